@@ -146,6 +146,7 @@ MockRows &MockTable::rows()
 
 boost::json::object &MockTable::store(boost::json::object row)
 {
+    ++m_revision;
     auto stored = std::make_shared<boost::json::object>(std::move(row));
     if (const boost::json::string *id = textId(*stored)) {
         const std::string key(id->data(), id->size());
@@ -240,6 +241,7 @@ boost::json::object &MockTable::update(const QString &id, const boost::json::obj
     boost::json::object &row = get(id, what);
     for (const auto &entry : patch)
         row[entry.key()] = entry.value();
+    ++m_revision;
     if (row.contains("updated_at"))
         row["updated_at"] = jsonString(m_db->nowIso());
     return row;
@@ -252,6 +254,7 @@ bool MockTable::remove(const QString &id)
     if (it == m_index.end())
         return false;
     m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(it->second));
+    ++m_revision;
     rebuildIndex();
     return true;
 }
@@ -259,7 +262,8 @@ bool MockTable::remove(const QString &id)
 void MockTable::removeWhere(const MockRowTest &test)
 {
     load();
-    std::erase_if(m_rows, [&](const MockRow &row) { return test(*row); });
+    if (std::erase_if(m_rows, [&](const MockRow &row) { return test(*row); }) > 0)
+        ++m_revision;
     rebuildIndex();
 }
 

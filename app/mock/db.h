@@ -105,6 +105,12 @@ public:
     // queryRows over the rows, without a date window.
     [[nodiscard]] MockRows query(const MockRowQuery &query);
 
+    // Moves on with every row stored, updated or removed through the table; what keeps figures
+    // made from the rows compares it. A handler that changes a stored row in place says so with
+    // changed().
+    [[nodiscard]] quint64 revision() const { return m_revision; }
+    void changed() { ++m_revision; }
+
     // "menu_items" → "Menu item"; the 404 text of get without a what.
     [[nodiscard]] static QString singularName(const QString &tableName);
 
@@ -119,6 +125,7 @@ private:
     MockRows m_rows;
     std::unordered_map<std::string, std::size_t> m_index;
     MockLoader m_loader;
+    quint64 m_revision = 0;
 };
 
 class MockDb

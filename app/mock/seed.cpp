@@ -245,7 +245,7 @@ struct MockSeed::Reference
 std::shared_ptr<MockSeed> MockSeed::startBuilding()
 {
     auto seed = buildLater();
-    seed->buildInBackground();
+    seed->buildInBackground(BuildPriority::BesideFirstScreen);
     return seed;
 }
 
@@ -256,16 +256,19 @@ std::shared_ptr<MockSeed> MockSeed::buildLater()
     return seed;
 }
 
-void MockSeed::buildInBackground()
+void MockSeed::buildInBackground(BuildPriority priority)
 {
     if (m_builder.joinable())
         return;
     // The thread only reads through the once-guarded getters, which other readers share.
-    m_builder = std::thread([raw = this] {
+    m_builder = std::thread([raw = this, priority] {
 #if defined(__linux__)
         // Built beside the first screen: below the UI thread and the core's opening, so it takes
         // only what they leave. Its draw threads inherit the lower priority.
-        (void)setpriority(PRIO_PROCESS, 0, 10);
+        if (priority == BuildPriority::BesideFirstScreen)
+            (void)setpriority(PRIO_PROCESS, 0, 10);
+#else
+        (void)priority;
 #endif
         demoTrace("seed: building");
         try {

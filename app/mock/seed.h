@@ -44,8 +44,11 @@ public:
     // The same seed with its build left until buildInBackground(), so that it does not compete
     // with the first screen; readers that come before then build what they read themselves.
     [[nodiscard]] static std::shared_ptr<MockSeed> buildLater();
-    // Starts the build of a buildLater() seed on its own thread; later calls do nothing.
-    void buildInBackground();
+    // Starts the build of a buildLater() seed on its own thread; later calls do nothing. Beside
+    // the first screen it builds below the UI thread's priority; once that screen has painted it
+    // builds at the priority of the rest, since a quick sign-in waits for it.
+    enum class BuildPriority { BesideFirstScreen, Normal };
+    void buildInBackground(BuildPriority priority = BuildPriority::Normal);
     MockSeed();
     ~MockSeed();
     MockSeed(const MockSeed &) = delete;

@@ -176,6 +176,15 @@ void MockServer::startSetupInBackground()
             qWarning("demo service: loading the demo tables failed: %s", error.what());
         }
         demoTrace("setup worker: tables loaded");
+        for (auto &work : server->m_whenLoaded) {
+            try {
+                work();
+            } catch (const std::exception &error) {
+                qWarning("demo service: work on the loaded tables failed: %s", error.what());
+            }
+        }
+        server->m_whenLoaded.clear();
+        demoTrace("setup worker: done");
     }));
     m_setupWorker->start();
 }
@@ -193,6 +202,20 @@ void MockServer::warmUp(std::function<void()> work)
     }));
     thread->start(QThread::LowPriority);
     m_warmers.push_back(std::move(thread));
+}
+
+void MockServer::whenLoaded(std::function<void()> work)
+{
+    if (onSetupWorker())
+        m_whenLoaded.push_back(std::move(work));
+}
+
+bool MockServer::isSetUp() const
+{
+    const auto running = [](const QThread *thread) { return thread && !thread->isFinished(); };
+    return m_deferred.empty() && !running(m_setupWorker.get())
+           && std::none_of(m_warmers.begin(), m_warmers.end(),
+                           [&](const auto &thread) { return running(thread.get()); });
 }
 
 bool MockServer::onSetupWorker() const

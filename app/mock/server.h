@@ -60,6 +60,13 @@ public:
     // seed, filling a thread-safe cache): started on a thread of its own when the setup runs in
     // the background, dropped otherwise. Requests do not wait for it.
     void warmUp(std::function<void()> work);
+    // Work that reads the loaded tables so that later answers are faster, registered by a setup
+    // step: run on the setup worker once it has loaded every table; dropped when the setup runs
+    // on the requesting thread, whose first answer then does that work itself.
+    void whenLoaded(std::function<void()> work);
+    // Whether the deferred setup has run and no warm-up still runs: requests made now are answered
+    // without waiting for either.
+    [[nodiscard]] bool isSetUp() const;
 
     // Registers by the operations table's method and template; an unknown id, or a second owner of
     // the operation, is a MockArgumentError.
@@ -134,6 +141,7 @@ private:
     void waitForSetupWorker() const;
     mutable std::shared_ptr<QThread> m_setupWorker;
     std::vector<std::unique_ptr<QThread>> m_warmers;
+    std::vector<std::function<void()>> m_whenLoaded; // the setup worker's own
     std::vector<std::shared_ptr<const Route>> m_routes;
     std::map<QString, std::vector<api::ApiStreamWriter>> m_sinks;
 };

@@ -13,6 +13,7 @@
 #include "mock/areas/demo_answers.h"
 #include "mock/demo.h"
 #include "mock/selling/rules.h"
+#include "mock/server.h"
 #include "orders/area.h"
 #include "shell/app.h"
 #include "shell/strings.h"
@@ -171,9 +172,10 @@ QCoro::Task<> runEntry()
 
 // For the start-up benchmarks: says "painted" once the sign-in page has drawn its first frame;
 // with VELTO_BENCH_FIRST_PAINT=home it then signs in as the demo owner the way a user does and
-// says "painted" once the home page's revenue trend has drawn its first frame. With
-// VELTO_SHOT=<path> it signs in the same way at 1280×800 and, once the home page has settled,
-// saves a picture of the window to path and quits.
+// says "signing in" as it submits and "painted" once the home page's revenue trend has drawn its
+// first frame; with VELTO_BENCH_SIGN_IN=ready it signs in once the demo service has seeded. With
+// VELTO_SHOT=<path> it signs in the same way at 1280×800 and, once the home page has settled, saves
+// a picture of the window to path and quits.
 class FirstPaintProbe : public QObject
 {
 public:
@@ -199,7 +201,10 @@ protected:
             QPointer<QWidget> page = signIn;
             if (page && !m_shot.isEmpty())
                 page->window()->resize(1280, 800);
-            QTimer::singleShot(0, [page] { signInAsOwner(page); });
+            if (qEnvironmentVariable("VELTO_BENCH_SIGN_IN") == QLatin1String("ready"))
+                signInWhenServiceReady(page);
+            else
+                QTimer::singleShot(0, [page] { signInAsOwner(page); });
         } else if (m_home
                    && (name == QLatin1String("home-trend-chart")
                        || (watched->parent()
@@ -218,6 +223,15 @@ private:
                 return qobject_cast<QWidget *>(at);
         return nullptr;
     }
+    // As a user who takes longer to type than the demo service takes to seed.
+    static void signInWhenServiceReady(QPointer<QWidget> page)
+    {
+        const velto::mock::MockServer *server = g_booted ? g_booted->demoServer.get() : nullptr;
+        if (!g_booted || (server && !server->isSetUp()))
+            QTimer::singleShot(5, [page] { signInWhenServiceReady(page); });
+        else
+            signInAsOwner(page);
+    }
     static void signInAsOwner(QPointer<QWidget> page)
     {
         if (!page)
@@ -233,8 +247,13 @@ private:
             edit->insert(text);
         }
         if (auto *submit
-            = page->findChild<velto::kit::DashPressable *>(QStringLiteral("signin-submit")))
+            = page->findChild<velto::kit::DashPressable *>(QStringLiteral("signin-submit"))) {
+            // The benchmark times the home page from here as well as from the process's start.
+            bootMark("signing in");
+            std::puts("signing in");
+            std::fflush(stdout);
             submit->activate();
+        }
     }
     void done()
     {

@@ -1,7 +1,9 @@
 // Starts the dashboard on the demo service (fresh support folder, signed out), signs in as the
 // owner persona and waits for the home page's revenue trend to paint; alternates with a minimal Qt
-// window and prints both medians. Then builds the demo seed afresh several times and answers the
-// home page's first reports from it, printing the medians of both.
+// window and prints both medians, with the sign-in to the painted trend. It signs in once as the
+// sign-in page paints (the seeding then lies on the way) and once the service has seeded. Then it
+// builds the demo seed afresh several times and answers the home page's first reports from it,
+// printing the medians.
 #include "mock/home/handlers.h"
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
@@ -59,10 +61,17 @@ int main(int argc, char **argv)
     plan.minimal = velto::bench::besideProgram(QStringLiteral(VELTO_MINIMAL_BINARY));
     const velto::bench::StartComparison start = velto::bench::compareStarts(plan);
     velto::bench::printComparison(
-        "process start to painted home page (demo service, owner sign-in)",
+        "process start to painted home page (demo service, owner sign-in as the sign-in page "
+        "paints)",
         "home page (velto_dashboard):", start, runs);
+    // A user types for longer than the demo service takes to seed: signed in once it has.
+    plan.appEnvironment.insert(QStringLiteral("VELTO_BENCH_SIGN_IN"), QStringLiteral("ready"));
+    const velto::bench::StartComparison seeded = velto::bench::compareStarts(plan);
+    velto::bench::printComparison(
+        "process start to painted home page (demo service, owner sign-in once it has seeded)",
+        "home page (velto_dashboard):", seeded, runs);
 
-    std::vector<double> seedTimes, answerTimes;
+    std::vector<double> seedTimes, firstTimes, answerTimes;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
@@ -81,24 +90,30 @@ int main(int argc, char **argv)
         auto context = std::make_shared<MockContext>(MockClock(), std::nullopt, seed);
         MockServer server(context);
         home::registerOverviewMocks(server, context->db());
-        QElapsedTimer timer;
-        timer.start();
-        int failures = 0;
-        for (const QString &path :
-             {QStringLiteral("/reports/orgs/") + org + QStringLiteral("/comparison"),
-              QStringLiteral("/reports/branches/") + all + QStringLiteral("/sales/timeseries"),
-              QStringLiteral("/insights/branches/") + all + QStringLiteral("/margin-watch"),
-              QStringLiteral("/reports/branches/") + all + QStringLiteral("/delivery-sales")})
-            failures += ask(server, path) == 200 ? 0 : 1;
-        answerTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (failures)
-            std::printf("  %d home answers failed\n", failures);
+        // The first round also loads the tables and adds up their daily sums, which demo start-up
+        // does on its setup worker before the first sign-in can ask.
+        for (std::vector<double> *times : {&firstTimes, &answerTimes}) {
+            QElapsedTimer timer;
+            timer.start();
+            int failures = 0;
+            for (const QString &path :
+                 {QStringLiteral("/reports/orgs/") + org + QStringLiteral("/comparison"),
+                  QStringLiteral("/reports/branches/") + all + QStringLiteral("/sales/timeseries"),
+                  QStringLiteral("/insights/branches/") + all + QStringLiteral("/margin-watch"),
+                  QStringLiteral("/reports/branches/") + all + QStringLiteral("/delivery-sales")})
+                failures += ask(server, path) == 200 ? 0 : 1;
+            times->push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (failures)
+                std::printf("  %d home answers failed\n", failures);
+        }
     }
     std::printf("demo seed, median of %d runs\n", runs);
     std::printf("  build (thirty days of orders and tills): %8.1f ms\n",
                 velto::bench::median(seedTimes));
-    std::printf("  first home answers on a fresh service:   %8.1f ms  (comparison, series, margin "
+    std::printf("  first home answers, tables and sums:     %8.1f ms  (comparison, series, margin "
                 "watch, delivery)\n",
+                velto::bench::median(firstTimes));
+    std::printf("  the same answers once set up:            %8.1f ms\n",
                 velto::bench::median(answerTimes));
-    return start.appPainted == 0 ? 1 : 0;
+    return start.appPainted == 0 || seeded.appPainted == 0 ? 1 : 0;
 }

@@ -77,6 +77,8 @@ StartRun startOnce(const QString &program, const QProcessEnvironment &environmen
         if (!process.waitForReadyRead(int(std::max<qint64>(1, timeoutMs - timer.elapsed()))))
             break;
         out += process.readAllStandardOutput();
+        if (run.signInMs < 0 && out.contains("signing in"))
+            run.signInMs = double(timer.nsecsElapsed()) / 1e6;
     }
     if (out.contains("painted")) {
         run.ms = double(timer.nsecsElapsed()) / 1e6;
@@ -97,7 +99,7 @@ double median(std::vector<double> values)
 
 StartComparison compareStarts(const StartPlan &plan)
 {
-    std::vector<double> appTimes, minimalTimes;
+    std::vector<double> appTimes, minimalTimes, signInTimes;
     StartComparison result;
     // One warm-up of each so both start from a warm page cache.
     (void)startWithHome(plan.app, plan.appEnvironment, plan.timeoutMs, plan.freshHomeEachRun);
@@ -112,12 +114,15 @@ StartComparison compareStarts(const StartPlan &plan)
             minimalTimes.push_back(minimal.ms);
         if (app.ms >= 0)
             appTimes.push_back(app.ms);
+        if (app.ms >= 0 && app.signInMs >= 0)
+            signInTimes.push_back(app.ms - app.signInMs);
         result.minimalPeakKiB = std::max(result.minimalPeakKiB, minimal.peakKiB);
         result.appPeakKiB = std::max(result.appPeakKiB, app.peakKiB);
     }
     result.appMs = median(appTimes);
     result.minimalMs = median(minimalTimes);
     result.appPainted = appTimes.size();
+    result.appSignInToPaintMs = median(signInTimes);
     return result;
 }
 
@@ -129,6 +134,9 @@ void printComparison(const char *title, const char *appLabel, const StartCompari
                 result.appPeakKiB / 1024.0, result.appPainted);
     std::printf("  %-30s %8.1f ms  peak %6.1f MiB\n",
                 "minimal Qt window (baseline):", result.minimalMs, result.minimalPeakKiB / 1024.0);
+    if (result.appSignInToPaintMs >= 0)
+        std::printf("  %-30s %8.1f ms\n",
+                    "of which sign-in to painted:", result.appSignInToPaintMs);
     if (result.appMs > 0 && result.minimalMs > 0)
         std::printf("  ratio: %.2fx\n", result.appMs / result.minimalMs);
 }

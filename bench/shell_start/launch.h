@@ -12,7 +12,8 @@ namespace velto::bench {
 
 struct StartRun
 {
-    double ms = -1; // process start to "painted"; -1 when it never painted
+    double ms = -1;       // process start to "painted"; -1 when it never painted
+    double signInMs = -1; // process start to "signing in"; -1 when it did not sign in
     long peakKiB = 0;
 };
 
@@ -23,6 +24,8 @@ struct StartComparison
     long appPeakKiB = 0;
     long minimalPeakKiB = 0;
     std::size_t appPainted = 0;
+    // Median of "signing in" to "painted" over the runs that signed in; -1 without any.
+    double appSignInToPaintMs = -1;
 };
 
 // A path given relative to this program's folder, made absolute.

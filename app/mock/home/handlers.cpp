@@ -1,6 +1,7 @@
 #include "mock/home/handlers.h"
 
 #include "mock/home/margin.h"
+#include "mock/home/rollup.h"
 #include "mock/home/sales.h"
 
 #include "mock/seed.h"
@@ -171,8 +172,14 @@ void registerOverviewMocks(MockServer &server, MockDb &db)
         seedHomeTables(request.db());
         return request.db();
     };
+    // The reports add up daily sums; the first ones are made beside the demo tables.
+    const auto rollups = std::make_shared<SalesRollupCache>();
+    server.whenLoaded([rollups, &db] {
+        seedHomeTables(db);
+        (void)rollups->of(db);
+    });
 
-    server.onOperation("branch_sales", [tables](const MockRequest &request) {
+    server.onOperation("branch_sales", [tables, rollups](const MockRequest &request) {
         request.requireCap("orders.read");
         MockDb &db = tables(request);
         const QString branchId = request.param(QStringLiteral("branch_id"));
@@ -181,10 +188,10 @@ void registerOverviewMocks(MockServer &server, MockDb &db)
         const qint64 limit = request.qInt(QStringLiteral("limit")).value_or(10);
         const auto branches = reportBranches(request, db, branchId);
         const QString label = branchLabel(db, branchId);
-        return MockResponse::ok(branchSalesReport(db.seed(), branchId, label, from,
-                                                  ordersIn(db, branches, from, to), to, limit));
+        return MockResponse::ok(branchSalesReport(
+            branchId, label, from, rollups->of(db)->sumsIn(branches, from, to), to, limit));
     });
-    server.onOperation("branch_sales_timeseries", [tables](const MockRequest &request) {
+    server.onOperation("branch_sales_timeseries", [tables, rollups](const MockRequest &request) {
         request.requireCap("orders.read");
         MockDb &db = tables(request);
         const QString branchId = request.param(QStringLiteral("branch_id"));
@@ -197,9 +204,9 @@ void registerOverviewMocks(MockServer &server, MockDb &db)
             granularity = QStringLiteral("daily");
         const QString zone = scopeZone(db, branchId, request.orgId());
         return MockResponse::ok(
-            salesTimeseries(db.seed(), ordersIn(db, branches, from, to), granularity, zone));
+            salesTimeseries(rollups->of(db)->periodsIn(branches, from, to, granularity, zone)));
     });
-    server.onOperation("org_branch_comparison", [tables](const MockRequest &request) {
+    server.onOperation("org_branch_comparison", [tables, rollups](const MockRequest &request) {
         request.requireCap("orders.read");
         MockDb &db = tables(request);
         const QString orgId = request.param(QStringLiteral("org_id"));
@@ -207,12 +214,13 @@ void registerOverviewMocks(MockServer &server, MockDb &db)
             request.fail(MockResponse::forbidden(QStringLiteral("Not your org")));
         const Bound from = boundOf(request, QStringLiteral("from"));
         const Bound to = boundOf(request, QStringLiteral("to"));
+        const auto rollup = rollups->of(db);
         std::vector<json::object> rows;
         for (const MockRow &row : db.table(QStringLiteral("branches")).rows()) {
             if (rowText(*row, "org_id") != orgId || !mockUnset(*row, "deleted_at"))
                 continue;
             rows.push_back(
-                branchComparisonRow(*row, ordersIn(db, {rowText(*row, "id")}, from, to)));
+                branchComparisonRow(*row, rollup->sumsIn({rowText(*row, "id")}, from, to)));
         }
         std::stable_sort(
             rows.begin(), rows.end(), [](const json::object &a, const json::object &b) {
@@ -225,17 +233,19 @@ void registerOverviewMocks(MockServer &server, MockDb &db)
         answer["to"] = instantJson(to);
         return MockResponse::ok(answer);
     });
-    server.onOperation("branch_delivery_sales", [tables](const MockRequest &request) {
+    server.onOperation("branch_delivery_sales", [tables, rollups](const MockRequest &request) {
         request.requireCap("orders.read");
         MockDb &db = tables(request);
         const QString branchId = request.param(QStringLiteral("branch_id"));
         const Bound from = boundOf(request, QStringLiteral("from"));
         const Bound to = boundOf(request, QStringLiteral("to"));
         const auto branches = reportBranches(request, db, branchId);
-        return MockResponse::ok(
-            deliverySalesReport(deliveryOrdersIn(db, branches, from, to), from, to));
+        auto channels = deliveryTableSums(db, branches, from, to);
+        if (!channels)
+            channels = rollups->of(db)->sumsIn(branches, from, to).channels;
+        return MockResponse::ok(deliverySalesReport(*channels, from, to));
     });
-    server.onOperation("margin_watch", [tables](const MockRequest &request) {
+    server.onOperation("margin_watch", [tables, rollups](const MockRequest &request) {
         request.requireCap("orders.read");
         MockDb &db = tables(request);
         const QString branchId = request.param(QStringLiteral("branch_id"));
@@ -243,10 +253,11 @@ void registerOverviewMocks(MockServer &server, MockDb &db)
         const Bound to = boundOf(request, QStringLiteral("to"));
         const auto branches = reportBranches(request, db, branchId);
         const auto window = previousWindow(from, to, request.nowMs());
-        const MockRows current = ordersIn(db, branches, from, to);
-        const MockRows previous
-            = window ? ordersIn(db, branches, window->first, window->second) : MockRows{};
-        return MockResponse::ok(marginWatch(db.seed(), branchId, from, current, previous, to));
+        const auto rollup = rollups->of(db);
+        const SalesSums current = rollup->sumsIn(branches, from, to);
+        const SalesSums previous
+            = window ? rollup->sumsIn(branches, window->first, window->second) : SalesSums{};
+        return MockResponse::ok(marginWatch(branchId, from, current, previous, to));
     });
     // The tills area owns the list; this stands in without it.
     server.onOperation(

@@ -74,28 +74,19 @@ struct AggMap
     QHash<Key, Agg> values;
 };
 
-AggMap salesAgg(MockSeed &seed, const MockRows &orders)
+AggMap salesAgg(const SalesSums &sums)
 {
     AggMap out;
-    for (const MockRow &row : orders) {
-        if (!isCounted(*row))
-            continue;
-        const auto *id = row->if_contains("id");
-        if (!id || !id->is_string())
-            continue;
-        for (const HomeLine &line :
-             linesOf(seed, QString::fromUtf8(id->as_string().data(),
-                                             qsizetype(id->as_string().size())))) {
-            const Key key{line.menuItemId, line.sizeKey};
-            auto found = out.values.find(key);
-            if (found == out.values.end()) {
-                out.order.push_back(key);
-                found = out.values.insert(key, Agg{});
-            }
-            found->quantity += line.quantity;
-            found->revenue += line.lineTotal;
-            found->name = line.itemName;
+    for (const ItemSum &item : sums.items) {
+        const Key key{item.menuItemId, item.sizeKey};
+        auto found = out.values.find(key);
+        if (found == out.values.end()) {
+            out.order.push_back(key);
+            found = out.values.insert(key, Agg{});
         }
+        found->quantity += item.quantity;
+        found->revenue += item.revenue;
+        found->name = item.itemName;
     }
     return out;
 }
@@ -152,11 +143,10 @@ qint64 homeItemsWithRecipes()
     return count;
 }
 
-MarginLedger marginLedger(MockSeed &seed, const MockRows &current, const MockRows &previous,
-                          bool hasStart)
+MarginLedger marginLedger(const SalesSums &current, const SalesSums &previous, bool hasStart)
 {
-    const AggMap cur = salesAgg(seed, current);
-    const AggMap prev = salesAgg(seed, previous);
+    const AggMap cur = salesAgg(current);
+    const AggMap prev = salesAgg(previous);
     const std::vector<Key> &onMenu = catalog();
 
     std::vector<Key> keys = onMenu;
@@ -310,10 +300,10 @@ MarginLedger marginLedger(MockSeed &seed, const MockRows &current, const MockRow
     return ledger;
 }
 
-json::object marginWatch(MockSeed &seed, const QString &branchId, Bound from,
-                         const MockRows &current, const MockRows &previous, Bound to)
+json::object marginWatch(const QString &branchId, Bound from, const SalesSums &current,
+                         const SalesSums &previous, Bound to)
 {
-    MarginLedger ledger = marginLedger(seed, current, previous, from.has_value());
+    MarginLedger ledger = marginLedger(current, previous, from.has_value());
     std::vector<const json::object *> withMargin;
     for (const json::object &row : ledger.rows)
         if (!row.at("margin").is_null())

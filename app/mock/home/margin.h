@@ -1,9 +1,10 @@
 // The demo service's margin figures: the unit cost of every seed item and size, the margin
 // ledger of a window (revenue, cost, margin and signals per item and size, with totals) and the
-// margin watch answer built from it. UI thread only.
+// margin watch answer built from it.
 #pragma once
 
 #include "mock/home/sales.h"
+#include "mock/home/sums.h"
 
 #include <boost/json/object.hpp>
 
@@ -24,10 +25,11 @@ struct MarginLedger
     boost::json::object totals;
 };
 
-[[nodiscard]] MarginLedger marginLedger(MockSeed &seed, const MockRows &current,
-                                        const MockRows &previous, bool hasStart);
-[[nodiscard]] boost::json::object marginWatch(MockSeed &seed, const QString &branchId, Bound from,
-                                              const MockRows &current, const MockRows &previous,
+// From the sums of the window and of the one before it (their items by first sale).
+[[nodiscard]] MarginLedger marginLedger(const SalesSums &current, const SalesSums &previous,
+                                        bool hasStart);
+[[nodiscard]] boost::json::object marginWatch(const QString &branchId, Bound from,
+                                              const SalesSums &current, const SalesSums &previous,
                                               Bound to);
 
 } // namespace velto::mock::home

@@ -1,5 +1,7 @@
 #include "mock/home/sales.h"
 
+#include "mock/home/sums.h"
+
 #include "mock/clock.h"
 #include "mock/response.h"
 #include "mock/seed.h"
@@ -44,15 +46,6 @@ bool inWindow(qint64 at, Bound from, Bound to)
 bool contains(const std::vector<QString> &ids, const QString &id)
 {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-void add(json::object &map, const QString &key, qint64 amount)
-{
-    const std::string k = key.toStdString();
-    if (auto *existing = map.if_contains(k))
-        *existing = existing->as_int64() + amount;
-    else
-        map[k] = amount;
 }
 
 const QHash<QString, std::size_t> &itemsById()
@@ -255,67 +248,6 @@ std::vector<HomeLine> linesOf(MockSeed &seed, const QString &orderId)
     return out;
 }
 
-SalesTotals salesTotals(const MockRows &orders)
-{
-    SalesTotals totals;
-    for (const MockRow &row : orders) {
-        const json::object &order = *row;
-        const QString status = rowText(order, "status");
-        if (status == QLatin1String("voided")) {
-            ++totals.voided;
-            continue;
-        }
-        if (status == QLatin1String("refunded"))
-            continue;
-        ++totals.counted;
-        totals.totalAmount += moneyOf(order, "total_amount");
-        totals.subtotal += moneyOf(order, "subtotal");
-        totals.discount += moneyOf(order, "discount_amount");
-        totals.tax += moneyOf(order, "tax_amount");
-        totals.serviceCharge += moneyOf(order, "service_charge_amount");
-        totals.deliveryFee += moneyOf(order, "delivery_fee");
-        const qint64 tip = moneyOf(order, "tip_amount");
-        totals.tips += tip;
-        bool cash = false;
-        if (const json::value *isCash = field(order, "tip_is_cash"); isCash && !isCash->is_null()) {
-            cash = isCash->is_bool() && isCash->as_bool();
-        } else {
-            QString method = rowText(order, "tip_payment_method");
-            if (method.isEmpty())
-                method = rowText(order, "payment_method");
-            cash = method == QLatin1String("cash");
-        }
-        if (cash)
-            totals.cashTips += tip;
-    }
-    return totals;
-}
-
-json::object revenueByMethod(const MockRows &orders)
-{
-    json::object map;
-    for (const MockRow &row : orders) {
-        const json::object &order = *row;
-        if (!isCounted(order))
-            continue;
-        const json::value *legs = field(order, "payment_legs");
-        if (legs && legs->is_array() && !legs->as_array().empty()) {
-            for (const json::value &leg : legs->as_array()) {
-                if (!leg.is_object())
-                    continue;
-                const QString method = rowText(leg.as_object(), "method");
-                add(map, method.isEmpty() ? QStringLiteral("cash") : method,
-                    moneyOf(leg.as_object(), "amount"));
-            }
-        } else {
-            const QString method = rowText(order, "payment_method");
-            add(map, method.isEmpty() ? QStringLiteral("cash") : method,
-                moneyOf(order, "total_amount"));
-        }
-    }
-    return map;
-}
-
 std::optional<std::size_t> seedItemIndex(const QString &menuItemId)
 {
     const auto &items = itemsById();
@@ -349,10 +281,10 @@ json::value instantJson(Bound instant)
     return jsonString(isoMillis(*instant));
 }
 
-json::object branchSalesReport(MockSeed &seed, const QString &branchId, const QString &branchName,
-                               Bound from, const MockRows &orders, Bound to, qint64 limit)
+json::object branchSalesReport(const QString &branchId, const QString &branchName, Bound from,
+                               const SalesSums &sums, Bound to, qint64 limit)
 {
-    const SalesTotals totals = salesTotals(orders);
+    const SalesTotals &totals = sums.totals;
     struct Item
     {
         QString id;
@@ -361,29 +293,25 @@ json::object branchSalesReport(MockSeed &seed, const QString &branchId, const QS
         qint64 revenue = 0;
         QString categoryId;
     };
+    // Per item over its sizes, in the order the item was first sold.
     std::vector<Item> items;
     QHash<QString, std::size_t> position;
-    qint64 lineItems = 0;
-    for (const MockRow &row : orders) {
-        if (!isCounted(*row))
-            continue;
-        for (const HomeLine &line : linesOf(seed, rowText(*row, "id"))) {
-            auto found = position.constFind(line.menuItemId);
-            std::size_t at;
-            if (found == position.constEnd()) {
-                at = items.size();
-                position.insert(line.menuItemId, at);
-                items.push_back(
-                    {line.menuItemId, {}, 0, 0, categoryIdOf(line.menuItemId).value_or(QString())});
-            } else {
-                at = *found;
-            }
-            items[at].quantity += line.quantity;
-            items[at].revenue += line.lineTotal;
-            items[at].name = line.itemName;
-            lineItems += line.quantity;
+    for (const ItemSum &sum : sums.items) {
+        auto found = position.constFind(sum.menuItemId);
+        std::size_t at;
+        if (found == position.constEnd()) {
+            at = items.size();
+            position.insert(sum.menuItemId, at);
+            items.push_back(
+                {sum.menuItemId, {}, 0, 0, categoryIdOf(sum.menuItemId).value_or(QString())});
+        } else {
+            at = *found;
         }
+        items[at].quantity += sum.quantity;
+        items[at].revenue += sum.revenue;
+        items[at].name = sum.itemName;
     }
+    const qint64 lineItems = sums.lineItems;
     std::stable_sort(items.begin(), items.end(),
                      [](const Item &a, const Item &b) { return a.revenue > b.revenue; });
 
@@ -435,7 +363,7 @@ json::object branchSalesReport(MockSeed &seed, const QString &branchId, const QS
     report["from"] = instantJson(from);
     report["gross_sales"] = totals.totalAmount;
     report["refunded_amount"] = 0;
-    report["revenue_by_method"] = revenueByMethod(orders);
+    report["revenue_by_method"] = methodsJson(sums);
     report["service_charge_waived_amount"] = 0;
     report["service_charge_waived_count"] = 0;
     report["subtotal"] = totals.subtotal;
@@ -453,8 +381,6 @@ json::object branchSalesReport(MockSeed &seed, const QString &branchId, const QS
     return report;
 }
 
-namespace {
-
 QString periodIn(qint64 instantMs, const QString &granularity, const QTimeZone &timeZone)
 {
     const QDateTime local
@@ -470,52 +396,46 @@ QString periodIn(qint64 instantMs, const QString &granularity, const QTimeZone &
     return year + u'-' + two(date.month()) + u'-' + two(date.day()) + QStringLiteral("T00:00:00");
 }
 
-} // namespace
+QTimeZone reportTimeZone(const QString &zone)
+{
+    QTimeZone timeZone(zone.toUtf8());
+    return timeZone.isValid() ? timeZone : QTimeZone::utc();
+}
 
 QString periodOf(qint64 instantMs, const QString &granularity, const QString &zone)
 {
-    QTimeZone timeZone(zone.toUtf8());
-    if (!timeZone.isValid())
-        timeZone = QTimeZone::utc();
-    return periodIn(instantMs, granularity, timeZone);
+    return periodIn(instantMs, granularity, reportTimeZone(zone));
 }
 
-json::array salesTimeseries(MockSeed &seed, const MockRows &orders, const QString &granularity,
-                            const QString &zone)
+std::map<QString, SalesSums> salesPeriods(MockSeed &seed, const MockRows &orders,
+                                          const QString &granularity, const QString &zone)
 {
-    QTimeZone timeZone(zone.toUtf8());
-    if (!timeZone.isValid())
-        timeZone = QTimeZone::utc();
-    std::map<QString, MockRows> buckets; // sorted as text
-    for (const MockRow &row : orders) {
-        const auto at = createdAtOf(*row);
+    const QTimeZone timeZone = reportTimeZone(zone);
+    std::map<QString, SalesSums> periods;
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+        const auto at = createdAtOf(*orders[i]);
         if (!at)
             continue;
-        buckets[periodIn(*at, granularity, timeZone)].push_back(row);
+        periods[periodIn(*at, granularity, timeZone)].add(*orders[i], i, &seed);
     }
+    return periods;
+}
+
+json::array salesTimeseries(const std::map<QString, SalesSums> &periods)
+{
     json::array points;
-    for (const auto &[period, bucket] : buckets) {
-        const SalesTotals totals = salesTotals(bucket);
-        qint64 lineItems = 0, addons = 0;
-        for (const MockRow &row : bucket) {
-            if (!isCounted(*row))
-                continue;
-            for (const HomeLine &line : linesOf(seed, rowText(*row, "id"))) {
-                lineItems += line.quantity;
-                addons += line.addonUnits;
-            }
-        }
+    for (const auto &[period, sums] : periods) {
         json::object point;
-        point["addons"] = addons;
-        point["discount"] = totals.discount;
-        point["line_items"] = lineItems;
-        point["orders"] = totals.counted;
+        point["addons"] = sums.addonUnits;
+        point["discount"] = sums.totals.discount;
+        point["line_items"] = sums.lineItems;
+        point["orders"] = sums.totals.counted;
         point["period"] = jsonString(period);
         point["refunded"] = 0;
-        point["revenue"] = totals.totalAmount;
-        point["revenue_by_method"] = revenueByMethod(bucket);
-        point["tax"] = totals.tax;
-        point["voided"] = totals.voided;
+        point["revenue"] = sums.totals.totalAmount;
+        point["revenue_by_method"] = methodsJson(sums);
+        point["tax"] = sums.totals.tax;
+        point["voided"] = sums.totals.voided;
         points.push_back(std::move(point));
     }
     return points;
@@ -545,9 +465,9 @@ QString scopeZone(MockDb &db, const QString &branchId, const QString &orgId)
     return QStringLiteral("Africa/Cairo");
 }
 
-json::object branchComparisonRow(const json::object &branchRow, const MockRows &orders)
+json::object branchComparisonRow(const json::object &branchRow, const SalesSums &sums)
 {
-    const SalesTotals totals = salesTotals(orders);
+    const SalesTotals &totals = sums.totals;
     json::object row;
     row["avg_order_value"] = totals.counted > 0 ? totals.totalAmount / totals.counted : 0;
     row["branch_id"] = jsonString(rowText(branchRow, "id"));
@@ -555,7 +475,7 @@ json::object branchComparisonRow(const json::object &branchRow, const MockRows &
     row["cash_tips"] = totals.cashTips;
     row["gross_sales"] = totals.totalAmount;
     row["refunded_amount"] = 0;
-    row["revenue_by_method"] = revenueByMethod(orders);
+    row["revenue_by_method"] = methodsJson(sums);
     row["total_orders"] = totals.counted;
     row["total_revenue"] = totals.totalAmount;
     row["total_tips"] = totals.tips;
@@ -565,58 +485,52 @@ json::object branchComparisonRow(const json::object &branchRow, const MockRows &
     return row;
 }
 
-std::vector<DeliveryRow> deliveryOrdersIn(MockDb &db, const std::vector<QString> &branchIds,
-                                          Bound from, Bound to)
+std::optional<std::vector<ChannelSum>>
+deliveryTableSums(MockDb &db, const std::vector<QString> &branchIds, Bound from, Bound to)
 {
-    std::vector<DeliveryRow> out;
     const QString table = QStringLiteral("delivery_orders");
-    if (db.hasTable(table) && !db.table(table).isEmpty()) {
-        for (const MockRow &row : db.table(table).rows()) {
-            if (!contains(branchIds, rowText(*row, "branch_id")))
-                continue;
-            const auto at = createdAtOf(*row);
-            if ((from || to) && (!at || !inWindow(*at, from, to)))
-                continue;
-            const QString channel = rowText(*row, "channel");
-            out.push_back({channel.isEmpty() ? QStringLiteral("outside") : channel,
-                           moneyOf(*row, "delivery_fee"), rowText(*row, "status"),
-                           moneyOf(*row, "total")});
-        }
-        return out;
-    }
-    for (const MockRow &row : ordersIn(db, branchIds, from, to)) {
-        if (rowText(*row, "order_type") != QLatin1String("delivery"))
+    if (!db.hasTable(table) || db.table(table).isEmpty())
+        return std::nullopt;
+    std::vector<ChannelSum> out;
+    for (const MockRow &row : db.table(table).rows()) {
+        if (!contains(branchIds, rowText(*row, "branch_id")))
             continue;
-        const QString channel = rowText(*row, "delivery_channel");
+        const auto at = createdAtOf(*row);
+        if ((from || to) && (!at || !inWindow(*at, from, to)))
+            continue;
+        QString channel = rowText(*row, "channel");
+        if (channel.isEmpty())
+            channel = QStringLiteral("outside");
+        auto sum = std::find_if(out.begin(), out.end(),
+                                [&](const ChannelSum &c) { return c.channel == channel; });
+        if (sum == out.end())
+            sum = out.insert(out.end(), ChannelSum{channel});
         const QString status = rowText(*row, "status");
-        const bool cancelled = status == QLatin1String("voided")
-                               || status == QLatin1String("refunded")
-                               || status == QLatin1String("cancelled");
-        out.push_back({channel.isEmpty() ? QStringLiteral("outside") : channel,
-                       moneyOf(*row, "delivery_fee"),
-                       cancelled ? QStringLiteral("cancelled") : QStringLiteral("delivered"),
-                       moneyOf(*row, "total_amount")});
+        if (status == QLatin1String("delivered")) {
+            ++sum->delivered;
+            sum->revenue += moneyOf(*row, "total");
+            sum->fees += moneyOf(*row, "delivery_fee");
+        } else if (status == QLatin1String("cancelled")) {
+            ++sum->cancelled;
+        }
     }
     return out;
 }
 
-json::object deliverySalesReport(const std::vector<DeliveryRow> &rows, Bound from, Bound to)
+json::object deliverySalesReport(const std::vector<ChannelSum> &sums, Bound from, Bound to)
 {
     static const char *const kChannels[] = {"in_mall", "outside", "umbrella", "pickup"};
     json::array channels;
     qint64 orders = 0, revenue = 0, fees = 0, cancelled = 0;
     for (const char *channel : kChannels) {
         qint64 chOrders = 0, chRevenue = 0, chFees = 0, chCancelled = 0;
-        for (const DeliveryRow &row : rows) {
-            if (row.channel != QLatin1String(channel))
+        for (const ChannelSum &sum : sums) {
+            if (sum.channel != QLatin1String(channel))
                 continue;
-            if (row.status == QLatin1String("delivered")) {
-                ++chOrders;
-                chRevenue += row.total;
-                chFees += row.fee;
-            } else if (row.status == QLatin1String("cancelled")) {
-                ++chCancelled;
-            }
+            chOrders += sum.delivered;
+            chRevenue += sum.revenue;
+            chFees += sum.fees;
+            chCancelled += sum.cancelled;
         }
         json::object entry;
         entry["avg_order_value"] = chOrders > 0 ? chRevenue / chOrders : 0;

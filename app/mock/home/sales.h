@@ -1,20 +1,24 @@
 // The demo service's sales figures for the home reports: which orders fall in a window, an
-// order's lines, totals, payment-method sums, the branch sales report, the time series, the
-// branch comparison rows and the delivery report. Everything is recomputed from the mock tables
-// on each request; money is integer piastres. UI thread only.
+// order's lines, and the branch sales report, the time series, the branch comparison rows and the
+// delivery report made from the sums of the window's orders (sums.h). Money is integer piastres.
 #pragma once
 
 #include "mock/db.h"
 
 #include <QString>
+#include <QTimeZone>
 
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 
+#include <map>
 #include <optional>
 #include <vector>
 
 namespace velto::mock::home {
+
+struct SalesSums;
+struct ChannelSum;
 
 inline const QString kAllBranches = QStringLiteral("00000000-0000-0000-0000-000000000000");
 
@@ -62,34 +66,34 @@ using Bound = std::optional<qint64>;
                                                                       qint64 nowMs);
 // The seed's lines of an order; none for an order the seed did not draw.
 [[nodiscard]] std::vector<HomeLine> linesOf(MockSeed &seed, const QString &orderId);
-[[nodiscard]] SalesTotals salesTotals(const MockRows &orders);
-// Method → piastres over counted orders, payment legs first, in first-seen order.
-[[nodiscard]] boost::json::object revenueByMethod(const MockRows &orders);
 // {"en", "ar"} of a seed item; an empty object outside the seed.
 [[nodiscard]] boost::json::object homeItemNames(const QString &menuItemId);
 
-[[nodiscard]] boost::json::object branchSalesReport(MockSeed &seed, const QString &branchId,
+[[nodiscard]] boost::json::object branchSalesReport(const QString &branchId,
                                                     const QString &branchName, Bound from,
-                                                    const MockRows &orders, Bound to, qint64 limit);
-[[nodiscard]] boost::json::array salesTimeseries(MockSeed &seed, const MockRows &orders,
-                                                 const QString &granularity, const QString &zone);
+                                                    const SalesSums &sums, Bound to, qint64 limit);
+// The sums of the dated orders per period of the granularity in the zone, by walking the rows.
+[[nodiscard]] std::map<QString, SalesSums> salesPeriods(MockSeed &seed, const MockRows &orders,
+                                                        const QString &granularity,
+                                                        const QString &zone);
+// A point per period, in period order.
+[[nodiscard]] boost::json::array salesTimeseries(const std::map<QString, SalesSums> &periods);
 // The bucket text of an instant in the zone's wall-clock time ("2026-10-08T10:00:00" hourly).
 [[nodiscard]] QString periodOf(qint64 instantMs, const QString &granularity, const QString &zone);
+// The same in a zone made once by reportTimeZone.
+[[nodiscard]] QString periodIn(qint64 instantMs, const QString &granularity, const QTimeZone &zone);
+// The zone of that id, UTC for one that is not known.
+[[nodiscard]] QTimeZone reportTimeZone(const QString &zone);
 // The branch's zone, else its organisation's, else "Africa/Cairo".
 [[nodiscard]] QString scopeZone(MockDb &db, const QString &branchId, const QString &orgId);
 [[nodiscard]] boost::json::object branchComparisonRow(const boost::json::object &branchRow,
-                                                      const MockRows &orders);
+                                                      const SalesSums &sums);
 
-struct DeliveryRow
-{
-    QString channel;
-    qint64 fee = 0;
-    QString status;
-    qint64 total = 0;
-};
-[[nodiscard]] std::vector<DeliveryRow>
-deliveryOrdersIn(MockDb &db, const std::vector<QString> &branchIds, Bound from, Bound to);
-[[nodiscard]] boost::json::object deliverySalesReport(const std::vector<DeliveryRow> &rows,
+// The delivery channels of the "delivery_orders" table's rows on the branches in the window; none
+// when that table is absent or empty, and the orders' delivery channels answer instead.
+[[nodiscard]] std::optional<std::vector<ChannelSum>>
+deliveryTableSums(MockDb &db, const std::vector<QString> &branchIds, Bound from, Bound to);
+[[nodiscard]] boost::json::object deliverySalesReport(const std::vector<ChannelSum> &channels,
                                                       Bound from, Bound to);
 
 // The seed item of a menu item id, by index into seed::items(); none outside the seed.

@@ -283,6 +283,7 @@ public:
             if (textAt(*order, "customer_id") == id)
                 (*order)["customer_id"] = jsonString(*into);
         }
+        m_db->table(QStringLiteral("orders")).changed();
         json::object copy = *going;
         copy["merged_into"] = jsonString(*into);
         copy["merged_at"] = jsonString(now);
@@ -314,6 +315,7 @@ public:
                 if (textAt(*order, "customer_id") == gone)
                     (*order)["customer_name"] = nullptr;
             }
+            m_db->table(QStringLiteral("orders")).changed();
             for (const MockRow &booking : m_db->table(QStringLiteral("bookings")).rows()) {
                 if (textAt(*booking, "customer_id") == gone) {
                     (*booking)["guest_name"] = "";

@@ -243,6 +243,7 @@ public:
         stored["voided_at"] = jsonString(m_db.nowIso());
         stored["voided_by"] = jsonString(userId);
         stored["updated_at"] = jsonString(m_db.nowIso());
+        m_db.table(QStringLiteral("orders")).changed();
         return MockResponse::ok(stored);
     }
 

@@ -172,15 +172,22 @@ TEST(MockServerRoutesTest, BackgroundSetupIsAwaitedByRequestsAndLoadsLazyTables)
     std::shared_future<void> released = release.get_future().share();
     std::atomic<QThread *> loadedOn{nullptr};
     std::atomic<bool> warmed{false};
-    server.deferSetup([released, &loadedOn, &warmed](MockServer &s) {
+    std::atomic<QThread *> workedOn{nullptr};
+    std::atomic<bool> workedAfterLoad{false};
+    server.deferSetup([released, &loadedOn, &warmed, &workedOn, &workedAfterLoad](MockServer &s) {
         released.wait();
         s.warmUp([&warmed] { warmed = true; });
+        s.whenLoaded([&] {
+            workedOn = QThread::currentThread();
+            workedAfterLoad = loadedOn.load() != nullptr;
+        });
         s.context().db().lazyTable(QStringLiteral("orders"), [&loadedOn] {
             loadedOn = QThread::currentThread();
             return std::vector<boost::json::object>{boost::json::object{{"id", "o1"}}};
         });
         s.on(QStringLiteral("GET"), QStringLiteral("/ping"), answering("pong"));
     });
+    EXPECT_FALSE(server.isSetUp());
     server.startSetupInBackground();
 
     std::optional<MockResponse> out;
@@ -188,6 +195,7 @@ TEST(MockServerRoutesTest, BackgroundSetupIsAwaitedByRequestsAndLoadsLazyTables)
     for (int round = 0; round < 5; ++round)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_FALSE(out) << "the request waits for the worker";
+    EXPECT_FALSE(server.isSetUp());
     release.set_value();
     QElapsedTimer timer;
     timer.start();
@@ -199,15 +207,27 @@ TEST(MockServerRoutesTest, BackgroundSetupIsAwaitedByRequestsAndLoadsLazyTables)
     EXPECT_NE(loadedOn.load(), nullptr);
     EXPECT_NE(loadedOn.load(), QThread::currentThread()) << "the lazy table loaded on the worker";
     EXPECT_TRUE(server.handles(QStringLiteral("GET"), QStringLiteral("/ping")));
+    EXPECT_TRUE(workedAfterLoad) << "work on the loaded tables runs after they load";
+    EXPECT_EQ(workedOn.load(), loadedOn.load()) << "and on the worker";
     while (!warmed && timer.elapsed() < 5000)
         QThread::msleep(1);
     EXPECT_TRUE(warmed);
+    while (!server.isSetUp() && timer.elapsed() < 5000)
+        QThread::msleep(1);
+    EXPECT_TRUE(server.isSetUp());
 
-    // Without a background setup warm-ups are dropped: a synchronous setup does not pay for them.
+    // Without a background setup warm-ups and work on the loaded tables are dropped: a
+    // synchronous setup does not pay for them.
     MockServer plain(newContext());
     bool ran = false;
-    plain.warmUp([&ran] { ran = true; });
+    plain.deferSetup([&ran](MockServer &s) {
+        s.warmUp([&ran] { ran = true; });
+        s.whenLoaded([&ran] { ran = true; });
+    });
+    EXPECT_FALSE(plain.isSetUp());
+    (void)plain.routes();
     EXPECT_FALSE(ran);
+    EXPECT_TRUE(plain.isSetUp());
 }
 
 TEST(MockServerRoutesTest, MatchingPathsToRoutes)

@@ -1,6 +1,8 @@
 #include "mock/home/handlers.h"
 #include "mock/home/margin.h"
+#include "mock/home/rollup.h"
 #include "mock/home/sales.h"
+#include "mock/home/sums.h"
 
 #include "mock/clock.h"
 #include "mock/seed.h"
@@ -8,7 +10,11 @@
 #include "mock/server.h"
 #include "mock/tests/test_support.h"
 
+#include <QDateTime>
+#include <QTimeZone>
+
 #include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +46,7 @@ TEST(HomeMockSales, TotalsCountOnlyCountedOrdersAndReadMoneyAsWholePiastres)
         order(R"({"status":"voided","total_amount":9999,"tip_amount":100})"),
         order(R"({"status":"refunded","total_amount":7777})"),
     };
-    const SalesTotals totals = salesTotals(orders);
+    const SalesTotals totals = salesSums(orders, nullptr).totals;
     EXPECT_EQ(totals.counted, 2);
     EXPECT_EQ(totals.voided, 1); // the refunded order counts nowhere
     EXPECT_EQ(totals.totalAmount, 1012);
@@ -58,7 +64,7 @@ TEST(HomeMockSales, RevenueByMethodSplitsPaymentLegs)
         order(R"({"status":"completed","total_amount":700})"),
         order(R"({"status":"voided","total_amount":400,"payment_method":"card"})"),
     };
-    const json::object map = revenueByMethod(orders);
+    const json::object map = methodsJson(salesSums(orders, nullptr));
     ASSERT_EQ(map.size(), 2u);
     EXPECT_EQ(map.begin()->key(), "card");
     EXPECT_EQ(map.at("card").as_int64(), 3000);
@@ -162,8 +168,8 @@ TEST(HomeMockSales, DeliveryWithoutItsTableReadsDeliveryOrders)
         "created_at":"2026-10-01T10:00:00Z"})")
             .as_object(),
         false);
-    const json::object report
-        = deliverySalesReport(deliveryOrdersIn(db, {QStringLiteral("b1")}, {}, {}), {}, {});
+    const json::object report = deliverySalesReport(
+        salesSums(ordersIn(db, {QStringLiteral("b1")}, {}, {}), nullptr).channels, {}, {});
     const json::array &channels = report.at("channels").as_array();
     ASSERT_EQ(channels.size(), 4u);
     const char *order[] = {"in_mall", "outside", "umbrella", "pickup"};
@@ -183,11 +189,12 @@ TEST(HomeMockSales, ComparisonRowAveragesTruncateAndVoidRateCountsVoids)
     const MockRows orders{order(R"({"status":"completed","total_amount":1001})"),
                           order(R"({"status":"completed","total_amount":1000})"),
                           order(R"({"status":"voided","total_amount":5})")};
-    const json::object row
-        = branchComparisonRow(json::parse(R"({"id":"b1","name":"Maadi"})").as_object(), orders);
+    const json::object row = branchComparisonRow(
+        json::parse(R"({"id":"b1","name":"Maadi"})").as_object(), salesSums(orders, nullptr));
     EXPECT_EQ(row.at("avg_order_value").as_int64(), 1000);
     EXPECT_NEAR(row.at("void_rate_pct").as_double(), 100.0 / 3.0, 1e-9);
-    const json::object empty = branchComparisonRow(json::parse(R"({"id":"b1"})").as_object(), {});
+    const json::object empty
+        = branchComparisonRow(json::parse(R"({"id":"b1"})").as_object(), SalesSums{});
     EXPECT_EQ(empty.at("avg_order_value").as_int64(), 0);
     EXPECT_EQ(empty.at("void_rate_pct").as_double(), 0.0);
 }
@@ -274,9 +281,8 @@ TEST(HomeMockMargin, UnitCostsFollowTheSeedRules)
 
 TEST(HomeMockMargin, AWindowWithoutSalesFlagsTheMenuButPricesNothing)
 {
-    MockSeed seed;
-    const MarginLedger withStart = marginLedger(seed, {}, {}, true);
-    const MarginLedger open = marginLedger(seed, {}, {}, false);
+    const MarginLedger withStart = marginLedger(SalesSums{}, SalesSums{}, true);
+    const MarginLedger open = marginLedger(SalesSums{}, SalesSums{}, false);
     ASSERT_FALSE(withStart.rows.empty());
     for (const json::object &row : withStart.rows) {
         const json::array &flags = row.at("flags").as_array();
@@ -301,8 +307,9 @@ TEST(HomeMockMargin, ThirtyDaysOfTradingRankMarginsAndPriceTheLatte)
     MockRows orders;
     for (const json::value &value : seed.orders())
         orders.push_back(std::make_shared<json::object>(value.as_object()));
+    const SalesSums sums = salesSums(orders, &seed);
     const json::object watch
-        = marginWatch(seed, kAllBranches, ms(2026, 9, 8, 0), orders, {}, ms(2026, 10, 8, 7));
+        = marginWatch(kAllBranches, ms(2026, 9, 8, 0), sums, SalesSums{}, ms(2026, 10, 8, 7));
     const json::array &top = watch.at("top").as_array();
     const json::array &bottom = watch.at("bottom").as_array();
     ASSERT_EQ(top.size(), 3u);
@@ -311,7 +318,7 @@ TEST(HomeMockMargin, ThirtyDaysOfTradingRankMarginsAndPriceTheLatte)
     EXPECT_LE(bottom[0].at("margin").as_int64(), bottom[1].at("margin").as_int64());
     EXPECT_GE(top[2].at("margin").as_int64(), bottom[2].at("margin").as_int64());
 
-    const MarginLedger ledger = marginLedger(seed, orders, {}, true);
+    const MarginLedger ledger = marginLedger(sums, SalesSums{}, true);
     bool seenUnknown = false;
     for (const json::object &row : ledger.rows) {
         seenUnknown = seenUnknown || row.at("margin").is_null();
@@ -329,6 +336,138 @@ TEST(HomeMockMargin, ThirtyDaysOfTradingRankMarginsAndPriceTheLatte)
     }
     EXPECT_EQ(watch.at("target_pct").as_double(), 60.0);
     EXPECT_GT(watch.at("totals").at("margin_known").as_int64(), 0);
+}
+
+class HomeMockRollup : public ::testing::Test
+{
+protected:
+    MockContext context;
+    MockDb &db = context.db();
+
+    void SetUp() override { seedHomeTables(db); }
+
+    std::vector<QString> oakrunBranches()
+    {
+        std::vector<QString> ids;
+        for (const MockRow &row : db.table(QStringLiteral("branches")).rows())
+            if (rowText(*row, "org_id") == SeedIds::oakrunOrg())
+                ids.push_back(rowText(*row, "id"));
+        return ids;
+    }
+    // The instant a local day of the business starts, as the period presets bound it.
+    qint64 dayStart(QDate day) const
+    {
+        return QDateTime(day, QTime(0, 0), QTimeZone("Africa/Cairo")).toMSecsSinceEpoch();
+    }
+};
+
+TEST_F(HomeMockRollup, AnswersAreTheWalksForEveryPeriodPresetAndScope)
+{
+    // A time that does not read: only a window without bounds counts it.
+    db.table(QStringLiteral("orders"))
+        .insert(json::parse(R"({"id":"undated","branch_id":")" + SeedIds::maadi().toStdString()
+                            + R"(","status":"completed","total_amount":700,"created_at":"soon"})")
+                    .as_object(),
+                false);
+    const qint64 now = db.clock().nowMs();
+    const QDate today = QDateTime::fromMSecsSinceEpoch(now, QTimeZone("Africa/Cairo")).date();
+    const auto preset = [&](QDate first, QDate last) {
+        return std::pair<Bound, Bound>{dayStart(first), dayStart(last.addDays(1)) - 1};
+    };
+    struct Window
+    {
+        const char *name;
+        std::pair<Bound, Bound> bounds;
+    };
+    std::vector<Window> windows{
+        {"today", preset(today, today)},
+        {"yesterday", preset(today.addDays(-1), today.addDays(-1))},
+        {"last 7 days", preset(today.addDays(-6), today)},
+        {"last 30 days", preset(today.addDays(-29), today)},
+        {"month to date", preset(QDate(today.year(), today.month(), 1), today)},
+        {"no bounds", {std::nullopt, std::nullopt}},
+        {"from only", {dayStart(today.addDays(-3)) + 1, std::nullopt}},
+        {"cutting days", {dayStart(today.addDays(-5)) + 13 * 3600000 + 37 * 60000, now - 1}},
+    };
+    // Margin watch's window before each preset cuts its first day by a millisecond.
+    for (std::size_t i = 0, presets = 5; i < presets; ++i) {
+        const auto before = previousWindow(windows[i].bounds.first, windows[i].bounds.second, now);
+        ASSERT_TRUE(before);
+        windows.push_back({"before a preset", {before->first, before->second}});
+    }
+    const std::vector<std::pair<const char *, std::vector<QString>>> scopes{
+        {"all branches", oakrunBranches()},
+        {"one branch", {SeedIds::maadi()}},
+        {"a branch without orders", {QStringLiteral("no-such-branch")}},
+    };
+
+    SalesRollupCache cache;
+    const auto rollup = cache.of(db);
+    MockSeed &seed = db.seed();
+    const json::object branchRow = json::parse(R"({"id":"b","name":"Branch"})").as_object();
+    for (const Window &window : windows) {
+        for (const auto &[scopeName, branches] : scopes) {
+            SCOPED_TRACE(std::string(window.name) + ", " + scopeName);
+            const auto [from, to] = window.bounds;
+            const MockRows rows = ordersIn(db, branches, from, to);
+            const SalesSums walked = salesSums(rows, &seed);
+            const SalesSums rolled = rollup->sumsIn(branches, from, to);
+            EXPECT_EQ(rolled.orders, qint64(rows.size()));
+            EXPECT_EQ(json::serialize(branchSalesReport("b", "Branch", from, rolled, to, 100)),
+                      json::serialize(branchSalesReport("b", "Branch", from, walked, to, 100)));
+            EXPECT_EQ(json::serialize(branchComparisonRow(branchRow, rolled)),
+                      json::serialize(branchComparisonRow(branchRow, walked)));
+            EXPECT_EQ(json::serialize(deliverySalesReport(rolled.channels, from, to)),
+                      json::serialize(deliverySalesReport(walked.channels, from, to)));
+            EXPECT_EQ(json::serialize(marginWatch("b", from, rolled, SalesSums{}, to)),
+                      json::serialize(marginWatch("b", from, walked, SalesSums{}, to)));
+            for (const char *granularity : {"hourly", "daily", "monthly"}) {
+                // The seed's own zone takes whole days; another walks each day's orders.
+                for (const char *zone : {"Africa/Cairo", "Asia/Tokyo"}) {
+                    SCOPED_TRACE(std::string(granularity) + " in " + zone);
+                    const QString g = QString::fromLatin1(granularity);
+                    const QString z = QString::fromLatin1(zone);
+                    EXPECT_EQ(json::serialize(
+                                  salesTimeseries(rollup->periodsIn(branches, from, to, g, z))),
+                              json::serialize(salesTimeseries(salesPeriods(seed, rows, g, z))));
+                }
+            }
+        }
+    }
+    // Not equal by being empty: thirty days of the seed are thousands of orders in every method.
+    const SalesSums month
+        = rollup->sumsIn(oakrunBranches(), windows[3].bounds.first, windows[3].bounds.second);
+    EXPECT_GT(month.totals.counted, 1000);
+    EXPECT_GT(month.methods.size(), 1u);
+    EXPECT_GT(month.totals.voided, 0);
+}
+
+TEST_F(HomeMockRollup, AChangedOrdersTableIsRolledUpAgain)
+{
+    SalesRollupCache cache;
+    const auto first = cache.of(db);
+    EXPECT_EQ(cache.of(db), first) << "an unchanged table keeps its rollup";
+    const std::vector<QString> branches{SeedIds::maadi()};
+    const SalesSums before = first->sumsIn(branches, std::nullopt, std::nullopt);
+
+    MockTable &orders = db.table(QStringLiteral("orders"));
+    const MockRow counted = orders.firstWhere([](const json::object &row) {
+        return rowText(row, "branch_id") == SeedIds::maadi() && isCounted(row);
+    });
+    ASSERT_TRUE(counted);
+    // Voided in place, as the void answer does, and said so.
+    (*counted)["status"] = "voided";
+    orders.changed();
+    const auto voided = cache.of(db);
+    ASSERT_NE(voided, first);
+    const SalesSums after = voided->sumsIn(branches, std::nullopt, std::nullopt);
+    EXPECT_EQ(after.totals.voided, before.totals.voided + 1);
+    EXPECT_EQ(after.totals.totalAmount,
+              before.totals.totalAmount - moneyOf(*counted, "total_amount"));
+
+    const QString id = rowText(*counted, "id");
+    orders.removeWhere([&](const json::object &row) { return rowText(row, "id") == id; });
+    EXPECT_EQ(cache.of(db)->sumsIn(branches, std::nullopt, std::nullopt).orders, before.orders - 1);
 }
 
 class HomeMockRoutes : public ::testing::Test

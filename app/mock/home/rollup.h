@@ -1,0 +1,77 @@
+// Daily sums of the orders table, so a report adds up a few dozen days instead of walking every
+// order. A day holds a branch's orders of one calendar day in the branch's zone, with its sums and
+// the span its orders were created in: a window that covers that span takes the day's sums, one
+// that cuts it walks the day's own orders. Either way the answer is the walk's, in the walk's
+// order. Built off the UI thread once the demo tables are loaded, again after the table changes.
+#pragma once
+
+#include "mock/home/sums.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace velto::mock::home {
+
+class SalesRollup
+{
+public:
+    // From the rows as they are now, in table order; each branch's days in zoneOf(branch id).
+    SalesRollup(const MockRows &orders, MockSeed &seed,
+                const std::function<QString(const QString &branchId)> &zoneOf);
+
+    // The sums of the orders on the branches within [from, to] (ordersIn's orders), methods and
+    // items by first sale.
+    [[nodiscard]] SalesSums sumsIn(const std::vector<QString> &branchIds, Bound from,
+                                   Bound to) const;
+    // salesPeriods over the same orders.
+    [[nodiscard]] std::map<QString, SalesSums> periodsIn(const std::vector<QString> &branchIds,
+                                                         Bound from, Bound to,
+                                                         const QString &granularity,
+                                                         const QString &zone) const;
+
+private:
+    struct Entry
+    {
+        std::size_t position = 0;
+        qint64 at = 0;
+        MockRow row;
+    };
+    struct Day
+    {
+        QString period; // the daily period text in the branch's zone
+        qint64 first = 0;
+        qint64 last = 0;
+        SalesSums sums;
+        std::vector<Entry> orders;
+    };
+    struct Branch
+    {
+        QString zone;
+        std::vector<Day> days; // by time
+        // Orders whose "created_at" does not read: only a window without bounds has them.
+        SalesSums undated;
+    };
+
+    [[nodiscard]] std::vector<const Branch *> branchesOf(const std::vector<QString> &ids) const;
+
+    MockSeed *m_seed;
+    std::map<QString, Branch> m_branches;
+};
+
+// The rollup of a service's orders table, made again when the table's revision moved on.
+class SalesRollupCache
+{
+public:
+    // The rollup of the table now; built here when none matches the table's revision.
+    [[nodiscard]] std::shared_ptr<const SalesRollup> of(MockDb &db);
+
+private:
+    std::shared_ptr<const SalesRollup> m_rollup;
+    quint64 m_revision = 0;
+};
+
+} // namespace velto::mock::home

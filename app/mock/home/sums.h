@@ -1,0 +1,75 @@
+// The home reports' sums over a set of orders, in a form two sets add up in: every method and item
+// keeps where a walk of the table first met it (the order's table position, then its leg or line),
+// so sums added from several days list them in the order one walk over those orders would.
+#pragma once
+
+#include "mock/home/sales.h"
+
+#include <QString>
+
+#include <boost/json/object.hpp>
+
+#include <utility>
+#include <vector>
+
+namespace velto::mock::home {
+
+// (table position of the order, leg or line within it)
+using FirstSeen = std::pair<std::size_t, std::size_t>;
+
+struct MethodSum
+{
+    QString method;
+    qint64 amount = 0;
+    FirstSeen first;
+};
+
+// Per menu item and size key; the name is the seed's, the same on every line of the item.
+struct ItemSum
+{
+    QString menuItemId;
+    QString sizeKey;
+    QString itemName;
+    qint64 quantity = 0;
+    qint64 revenue = 0;
+    FirstSeen first;
+};
+
+// Orders of "order_type" "delivery" by their channel ("outside" without one): counted ones are
+// delivered, voided and refunded ones cancelled.
+struct ChannelSum
+{
+    QString channel;
+    qint64 delivered = 0;
+    qint64 revenue = 0;
+    qint64 fees = 0;
+    qint64 cancelled = 0;
+};
+
+struct SalesSums
+{
+    SalesTotals totals;
+    // Over counted orders only, like the methods and items.
+    qint64 lineItems = 0;
+    qint64 addonUnits = 0;
+    std::vector<MethodSum> methods;
+    std::vector<ItemSum> items;
+    std::vector<ChannelSum> channels;
+    // Every order added, counted or not.
+    qint64 orders = 0;
+
+    // Adds one order met at that table position; with a seed, its seed lines too.
+    void add(const boost::json::object &order, std::size_t position, MockSeed *seed);
+    // Adds another set's sums.
+    void add(const SalesSums &other);
+    // Methods and items by where they were first met.
+    void sortByFirstSeen();
+};
+
+// The sums of rows in their order (their positions are their indices); lines only with a seed.
+[[nodiscard]] SalesSums salesSums(const MockRows &orders, MockSeed *seed);
+
+// Method → piastres as revenueByMethod answers it.
+[[nodiscard]] boost::json::object methodsJson(const SalesSums &sums);
+
+} // namespace velto::mock::home
