@@ -1,0 +1,236 @@
+// The group editor's save against the demo service: the requests of a new and an existing group,
+// and a save tried again after a failure that leaves every group and option once.
+#include "menu/data/group_save.h"
+
+#include "api/client/facade.h"
+#include "api/client/inventory.h"
+#include "api/client/menu.h"
+#include "api/exception.h"
+#include "mock/menu/register.h"
+#include "mock/seed_ids.h"
+#include "mock/selling/tests/test_support.h"
+#include "mock/server.h"
+#include "platform/testing/run_task.h"
+#include "state/data/core_providers.h"
+
+#include <boost/json/serialize.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::menu {
+namespace {
+
+// The demo service behind a transport that logs every request and can refuse one of them.
+struct SaveService
+{
+    struct Logging : api::ApiTransport
+    {
+        explicit Logging(SaveService *owner)
+            : owner(owner)
+        {}
+        QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
+        {
+            owner->log << request.method + QLatin1Char(' ') + request.path;
+            owner->bodies << (request.body
+                                  ? QString::fromStdString(boost::json::serialize(*request.body))
+                                  : QString());
+            if (owner->refuse && owner->refuse(request)) {
+                owner->refuse = {};
+                throw api::ApiException(503, std::nullopt, QStringLiteral("Service unavailable"));
+            }
+            return owner->server->send(std::move(request));
+        }
+        api::ApiStream stream(api::ApiRequest request) override
+        {
+            return owner->server->stream(std::move(request));
+        }
+        SaveService *owner;
+    };
+
+    SaveService()
+        : server(std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
+            mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed())))
+        , api(std::make_shared<api::DashboardApi>(std::make_shared<Logging>(this)))
+        , container({state::apiProvider.overrideWithValue(api)})
+    {
+        mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
+    }
+
+    template<typename T> T run(QCoro::Task<T> task)
+    {
+        return platform::testing::runTask(std::move(task));
+    }
+    [[nodiscard]] QList<api::GroupOut> groups(bool inactive = true)
+    {
+        return run(
+            api->menu().listGroups(org, inactive ? std::optional<bool>(true) : std::nullopt));
+    }
+    [[nodiscard]] std::optional<api::GroupOut> group(const QString &id)
+    {
+        for (const api::GroupOut &group : groups()) {
+            if (group.id == id)
+                return group;
+        }
+        return std::nullopt;
+    }
+    [[nodiscard]] QList<api::OrgIngredient> ingredients()
+    {
+        return run(api->inventory().listCatalog(org));
+    }
+    // The requests that write, in order.
+    [[nodiscard]] QStringList writes() const
+    {
+        QStringList out;
+        for (const QString &line : log) {
+            if (!line.startsWith(u"GET"))
+                out << line;
+        }
+        return out;
+    }
+
+    [[nodiscard]] QStringList writeBodies() const
+    {
+        QStringList out;
+        for (qsizetype i = 0; i < log.size(); ++i) {
+            if (!log[i].startsWith(u"GET"))
+                out << bodies[i];
+        }
+        return out;
+    }
+
+    QString org = mock::SeedIds::oakrunOrg();
+    std::shared_ptr<mock::selling::testing::TestPhoneRule> rules
+        = std::make_shared<mock::selling::testing::TestPhoneRule>();
+    std::shared_ptr<mock::MockServer> server;
+    std::shared_ptr<api::DashboardApi> api;
+    platform::ProviderContainer container;
+    QStringList log;
+    QStringList bodies;
+    std::function<bool(const api::ApiRequest &)> refuse;
+};
+
+OptionDraft newOption(const QString &key, const QString &name, const QString &price,
+                      QList<OptionLineDraft> lines = {})
+{
+    OptionDraft option;
+    option.key = key;
+    option.name = name;
+    option.price = price;
+    option.lines = std::move(lines);
+    return option;
+}
+
+GroupSaveInput newGroupInput(SaveService &s, GroupDraft draft)
+{
+    GroupSaveInput input;
+    input.orgId = s.org;
+    input.draft = std::move(draft);
+    input.ingredients = s.ingredients();
+    input.activeGroups = s.groups(false);
+    return input;
+}
+
+TEST(GroupSave, PricesAreSentAsRoundedMinorUnits)
+{
+    const std::vector<std::pair<QString, qint64>> cases{
+        {"19.99", 1999}, {"0.29", 29}, {"", 0}, {"  ", 0}, {"12", 1200}, {"0.005", 1}};
+    for (const auto &[typed, minor] : cases)
+        EXPECT_EQ(priceMinorUnits(typed), minor) << typed.toStdString();
+}
+
+TEST(GroupSave, ANewGroupIsCreatedThenEachOptionWithItsPlaceAndOnlyTheRecipesItHas)
+{
+    SaveService s;
+    const api::OrgIngredient ingredient = s.ingredients().first();
+    GroupDraft draft;
+    draft.name = QStringLiteral("  Syrups ");
+    draft.effect = GroupEffect::Adds;
+    draft.options = {newOption("a", "Vanilla", "5",
+                               {{ingredient.id, QStringLiteral("10"), ingredient.unit, {}}}),
+                     newOption("b", "Caramel", "5.5")};
+    auto progress = std::make_shared<GroupSaveProgress>();
+    const api::GroupOut saved
+        = s.run(saveGroupDraft(s.container, newGroupInput(s, draft), progress));
+    const QString id = saved.id;
+    const QString a = progress->createdOptions.value("a");
+    const QString b = progress->createdOptions.value("b");
+    EXPECT_EQ(
+        s.writes(),
+        (QStringList{"POST /modifier-groups", "POST /modifier-groups/" + id + "/options",
+                     "PATCH /modifier-options/" + a, "PUT /modifier-options/" + a + "/recipe",
+                     "POST /modifier-groups/" + id + "/options", "PATCH /modifier-options/" + b}));
+    EXPECT_EQ(saved.name, QStringLiteral("Syrups"));
+    ASSERT_EQ(saved.options.size(), 2);
+    EXPECT_EQ(saved.options[1].price, 550);
+}
+
+TEST(GroupSave, ASaveTriedAgainAfterAFailedOptionLeavesOneGroupWithEachOptionOnce)
+{
+    SaveService s;
+    GroupDraft draft;
+    draft.name = QStringLiteral("Syrups");
+    draft.effect = GroupEffect::None;
+    draft.options = {newOption("a", "Vanilla", "5"), newOption("b", "Caramel", "6"),
+                     newOption("c", "Hazelnut", "7")};
+    const int before = int(s.groups().size());
+    int optionCreates = 0;
+    s.refuse = [&](const api::ApiRequest &request) {
+        return request.method == u"POST" && request.path.endsWith(u"/options")
+               && ++optionCreates == 2;
+    };
+    auto progress = std::make_shared<GroupSaveProgress>();
+    EXPECT_THROW(s.run(saveGroupDraft(s.container, newGroupInput(s, draft), progress)),
+                 api::ApiException);
+    // Save again, as the dialog does, with what the first try wrote.
+    const api::GroupOut saved
+        = s.run(saveGroupDraft(s.container, newGroupInput(s, draft), progress));
+    EXPECT_EQ(int(s.groups().size()), before + 1);
+    const std::optional<api::GroupOut> stored = s.group(saved.id);
+    ASSERT_TRUE(stored);
+    QStringList names;
+    for (const api::GroupOptionOut &option : stored->options)
+        names << option.name;
+    EXPECT_EQ(names, (QStringList{"Vanilla", "Caramel", "Hazelnut"}));
+}
+
+TEST(GroupSave, AnUneditedGroupSendsOnlyItsPatchAndARemovedOptionIsDeletedBeforeTheRestMove)
+{
+    SaveService s;
+    const QString id = mock::MenuSeedIds::group(u"sweetness");
+    const std::optional<api::GroupOut> group = s.group(id);
+    ASSERT_TRUE(group);
+    ASSERT_GE(group->options.size(), 3);
+    const auto categories = s.run(s.api->inventory().listIngredientCategories(s.org));
+    const std::optional<GroupDraft> seeded = seedGroupDraft(group, categories);
+    ASSERT_TRUE(seeded);
+
+    GroupSaveInput input;
+    input.orgId = s.org;
+    input.draft = *seeded;
+    input.baseDraft = seeded;
+    input.seededFrom = group;
+    input.ingredients = s.ingredients();
+    auto progress = std::make_shared<GroupSaveProgress>();
+    (void)s.run(saveGroupDraft(s.container, input, progress));
+    EXPECT_EQ(s.writes(), QStringList{"PATCH /modifier-groups/" + id});
+
+    // Dropping the first option deletes it, then moves every later one up by one.
+    s.log.clear();
+    s.bodies.clear();
+    input.draft.options.removeFirst();
+    (void)s.run(saveGroupDraft(s.container, input, progress));
+    const QStringList writes = s.writes();
+    ASSERT_GE(writes.size(), 2);
+    EXPECT_EQ(writes[0], "PATCH /modifier-groups/" + id);
+    EXPECT_EQ(writes[1], "DELETE /modifier-options/" + group->options[0].id);
+    EXPECT_EQ(writes.size(), 2 + group->options.size() - 1);
+    const QStringList bodies = s.writeBodies();
+    for (qsizetype i = 1; i < group->options.size(); ++i) {
+        EXPECT_EQ(writes[1 + i], "PATCH /modifier-options/" + group->options[i].id);
+        EXPECT_TRUE(bodies[1 + i].contains(QStringLiteral("\"sort\":%1").arg(i - 1)))
+            << bodies[1 + i].toStdString();
+    }
+}
+
+} // namespace
+} // namespace velto::menu
