@@ -1,7 +1,9 @@
 #include "menu/area.h"
 
+#include "menu/group_editor.h"
 #include "menu/groups_page.h"
 
+#include "bridge_client/bridge_api.h"
 #include "shell/area.h"
 #include "shell/router.h"
 #include "state/routes/table.h"
@@ -13,25 +15,32 @@ namespace velto::menu {
 
 namespace {
 
-shell::DashRoute groupsRoute()
+shell::DashRoute groupsRoute(std::shared_ptr<bridge_client::DashboardBridge> bridge)
 {
     return shell::dashRoute(
-        QStringLiteral("/menu/groups"), [](const shell::DashRouteContext &context) -> QWidget * {
+        QStringLiteral("/menu/groups"),
+        [bridge](const shell::DashRouteContext &context) -> QWidget * {
             auto &container = platform::widgets::containerOf(context.parent);
             auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
                 container.read(shell::dashRouterProvider));
-            return new GroupsPage(container, navigator, GroupEditorOpener(), context.parent);
+            GroupEditorOpener open
+                = [bridge](QWidget *at, platform::ProviderContainer &c, GroupEditorArgs args) {
+                      args.scaleQty = [bridge](double quantity, double factor) {
+                          return bridge_client::rules::scaleQty(*bridge, quantity, factor);
+                      };
+                      return showGroupEditorDialog(at, c, std::move(args));
+                  };
+            return new GroupsPage(container, navigator, std::move(open), context.parent);
         });
 }
 
 } // namespace
 
-// The pages call no native rule yet; the bridge is part of every area's plug.
-shell::DashArea catalogMenuArea(std::shared_ptr<bridge_client::DashboardBridge> /*bridge*/)
+shell::DashArea catalogMenuArea(std::shared_ptr<bridge_client::DashboardBridge> bridge)
 {
     shell::DashArea area;
     area.id = QStringLiteral("catalog_menu");
-    area.routes = {groupsRoute()};
+    area.routes = {groupsRoute(std::move(bridge))};
     const QString folder = state::areaStringFolder(area.id);
     area.stringAssets = {folder + QStringLiteral("en.json"), folder + QStringLiteral("ar.json")};
     return area;

@@ -5,6 +5,7 @@
 #include "api/client/menu_groups.h"
 
 #include "platform/provider_container.h"
+#include "state/format/menu_text.h"
 
 #include <QString>
 
@@ -27,6 +28,8 @@ struct GroupEditorArgs
     std::function<void()> onManageItems;
     std::function<void(const api::GroupOut &)> onSaved;
     bool readOnly = false;
+    // The native quantity rule the per-size grid rounds with.
+    state::ScaleQty scaleQty;
 };
 
 // Opens the editor; the route finishes when it closes.

@@ -28,8 +28,8 @@ struct GroupSaveInput
     QString orgId;
     GroupDraft draft; // as it stood when the save started
     std::optional<GroupDraft> baseDraft;
-    std::optional<api::GroupOut> seededFrom; // none for a new group
-    QList<api::OrgIngredient> ingredients;   // the loaded catalogue, for the units
+    std::optional<api::GroupOut> seededFrom;          // none for a new group
+    QList<api::OrgIngredient> ingredients;            // the loaded catalogue, for the units
     std::optional<QList<api::GroupOut>> activeGroups; // sort and add-on types of a new group
 };
 

@@ -1,0 +1,193 @@
+// The group editor: one scrolling form for a modifier group's names, its effect on stock, its pick
+// rule and its options (names, price, flags and, by the effect, the ingredient an option swaps in
+// or the lines it deducts, flat or per size label). Errors show after the first save attempt and
+// the first one is scrolled into view. Controls are made once per option and line and updated in
+// place as the draft changes.
+#pragma once
+
+#include "menu/data/group_form.h"
+#include "menu/data/group_save.h"
+#include "menu/group_editor_args.h"
+
+#include "api/client/inventory_catalog.h"
+#include "platform/widgets/providers.h"
+
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashBilingualField;
+class DashButton;
+class DashOverlayRoute;
+class DashSegmentedControl;
+class DashSelect;
+class DashIconButton;
+class DashSwitch;
+class DashTextField;
+class DashTextInput;
+} // namespace velto::kit
+
+namespace velto::menu {
+
+class LabelGridEditor;
+class OptionCard;
+
+class GroupEditorDialog : public QWidget
+{
+public:
+    GroupEditorDialog(platform::ProviderContainer &container, GroupEditorArgs args,
+                      kit::DashOverlayRoute *route, QWidget *parent = nullptr);
+    ~GroupEditorDialog() override;
+
+    [[nodiscard]] const std::optional<GroupDraft> &draft() const { return m_draft; }
+    [[nodiscard]] bool touched() const { return m_touched; }
+    [[nodiscard]] bool saving() const { return m_saving; }
+    // The errors shown now: none before the first save attempt.
+    [[nodiscard]] GroupErrors shownErrors() const;
+    // Every control edits the draft through this.
+    void edit(const std::function<void(GroupDraft &)> &change);
+    void save();
+
+    [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
+    [[nodiscard]] kit::DashButton *cancelButton() const { return m_cancel; }
+    [[nodiscard]] kit::DashBilingualField *nameField() const { return m_name; }
+    [[nodiscard]] OptionCard *card(int index) const;
+    [[nodiscard]] QWidget *spinner() const { return m_spinner; }
+    [[nodiscard]] QWidget *usageFooter() const { return m_footer; }
+    [[nodiscard]] kit::DashButton *manageLink() const { return m_manage; }
+    [[nodiscard]] QLabel *noneClearsNote() const { return m_noneClears; }
+    [[nodiscard]] QLabel *swapHint() const { return m_swapHint; }
+    [[nodiscard]] kit::DashSelect *swapCategory() const { return m_swapCategory; }
+    // The field an error key is shown by, after reveal() scrolled it into view.
+    [[nodiscard]] QWidget *revealed() const { return m_revealed; }
+
+private:
+    friend class OptionCard;
+
+    void build();
+    void seed();
+    void refresh();
+    void buildForm();
+    void reveal(const QString &errorKey);
+    [[nodiscard]] GroupMessages messages() const;
+    [[nodiscard]] QStringList sizeLabels() const { return m_sizeLabels; }
+    [[nodiscard]] state::ScaleQty scaleQty() const;
+
+    platform::ProviderContainer &m_container;
+    GroupEditorArgs m_args;
+    QPointer<kit::DashOverlayRoute> m_route;
+    platform::widgets::ProviderWatcher m_watcher;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+
+    std::optional<GroupDraft> m_draft;
+    std::optional<GroupDraft> m_baseDraft;
+    std::optional<api::GroupOut> m_seededFrom;
+    const void *m_seededAnswer = nullptr;
+    bool m_touched = false;
+    bool m_submitted = false;
+    bool m_saving = false;
+    bool m_refreshing = false;
+    std::shared_ptr<GroupSaveProgress> m_progress = std::make_shared<GroupSaveProgress>();
+    int m_nextKey = 0;
+
+    // What the queries hold now.
+    QList<api::OrgIngredient> m_ingredients;
+    bool m_ingredientsAwaiting = true;
+    QList<api::IngredientCategory> m_categories;
+    std::optional<QList<api::GroupOut>> m_activeGroups;
+    QStringList m_sizeLabels;
+    std::optional<int> m_usage;
+
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_form = nullptr;
+    QWidget *m_spinner = nullptr;
+    kit::DashBilingualField *m_name = nullptr;
+    QWidget *m_effectSection = nullptr;
+    QList<QWidget *> m_effectRows;
+    kit::DashSelect *m_swapCategory = nullptr;
+    QLabel *m_swapCategoryError = nullptr;
+    QLabel *m_noneClears = nullptr;
+    QWidget *m_pickSection = nullptr;
+    QLabel *m_swapExactlyOne = nullptr;
+    QWidget *m_pickControls = nullptr;
+    kit::DashSegmentedControl *m_pick = nullptr;
+    kit::DashTextInput *m_upTo = nullptr;
+    QLabel *m_upToError = nullptr;
+    QLabel *m_optionsHelp = nullptr;
+    QLabel *m_swapHint = nullptr;
+    QVBoxLayout *m_cards = nullptr;
+    QMap<QString, QPointer<OptionCard>> m_cardsByKey;
+    kit::DashButton *m_addOption = nullptr;
+    QWidget *m_footer = nullptr;
+    QLabel *m_usedOn = nullptr;
+    kit::DashButton *m_manage = nullptr;
+    kit::DashButton *m_save = nullptr;
+    kit::DashButton *m_cancel = nullptr;
+    QPointer<QWidget> m_revealed;
+};
+
+// One option of the form: names, price, switches and, by the group's effect, the ingredient it
+// swaps in or the lines it deducts.
+class OptionCard : public QWidget
+{
+public:
+    OptionCard(GroupEditorDialog *dialog, QString key);
+
+    void update(const OptionDraft &option, int index, const GroupDraft &draft,
+                const GroupErrors &errors);
+    [[nodiscard]] kit::DashBilingualField *names() const { return m_names; }
+    [[nodiscard]] kit::DashTextField *price() const { return m_price; }
+    [[nodiscard]] kit::DashSwitch *defaultSwitch() const { return m_default; }
+    [[nodiscard]] kit::DashSwitch *perSizeSwitch() const { return m_perSize; }
+    [[nodiscard]] kit::DashSelect *swapSelect() const { return m_swap; }
+    [[nodiscard]] QWidget *lineRow(int index) const;
+    [[nodiscard]] kit::DashSelect *lineIngredient(int index) const;
+    [[nodiscard]] kit::DashTextInput *lineAmount(int index) const;
+    [[nodiscard]] kit::DashButton *addLineButton() const { return m_addLine; }
+    [[nodiscard]] QLabel *costText() const { return m_cost; }
+    [[nodiscard]] LabelGridEditor *grid() const { return m_grid; }
+
+private:
+    void editOption(const std::function<void(OptionDraft &)> &change);
+    void syncLines(const OptionDraft &option, const GroupErrors &errors);
+
+    GroupEditorDialog *m_dialog;
+    QString m_key;
+    int m_index = 0;
+    kit::DashBilingualField *m_names = nullptr;
+    kit::DashTextField *m_price = nullptr;
+    kit::DashSwitch *m_active = nullptr;
+    kit::DashSwitch *m_default = nullptr;
+    kit::DashIconButton *m_remove = nullptr;
+    QWidget *m_swapBox = nullptr;
+    kit::DashSelect *m_swap = nullptr;
+    QLabel *m_swapError = nullptr;
+    QWidget *m_addsBox = nullptr;
+    kit::DashSwitch *m_perSize = nullptr;
+    QWidget *m_flat = nullptr;
+    QVBoxLayout *m_lines = nullptr;
+    QList<QWidget *> m_lineRows;
+    kit::DashButton *m_addLine = nullptr;
+    QLabel *m_cost = nullptr;
+    QWidget *m_gridBox = nullptr;
+    LabelGridEditor *m_grid = nullptr;
+    QLabel *m_gridError = nullptr;
+};
+
+// Opens the editor (768 wide); the route finishes when it closes, with the saved group's id.
+kit::DashOverlayRoute *showGroupEditorDialog(QWidget *context,
+                                             platform::ProviderContainer &container,
+                                             GroupEditorArgs args);
+
+} // namespace velto::menu

@@ -1,0 +1,285 @@
+#include "menu/label_grid.h"
+
+#include "menu/menu_controls.h"
+
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/foundation/wrap_layout.h"
+#include "kit/select.h"
+#include "state/format/menu_text.h"
+#include "state/i18n/providers.h"
+
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include "platform/widgets/providers.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace velto::menu {
+
+namespace {
+
+constexpr int kCellWidth = 128;
+
+state::Translator translatorOf(QWidget *widget)
+{
+    return platform::widgets::containerOf(widget).read(state::tProvider);
+}
+
+} // namespace
+
+LabelGridEditor::LabelGridEditor(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("label-grid"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::StyledPanel);
+    m_table = new QWidget;
+    m_grid = new QGridLayout(m_table);
+    m_grid->setContentsMargins(8, 6, 8, 6);
+    m_grid->setHorizontalSpacing(8);
+    m_grid->setVerticalSpacing(6);
+    scroll->setWidget(m_table);
+    column->addWidget(scroll);
+    m_noLines = new QLabel;
+    static_cast<QLabel *>(m_noLines)->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_noLines);
+
+    m_tools = new QWidget;
+    auto *tools = new kit::DashWrapLayout(m_tools);
+    tools->setContentsMargins(0, 0, 0, 0);
+    m_picker = new kit::DashSelect({}, QString());
+    m_picker->setTriggerWidth(256);
+    m_picker->setOnChanged([this](const QVariant &value) {
+        const QString id = value.toString();
+        m_picker->setValue(QVariant());
+        if (id.isEmpty() || !m_spec.onChanged)
+            return;
+        const auto found = m_spec.ingredientsById.find(id);
+        const QString unit
+            = found == m_spec.ingredientsById.end() ? QStringLiteral("g") : found->unit;
+        m_spec.onChanged(addRow(m_spec.blocks, id, unit));
+    });
+    tools->addWidget(m_picker);
+    m_labelInput = new kit::DashTextInput;
+    m_labelInput->setFixedWidth(176);
+    m_labelInput->setOnChanged([this](const QString &text) {
+        m_labelText = text;
+        refresh();
+    });
+    m_labelInput->setOnSubmitted([this](const QString &) {
+        if (!m_labelText.trimmed().isEmpty())
+            addLabel();
+        else if (m_spec.onSubmit)
+            m_spec.onSubmit();
+    });
+    tools->addWidget(m_labelInput);
+    m_addLabel = new kit::DashButton;
+    m_addLabel->setVariant(kit::DashButtonVariant::Outline);
+    m_addLabel->setButtonSize(kit::DashButtonSize::Compact);
+    m_addLabel->setIcon(QStringLiteral("plus"));
+    m_addLabel->setAction([this] { addLabel(); });
+    tools->addWidget(m_addLabel);
+    column->addWidget(m_tools);
+}
+
+kit::DashTextInput *LabelGridEditor::cell(int row, const QString &key) const
+{
+    return m_cells.value(QString::number(row) + QLatin1Char('|') + key);
+}
+
+void LabelGridEditor::setSpec(LabelGridSpec spec)
+{
+    m_spec = std::move(spec);
+    m_rows = buildGridRows(m_spec.blocks);
+    QStringList shape;
+    for (const GridRow &row : m_rows)
+        shape << row.rowKey;
+    shape << QStringLiteral("|");
+    for (const GridBlockPtr &block : m_spec.blocks)
+        shape << block->key + QLatin1Char('=') + block->label;
+    shape << (m_spec.editable ? QStringLiteral("edit") : QStringLiteral("read"));
+    if (shape != m_shape) {
+        m_shape = shape;
+        relayout();
+    }
+    refresh();
+}
+
+void LabelGridEditor::relayout()
+{
+    const state::Translator t = translatorOf(this);
+    while (QLayoutItem *item = m_grid->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    m_cells.clear();
+    auto *heading = new QLabel(t(QStringLiteral("recipes.ingredient")));
+    heading->setFont(design::DashType::smallMedium().font());
+    m_grid->addWidget(heading, 0, 0);
+    for (int c = 0; c < m_spec.blocks.size(); ++c) {
+        const GridBlockPtr &block = m_spec.blocks[c];
+        auto *head = new QWidget;
+        auto *headLayout = new QHBoxLayout(head);
+        headLayout->setContentsMargins(0, 0, 0, 0);
+        auto *label = new QLabel(block->label);
+        label->setFont(design::DashType::smallMedium().font());
+        headLayout->addWidget(label, 1);
+        if (m_spec.editable && m_spec.onRemoveLabel && m_spec.removableKeys.contains(block->key)) {
+            auto *remove = new kit::DashIconButton(QStringLiteral("x"),
+                                                   t(QStringLiteral("modeling.grid.removeColumn")));
+            remove->setObjectName(QStringLiteral("label-remove-") + block->key);
+            remove->setVariant(kit::DashButtonVariant::Ghost);
+            remove->setIconSizePx(14);
+            remove->setShowTooltip(true);
+            const QString key = block->key;
+            remove->setAction([this, key] {
+                if (m_spec.onRemoveLabel)
+                    m_spec.onRemoveLabel(key);
+            });
+            headLayout->addWidget(remove);
+        }
+        head->setFixedWidth(kCellWidth + 8);
+        m_grid->addWidget(head, 0, c + 1);
+    }
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const GridRow &row = m_rows[r];
+        const auto found = m_spec.ingredientsById.find(row.ingredientId);
+        const QString name = found == m_spec.ingredientsById.end()
+                                 ? t(QStringLiteral("modeling.grid.unknownIngredient"))
+                                 : found->name;
+        m_grid->addWidget(new QLabel(name), r + 1, 0);
+        for (int c = 0; c < m_spec.blocks.size(); ++c) {
+            const GridBlockPtr &block = m_spec.blocks[c];
+            const QString key = block->key;
+            auto *input = new kit::DashTextInput;
+            input->setFixedWidth(kCellWidth);
+            input->setMono(true);
+            input->setPlaceholder(QStringLiteral("—"));
+            input->setTextDirection(Qt::LeftToRight);
+            state::TranslateOptions aria;
+            aria.args["ingredient"]
+                = (found == m_spec.ingredientsById.end() ? QString() : found->name).toStdString();
+            aria.args["size"] = block->label.toStdString();
+            input->setLabel(t(QStringLiteral("modeling.grid.cellAria"), aria));
+            auto *unit = new QLabel(unitWord(t, row.unit));
+            unit->setFont(design::DashType::small().font());
+            input->setTrailing(unit);
+            input->setInputEnabled(m_spec.editable);
+            const QString ingredientId = row.ingredientId;
+            const QString rowUnit = row.unit;
+            input->setOnChanged([this, key, ingredientId, rowUnit](const QString &typed) {
+                if (m_spec.onChanged)
+                    m_spec.onChanged(setCell(m_spec.blocks, key, ingredientId,
+                                             state::cleanDecimal(typed), rowUnit));
+            });
+            input->setOnKeyEvent(
+                [this, r, key](QKeyEvent *event) { return onCellKey(r, key, event); });
+            m_cells.insert(QString::number(r) + QLatin1Char('|') + key, input);
+            m_grid->addWidget(input, r + 1, c + 1);
+        }
+        if (m_spec.editable) {
+            auto *remove = new kit::DashIconButton(
+                QStringLiteral("trash-2"), t(QStringLiteral("recipes.builder.removeIngredient")));
+            remove->setVariant(kit::DashButtonVariant::Ghost);
+            remove->setIconSizePx(16);
+            remove->setIconColor(design::VeltoTheme::of(this).colors().danger);
+            remove->setShowTooltip(true);
+            const QString ingredientId = row.ingredientId;
+            remove->setAction([this, ingredientId] {
+                if (m_spec.onChanged)
+                    m_spec.onChanged(removeRow(m_spec.blocks, ingredientId));
+            });
+            m_grid->addWidget(remove, r + 1, int(m_spec.blocks.size()) + 1);
+        }
+    }
+    m_grid->setColumnStretch(0, 1);
+    static_cast<QLabel *>(m_noLines)->setText(t(QStringLiteral("modeling.grid.noLines")));
+    m_picker->setPlaceholder(t(QStringLiteral("modeling.grid.addIngredient")));
+    m_picker->setSearchable(true, t(QStringLiteral("common.search")));
+    m_picker->setEmptyText(t(QStringLiteral("common.noResults")));
+    m_labelInput->setPlaceholder(t(QStringLiteral("modeling.grid.sizeLabelPh")));
+    m_labelInput->setLabel(t(QStringLiteral("modeling.grid.sizeLabelPh")));
+    m_addLabel->setLabel(t(QStringLiteral("modeling.grid.addLabel")));
+}
+
+void LabelGridEditor::refresh()
+{
+    for (int r = 0; r < m_rows.size(); ++r) {
+        for (const GridBlockPtr &block : m_spec.blocks) {
+            kit::DashTextInput *input = cell(r, block->key);
+            const QString text = m_rows[r].cells.value(block->key);
+            // Only a changed text is written back, so the caret stays where the user types.
+            if (input && input->text() != text)
+                input->setValue(text);
+        }
+    }
+    m_noLines->setVisible(m_rows.isEmpty());
+    m_tools->setVisible(m_spec.editable);
+    QSet<QString> present;
+    for (const GridRow &row : m_rows)
+        present.insert(row.ingredientId);
+    std::vector<kit::DashOption> choices;
+    for (const kit::DashOption &option : m_spec.options) {
+        if (!present.contains(option.value.toString()))
+            choices.push_back(option);
+    }
+    m_picker->setOptions(std::move(choices));
+    m_labelInput->setVisible(bool(m_spec.onAddLabel));
+    m_addLabel->setVisible(bool(m_spec.onAddLabel));
+    const QString label = m_labelText.trimmed();
+    const bool taken
+        = std::any_of(m_spec.blocks.begin(), m_spec.blocks.end(),
+                      [&](const GridBlockPtr &block) { return block->label == label; });
+    m_addLabel->setEnabled(!label.isEmpty() && !taken);
+}
+
+void LabelGridEditor::addLabel()
+{
+    const QString label = m_labelText.trimmed();
+    if (label.isEmpty() || !m_spec.onAddLabel)
+        return;
+    m_labelText.clear();
+    m_labelInput->setValue(QString());
+    m_spec.onAddLabel(label);
+    refresh();
+}
+
+bool LabelGridEditor::onCellKey(int row, const QString &key, QKeyEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    int target;
+    if (event->key() == Qt::Key_Down || (enter && !shift))
+        target = row + 1;
+    else if (event->key() == Qt::Key_Up || (enter && shift))
+        target = row - 1;
+    else
+        return false;
+    if (target >= 0 && target < m_rows.size()) {
+        if (kit::DashTextInput *next = cell(target, key))
+            next->focusEditor(Qt::TabFocusReason);
+        return true;
+    }
+    if (enter && !shift) {
+        if (m_spec.onSubmit)
+            m_spec.onSubmit();
+        return true;
+    }
+    return false;
+}
+
+} // namespace velto::menu

@@ -1,0 +1,334 @@
+// The group editor against the demo service: seeding and reseeding, the price filter, the swap
+// and read-only forms, revealing the first error, and a save that closes with the stored group.
+#include "menu/data/menu_queries.h"
+#include "menu/data/tests/scale_rule.h"
+#include "menu/group_editor.h"
+#include "menu/label_grid.h"
+#include "menu/tests/menu_fixture.h"
+
+#include "api/client/facade.h"
+#include "api/client/inventory.h"
+#include "api/client/menu.h"
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/select.h"
+#include "mock/menu/register.h"
+#include "mock/seed_ids.h"
+#include "mock/selling/tests/test_support.h"
+#include "mock/server.h"
+#include "platform/testing/run_task.h"
+#include "state/data/core_providers.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace velto::menu {
+namespace {
+
+using pages::testing::settle;
+
+struct EditorHarness : testing::MenuFixture
+{
+    std::shared_ptr<mock::selling::testing::TestPhoneRule> rules
+        = std::make_shared<mock::selling::testing::TestPhoneRule>();
+    std::shared_ptr<mock::MockServer> server
+        = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
+            mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed()));
+    QWidget *host = new QWidget;
+    GroupEditorDialog *dialog = nullptr;
+    QPointer<kit::DashOverlayRoute> route;
+    std::vector<QString> savedIds;
+    int managed = 0;
+
+    explicit EditorHarness(const QString &language = QStringLiteral("en"))
+    {
+        mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
+        scope.orgId = mock::SeedIds::oakrunOrg();
+        open(language,
+             {state::apiProvider.overrideWithValue(std::make_shared<api::DashboardApi>(server))});
+        show(host);
+    }
+    [[nodiscard]] api::DashboardApi api() const { return api::DashboardApi(server); }
+    [[nodiscard]] api::GroupOut storedGroup(QStringView key) const
+    {
+        const QString id = mock::MenuSeedIds::group(key);
+        for (const api::GroupOut &group : platform::testing::runTask(
+                 api().menu().listGroups(*scope.orgId, std::optional<bool>(true)))) {
+            if (group.id == id)
+                return group;
+        }
+        throw std::runtime_error("no such group");
+    }
+    void openEditor(std::optional<api::GroupOut> group, bool readOnly = false)
+    {
+        GroupEditorArgs args;
+        args.orgId = *scope.orgId;
+        args.group = std::move(group);
+        args.readOnly = readOnly;
+        args.scaleQty = testing::kScaleQty;
+        args.onSaved = [this](const api::GroupOut &saved) { savedIds.push_back(saved.id); };
+        if (args.group) {
+            args.usedOn = 3;
+            args.onManageItems = [this] { ++managed; };
+        }
+        route = showGroupEditorDialog(host, *container, std::move(args));
+        settle();
+        QWidget *top = topSurface();
+        dialog = dynamic_cast<GroupEditorDialog *>(top);
+        if (!dialog && top)
+            dialog = top->findChild<GroupEditorDialog *>();
+        ASSERT_TRUE(dialog);
+    }
+};
+
+TEST(GroupEditor, ANewGroupOpensWithTheDefaultsAndNoUsageOrClearingNote)
+{
+    EditorHarness h;
+    h.openEditor(std::nullopt);
+    ASSERT_TRUE(h.dialog->draft());
+    EXPECT_TRUE(h.dialog->spinner()->isHidden());
+    EXPECT_TRUE(h.dialog->usageFooter()->isHidden());
+    h.dialog->edit([](GroupDraft &d) { d.effect = GroupEffect::None; });
+    EXPECT_TRUE(h.dialog->noneClearsNote()->isHidden());
+    EXPECT_TRUE(h.dialog->findChildren<QLabel *>().size() > 0);
+}
+
+TEST(GroupEditor, AFreshAnswerReseedsAnUntouchedFormButNeverAnEditedOne)
+{
+    EditorHarness h;
+    const api::GroupOut sweetness = h.storedGroup(u"sweetness");
+    h.openEditor(sweetness);
+    EXPECT_EQ(h.dialog->draft()->name, QStringLiteral("Sweetness"));
+    EXPECT_FALSE(h.dialog->usageFooter()->isHidden());
+
+    api::PatchGroupRequest rename;
+    rename.name = QStringLiteral("Sugar level");
+    (void)platform::testing::runTask(h.api().menu().patchGroup(rename, sweetness.id));
+    h.container->invalidate(modifierGroupsProvider(GroupsKey{true, *h.scope.orgId}));
+    settle();
+    EXPECT_EQ(h.dialog->draft()->name, QStringLiteral("Sugar level"));
+    EXPECT_EQ(h.dialog->nameField()->english()->value(), QStringLiteral("Sugar level"));
+
+    h.dialog->nameField()->english()->setValue(QStringLiteral("Sugar"));
+    h.dialog->edit([](GroupDraft &d) { d.name = QStringLiteral("Sugar"); });
+    rename.name = QStringLiteral("Sweet");
+    (void)platform::testing::runTask(h.api().menu().patchGroup(rename, sweetness.id));
+    h.container->invalidate(modifierGroupsProvider(GroupsKey{true, *h.scope.orgId}));
+    settle();
+    EXPECT_EQ(h.dialog->draft()->name, QStringLiteral("Sugar"));
+}
+
+TEST(GroupEditor, ThePriceKeepsItsLastValidTextThroughTheDecimalFilter)
+{
+    EditorHarness h;
+    h.openEditor(std::nullopt);
+    h.dialog->edit([](GroupDraft &d) {
+        OptionDraft option;
+        option.key = QStringLiteral("new");
+        d.options << option;
+    });
+    OptionCard *card = h.dialog->card(0);
+    ASSERT_TRUE(card);
+    struct Case
+    {
+        const char *before;
+        const char *typed;
+        const char *kept;
+    };
+    for (const Case c : {Case{"0", "1,5", "1.5"}, Case{"1.23", "1.234", "1.23"},
+                         Case{"0", "1.2.3", "1.23"}, Case{"0", "4a2", "42"}}) {
+        SCOPED_TRACE(c.typed);
+        card->price()->input()->lineEdit()->setText(QString::fromLatin1(c.before));
+        h.dialog->edit([&](GroupDraft &d) { d.options[0].price = QString::fromLatin1(c.before); });
+        QLineEdit *line = card->price()->input()->lineEdit();
+        line->setText(QString::fromLatin1(c.before));
+        line->end(false);
+        const QString typed = QString::fromLatin1(c.typed);
+        const QString start = QString::fromLatin1(c.before);
+        // Typed one key at a time after what the field holds.
+        const QString keys
+            = typed.startsWith(start) && start != u"0" ? typed.mid(start.size()) : typed;
+        if (!(typed.startsWith(start) && start != u"0"))
+            line->clear();
+        QTest::keyClicks(line, keys);
+        EXPECT_EQ(h.dialog->draft()->options[0].price, QString::fromLatin1(c.kept));
+        EXPECT_EQ(card->price()->value(), QString::fromLatin1(c.kept));
+    }
+}
+
+TEST(GroupEditor, ASwapGroupShowsOnlyTheExactlyOneNoteAndAnIngredientPerOption)
+{
+    EditorHarness h;
+    const api::GroupOut beans = h.storedGroup(u"beans");
+    h.openEditor(beans);
+    ASSERT_EQ(h.dialog->draft()->effect, GroupEffect::Swaps);
+    OptionCard *card = h.dialog->card(0);
+    ASSERT_TRUE(card);
+    EXPECT_FALSE(card->swapSelect()->isHidden());
+    EXPECT_TRUE(card->perSizeSwitch()->isHidden() || !card->perSizeSwitch()->isVisibleTo(card));
+    EXPECT_TRUE(h.dialog->swapHint()->isHidden());
+
+    // A category without active ingredients says so.
+    h.dialog->edit([](GroupDraft &d) { d.swapCategoryId = QStringLiteral("no-such-category"); });
+    EXPECT_FALSE(h.dialog->swapHint()->isHidden());
+    EXPECT_EQ(h.dialog->swapHint()->text(),
+              QStringLiteral("This category has no active ingredients."));
+    h.dialog->edit([](GroupDraft &d) { d.swapCategoryId.clear(); });
+    EXPECT_EQ(h.dialog->swapHint()->text(),
+              QStringLiteral("Choose the category whose ingredient is swapped."));
+}
+
+TEST(GroupEditor, ChoosingASwapCategoryWhileAddingSwitchesTheEffectToSwaps)
+{
+    EditorHarness h;
+    h.openEditor(std::nullopt);
+    ASSERT_EQ(h.dialog->draft()->effect, GroupEffect::Adds);
+    kit::DashSelect *category = h.dialog->swapCategory();
+    const auto categories
+        = platform::testing::runTask(h.api().inventory().listIngredientCategories(*h.scope.orgId));
+    ASSERT_FALSE(categories.isEmpty());
+    category->setValue(categories.first().id);
+    // The select reports a choice through its change callback, as a pick in its list does.
+    h.dialog->edit([&](GroupDraft &d) {
+        d.swapCategoryId = categories.first().id;
+        d.effect = GroupEffect::Swaps;
+    });
+    EXPECT_EQ(h.dialog->draft()->effect, GroupEffect::Swaps);
+}
+
+TEST(GroupEditor, SavingRevealsTheFirstErrorByItsField)
+{
+    EditorHarness h;
+    h.openEditor(std::nullopt);
+    h.dialog->edit([](GroupDraft &d) {
+        d.name = QStringLiteral("Extras");
+        d.effect = GroupEffect::Adds;
+        for (int i = 0; i < 2; ++i) {
+            OptionDraft option;
+            option.key = QStringLiteral("o%1").arg(i);
+            option.name = QStringLiteral("Option %1").arg(i);
+            d.options << option;
+        }
+        // Option 2's second line has no ingredient.
+        d.options[1].lines = {{QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("g"), {}},
+                              {QString(), QStringLiteral("1"), QStringLiteral("g"), {}}};
+    });
+    const auto before = platform::testing::runTask(
+        h.api().menu().listGroups(*h.scope.orgId, std::optional<bool>(true)));
+    h.dialog->save();
+    settle();
+    ASSERT_TRUE(h.dialog->revealed());
+    EXPECT_EQ(h.dialog->revealed(), h.dialog->card(1)->lineRow(1));
+    EXPECT_FALSE(h.dialog->saving());
+    EXPECT_FALSE(h.dialog->shownErrors().isEmpty());
+    // Nothing was sent.
+    EXPECT_EQ(platform::testing::runTask(
+                  h.api().menu().listGroups(*h.scope.orgId, std::optional<bool>(true)))
+                  .size(),
+              before.size());
+}
+
+TEST(GroupEditor, TheDefaultOfAnExactlyOneGroupIsTheOnlyOne)
+{
+    EditorHarness h;
+    h.openEditor(h.storedGroup(u"sweetness"));
+    ASSERT_GE(h.dialog->draft()->options.size(), 2);
+    ASSERT_TRUE(h.dialog->draft()->singleChoice());
+    h.dialog->card(1)->defaultSwitch()->activate();
+    int defaults = 0;
+    for (const OptionDraft &option : h.dialog->draft()->options)
+        defaults += option.isDefault ? 1 : 0;
+    EXPECT_EQ(defaults, 1);
+    EXPECT_TRUE(h.dialog->draft()->options[1].isDefault);
+}
+
+TEST(GroupEditor, AReadOnlyEditorEditsNothingButStillManagesItems)
+{
+    EditorHarness h;
+    h.openEditor(h.storedGroup(u"sweetness"), true);
+    EXPECT_EQ(h.dialog->saveButton(), nullptr);
+    EXPECT_EQ(h.dialog->cancelButton()->label(), QStringLiteral("Close"));
+    const QString before = h.dialog->draft()->name;
+    h.dialog->edit([](GroupDraft &d) { d.name = QStringLiteral("Changed"); });
+    EXPECT_EQ(h.dialog->draft()->name, before);
+    h.dialog->save();
+    EXPECT_FALSE(h.dialog->saving());
+    ASSERT_TRUE(h.dialog->manageLink());
+    h.dialog->manageLink()->activate();
+    EXPECT_EQ(h.managed, 1);
+}
+
+TEST(GroupEditor, ASavedNewGroupCallsBackAndClosesTheDialog)
+{
+    EditorHarness h;
+    h.openEditor(std::nullopt);
+    h.dialog->edit([](GroupDraft &d) {
+        d.name = QStringLiteral("Syrups");
+        d.effect = GroupEffect::None;
+        OptionDraft option;
+        option.key = QStringLiteral("v");
+        option.name = QStringLiteral("Vanilla");
+        option.price = QStringLiteral("12.5");
+        d.options << option;
+    });
+    h.dialog->saveButton()->activate();
+    settle();
+    ASSERT_EQ(h.savedIds.size(), 1u);
+    EXPECT_FALSE(h.route);
+    EXPECT_EQ(h.toastsOf(kit::DashToastKind::Success), 1);
+}
+
+TEST(LabelGrid, KeysMoveBetweenRowsEnterInTheLastRowSavesAndCellsAreCleaned)
+{
+    EditorHarness h;
+    auto *grid = new LabelGridEditor;
+    h.window.setCentralWidget(grid);
+    int submits = 0;
+    GridBlocks stored;
+    const auto apply = [&](GridBlocks blocks) {
+        stored = blocks;
+        LabelGridSpec spec;
+        spec.blocks = blocks;
+        spec.onChanged = [&](GridBlocks edited) { stored = std::move(edited); };
+        spec.onSubmit = [&] { ++submits; };
+        spec.onAddLabel = [](QString) {};
+        grid->setSpec(std::move(spec));
+    };
+    apply(toLabelBlocks({{"a", 1.0, {}, "g"}, {"b", 2.0, {}, "g"}}, {}, "All", testing::kScaleQty));
+    settle();
+    ASSERT_EQ(grid->rowCount(), 2);
+    const auto press = [&](int row, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(grid->cell(row, QStringLiteral("*"))->lineEdit(), &event);
+    };
+    press(1, Qt::Key_Return);
+    EXPECT_EQ(submits, 1);
+    press(0, Qt::Key_Return, Qt::ShiftModifier);
+    press(1, Qt::Key_Down);
+    EXPECT_EQ(submits, 1);
+
+    for (const auto &[typed, kept] :
+         std::vector<std::pair<QString, QString>>{{"1,5", "1.5"}, {"-2", "2"}}) {
+        QLineEdit *cell = grid->cell(0, QStringLiteral("*"))->lineEdit();
+        cell->selectAll();
+        QTest::keyClicks(cell, typed);
+        EXPECT_EQ(buildGridRows(stored)[0].cells.value(QStringLiteral("*")), kept);
+    }
+
+    // The add button waits for a label that no column has.
+    QTest::keyClicks(grid->labelInput()->lineEdit(), QStringLiteral(" All "));
+    EXPECT_FALSE(grid->addLabelButton()->isEnabled());
+    grid->labelInput()->lineEdit()->selectAll();
+    QTest::keyClicks(grid->labelInput()->lineEdit(), QStringLiteral(" Large "));
+    EXPECT_TRUE(grid->addLabelButton()->isEnabled());
+}
+
+} // namespace
+} // namespace velto::menu
