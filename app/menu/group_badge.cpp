@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextOption>
 
 namespace velto::menu {
 
@@ -76,7 +77,10 @@ void GroupBadge::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(box, radius, radius);
     painter.setFont(design::DashType::small().font());
     painter.setPen(text);
-    painter.drawText(box, Qt::AlignCenter, m_text);
+    // The text reads in the widget's direction ("6 خيارات" with its figure first in Arabic).
+    QTextOption option(Qt::AlignCenter);
+    option.setTextDirection(layoutDirection());
+    painter.drawText(box, m_text, option);
 }
 
 } // namespace velto::menu

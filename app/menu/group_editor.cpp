@@ -51,6 +51,25 @@ QLabel *smallText(const QString &text, std::optional<QColor> color = std::nullop
     return label;
 }
 
+// A switch with its text beside it; a tap on the text toggles the switch too.
+QWidget *labelled(kit::DashSwitch *toggle, const QString &text)
+{
+    auto *holder = new kit::DashPressable;
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    toggle->setLabel(text);
+    layout->addWidget(toggle);
+    auto *label = new QLabel(text);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(label);
+    holder->setOnTap([toggle] {
+        if (toggle->isEnabled())
+            toggle->activate();
+    });
+    return holder;
+}
+
 QLabel *heading(const QString &text)
 {
     auto *label = new QLabel(text);
@@ -229,17 +248,16 @@ OptionCard::OptionCard(GroupEditorDialog *dialog, QString key)
     });
     first->addWidget(m_price, 0, Qt::AlignTop);
     m_active = new kit::DashSwitch;
-    m_active->setLabel(t(QStringLiteral("common.active")));
     m_active->setOnChanged(
         [this](bool on) { editOption([&](OptionDraft &option) { option.isActive = on; }); });
-    first->addWidget(m_active, 0, Qt::AlignVCenter);
+    first->addWidget(labelled(m_active, t(QStringLiteral("common.active"))), 0, Qt::AlignVCenter);
     m_default = new kit::DashSwitch;
-    m_default->setLabel(t(QStringLiteral("menu.groups.editor.isDefault")));
     m_default->setOnChanged([this](bool on) {
         const int index = m_index;
         m_dialog->edit([&](GroupDraft &draft) { draft.setDefault(index, on); });
     });
-    first->addWidget(m_default, 0, Qt::AlignVCenter);
+    first->addWidget(labelled(m_default, t(QStringLiteral("menu.groups.editor.isDefault"))), 0,
+                     Qt::AlignVCenter);
     m_remove = new kit::DashIconButton(QStringLiteral("trash-2"),
                                        t(QStringLiteral("menu.groups.editor.removeOption")));
     m_remove->setVariant(kit::DashButtonVariant::Ghost);
@@ -277,7 +295,6 @@ OptionCard::OptionCard(GroupEditorDialog *dialog, QString key)
     deducts->setFont(design::DashType::smallMedium().font());
     adds->addWidget(deducts);
     m_perSize = new kit::DashSwitch;
-    m_perSize->setLabel(t(QStringLiteral("modeling.options.perSize")));
     m_perSize->setOnChanged([this](bool on) {
         const state::Translator tr = m_dialog->m_container.read(state::tProvider);
         const QStringList labels = m_dialog->sizeLabels();
@@ -286,7 +303,8 @@ OptionCard::OptionCard(GroupEditorDialog *dialog, QString key)
             option.togglePerSize(on, labels, tr(QStringLiteral("modeling.grid.allSizes")), scale);
         });
     });
-    adds->addWidget(m_perSize);
+    adds->addWidget(labelled(m_perSize, t(QStringLiteral("modeling.options.perSize"))), 0,
+                    Qt::AlignLeading);
     m_flat = new QWidget;
     auto *flat = new QVBoxLayout(m_flat);
     flat->setContentsMargins(0, 0, 0, 0);
