@@ -517,7 +517,10 @@ Prepared decode_new(WireReader &r)
         core::BackgroundSteps steps;
         steps.outbox_drain = core::outbox_drain_step(config.db_path);
         // Then the change feed, the till backfill and the parity sweep.
-        steps.sync_pull_loop = core::sync_pull_step(std::make_shared<core::SyncLoop>());
+        auto loop = std::make_shared<core::SyncLoop>();
+        loop->set_realtime(std::make_shared<core::RealtimeStreams>(),
+                           &Executor::get().runtime().context());
+        steps.sync_pull_loop = core::sync_pull_step(std::move(loop));
         (*core)->set_background_steps(std::move(steps));
         const uint64_t id = core_handles().add(std::make_shared<BridgeObject>(std::move(*core)));
         begin_success(w);

@@ -233,6 +233,14 @@ void SyncLoop::note_repair(std::vector<std::string> types, std::string at)
     status_.last_repair_at = std::move(at);
 }
 
+void SyncLoop::set_realtime(std::shared_ptr<RealtimeStreams> streams,
+                            boost::asio::io_context *runtime)
+{
+    std::lock_guard g(status_lock_);
+    realtime_ = std::move(streams);
+    runtime_ = runtime;
+}
+
 void SyncLoop::note_missing_types(std::vector<std::string> types)
 {
     std::lock_guard g(status_lock_);
@@ -300,6 +308,17 @@ base::Task<CoreResult<uint32_t>> SyncLoop::pull(std::shared_ptr<Core> core, bool
     guard->unlock();
     if (const auto branch = core->session_branch_id(); !branch.empty())
         cycle_record_stream_outcome(core->store(), branch, *result);
+    if (*result) {
+        std::shared_ptr<RealtimeStreams> realtime;
+        boost::asio::io_context *runtime = nullptr;
+        {
+            std::lock_guard g(status_lock_);
+            realtime = realtime_;
+            runtime = runtime_;
+        }
+        if (realtime && runtime)
+            realtime->reconcile(core, *runtime);
+    }
     if (*result)
         core->note_online(true);
     else if (sync_error_is_offline(result->error()))

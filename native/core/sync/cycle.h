@@ -10,6 +10,7 @@
 
 #include "core/error.h"
 #include "core/ledger_ops/till_refresh.h"
+#include "core/sync/realtime.h"
 
 #include "base/async_runtime.h"
 #include "base/async_sync.h"
@@ -61,6 +62,9 @@ public:
     [[nodiscard]] const SyncCycleLimits &limits() const { return limits_; }
     [[nodiscard]] std::shared_ptr<TillRefreshClaims> till_claims() const { return claims_; }
 
+    // The realtime stream a successful cycle reconciles (started on `runtime`).
+    void set_realtime(std::shared_ptr<RealtimeStreams> streams, boost::asio::io_context *runtime);
+
     // The cycle's own writes to the status.
     void set_phase(std::string phase);
     void note_repair(std::vector<std::string> types, std::string at);
@@ -80,6 +84,8 @@ private:
     SyncStatus status_;   // guarded by status_lock_
     uint64_t cycles_ = 0; // guarded by status_lock_
     std::shared_ptr<TillRefreshClaims> claims_ = std::make_shared<TillRefreshClaims>();
+    std::shared_ptr<RealtimeStreams> realtime_;  // guarded by status_lock_
+    boost::asio::io_context *runtime_ = nullptr; // guarded by status_lock_
 };
 
 // Offline-class failures: offline, transient, a 407/408/511 answer, an answer that did not
