@@ -14,6 +14,7 @@
 #include "mock/demo.h"
 #include "mock/selling/rules.h"
 #include "mock/server.h"
+#include "offers/area.h"
 #include "orders/area.h"
 #include "shell/app.h"
 #include "shell/strings.h"
@@ -63,6 +64,7 @@ std::shared_ptr<const std::vector<velto::shell::DashArea>> dashAreas()
             velto::tills::tillsArea(g_bridge),
             velto::customers::customersArea(g_bridge),
             velto::menu::catalogMenuArea(g_bridge),
+            velto::offers::offersArea(g_bridge),
             velto::team::teamArea(),
         });
 }

@@ -1,0 +1,40 @@
+#include "offers/area.h"
+
+#include "offers/discounts_page.h"
+
+#include "shell/area.h"
+#include "shell/router.h"
+#include "state/routes/table.h"
+
+#include "platform/widgets/page_navigator.h"
+#include "platform/widgets/providers.h"
+
+namespace velto::offers {
+
+namespace {
+
+shell::DashRoute discountsRoute()
+{
+    return shell::dashRoute(
+        QStringLiteral("/discounts"), [](const shell::DashRouteContext &context) -> QWidget * {
+            auto &container = platform::widgets::containerOf(context.parent);
+            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
+                container.read(shell::dashRouterProvider));
+            return new DiscountsPage(container, navigator, context.parent);
+        });
+}
+
+} // namespace
+
+// The offers area calls no native rule; the bridge is part of every area's plug.
+shell::DashArea offersArea(std::shared_ptr<bridge_client::DashboardBridge> /*bridge*/)
+{
+    shell::DashArea area;
+    area.id = QStringLiteral("catalog_offers");
+    area.routes = {discountsRoute()};
+    const QString folder = state::areaStringFolder(QStringLiteral("catalog_offers"));
+    area.stringAssets = {folder + QStringLiteral("en.json"), folder + QStringLiteral("ar.json")};
+    return area;
+}
+
+} // namespace velto::offers

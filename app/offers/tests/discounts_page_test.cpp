@@ -1,0 +1,221 @@
+// The discounts page against a recording service: counters, search and pages, the dialog opened
+// by the address's "edit" parameter, what a save sends, the status switch and the strings.
+#include "offers/discount_dialog.h"
+#include "offers/discounts_page.h"
+
+#include "pages/list_filter_bar.h"
+#include "pages/testing/area_fixture.h"
+
+#include "kit/controls.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/select.h"
+#include "kit/stats.h"
+#include "kit/table.h"
+#include "state/testing/fake_transport.h"
+
+#include <QMainWindow>
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velto::offers {
+namespace {
+
+using pages::testing::bodyOf;
+using pages::testing::settle;
+
+std::string discountJson(const std::string &id, const std::string &name, const std::string &dtype,
+                         double rate, bool active = true, const std::string &arabic = {})
+{
+    const std::string translations = arabic.empty() ? "{}" : R"({"ar":")" + arabic + R"("})";
+    return R"({"id":")" + id + R"(","org_id":"o1","name":")" + name + R"(","name_translations":)"
+           + translations + R"(,"dtype":")" + dtype + R"(","value":)"
+           + std::to_string(static_cast<long long>(rate < 1 ? rate * 100 : rate))
+           + R"(,"value_rate":)" + std::to_string(rate) + R"(,"is_active":)"
+           + (active ? "true" : "false")
+           + R"(,"created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"})";
+}
+
+struct Harness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::shared_ptr<pages::testing::FakeNavigator> navigator;
+    DiscountsPage *page = nullptr;
+    std::string list;
+
+    explicit Harness(const QString &location = QStringLiteral("/discounts"))
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("catalog_offers")))
+        , navigator(std::make_shared<pages::testing::FakeNavigator>(location))
+    {
+        list = "[" + discountJson("d1", "Late Order", "fixed", 1250, true, "اعتذار") + ","
+               + discountJson("d2", "Student", "percentage", 0.15, false) + "]";
+        routes[QStringLiteral("GET /discounts")]
+            = [this](const api::ApiRequest &) { return state::testing::jsonAnswer(list); };
+        answer(QStringLiteral("PATCH /discounts/d1"),
+               discountJson("d1", "Late Order", "fixed", 1250));
+        answer(QStringLiteral("PATCH /discounts/d2"),
+               discountJson("d2", "Student", "percentage", 0.15));
+        answer(QStringLiteral("POST /discounts"), discountJson("d9", "New", "percentage", 0));
+        start();
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+    }
+    void open()
+    {
+        page = new DiscountsPage(*container, navigator);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+};
+
+TEST(DiscountsPageTest, CountsSearchesAndPagesTheList)
+{
+    Harness h;
+    std::string many = "[";
+    for (int i = 0; i < 12; ++i)
+        many += (i ? "," : "")
+                + discountJson("d" + std::to_string(i), "Promo " + std::to_string(i),
+                               i < 11 ? "percentage" : "fixed", i < 11 ? 0.1 : 500, i % 2 == 0);
+    h.list = many + "]";
+    h.open();
+    const auto &cards = h.page->counters()->cards();
+    ASSERT_EQ(cards.size(), 4u);
+    EXPECT_EQ(cards[0]->spec().value, 12);
+    EXPECT_EQ(cards[1]->spec().value, 6);
+    EXPECT_EQ(cards[2]->spec().value, 11);
+    EXPECT_EQ(cards[3]->spec().value, 1);
+    EXPECT_EQ(h.page->pageCount(), 2);
+    EXPECT_EQ(h.page->shownRows(), 10);
+
+    h.page->setSearch(QStringLiteral("percentage")); // the kind is searched too: eleven match
+    settle();
+    EXPECT_EQ(h.page->pageCount(), 2);
+    h.page->setSearch(QStringLiteral("nothing like it"));
+    settle();
+    EXPECT_EQ(h.page->pageCount(), 1);
+    EXPECT_EQ(h.page->shownRows(), 0);
+    // The counters count the whole list, not the search.
+    EXPECT_EQ(h.page->counters()->cards()[0]->spec().value, 12);
+}
+
+TEST(DiscountsPageTest, TheEditParameterOpensAndClosesTheDialog)
+{
+    Harness h(QStringLiteral("/discounts?edit=d1"));
+    h.open();
+    ASSERT_TRUE(h.page->dialog());
+    // A fixed discount of 1250 piastres edits as pounds.
+    EXPECT_EQ(h.page->dialog()->valueField()->value(), QStringLiteral("12.5"));
+    EXPECT_EQ(h.page->dialog()->arabicField()->value(), QStringLiteral("اعتذار"));
+
+    h.page->dialog()->closeDialog();
+    settle();
+    EXPECT_FALSE(h.page->dialog());
+    EXPECT_FALSE(h.navigator->current.queryValue(QStringLiteral("edit")));
+
+    // An id the list does not hold opens nothing and leaves the address as it is.
+    h.navigator->go(QStringLiteral("/discounts?edit=gone"));
+    settle();
+    EXPECT_FALSE(h.page->dialog());
+    EXPECT_EQ(h.navigator->current.queryValue(QStringLiteral("edit")), QStringLiteral("gone"));
+
+    h.page->openEdit(QStringLiteral("new"));
+    settle();
+    ASSERT_TRUE(h.page->dialog());
+    EXPECT_EQ(h.page->dialog()->valueField()->value(), QStringLiteral("0"));
+}
+
+TEST(DiscountsPageTest, SavesWhatTheFormHolds)
+{
+    Harness h(QStringLiteral("/discounts?edit=d1"));
+    h.open();
+    DiscountDialog *dialog = h.page->dialog();
+    ASSERT_TRUE(dialog);
+    // The kind changes, the typed value stays and goes as a fraction; a cleared Arabic name is
+    // removed with an empty map.
+    dialog->editKind(QStringLiteral("percentage"));
+    dialog->editArabicName(QString());
+    dialog->submit();
+    settle();
+    const auto patches = h.sent(QStringLiteral("PATCH"), QStringLiteral("/discounts/d1"));
+    ASSERT_EQ(patches.size(), 1u);
+    const std::string body = bodyOf(patches[0]);
+    EXPECT_NE(body.find(R"("dtype":"percentage")"), std::string::npos) << body;
+    EXPECT_EQ(boost::json::parse(body).at("value").to_number<double>(), 0.125) << body;
+    EXPECT_NE(body.find(R"("name_translations":{})"), std::string::npos) << body;
+    EXPECT_FALSE(h.page->dialog());
+}
+
+TEST(DiscountsPageTest, AnEmptyNameIsRefusedBeforeAnythingIsSent)
+{
+    Harness h(QStringLiteral("/discounts?edit=new"));
+    h.open();
+    DiscountDialog *dialog = h.page->dialog();
+    ASSERT_TRUE(dialog);
+    dialog->submit();
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/discounts")).empty());
+    EXPECT_TRUE(dialog->nameField()->invalid());
+    dialog->editName(QStringLiteral("  "));
+    settle();
+    EXPECT_FALSE(dialog->nameField()->invalid()); // a name of spaces is a name
+    dialog->submit();
+    settle();
+    const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/discounts"));
+    ASSERT_EQ(posts.size(), 1u);
+    const std::string body = bodyOf(posts[0]);
+    EXPECT_NE(body.find(R"("value":0)"), std::string::npos) << body;
+    EXPECT_NE(body.find(R"("is_active":true)"), std::string::npos) << body;
+    EXPECT_EQ(body.find("name_translations"), std::string::npos) << body;
+}
+
+TEST(DiscountsPageTest, TheValueFieldTakesArabicDigitsAndRefusesLetters)
+{
+    Harness h(QStringLiteral("/discounts?edit=new"));
+    h.open();
+    DiscountDialog *dialog = h.page->dialog();
+    ASSERT_TRUE(dialog);
+    dialog->editValue(QStringLiteral("١٢٫")); // the Arabic decimal mark is not a point
+    EXPECT_EQ(dialog->valueField()->value(), QStringLiteral("0"));
+    dialog->editValue(QStringLiteral("١٢.5"));
+    EXPECT_EQ(dialog->valueField()->value(), QStringLiteral("12.5"));
+    dialog->editValue(QStringLiteral("12.5a"));
+    EXPECT_EQ(dialog->valueField()->value(), QStringLiteral("12.5"));
+}
+
+TEST(DiscountsPageTest, TheStatusSwitchSendsOnlyTheFlagAndTakesPressesAgain)
+{
+    Harness h;
+    h.routes[QStringLiteral("PATCH /discounts/d2")] = [](const api::ApiRequest &) {
+        return state::testing::jsonAnswer(R"({"error":"Conflict: busy"})", 409);
+    };
+    h.open();
+    api::Discount student;
+    student.id = QStringLiteral("d2");
+    student.isActive = false;
+    h.page->toggle(student);
+    EXPECT_TRUE(h.page->pending(QStringLiteral("d2")));
+    settle();
+    EXPECT_FALSE(h.page->pending(QStringLiteral("d2")));
+    const auto patches = h.sent(QStringLiteral("PATCH"), QStringLiteral("/discounts/d2"));
+    ASSERT_EQ(patches.size(), 1u);
+    EXPECT_EQ(bodyOf(patches[0]), R"({"is_active":true})");
+}
+
+TEST(DiscountsPageTest, EveryKeyTheCodeUsesResolvesInBothLanguages)
+{
+    // The list memory's key and the string files' names.
+    const std::set<QString> notKeys{QStringLiteral("offers.discounts"), QStringLiteral("en.json"),
+                                    QStringLiteral("ar.json")};
+    const auto strings = pages::testing::areaStrings(QStringLiteral("catalog_offers"));
+    for (const auto &problem : pages::testing::areaKeyProblems(
+             *strings, QStringLiteral(VELTO_OFFERS_SOURCE_DIR), notKeys, {}))
+        ADD_FAILURE() << problem.toStdString();
+}
+
+} // namespace
+} // namespace velto::offers
