@@ -22,12 +22,18 @@ namespace velto::mock::menu {
 void registerBasesMocks(MockServer &server, MockDb &db,
                         std::shared_ptr<selling::SellingRulesPort> rules);
 
-// The menu items mock: categories (create, rename, reorder, delete), menu items (create, read with
-// sizes, recipes and allowed add-ons, update, delete), the costing catalogue and add-on costs,
-// branch and channel price overrides, item duplication with its studio view, and image uploads
-// that run as a polled job.
+// The menu items mock: menu items (create, read with sizes, recipes and allowed add-ons, update,
+// delete), item duplication with its studio view, and image uploads that run as a polled job.
 void registerItemsMocks(MockServer &server, MockDb &db,
                         std::shared_ptr<selling::SellingRulesPort> rules);
+
+// The menu categories mock: create, rename, reorder and delete.
+void registerCategoriesMocks(MockServer &server, MockDb &db);
+
+// The costed catalogue page, the add-on costs, and the branch and channel price overrides of
+// items and add-ons.
+void registerOverridesMocks(MockServer &server, MockDb &db,
+                            std::shared_ptr<selling::SellingRulesPort> rules);
 
 // The add-on pricing reads of the menu mock: the organisation's add-on catalogue page by page,
 // with filtering and ordering by whether a branch overrides an add-on, and the per-branch,

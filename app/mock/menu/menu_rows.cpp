@@ -86,4 +86,13 @@ json::array &optionsOf(json::object &group)
     return options.get_array();
 }
 
+QString bodyOrgOf(const MockRequest &request, const boost::json::object &body)
+{
+    const std::optional<QString> org = selling::optTextAt(body, "org_id");
+    request.requireSameOrg(org);
+    if (!org)
+        request.badRequest(QStringLiteral("Json deserialize error: org_id"));
+    return *org;
+}
+
 } // namespace velto::mock::menu

@@ -31,6 +31,9 @@ boost::json::object &liveRow(MockTable &table, const QString &id, const QString 
                                                const std::optional<QString> &en);
 // The request's organisation; 403 "A super admin must scope this to an org" when it has none.
 [[nodiscard]] QString claimsOrg(const MockRequest &request);
+// The body's "org_id", which the request must be allowed; 400 when absent (the platform persona
+// must name one).
+[[nodiscard]] QString bodyOrgOf(const MockRequest &request, const boost::json::object &body);
 // The query's "org_id"; 400 "Query deserialize error: missing field `org_id`" when absent.
 [[nodiscard]] QString requiredQuery(const MockRequest &request, const QString &key);
 // "sort" as an int, a missing value counting 0.

@@ -19,6 +19,8 @@ void registerCatalogMenuMocks(MockServer &server, MockDb &db,
     CatalogMenuSeed::loadInto(db, *rules);
     registerSharedMenuMocks(server, db, rules);
     registerItemsMocks(server, db, rules);
+    registerCategoriesMocks(server, db);
+    registerOverridesMocks(server, db, rules);
     registerStudioMocks(server, db, rules);
     registerRecipesMocks(server, db, rules);
     registerGroupsMocks(server, db, rules);

@@ -1333,12 +1333,6 @@ public:
         return MockResponse::ok(out);
     }
 
-    MockResponse itemFull(const MockRequest &request)
-    {
-        request.requireCap("menu.items.read");
-        return MockResponse::ok(menuItemFull(liveItem(request)));
-    }
-
     json::array slotsOf(const QString &comboId)
     {
         const MockRow spec = m_db.table(QStringLiteral("combo_specs")).find(comboId);
@@ -1460,7 +1454,6 @@ void registerStudioMocks(MockServer &server, MockDb &db, std::shared_ptr<Selling
         MockResponse (StudioBackend::*member)(const MockRequest &);
     } fallbacks[] = {
         {"list_menu_items", &StudioBackend::itemList},
-        {"get_menu_item", &StudioBackend::itemFull},
         {"put_meal", &StudioBackend::putMeal},
         {"update_catalog_item", &StudioBackend::patchIngredient},
         {"list_combos", &StudioBackend::listCombos},

@@ -240,14 +240,13 @@ TEST(GroupsMockTest, OptionRecipeLinesAreCheckedAndOrdered)
     EXPECT_EQ(cleared.body, QByteArrayLiteral("[]"));
 }
 
-// The groups mock's own attachment route answers only where the studio is not registered.
+// An item's attachments, as the assembled catalogue answers them.
 TEST(GroupsMockTest, AttachmentsReplaceTogetherOrNotAtAll)
 {
     auto rules = std::make_shared<TestPhoneRule>();
     auto server = std::make_shared<MockServer>(std::make_shared<MockContext>(
         MockClock(), std::nullopt, selling::testing::sharedTestSeed()));
-    CatalogMenuSeed::loadInto(server->context().db(), *rules);
-    registerGroupsMocks(*server, server->context().db(), rules);
+    registerCatalogMenuMocks(*server, server->context().db(), rules);
     struct
     {
         std::shared_ptr<MockServer> server;
@@ -276,7 +275,7 @@ TEST(GroupsMockTest, AttachmentsReplaceTogetherOrNotAtAll)
         = s.respond(request("PUT", path,
                             {{"groups", json::array{json::object{{"group_id", beansId}},
                                                     json::object{{"group_id", beansId}}}}}));
-    EXPECT_TRUE(twice.text().contains(QStringLiteral("A group can be attached to an item once")));
+    EXPECT_TRUE(twice.text().contains(QStringLiteral("Duplicate group in attach-set")));
     EXPECT_EQ(linksOf().size(), before);
 
     const json::string house = idText(MockSeed::optionId(u"beans", u"house"));
