@@ -1,5 +1,6 @@
 #include "customers/area.h"
 
+#include "customers/openers.h"
 #include "customers/page.h"
 
 #include "shell/area.h"
@@ -36,6 +37,14 @@ shell::DashArea customersArea(std::shared_ptr<bridge_client::DashboardBridge> /*
     area.stringAssets = {folder + QStringLiteral("customers/en.json"),
                          folder + QStringLiteral("customers/ar.json")};
     return area;
+}
+
+shell::CustomerSheetOpener customerSheetOpener()
+{
+    shell::CustomerSheetOpener opener;
+    opener.open = openCustomer;
+    opener.warm = warmCustomer;
+    return opener;
 }
 
 } // namespace velto::customers

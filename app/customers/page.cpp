@@ -1,5 +1,12 @@
 #include "customers/page.h"
 
+#include "customers/dialogs.h"
+#include "customers/sheet.h"
+#include "selling/people.h"
+#include "selling/phone_rule.h"
+
+#include "selling/data/labels.h"
+
 #include "pages/list_export.h"
 #include "pages/list_page.h"
 
@@ -151,6 +158,14 @@ CustomersPage::CustomersPage(platform::ProviderContainer &container,
     m_export = new kit::DashExportButton([this] { openExport(); });
     m_export->setObjectName(QStringLiteral("customers-export"));
     header->addWidget(m_export, 0, Qt::AlignTop);
+    m_add = new kit::DashButton(t(QStringLiteral("customers.add")));
+    m_add->setObjectName(QStringLiteral("customers-add"));
+    m_add->setVariant(kit::DashButtonVariant::Primary);
+    m_add->setIcon(QStringLiteral("plus"));
+    m_add->setAction([this] { add(); });
+    m_add->hide();
+    header->addWidget(m_add, 0, Qt::AlignTop);
+    m_openOrder = selling::singleOrderSheet(this);
     layout->addLayout(header);
 
     const auto format = [this] { return m_container.read(state::formatProvider); };
@@ -174,8 +189,7 @@ CustomersPage::CustomersPage(platform::ProviderContainer &container,
                                                                    : Qt::LeftToRight);
         cell->layout()->addWidget(text);
         if (row.customer.isMember.value_or(false)) {
-            auto *pill = new kit::DashStatusPill(tr()(QStringLiteral("loyalty.member")),
-                                                 design::DashTone::Success, cell);
+            auto *pill = selling::memberPill(tr()(QStringLiteral("customers.member")), cell);
             pill->setObjectName(QStringLiteral("customer-member-") + row.customer.id);
             cell->layout()->addWidget(pill);
         }
@@ -189,21 +203,23 @@ CustomersPage::CustomersPage(platform::ProviderContainer &container,
     pages::ListColumn<PersonRow> phone;
     phone.key = QStringLiteral("phone");
     phone.label = t(QStringLiteral("customers.phone"));
-    phone.text = [](const PersonRow &row) { return row.customer.phone.value_or(QString()); };
+    const auto rule = [this] { return selling::phoneRuleOf(m_container); };
+    phone.text = [rule](const PersonRow &row) {
+        return selling::formatPhoneDisplay(rule(), row.customer.phone);
+    };
     phone.minWidth = 164;
     phone.createCell = rowCell;
-    phone.bindCell = [](QWidget *cell, const PersonRow &row, const kit::DashCellContext &context) {
-        kit::dashClearCell(cell);
-        const QString number = row.customer.phone.value_or(QString());
-        if (number.isEmpty()) {
-            addMuted(cell, state::kMissingText, context);
-            return;
-        }
-        // Digits and "+" read left to right in both languages.
-        auto *text = new design::VeltoClippedText(state::ltr(number), cell);
-        text->setTextStyle(design::DashType::mono());
-        cell->layout()->addWidget(text);
-    };
+    phone.bindCell
+        = [rule](QWidget *cell, const PersonRow &row, const kit::DashCellContext &context) {
+              kit::dashClearCell(cell);
+              const QString number = row.customer.phone.value_or(QString());
+              if (number.isEmpty()) {
+                  addMuted(cell, state::kMissingText, context);
+                  return;
+              }
+              // Digits and "+" read left to right in both languages.
+              cell->layout()->addWidget(selling::phoneText(rule(), number, false, cell));
+          };
     phone.exportType = T::Text;
     phone.exportWidth = 20;
     columns.push_back(phone);
@@ -228,7 +244,7 @@ CustomersPage::CustomersPage(platform::ProviderContainer &container,
         if (!amount)
             return state::kMissingText;
         return format().fmtNumber(double(*amount)) + QLatin1Char(' ')
-               + loyaltyUnitLabel(tr(), *row.mode, *amount);
+               + selling::loyaltyUnitLabel(tr(), *row.mode, *amount);
     };
     balance.numeric = true;
     balance.minWidth = 110;
@@ -245,7 +261,7 @@ CustomersPage::CustomersPage(platform::ProviderContainer &container,
               // Only the figure keeps left to right; the unit follows the page's direction.
               auto *text = new design::VeltoClippedText(
                   kit::dashFigure(format().fmtNumber(double(*amount))) + QLatin1Char(' ')
-                      + loyaltyUnitLabel(tr(), *row.mode, *amount),
+                      + selling::loyaltyUnitLabel(tr(), *row.mode, *amount),
                   cell);
               text->setTextStyle(design::DashType::mono());
               cell->layout()->addWidget(text);
@@ -263,7 +279,7 @@ CustomersPage::CustomersPage(platform::ProviderContainer &container,
     unit.label = t(QStringLiteral("loyalty.balanceUnit"));
     unit.inTable = false;
     unit.text = [tr](const PersonRow &row) {
-        return row.balance() ? loyaltyUnitLabel(tr(), *row.mode) : QString();
+        return row.balance() ? selling::loyaltyUnitLabel(tr(), *row.mode) : QString();
     };
     unit.exportType = T::Text;
     unit.exportWidth = 12;
@@ -379,6 +395,7 @@ CustomersPage::CustomersPage(platform::ProviderContainer &container,
     spec.rowKey = [](const PersonRow &row) { return QVariant(row.customer.id); };
     spec.rowLabel = [](const PersonRow &row) { return row.customer.name; };
     spec.onRowIntent = [this](const PersonRow &row) { warmSheet(row); };
+    spec.onRowTap = [this](const PersonRow &row) { open(row.customer.id); };
     spec.emptyTitle = t(QStringLiteral("customers.empty"));
     spec.emptyBody = t(QStringLiteral("customers.emptyHint"));
     spec.emptyIcon = QStringLiteral("users");
@@ -389,8 +406,68 @@ CustomersPage::CustomersPage(platform::ProviderContainer &container,
     layout->addWidget(m_list->filterBar());
     layout->addWidget(m_list->table(), 1);
 
+    // Platform operators inspect a member's wallet pass from the row.
+    m_list->table()->setActionsCell(
+        [](QWidget *parent) {
+            auto *cell = new QWidget(parent);
+            auto *layout = new QHBoxLayout(cell);
+            layout->setContentsMargins(0, 0, 0, 0);
+            return cell;
+        },
+        [this](QWidget *cell, int index, const kit::DashCellContext &) {
+            kit::dashClearCell(cell);
+            const PersonRow *row = m_list->row(index);
+            if (!row || !m_access.isPlatformOperator || !row->customer.isMember.value_or(false))
+                return;
+            const state::Translator t = m_container.read(state::tProvider);
+            auto *button = new kit::DashIconButton(QStringLiteral("wallet"),
+                                                   t(QStringLiteral("loyalty.googleObject")), cell);
+            button->setObjectName(QStringLiteral("customer-wallet-") + row->customer.id);
+            button->setVariant(kit::DashButtonVariant::Ghost);
+            button->setIconSizePx(16);
+            const QString id = row->customer.id;
+            const QString name = row->customer.name;
+            button->setAction(
+                [this, id, name] { showGoogleObjectDialog(this, m_container, id, name); });
+            cell->layout()->addWidget(button);
+        },
+        60);
+
     m_list->start();
     apply();
+}
+
+void CustomersPage::open(const QString &id)
+{
+    if (m_openId)
+        return;
+    m_openId = id;
+    apply();
+    QPointer<CustomersPage> self(this);
+    CustomerSheetOptions options;
+    options.openOrder = m_openOrder;
+    options.onSwitch = [self](const QString &survivor) {
+        if (!self)
+            return;
+        self->m_openId = survivor;
+        self->apply();
+    };
+    auto *route = showCustomerSheet(this, m_container, id, std::move(options));
+    route->onFinished([self](const std::optional<QVariant> &) {
+        if (!self)
+            return;
+        self->m_openId.reset();
+        self->apply();
+    });
+}
+
+void CustomersPage::add()
+{
+    QPointer<CustomersPage> self(this);
+    showCustomerDialog(this, m_container, std::nullopt, [self](const api::CustomerDetail &saved) {
+        if (self)
+            self->open(saved.customer.id);
+    });
 }
 
 CustomersPage::~CustomersPage() = default;
@@ -525,6 +602,8 @@ void CustomersPage::apply()
             .warm(customersListProvider(keyFor(m_list->filters(), next)));
     };
     m_list->table()->setLoadMore(hasMore ? std::optional<kit::DashLoadMore>(more) : std::nullopt);
+    m_add->setVisible(m_access.canCreate);
+    m_list->table()->setActiveKey(m_openId ? QVariant(*m_openId) : QVariant());
     m_export->setLoading(m_exporting);
     m_export->setExportEnabled(!m_list->rows().empty() && !m_exporting);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "customers/data/people.h"
+#include "selling/order_opener.h"
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
@@ -15,6 +16,7 @@
 #include <optional>
 
 namespace velto::kit {
+class DashButton;
 class DashDataTable;
 class DashExportButton;
 } // namespace velto::kit
@@ -51,6 +53,11 @@ public:
     void setOnlyMembers(bool on);
     void loadMore();
     void openExport();
+    // Opens the customer's sheet unless one is open already.
+    void open(const QString &id);
+    void add();
+    [[nodiscard]] const std::optional<QString> &openId() const { return m_openId; }
+    [[nodiscard]] kit::DashButton *addButton() const { return m_add; }
 
 private:
     using List = pages::ListPage<PersonRow, CustomersListKey, QList<api::Customer>>;
@@ -74,6 +81,10 @@ private:
     QWidget *m_content = nullptr;
     QWidget *m_restricted = nullptr;
     kit::DashExportButton *m_export = nullptr;
+    kit::DashButton *m_add = nullptr;
+    std::optional<QString> m_openId;
+    // One order sheet at a time from every sheet this page opens.
+    selling::OrderOpen m_openOrder;
 };
 
 } // namespace velto::customers

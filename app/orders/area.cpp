@@ -1,11 +1,17 @@
 #include "orders/area.h"
 
+#include "orders/data/providers.h"
 #include "orders/data/rules.h"
 #include "orders/route.h"
+#include "orders/sheet.h"
 
 #include "bridge_client/bridge_api.h"
 #include "shell/area.h"
+#include "state/data/query_cache.h"
 #include "state/routes/table.h"
+#include "state/session/org_selection.h"
+
+#include "platform/widgets/providers.h"
 
 namespace velto::orders {
 
@@ -62,6 +68,31 @@ shell::DashArea ordersArea(std::shared_ptr<bridge_client::DashboardBridge> bridg
     area.overrides = {ordersRulesProvider.overrideWithValue(
         std::make_shared<BridgeOrdersRules>(std::move(bridge)))};
     return area;
+}
+
+shell::OrderSheetOpener orderSheetOpener()
+{
+    shell::OrderSheetOpener opener;
+    opener.open
+        = [](QWidget *context, const QString &orderId,
+             std::function<void(const QString &)> openFurther, std::function<void()> closed) {
+              if (!context)
+                  return;
+              auto *route = showOrderSheet(context, platform::widgets::containerOf(context),
+                                           std::move(openFurther), orderId);
+              if (route && closed)
+                  route->onFinished([closed](const std::optional<QVariant> &) { closed(); });
+          };
+    opener.warm = [](QWidget *context, const QString &orderId) {
+        if (!context)
+            return;
+        auto &container = platform::widgets::containerOf(context);
+        state::DashPrefetcher prefetcher(container);
+        prefetcher.warm(orderDetailProvider(orderId));
+        if (const auto orgId = container.read(state::orgIdProvider))
+            prefetcher.warm(orderCatalogProvider(*orgId));
+    };
+    return opener;
 }
 
 } // namespace velto::orders

@@ -1,10 +1,10 @@
 #include "orders/page.h"
 
-#include "orders/customer_link.h"
 #include "orders/data/lines.h"
 #include "orders/exclude.h"
 #include "orders/export.h"
 #include "orders/sheet.h"
+#include "selling/customer_link.h"
 
 #include "pages/address_panel.h"
 #include "pages/list_page.h"
@@ -299,17 +299,18 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container,
         layout->setContentsMargins(0, 0, 0, 0);
         return cell;
     };
-    customer.bindCell
-        = [this](QWidget *cell, const api::Order &order, const kit::DashCellContext &) {
-              kit::dashClearCell(cell);
-              auto *layout = cell->layout();
-              const bool named = order.customerName && !order.customerName->isEmpty();
-              auto *link = new CustomerLink(named ? *order.customerName : state::kMissingText,
-                                            named ? order.customerId : std::nullopt,
-                                            customerSheetControl(this, m_container), cell);
-              link->setObjectName(QStringLiteral("order-customer-") + order.id);
-              layout->addWidget(link);
-          };
+    customer.bindCell = [this](QWidget *cell, const api::Order &order,
+                               const kit::DashCellContext &) {
+        kit::dashClearCell(cell);
+        auto *layout = cell->layout();
+        const bool named = order.customerName && !order.customerName->isEmpty();
+        auto *link
+            = new selling::CustomerLink(named ? *order.customerName : state::kMissingText,
+                                        named ? order.customerId : std::nullopt,
+                                        selling::customerSheetControl(this, m_container), cell);
+        link->setObjectName(QStringLiteral("order-customer-") + order.id);
+        layout->addWidget(link);
+    };
     columns.push_back(customer);
     auto teller = column(QStringLiteral("teller"), t(QStringLiteral("orders.teller")),
                          [](const api::Order &order) { return order.tellerName; });

@@ -2,7 +2,7 @@
 
 #include "orders/sheet_parts.h"
 
-#include "orders/customer_link.h"
+#include "selling/customer_link.h"
 
 #include "orders/data/providers.h"
 #include "orders/data/rules.h"
@@ -268,10 +268,11 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
                                                   QStringLiteral("loyalty.members.list"),
                                                   QStringLiteral("loyalty.read")});
         if (rewards.memberName && canViewMembers)
-            infoLayout->addWidget(sheetRow(t(QStringLiteral("orders.loyaltyMember")),
-                                           new CustomerLink(*rewards.memberName, rewards.memberId,
-                                                            memberSheetControl(this, m_container)),
-                                           QStringLiteral("info-member")));
+            infoLayout->addWidget(
+                sheetRow(t(QStringLiteral("orders.loyaltyMember")),
+                         new selling::CustomerLink(*rewards.memberName, rewards.memberId,
+                                                   selling::memberSheetControl(this, m_container)),
+                         QStringLiteral("info-member")));
         else
             infoLayout->addWidget(sheetTextRow(
                 t(QStringLiteral("orders.loyaltyMember")),
@@ -290,10 +291,11 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
         infoLayout->addWidget(sheetTextRow(t(QStringLiteral("orders.waiter")), *order.waiterName,
                                            QStringLiteral("info-waiter")));
     if (order.customerName && !order.customerName->isEmpty())
-        infoLayout->addWidget(sheetRow(t(QStringLiteral("orders.customer")),
-                                       new CustomerLink(*order.customerName, order.customerId,
-                                                        customerSheetControl(this, m_container)),
-                                       QStringLiteral("info-customer")));
+        infoLayout->addWidget(
+            sheetRow(t(QStringLiteral("orders.customer")),
+                     new selling::CustomerLink(*order.customerName, order.customerId,
+                                               selling::customerSheetControl(this, m_container)),
+                     QStringLiteral("info-customer")));
     {
         // One badge for the method, or one per leg with its amount.
         auto *badges = new QWidget;

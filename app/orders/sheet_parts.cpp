@@ -2,7 +2,7 @@
 
 #include "orders/sheet.h"
 
-#include "orders/customer_link.h"
+#include "selling/customer_link.h"
 
 #include "orders/data/providers.h"
 #include "orders/data/rules.h"

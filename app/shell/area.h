@@ -73,14 +73,20 @@ struct CustomerSheetOpener
     std::function<void(QWidget *context, const QString &customerId, bool readOnly,
                        std::optional<QString> branchId, std::function<void()> closed)>
         open;
-    std::function<void(const QString &customerId, std::optional<QString> branchId)> warm;
+    // Warms, in the container of the context, what the sheet will read.
+    std::function<void(QWidget *context, const QString &customerId,
+                       std::optional<QString> branchId)>
+        warm;
 };
 
 struct OrderSheetOpener
 {
-    std::function<void(QWidget *context, const QString &orderId, std::function<void()> closed)>
+    // `openFurther` is how the sheet opens another order.
+    std::function<void(QWidget *context, const QString &orderId,
+                       std::function<void(const QString &orderId)> openFurther,
+                       std::function<void()> closed)>
         open;
-    std::function<void(const QString &orderId)> warm;
+    std::function<void(QWidget *context, const QString &orderId)> warm;
 };
 
 struct AddEmployeeOpener

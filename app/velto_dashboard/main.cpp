@@ -17,6 +17,7 @@
 #include "offers/area.h"
 #include "orders/area.h"
 #include "shell/app.h"
+#include "shell/area.h"
 #include "shell/strings.h"
 #include "team/area.h"
 #include "tills/area.h"
@@ -148,6 +149,11 @@ QCoro::Task<> runEntry()
         = velto::mock::areaDemoAnswers(velto::mock::selling::bridgeSellingRules(g_bridge),
                                        std::make_shared<velto::app::BridgeRulesPort>(g_bridge));
     options.loadStrings = [] { return g_strings->take(); };
+    // The customer and order sheets other areas open.
+    auto openers = std::make_shared<velto::shell::AreaOpeners>();
+    openers->customer = velto::customers::customerSheetOpener();
+    openers->order = velto::orders::orderSheetOpener();
+    options.areaOpeners = std::move(openers);
     // The window is built while the core opens behind it; its ports over the core hold their
     // calls until then. A failed open replaces it with boot's error window.
     QMainWindow *next = nullptr;

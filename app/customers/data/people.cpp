@@ -1,6 +1,7 @@
 #include "customers/data/people.h"
 
 #include "state/authz/state.h"
+#include "state/data/core_providers.h"
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
 
@@ -34,7 +35,40 @@ QCoro::Task<api::LoyaltySettings> loadSettings(platform::Ref ref, std::optional<
     return api->loyalty().getLoyaltySettings(branchId);
 }
 
+QCoro::Task<QList<api::CustomerAddress>> loadAddresses(platform::Ref ref, QString id)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/customers/") + id
+                                                 + QStringLiteral("/addresses"));
+    return api->customers().listCustomerAddresses(id);
+}
+
+QCoro::Task<QList<api::BookingView>> loadBookings(platform::Ref ref, CustomerBookingsKey key)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/customers/") + key.id
+                                                 + QStringLiteral("/bookings"));
+    return api->customers().listCustomerBookings(key.id, key.limit);
+}
+
+QCoro::Task<QList<api::Customer>> loadMergePick(platform::Ref ref, QString query)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/customers"));
+    return api->customers().listCustomers(
+        query.isEmpty() ? std::nullopt : std::optional<QString>(query), 20);
+}
+
+QCoro::Task<api::GoogleObjectDump> loadGoogleObject(platform::Ref ref, QString memberId)
+{
+    const auto api = ref.watch(state::apiProvider);
+    return api->loyalty().getLoyaltyGoogleObject(memberId);
+}
+
 } // namespace
+
+std::function<void()> peopleInvalidator(platform::ProviderContainer &container)
+{
+    const auto bus = container.read(state::realtimeBusProvider);
+    return [bus] { bus->invalidate({QStringLiteral("/customers"), QStringLiteral("/loyalty/")}); };
+}
 
 PeopleAccess PeopleAccess::of(const state::Authz &authz)
 {
@@ -90,16 +124,6 @@ QString loyaltyModeOf(const api::LoyaltySettings &settings)
                                                      : QStringLiteral("points");
 }
 
-QString loyaltyUnitLabel(const state::Translator &t, const QString &mode, qint64 count)
-{
-    state::TranslateOptions options;
-    options.count = double(count);
-    options.args["count"] = count;
-    return t(mode == QStringLiteral("visits") ? QStringLiteral("loyalty.unitOrders")
-                                              : QStringLiteral("loyalty.unitPoints"),
-             options);
-}
-
 std::optional<qint64> PersonRow::balance() const
 {
     if (!customer.isMember.value_or(false) || !mode)
@@ -132,6 +156,14 @@ const platform::Family<platform::FutureProvider<api::MemberDetail>, LoyaltyMembe
     loyaltyMemberProvider{"loyaltyMemberProvider", loadMember};
 const platform::Family<platform::FutureProvider<api::LoyaltySettings>, std::optional<QString>>
     loyaltySettingsProvider{"loyaltySettingsProvider", loadSettings, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<QList<api::CustomerAddress>>, QString>
+    customerAddressesProvider{"customerAddressesProvider", loadAddresses, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<QList<api::BookingView>>, CustomerBookingsKey>
+    customerBookingsProvider{"customerBookingsProvider", loadBookings, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<QList<api::Customer>>, QString> mergePickProvider{
+    "mergePickProvider", loadMergePick, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<api::GoogleObjectDump>, QString>
+    googleObjectProvider{"googleObjectProvider", loadGoogleObject, platform::kAutoDispose};
 
 } // namespace velto::customers
 
@@ -139,6 +171,12 @@ std::size_t std::hash<velto::customers::CustomersListKey>::operator()(
     const velto::customers::CustomersListKey &key) const noexcept
 {
     return velto::state::hashKey(key.limit, key.member, key.q, key.source);
+}
+
+std::size_t std::hash<velto::customers::CustomerBookingsKey>::operator()(
+    const velto::customers::CustomerBookingsKey &key) const noexcept
+{
+    return velto::state::hashKey(key.id, key.limit);
 }
 
 std::size_t std::hash<velto::customers::LoyaltyMemberKey>::operator()(

@@ -11,6 +11,7 @@
 
 #include "platform/provider.h"
 #include "platform/provider_async.h"
+#include "platform/provider_container.h"
 
 #include <QString>
 #include <QStringList>
@@ -65,6 +66,13 @@ struct LoyaltyMemberKey
     bool operator==(const LoyaltyMemberKey &) const = default;
 };
 
+struct CustomerBookingsKey
+{
+    QString id;
+    qint64 limit = 10;
+    bool operator==(const CustomerBookingsKey &) const = default;
+};
+
 // Where a customer record came from, in the order the source filter offers them.
 [[nodiscard]] const QStringList &customerSources();
 // Exact: "POS" is not a source.
@@ -72,9 +80,6 @@ struct LoyaltyMemberKey
 
 // "visits" when the programme counts visits, else "points".
 [[nodiscard]] QString loyaltyModeOf(const api::LoyaltySettings &settings);
-// The unit of a loyalty balance in the plural form for the count.
-[[nodiscard]] QString loyaltyUnitLabel(const state::Translator &t, const QString &mode,
-                                       qint64 count = 2);
 
 // One row of the list and the workbook: the customer and the programme's mode.
 struct PersonRow
@@ -93,6 +98,10 @@ template<> struct std::hash<velto::customers::CustomersListKey>
 {
     std::size_t operator()(const velto::customers::CustomersListKey &key) const noexcept;
 };
+template<> struct std::hash<velto::customers::CustomerBookingsKey>
+{
+    std::size_t operator()(const velto::customers::CustomerBookingsKey &key) const noexcept;
+};
 template<> struct std::hash<velto::customers::LoyaltyMemberKey>
 {
     std::size_t operator()(const velto::customers::LoyaltyMemberKey &key) const noexcept;
@@ -110,6 +119,22 @@ extern const platform::Family<platform::FutureProvider<api::MemberDetail>, Loyal
 extern const platform::Family<platform::FutureProvider<api::LoyaltySettings>,
                               std::optional<QString>>
     loyaltySettingsProvider;
+extern const platform::Family<platform::FutureProvider<QList<api::CustomerAddress>>, QString>
+    customerAddressesProvider;
+extern const platform::Family<platform::FutureProvider<QList<api::BookingView>>,
+                              CustomerBookingsKey>
+    customerBookingsProvider;
+// The merge dialog's pick list: the first twenty customers matching the search.
+extern const platform::Family<platform::FutureProvider<QList<api::Customer>>, QString>
+    mergePickProvider;
+// Not kept and not live: each opening of the wallet dialog reads the stored object afresh.
+extern const platform::Family<platform::FutureProvider<api::GoogleObjectDump>, QString>
+    googleObjectProvider;
+
+// Announces "/customers" and "/loyalty/" on the bus read when it was made; a write makes it
+// before sending and calls it once the service took the write, whether or not its view is
+// still shown.
+[[nodiscard]] std::function<void()> peopleInvalidator(platform::ProviderContainer &container);
 
 // The customers of a key from an offset, as the list asks for them (offset 0) and as the export
 // reads them page by page.

@@ -170,17 +170,6 @@ TEST(CustomersData, KeysSourcesAndBalances)
         EXPECT_EQ((PersonRow{customer, mode}.balance()), balance);
 }
 
-TEST(CustomersStrings, UnitLabelsTakeEveryPluralForm)
-{
-    const auto strings = pages::testing::areaStrings(QStringLiteral("sell"));
-    const state::Translator en(strings, QStringLiteral("en"));
-    const state::Translator ar(strings, QStringLiteral("ar"));
-    EXPECT_EQ(loyaltyUnitLabel(en, QStringLiteral("points"), 1), QStringLiteral("point"));
-    EXPECT_EQ(loyaltyUnitLabel(en, QStringLiteral("visits")), QStringLiteral("visits"));
-    EXPECT_EQ(loyaltyUnitLabel(ar, QStringLiteral("points"), 2), QStringLiteral(u"نقطتان"));
-    EXPECT_EQ(loyaltyUnitLabel(ar, QStringLiteral("visits"), 5), QStringLiteral(u"زيارات"));
-}
-
 class CustomersPageTest : public ::testing::TestWithParam<const char *>
 {
 };

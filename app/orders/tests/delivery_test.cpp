@@ -1,7 +1,7 @@
 #include "orders/testing/orders_fixture.h"
 
-#include "orders/customer_link.h"
 #include "orders/sheet.h"
+#include "selling/customer_link.h"
 
 #include "kit/buttons.h"
 #include "shell/area_providers.h"
@@ -172,7 +172,7 @@ struct DeliverySheetHarness : testing::OrdersFixture
         shell::CustomerSheetOpener customer;
         customer.open = [this](QWidget *, const QString &id, bool, std::optional<QString>,
                                std::function<void()>) { openedCustomers.push_back(id); };
-        customer.warm = [](const QString &, std::optional<QString>) {};
+        customer.warm = [](QWidget *, const QString &, std::optional<QString>) {};
         openers.customer = customer;
         return std::make_shared<const shell::AreaOpeners>(openers);
     }
@@ -307,7 +307,7 @@ TEST_P(DeliverySheetTest, CustomerAndMemberNamesLinkByTheUsersRights)
         ASSERT_TRUE(customerRow && memberRow);
         // The area's widgets have no meta-object of their own: find by name, cast by C++ type.
         const auto linkIn = [](QWidget *row) {
-            return dynamic_cast<CustomerLink *>(
+            return dynamic_cast<selling::CustomerLink *>(
                 row->findChild<QWidget *>(QStringLiteral("customer-link")));
         };
         auto *customer = linkIn(customerRow);

@@ -1,11 +1,11 @@
 #include "orders/testing/orders_fixture.h"
 
-#include "orders/customer_link.h"
 #include "orders/exclude.h"
 #include "orders/export.h"
 #include "orders/page.h"
 #include "orders/sheet.h"
 #include "orders/void_dialog.h"
+#include "selling/customer_link.h"
 #include "state/data/header_transport.h"
 
 #include "kit/buttons.h"
@@ -433,7 +433,9 @@ struct RecordingOpeners
         shell::CustomerSheetOpener customer;
         customer.open = [this](QWidget *, const QString &id, bool readOnly, std::optional<QString>,
                                std::function<void()>) { opened.emplace_back(id, readOnly); };
-        customer.warm = [this](const QString &id, std::optional<QString>) { warmed.push_back(id); };
+        customer.warm = [this](QWidget *, const QString &id, std::optional<QString>) {
+            warmed.push_back(id);
+        };
         openers.customer = customer;
         return shell::areaOpenersProvider.overrideWithValue(
             std::make_shared<const shell::AreaOpeners>(openers));
@@ -476,8 +478,8 @@ TEST_P(OrdersPageTest, RowCellsLinkCustomersBadgeDeliveriesAndListPaymentLegs)
         };
         harness.open();
         const auto link = [&](const char *id) {
-            return harness.window.findChild<CustomerLink *>(QStringLiteral("order-customer-")
-                                                            + QString::fromLatin1(id));
+            return harness.window.findChild<selling::CustomerLink *>(
+                QStringLiteral("order-customer-") + QString::fromLatin1(id));
         };
         ASSERT_NE(link("o1"), nullptr);
         EXPECT_EQ(link("o1")->isLink(), c.linked);

@@ -14,7 +14,7 @@ namespace velto::kit {
 class DashButton;
 }
 
-namespace velto::orders {
+namespace velto::selling {
 
 struct CustomerLinkControl
 {
@@ -24,7 +24,8 @@ struct CustomerLinkControl
 };
 
 // Enabled when the user may view customers ("customers.view") and the app has a customer sheet to
-// open; opens it read-only without a branch, and warms what it will show.
+// open; opens it read-only without a branch, and warms what it will show. The caller rebuilds it
+// when the authorisation changes.
 [[nodiscard]] CustomerLinkControl customerSheetControl(QWidget *context,
                                                        platform::ProviderContainer &container);
 // The same sheet for a loyalty member, offered whenever the sheet exists.
@@ -47,4 +48,4 @@ private:
     kit::DashButton *m_button = nullptr;
 };
 
-} // namespace velto::orders
+} // namespace velto::selling

@@ -1,4 +1,4 @@
-#include "orders/customer_link.h"
+#include "selling/customer_link.h"
 
 #include "kit/buttons.h"
 #include "kit/foundation/l10n.h"
@@ -10,7 +10,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 
-namespace velto::orders {
+namespace velto::selling {
 
 namespace {
 
@@ -28,9 +28,9 @@ CustomerLinkControl sheetControl(QWidget *context, platform::ProviderContainer &
         if (guard && opener.open)
             opener.open(guard, customerId, true, std::nullopt, {});
     };
-    control.warm = [opener](const QString &customerId) {
-        if (opener.warm)
-            opener.warm(customerId, std::nullopt);
+    control.warm = [guard, opener](const QString &customerId) {
+        if (guard && opener.warm)
+            opener.warm(guard, customerId, std::nullopt);
     };
     return control;
 }
@@ -82,4 +82,4 @@ CustomerLink::CustomerLink(const QString &name, const std::optional<QString> &cu
     layout->addWidget(text);
 }
 
-} // namespace velto::orders
+} // namespace velto::selling

@@ -1,0 +1,94 @@
+// The checks and request bodies of the customer, merge and loyalty dialogs, apart from their
+// widgets: each check answers the text key of its refusal, or none.
+#pragma once
+
+#include "selling/data/phone.h"
+
+#include "api/client/branches.h"
+#include "api/client/customers.h"
+#include "api/client/loyalty.h"
+#include "state/i18n/strings.h"
+
+#include <QString>
+
+#include <exception>
+#include <optional>
+#include <utility>
+
+namespace velto::customers {
+
+inline constexpr int kCustomerNameMax = 120;
+inline constexpr int kCustomerNotesMax = 2000;
+inline constexpr int kPhoneMax = 32;
+
+struct CustomerDraft
+{
+    QString name;
+    QString phone;
+    QString notes;
+};
+
+struct CustomerDraftErrors
+{
+    std::optional<QString> name;
+    std::optional<QString> phone;
+    std::optional<QString> notes;
+    [[nodiscard]] bool any() const { return name || phone || notes; }
+};
+
+[[nodiscard]] CustomerDraftErrors checkCustomerDraft(const CustomerDraft &draft,
+                                                     const selling::PhoneRule &phoneRule);
+// Blank phone and notes go as JSON null.
+[[nodiscard]] api::CreateCustomerRequest createCustomerRequest(const CustomerDraft &draft);
+// Every key is sent, blank ones as "".
+[[nodiscard]] api::UpdateCustomerRequest updateCustomerRequest(const CustomerDraft &draft);
+
+// The service refused a phone another customer holds.
+[[nodiscard]] bool isPhoneTaken(const std::exception_ptr &error);
+// The service refused to merge a loyalty member away.
+[[nodiscard]] bool isMemberMustSurvive(const std::exception_ptr &error);
+
+// Which record a merge keeps: a member survives, and the service's refusal turns it once.
+struct MergeDirection
+{
+    bool reversed = false;
+    bool bothMembers = false;
+    // The customer that stays and the one merged away.
+    api::Customer kept;
+    api::Customer from;
+};
+[[nodiscard]] MergeDirection mergeDirection(const api::Customer &duplicate,
+                                            const api::Customer &picked, bool turned);
+
+inline constexpr qint64 kAdjustMax = 1'000'000;
+inline constexpr int kAdjustReasonMax = 500;
+
+struct AdjustDraft
+{
+    bool deduct = false;
+    std::optional<double> amount; // as the kit's number parser read the typed text
+    QString reason;
+    QString branchId;
+    bool branchShown = true;
+};
+
+struct AdjustErrors
+{
+    std::optional<QString> amount;
+    std::optional<QString> branch;
+    std::optional<QString> reason;
+    [[nodiscard]] bool any() const { return amount || branch || reason; }
+};
+
+// The whole number of a parsed amount, or none when it is not one from 1 to 1,000,000.
+[[nodiscard]] std::optional<qint64> adjustAmount(std::optional<double> parsed);
+[[nodiscard]] AdjustErrors checkAdjust(const AdjustDraft &draft, qint64 balance);
+// The signed request of a draft that passed its checks.
+[[nodiscard]] api::AdjustRequest adjustRequest(const AdjustDraft &draft, const QString &memberId);
+
+// The text of a loyalty write's failure, and whether the service asked for a written reason.
+[[nodiscard]] std::pair<QString, bool> loyaltyServerError(const std::exception_ptr &error,
+                                                          const state::Translator &t,
+                                                          const QString &fallback);
+
+} // namespace velto::customers

@@ -1,0 +1,174 @@
+// The customer area's dialogs: create or edit a customer, merge two, adjust a member's balance,
+// take a member out of the programme, and look at a member's wallet pass object. Each writes
+// once, announces the people invalidation when the service took the write (also when the dialog
+// has closed meanwhile), and shows a refusal it understands on its field, any other as a toast.
+#pragma once
+
+#include "customers/data/forms.h"
+#include "customers/data/people.h"
+
+#include "platform/provider_container.h"
+#include "platform/widgets/providers.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QTimer;
+
+namespace velto::kit {
+class DashButton;
+class DashForm;
+class DashOverlayRoute;
+class DashSegmentedControl;
+class DashSelectField;
+class DashTextField;
+} // namespace velto::kit
+
+namespace velto::customers {
+
+class CustomerDialog : public QWidget
+{
+public:
+    CustomerDialog(platform::ProviderContainer &container, std::optional<api::Customer> customer,
+                   std::function<void(const api::CustomerDetail &)> onSaved,
+                   kit::DashOverlayRoute *route, QWidget *parent = nullptr);
+
+    [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] const CustomerDraft &draft() const { return m_draft; }
+    [[nodiscard]] kit::DashTextField *nameField() const { return m_name; }
+    [[nodiscard]] kit::DashTextField *phoneField() const { return m_phone; }
+    [[nodiscard]] kit::DashTextField *notesField() const { return m_notes; }
+    [[nodiscard]] kit::DashButton *submitButton() const { return m_submit; }
+    // Where the success toast goes once the dialog has closed.
+    void setHost(QWidget *host) { m_host = host; }
+    void submit();
+    // The save ended: a refusal of the phone goes on its field, any other failure is a toast.
+    void finish(std::exception_ptr failure);
+
+private:
+    void apply();
+    void fill(const api::Customer &customer);
+    void showErrors();
+
+    platform::ProviderContainer &m_container;
+    std::optional<api::Customer> m_customer;
+    std::function<void(const api::CustomerDetail &)> m_onSaved;
+    QPointer<kit::DashOverlayRoute> m_route;
+    QPointer<QWidget> m_host;
+    platform::widgets::ProviderWatcher m_watcher;
+    CustomerDraft m_draft;
+    bool m_saving = false;
+    bool m_edited = false;
+    bool m_tried = false;
+    std::optional<QString> m_phoneRefusal;
+    std::optional<QString> m_lastDetail;
+    kit::DashTextField *m_name = nullptr;
+    kit::DashTextField *m_phone = nullptr;
+    kit::DashTextField *m_notes = nullptr;
+    kit::DashButton *m_submit = nullptr;
+};
+
+// Without a customer the dialog creates one.
+kit::DashOverlayRoute *showCustomerDialog(QWidget *context, platform::ProviderContainer &container,
+                                          std::optional<api::Customer> customer,
+                                          std::function<void(const api::CustomerDetail &)> onSaved);
+
+class MergeDialog : public QWidget
+{
+public:
+    MergeDialog(platform::ProviderContainer &container, api::Customer duplicate,
+                std::function<void(const api::CustomerDetail &)> onMerged,
+                kit::DashOverlayRoute *route, QWidget *parent = nullptr);
+
+    [[nodiscard]] bool merging() const { return m_merging; }
+    [[nodiscard]] bool turned() const { return m_turned; }
+    [[nodiscard]] const std::optional<api::Customer> &picked() const { return m_picked; }
+    [[nodiscard]] kit::DashButton *submitButton() const { return m_submit; }
+    [[nodiscard]] kit::DashTextField *searchField() const { return m_search; }
+    // The options shown for the current search, the duplicate left out.
+    [[nodiscard]] QList<api::Customer> options() const;
+    void pick(const api::Customer &customer);
+    void setQuery(const QString &query);
+    void submit();
+    void finish(std::exception_ptr failure, bool reversedAtSend);
+
+private:
+    void apply();
+
+    platform::ProviderContainer &m_container;
+    api::Customer m_duplicate;
+    std::function<void(const api::CustomerDetail &)> m_onMerged;
+    QPointer<kit::DashOverlayRoute> m_route;
+    platform::widgets::ProviderWatcher m_watcher;
+    std::optional<api::Customer> m_picked;
+    QString m_query;
+    bool m_turned = false;
+    bool m_merging = false;
+    kit::DashTextField *m_search = nullptr;
+    QTimer *m_debounce = nullptr;
+    QWidget *m_list = nullptr;
+    QWidget *m_notes = nullptr;
+    kit::DashButton *m_submit = nullptr;
+    QStringList m_listShown;
+};
+
+kit::DashOverlayRoute *showMergeDialog(QWidget *context, platform::ProviderContainer &container,
+                                       const api::Customer &duplicate,
+                                       std::function<void(const api::CustomerDetail &)> onMerged);
+
+class AdjustDialog : public QWidget
+{
+public:
+    AdjustDialog(platform::ProviderContainer &container, api::MemberView member,
+                 QList<api::Branch> branches, std::optional<QString> branchId,
+                 kit::DashOverlayRoute *route, QWidget *parent = nullptr);
+
+    [[nodiscard]] bool submitting() const { return m_submitting; }
+    [[nodiscard]] bool branchShown() const { return m_draft.branchShown; }
+    [[nodiscard]] const AdjustDraft &draft() const { return m_draft; }
+    // Every try from this dialog carries it, so a retried adjustment is one adjustment.
+    [[nodiscard]] const QString &idempotencyKey() const { return m_key; }
+    [[nodiscard]] kit::DashTextField *amountField() const { return m_amount; }
+    [[nodiscard]] kit::DashTextField *reasonField() const { return m_reason; }
+    [[nodiscard]] kit::DashSelectField *branchField() const { return m_branch; }
+    [[nodiscard]] kit::DashSegmentedControl *directionControl() const { return m_direction; }
+    [[nodiscard]] kit::DashButton *submitButton() const { return m_submit; }
+    void submit();
+    void finish(std::exception_ptr failure);
+
+private:
+    void showErrors();
+
+    platform::ProviderContainer &m_container;
+    api::MemberView m_member;
+    QPointer<kit::DashOverlayRoute> m_route;
+    QString m_key;
+    AdjustDraft m_draft;
+    bool m_submitting = false;
+    bool m_tried = false;
+    std::optional<QString> m_reasonRefusal;
+    kit::DashSegmentedControl *m_direction = nullptr;
+    kit::DashTextField *m_amount = nullptr;
+    kit::DashSelectField *m_branch = nullptr;
+    kit::DashTextField *m_reason = nullptr;
+    kit::DashButton *m_submit = nullptr;
+};
+
+kit::DashOverlayRoute *showAdjustDialog(QWidget *context, platform::ProviderContainer &container,
+                                        const QList<api::Branch> &branches,
+                                        const std::optional<QString> &branchId,
+                                        const api::MemberView &member);
+
+// Finishes with true when the member left, false otherwise; a tap outside does not close it.
+kit::DashOverlayRoute *showLeaveProgrammeDialog(QWidget *context,
+                                                platform::ProviderContainer &container,
+                                                const api::MemberView &member);
+
+kit::DashOverlayRoute *showGoogleObjectDialog(QWidget *context,
+                                              platform::ProviderContainer &container,
+                                              const QString &memberId, const QString &name);
+
+} // namespace velto::customers

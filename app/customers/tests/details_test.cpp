@@ -1,0 +1,330 @@
+#include "customers/data/details.h"
+#include "customers/data/forms.h"
+#include "customers/data/ledger.h"
+#include "customers/data/pretty_json.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "api/exception.h"
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::customers {
+namespace {
+
+state::Translator english()
+{
+    return state::Translator(pages::testing::areaStrings(QStringLiteral("sell")),
+                             QStringLiteral("en"));
+}
+
+TEST(CustomerDetails, AddressLineDropsBlankPartsAndTrims)
+{
+    const state::Translator t = english();
+    api::CustomerAddress blankUnit;
+    blankUnit.unitNumber = QStringLiteral("  ");
+    blankUnit.addressLine = QStringLiteral(" 12 Nile St ");
+    EXPECT_EQ(formatAddressLine(blankUnit, t), QStringLiteral("12 Nile St"));
+    EXPECT_EQ(formatAddressLine(api::CustomerAddress{}, t), QString());
+
+    api::CustomerAddress full;
+    full.placeName = QStringLiteral("City Mall");
+    full.unitNumber = QStringLiteral("4B");
+    full.floor = QStringLiteral("2");
+    full.landmark = QStringLiteral("by the fountain");
+    EXPECT_EQ(formatAddressLine(full, t),
+              QStringLiteral("City Mall · Unit 4B · Floor 2 · by the fountain"));
+}
+
+TEST(CustomerDetails, ChannelWithoutTextShowsItsWord)
+{
+    const state::Translator t = english();
+    EXPECT_EQ(addressChannel(t, QStringLiteral("pickup")), QStringLiteral("Pickup"));
+    EXPECT_EQ(addressChannel(t, QStringLiteral("drone")), QStringLiteral("drone"));
+}
+
+TEST(CustomerDetails, BirthdaysRollOverAndNeverShowTheYear)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<qint64> month;
+        std::optional<qint64> day;
+        const char *locale;
+        std::optional<QString> shown;
+    } cases[] = {
+        {"leap day stays", 2, 29, "en", QStringLiteral("29 February")},
+        {"30 February rolls into March", 2, 30, "en", QStringLiteral("1 March")},
+        {"31 April rolls into May", 4, 31, "en", QStringLiteral("1 May")},
+        {"Arabic digits and month", 12, 5, "ar", QStringLiteral(u"٥ ديسمبر")},
+        {"month 13", 13, 1, "en", std::nullopt},
+        {"day 0", 5, 0, "en", std::nullopt},
+        {"no month", std::nullopt, 5, "en", std::nullopt},
+        // A huge day rolls far but never overflows.
+        {"huge day", 1, std::numeric_limits<qint64>::max(), "en", std::nullopt},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto shown = formatBirthday(row.month, row.day, QString::fromLatin1(row.locale));
+        if (QLatin1String(row.name) == QLatin1String("huge day")) {
+            EXPECT_TRUE(shown.has_value());
+        } else {
+            EXPECT_EQ(shown, row.shown);
+        }
+    }
+}
+
+TEST(CustomerDetails, OrderReferenceCutsLongIds)
+{
+    api::CustomerOrder order;
+    order.id = QStringLiteral("12345678");
+    EXPECT_EQ(orderReference(order), QStringLiteral("12345678"));
+    order.id = QStringLiteral("123456789");
+    EXPECT_EQ(orderReference(order), QStringLiteral("12345678"));
+    order.orderRef = QStringLiteral("A-17");
+    EXPECT_EQ(orderReference(order), QStringLiteral("A-17"));
+}
+
+api::LedgerEntry entry(const char *kind, const char *source)
+{
+    api::LedgerEntry value;
+    value.kind = QString::fromLatin1(kind);
+    value.source = QString::fromLatin1(source);
+    return value;
+}
+
+TEST(CustomerLedger, LabelsAndTonesByKindAndSource)
+{
+    const state::Translator t = english();
+    const struct
+    {
+        const char *kind;
+        const char *source;
+        const char *label; // the key's last part, or the kind itself
+        LedgerTone tone;
+    } cases[] = {
+        {"reverse_redeem", "refund", "refundRedeem", LedgerTone::Reversal},
+        {"reverse_earn", "refund", "refundEarn", LedgerTone::Reversal},
+        {"reverse_redeem", "void", "voidRedeem", LedgerTone::Reversal},
+        {"reverse_adjust", "void", "voidAdjust", LedgerTone::Reversal},
+        {"reverse_earn", "void", "voidEarn", LedgerTone::Reversal},
+        {"reverse_earn", "manual", "reversal", LedgerTone::Reversal},
+        {"earn", "sale", "sale", LedgerTone::Earn},
+        {"redeem", "redemption", "redemption", LedgerTone::Spend},
+        // A manual redeem is manual, not spend.
+        {"redeem", "manual", "manual", LedgerTone::Manual},
+        {"earn", "birthday", "birthday", LedgerTone::Gift},
+        {"earn", "winback", "winback", LedgerTone::Gift},
+        {"bonus", "campaign", nullptr, LedgerTone::Earn},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(std::string(row.kind) + "/" + row.source);
+        const api::LedgerEntry value = entry(row.kind, row.source);
+        const QString expected
+            = row.label ? t(QStringLiteral("loyalty.ledger.") + QString::fromLatin1(row.label))
+                        : QString::fromLatin1(row.kind);
+        EXPECT_EQ(ledgerLabel(value, t), expected);
+        EXPECT_EQ(ledgerTone(value), row.tone);
+    }
+}
+
+TEST(CustomerLedger, ActorsAmountsAndUndoneEntries)
+{
+    const state::Translator t = english();
+    api::LedgerEntry named = entry("earn", "sale");
+    named.createdBy = QStringLiteral("u1");
+    named.createdByName = QStringLiteral("Mona");
+    EXPECT_EQ(ledgerActor(named, t), QStringLiteral("By Mona"));
+    named.createdByName.reset();
+    EXPECT_EQ(ledgerActor(named, t), QStringLiteral("By —"));
+    EXPECT_EQ(ledgerActor(entry("earn", "sale"), t), t(QStringLiteral("loyalty.ledger.bySystem")));
+
+    EXPECT_EQ(signedAmount(15), QStringLiteral("+15"));
+    EXPECT_EQ(signedAmount(0), QStringLiteral("0"));
+    EXPECT_EQ(signedAmount(-15), QStringLiteral(u"\u221215"));
+    EXPECT_EQ(signedAmount(std::numeric_limits<qint64>::min()),
+              QStringLiteral(u"\u22129223372036854775808"));
+
+    api::LedgerEntry reversal = entry("reverse_redeem", "refund");
+    reversal.reversesId = QStringLiteral("e1");
+    api::LedgerEntry blank = entry("reverse_earn", "void");
+    blank.reversesId = QString();
+    EXPECT_EQ(reversedIds({reversal, blank, entry("earn", "sale")}),
+              QSet<QString>{QStringLiteral("e1")});
+    EXPECT_EQ(ledgerOrderLink(QStringLiteral("o 1/2")), QStringLiteral("/orders?order=o%201%2F2"));
+}
+
+TEST(CustomerForms, CustomerChecksAndBodies)
+{
+    // Any text of digits only passes; the tests of the phone forms use the till rules.
+    const selling::PhoneRule digits = [](const QString &raw) -> std::optional<QString> {
+        bool ok = false;
+        raw.toLongLong(&ok);
+        return ok && raw.size() >= 10 ? std::optional<QString>(raw) : std::nullopt;
+    };
+    const struct
+    {
+        const char *name;
+        CustomerDraft draft;
+        std::optional<QString> name_, phone, notes;
+    } cases[] = {
+        {"spaces only",
+         {QStringLiteral("   "), {}, {}},
+         QStringLiteral("customers.errors.nameRequired"),
+         {},
+         {}},
+        {"trimmed name passes", {QStringLiteral("  Mona "), {}, {}}, {}, {}, {}},
+        {"name of 121",
+         {QString(121, QLatin1Char('a')), {}, {}},
+         QStringLiteral("customers.errors.nameLong"),
+         {},
+         {}},
+        {"a few digits",
+         {QStringLiteral("Mona"), QStringLiteral("0123"), {}},
+         {},
+         QStringLiteral("customers.errors.phoneInvalid"),
+         {}},
+        {"notes of 2000",
+         {QStringLiteral("Mona"), {}, QString(2000, QLatin1Char('n'))},
+         {},
+         {},
+         {}},
+        {"notes of 2001",
+         {QStringLiteral("Mona"), {}, QString(2001, QLatin1Char('n'))},
+         {},
+         {},
+         QStringLiteral("customers.errors.notesLong")},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const CustomerDraftErrors errors = checkCustomerDraft(row.draft, digits);
+        EXPECT_EQ(errors.name, row.name_);
+        EXPECT_EQ(errors.phone, row.phone);
+        EXPECT_EQ(errors.notes, row.notes);
+    }
+
+    const CustomerDraft blank{QStringLiteral(" Mona "), QStringLiteral("  "), QString()};
+    EXPECT_EQ(boost::json::serialize(createCustomerRequest(blank).toJson()),
+              R"({"name":"Mona","notes":null,"phone":null})");
+    EXPECT_EQ(boost::json::serialize(updateCustomerRequest(blank).toJson()),
+              R"({"name":"Mona","notes":"","phone":""})");
+}
+
+TEST(CustomerForms, MergeKeepsTheMemberAndTurnsOnce)
+{
+    api::Customer member;
+    member.id = QStringLiteral("m");
+    member.isMember = true;
+    api::Customer plain;
+    plain.id = QStringLiteral("p");
+    api::Customer other;
+    other.id = QStringLiteral("o");
+    other.isMember = true;
+    const struct
+    {
+        const char *name;
+        const api::Customer &duplicate;
+        const api::Customer &picked;
+        bool turned;
+        const char *kept;
+        bool reversed;
+        bool both;
+    } cases[] = {
+        {"neither member", plain, plain, false, "p", false, false},
+        {"only the picked one", plain, member, false, "m", false, false},
+        {"only the duplicate", member, plain, false, "m", true, false},
+        {"both members", member, other, false, "o", false, true},
+        {"turned by the service", member, other, true, "m", true, true},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const MergeDirection direction = mergeDirection(row.duplicate, row.picked, row.turned);
+        EXPECT_EQ(direction.kept.id, QString::fromLatin1(row.kept));
+        EXPECT_EQ(direction.reversed, row.reversed);
+        EXPECT_EQ(direction.bothMembers, row.both);
+    }
+}
+
+TEST(CustomerForms, AdjustAmountsAndReasons)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<double> amount;
+        bool deduct;
+        std::optional<QString> error;
+        qint64 points;
+    } cases[] = {
+        {"zero", 0, false, QStringLiteral("loyalty.errors.adjustAmount"), 0},
+        {"negative", -5, false, QStringLiteral("loyalty.errors.adjustAmount"), 0},
+        {"a fraction", 2.5, false, QStringLiteral("loyalty.errors.adjustAmount"), 0},
+        {"over a million", 1000001, false, QStringLiteral("loyalty.errors.adjustAmount"), 0},
+        {"not a number", std::nullopt, false, QStringLiteral("loyalty.errors.adjustAmount"), 0},
+        {"past 64 bits", 1e20, false, QStringLiteral("loyalty.errors.adjustAmount"), 0},
+        {"a million", 1000000, false, std::nullopt, 1000000},
+        {"twelve point oh", 12.0, false, std::nullopt, 12},
+        {"deduct past the balance", 50, true, QStringLiteral("loyalty.errors.adjustOverdraw"), 0},
+        {"deduct the balance", 40, true, std::nullopt, -40},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        AdjustDraft draft;
+        draft.amount = row.amount;
+        draft.deduct = row.deduct;
+        draft.reason = QStringLiteral(" why ");
+        draft.branchId = QStringLiteral("b1");
+        const AdjustErrors errors = checkAdjust(draft, 40);
+        EXPECT_EQ(errors.amount, row.error);
+        if (!row.error) {
+            EXPECT_EQ(adjustRequest(draft, QStringLiteral("c1")).points, row.points);
+        }
+    }
+    AdjustDraft draft;
+    draft.amount = 5;
+    draft.reason = QStringLiteral("ab");
+    EXPECT_EQ(checkAdjust(draft, 40).reason, QStringLiteral("loyalty.errors.adjustReason"));
+    EXPECT_EQ(checkAdjust(draft, 40).branch, QStringLiteral("loyalty.errors.adjustBranch"));
+    draft.branchShown = false;
+    draft.reason = QStringLiteral("  abc  ");
+    EXPECT_FALSE(checkAdjust(draft, 40).any());
+    EXPECT_EQ(adjustRequest(draft, QStringLiteral("c1")).note, QStringLiteral("abc"));
+}
+
+TEST(CustomerForms, ServerAskingForAReasonIsRecognised)
+{
+    const state::Translator t = english();
+    const auto error = [](const char *message) {
+        return std::make_exception_ptr(
+            api::ApiException(422, std::nullopt, QString::fromLatin1(message)));
+    };
+    const struct
+    {
+        const char *message;
+        bool asked;
+    } cases[] = {
+        {"A reason (NOTE) is required", true},
+        {"points adjusted: say why", true},
+        {"points adjusted", false},
+        {"nothing to see", false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.message);
+        const auto [text, asked] = loyaltyServerError(error(row.message), t, QStringLiteral("x"));
+        EXPECT_EQ(asked, row.asked);
+        EXPECT_EQ(text, asked ? t(QStringLiteral("loyalty.errors.serverNoteRequired"))
+                              : QStringLiteral("x"));
+    }
+}
+
+TEST(CustomerForms, PrettyJsonIndentsByTwoInOrder)
+{
+    const auto value = boost::json::parse(R"({"b":1,"a":{"x":[1,{}],"y":[]},"c":"t\"q"})");
+    EXPECT_EQ(prettyJson(value),
+              QStringLiteral("{\n  \"b\": 1,\n  \"a\": {\n    \"x\": [\n      1,\n      {}\n    "
+                             "],\n    \"y\": []\n  },\n  \"c\": \"t\\\"q\"\n}"));
+}
+
+} // namespace
+} // namespace velto::customers

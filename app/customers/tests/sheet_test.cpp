@@ -1,0 +1,388 @@
+#include "customers/dialogs.h"
+#include "customers/sections.h"
+#include "customers/sheet.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "api/exception.h"
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/overlays.h"
+#include "state/data/header_transport.h"
+#include "state/i18n/providers.h"
+#include "state/testing/tz_rules_port.h"
+
+#include <QTest>
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace velto::customers {
+namespace {
+
+using pages::testing::bodyOf;
+using pages::testing::settle;
+
+const char *kCustomer = R"({"customer":{"id":"c1","name":"Mona Adel","phone":"01012345678",
+    "is_member":true,"orders_count":4,"total_spent":250000,"created_at":"2025-01-02T10:00:00Z",
+    "updated_at":"2025-01-02T10:00:00Z","last_order_at":"2026-05-01T10:00:00Z"},
+    "merged_from":["c9"],"recent_orders":[{"id":"order-123456789","branch_id":"b1",
+    "branch_name":"Zamalek","status":"completed","total_amount":12500,
+    "created_at":"2026-05-01T10:00:00Z"}]})";
+
+const char *kMember
+    = R"({"member":{"balance":40,"can_redeem":false,"enrolled_at":"2025-02-01T10:00:00Z",
+    "id":"c1","lifetime_points":120,"lifetime_visits":3,"locale":"ar","mode":"points",
+    "name":"Mona A.","next_reward_cost":100,"org_id":"o1","phone":"01099998888",
+    "points_balance":40,"points_to_next_reward":60,"progress_to_next":40,"rewards_ready":0,
+    "visits_balance":0},"ledger":[
+    {"branch_id":"b1","branch_name":"Zamalek","created_at":"2026-05-01T10:00:00Z","currency":"points",
+     "id":"e1","kind":"redeem","points":-20,"source":"redemption","order_id":"o1"},
+    {"branch_id":"b1","created_at":"2026-05-02T10:00:00Z","currency":"points","id":"e2",
+     "kind":"reverse_redeem","points":20,"source":"refund","reverses_id":"e1"}]})";
+
+const QList<QString> kAll{
+    QStringLiteral("customers.view"),           QStringLiteral("customers.edit"),
+    QStringLiteral("customers.merge"),          QStringLiteral("customers.erase"),
+    QStringLiteral("customers.addresses.view"), QStringLiteral("loyalty.read"),
+    QStringLiteral("loyalty.points.adjust"),    QStringLiteral("bookings.read")};
+
+struct SheetHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::vector<QString> openedOrders;
+    kit::DashOverlayRoute *route = nullptr;
+
+    SheetHarness(QList<QString> caps, const QString &language)
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("sell")))
+    {
+        capabilities = std::move(caps);
+        answer(QStringLiteral("GET /customers/c1"), kCustomer);
+        answer(QStringLiteral("GET /loyalty/members/c1"), kMember);
+        answer(QStringLiteral("GET /customers/c1/addresses"),
+               R"([{"id":"a1","channel":"pickup","label":"  ","address_line":"12 Nile St",
+                   "use_count":3,"last_used_at":"2026-04-01T10:00:00Z","customer_id":"c1",
+                   "created_at":"2026-01-01T10:00:00Z"}])");
+        routes[QStringLiteral("GET /customers/c1/bookings")] = [](const api::ApiRequest &request) {
+            // Exactly the limit asked for, so more can be asked.
+            const int limit = pages::testing::queryValue(request, QStringLiteral("limit")).toInt();
+            std::string json = "[";
+            for (int i = 0; i < limit; ++i)
+                json += std::string(i ? "," : "") + R"({"id":"bk)" + std::to_string(i)
+                        + R"(","branch_id":"b1","starts_at":"2026-03-01T23:30:00Z",
+                    "ends_at":"2026-03-02T01:00:00Z","held_from":"2026-03-01T23:00:00Z",
+                    "party_size":4,"status":"confirmed","created_at":"2026-02-01T10:00:00Z",
+                    "guest_name":"Mona","guest_phone":"","locale":"en","org_id":"o1",
+                    "source":"host","updated_at":"2026-02-01T10:00:00Z","needs_table":false,
+                    "phone_verified":false,"table_ids":[],"table_labels":[]})";
+            return state::testing::jsonAnswer(json + "]");
+        };
+        start(language);
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+        window.setCentralWidget(new QWidget);
+        window.show();
+    }
+    CustomerSheet *open(bool readOnly = false)
+    {
+        CustomerSheetOptions options;
+        options.readOnly = readOnly;
+        options.openOrder = [this](const QString &id) { openedOrders.push_back(id); };
+        route
+            = showCustomerSheet(window.centralWidget(), *container, QStringLiteral("c1"), options);
+        settle();
+        return dynamic_cast<CustomerSheet *>(
+            window.findChild<QWidget *>(QStringLiteral("customer-sheet")));
+    }
+    template<typename T> T *find(const char *name) const
+    {
+        return window.findChild<T *>(QString::fromLatin1(name));
+    }
+};
+
+void type(kit::DashTextField *field, const char *text)
+{
+    QTest::keyClicks(field->input()->editor(), QString::fromLatin1(text));
+}
+
+class CustomerSheetTest : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(CustomerSheetTest, ShowsHeaderFiguresDetailsLoyaltyAndSections)
+{
+    SheetHarness harness(kAll, QString::fromLatin1(GetParam()));
+    CustomerSheet *sheet = harness.open();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("Mona Adel"));
+    EXPECT_TRUE(harness.find<QWidget>("customer-sheet-phone"));
+    EXPECT_TRUE(harness.find<QWidget>("customer-stats"));
+    EXPECT_TRUE(harness.find<QWidget>("customer-identity"));
+    EXPECT_TRUE(harness.find<QWidget>("customer-merged-from"));
+    // No locale, birthday or source: three rows say so; marketing always says on or off.
+    EXPECT_EQ(sheet->findChildren<QWidget *>(QStringLiteral("customer-not-given")).size(), 3);
+    EXPECT_TRUE(sheet->editButton() && sheet->mergeButton() && sheet->eraseButton());
+    // The address with a blank label is titled by its channel.
+    EXPECT_TRUE(harness.find<QWidget>("customer-address-a1"));
+    // Ten bookings of ten asked: more can be asked for.
+    auto *more = harness.find<kit::DashButton>("customer-bookings-more");
+    ASSERT_TRUE(more);
+    more->activate();
+    settle();
+    EXPECT_EQ(
+        pages::testing::queryValue(
+            harness.sent(QStringLiteral("GET"), QStringLiteral("/customers/c1/bookings")).back(),
+            QStringLiteral("limit")),
+        QStringLiteral("20"));
+    // The loyalty section: its ledger, the undone redemption and the adjust action.
+    EXPECT_TRUE(harness.find<QWidget>("member-section"));
+    EXPECT_TRUE(harness.find<QWidget>("ledger-row-e1"));
+    EXPECT_TRUE(harness.find<QWidget>("ledger-undone"));
+    EXPECT_TRUE(harness.find<QWidget>("member-adjust"));
+    EXPECT_FALSE(harness.find<QWidget>("member-leave"));
+    // The long order id is cut to eight characters; the link opens the order over the sheet.
+    auto *order = harness.find<kit::DashButton>("customer-order-order-123456789");
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->label(), QStringLiteral("order-12"));
+    order->activate();
+    EXPECT_EQ(harness.openedOrders, std::vector<QString>{QStringLiteral("order-123456789")});
+    EXPECT_FALSE(harness.route->isFinished());
+}
+
+TEST_P(CustomerSheetTest, ReadOnlySheetOffersNoActionsAndClosesBeforeAnOrder)
+{
+    SheetHarness harness(kAll, QString::fromLatin1(GetParam()));
+    CustomerSheet *sheet = harness.open(true);
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->editButton() || sheet->mergeButton() || sheet->eraseButton());
+    EXPECT_FALSE(harness.find<QWidget>("member-adjust"));
+    sheet->openOrder(QStringLiteral("o1"));
+    EXPECT_TRUE(harness.route->isFinished());
+    EXPECT_EQ(harness.openedOrders, std::vector<QString>{QStringLiteral("o1")});
+}
+
+TEST_P(CustomerSheetTest, MembersOnlyUserSeesTheMemberAndItsFailure)
+{
+    SheetHarness harness({QStringLiteral("loyalty.members.list")}, QString::fromLatin1(GetParam()));
+    CustomerSheet *sheet = harness.open();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("Mona A."));
+    EXPECT_TRUE(harness.find<QWidget>("member-section"));
+    EXPECT_FALSE(harness.find<QWidget>("customer-stats"));
+    EXPECT_TRUE(harness.sent(QStringLiteral("GET"), QStringLiteral("/customers/c1")).empty());
+
+    SheetHarness failing({QStringLiteral("loyalty.members.list")}, QString::fromLatin1(GetParam()));
+    failing.routes.erase(QStringLiteral("GET /loyalty/members/c1"));
+    failing.open();
+    settle(200);
+    auto *failed = failing.find<QWidget>("customer-sheet-failed");
+    ASSERT_TRUE(failed);
+    const auto labels = failed->findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel *label) {
+        return label->text()
+               == failing.container->read(state::tProvider)(
+                   QStringLiteral("loyalty.memberLoadFailed"));
+    }));
+}
+
+TEST_P(CustomerSheetTest, EraseAsksFirstAndClosesOnceErased)
+{
+    SheetHarness harness(kAll, QString::fromLatin1(GetParam()));
+    harness.answer(QStringLiteral("POST /customers/c1/erase"), "{}");
+    CustomerSheet *sheet = harness.open();
+    ASSERT_TRUE(sheet);
+    sheet->erase();
+    settle();
+    auto *confirm = harness.window.findChild<kit::DashConfirmDialog *>();
+    ASSERT_TRUE(confirm);
+    static_cast<kit::DashButton *>(confirm->cancelButton())->activate();
+    settle();
+    EXPECT_TRUE(
+        harness.sent(QStringLiteral("POST"), QStringLiteral("/customers/c1/erase")).empty());
+    EXPECT_FALSE(sheet->erasing());
+
+    sheet->erase();
+    settle();
+    confirm = harness.window.findChild<kit::DashConfirmDialog *>();
+    ASSERT_TRUE(confirm);
+    static_cast<kit::DashButton *>(confirm->confirmButton())->activate();
+    settle();
+    EXPECT_EQ(harness.sent(QStringLiteral("POST"), QStringLiteral("/customers/c1/erase")).size(),
+              1u);
+    EXPECT_TRUE(harness.route->isFinished());
+}
+
+TEST(CustomerSheetBookings, ABookingLeadsToItsLocalDay)
+{
+    // 23:30 UTC on 1 March is 2 March in Cairo (UTC+2).
+    api::BookingView booking;
+    booking.id = QStringLiteral("bk 1");
+    booking.branchId = QStringLiteral("b1");
+    booking.startsAt = api::ApiDateTime(std::chrono::sys_days(std::chrono::year(2026) / 3 / 1)
+                                        + std::chrono::hours(23) + std::chrono::minutes(30));
+    const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo",
+                                   std::make_shared<state::testing::TzRulesPort>());
+    EXPECT_EQ(bookingLocation(booking, format),
+              QStringLiteral("/bookings?branchId=b1&date=2026-03-02&booking=bk%201"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, CustomerSheetTest, ::testing::Values("en", "ar"));
+
+struct DialogHarness : SheetHarness
+{
+    using SheetHarness::SheetHarness;
+    // The dialogs have no meta-object of their own: found by name, then cast.
+    template<typename Dialog> Dialog *dialog(const char *name)
+    {
+        settle();
+        return dynamic_cast<Dialog *>(window.findChild<QWidget *>(QString::fromLatin1(name)));
+    }
+};
+
+TEST(CustomerDialogs, CreateSendsBlankPhoneAndNotesAsNull)
+{
+    DialogHarness harness(kAll, QStringLiteral("en"));
+    harness.answer(QStringLiteral("POST /customers"), kCustomer);
+    std::optional<QString> saved;
+    showCustomerDialog(harness.window.centralWidget(), *harness.container, std::nullopt,
+                       [&](const api::CustomerDetail &detail) { saved = detail.customer.id; });
+    auto *dialog = harness.dialog<CustomerDialog>("customer-dialog");
+    ASSERT_TRUE(dialog);
+    type(dialog->nameField(), " Mona ");
+    dialog->submit();
+    dialog->submit(); // a second press while saving sends nothing more
+    settle();
+    const auto sent = harness.sent(QStringLiteral("POST"), QStringLiteral("/customers"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(bodyOf(sent.front()), R"({"name":"Mona","notes":null,"phone":null})");
+    EXPECT_EQ(saved, QStringLiteral("c1"));
+}
+
+TEST(CustomerDialogs, TakenPhoneShowsOnItsFieldUntilTyped)
+{
+    DialogHarness harness(kAll, QStringLiteral("en"));
+    harness.routes[QStringLiteral("PATCH /customers/c1")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(409, QStringLiteral("CUSTOMER_PHONE_EXISTS"),
+                                QStringLiteral("taken"));
+    };
+    harness.answer(QStringLiteral("GET /customers/c1"),
+                   R"({"customer":{"id":"c1","name":"Mona","orders_count":0,"total_spent":0,
+                       "created_at":"2025-01-02T10:00:00Z","updated_at":"2025-01-02T10:00:00Z"},
+                       "merged_from":[],"recent_orders":[]})");
+    api::Customer customer;
+    customer.id = QStringLiteral("c1");
+    customer.name = QStringLiteral("Mona");
+    showCustomerDialog(harness.window.centralWidget(), *harness.container, customer, {});
+    auto *dialog = harness.dialog<CustomerDialog>("customer-dialog");
+    ASSERT_TRUE(dialog);
+    dialog->submit();
+    settle();
+    const QString taken
+        = harness.container->read(state::tProvider)(QStringLiteral("customers.errors.phoneTaken"));
+    EXPECT_EQ(dialog->phoneField()->message(), taken);
+    EXPECT_FALSE(dialog->saving());
+    type(dialog->phoneField(), "0");
+    settle();
+    EXPECT_NE(dialog->phoneField()->message(), taken);
+}
+
+// A lost answer followed by a second press sent a second adjustment under a new key, so the
+// service could book it twice.
+TEST(CustomerDialogs, AdjustRetriesCarryTheDialogsOneKey)
+{
+    DialogHarness harness(kAll, QStringLiteral("en"));
+    int tries = 0;
+    harness.routes[QStringLiteral("POST /loyalty/adjust")] = [&](const api::ApiRequest &) {
+        if (++tries == 1)
+            throw api::ApiException(0, std::nullopt, QStringLiteral("connection lost"));
+        return state::testing::jsonAnswer(
+            R"({"balance":45,"can_redeem":false,"enrolled_at":"2025-02-01T10:00:00Z","id":"c1",
+                "lifetime_points":125,"lifetime_visits":3,"locale":"ar","mode":"points","name":"M",
+                "next_reward_cost":100,"org_id":"o1","phone":"","points_balance":45,
+                "points_to_next_reward":55,"progress_to_next":45,"rewards_ready":0,
+                "visits_balance":0})");
+    };
+    api::MemberView member;
+    member.id = QStringLiteral("c1");
+    member.balance = 40;
+    member.mode = QStringLiteral("points");
+    api::Branch branch;
+    branch.id = QStringLiteral("b1");
+    branch.name = QStringLiteral("Zamalek");
+    showAdjustDialog(harness.window.centralWidget(), *harness.container, {branch}, std::nullopt,
+                     member);
+    auto *dialog = harness.dialog<AdjustDialog>("adjust-dialog");
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->branchShown()); // one branch, chosen for the user
+    type(dialog->amountField(), "5");
+    type(dialog->reasonField(), "goodwill");
+    dialog->submit();
+    settle();
+    dialog->submit();
+    settle();
+    const auto sent = harness.sent(QStringLiteral("POST"), QStringLiteral("/loyalty/adjust"));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].headers.value(state::kIdempotencyHeader), dialog->idempotencyKey());
+    EXPECT_EQ(sent[1].headers.value(state::kIdempotencyHeader), dialog->idempotencyKey());
+    EXPECT_EQ(bodyOf(sent[1]),
+              R"({"branch_id":"b1","customer_id":"c1","note":"goodwill","points":5})");
+}
+
+TEST(CustomerDialogs, MergeTurnsOnceWhenTheServiceKeepsTheMember)
+{
+    DialogHarness harness(kAll, QStringLiteral("en"));
+    harness.answer(QStringLiteral("GET /customers"),
+                   R"([{"id":"c1","name":"Mona","is_member":true,"orders_count":0,"total_spent":0,
+                        "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
+                       {"id":"c2","name":"Mona A","is_member":true,"orders_count":0,
+                        "total_spent":0,"created_at":"2026-01-01T10:00:00Z",
+                        "updated_at":"2026-01-01T10:00:00Z"}])");
+    std::vector<QString> addressed;
+    harness.routes[QStringLiteral("POST /customers/c1/merge")]
+        = [&](const api::ApiRequest &r) -> api::ApiResponse {
+        addressed.push_back(r.path);
+        throw api::ApiException(409, QStringLiteral("CUSTOMER_MERGE_MEMBER_SURVIVES"),
+                                QStringLiteral("member"));
+    };
+    harness.routes[QStringLiteral("POST /customers/c2/merge")] = [&](const api::ApiRequest &r) {
+        addressed.push_back(r.path);
+        return state::testing::jsonAnswer(kCustomer);
+    };
+    api::Customer duplicate;
+    duplicate.id = QStringLiteral("c1");
+    duplicate.name = QStringLiteral("Mona");
+    duplicate.isMember = true;
+    std::optional<QString> survivor;
+    showMergeDialog(harness.window.centralWidget(), *harness.container, duplicate,
+                    [&](const api::CustomerDetail &detail) { survivor = detail.customer.id; });
+    auto *dialog = harness.dialog<MergeDialog>("merge-dialog");
+    ASSERT_TRUE(dialog);
+    // The duplicate is never offered.
+    const auto options = dialog->options();
+    ASSERT_EQ(options.size(), 1);
+    EXPECT_EQ(options.front().id, QStringLiteral("c2"));
+    EXPECT_FALSE(dialog->submitButton()->isEnabled());
+    dialog->pick(options.front());
+    EXPECT_TRUE(harness.find<QWidget>("merge-both-members"));
+    dialog->submit();
+    settle();
+    EXPECT_TRUE(dialog->turned());
+    EXPECT_TRUE(harness.find<QWidget>("merge-reversed"));
+    dialog->submit();
+    settle();
+    EXPECT_EQ(addressed, (std::vector<QString>{QStringLiteral("/customers/c1/merge"),
+                                               QStringLiteral("/customers/c2/merge")}));
+    EXPECT_EQ(
+        bodyOf(harness.sent(QStringLiteral("POST"), QStringLiteral("/customers/c2/merge")).front()),
+        R"({"into":"c1"})");
+    EXPECT_EQ(survivor, QStringLiteral("c1"));
+}
+
+} // namespace
+} // namespace velto::customers

@@ -1,0 +1,269 @@
+#include "customers/dialogs.h"
+
+#include "customers/data/pretty_json.h"
+#include "selling/data/labels.h"
+
+#include "pages/dialog_frame.h"
+#include "pages/request_error.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/foundation/wrap_layout.h"
+#include "kit/overlays.h"
+#include "state/data/core_providers.h"
+#include "state/i18n/providers.h"
+
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+namespace velto::customers {
+
+namespace {
+
+QLabel *label(const QString &text, const design::VeltoTextStyle &style,
+              std::optional<QColor> color = std::nullopt)
+{
+    auto *widget = new QLabel(text);
+    widget->setFont(style.font());
+    widget->setWordWrap(true);
+    if (color) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::WindowText, *color);
+        widget->setPalette(palette);
+    }
+    return widget;
+}
+
+// The object as selectable two-space JSON, left to right, at most `maxHeight` high.
+QWidget *jsonBlock(const api::JsonObject &object, int maxHeight)
+{
+    auto *block = new QPlainTextEdit(prettyJson(object));
+    block->setObjectName(QStringLiteral("wallet-json"));
+    block->setReadOnly(true);
+    block->setLayoutDirection(Qt::LeftToRight);
+    block->setFont(design::DashType::mono().withSize(12).font());
+    block->setMaximumHeight(maxHeight);
+    return block;
+}
+
+// One figure: the label, ": " and the number; a marked one in the tone's colour.
+QLabel *figure(const QString &name, qint64 value, std::optional<QColor> color)
+{
+    auto *widget = label(name + QStringLiteral(": ") + state::ltr(QString::number(value)),
+                         design::DashType::monoStrong().withSize(14), color);
+    widget->setWordWrap(false);
+    return widget;
+}
+
+QWidget *figures(const std::vector<QLabel *> &items)
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("wallet-figures"));
+    auto *flow = new kit::DashWrapLayout(panel, 16, 8);
+    for (QLabel *item : items)
+        flow->addWidget(item);
+    return panel;
+}
+
+class GoogleObjectDialog : public QWidget
+{
+public:
+    GoogleObjectDialog(platform::ProviderContainer &container, QString memberId, QString name,
+                       kit::DashOverlayRoute *route)
+        : m_container(container)
+        , m_memberId(std::move(memberId))
+        , m_watcher(this, container, [this] { apply(); })
+    {
+        setObjectName(QStringLiteral("wallet-dialog"));
+        const state::Translator t = container.read(state::tProvider);
+        pages::DialogFrameSpec spec;
+        spec.title = t(QStringLiteral("loyalty.googleObject"));
+        spec.description = selling::translateWith(t, QStringLiteral("loyalty.googleObjectFor"),
+                                                  {{"name", name}});
+        const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
+        if (frame.submit)
+            frame.submit->hide();
+        auto *top = new QHBoxLayout;
+        m_refresh = new kit::DashButton(t(QStringLiteral("loyalty.refreshFromGoogle")));
+        m_refresh->setObjectName(QStringLiteral("wallet-refresh"));
+        m_refresh->setButtonSize(kit::DashButtonSize::Compact);
+        m_refresh->setIcon(QStringLiteral("refresh-cw"));
+        m_refresh->setAction([this] { refresh(); });
+        top->addWidget(m_refresh);
+        top->addWidget(label(t(QStringLiteral("loyalty.refreshHint")), design::DashType::small(),
+                             colors().textMuted),
+                       1);
+        frame.column->addLayout(top);
+        m_report = new QWidget;
+        new QVBoxLayout(m_report);
+        m_report->layout()->setContentsMargins(0, 0, 0, 0);
+        frame.column->addWidget(m_report);
+        m_stored = new QWidget;
+        new QVBoxLayout(m_stored);
+        m_stored->layout()->setContentsMargins(0, 0, 0, 0);
+        frame.column->addWidget(m_stored);
+        apply();
+    }
+
+    void refresh()
+    {
+        if (m_running)
+            return;
+        m_running = true;
+        m_failure = nullptr;
+        showReport();
+        run(QPointer<GoogleObjectDialog>(this), &m_container, m_memberId);
+    }
+
+private:
+    const design::VeltoColors &colors() const { return design::VeltoTheme::of(this).colors(); }
+
+    static void clear(QWidget *holder)
+    {
+        for (QWidget *child :
+             holder->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            child->deleteLater();
+    }
+
+    static QCoro::Task<> run(QPointer<GoogleObjectDialog> dialog,
+                             platform::ProviderContainer *container, QString memberId)
+    {
+        std::optional<api::GoogleRefreshReport> report;
+        std::exception_ptr failure;
+        try {
+            report = co_await container->read(state::apiProvider)
+                         ->loyalty()
+                         .refreshLoyaltyGooglePass(memberId);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!dialog)
+            co_return;
+        dialog->m_lastReport = report;
+        dialog->m_failure = failure;
+        dialog->m_running = false;
+        dialog->showReport();
+    }
+
+    void showReport()
+    {
+        const state::Translator t = m_container.read(state::tProvider);
+        m_refresh->setLoading(m_running);
+        clear(m_report);
+        auto *layout = m_report->layout();
+        if (m_failure) {
+            m_lastReport.reset();
+            auto *error = label(pages::requestErrorText(m_failure, t), design::DashType::body(),
+                                colors().errorText());
+            error->setObjectName(QStringLiteral("wallet-refresh-failed"));
+            layout->addWidget(error);
+        }
+        if (!m_lastReport)
+            return;
+        const api::GoogleRefreshReport &report = *m_lastReport;
+        const QColor danger
+            = design::DashToneColors::foreground(design::DashTone::Danger, colors());
+        const auto marked = [&](qint64 value) -> std::optional<QColor> {
+            return value != report.sentLocations ? std::optional<QColor>(danger) : std::nullopt;
+        };
+        auto *sent
+            = figure(t(QStringLiteral("loyalty.branchesSent")), report.sentLocations, std::nullopt);
+        auto *onClass = figure(t(QStringLiteral("loyalty.branchesOnClass")), report.classLocations,
+                               marked(report.classLocations));
+        onClass->setObjectName(QStringLiteral("wallet-class-locations"));
+        auto *onObject = figure(t(QStringLiteral("loyalty.branchesOnObject")),
+                                report.objectLocations, marked(report.objectLocations));
+        onObject->setObjectName(QStringLiteral("wallet-object-locations"));
+        layout->addWidget(figures({sent, onClass, onObject}));
+        if (report.error)
+            layout->addWidget(label(*report.error, design::DashType::body(), colors().errorText()));
+        for (const api::WalletStep &step : report.steps) {
+            auto *card = new QWidget;
+            card->setObjectName(QStringLiteral("wallet-step"));
+            auto *column = new QVBoxLayout(card);
+            auto *head = new QHBoxLayout;
+            head->addWidget(label(step.step, design::DashType::smallMedium()), 1);
+            const bool ok = step.status >= 200 && step.status <= 299;
+            auto *status
+                = label(step.status == 0 ? QStringLiteral("—") : QString::number(step.status),
+                        ok ? design::DashType::mono().withSize(12)
+                           : design::DashType::mono().withSize(12).withWeight(600),
+                        ok ? colors().textMuted : colors().errorText());
+            status->setObjectName(QStringLiteral("wallet-step-status"));
+            head->addWidget(status);
+            column->addLayout(head);
+            auto *body = new QPlainTextEdit(step.body);
+            body->setReadOnly(true);
+            body->setLayoutDirection(Qt::LeftToRight);
+            body->setFont(design::DashType::mono().withSize(11).font());
+            body->setMaximumHeight(192);
+            column->addWidget(body);
+            layout->addWidget(card);
+        }
+        if (report.passClass)
+            layout->addWidget(jsonBlock(*report.passClass, 288));
+    }
+
+    void apply()
+    {
+        const state::Translator t = m_watcher.watch(state::tProvider);
+        const auto dump = m_watcher.watch(googleObjectProvider(m_memberId));
+        clear(m_stored);
+        auto *layout = m_stored->layout();
+        if (const auto *value = dump.value()) {
+            const bool matches
+                = value->object && value->expectedLocations == value->storedLocations;
+            auto *stored = figure(
+                t(QStringLiteral("loyalty.branchesStored")), value->storedLocations,
+                design::DashToneColors::foreground(
+                    matches ? design::DashTone::Success : design::DashTone::Danger, colors()));
+            stored->setObjectName(QStringLiteral("wallet-stored-locations"));
+            layout->addWidget(figures({figure(t(QStringLiteral("loyalty.branchesExpected")),
+                                              value->expectedLocations, std::nullopt),
+                                       stored}));
+            if (value->error)
+                layout->addWidget(
+                    label(*value->error, design::DashType::body(), colors().errorText()));
+            if (value->object)
+                layout->addWidget(jsonBlock(*value->object, 384));
+        } else if (dump.hasError() && !dump.isLoading()) {
+            layout->addWidget(label(pages::requestErrorText(dump.error(), t),
+                                    design::DashType::body(), colors().errorText()));
+        } else {
+            layout->addWidget(kit::dashSkeleton(std::nullopt, 192, 10));
+        }
+    }
+
+    platform::ProviderContainer &m_container;
+    QString m_memberId;
+    platform::widgets::ProviderWatcher m_watcher;
+    bool m_running = false;
+    std::exception_ptr m_failure;
+    std::optional<api::GoogleRefreshReport> m_lastReport;
+    kit::DashButton *m_refresh = nullptr;
+    QWidget *m_report = nullptr;
+    QWidget *m_stored = nullptr;
+};
+
+} // namespace
+
+kit::DashOverlayRoute *showGoogleObjectDialog(QWidget *context,
+                                              platform::ProviderContainer &container,
+                                              const QString &memberId, const QString &name)
+{
+    return kit::showDashDialog(
+        context,
+        [&container, memberId, name](kit::DashOverlayRoute *route) {
+            return new GoogleObjectDialog(container, memberId, name, route);
+        },
+        true, 672);
+}
+
+} // namespace velto::customers
