@@ -2,6 +2,7 @@
 
 #include "team/employees_page.h"
 #include "team/placeholder_page.h"
+#include "team/schedule_page.h"
 #include "team/shifts_page.h"
 
 #include "platform/widgets/page_navigator.h"
@@ -46,7 +47,15 @@ shell::DashArea teamArea()
         teamPlaceholderRoute("/staff/reports", "nav.staffReports", "Reports"),
         teamPlaceholderRoute("/staff/payroll", "nav.payroll", "Payroll"),
         teamPlaceholderRoute("/staff/requests", "nav.requests", "Requests"),
-        teamPlaceholderRoute("/staff/schedule", "nav.schedule", "Schedule"),
+        shell::dashRoute(QStringLiteral("/staff/schedule"),
+                         [](const shell::DashRouteContext &context) -> QWidget * {
+                             auto &container = platform::widgets::containerOf(context.parent);
+                             return schedulePage(
+                                 container,
+                                 std::make_shared<platform::widgets::RouterNavigator>(
+                                     container.read(shell::dashRouterProvider)),
+                                 context.parent);
+                         }),
         teamPlaceholderRoute("/staff/approvals", "nav.approvals", "Approvals"),
         teamPlaceholderRoute("/staff/team", "nav.team", "Team"),
         teamPageRoute<WorkShiftsPage>("/staff/shifts"),

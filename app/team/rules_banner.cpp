@@ -25,11 +25,12 @@ const QString kRulesPath = QStringLiteral("/staff/rules");
 
 } // namespace
 
-RulesFirstBanner::RulesFirstBanner(std::shared_ptr<platform::widgets::PageNavigator> navigator,
+RulesFirstBanner::RulesFirstBanner(platform::ProviderContainer &container,
+                                   std::shared_ptr<platform::widgets::PageNavigator> navigator,
                                    QWidget *parent)
     : QWidget(parent)
     , m_navigator(std::move(navigator))
-    , m_watcher(this, [this] { apply(); })
+    , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("rules-first-banner"));
     auto *layout = new QVBoxLayout(this);

@@ -20,8 +20,9 @@ namespace velto::team {
 class RulesFirstBanner : public QWidget
 {
 public:
-    explicit RulesFirstBanner(std::shared_ptr<platform::widgets::PageNavigator> navigator,
-                              QWidget *parent = nullptr);
+    RulesFirstBanner(platform::ProviderContainer &container,
+                     std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                     QWidget *parent = nullptr);
 
     // The route the button leads to, or none while the banner is hidden.
     [[nodiscard]] const std::optional<QString> &target() const { return m_target; }

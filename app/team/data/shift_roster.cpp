@@ -1,5 +1,6 @@
 #include "team/data/shift_roster.h"
 
+#include "team/data/schedule_roster.h"
 #include "team/data/staff_query.h"
 
 #include "state/data/core_providers.h"
@@ -17,11 +18,6 @@ QCoro::Task<QList<api::ScheduleAssignment>> srLoadRoster(platform::Ref ref)
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/schedules"));
     (void)watchStaffPath(ref, QStringLiteral("/staff/schedules"));
     return api->staff().listAssignments();
-}
-
-QString srHhmm(const QString &time)
-{
-    return time.size() >= 5 ? time.left(5) : time;
 }
 
 api::CreateAssignmentRequest srRequest(const QString &employeeId, const QString &shiftId,
@@ -76,10 +72,10 @@ QString timesOn(const api::WorkShift &shift, std::optional<int> day)
     if (day && shift.dayTimes) {
         for (const api::DayTime &times : *shift.dayTimes) {
             if (times.dayOfWeek == *day)
-                return srHhmm(times.startTime) + QChar(0x2013) + srHhmm(times.endTime);
+                return hhmm(times.startTime) + QChar(0x2013) + hhmm(times.endTime);
         }
     }
-    return srHhmm(shift.startTime) + QChar(0x2013) + srHhmm(shift.endTime);
+    return hhmm(shift.startTime) + QChar(0x2013) + hhmm(shift.endTime);
 }
 
 const platform::FutureProvider<QList<api::ScheduleAssignment>> shiftsRosterProvider{

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/provider.h"
+#include "platform/provider_container.h"
 
 #include <QDate>
 
@@ -43,6 +44,24 @@ int wkPosition(int day)
 }
 
 } // namespace
+
+QString weekStartOf(const QString &date)
+{
+    const auto day = wkDate(date);
+    // Qt numbers Monday 1 … Sunday 7; Saturday is 6.
+    return day ? wkText(day->addDays(-((day->dayOfWeek() + 1) % 7))) : date;
+}
+
+int weeksFromNow(const QString &week, const QString &today)
+{
+    const auto start = wkDate(weekStartOf(today));
+    const auto shown = wkDate(week);
+    if (!start || !shown)
+        return 0;
+    const qint64 days = start->daysTo(*shown);
+    // Floor division: a week start before today's week counts whole weeks back.
+    return int(days >= 0 ? days / 7 : -((-days + 6) / 7));
+}
 
 QString addDays(const QString &date, int days)
 {
@@ -118,6 +137,15 @@ QString teamTodayIsoOf(const platform::Ref &ref, int days)
     const auto epochMs
         = std::chrono::floor<std::chrono::milliseconds>(now.time_since_epoch()).count();
     return isoDaysFromToday(*ref.read(state::rulesPortProvider), days, epochMs, zone);
+}
+
+QString teamTodayIsoOf(platform::ProviderContainer &container, int days)
+{
+    const QString zone = container.read(state::activeTimezoneProvider);
+    const auto now = container.read(platform::clockProvider)->now();
+    const auto epochMs
+        = std::chrono::floor<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    return isoDaysFromToday(*container.read(state::rulesPortProvider), days, epochMs, zone);
 }
 
 } // namespace velto::team

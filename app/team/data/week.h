@@ -10,6 +10,7 @@
 #include <optional>
 
 namespace velto::platform {
+class ProviderContainer;
 class Ref;
 } // namespace velto::platform
 
@@ -22,6 +23,10 @@ namespace velto::team {
 [[nodiscard]] QString addDays(const QString &date, int days);
 // The seven dates from a week start, itself first.
 [[nodiscard]] QStringList weekDays(const QString &weekStart);
+// The Saturday that starts the date's week; the text itself when it is not a date.
+[[nodiscard]] QString weekStartOf(const QString &date);
+// Whole weeks from the week of today to the week starting on `week` (negative before it).
+[[nodiscard]] int weeksFromNow(const QString &week, const QString &today);
 // 0 = Sunday … 6 = Saturday; none for a text that is not a date.
 [[nodiscard]] std::optional<int> weekdayOf(const QString &date);
 // Days listed and summarised Saturday first.
@@ -39,5 +44,6 @@ inline constexpr int kSaturdayFirst[7] = {6, 0, 1, 2, 3, 4, 5};
                                        const QString &zone);
 // The same for now in the scope's zone, read once without watching.
 [[nodiscard]] QString teamTodayIsoOf(const platform::Ref &ref, int days = 0);
+[[nodiscard]] QString teamTodayIsoOf(platform::ProviderContainer &container, int days = 0);
 
 } // namespace velto::team

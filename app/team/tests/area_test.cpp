@@ -29,7 +29,8 @@ TEST(TeamArea, EveryTeamRouteOpensItsPageInBothLanguages)
     }
     ASSERT_EQ(area.routes.size(), tablePaths.size());
     const QStringList builtPages{QStringLiteral("/staff/employees"),
-                                 QStringLiteral("/staff/shifts")};
+                                 QStringLiteral("/staff/shifts"),
+                                 QStringLiteral("/staff/schedule")};
     struct Row
     {
         const char *language;

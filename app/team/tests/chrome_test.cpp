@@ -190,7 +190,7 @@ TEST(RulesFirstBanner, LeadsToTheSetUpOrTheRulesUntilTheRulesAreSaved)
         SCOPED_TRACE(row.name);
         Chrome chrome(QStringLiteral("en"), {teamSetupDataProvider.overrideWithValue(row.data)});
         auto navigator = std::make_shared<pages::testing::FakeNavigator>();
-        auto *banner = new RulesFirstBanner(navigator, chrome.host);
+        auto *banner = new RulesFirstBanner(*chrome.container, navigator, chrome.host);
         chrome.show(banner);
         EXPECT_EQ(banner->target(), row.target);
         EXPECT_EQ(banner->isVisible(), row.target.has_value());

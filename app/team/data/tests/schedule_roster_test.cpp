@@ -1,0 +1,121 @@
+#include "team/data/schedule_roster.h"
+#include "team/data/week.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+using namespace velto::team;
+
+namespace {
+
+api::RosterShift rosterShift(const char *employee, const char *date, bool changed)
+{
+    api::RosterShift shift;
+    shift.employeeId = QString::fromLatin1(employee);
+    shift.date = QString::fromLatin1(date);
+    shift.changed = changed;
+    return shift;
+}
+
+} // namespace
+
+TEST(RosterIndex, IndexesPeopleByDateAndCountsChangedDaysOnce)
+{
+    const RosterIndex empty(nullptr, QStringLiteral("b1"));
+    EXPECT_TRUE(empty.shiftsOf(QStringLiteral("e1"), QStringLiteral("2026-05-09")).isEmpty());
+    EXPECT_TRUE(empty.workShifts.isEmpty());
+    EXPECT_EQ(empty.changedDays, 0);
+
+    api::RosterView roster;
+    roster.shifts = {rosterShift("e1", "2026-05-09", true), rosterShift("e1", "2026-05-09", true),
+                     rosterShift("e2", "2026-05-09", true), rosterShift("e2", "2026-05-10", false)};
+    api::WorkShiftBrief everywhere;
+    everywhere.id = QStringLiteral("all");
+    api::WorkShiftBrief other;
+    other.id = QStringLiteral("other");
+    other.branchId = QStringLiteral("b2");
+    roster.workShifts = {everywhere, other};
+    api::DateSet first;
+    first.employeeId = QStringLiteral("e1");
+    first.date = QStringLiteral("2026-05-11");
+    first.dayOff = false;
+    api::DateSet second = first;
+    second.dayOff = true;
+    roster.dateSets = QList<api::DateSet>{first, second};
+
+    const RosterIndex index(&roster, QStringLiteral("b1"));
+    EXPECT_EQ(index.shiftsOf(QStringLiteral("e1"), QStringLiteral("2026-05-09")).size(), 2);
+    // Two changed shifts of one person-day count once; another person's the same day counts.
+    EXPECT_EQ(index.changedDays, 2);
+    ASSERT_EQ(index.workShifts.size(), 1);
+    EXPECT_EQ(index.workShifts.front().id, QStringLiteral("all"));
+    EXPECT_EQ(RosterIndex(&roster, QString()).workShifts.size(), 1);
+    // The last date set of a person-day wins.
+    EXPECT_TRUE(index.dateSets.value(cellKey(QStringLiteral("e1"), QStringLiteral("2026-05-11"))));
+}
+
+TEST(RosterTimes, BlocksClashOnlyWhenTheyOverlapThroughMidnight)
+{
+    struct Row
+    {
+        const char *name;
+        const char *a1;
+        const char *a2;
+        const char *b1;
+        const char *b2;
+        bool clash;
+    };
+    const Row rows[] = {
+        {"touching", "09:00", "13:00", "13:00", "17:00", false},
+        {"one minute over", "09:00", "13:01", "13:00", "17:00", true},
+        {"overnight", "22:00", "06:00", "23:00", "01:00", true},
+        {"overnight touches the evening", "22:00", "06:00", "18:00", "22:00", false},
+        // A morning block of the same date lies before an overnight one.
+        {"overnight and morning", "22:00", "06:00", "05:00", "07:00", false},
+        {"whole day", "12:00", "12:00", "13:00", "14:00", true},
+        {"whole day and a night", "12:00", "12:00", "23:00", "01:00", true},
+        {"whole day and the morning before", "12:00", "12:00", "08:00", "10:00", false},
+        {"unreadable", "", "word", "09:00", "17:00", false},
+        {"seconds are cut", "09:00:00", "13:00:59", "13:00:00", "17:00:00", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const TimedBlock a = timedOf(QStringLiteral("a"), QString::fromLatin1(row.a1),
+                                     QString::fromLatin1(row.a2));
+        const TimedBlock b = timedOf(QStringLiteral("b"), QString::fromLatin1(row.b1),
+                                     QString::fromLatin1(row.b2));
+        EXPECT_EQ(!overlapsOf({a, b}).isEmpty(), row.clash);
+        EXPECT_EQ(clashesWith({b}, a).size(), row.clash ? 1 : 0);
+    }
+    EXPECT_EQ(toMinutes(QStringLiteral("24:00")), 1440);
+    EXPECT_EQ(toMinutes(QStringLiteral("7:05:00")), 425);
+    EXPECT_EQ(toMinutes(QStringLiteral("x7:05")), std::nullopt);
+}
+
+TEST(RosterTimes, AWeekdaysOwnHoursWinOverTheShifts)
+{
+    api::WorkShiftBrief shift;
+    shift.startTime = QStringLiteral("07:00:00");
+    shift.endTime = QStringLiteral("15:00:00");
+    api::DayTime monday;
+    monday.dayOfWeek = 1;
+    monday.startTime = QStringLiteral("10:00:00");
+    monday.endTime = QStringLiteral("18:00:00");
+    shift.dayTimes = {monday};
+    EXPECT_EQ(blockTimesOn(shift, 1),
+              std::make_pair(QStringLiteral("10:00"), QStringLiteral("18:00")));
+    EXPECT_EQ(blockTimesOn(shift, 2),
+              std::make_pair(QStringLiteral("07:00"), QStringLiteral("15:00")));
+}
+
+TEST(TeamWeek, WeeksStartOnSaturdayAndCountFromTodaysWeek)
+{
+    EXPECT_EQ(weekStartOf(QStringLiteral("2026-10-09")), QStringLiteral("2026-10-03")); // Friday
+    EXPECT_EQ(weekStartOf(QStringLiteral("2026-10-03")), QStringLiteral("2026-10-03")); // Saturday
+    EXPECT_EQ(weekStartOf(QStringLiteral("2026-10-04")), QStringLiteral("2026-10-03")); // Sunday
+    const QString today = QStringLiteral("2026-10-08");
+    EXPECT_EQ(weeksFromNow(QStringLiteral("2026-10-03"), today), 0);
+    EXPECT_EQ(weeksFromNow(QStringLiteral("2026-10-10"), today), 1);
+    EXPECT_EQ(weeksFromNow(QStringLiteral("2026-09-19"), today), -2);
+    EXPECT_EQ(weeksFromNow(QStringLiteral("2026-10-24"), today), 3);
+}

@@ -1,0 +1,94 @@
+// The schedule at "/staff/schedule": one branch's week of people by days, Saturday first, with
+// the week bar that moves between weeks and publishes a draft, and the open shifts of each day
+// posted and cancelled from the grid. Shown to users who may read the schedule.
+#pragma once
+
+#include "team/data/schedule_roster.h"
+
+#include "platform/widgets/page_navigator.h"
+#include "platform/widgets/providers.h"
+
+#include <QSet>
+#include <QWidget>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <unordered_set>
+
+namespace velto::state {
+class DashRememberedState;
+} // namespace velto::state
+
+namespace velto::kit {
+class DashButton;
+class DashPinnedScroller;
+class DashSelect;
+} // namespace velto::kit
+
+namespace velto::team {
+
+class SulvaneRefreshButton;
+
+// The page body; SchedulePage wraps it in the team page gate.
+class ScheduleView : public QWidget
+{
+public:
+    ScheduleView(platform::ProviderContainer &container,
+                 std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                 QWidget *parent = nullptr);
+    ~ScheduleView() override;
+
+    [[nodiscard]] const QString &week() const { return m_week; }
+    // The branch shown: the scope's, else the one picked here, else the first loaded one.
+    [[nodiscard]] std::optional<QString> branch() const;
+    [[nodiscard]] kit::DashPinnedScroller *grid() const { return m_grid; }
+    [[nodiscard]] kit::DashButton *publishButton() const { return m_publish; }
+    [[nodiscard]] SulvaneRefreshButton *refreshButton() const { return m_refresh; }
+    [[nodiscard]] bool inFlight(const QString &key) const { return m_inFlight.contains(key); }
+
+    void goToWeek(const QString &weekStart);
+    void pickBranch(const QString &branchId);
+    // Asks, then publishes the shown week.
+    void publish();
+    void postOpen(const QString &date, const api::WorkShiftBrief &shift);
+    // Asks, then cancels the open shift.
+    void cancelOpen(const api::OpenShift &shift);
+    void resumed();
+
+private:
+    void apply();
+    void rebuild(const QString &signature);
+    void run(const QString &key, std::function<QCoro::Task<>()> action, const QString &successKey);
+    [[nodiscard]] QWidget *buildWeekBar(const api::RosterView *roster, const RosterIndex &index,
+                                        const QString &today);
+    [[nodiscard]] QWidget *buildGrid(const api::RosterView &roster, const RosterIndex &index,
+                                     const QString &today);
+
+    platform::ProviderContainer &m_container;
+    std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
+    platform::widgets::ProviderWatcher m_watcher;
+    std::unique_ptr<state::DashRememberedState> m_memory;
+    QString m_week;
+    std::optional<QString> m_branch;
+    bool m_coverage = false;
+    // Actions under way by key: a second press of the same action is ignored until it ends.
+    QSet<QString> m_inFlight;
+    std::optional<std::chrono::system_clock::time_point> m_loadedAt;
+    bool m_rosterLoading = false;
+    QString m_signature;
+    std::unordered_set<ScheduleRosterKey> m_refreshListened;
+    SulvaneRefreshButton *m_refresh = nullptr;
+    kit::DashSelect *m_branchSelect = nullptr;
+    QWidget *m_content = nullptr;
+    QWidget *m_shown = nullptr;
+    kit::DashPinnedScroller *m_grid = nullptr;
+    kit::DashButton *m_publish = nullptr;
+};
+
+// The schedule page: the gate ("hr.schedule.read") around the view.
+[[nodiscard]] QWidget *schedulePage(platform::ProviderContainer &container,
+                                    std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                                    QWidget *parent);
+
+} // namespace velto::team

@@ -1,0 +1,246 @@
+#include "team/schedule_page.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/overlays.h"
+#include "kit/pinned_scroller.h"
+#include "kit/select.h"
+#include "state/testing/fake_transport.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velto::team {
+namespace {
+
+using pages::testing::queryValue;
+using pages::testing::settle;
+
+// The fixture's clock stands at Tuesday 2026-05-12; its week starts on Saturday 2026-05-09.
+std::string scheduleRosterJson(const QString &from, bool published)
+{
+    std::string json
+        = R"({"branch_id":"b1","from":")" + from.toStdString() + R"(","to":"x",)"
+          + R"("holidays":[],"limits_unconfirmed":false,"open_shifts":[],"warnings":[],)"
+          + R"("published_weeks":[)"
+          + (published ? "\"" + from.toStdString() + "\"" : std::string())
+          + R"(],"staff":[{"employee_id":"e1","name":"Mona Adel","cant_work_days":[],)"
+          + R"("prefs_set_by":"self"}],"shifts":[{"employee_id":"e1",)"
+          + R"("employee_name":"Mona Adel","date":"2026-05-12","work_shift_id":"w1",)"
+          + R"("shift_name":"Morning","start_time":"07:00:00","end_time":"15:00:00",)"
+          + R"("start_at":"2026-05-12T04:00:00Z","end_at":"2026-05-12T12:00:00Z",)"
+          + R"("crosses_midnight":false,"branch_id":"b1","changed":false,)"
+          + R"("times_edited":false,"from_override":false,"on_leave":false}],)"
+          + R"("work_shifts":[{"id":"w1","name":"Morning","start_time":"07:00:00",)"
+          + R"("end_time":"15:00:00","crosses_midnight":false,"valid_days":[0,1,2,3,4,5,6],)"
+          + R"("day_times":[],"grace_minutes":10,"checkin_window_minutes":60}]})";
+    return json;
+}
+
+const char *kScheduleBranches = R"([
+ {"id":"b1","org_id":"o1","name":"Heliopolis","is_active":true,"kind":"branch","old_bill_hours":12,
+  "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
+ {"id":"b2","org_id":"o1","name":"Zamalek","is_active":true,"kind":"branch","old_bill_hours":12,
+  "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])";
+
+const QList<QString> kScheduler{QStringLiteral("hr.schedule.read"),
+                                QStringLiteral("hr.schedule.edit"),
+                                QStringLiteral("hr.schedule.publish")};
+
+struct ScheduleHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    QWidget *page = nullptr;
+    QSet<QString> published;
+    bool holdPosts = false;
+
+    explicit ScheduleHarness(QList<QString> caps, const QString &language = QStringLiteral("en"),
+                             bool scopeBranch = true)
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
+    {
+        capabilities = std::move(caps);
+        if (!scopeBranch)
+            scope.branchId.reset();
+        routes[QStringLiteral("GET /staff/roster")] = [this](const api::ApiRequest &request) {
+            const QString from = queryValue(request, QStringLiteral("from"));
+            return state::testing::jsonAnswer(scheduleRosterJson(from, published.contains(from)));
+        };
+        answer(QStringLiteral("GET /branches"), kScheduleBranches);
+        answer(QStringLiteral("POST /staff/open-shifts"),
+               R"({"id":"o1","branch_id":"b1","on_date":"2026-05-12","shift_name":"Morning",)"
+               R"("status":"open","work_shift_id":"w1"})");
+        answer(QStringLiteral("POST /staff/roster/publish"), "{}");
+        start(language);
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+    }
+    void open()
+    {
+        auto *host = new QWidget;
+        window.setCentralWidget(host);
+        page = schedulePage(
+            *container,
+            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/staff/schedule")),
+            host);
+        auto *layout = new QVBoxLayout(host);
+        layout->addWidget(page);
+        window.show();
+        settle();
+    }
+    [[nodiscard]] ScheduleView *view() const
+    {
+        return dynamic_cast<ScheduleView *>(
+            window.findChild<QWidget *>(QStringLiteral("schedule-view")));
+    }
+    [[nodiscard]] QString text(const char *name) const
+    {
+        auto *label = window.findChild<QLabel *>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+};
+
+TEST(SchedulePage, OpensOnTodaysWeekWithItsShiftsAndTheBarsState)
+{
+    ScheduleHarness h(kScheduler);
+    h.open();
+    ASSERT_NE(h.view(), nullptr);
+    EXPECT_EQ(h.view()->week(), QStringLiteral("2026-05-09"));
+    EXPECT_EQ(h.text("schedule-week-relative"), QStringLiteral("This week"));
+    EXPECT_EQ(h.window.findChild<QWidget *>(QStringLiteral("schedule-this-week")), nullptr);
+    ASSERT_NE(h.view()->grid(), nullptr);
+    auto *cell = h.window.findChild<QWidget *>(QStringLiteral("schedule-cell-e1|2026-05-12"));
+    ASSERT_NE(cell, nullptr);
+    // The draft week offers the publish button to a publisher.
+    ASSERT_NE(h.view()->publishButton(), nullptr);
+    EXPECT_EQ(h.text("schedule-week-hint"),
+              QStringLiteral("A draft: your team sees it once you publish."));
+}
+
+TEST(SchedulePage, TheWeekBarSaysWhereTheWeekIsAndPublishedWeeksOfferNoPublish)
+{
+    struct Row
+    {
+        const char *name;
+        int days;
+        const char *relative;
+        bool back;
+    };
+    const Row rows[] = {
+        {"two weeks back", -14, "2 weeks ago", true},
+        {"next week", 7, "Next week", true},
+        {"three weeks ahead", 21, "In 3 weeks", true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ScheduleHarness h(kScheduler);
+        h.published.insert(QStringLiteral("2026-05-09"));
+        h.open();
+        EXPECT_EQ(h.view()->publishButton(), nullptr);
+        EXPECT_EQ(h.text("schedule-week-hint"),
+                  QStringLiteral("Published: your team sees this week in the staff app."));
+        h.view()->goToWeek(QDate(2026, 5, 9).addDays(row.days).toString(Qt::ISODate));
+        settle();
+        EXPECT_EQ(h.text("schedule-week-relative"), QString::fromLatin1(row.relative));
+        EXPECT_EQ(h.window.findChild<QWidget *>(QStringLiteral("schedule-this-week")) != nullptr,
+                  row.back);
+    }
+}
+
+// Two quick presses of one action used to send it twice: nothing marked it under way.
+TEST(SchedulePage, TwoPressesOfPostOpenShiftSendOnePost)
+{
+    ScheduleHarness h(kScheduler);
+    h.open();
+    api::WorkShiftBrief morning;
+    morning.id = QStringLiteral("w1");
+    h.view()->postOpen(QStringLiteral("2026-05-12"), morning);
+    h.view()->postOpen(QStringLiteral("2026-05-12"), morning);
+    EXPECT_TRUE(h.view()->inFlight(QStringLiteral("open|2026-05-12")));
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/staff/open-shifts")).size(), 1u);
+    // Each key clears on its own completion: a later press sends again.
+    EXPECT_FALSE(h.view()->inFlight(QStringLiteral("open|2026-05-12")));
+    h.view()->postOpen(QStringLiteral("2026-05-12"), morning);
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/staff/open-shifts")).size(), 2u);
+}
+
+TEST(SchedulePage, PublishingAsksThenSendsTheWeek)
+{
+    ScheduleHarness h(kScheduler);
+    h.open();
+    h.view()->publish();
+    settle();
+    auto *dialog = h.window.findChild<kit::DashConfirmDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    static_cast<kit::DashButton *>(dialog->confirmButton())->activate();
+    settle();
+    const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/staff/roster/publish"));
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_NE(pages::testing::bodyOf(posts[0]).find(R"("week_start":"2026-05-09")"),
+              std::string::npos);
+}
+
+TEST(SchedulePage, TheBranchIsTheScopesElseThePickedOrTheFirst)
+{
+    {
+        SCOPED_TRACE("scope branch");
+        ScheduleHarness h(kScheduler);
+        h.open();
+        EXPECT_EQ(h.view()->branch(), QStringLiteral("b1"));
+        EXPECT_FALSE(h.window.findChild<QWidget *>(QStringLiteral("schedule-branch"))->isVisible());
+    }
+    {
+        SCOPED_TRACE("all branches");
+        ScheduleHarness h(kScheduler, QStringLiteral("en"), false);
+        h.open();
+        EXPECT_EQ(h.view()->branch(), QStringLiteral("b1"));
+        EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("schedule-branch"))->isVisible());
+        h.view()->pickBranch(QStringLiteral("b2"));
+        settle();
+        EXPECT_EQ(h.view()->branch(), QStringLiteral("b2"));
+        const auto reads = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/roster"));
+        ASSERT_FALSE(reads.empty());
+        EXPECT_EQ(queryValue(reads.back(), QStringLiteral("branch_id")), QStringLiteral("b2"));
+    }
+}
+
+TEST(SchedulePage, WithoutTheReadCapabilityTheRestrictedPanelShows)
+{
+    ScheduleHarness h({QStringLiteral("orders.read")});
+    h.open();
+    EXPECT_FALSE(h.view()->isVisible());
+}
+
+TEST(SchedulePage, NamesStayPinnedAtTheStartEdgeWhileTheDaysScroll)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        ScheduleHarness h(kScheduler, language);
+        h.window.resize(700, 800);
+        h.open();
+        kit::DashPinnedScroller *grid = h.view()->grid();
+        ASSERT_NE(grid, nullptr);
+        QScrollBar *bar = grid->scrollArea()->horizontalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        const QPoint namesAt = grid->pinned()->mapTo(&h.window, QPoint());
+        bar->setValue(bar->maximum());
+        settle(4);
+        EXPECT_EQ(grid->pinned()->mapTo(&h.window, QPoint()), namesAt);
+        const bool namesFirst = namesAt.x() < grid->scrollArea()->mapTo(&h.window, QPoint()).x();
+        EXPECT_EQ(namesFirst, language == QStringLiteral("en"));
+    }
+}
+
+} // namespace
+} // namespace velto::team
