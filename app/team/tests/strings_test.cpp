@@ -15,7 +15,9 @@ TEST(TeamStrings, EveryKeyTheCodeUsesResolvesInBothLanguages)
                                     "hr.schedule.edit", "hr.schedule.delete",
                                     "team.shifts",      "en.json",
                                     "ar.json",          "staff.kind_",
-                                    "staff.status_"};
+                                    "staff.status_",    "sulvane.warn_",
+                                    "hr.schedule.read", "hr.schedule.publish",
+                                    "team.schedule"};
     const auto strings = pages::testing::areaStrings(QStringLiteral("team"));
     const auto problems = pages::testing::areaKeyProblems(
         *strings, QStringLiteral(VELTO_TEAM_SOURCE_DIR), notKeys, {});
