@@ -1,93 +1,40 @@
 #include "mock/home/rollup.h"
 
-#include <algorithm>
-#include <set>
-
 namespace velto::mock::home {
 
 namespace {
 
-bool within(qint64 at, Bound from, Bound to)
+MockDayRollup<SalesSums>::Reading readingOf(MockSeed &seed,
+                                            std::function<QString(const QString &)> zoneOf)
 {
-    return (!from || at >= *from) && (!to || at <= *to);
+    MockDayRollup<SalesSums>::Reading reading;
+    reading.branchOf = [](const boost::json::object &row) { return rowText(row, "branch_id"); };
+    reading.instantOf = [](const boost::json::object &row) { return createdAtOf(row); };
+    reading.zoneOf = std::move(zoneOf);
+    // A day is the daily period of its orders in the branch's zone, so a day of the report's
+    // zone is one point of its daily series.
+    reading.dayOf =
+        [zones = std::make_shared<std::map<QString, QTimeZone>>()](qint64 at, const QString &zone) {
+            auto timeZone = zones->find(zone);
+            if (timeZone == zones->end())
+                timeZone = zones->emplace(zone, reportTimeZone(zone)).first;
+            return periodIn(at, QStringLiteral("daily"), timeZone->second);
+        };
+    reading.add = [seed = &seed](SalesSums &sums, const boost::json::object &row,
+                                 std::size_t position) { sums.add(row, position, seed); };
+    return reading;
 }
 
 } // namespace
 
 SalesRollup::SalesRollup(const MockRows &orders, MockSeed &seed,
                          const std::function<QString(const QString &)> &zoneOf)
-    : m_seed(&seed)
-{
-    std::map<QString, std::map<QString, Day>> days;
-    std::map<QString, QTimeZone> zones;
-    for (std::size_t position = 0; position < orders.size(); ++position) {
-        const MockRow &row = orders[position];
-        const QString branchId = rowText(*row, "branch_id");
-        auto branch = m_branches.find(branchId);
-        if (branch == m_branches.end())
-            branch = m_branches.emplace(branchId, Branch{zoneOf(branchId), {}, {}}).first;
-        const auto at = createdAtOf(*row);
-        if (!at) {
-            branch->second.undated.add(*row, position, m_seed);
-            continue;
-        }
-        const QString &zone = branch->second.zone;
-        auto timeZone = zones.find(zone);
-        if (timeZone == zones.end())
-            timeZone = zones.emplace(zone, reportTimeZone(zone)).first;
-        const QString period = periodIn(*at, QStringLiteral("daily"), timeZone->second);
-        Day &day = days[branchId][period];
-        if (day.orders.empty()) {
-            day.period = period;
-            day.first = day.last = *at;
-        }
-        day.first = std::min(day.first, *at);
-        day.last = std::max(day.last, *at);
-        day.sums.add(*row, position, m_seed);
-        day.orders.push_back({position, *at, row});
-    }
-    for (auto &[branchId, byPeriod] : days) {
-        std::vector<Day> &list = m_branches[branchId].days;
-        for (auto &[period, day] : byPeriod)
-            list.push_back(std::move(day));
-        std::sort(list.begin(), list.end(),
-                  [](const Day &a, const Day &b) { return a.first < b.first; });
-    }
-}
-
-std::vector<const SalesRollup::Branch *>
-SalesRollup::branchesOf(const std::vector<QString> &ids) const
-{
-    // A branch named twice is still one branch's orders, as in ordersIn.
-    std::set<QString> seen;
-    std::vector<const Branch *> out;
-    for (const QString &id : ids) {
-        if (!seen.insert(id).second)
-            continue;
-        if (const auto found = m_branches.find(id); found != m_branches.end())
-            out.push_back(&found->second);
-    }
-    return out;
-}
+    : m_days(orders, readingOf(seed, zoneOf))
+{}
 
 SalesSums SalesRollup::sumsIn(const std::vector<QString> &branchIds, Bound from, Bound to) const
 {
-    SalesSums sums;
-    for (const Branch *branch : branchesOf(branchIds)) {
-        if (!from && !to)
-            sums.add(branch->undated);
-        for (const Day &day : branch->days) {
-            if ((from && day.last < *from) || (to && day.first > *to))
-                continue;
-            if (within(day.first, from, to) && within(day.last, from, to)) {
-                sums.add(day.sums);
-                continue;
-            }
-            for (const Entry &entry : day.orders)
-                if (within(entry.at, from, to))
-                    sums.add(*entry.row, entry.position, m_seed);
-        }
-    }
+    SalesSums sums = m_days.sumsIn(branchIds, from, to);
     sums.sortByFirstSeen();
     return sums;
 }
@@ -97,29 +44,27 @@ std::map<QString, SalesSums> SalesRollup::periodsIn(const std::vector<QString> &
                                                     const QString &granularity,
                                                     const QString &zone) const
 {
+    using Days = MockDayRollup<SalesSums>;
     const QTimeZone timeZone = reportTimeZone(zone);
     const bool hourly = granularity == QLatin1String("hourly");
     const bool monthly = granularity == QLatin1String("monthly");
     std::map<QString, SalesSums> periods;
-    for (const Branch *branch : branchesOf(branchIds)) {
-        // A day in the report's own zone is one daily period, or part of one monthly period.
-        const bool sameDays = !hourly && branch->zone == zone;
-        for (const Day &day : branch->days) {
-            if ((from && day.last < *from) || (to && day.first > *to))
-                continue;
-            if (sameDays && within(day.first, from, to) && within(day.last, from, to)) {
+    m_days.visit(
+        branchIds, from, to,
+        [&](const Days::Branch &branch, const Days::Day &day) {
+            // A day in the report's own zone is one daily period, or part of a monthly one.
+            if (!hourly && branch.zone == zone) {
                 // "YYYY-MM-DDT00:00:00" → "YYYY-MM-01T00:00:00"
-                const QString period
-                    = monthly ? day.period.chopped(11) + QStringLiteral("01T00:00:00") : day.period;
-                periods[period].add(day.sums);
-                continue;
+                periods[monthly ? day.key.chopped(11) + QStringLiteral("01T00:00:00") : day.key]
+                    .add(day.sums);
+                return;
             }
-            for (const Entry &entry : day.orders)
-                if (within(entry.at, from, to))
-                    periods[periodIn(entry.at, granularity, timeZone)].add(*entry.row,
-                                                                           entry.position, m_seed);
-        }
-    }
+            for (const Days::Entry &entry : day.rows)
+                m_days.add(periods[periodIn(entry.at, granularity, timeZone)], entry);
+        },
+        [&](const Days::Branch &, const Days::Entry &entry) {
+            m_days.add(periods[periodIn(entry.at, granularity, timeZone)], entry);
+        });
     for (auto &[period, sums] : periods)
         sums.sortByFirstSeen();
     return periods;

@@ -5,6 +5,7 @@
 // order. Built off the UI thread once the demo tables are loaded, again after the table changes.
 #pragma once
 
+#include "mock/day_rollup.h"
 #include "mock/home/sums.h"
 
 #include <QString>
@@ -34,32 +35,7 @@ public:
                                                          const QString &zone) const;
 
 private:
-    struct Entry
-    {
-        std::size_t position = 0;
-        qint64 at = 0;
-        MockRow row;
-    };
-    struct Day
-    {
-        QString period; // the daily period text in the branch's zone
-        qint64 first = 0;
-        qint64 last = 0;
-        SalesSums sums;
-        std::vector<Entry> orders;
-    };
-    struct Branch
-    {
-        QString zone;
-        std::vector<Day> days; // by time
-        // Orders whose "created_at" does not read: only a window without bounds has them.
-        SalesSums undated;
-    };
-
-    [[nodiscard]] std::vector<const Branch *> branchesOf(const std::vector<QString> &ids) const;
-
-    MockSeed *m_seed;
-    std::map<QString, Branch> m_branches;
+    MockDayRollup<SalesSums> m_days;
 };
 
 // The rollup of a service's orders table, made again when the table's revision moved on.

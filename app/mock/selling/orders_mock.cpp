@@ -5,8 +5,10 @@
 #include "mock/response.h"
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
+#include "mock/seed_tables.h"
 #include "mock/selling/deductions.h"
 #include "mock/selling/orders_seed.h"
+#include "mock/selling/orders_summary.h"
 #include "mock/selling/support.h"
 
 #include <QHash>
@@ -67,10 +69,54 @@ public:
         return m_lines.emplace(orderId, std::move(lines)).first->second;
     }
 
+    // What the items-sold count reads of linesOf's lines, from the same source, without building
+    // them: a seed order's lines come straight from the seed's drawn lines.
+    std::vector<CountedLine> countedLines(const QString &orderId)
+    {
+        std::vector<CountedLine> out;
+        const json::array *lines = nullptr;
+        if (const auto it = m_lines.find(orderId); it != m_lines.end()) {
+            lines = &it->second;
+        } else {
+            const json::value *items = nullptr;
+            if (MockRow details = m_db.table(QStringLiteral("order_details")).find(orderId))
+                items = details->if_contains("items");
+            if (!items) {
+                if (MockRow order = m_db.table(QStringLiteral("orders")).find(orderId))
+                    items = order->if_contains("items");
+            }
+            if (items && items->is_array())
+                lines = &items->get_array();
+        }
+        if (lines) {
+            for (const json::value &line : *lines) {
+                if (!line.is_object())
+                    continue;
+                const json::object &l = line.get_object();
+                if (textAt(l, "line_kind") != QLatin1String("combo"))
+                    out.emplace_back(textAt(l, "menu_item_id").toLower(), intAt(l, "quantity"));
+            }
+            return out;
+        }
+        if (const auto *drawn = m_db.seed().orderLines(orderId)) {
+            const auto items = seed::items();
+            for (const MockSeed::Line &line : *drawn)
+                out.emplace_back(
+                    MockSeed::menuItemId(seedText(items[static_cast<std::size_t>(line.item)].key))
+                        .toLower(),
+                    line.quantity);
+        }
+        return out;
+    }
+
+    // Adds up the list summary's daily sums ahead of the first list.
+    void warmSummaries() { (void)m_summaries.of(m_db, countedLinesOf()); }
+
     MockResponse list(const MockRequest &request)
     {
         request.requireCap("orders.read");
-        MockRows rows = filtered(request, true);
+        std::optional<std::vector<QString>> branches;
+        MockRows rows = filtered(request, true, &branches);
         QSet<QString> exclude;
         if (const std::optional<QString> value = request.q(QStringLiteral("exclude_items"))) {
             for (const QString &piece : value->split(QLatin1Char(','))) {
@@ -84,8 +130,17 @@ public:
         }
         const bool tillScoped
             = request.q(QStringLiteral("till_id")) || request.q(QStringLiteral("shift_id"));
+        if (branches) {
+            // Scoped by branch and window alone: whole days of the rollup.
+            const OrderSummarySums sums
+                = m_summaries.of(m_db, countedLinesOf())
+                      ->sumsIn(*branches, queryInstant(request, QStringLiteral("from")),
+                               queryInstant(request, QStringLiteral("to")));
+            return MockResponse::ok(pageOf(rows, request, tillScoped ? 1000 : 100, 1000,
+                                           json::object{{"summary", sums.json(exclude)}}));
+        }
         return MockResponse::ok(pageOf(rows, request, tillScoped ? 1000 : 100, 1000,
-                                       json::object{{"summary", summary(rows, exclude)}}));
+                                       json::object{{"summary", walkedSummary(rows, exclude)}}));
     }
 
     MockResponse exportOrders(const MockRequest &request)
@@ -161,7 +216,7 @@ public:
         json::object answer;
         answer["total"] = data.size();
         answer["data"] = std::move(data);
-        answer["summary"] = summary(rows, {});
+        answer["summary"] = walkedSummary(rows, {});
         answer["generated_at"] = jsonString(m_db.nowIso());
         answer["ingredient_costs"] = std::move(costs);
         // "data" first, as the service writes it.
@@ -382,7 +437,10 @@ private:
         return value->toLower();
     }
 
-    MockRowTest scope(const MockRequest &request, const QString &org)
+    // The rows of the request's till, branch or organisation; branches, when given, gets the
+    // branches of a branch or organisation scope.
+    MockRowTest scope(const MockRequest &request, const QString &org,
+                      std::optional<std::vector<QString>> *branches = nullptr)
     {
         std::optional<QString> till = uuidParam(request, QStringLiteral("till_id"));
         if (!till)
@@ -397,12 +455,15 @@ private:
         const std::optional<QString> branch = uuidParam(request, QStringLiteral("branch_id"));
         if (branch && *branch != nilUuid()) {
             request.requireBranch(*branch);
+            if (branches)
+                *branches = std::vector<QString>{*branch};
             return [id = *branch](const json::object &o) { return textAt(o, "branch_id") == id; };
         }
-        const std::vector<QString> branches = orgBranches(org);
-        return [branches](const json::object &o) {
-            return std::find(branches.begin(), branches.end(), textAt(o, "branch_id"))
-                   != branches.end();
+        const std::vector<QString> ids = orgBranches(org);
+        if (branches)
+            *branches = ids;
+        return [ids](const json::object &o) {
+            return std::find(ids.begin(), ids.end(), textAt(o, "branch_id")) != ids.end();
         };
     }
 
@@ -454,10 +515,14 @@ private:
         return value && value->toLower().contains(needle->toLower());
     }
 
-    MockRows filtered(const MockRequest &request, bool forList)
+    // The matching rows, newest first. scopeOnly, when given, gets the scope's branches when
+    // nothing but the scope and the window narrows the rows.
+    MockRows filtered(const MockRequest &request, bool forList,
+                      std::optional<std::vector<QString>> *scopeOnly = nullptr)
     {
         const QString org = orgOf(request);
-        const MockRowTest inScope = scope(request, org);
+        std::optional<std::vector<QString>> branches;
+        const MockRowTest inScope = scope(request, org, &branches);
         const std::optional<QSet<QString>> paid = methods(request, org);
         const std::optional<QString> teller = request.q(QStringLiteral("teller_name"));
         const std::optional<QString> waiter = request.q(QStringLiteral("waiter_name"));
@@ -498,77 +563,38 @@ private:
                 return false;
             return true;
         });
-        sortRowsStably(rows, [](const MockRow &x, const MockRow &y) {
-            return textAt(*x, "created_at") > textAt(*y, "created_at");
-        });
+        if (scopeOnly && !paid && !teller && !waiter && !status && !updatedAfter && !orderType
+            && !channel)
+            *scopeOnly = std::move(branches);
+        // Each row's text read once, not once per comparison.
+        std::vector<std::pair<QString, MockRow>> keyed;
+        keyed.reserve(rows.size());
+        for (MockRow &row : rows)
+            keyed.emplace_back(textAt(*row, "created_at"), std::move(row));
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto &x, const auto &y) { return x.first > y.first; });
+        for (std::size_t i = 0; i < keyed.size(); ++i)
+            rows[i] = std::move(keyed[i].second);
         return rows;
     }
 
-    json::object summary(const MockRows &rows, const QSet<QString> &exclude)
+    CountedLinesOf countedLinesOf()
     {
-        qint64 completed = 0, revenue = 0, discounts = 0, tips = 0, voided = 0, deliveryOrders = 0,
-               deliveryRevenue = 0, deliveryFees = 0, mallOrders = 0, mallRevenue = 0, mallFees = 0,
-               outsideOrders = 0, outsideRevenue = 0, outsideFees = 0, lineItems = 0;
-        for (const MockRow &row : rows) {
-            const QString status = textAt(*row, "status");
-            if (status == QLatin1String("voided")) {
-                ++voided;
-                continue;
-            }
-            if (status == QLatin1String("refunded"))
-                continue;
-            const qint64 total = intAt(*row, "total_amount");
-            const qint64 fee = intAt(*row, "delivery_fee");
-            ++completed;
-            revenue += total;
-            discounts += intAt(*row, "discount_amount");
-            tips += intAt(*row, "tip_amount");
-            deliveryFees += fee;
-            if (textAt(*row, "order_type") == QLatin1String("delivery")) {
-                ++deliveryOrders;
-                deliveryRevenue += total;
-            }
-            const QString channel = textAt(*row, "delivery_channel");
-            if (channel == QLatin1String("in_mall")) {
-                ++mallOrders;
-                mallRevenue += total;
-                mallFees += fee;
-            } else if (channel == QLatin1String("outside")) {
-                ++outsideOrders;
-                outsideRevenue += total;
-                outsideFees += fee;
-            }
-            for (const json::value &line : linesOf(textAt(*row, "id"))) {
-                if (!line.is_object())
-                    continue;
-                const json::object &l = line.get_object();
-                if (textAt(l, "line_kind") == QLatin1String("combo")
-                    || exclude.contains(textAt(l, "menu_item_id").toLower()))
-                    continue;
-                lineItems += intAt(l, "quantity");
-            }
-        }
-        json::object s;
-        s["completed"] = completed;
-        s["revenue"] = revenue;
-        s["discounts"] = discounts;
-        s["tips"] = tips;
-        s["voided"] = voided;
-        s["delivery_orders"] = deliveryOrders;
-        s["delivery_revenue"] = deliveryRevenue;
-        s["delivery_fees"] = deliveryFees;
-        s["in_mall_orders"] = mallOrders;
-        s["in_mall_revenue"] = mallRevenue;
-        s["in_mall_fees"] = mallFees;
-        s["outside_orders"] = outsideOrders;
-        s["outside_revenue"] = outsideRevenue;
-        s["outside_fees"] = outsideFees;
-        s["line_items"] = lineItems;
-        return s;
+        return [this](const QString &orderId) { return countedLines(orderId); };
+    }
+
+    json::object walkedSummary(const MockRows &rows, const QSet<QString> &exclude)
+    {
+        OrderSummarySums sums;
+        const CountedLinesOf lines = countedLinesOf();
+        for (const MockRow &row : rows)
+            sums.add(*row, lines);
+        return sums.json(exclude);
     }
 
     MockDb &m_db;
     std::map<QString, json::array> m_lines;
+    OrderSummaryRollupCache m_summaries;
 };
 
 } // namespace
@@ -640,6 +666,8 @@ void registerOrdersMocks(MockServer &server, MockDb &db, SellingRulesPort &rules
 {
     loadOrdersSeed(db, rules);
     auto handlers = std::make_shared<OrdersHandlers>(db);
+    // The list's summary adds up daily sums; the first ones are made beside the demo tables.
+    server.whenLoaded([handlers] { handlers->warmSummaries(); });
     const auto answer = [&](std::string_view operation,
                             MockResponse (OrdersHandlers::*handler)(const MockRequest &),
                             MockRole role = MockRole::Owner) {

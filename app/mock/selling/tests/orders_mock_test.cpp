@@ -8,6 +8,11 @@
 #include "mock/selling/tests/test_support.h"
 #include "mock/tests/test_support.h"
 
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <boost/json/serialize.hpp>
+
 #include <gtest/gtest.h>
 
 namespace velto::mock::selling {
@@ -296,6 +301,76 @@ TEST(SellingOrdersMockTest, DeliverySalesOfTheWholeOrganisation)
     const json::object small = deliverySalesOf(two, std::nullopt, std::nullopt);
     EXPECT_EQ(intAt(small, "avg_order_value"), 5000);
     EXPECT_EQ(intAt(small.at("channels").get_array()[0].get_object(), "orders"), 0);
+}
+
+TEST(SellingOrdersMockTest, ABranchAndWindowSummaryIsTheWalksForEveryPresetAndScope)
+{
+    using velto::mock::testing::get;
+    using velto::mock::testing::jsonOf;
+    using velto::mock::testing::respondNow;
+    SellingService service;
+    const QTimeZone cairo("Africa/Cairo");
+    const qint64 now = service.db().clock().nowMs();
+    const QDate today = QDateTime::fromMSecsSinceEpoch(now, cairo).date();
+    const auto dayStart
+        = [&](QDate day) { return QDateTime(day, QTime(0, 0), cairo).toMSecsSinceEpoch(); };
+    struct Window
+    {
+        const char *name;
+        std::optional<qint64> from, to;
+    };
+    const Window windows[] = {
+        {"today", dayStart(today), dayStart(today.addDays(1)) - 1},
+        {"yesterday", dayStart(today.addDays(-1)), dayStart(today) - 1},
+        {"last 7 days", dayStart(today.addDays(-6)), dayStart(today.addDays(1)) - 1},
+        {"last 30 days", dayStart(today.addDays(-29)), dayStart(today.addDays(1)) - 1},
+        {"month to date", dayStart(QDate(today.year(), today.month(), 1)),
+         dayStart(today.addDays(1)) - 1},
+        {"cutting days", dayStart(today.addDays(-4)) + 11 * 3600000 + 1, now - 7 * 60000},
+        {"no bounds", std::nullopt, std::nullopt},
+    };
+    const QString latte = MockSeed::menuItemId(u"latte");
+    for (const Window &window : windows) {
+        for (const std::optional<QString> &branch :
+             {std::optional<QString>(), std::optional(MockSeed::branchIdOf(u"zamalek"))}) {
+            for (const QString &exclude :
+                 {QString(), latte.toUpper() + QStringLiteral(",") + latte}) {
+                SCOPED_TRACE(std::string(window.name) + (branch ? " at one branch" : " at all")
+                             + (exclude.isEmpty() ? "" : " without lattes"));
+                api::ApiQuery query;
+                if (window.from)
+                    query.set(QStringLiteral("from"), {isoMillis(*window.from)});
+                if (window.to)
+                    query.set(QStringLiteral("to"), {isoMillis(*window.to)});
+                if (branch)
+                    query.set(QStringLiteral("branch_id"), {*branch});
+                if (!exclude.isEmpty())
+                    query.set(QStringLiteral("exclude_items"), {exclude});
+                const json::value rolled = jsonOf(
+                    respondNow(*service.server, get(QStringLiteral("/orders"), query)).body);
+                // A filter every order passes makes the list walk its rows.
+                query.set(QStringLiteral("updated_after"),
+                          {QStringLiteral("2000-01-01T00:00:00Z")});
+                const json::value walked = jsonOf(
+                    respondNow(*service.server, get(QStringLiteral("/orders"), query)).body);
+                ASSERT_TRUE(rolled.is_object());
+                EXPECT_EQ(rolled.at("total"), walked.at("total"));
+                EXPECT_EQ(json::serialize(rolled.at("summary")),
+                          json::serialize(walked.at("summary")));
+            }
+        }
+    }
+    // Not equal by being empty: a month of the organisation sells lattes among thousands of items.
+    api::ApiQuery month;
+    month.set(QStringLiteral("from"), {isoMillis(dayStart(today.addDays(-29)))});
+    const json::value all
+        = jsonOf(respondNow(*service.server, get(QStringLiteral("/orders"), month)).body);
+    month.set(QStringLiteral("exclude_items"), {latte});
+    const json::value noLattes
+        = jsonOf(respondNow(*service.server, get(QStringLiteral("/orders"), month)).body);
+    EXPECT_GT(all.at("summary").at("completed").as_int64(), 1000);
+    EXPECT_GT(all.at("summary").at("line_items").as_int64(),
+              noLattes.at("summary").at("line_items").as_int64());
 }
 
 } // namespace

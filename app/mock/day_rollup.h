@@ -1,0 +1,157 @@
+// Sums of a table's rows per branch and calendar day, so that a report over a window adds up a few
+// dozen days instead of walking every row. A day keeps its rows with the span they were created
+// in: a window that covers the span takes the day's sums, one that cuts it walks the day's own
+// rows, so the answer is always the walk's. Sums must add a row (through Reading::add, given the
+// row's table position) and another Sums (Sums::add).
+#pragma once
+
+#include "mock/db.h"
+
+#include <QString>
+
+#include <boost/json/object.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace velto::mock {
+
+template<class Sums> class MockDayRollup
+{
+public:
+    using Bound = std::optional<qint64>;
+
+    struct Reading
+    {
+        std::function<QString(const boost::json::object &)> branchOf;
+        // The row's instant; none when it does not read (only an unbounded window has the row).
+        std::function<std::optional<qint64>(const boost::json::object &)> instantOf;
+        std::function<QString(const QString &branchId)> zoneOf;
+        // The text naming the calendar day of an instant in a zone.
+        std::function<QString(qint64 instant, const QString &zone)> dayOf;
+        std::function<void(Sums &, const boost::json::object &, std::size_t position)> add;
+    };
+    struct Entry
+    {
+        std::size_t position = 0;
+        qint64 at = 0;
+        MockRow row;
+    };
+    struct Day
+    {
+        QString key;
+        qint64 first = 0;
+        qint64 last = 0;
+        Sums sums;
+        std::vector<Entry> rows;
+    };
+    struct Branch
+    {
+        QString zone;
+        std::vector<Day> days; // by time
+        Sums undated;
+    };
+
+    // From the rows as they are now, in table order.
+    MockDayRollup(const MockRows &rows, Reading reading)
+        : m_reading(std::move(reading))
+    {
+        std::map<QString, std::map<QString, Day>> days;
+        for (std::size_t position = 0; position < rows.size(); ++position) {
+            const MockRow &row = rows[position];
+            const QString branchId = m_reading.branchOf(*row);
+            auto branch = m_branches.find(branchId);
+            if (branch == m_branches.end())
+                branch = m_branches.emplace(branchId, Branch{m_reading.zoneOf(branchId), {}, {}})
+                             .first;
+            const std::optional<qint64> at = m_reading.instantOf(*row);
+            if (!at) {
+                m_reading.add(branch->second.undated, *row, position);
+                continue;
+            }
+            const QString key = m_reading.dayOf(*at, branch->second.zone);
+            Day &day = days[branchId][key];
+            if (day.rows.empty()) {
+                day.key = key;
+                day.first = day.last = *at;
+            }
+            day.first = std::min(day.first, *at);
+            day.last = std::max(day.last, *at);
+            m_reading.add(day.sums, *row, position);
+            day.rows.push_back({position, *at, row});
+        }
+        for (auto &[branchId, byKey] : days) {
+            std::vector<Day> &list = m_branches[branchId].days;
+            for (auto &[key, day] : byKey)
+                list.push_back(std::move(day));
+            std::sort(list.begin(), list.end(),
+                      [](const Day &a, const Day &b) { return a.first < b.first; });
+        }
+    }
+
+    // The rows on the branches within [from, to]: whole(branch, day) for each day the window
+    // covers, row(branch, entry) for each row in it of a day it cuts. A branch named twice counts
+    // once; rows whose instant does not read are left to the caller (Branch::undated).
+    template<class Whole, class Row>
+    void visit(const std::vector<QString> &branchIds, Bound from, Bound to, Whole whole,
+               Row row) const
+    {
+        const auto within = [&](qint64 at) { return (!from || at >= *from) && (!to || at <= *to); };
+        for (const Branch *branch : branchesOf(branchIds)) {
+            for (const Day &day : branch->days) {
+                if ((from && day.last < *from) || (to && day.first > *to))
+                    continue;
+                if (within(day.first) && within(day.last)) {
+                    whole(*branch, day);
+                    continue;
+                }
+                for (const Entry &entry : day.rows)
+                    if (within(entry.at))
+                        row(*branch, entry);
+            }
+        }
+    }
+
+    // The sums of the rows on the branches within [from, to], undated rows with no bound.
+    [[nodiscard]] Sums sumsIn(const std::vector<QString> &branchIds, Bound from, Bound to) const
+    {
+        Sums sums;
+        if (!from && !to)
+            for (const Branch *branch : branchesOf(branchIds))
+                sums.add(branch->undated);
+        visit(
+            branchIds, from, to, [&](const Branch &, const Day &day) { sums.add(day.sums); },
+            [&](const Branch &, const Entry &entry) { add(sums, entry); });
+        return sums;
+    }
+
+    // Adds a visited row to sums.
+    void add(Sums &sums, const Entry &entry) const
+    {
+        m_reading.add(sums, *entry.row, entry.position);
+    }
+
+private:
+    [[nodiscard]] std::vector<const Branch *> branchesOf(const std::vector<QString> &ids) const
+    {
+        std::set<QString> seen;
+        std::vector<const Branch *> out;
+        for (const QString &id : ids) {
+            if (!seen.insert(id).second)
+                continue;
+            if (const auto found = m_branches.find(id); found != m_branches.end())
+                out.push_back(&found->second);
+        }
+        return out;
+    }
+
+    Reading m_reading;
+    std::map<QString, Branch> m_branches;
+};
+
+} // namespace velto::mock
