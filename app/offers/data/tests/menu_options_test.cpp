@@ -1,0 +1,160 @@
+// The menu snapshot the offers editors pick from, and the deal texts built on it.
+#include "offers/data/deal_texts.h"
+#include "offers/data/menu_options.h"
+
+#include "api/exception.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/strings.h"
+
+#include <gtest/gtest.h>
+
+namespace velto::offers {
+namespace {
+
+api::ItemSize size(const char *label, qint64 price, bool active = true)
+{
+    api::ItemSize out;
+    out.label = QLatin1String(label);
+    out.priceOverride = price;
+    out.isActive = active;
+    return out;
+}
+
+api::MenuItemFull menuItem(const char *id, const QString &name, const char *category,
+                           QList<api::ItemSize> sizes, qint64 basePrice = 900)
+{
+    api::MenuItemFull item;
+    item.id = QLatin1String(id);
+    item.name = name;
+    item.categoryId = QLatin1String(category);
+    item.isActive = true;
+    item.sizes = std::move(sizes);
+    item.basePrice = basePrice;
+    return item;
+}
+
+TEST(MenuOptionsTest, FoldsTheMenuForTheEditors)
+{
+    api::MenuItemFull combo = menuItem("combo", QStringLiteral("Box"), "c", {});
+    combo.kind = QStringLiteral("combo");
+    api::MenuItemFull gone = menuItem("gone", QStringLiteral("Gone"), "c", {});
+    gone.deletedAt = api::ApiDateTime();
+    api::MenuItemFull arabic = menuItem("ar", QStringLiteral("Tea"), "c", {});
+    arabic.nameTranslations = api::JsonObject{{"ar", ""}};
+    api::MenuItemFull allSizes
+        = menuItem("all", QStringLiteral("Élan"), "c", {size("Small", 1000), size("Large", 1500)});
+    allSizes.allSizes = QList<api::ItemSize>{}; // empty: the item's own sizes count
+    const QList<api::MenuItemFull> items{
+        menuItem("b", QStringLiteral("elan"), "c", {size("Medium", 1200), size("Large", 1400)}),
+        allSizes,
+        menuItem("none", QStringLiteral("Plain"), "d", {size("X", 5, false)}, 700),
+        combo,
+        gone,
+        arabic,
+    };
+    api::Category category;
+    category.id = QStringLiteral("c");
+    category.name = QStringLiteral("Coffee");
+    const QList<BranchChoice> branches{
+        {QStringLiteral("b1"), QStringLiteral("Zamalek"), {}},
+        {QStringLiteral("w1"), QStringLiteral("Store"), QStringLiteral("warehouse")}};
+    const MenuOptions en = MenuOptions::fold(items, {category}, branches, QStringLiteral("en"));
+    QStringList ids;
+    for (const ItemOption &option : en.items())
+        ids.push_back(option.id);
+    // Combos and deleted items are left out; "elan" and "Élan" fold alike, the plain letter first.
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("b"), QStringLiteral("all"), QStringLiteral("none"),
+                                QStringLiteral("ar")}));
+    const ItemOption *plain = en.item(QStringLiteral("none"));
+    ASSERT_TRUE(plain);
+    ASSERT_EQ(plain->sizes.size(), 1);
+    EXPECT_EQ(plain->sizes[0].label, QStringLiteral("one_size"));
+    EXPECT_EQ(plain->sizes[0].price, 700);
+    EXPECT_EQ(en.item(QStringLiteral("all"))->sizes[0].label, QStringLiteral("Small"));
+    EXPECT_EQ(en.categorySizeLabels(QStringLiteral("c")),
+              (QStringList{QStringLiteral("Medium"), QStringLiteral("Large"),
+                           QStringLiteral("Small"), QStringLiteral("one_size")}));
+    EXPECT_EQ(en.branches().size(), 1);
+    EXPECT_EQ(en.branchName(QStringLiteral("w1")), std::nullopt);
+    EXPECT_EQ(en.itemName(std::nullopt), std::nullopt);
+
+    // In Arabic an empty Arabic name is shown as it is.
+    const MenuOptions ar = MenuOptions::fold(items, {category}, branches, QStringLiteral("ar"));
+    EXPECT_EQ(ar.itemName(QStringLiteral("ar")), QString());
+}
+
+state::Translator words()
+{
+    state::StringTable table{
+        {QStringLiteral("deals.rule.nForPrice_one"), QStringLiteral("{{count}} for {{price}}")},
+        {QStringLiteral("deals.rule.nForPrice_other"), QStringLiteral("{{count}} for {{price}}")},
+        {QStringLiteral("deals.rule.buyGetFree"), QStringLiteral("Buy {{buy}} get {{get}} free")},
+        {QStringLiteral("deals.rule.buyGetOff"),
+         QStringLiteral("Buy {{buy}} get {{get}} at {{percent}}% off")},
+        {QStringLiteral("deals.pool.categoryNamed"), QStringLiteral("All {{name}}")},
+        {QStringLiteral("combos.listSeparator"), QStringLiteral(", ")},
+        {QStringLiteral("deals.fields.qty"), QStringLiteral("Quantity")},
+        {QStringLiteral("errors.codes.DEAL_INVALID"), QStringLiteral("Check {{field}}")},
+    };
+    return state::Translator(
+        std::make_shared<const state::Strings>(state::StringTables{{QStringLiteral("en"), table}}),
+        QStringLiteral("en"));
+}
+
+state::DashFormat format()
+{
+    return state::DashFormat(QStringLiteral("en"), "Africa/Cairo", nullptr);
+}
+
+TEST(DealTextsTest, RulesPoolsAndErrors)
+{
+    const state::Translator t = words();
+    EXPECT_EQ(dealRuleText(t, format(), std::nullopt, std::nullopt, QStringLiteral("buy_get"),
+                           std::nullopt, 2),
+              QStringLiteral("Buy 2 get 1 free"));
+    EXPECT_EQ(dealRuleText(t, format(), 50, 1, QStringLiteral("buy_get"), std::nullopt, 1),
+              QStringLiteral("Buy 1 get 1 at 50% off"));
+
+    api::Category category;
+    category.id = QStringLiteral("c");
+    category.name = QStringLiteral("Bakery");
+    const MenuOptions options = MenuOptions::fold({menuItem("i", QStringLiteral("Latte"), "c", {})},
+                                                  {category}, {}, QStringLiteral("en"));
+    api::DealPoolEntry latte;
+    latte.menuItemId = QStringLiteral("i");
+    latte.sizeLabel = QStringLiteral("L");
+    api::DealPoolEntry unknown;
+    unknown.categoryId = QString();
+    unknown.menuItemId = QStringLiteral("nope");
+    api::DealPoolEntry bakery;
+    bakery.categoryId = QStringLiteral("c");
+    EXPECT_EQ(poolText(t, {latte, unknown, bakery}, options),
+              QStringLiteral("Latte (L), —, All Bakery"));
+    EXPECT_EQ(poolText(t, {}, options), QStringLiteral("—"));
+
+    const auto invalid = [](const char *field) {
+        return std::make_exception_ptr(api::ApiException(
+            400, QStringLiteral("DEAL_INVALID"), QStringLiteral("Check"),
+            boost::json::object{{"vars", boost::json::object{{"field", field}}}}));
+    };
+    EXPECT_EQ(dealErrorText(invalid("qty"), t), QStringLiteral("Check Quantity"));
+    EXPECT_EQ(dealErrorText(invalid("strange"), t), QStringLiteral("Check strange"));
+}
+
+TEST(DealTextsTest, SortsBySortThenName)
+{
+    api::DealRule a, b, c;
+    a.name = QStringLiteral("beta");
+    a.sort = 1;
+    b.name = QStringLiteral("Alpha");
+    b.sort = 1;
+    c.name = QStringLiteral("zeta");
+    c.sort = 0;
+    const QList<api::DealRule> sorted = sortedDeals({a, b, c});
+    EXPECT_EQ(sorted[0].name, QStringLiteral("zeta"));
+    EXPECT_EQ(sorted[1].name, QStringLiteral("Alpha"));
+    EXPECT_EQ(sorted[2].name, QStringLiteral("beta"));
+}
+
+} // namespace
+} // namespace velto::offers
