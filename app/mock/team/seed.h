@@ -36,6 +36,8 @@ namespace TeamSeedIds {
 [[nodiscard]] QString request(QStringView key);
 } // namespace TeamSeedIds
 
+// "Morning" or "Evening" for the seed's shift key ("morning", "evening").
+[[nodiscard]] QString teamShiftName(QStringView shift);
 // Calendar arithmetic on "YYYY-MM-DD" texts, over UTC midnights.
 [[nodiscard]] QString teamAddDays(const QString &date, int days);
 // 0 = Sunday … 6 = Saturday.
