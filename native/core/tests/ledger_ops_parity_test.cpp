@@ -113,9 +113,10 @@ protected:
                 12, {}));
         }
         sql_exec(core_->store(), "UPDATE ledger_tills SET complete=1");
-        sql_exec(core_->store(),
-                 "INSERT INTO kv(k, v, updated_at) VALUES ('sync:next:" + kParityBranch + "', '20', 'x')");
-        auto facts = ledger_till_report(core_->store(), kParityTill, [](const std::string &m) { return m; });
+        sql_exec(core_->store(), "INSERT INTO kv(k, v, updated_at) VALUES ('sync:next:"
+                                     + kParityBranch + "', '20', 'x')");
+        auto facts = ledger_till_report(core_->store(), kParityTill,
+                                        [](const std::string &m) { return m; });
         ASSERT_TRUE(facts && *facts);
         report_ = parity_report_of(**facts, 20);
     }
@@ -159,8 +160,9 @@ TEST_F(TillParity, AReportEqualToTheLedgerGivesNothingAndAPlantedDivergenceIsLog
     auto planted = run(check_till_parity(core_, kParityTill));
     EXPECT_EQ(planted.outcome, ParityCheck::compared);
     const std::string label = "till " + kParityTill + " server vs local";
-    EXPECT_EQ(planted.lines, (std::vector<std::string>{label + ": expected_cash server 800 local 700",
-                                                       label + ": method:card only on the server"}));
+    EXPECT_EQ(planted.lines,
+              (std::vector<std::string>{label + ": expected_cash server 800 local 700",
+                                        label + ": method:card only on the server"}));
     EXPECT_EQ(warnings(), (std::vector<std::string>{"divergence [money] " + planted.lines[0],
                                                     "divergence [money] " + planted.lines[1]}));
 }
@@ -174,8 +176,8 @@ TEST_F(TillParity, NothingIsComparedWhileTheFeedAndTheReportDescribeDifferentMom
         bool fetches;
     } rows[] = {
         // The service already counts rows this device has not pulled yet.
-        {"report ahead of the feed", "UPDATE kv SET v='15' WHERE k='sync:next:" + kParityBranch + "'",
-         true},
+        {"report ahead of the feed",
+         "UPDATE kv SET v='15' WHERE k='sync:next:" + kParityBranch + "'", true},
         {"incomplete till", "UPDATE ledger_tills SET complete=0", false},
         {"queued cash movement",
          "INSERT INTO outbox(id, op_type, idempotency_key, payload, event_at, enqueued_at, "
@@ -219,7 +221,8 @@ TEST_F(TillParity, TheSweepAsksAgainOnlyWhenItCouldNotCompareOrTheFeedMoved)
     clock_.advance(std::chrono::minutes(2));
     run(sweep_till_parity(core_, &clock_));
     EXPECT_EQ(targets().size(), 2u);
-    EXPECT_EQ(sql_text(core_->store(), "SELECT v FROM kv WHERE k='ledger:parity_seq:" + kParityTill + "'"),
+    EXPECT_EQ(sql_text(core_->store(),
+                       "SELECT v FROM kv WHERE k='ledger:parity_seq:" + kParityTill + "'"),
               "12");
 
     // Compared at this feed sequence: the next sweep leaves the till alone.
@@ -229,13 +232,16 @@ TEST_F(TillParity, TheSweepAsksAgainOnlyWhenItCouldNotCompareOrTheFeedMoved)
 
     // Offline: the gate writes nothing, so the first sweep back online runs at once.
     clock_.advance(std::chrono::minutes(11));
-    sql_exec(core_->store(), "UPDATE kv SET v='+11' WHERE k='ledger:parity_seq:" + kParityTill + "'");
+    sql_exec(core_->store(),
+             "UPDATE kv SET v='+11' WHERE k='ledger:parity_seq:" + kParityTill + "'");
     core_->note_online(false);
     core_->note_online(false);
-    const auto before = sql_text(core_->store(), "SELECT v FROM kv WHERE k='ledger:parity_checked_at'");
+    const auto before
+        = sql_text(core_->store(), "SELECT v FROM kv WHERE k='ledger:parity_checked_at'");
     run(sweep_till_parity(core_, &clock_));
     EXPECT_EQ(targets().size(), 2u);
-    EXPECT_EQ(sql_text(core_->store(), "SELECT v FROM kv WHERE k='ledger:parity_checked_at'"), before);
+    EXPECT_EQ(sql_text(core_->store(), "SELECT v FROM kv WHERE k='ledger:parity_checked_at'"),
+              before);
     core_->note_online(true);
     run(sweep_till_parity(core_, &clock_));
     EXPECT_EQ(targets().size(), 3u); // "+11" reads as 11, not the till's 12

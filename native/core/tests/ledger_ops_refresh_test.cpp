@@ -57,8 +57,8 @@ std::string refresh_tid(int n)
 struct RefreshService
 {
     std::mutex lock;
-    std::vector<std::string> targets;     // guarded by lock
-    std::map<std::string, int> statuses;  // page query -> status; guarded by lock
+    std::vector<std::string> targets;    // guarded by lock
+    std::map<std::string, int> statuses; // page query -> status; guarded by lock
     std::map<std::string, std::string> pages;
 };
 
@@ -67,16 +67,14 @@ class TillRefresh : public ::testing::Test
 protected:
     void SetUp() override
     {
-        server_.server().Get(R"(/tills/branches/.*)",
-                             [this](const httplib::Request &req, httplib::Response &res) {
-                                 std::lock_guard g(service_.lock);
-                                 service_.targets.push_back(req.target);
-                                 const std::string page = req.get_param_value("page");
-                                 res.status = service_.statuses.count(page)
-                                                  ? service_.statuses[page]
-                                                  : 200;
-                                 res.set_content(service_.pages[page], "application/json");
-                             });
+        server_.server().Get(
+            R"(/tills/branches/.*)", [this](const httplib::Request &req, httplib::Response &res) {
+                std::lock_guard g(service_.lock);
+                service_.targets.push_back(req.target);
+                const std::string page = req.get_param_value("page");
+                res.status = service_.statuses.count(page) ? service_.statuses[page] : 200;
+                res.set_content(service_.pages[page], "application/json");
+            });
         auto store = Store::open("");
         ASSERT_TRUE(store);
         core_ = std::make_shared<Core>(*store,
@@ -104,30 +102,37 @@ protected:
 
 TEST_F(TillRefresh, FollowsEveryPageKeepsHeldTillsAndMarksTheBranchOnce)
 {
-    service_.pages[""] = refresh_page_json({refresh_till_json(refresh_tid(1)), refresh_till_json(refresh_tid(2))}, 1, 3);
-    service_.pages["2"] = refresh_page_json({refresh_till_json(refresh_tid(3)), refresh_till_json(refresh_tid(4))}, 2, 3);
+    service_.pages[""] = refresh_page_json(
+        {refresh_till_json(refresh_tid(1)), refresh_till_json(refresh_tid(2))}, 1, 3);
+    service_.pages["2"] = refresh_page_json(
+        {refresh_till_json(refresh_tid(3)), refresh_till_json(refresh_tid(4))}, 2, 3);
     service_.pages["3"] = refresh_page_json({refresh_till_json(refresh_tid(5))}, 3, 3);
     // A till this device opened itself: the service's copy must not replace it.
     {
         auto l = core_->store().lock();
         LedgerDb db(l);
-        ASSERT_TRUE(ledger_write_row(db, "till", refresh_tid(3),
-                                     json::parse(R"({"id":")" + refresh_tid(3) + R"(","branch_id":")"
-                                                 + kRefreshBranch + R"(","teller_name":"Local"})"),
-                                     WriteOrigin::Local));
+        ASSERT_TRUE(
+            ledger_write_row(db, "till", refresh_tid(3),
+                             json::parse(R"({"id":")" + refresh_tid(3) + R"(","branch_id":")"
+                                         + kRefreshBranch + R"(","teller_name":"Local"})"),
+                             WriteOrigin::Local));
     }
     refresh();
-    EXPECT_EQ(targets(), (std::vector<std::string>{"/tills/branches/" + kRefreshBranch,
-                                                   "/tills/branches/" + kRefreshBranch + "?page=2",
-                                                   "/tills/branches/" + kRefreshBranch + "?page=3"}));
+    EXPECT_EQ(targets(),
+              (std::vector<std::string>{"/tills/branches/" + kRefreshBranch,
+                                        "/tills/branches/" + kRefreshBranch + "?page=2",
+                                        "/tills/branches/" + kRefreshBranch + "?page=3"}));
     EXPECT_EQ(tills(), 5);
     EXPECT_TRUE(marked());
-    EXPECT_EQ(sql_text(core_->store(), "SELECT origin FROM ledger_tills WHERE id='" + refresh_tid(3) + "'"),
+    EXPECT_EQ(sql_text(core_->store(),
+                       "SELECT origin FROM ledger_tills WHERE id='" + refresh_tid(3) + "'"),
               "local");
-    EXPECT_NE(sql_text(core_->store(), "SELECT raw FROM ledger_tills WHERE id='" + refresh_tid(3) + "'")
-                  .find("Local"),
-              std::string::npos);
-    EXPECT_EQ(sql_text(core_->store(), "SELECT origin FROM ledger_tills WHERE id='" + refresh_tid(1) + "'"),
+    EXPECT_NE(
+        sql_text(core_->store(), "SELECT raw FROM ledger_tills WHERE id='" + refresh_tid(3) + "'")
+            .find("Local"),
+        std::string::npos);
+    EXPECT_EQ(sql_text(core_->store(),
+                       "SELECT origin FROM ledger_tills WHERE id='" + refresh_tid(1) + "'"),
               "server");
     // Marked: later cycles, in this core or another, ask nothing.
     refresh();
@@ -171,8 +176,10 @@ TEST_F(TillRefresh, AnAnswerThatIsNotAPageWritesNothingAndNoMark)
         {"no content type", 200, "", refresh_page_json({refresh_till_json(refresh_tid(1))}, 1, 1)},
         // One till that does not decode spoils the page.
         {"bad till", 200, "application/json",
-         refresh_page_json({refresh_till_json(refresh_tid(1)), refresh_till_json("not-a-uuid")}, 1, 1)},
-        {"missing total_pages", 200, "application/json", R"({"data":[],"page":1,"per_page":1,"total":0})"},
+         refresh_page_json({refresh_till_json(refresh_tid(1)), refresh_till_json("not-a-uuid")}, 1,
+                           1)},
+        {"missing total_pages", 200, "application/json",
+         R"({"data":[],"page":1,"per_page":1,"total":0})"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -186,8 +193,8 @@ TEST_F(TillRefresh, AnAnswerThatIsNotAPageWritesNothingAndNoMark)
         });
         auto store = Store::open("");
         ASSERT_TRUE(store);
-        auto core = std::make_shared<Core>(*store,
-                                           CoreConfig{server.url(""), "prod", "", "en", "0.7.0"});
+        auto core
+            = std::make_shared<Core>(*store, CoreConfig{server.url(""), "prod", "", "en", "0.7.0"});
         run(refresh_tills(core, std::make_shared<TillRefreshClaims>(), kRefreshBranch));
         EXPECT_EQ(sql_int(**store, "SELECT COUNT(*) FROM ledger_tills"), 0);
         auto mark = (*store)->kv_get(till_backfill_mark_key(kRefreshBranch));
@@ -228,7 +235,7 @@ TEST(TillRecordFromTill, TimesKeepTheirOffsetAndOptionalsReadAsNone)
         SCOPED_TRACE(row.name);
         auto till = velto::base::json::read_text<ServiceTill>(
             refresh_till_json("0000000A-0000-4000-8000-00000000000B",
-                      row.extra + R"(,"cash_discrepancy":-25,"device_id":null)"));
+                              row.extra + R"(,"cash_discrepancy":-25,"device_id":null)"));
         ASSERT_TRUE(till) << till.error().message();
         const auto record = till_record_from_till(*till);
         EXPECT_EQ(record.id, "0000000a-0000-4000-8000-00000000000b");

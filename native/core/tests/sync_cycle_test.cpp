@@ -52,7 +52,7 @@ std::string cycle_menu_rows(int from, int to)
 
 // One full page: the types it lists, its menu rows, more or not.
 std::string cycle_snapshot_page(const std::string &types, const std::string &rows,
-                          std::optional<int> next_cursor, int next)
+                                std::optional<int> next_cursor, int next)
 {
     std::string out = R"({"full":true,"server_time":"2026-12-18T01:00:00+00:00","types":)" + types
                       + R"(,"data":{"menu_item":)" + rows + R"(},"next":)" + std::to_string(next)
@@ -73,19 +73,19 @@ class SyncCycle : public ::testing::Test
 protected:
     void SetUp() override
     {
-        server_.server().Post("/sync/pull", [this](const httplib::Request &req,
-                                                   httplib::Response &res) {
-            std::lock_guard g(lock_);
-            bodies_.push_back(req.body);
-            if (answers_.empty()) {
-                res.status = 500;
-                return;
-            }
-            auto [status, body] = answers_.front();
-            answers_.pop_front();
-            res.status = status;
-            res.set_content(body, "application/json");
-        });
+        server_.server().Post("/sync/pull",
+                              [this](const httplib::Request &req, httplib::Response &res) {
+                                  std::lock_guard g(lock_);
+                                  bodies_.push_back(req.body);
+                                  if (answers_.empty()) {
+                                      res.status = 500;
+                                      return;
+                                  }
+                                  auto [status, body] = answers_.front();
+                                  answers_.pop_front();
+                                  res.status = status;
+                                  res.set_content(body, "application/json");
+                              });
         auto store = Store::open("");
         ASSERT_TRUE(store);
         core_ = std::make_shared<Core>(*store,
@@ -153,7 +153,8 @@ TEST_F(SyncCycle, AMultiPageSnapshotKeepsATypeSpanningPagesAndPrunesOnlyAtTheEnd
     EXPECT_EQ(kv(sync_snapshot_key(kCycleBranch)), std::nullopt);
     EXPECT_TRUE(kv("sync:last_ok_at:" + kCycleBranch));
     EXPECT_EQ(loop_->status().phase, "done");
-    EXPECT_EQ(sql_text(core_->store(), "SELECT state FROM sync_streams WHERE stream='branch:" + kCycleBranch + "'"),
+    EXPECT_EQ(sql_text(core_->store(),
+                       "SELECT state FROM sync_streams WHERE stream='branch:" + kCycleBranch + "'"),
               "live");
 
     // The next cycle is incremental from the stored cursor.

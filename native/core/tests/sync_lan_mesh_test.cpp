@@ -95,16 +95,16 @@ TEST(LanMeshTargets, OnlyLivePeersOfTheBranchAndConfiguredOnesOnTheLocalNetwork)
     };
     auto mesh = LanMesh::create(options, test_runtime().context());
     ASSERT_TRUE(mesh);
-    (*mesh)->update_peer("p1", {"dev-b", "b-1", "10.0.0.2", 7000, 88'000});   // 12 000 ms ago
-    (*mesh)->update_peer("p2", {"dev-c", "b-1", "10.0.0.3", 7000, 87'999});   // 12 001 ms ago
-    (*mesh)->update_peer("p3", {"dev-a", "b-1", "10.0.0.4", 7000, 100'000});  // this device
-    (*mesh)->update_peer("p4", {"dev-d", "b-2", "10.0.0.5", 7000, 100'000});  // another branch
+    (*mesh)->update_peer("p1", {"dev-b", "b-1", "10.0.0.2", 7000, 88'000});    // 12 000 ms ago
+    (*mesh)->update_peer("p2", {"dev-c", "b-1", "10.0.0.3", 7000, 87'999});    // 12 001 ms ago
+    (*mesh)->update_peer("p3", {"dev-a", "b-1", "10.0.0.4", 7000, 100'000});   // this device
+    (*mesh)->update_peer("p4", {"dev-d", "b-2", "10.0.0.5", 7000, 100'000});   // another branch
     (*mesh)->update_peer("p5", {"dev-e", "b-1", "172.20.0.1", 7000, 120'000}); // clock ahead
     (*mesh)->publish("id-1", "orders", "order.created", "{}", std::nullopt, 1);
     (*mesh)->publish("id-1", "orders", "order.created", "{}", std::nullopt, 1); // seen
     std::sort(sent.begin(), sent.end());
-    EXPECT_EQ(sent, (std::vector<std::string>{"10.0.0.2:7000", "172.20.0.1:7000",
-                                              "192.168.1.9:7000"}));
+    EXPECT_EQ(sent,
+              (std::vector<std::string>{"10.0.0.2:7000", "172.20.0.1:7000", "192.168.1.9:7000"}));
 
     options.key = std::string(31, 'k');
     auto short_key = LanMesh::create(options, test_runtime().context());
@@ -131,12 +131,23 @@ TEST(LanMeshTargets, AddressesOffTheLocalNetworkAreRefused)
         const char *address;
         bool allowed;
     } rows[] = {
-        {"127.0.0.1", true},    {"10.1.2.3", true},       {"172.16.0.1", true},
-        {"172.31.255.255", true}, {"172.32.0.1", false},  {"192.168.0.7", true},
-        {"169.254.10.1", true}, {"8.8.8.8", false},       {"100.64.0.1", false},
-        {"::1", true},          {"fe80::1", true},        {"fd12::1", true},
-        {"2001:db8::1", false}, {"::ffff:10.0.0.1", true}, {"::ffff:8.8.8.8", false},
-        {"printer.local", false}, {"", false},
+        {"127.0.0.1", true},
+        {"10.1.2.3", true},
+        {"172.16.0.1", true},
+        {"172.31.255.255", true},
+        {"172.32.0.1", false},
+        {"192.168.0.7", true},
+        {"169.254.10.1", true},
+        {"8.8.8.8", false},
+        {"100.64.0.1", false},
+        {"::1", true},
+        {"fe80::1", true},
+        {"fd12::1", true},
+        {"2001:db8::1", false},
+        {"::ffff:10.0.0.1", true},
+        {"::ffff:8.8.8.8", false},
+        {"printer.local", false},
+        {"", false},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.address);
@@ -147,8 +158,8 @@ TEST(LanMeshTargets, AddressesOffTheLocalNetworkAreRefused)
 TEST(LanMeshSend, ALoopbackPeerReceivesOneSignedLine)
 {
     boost::asio::io_context peer_context;
-    boost::asio::ip::tcp::acceptor acceptor(
-        peer_context, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    boost::asio::ip::tcp::acceptor acceptor(peer_context,
+                                            {boost::asio::ip::make_address("127.0.0.1"), 0});
     const uint16_t port = acceptor.local_endpoint().port();
     std::promise<std::string> received;
     std::thread peer([&] {

@@ -31,7 +31,8 @@ public:
     {
         {
             std::lock_guard g(lock_);
-            waits_.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
+            waits_.push_back(
+                std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
         }
         auto sleeping = velto::base::sleep_for(std::chrono::milliseconds(1));
         co_await std::move(sleeping);
@@ -135,52 +136,53 @@ TEST_F(Realtime, AStreamCutMidEventResumesFromTheLastWholeEvent)
         int connect = 0;
         {
             std::lock_guard g(lock_);
-            last_ids_.push_back(req.has_header("Last-Event-ID")
-                                    ? req.get_header_value("Last-Event-ID")
-                                    : "-");
+            last_ids_.push_back(
+                req.has_header("Last-Event-ID") ? req.get_header_value("Last-Event-ID") : "-");
             queries_.push_back(req.target);
             connect = static_cast<int>(last_ids_.size());
         }
-        res.set_chunked_content_provider("text/event-stream", [connect](size_t,
-                                                                        httplib::DataSink &out) {
-            if (connect == 1) {
-                const std::string whole = "id: 41\nevent: orders.created\ndata: {\"n\":1}\n\n";
-                const std::string cut = "id: 42\nevent: orders.updated\ndata: {\"n\":";
-                out.write(whole.data(), whole.size());
-                out.write(cut.data(), cut.size());
-                return false; // the connection drops inside event 42
-            }
-            const std::string next = "id: 43\nevent: orders.updated\ndata: {\"n\":3}\n\n";
-            out.write(next.data(), next.size());
-            out.done();
-            return true;
-        });
+        res.set_chunked_content_provider(
+            "text/event-stream", [connect](size_t, httplib::DataSink &out) {
+                if (connect == 1) {
+                    const std::string whole = "id: 41\nevent: orders.created\ndata: {\"n\":1}\n\n";
+                    const std::string cut = "id: 42\nevent: orders.updated\ndata: {\"n\":";
+                    out.write(whole.data(), whole.size());
+                    out.write(cut.data(), cut.size());
+                    return false; // the connection drops inside event 42
+                }
+                const std::string next = "id: 43\nevent: orders.updated\ndata: {\"n\":3}\n\n";
+                out.write(next.data(), next.size());
+                out.done();
+                return true;
+            });
     });
     start();
-    ASSERT_TRUE(sink_->wait_for([](const auto &events, const auto &) { return events.size() >= 2; }));
-    EXPECT_EQ(sink_->events(), (std::vector<std::string>{R"(orders.created {"n":1})",
-                                                         R"(orders.updated {"n":3})"}));
+    ASSERT_TRUE(
+        sink_->wait_for([](const auto &events, const auto &) { return events.size() >= 2; }));
+    EXPECT_EQ(sink_->events(),
+              (std::vector<std::string>{R"(orders.created {"n":1})", R"(orders.updated {"n":3})"}));
     std::lock_guard g(lock_);
     ASSERT_GE(last_ids_.size(), 2u);
     EXPECT_EQ(last_ids_[0], "-");
     EXPECT_EQ(last_ids_[1], "41");
-    EXPECT_EQ(queries_[0], "/realtime/stream?branch_id=" + kRealtimeBranch + "&topics=orders%2Csync");
+    EXPECT_EQ(queries_[0],
+              "/realtime/stream?branch_id=" + kRealtimeBranch + "&topics=orders%2Csync");
 }
 
 TEST_F(Realtime, ARefusedTokenStopsTheStreamForGood)
 {
-    server_.server().Get("/realtime/stream", [this](const httplib::Request &, httplib::Response &res) {
-        {
-            std::lock_guard g(lock_);
-            last_ids_.push_back("-");
-        }
-        res.status = 401;
-        res.set_content(R"({"code":"TOKEN_EXPIRED","message":"expired"})", "application/json");
-    });
+    server_.server().Get(
+        "/realtime/stream", [this](const httplib::Request &, httplib::Response &res) {
+            {
+                std::lock_guard g(lock_);
+                last_ids_.push_back("-");
+            }
+            res.status = 401;
+            res.set_content(R"({"code":"TOKEN_EXPIRED","message":"expired"})", "application/json");
+        });
     start();
-    ASSERT_TRUE(sink_->wait_for([](const auto &, const auto &connections) {
-        return !connections.empty();
-    }));
+    ASSERT_TRUE(sink_->wait_for(
+        [](const auto &, const auto &connections) { return !connections.empty(); }));
     for (int i = 0; i < 50 && !streams_->finished(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(streams_->finished());
@@ -191,7 +193,8 @@ TEST_F(Realtime, ARefusedTokenStopsTheStreamForGood)
 
 TEST_F(Realtime, AServiceThatClosesEveryConnectionMeetsAGrowingBackOff)
 {
-    server_.server().Get("/realtime/stream", [this](const httplib::Request &, httplib::Response &res) {
+    server_.server().Get("/realtime/stream", [this](const httplib::Request &,
+                                                    httplib::Response &res) {
         {
             std::lock_guard g(lock_);
             last_ids_.push_back("-");
@@ -202,9 +205,8 @@ TEST_F(Realtime, AServiceThatClosesEveryConnectionMeetsAGrowingBackOff)
         });
     });
     start();
-    ASSERT_TRUE(sink_->wait_for([](const auto &, const auto &connections) {
-        return connections.size() >= 10;
-    }));
+    ASSERT_TRUE(sink_->wait_for(
+        [](const auto &, const auto &connections) { return connections.size() >= 10; }));
     const auto waits = timer_->waits();
     ASSERT_GE(waits.size(), 4u);
     // Without an event or 30 s up, a connection does not start the back-off over.
@@ -218,24 +220,24 @@ TEST_F(Realtime, AServiceThatClosesEveryConnectionMeetsAGrowingBackOff)
 TEST_F(Realtime, StartingTheSameStreamAgainKeepsItAndAnotherReplacesIt)
 {
     auto &release = release_;
-    server_.server().Get("/realtime/stream", [this, &release](const httplib::Request &req,
-                                                              httplib::Response &res) {
-        {
-            std::lock_guard g(lock_);
-            last_ids_.push_back("-");
-            queries_.push_back(req.target);
-        }
-        res.set_chunked_content_provider("text/event-stream",
-                                         [&release](size_t offset, httplib::DataSink &out) {
-                                             if (offset == 0) {
-                                                 const std::string hello = ": hello\n\n";
-                                                 out.write(hello.data(), hello.size());
-                                                 return true;
-                                             }
-                                             release.wait();
-                                             return false;
-                                         });
-    });
+    server_.server().Get(
+        "/realtime/stream", [this, &release](const httplib::Request &req, httplib::Response &res) {
+            {
+                std::lock_guard g(lock_);
+                last_ids_.push_back("-");
+                queries_.push_back(req.target);
+            }
+            res.set_chunked_content_provider("text/event-stream",
+                                             [&release](size_t offset, httplib::DataSink &out) {
+                                                 if (offset == 0) {
+                                                     const std::string hello = ": hello\n\n";
+                                                     out.write(hello.data(), hello.size());
+                                                     return true;
+                                                 }
+                                                 release.wait();
+                                                 return false;
+                                             });
+        });
     start();
     ASSERT_TRUE(sink_->wait_for([](const auto &, const auto &c) { return c.size() == 1; }));
     start();
@@ -284,7 +286,9 @@ TEST(RealtimeRules, TopicsBackOffAndResumeIds)
         {"resync number", {"resync", R"({"last_event_id":57})", "60"}, "7", "57"},
         // A text is not a number: the event's own id, or none.
         {"resync text", {"resync", R"({"last_event_id":"57"})", "60"}, "7", "60"},
-        {"resync text no id", {"resync", R"({"last_event_id":"57"})", std::nullopt}, "7",
+        {"resync text no id",
+         {"resync", R"({"last_event_id":"57"})", std::nullopt},
+         "7",
          std::nullopt},
         {"resync negative", {"resync", R"({"last_event_id":-1})", std::nullopt}, "7", std::nullopt},
     };
