@@ -7,6 +7,7 @@
 #include "kit/foundation/overlay_layer.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
+#include "platform/widgets/providers.h"
 
 #include <QMainWindow>
 
