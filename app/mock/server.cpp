@@ -303,7 +303,14 @@ std::optional<MockServer::Match> MockServer::match(const QString &method, const 
         bool ok = true;
         for (std::size_t i = 0; ok && i < route->segments.size(); ++i) {
             const Segment &segment = route->segments[i];
-            const auto m = segment.pattern.match(parts[static_cast<qsizetype>(i)]);
+            const QString &part = parts[static_cast<qsizetype>(i)];
+            // A literal segment's pattern matches its own text alone: compared as text, a request
+            // runs no pattern for most of the routes it passes.
+            if (segment.literal) {
+                ok = part == segment.text;
+                continue;
+            }
+            const auto m = segment.pattern.match(part);
             ok = m.hasMatch();
             for (qsizetype n = 0; ok && n < segment.names.size(); ++n)
                 candidate.params.insert(segment.names[n],
