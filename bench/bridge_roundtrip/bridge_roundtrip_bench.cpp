@@ -1,6 +1,7 @@
-// Overhead of the bridge: a synchronous rule call and an asynchronous call to the UI thread,
-// against a bare call of the same rule; and requests relayed to a loopback service with no
-// event stream open and with 64 open. Prints the figures after the runs.
+// Overhead of the bridge: a synchronous rule call and an asynchronous call answered on the UI
+// thread (one that answers at once, and one that tries the service), against a bare call of the
+// same rule; and requests relayed to a loopback service with no event stream open and with 64
+// open. Prints the figures after the runs.
 #include "bridge_client/bridge_api.h"
 #include "till/customer.h"
 
@@ -66,12 +67,12 @@ std::shared_ptr<velto::bridge_client::VeltoBridge> g_core;
 
 // As the app awaits a call: the task runs on the UI thread's own event loop, which sleeps until
 // the answer wakes it (no nested loop per call).
-void BM_AsyncCallToUiThread(benchmark::State &state)
+void awaitAsyncCalls(benchmark::State &state, int32_t function, const char *name)
 {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         std::optional<QByteArray> envelope;
-        QCoro::connect(g_bridge->callAsync(19,
+        QCoro::connect(g_bridge->callAsync(function,
                                            [] {
                                                velto::bridge_client::ArgWriter w;
                                                g_bridge->retainCore(g_core->handleId());
@@ -84,10 +85,24 @@ void BM_AsyncCallToUiThread(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         benchmark::DoNotOptimize(*envelope);
     }
-    record(state, "async", std::chrono::steady_clock::now() - start);
+    record(state, name, std::chrono::steady_clock::now() - start);
+}
+
+// Reconnect: a task on the library's runtime that tries the service (a refused connection).
+void BM_AsyncCallToUiThread(benchmark::State &state)
+{
+    awaitAsyncCalls(state, 19, "async");
 }
 // The call runs on the library's threads and answers through the event loop: wall-clock.
 BENCHMARK(BM_AsyncCallToUiThread)->UseRealTime();
+
+// The branch list of a core that is signed out: a task on the library's runtime that answers at
+// once, so the time is the bridge's own way there and back.
+void BM_AsyncHopToUiThread(benchmark::State &state)
+{
+    awaitAsyncCalls(state, 13, "hop");
+}
+BENCHMARK(BM_AsyncHopToUiThread)->UseRealTime();
 
 // A loopback service: /ping answers at once, /realtime/stream stays open with a comment now
 // and then, until the service stops.
@@ -240,8 +255,11 @@ int main(int argc, char **argv)
     std::printf("\nbare rule call:                 %9.1f ns\n", bare);
     std::printf("sync rule call over the bridge: %9.1f ns  (overhead %.1f ns, target < 2000 ns)\n",
                 g_nsPerCall["sync"], g_nsPerCall["sync"] - bare);
-    std::printf("async call to the UI thread:    %9.1f ns  (overhead %.1f ns, target < 50000 ns)\n",
-                g_nsPerCall["async"], g_nsPerCall["async"] - bare);
+    std::printf(
+        "async call to the UI thread:    %9.1f ns  (a refused connection attempt included)\n",
+        g_nsPerCall["async"]);
+    std::printf("async hop to the UI thread:     %9.1f ns  (overhead %.1f ns, target < 50000 ns)\n",
+                g_nsPerCall["hop"], g_nsPerCall["hop"] - bare);
     const double quiet = median(g_repetitions["requests"]);
     const double busy = median(g_repetitions["requests with 64 streams"]);
     if (quiet > 0 && busy > 0)
