@@ -8,6 +8,7 @@
 #include "team/refresh_button.h"
 #include "team/refresh_toast.h"
 #include "team/rules_banner.h"
+#include "team/schedule_grid.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -50,69 +51,6 @@ namespace velto::team {
 
 namespace {
 
-constexpr int kNameWidth = 192;
-constexpr int kNameWidthPhone = 168;
-constexpr int kDayMin = 100;
-constexpr int kDayMinPhone = 108;
-const char *const kDayKeys[7]
-    = {"staff.sun", "staff.mon", "staff.tue", "staff.wed", "staff.thu", "staff.fri", "staff.sat"};
-
-// A grid cell: today's column is tinted, and every cell but the header row has a line on top.
-class ScheduleCell : public QWidget
-{
-public:
-    ScheduleCell(bool today, bool topLine, QWidget *parent = nullptr)
-        : QWidget(parent)
-        , m_today(today)
-        , m_topLine(topLine)
-    {
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(8, 8, 8, 8);
-        column->setSpacing(2);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-        QPainter painter(this);
-        if (m_today) {
-            QColor tint = c.accent;
-            tint.setAlphaF(0.04);
-            painter.fillRect(rect(), tint);
-        }
-        if (m_topLine) {
-            painter.setPen(QPen(c.divider, 1));
-            painter.drawLine(0, 0, width(), 0);
-        }
-    }
-
-private:
-    bool m_today;
-    bool m_topLine;
-};
-
-// The name column hides the days that scroll under it.
-class ScheduleNameCell : public ScheduleCell
-{
-public:
-    using ScheduleCell::ScheduleCell;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        {
-            QPainter painter(this);
-            const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-            painter.fillRect(rect(), c.surface);
-            painter.setPen(QPen(c.divider, 1));
-            const int edge = layoutDirection() == Qt::RightToLeft ? 0 : width() - 1;
-            painter.drawLine(edge, 0, edge, height());
-        }
-        ScheduleCell::paintEvent(event);
-    }
-};
-
 // The week bar's rounded box.
 class ScheduleBarFrame : public QWidget
 {
@@ -130,33 +68,6 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
     }
 };
-
-design::VeltoClippedText *scText(QWidget *cell, const QString &text,
-                                 const design::VeltoTextStyle &style, const QColor &colour,
-                                 Qt::Alignment alignment = Qt::AlignCenter)
-{
-    auto *label = new design::VeltoClippedText(text, cell);
-    label->setTextStyle(style);
-    label->setColor(colour);
-    label->setAlignment(alignment);
-    cell->layout()->addWidget(label);
-    return label;
-}
-
-// "07:00–15:00", left to right in both languages, and "+1" when it ends the next day.
-QString scTimes(const QString &start, const QString &end, bool crossesMidnight)
-{
-    QString text = state::ltr(hhmm(start) + QChar(0x2013) + hhmm(end));
-    if (crossesMidnight)
-        text += QStringLiteral(" +1");
-    return text;
-}
-
-QString scWarning(const state::Translator &t, const QString &kind)
-{
-    const QString key = QStringLiteral("sulvane.warn_") + kind;
-    return t.exists(key) ? t(key) : kind;
-}
 
 QCoro::Task<> scRunAction(QPointer<ScheduleView> view, platform::ProviderContainer *container,
                           std::function<QCoro::Task<>()> action, QString successKey,
@@ -424,10 +335,13 @@ void ScheduleView::rebuild(const QString &signature)
         row->setContentsMargins(0, 0, 0, 0);
         auto *icon = new kit::DashIcon(QStringLiteral("triangle-alert"), 16, note);
         row->addWidget(icon);
-        scText(note,
-               t(answer.limitsUnconfirmed ? QStringLiteral("sulvane.warningsUnconfirmed")
-                                          : QStringLiteral("sulvane.warningsNote")),
-               design::DashType::small(), c.warning, Qt::AlignLeading | Qt::AlignVCenter);
+        auto *text = new design::VeltoClippedText(
+            t(answer.limitsUnconfirmed ? QStringLiteral("sulvane.warningsUnconfirmed")
+                                       : QStringLiteral("sulvane.warningsNote")),
+            note);
+        text->setTextStyle(design::DashType::small());
+        text->setColor(c.warning);
+        row->addWidget(text);
         row->addStretch(1);
         column->addWidget(note);
     }
@@ -438,7 +352,34 @@ void ScheduleView::rebuild(const QString &signature)
         banner->setObjectName(QStringLiteral("schedule-no-blocks"));
         column->addWidget(banner);
     }
-    column->addWidget(buildGrid(answer, index, today));
+    ScheduleGridSpec grid(m_container.read(state::tProvider));
+    grid.roster = &answer;
+    grid.index = &index;
+    grid.days = weekDays(m_week);
+    grid.today = today;
+    grid.branchId = *resolved;
+    const auto branchList = m_container.read(state::branchesProvider);
+    if (branchList.value() && *branchList.value()) {
+        for (const api::Branch &b : **branchList.value())
+            grid.branchNames.insert(b.id, b.name);
+    }
+    grid.canEdit = m_container.read(state::authzProvider).can(QStringLiteral("hr.schedule.edit"));
+    grid.phone = kit::DashBreakpoints::isPhone(this);
+    grid.busy = [this](const QString &key) { return m_inFlight.contains(key); };
+    grid.dateLabel = [format = m_container.read(state::formatProvider)](const QString &date) {
+        return format.fmtDate(date.toStdString());
+    };
+    QPointer<ScheduleView> self(this);
+    grid.onPostOpen = [self](const QString &date, const api::WorkShiftBrief &shift) {
+        if (self)
+            self->postOpen(date, shift);
+    };
+    grid.onCancelOpen = [self](const api::OpenShift &shift) {
+        if (self)
+            self->cancelOpen(shift);
+    };
+    m_grid = buildScheduleWeekGrid(grid, m_shown);
+    column->addWidget(m_grid);
     if (m_grid)
         m_grid->scrollArea()->horizontalScrollBar()->setValue(offset);
 }
@@ -561,254 +502,6 @@ QWidget *ScheduleView::buildWeekBar(const api::RosterView *roster, const RosterI
     hintLabel->setPalette(palette);
     column->addWidget(hintLabel);
     return bar;
-}
-
-QWidget *ScheduleView::buildGrid(const api::RosterView &roster, const RosterIndex &index,
-                                 const QString &today)
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    const state::DashFormat format = m_container.read(state::formatProvider);
-    const bool canEdit
-        = m_container.read(state::authzProvider).can(QStringLiteral("hr.schedule.edit"));
-    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-    const QStringList days = weekDays(m_week);
-    const bool phone = kit::DashBreakpoints::isPhone(this);
-    const int nameWidth = phone ? kNameWidthPhone : kNameWidth;
-    QHash<QString, QString> branchNames;
-    const auto branches = m_container.read(state::branchesProvider);
-    if (branches.value() && *branches.value()) {
-        for (const api::Branch &b : **branches.value())
-            branchNames.insert(b.id, b.name);
-    }
-    const QString resolved = branch().value_or(QString());
-
-    auto *names = new QWidget;
-    names->setObjectName(QStringLiteral("schedule-names"));
-    names->setFixedWidth(nameWidth);
-    auto *nameColumn = new QVBoxLayout(names);
-    nameColumn->setContentsMargins(0, 0, 0, 0);
-    nameColumn->setSpacing(0);
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("schedule-days"));
-    auto *grid = new QGridLayout(body);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    for (int i = 0; i < 7; ++i)
-        grid->setColumnStretch(i, 1);
-
-    // Each row takes the height of its tallest cell, on both sides of the pin.
-    const auto addRow
-        = [&](QWidget *name, const std::vector<QWidget *> &cells, int rowIndex, int minHeight) {
-              int height = std::max(minHeight, name->sizeHint().height());
-              for (QWidget *cell : cells)
-                  height = std::max(height, cell->sizeHint().height());
-              name->setFixedHeight(height);
-              nameColumn->addWidget(name);
-              for (std::size_t i = 0; i < cells.size(); ++i) {
-                  cells[i]->setFixedHeight(height);
-                  grid->addWidget(cells[i], rowIndex, int(i));
-              }
-          };
-
-    // Header.
-    auto *corner = new ScheduleNameCell(false, false, names);
-    scText(corner, t(QStringLiteral("staff.employee")), design::DashType::smallStrong(),
-           c.textMuted, Qt::AlignLeading | Qt::AlignVCenter);
-    std::vector<QWidget *> header;
-    for (const QString &day : days) {
-        const bool isToday = day == today;
-        auto *cell = new ScheduleCell(isToday, false, body);
-        cell->setObjectName(QStringLiteral("schedule-day-") + day);
-        const int weekday = weekdayOf(day).value_or(0);
-        scText(cell, t(QString::fromLatin1(kDayKeys[weekday])), design::DashType::smallStrong(),
-               isToday ? c.text : c.textMuted);
-        scText(cell, format.fmtDate(day.toStdString()), design::DashType::small(),
-               isToday ? c.text : c.textMuted);
-        if (isToday)
-            scText(cell, t(QStringLiteral("sulvaneOps.today")), design::DashType::smallStrong(),
-                   c.accent);
-        header.push_back(cell);
-    }
-    addRow(corner, header, 0, 56);
-
-    int rowIndex = 1;
-    for (const api::RosterPerson &person : roster.staff) {
-        auto *name = new ScheduleNameCell(false, true, names);
-        name->setObjectName(QStringLiteral("schedule-name-") + person.employeeId);
-        scText(name, person.name, design::DashType::bodyMedium(), c.text,
-               Qt::AlignLeading | Qt::AlignVCenter);
-        const bool prefs = person.prefTime.has_value() || !person.cantWorkDays.isEmpty();
-        std::vector<QWidget *> cells;
-        for (const QString &day : days) {
-            auto *cell = new ScheduleCell(day == today, true, body);
-            cell->setObjectName(QStringLiteral("schedule-cell-") + cellKey(person.employeeId, day));
-            const QString key = cellKey(person.employeeId, day);
-            const QList<api::RosterShift> shifts = index.shifts.value(key);
-            const QList<api::ElsewhereShift> elsewhere = index.elsewhere.value(key);
-            if (shifts.isEmpty()) {
-                if (index.dateSets.value(key, false))
-                    scText(cell, t(QStringLiteral("sulvane.dayOffSet")),
-                           design::DashType::smallMedium(), c.text);
-                else if (elsewhere.isEmpty())
-                    scText(cell, t(QStringLiteral("sulvane.off")), design::DashType::small(),
-                           c.textMuted);
-            }
-            for (const api::RosterShift &shift : shifts) {
-                auto *title = scText(cell, shift.shiftName,
-                                     shift.onLeave ? design::DashType::small()
-                                                   : design::DashType::smallMedium(),
-                                     shift.onLeave ? c.textMuted : c.text);
-                if (shift.changed)
-                    title->setToolTip(t(QStringLiteral("sulvane.changedAfterPublish")));
-                if (shift.onLeave)
-                    scText(cell, t(QStringLiteral("sulvaneOps.onLeave")), design::DashType::small(),
-                           c.textMuted);
-                if (shift.branchId != resolved)
-                    scText(
-                        cell,
-                        t(QStringLiteral("sulvaneOps.atBranch"),
-                          textArgs({{"branch", branchNames.value(
-                                                   shift.branchId,
-                                                   t(QStringLiteral("sulvaneOps.otherBranch")))}})),
-                        design::DashType::small(), c.textMuted);
-                auto *times
-                    = scText(cell, scTimes(shift.startTime, shift.endTime, shift.crossesMidnight),
-                             design::DashType::mono(), c.textMuted);
-                times->setObjectName(QStringLiteral("schedule-times"));
-                if (shift.timesEdited)
-                    scText(cell, t(QStringLiteral("sulvane.edited")), design::DashType::small(),
-                           c.accent);
-            }
-            for (const api::ElsewhereShift &shift : elsewhere) {
-                scText(cell, shift.shiftName, design::DashType::small(), c.textMuted);
-                const QString where
-                    = !shift.branchName.isEmpty()
-                          ? shift.branchName
-                          : branchNames.value(shift.branchId,
-                                              t(QStringLiteral("sulvaneOps.otherBranch")));
-                scText(cell,
-                       t(QStringLiteral("sulvaneOps.atBranch"), textArgs({{"branch", where}})),
-                       design::DashType::small(), c.textMuted);
-                scText(cell, scTimes(shift.startTime, shift.endTime, shift.crossesMidnight),
-                       design::DashType::mono(), c.textMuted);
-            }
-            for (const api::LabourWarning &warning : index.warnings.value(key)) {
-                auto *chip = new kit::DashStatusPill(scWarning(t, warning.kind),
-                                                     design::DashTone::Warning, cell);
-                chip->setIcon(QStringLiteral("triangle-alert"));
-                chip->setDense(true);
-                chip->setToolTip(scWarning(t, warning.kind) + QStringLiteral(": ")
-                                 + fmtHours(t.language(), int(warning.minutes))
-                                 + QStringLiteral(" / ")
-                                 + fmtHours(t.language(), int(warning.limitMinutes)));
-                cell->layout()->addWidget(chip);
-            }
-            cells.push_back(cell);
-        }
-        addRow(name, cells, rowIndex++, prefs ? 74 : 56);
-    }
-
-    // Open shifts.
-    auto *openName = new ScheduleNameCell(false, true, names);
-    scText(openName, t(QStringLiteral("sulvane.openShifts")), design::DashType::smallStrong(),
-           c.textMuted, Qt::AlignLeading | Qt::AlignVCenter);
-    std::vector<QWidget *> openCells;
-    QPointer<ScheduleView> self(this);
-    for (const QString &day : days) {
-        auto *cell = new ScheduleCell(day == today, true, body);
-        cell->setObjectName(QStringLiteral("schedule-open-") + day);
-        for (const api::OpenShift &open : roster.openShifts) {
-            if (open.onDate != day)
-                continue;
-            auto *box = new QWidget(cell);
-            box->setObjectName(QStringLiteral("schedule-open-shift-") + open.id);
-            auto *boxRow = new QHBoxLayout(box);
-            boxRow->setContentsMargins(6, 2, 2, 2);
-            boxRow->setSpacing(2);
-            auto *label = new design::VeltoClippedText(
-                open.shiftName
-                    + (open.claimedByName ? QStringLiteral(" · ") + *open.claimedByName
-                                          : QString()),
-                box);
-            label->setTextStyle(design::DashType::smallMedium());
-            boxRow->addWidget(label, 1);
-            if (canEdit) {
-                auto *cancel = new kit::DashIconButton(
-                    QStringLiteral("x"),
-                    t(QStringLiteral("sulvane.cancelOpenOf"),
-                      textArgs({{"shift", open.shiftName},
-                                {"date", format.fmtDate(open.onDate.toStdString())}})),
-                    box);
-                cancel->setObjectName(QStringLiteral("schedule-cancel-open-") + open.id);
-                cancel->setVariant(kit::DashButtonVariant::Ghost);
-                cancel->setIconSizePx(14);
-                cancel->setFixedSize(28, 28);
-                cancel->setShowTooltip(true);
-                cancel->setPressEnabled(!m_inFlight.contains(QStringLiteral("open|") + open.id));
-                cancel->setAction([self, open] {
-                    if (self)
-                        self->cancelOpen(open);
-                });
-                boxRow->addWidget(cancel);
-            }
-            cell->layout()->addWidget(box);
-        }
-        if (canEdit) {
-            const int weekday = weekdayOf(day).value_or(0);
-            std::vector<kit::DashMenuItem> items;
-            kit::DashMenuItem heading;
-            heading.label = t(QStringLiteral("sulvane.postOpen"));
-            heading.enabled = false;
-            items.push_back(heading);
-            bool any = false;
-            for (const api::WorkShiftBrief &shift : index.workShifts) {
-                if (!shift.validDays.contains(weekday))
-                    continue;
-                any = true;
-                const auto [start, end] = blockTimesOn(shift, weekday);
-                kit::DashMenuItem item;
-                item.label = shift.name;
-                item.trailing = state::ltr(start + QChar(0x2013) + end);
-                item.onTap = [self, day, shift] {
-                    if (self)
-                        self->postOpen(day, shift);
-                };
-                items.push_back(item);
-            }
-            if (!any) {
-                kit::DashMenuItem none;
-                none.label = t(QStringLiteral("sulvane.noShiftThatDay"));
-                none.enabled = false;
-                items.insert(items.begin() + 1, none);
-            }
-            auto *post = new kit::DashIconButton(
-                QStringLiteral("calendar-plus"),
-                t(QStringLiteral("sulvane.postOpenOn"),
-                  textArgs({{"date", format.fmtDate(day.toStdString())}})),
-                cell);
-            post->setObjectName(QStringLiteral("schedule-post-open-") + day);
-            post->setVariant(kit::DashButtonVariant::Ghost);
-            post->setIconSizePx(16);
-            post->setFixedSize(32, 32);
-            post->setShowTooltip(true);
-            auto *menu = new kit::DashMenu(post, std::move(items));
-            menu->setObjectName(QStringLiteral("schedule-post-menu-") + day);
-            menu->setWidth(224);
-            menu->setAlign(kit::DashPopoverAlign::Start);
-            post->setAction([menu] { menu->controller()->toggle(); });
-            cell->layout()->addWidget(post);
-            cell->layout()->setAlignment(post, Qt::AlignHCenter);
-        }
-        openCells.push_back(cell);
-    }
-    addRow(openName, openCells, rowIndex, 56);
-    nameColumn->addStretch(1);
-
-    auto *table
-        = new kit::DashPinnedScroller(names, body, 7 * (phone ? kDayMinPhone : kDayMin), m_shown);
-    table->setObjectName(QStringLiteral("schedule-grid"));
-    m_grid = table;
-    return table;
 }
 
 void ScheduleView::run(const QString &key, std::function<QCoro::Task<>()> action,

@@ -62,8 +62,6 @@ private:
     void run(const QString &key, std::function<QCoro::Task<>()> action, const QString &successKey);
     [[nodiscard]] QWidget *buildWeekBar(const api::RosterView *roster, const RosterIndex &index,
                                         const QString &today);
-    [[nodiscard]] QWidget *buildGrid(const api::RosterView &roster, const RosterIndex &index,
-                                     const QString &today);
 
     platform::ProviderContainer &m_container;
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;

@@ -1,0 +1,53 @@
+// The schedule's week grid: a header of days, one row per person with each day's shifts and
+// their times, leave, other branches, days off and labour warnings, and a closing row of open
+// shifts. The names stay at the start edge while the days scroll. It reads and writes nothing:
+// its inputs are the roster answer and its index, and its actions go back through callbacks.
+#pragma once
+
+#include "team/data/schedule_roster.h"
+
+#include "state/i18n/strings.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <utility>
+
+class QWidget;
+
+namespace velto::kit {
+class DashPinnedScroller;
+} // namespace velto::kit
+
+namespace velto::team {
+
+struct ScheduleGridSpec
+{
+    explicit ScheduleGridSpec(state::Translator text)
+        : translator(std::move(text))
+    {}
+
+    const api::RosterView *roster = nullptr;
+    const RosterIndex *index = nullptr;
+    state::Translator translator;
+    // The week's seven dates and today's, "YYYY-MM-DD".
+    QStringList days;
+    QString today;
+    QString branchId;
+    QHash<QString, QString> branchNames;
+    bool canEdit = false;
+    bool phone = false;
+    // Whether the action of a key is under way (its control is disabled).
+    std::function<bool(const QString &key)> busy = [](const QString &) { return false; };
+    std::function<QString(const QString &date)> dateLabel;
+    std::function<void(const QString &date, const api::WorkShiftBrief &shift)> onPostOpen;
+    std::function<void(const api::OpenShift &shift)> onCancelOpen;
+};
+
+// Rows take the height of their tallest cell on both sides of the pin.
+[[nodiscard]] kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec,
+                                                             QWidget *parent);
+
+} // namespace velto::team
