@@ -20,6 +20,8 @@
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
+#include "platform/router_location.h"
+
 #include "design/clipped_text.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
@@ -413,11 +415,11 @@ QString bookingLocation(const api::BookingView &booking, const state::DashFormat
     QString date;
     if (const auto parts = format.rules().localParts(epochMs, format.timezone()))
         date = QString::fromStdString(parts->date);
-    const auto encode
-        = [](const QString &value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); };
-    return QStringLiteral("/bookings?branchId=") + encode(booking.branchId)
-           + QStringLiteral("&date=") + encode(date) + QStringLiteral("&booking=")
-           + encode(booking.id);
+    return platform::Location(QStringLiteral("/bookings"),
+                              {{QStringLiteral("branchId"), booking.branchId},
+                               {QStringLiteral("date"), date},
+                               {QStringLiteral("booking"), booking.id}})
+        .toString();
 }
 
 void BookingsSection::openBooking(const api::BookingView &booking)

@@ -5,6 +5,7 @@
 #include "velto_dashboard/real/boot_marks.h"
 #include "velto_dashboard/real/rules_port.h"
 
+#include "bookings/area.h"
 #include "customers/area.h"
 #include "design/fonts.h"
 #include "home/area.h"
@@ -64,6 +65,7 @@ std::shared_ptr<const std::vector<velto::shell::DashArea>> dashAreas()
             velto::orders::ordersArea(g_bridge),
             velto::tills::tillsArea(g_bridge),
             velto::customers::customersArea(g_bridge),
+            velto::bookings::bookingsArea(g_bridge),
             velto::menu::catalogMenuArea(g_bridge),
             velto::offers::offersArea(g_bridge),
             velto::team::teamArea(),

@@ -228,7 +228,7 @@ TEST(CustomerSheetBookings, ABookingLeadsToItsLocalDay)
     const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo",
                                    std::make_shared<state::testing::TzRulesPort>());
     EXPECT_EQ(bookingLocation(booking, format),
-              QStringLiteral("/bookings?branchId=b1&date=2026-03-02&booking=bk%201"));
+              QStringLiteral("/bookings?branchId=b1&date=2026-03-02&booking=bk+1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, CustomerSheetTest, ::testing::Values("en", "ar"));

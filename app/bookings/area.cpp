@@ -1,0 +1,52 @@
+#include "bookings/area.h"
+
+#include "bookings/page.h"
+
+#include "shell/area.h"
+#include "shell/router.h"
+#include "state/routes/table.h"
+
+#include "platform/widgets/page_navigator.h"
+#include "platform/widgets/providers.h"
+
+namespace velto::bookings {
+
+namespace {
+
+std::optional<QString> queryOf(const shell::DashRouteContext &context, const QString &key)
+{
+    const auto it = context.query.constFind(key);
+    if (it == context.query.constEnd())
+        return std::nullopt;
+    return it.value();
+}
+
+shell::DashRoute bookingsRoute()
+{
+    return shell::dashRoute(
+        QStringLiteral("/bookings"), [](const shell::DashRouteContext &context) -> QWidget * {
+            auto &container = platform::widgets::containerOf(context.parent);
+            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
+                container.read(shell::dashRouterProvider));
+            const auto date = queryOf(context, QStringLiteral("date"));
+            return new BookingsPage(container, navigator, isBookingYmd(date) ? date : std::nullopt,
+                                    queryOf(context, QStringLiteral("booking")), context.parent);
+        });
+}
+
+} // namespace
+
+// The bookings area calls its zone rules through the scope's formatter; the bridge is part of
+// every area's plug.
+shell::DashArea bookingsArea(std::shared_ptr<bridge_client::DashboardBridge> /*bridge*/)
+{
+    shell::DashArea area;
+    area.id = QStringLiteral("bookings");
+    area.routes = {bookingsRoute()};
+    const QString folder = state::areaStringFolder(QStringLiteral("sell"));
+    area.stringAssets = {folder + QStringLiteral("bookings/en.json"),
+                         folder + QStringLiteral("bookings/ar.json")};
+    return area;
+}
+
+} // namespace velto::bookings

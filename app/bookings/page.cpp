@@ -1,0 +1,710 @@
+#include "bookings/page.h"
+
+#include "bookings/timeline.h"
+#include "selling/cell_grid.h"
+#include "selling/customer_link.h"
+#include "selling/data/branch.h"
+#include "selling/data/labels.h"
+#include "selling/data/tables.h"
+#include "selling/status.h"
+
+#include "pages/request_error.h"
+
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/dates.h"
+#include "kit/display.h"
+#include "kit/foundation/popover.h"
+#include "kit/misc.h"
+#include "kit/overlays.h"
+#include "kit/stats.h"
+#include "kit/table.h"
+#include "kit/table_cells.h"
+#include "kit/toast.h"
+#include "platform/clock.h"
+#include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
+#include "state/i18n/providers.h"
+#include "state/memory/remembered_state.h"
+#include "state/scope/state.h"
+
+#include "design/clipped_text.h"
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+namespace velto::bookings {
+
+namespace {
+
+api::ApiDateTime clockNow(platform::ProviderContainer &container)
+{
+    return std::chrono::time_point_cast<std::chrono::microseconds>(
+        container.read(platform::clockProvider)->now());
+}
+
+QLabel *textLabel(const QString &text, const design::VeltoTextStyle &style)
+{
+    auto *label = new QLabel(text);
+    label->setFont(style.font());
+    label->setWordWrap(true);
+    return label;
+}
+
+// One row action: the call, then "/bookings" and "/floor" invalidated once the service took it.
+QCoro::Task<> act(QPointer<BookingsPage> page, platform::ProviderContainer *container,
+                  QString message, QString bookingId, QString action)
+{
+    const state::Translator t = container->read(state::tProvider);
+    const auto bus = container->read(state::realtimeBusProvider);
+    try {
+        const auto &api = container->read(state::apiProvider)->bookings();
+        if (action == QLatin1String("seat"))
+            (void)co_await api.seatBooking(bookingId);
+        else if (action == QLatin1String("complete"))
+            (void)co_await api.completeBooking(bookingId);
+        else if (action == QLatin1String("noShow"))
+            (void)co_await api.noShowBooking(bookingId);
+        else
+            (void)co_await api.cancelBooking(bookingId);
+    } catch (...) {
+        if (page)
+            kit::DashToast::error(page, pages::requestErrorText(std::current_exception(), t));
+        co_return;
+    }
+    bus->invalidate({QStringLiteral("/bookings"), QStringLiteral("/floor")});
+    if (page)
+        kit::DashToast::success(page, t(message));
+}
+
+} // namespace
+
+BookingsPage::BookingsPage(platform::ProviderContainer &container,
+                           std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                           std::optional<QString> date, std::optional<QString> booking,
+                           QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_navigator(std::move(navigator))
+    , m_linkedDate(isBookingYmd(date) ? date : std::nullopt)
+    , m_linkedBooking(std::move(booking))
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("bookings-page"));
+    const state::Translator t = container.read(state::tProvider);
+    m_now = clockNow(container);
+    m_date = m_linkedDate.value_or(today());
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(24, 24, 24, 24);
+    outer->setSpacing(16);
+    auto *title = textLabel(t(QStringLiteral("bookings.title")), design::DashType::pageTitle());
+    title->setObjectName(QStringLiteral("bookings-title"));
+    outer->addWidget(title);
+
+    m_gate = selling::branchRequiredState(t, QStringLiteral("bookings.pickBranch"),
+                                          QStringLiteral("calendar-clock"));
+    outer->addWidget(m_gate, 1);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_content = scroll;
+    auto *holder = new QWidget;
+    auto *layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    layout->addWidget(
+        textLabel(t(QStringLiteral("bookings.description")), design::DashType::body()));
+    buildDayBar(layout);
+
+    m_onlineOff = new kit::DashCard(textLabel(t(QStringLiteral("bookings.onlineOffTitle"))
+                                                  + QLatin1Char('\n')
+                                                  + t(QStringLiteral("bookings.onlineOffBody")),
+                                              design::DashType::body()));
+    m_onlineOff->setObjectName(QStringLiteral("bookings-online-off"));
+    m_onlineOff->hide();
+    layout->addWidget(m_onlineOff);
+
+    // 4 stat columns from 1024 wide, 2 from 640, else 1.
+    m_stats = new selling::EqualCellGrid({}, [](int width) {
+        return width >= 1024 ? 4 : width >= 640 ? 2 : 1;
+    });
+    m_stats->setObjectName(QStringLiteral("bookings-stats"));
+    layout->addWidget(m_stats);
+
+    m_needsTable = new QWidget;
+    new QVBoxLayout(m_needsTable);
+    m_needsTable->layout()->setContentsMargins(0, 0, 0, 0);
+    m_needsTable->hide();
+    layout->addWidget(m_needsTable);
+
+    m_listBox = new QWidget;
+    auto *listLayout = new QVBoxLayout(m_listBox);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(12);
+    std::vector<kit::DashOption> filters;
+    for (const QString &key : bookingFilters())
+        filters.push_back(kit::dashOption(key, bookingFilterLabel(t, key)));
+    m_filterSwitch = new kit::DashSegmentedControl(std::move(filters));
+    m_filterSwitch->setObjectName(QStringLiteral("bookings-filter"));
+    m_filterSwitch->setOnChanged([this](const QVariant &value) { setFilter(value.toString()); });
+    listLayout->addWidget(m_filterSwitch, 0, Qt::AlignLeading);
+    m_table = new kit::DashDataTable;
+    m_table->setObjectName(QStringLiteral("bookings-table"));
+    m_table->setPageSize(50);
+    m_table->setHideColumnMenu(true);
+    listLayout->addWidget(m_table, 1);
+    layout->addWidget(m_listBox, 1);
+
+    m_timelineBox = new QScrollArea;
+    static_cast<QScrollArea *>(m_timelineBox)->setWidgetResizable(true);
+    static_cast<QScrollArea *>(m_timelineBox)->setFrameShape(QFrame::NoFrame);
+    m_timelineBox->setMinimumHeight(240);
+    m_timeline = new BookingsTimeline;
+    static_cast<QScrollArea *>(m_timelineBox)->setWidget(m_timeline);
+    layout->addWidget(m_timelineBox, 1);
+    scroll->setWidget(holder);
+    outer->addWidget(scroll, 1);
+
+    // The columns read the rows shown; the table repaints when they change.
+    const auto format = [this] { return m_container.read(state::formatProvider); };
+    std::vector<kit::DashColumn> columns;
+    kit::DashColumn time;
+    time.key = QStringLiteral("time");
+    time.label = t(QStringLiteral("bookings.time"));
+    time.value = [this, format](int row) {
+        return format().fmtTime(state::Instant(m_rows[row].startsAt));
+    };
+    time.numeric = true;
+    time.align = kit::DashAlign::Start;
+    time.minWidth = 120;
+    columns.push_back(time);
+    kit::DashColumn guest;
+    guest.key = QStringLiteral("guest");
+    guest.label = t(QStringLiteral("bookings.guest"));
+    guest.value = [this](int row) { return m_rows[row].guestName; };
+    guest.flex = 3;
+    guest.minWidth = 240;
+    guest.phoneRole = kit::DashPhoneRole::Title;
+    guest.createCell = [](QWidget *parent) {
+        auto *cell = new QWidget(parent);
+        auto *cellLayout = new QHBoxLayout(cell);
+        cellLayout->setContentsMargins(0, 0, 0, 0);
+        cellLayout->setSpacing(8);
+        return cell;
+    };
+    guest.bindCell = [this](QWidget *cell, int row, const kit::DashCellContext &) {
+        kit::dashClearCell(cell);
+        const api::BookingView &booking = m_rows[row];
+        const state::Translator tr = m_container.read(state::tProvider);
+        cell->layout()->addWidget(
+            new selling::CustomerLink(booking.guestName, booking.customerId,
+                                      selling::customerSheetControl(this, m_container), cell));
+        if (booking.source == QLatin1String("public"))
+            cell->layout()->addWidget(new kit::DashBadge(tr(QStringLiteral("bookings.online")),
+                                                         design::DashTone::Neutral, cell));
+        if (isLateBooking(booking, m_now)) {
+            auto *late = new kit::DashStatusPill(tr(QStringLiteral("bookings.late")),
+                                                 design::DashTone::Warning, cell);
+            late->setObjectName(QStringLiteral("booking-late"));
+            cell->layout()->addWidget(late);
+        } else if (isHeldBooking(booking, m_now)) {
+            auto *due = new kit::DashStatusPill(tr(QStringLiteral("bookings.dueNow")),
+                                                design::DashTone::Warning, cell);
+            due->setIcon(QStringLiteral("calendar-clock"));
+            cell->layout()->addWidget(due);
+        }
+        static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+    };
+    columns.push_back(guest);
+    kit::DashColumn party;
+    party.key = QStringLiteral("party");
+    party.label = t(QStringLiteral("bookings.party"));
+    party.value = [this](int row) { return QString::number(m_rows[row].partySize); };
+    party.numeric = true;
+    party.minWidth = 80;
+    columns.push_back(party);
+    kit::DashColumn tables;
+    tables.key = QStringLiteral("tables");
+    tables.label = t(QStringLiteral("bookings.tables"));
+    tables.value = [this](int row) {
+        return bookingTablesText(m_container.read(state::tProvider), m_rows[row]);
+    };
+    tables.flex = 2;
+    tables.minWidth = 120;
+    columns.push_back(tables);
+    kit::DashColumn status;
+    status.key = QStringLiteral("status");
+    status.label = t(QStringLiteral("common.status"));
+    status.value = [this](int row) {
+        return selling::bookingStatusLabel(m_container.read(state::tProvider), m_rows[row].status);
+    };
+    status.minWidth = 120;
+    status.createCell = guest.createCell;
+    status.bindCell = [this](QWidget *cell, int row, const kit::DashCellContext &) {
+        kit::dashClearCell(cell);
+        cell->layout()->addWidget(selling::bookingStatusPill(m_container.read(state::tProvider),
+                                                             m_rows[row].status, cell));
+        static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+    };
+    columns.push_back(status);
+    m_table->setColumns(std::move(columns));
+    m_table->setActionsCell(
+        [](QWidget *parent) {
+            auto *cell = new QWidget(parent);
+            auto *cellLayout = new QHBoxLayout(cell);
+            cellLayout->setContentsMargins(0, 0, 0, 0);
+            auto *more
+                = new kit::DashIconButton(QStringLiteral("more-horizontal"), QString(), cell);
+            more->setObjectName(QStringLiteral("booking-actions"));
+            more->setVariant(kit::DashButtonVariant::Ghost);
+            more->setIconSizePx(16);
+            auto *menu = new kit::DashMenu(more, {});
+            menu->setObjectName(QStringLiteral("booking-actions-menu"));
+            menu->setWidth(224);
+            menu->setAlign(kit::DashPopoverAlign::End);
+            more->setAction([menu] { menu->controller()->toggle(); });
+            cellLayout->addWidget(more, 0, Qt::AlignCenter);
+            return cell;
+        },
+        [this](QWidget *cell, int row, const kit::DashCellContext &) {
+            const api::BookingView booking = m_rows[row];
+            const state::Translator tr = m_container.read(state::tProvider);
+            auto *more = cell->findChild<kit::DashIconButton *>(QStringLiteral("booking-actions"));
+            more->setAccessibleName(tr(QStringLiteral("common.actions")));
+            cell->setObjectName(QStringLiteral("booking-actions-") + booking.id);
+            auto *menu = more->findChild<kit::DashMenu *>(QStringLiteral("booking-actions-menu"));
+            std::vector<kit::DashMenuItem> items;
+            QPointer<BookingsPage> self(this);
+            const auto item = [&](const char *key, const char *icon, auto run) {
+                kit::DashMenuItem entry;
+                entry.label = tr(QString::fromLatin1(key));
+                entry.icon = QString::fromLatin1(icon);
+                entry.onTap = [self, booking, run] {
+                    if (self)
+                        (self->*run)(booking);
+                };
+                return entry;
+            };
+            if (booking.status == QLatin1String("confirmed")) {
+                items.push_back(item("bookings.seat", "armchair", &BookingsPage::seat));
+                items.push_back(item("bookings.noShow", "user-x", &BookingsPage::noShow));
+            }
+            if (booking.status == QLatin1String("seated"))
+                items.push_back(item("bookings.complete", "check", &BookingsPage::complete));
+            if (isActiveBooking(booking)) {
+                items.push_back(kit::DashMenuItem::separator());
+                auto cancelItem = item("bookings.cancelBooking", "x-circle", &BookingsPage::cancel);
+                cancelItem.destructive = true;
+                items.push_back(cancelItem);
+            } else {
+                kit::DashMenuItem shown;
+                shown.label = selling::bookingStatusLabel(tr, booking.status);
+                shown.enabled = false;
+                items.push_back(shown);
+            }
+            menu->setItems(std::move(items));
+        },
+        60);
+
+    m_refresh = new QTimer(this);
+    m_refresh->setInterval(30000);
+    connect(m_refresh, &QTimer::timeout, this, [this] {
+        if (!isVisible())
+            return;
+        m_now = clockNow(m_container);
+        refetchDay();
+    });
+    m_refresh->start();
+
+    m_memory = std::make_unique<state::DashRememberedState>(
+        container, state::DashRememberedState::Page{
+                       QStringLiteral("sell.bookings"),
+                       [this] {
+                           return QVariantMap{{QStringLiteral("date"), m_date},
+                                              {QStringLiteral("view"), m_view},
+                                              {QStringLiteral("filter"), m_filter}};
+                       },
+                       [this](const state::DashMemo &memo) { restore(memo); }});
+    apply();
+}
+
+BookingsPage::~BookingsPage() = default;
+
+QString BookingsPage::today() const
+{
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    return serviceToday(format.rules(), epochMs(clockNow(m_container)), format.timezone());
+}
+
+std::optional<BookingDayKey> BookingsPage::dayKey() const
+{
+    const auto branch = m_container.read(selling::sellBranchIdProvider);
+    if (!branch)
+        return std::nullopt;
+    return BookingDayKey{*branch, m_date};
+}
+
+void BookingsPage::restore(const state::DashMemo &memo)
+{
+    const QVariantMap values = memo.values();
+    const QString date = values.value(QStringLiteral("date")).toString();
+    m_date = m_linkedDate ? *m_linkedDate : isBookingYmd(date) ? date : today();
+    m_view = values.value(QStringLiteral("view")).toString() == QLatin1String("timeline")
+                 ? QStringLiteral("timeline")
+                 : QStringLiteral("list");
+    const QString filter = values.value(QStringLiteral("filter")).toString();
+    m_filter = bookingFilters().contains(filter) ? filter : QStringLiteral("active");
+}
+
+void BookingsPage::changed()
+{
+    if (m_memory)
+        m_memory->rememberNow();
+    apply();
+}
+
+void BookingsPage::setDate(const QString &date)
+{
+    if (!isBookingYmd(date) || date == m_date)
+        return;
+    m_date = date;
+    changed();
+}
+
+void BookingsPage::setView(const QString &view)
+{
+    m_view = view == QLatin1String("timeline") ? view : QStringLiteral("list");
+    changed();
+}
+
+void BookingsPage::setFilter(const QString &filter)
+{
+    if (!bookingFilters().contains(filter))
+        return;
+    m_filter = filter;
+    changed();
+}
+
+void BookingsPage::refetchDay()
+{
+    if (const auto key = dayKey())
+        m_container.invalidate(bookingDayProvider(*key));
+}
+
+void BookingsPage::buildDayBar(QVBoxLayout *layout)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("bookings-day-bar"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    const auto warmDay = [this](qint64 days) {
+        if (const auto key = dayKey())
+            state::DashPrefetcher(m_container)
+                .warm(bookingDayProvider({key->branchId, addBookingDays(m_date, days)}));
+    };
+    auto *previous = new kit::DashIconButton(kit::DashIcon::backward(this),
+                                             t(QStringLiteral("common.previous")));
+    previous->setObjectName(QStringLiteral("bookings-prev-day"));
+    previous->setAction([this] { setDate(addBookingDays(m_date, -1)); });
+    previous->setOnIntent([warmDay] { warmDay(-1); });
+    row->addWidget(previous);
+    m_dateField = new kit::DashDateField;
+    m_dateField->setObjectName(QStringLiteral("bookings-date"));
+    m_dateField->setLabel(t(QStringLiteral("bookings.date")));
+    m_dateField->setFixedWidth(184);
+    m_dateField->setOnChanged(
+        [this](const QDate &date) { setDate(bookingYmd(date.year(), date.month(), date.day())); });
+    row->addWidget(m_dateField);
+    auto *next
+        = new kit::DashIconButton(kit::DashIcon::forward(this), t(QStringLiteral("common.next")));
+    next->setObjectName(QStringLiteral("bookings-next-day"));
+    next->setAction([this] { setDate(addBookingDays(m_date, 1)); });
+    next->setOnIntent([warmDay] { warmDay(1); });
+    row->addWidget(next);
+    m_today = new kit::DashButton(t(QStringLiteral("bookings.today")));
+    m_today->setObjectName(QStringLiteral("bookings-today"));
+    m_today->setVariant(kit::DashButtonVariant::Ghost);
+    m_today->setButtonSize(kit::DashButtonSize::Compact);
+    m_today->setAction([this] { setDate(today()); });
+    row->addWidget(m_today);
+    row->addStretch(1);
+    m_viewSwitch = new kit::DashSegmentedControl(
+        {kit::dashOption(QStringLiteral("list"), t(QStringLiteral("bookings.viewList"))),
+         kit::dashOption(QStringLiteral("timeline"), t(QStringLiteral("bookings.viewTimeline")))});
+    m_viewSwitch->setObjectName(QStringLiteral("bookings-view"));
+    m_viewSwitch->setOnChanged([this](const QVariant &value) { setView(value.toString()); });
+    row->addWidget(m_viewSwitch);
+    layout->addWidget(bar);
+}
+
+void BookingsPage::applyStats(const QList<api::BookingView> &day, bool awaiting)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const DayTotals totals = DayTotals::of(day);
+    if (!m_statsShown.changed({t.language(), QString::number(awaiting),
+                               QString::number(totals.bookings), QString::number(totals.covers),
+                               QString::number(totals.seated), QString::number(totals.noShows)}))
+        return;
+    const auto card = [&](const char *label, qint64 value, const char *icon,
+                          design::DashTone tone) -> QWidget * {
+        kit::DashStatCardSpec spec;
+        spec.label = t(QString::fromLatin1(label));
+        spec.value = double(value);
+        spec.icon = QString::fromLatin1(icon);
+        spec.tone = tone;
+        spec.loading = awaiting;
+        auto *widget = new kit::DashStatCard(spec);
+        widget->setObjectName(QString::fromLatin1(label));
+        return widget;
+    };
+    m_stats->setCells(
+        {card("bookings.statBookings", totals.bookings, "calendar-days", design::DashTone::Neutral),
+         card("bookings.statCovers", totals.covers, "users", design::DashTone::Neutral),
+         card("bookings.statSeated", totals.seated, "armchair", design::DashTone::Neutral),
+         card("bookings.statNoShow", totals.noShows, "user-x",
+              totals.noShows >= 1 ? design::DashTone::Danger : design::DashTone::Neutral)});
+}
+
+void BookingsPage::applyNeedsTable(const QList<api::BookingView> &day)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    QList<api::BookingView> waiting;
+    for (const api::BookingView &booking : day)
+        if (booking.needsTable)
+            waiting.append(booking);
+    QStringList shown{t.language()};
+    for (const api::BookingView &booking : waiting)
+        shown << booking.toString();
+    if (!m_needsShown.changed(shown))
+        return;
+    for (QWidget *child :
+         m_needsTable->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        child->deleteLater();
+    m_needsTable->setVisible(!waiting.isEmpty());
+    if (waiting.isEmpty())
+        return;
+    state::TranslateOptions options;
+    options.count = double(waiting.size());
+    options.args["count"] = qint64(waiting.size());
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("bookings-needs-table"));
+    auto *column = new QVBoxLayout(box);
+    column->addWidget(textLabel(t(QStringLiteral("bookings.needsTableTitle"), options),
+                                design::DashType::bodyStrong()));
+    auto *row = new QHBoxLayout;
+    for (const api::BookingView &booking : waiting) {
+        auto *button = new kit::DashButton(
+            state::ltr(format.fmtTime(state::Instant(booking.startsAt))) + QStringLiteral(" · ")
+            + booking.guestName + QStringLiteral(" · ") + QString::number(booking.partySize));
+        button->setObjectName(QStringLiteral("needs-table-") + booking.id);
+        button->setButtonSize(kit::DashButtonSize::Compact);
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    column->addLayout(row);
+    m_needsTable->layout()->addWidget(box);
+}
+
+void BookingsPage::applyList(const platform::AsyncValue<QList<api::BookingView>> &day)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const QList<api::BookingView> all = day.value() ? *day.value() : QList<api::BookingView>();
+    m_rows = filterBookings(all, m_filter);
+    m_filterSwitch->setValue(m_filter);
+    QStringList shown{
+        t.language(),
+        m_filter,
+        QString::number(state::awaitingFirst(day)),
+        QString::number(day.hasError() && !day.isRetrying()),
+        QString::number(day.isLoading()),
+        QString::number(
+            std::chrono::floor<std::chrono::minutes>(m_now).time_since_epoch().count())};
+    for (const api::BookingView &booking : m_rows)
+        shown << booking.toString();
+    if (!m_listShown.changed(shown))
+        return;
+    m_table->setLoading(state::awaitingFirst(day));
+    if (day.hasError() && !day.isRetrying() && !day.value()) {
+        m_table->setError(
+            pages::requestErrorText(day.error(), t), [this] { refetchDay(); }, day.isLoading());
+    } else {
+        m_table->setError(std::nullopt);
+    }
+    const bool emptyDay = all.isEmpty();
+    auto *empty = new kit::DashEmptyState(
+        t(emptyDay ? QStringLiteral("bookings.emptyDay") : QStringLiteral("bookings.emptyFilter")),
+        emptyDay ? t(QStringLiteral("bookings.emptyHint")) : QString(),
+        QStringLiteral("calendar-clock"));
+    empty->setObjectName(QStringLiteral("bookings-empty"));
+    m_table->setEmpty(empty);
+    m_table->setRows(int(m_rows.size()), [this](int row) { return QVariant(m_rows[row].id); });
+    m_table->setRowLabel([this](int row) { return m_rows[row].guestName; });
+}
+
+void BookingsPage::applyTimeline(const platform::AsyncValue<QList<api::BookingView>> &day,
+                                 const platform::AsyncValue<QList<api::FloorTable>> &tables,
+                                 const DayWindow &window)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    QList<api::BookingView> active;
+    if (const auto *list = day.value())
+        for (const api::BookingView &booking : *list)
+            if (isActiveBooking(booking))
+                active.append(booking);
+    const QList<api::FloorTable> lanesTables = selling::activeTablesByLabel(tables.value());
+    QStringList shown{t.language(), m_date, QString::number(window.start),
+                      QString::number(window.end), QString::number(lanesTables.size())};
+    for (const api::FloorTable &table : lanesTables)
+        shown << table.id + table.label + QString::number(table.seats);
+    for (const api::BookingView &booking : active)
+        shown << booking.toString();
+    if (!m_timelineShown.changed(shown))
+        return;
+    BookingsTimeline::Spec spec;
+    spec.date = m_date;
+    spec.window = window;
+    spec.lanes = timelineLanes(lanesTables, active, t(QStringLiteral("bookings.needsTable")));
+    spec.ticks = hourTicks(window);
+    spec.tableHeader = t(QStringLiteral("bookings.table"));
+    spec.hourLabel = [format](int hour) { return format.fmtHour(hour); };
+    const QString date = m_date;
+    spec.span = [format, date, window](const api::BookingView &booking) {
+        return timelineSpan(format.rules(), epochMs(booking.startsAt), epochMs(booking.endsAt),
+                            date, window, format.timezone());
+    };
+    const api::ApiDateTime now = m_now;
+    spec.held = [now](const api::BookingView &booking) { return isHeldBooking(booking, now); };
+    spec.tooltip = [format](const api::BookingView &booking) {
+        return booking.guestName + QStringLiteral(" · ") + QString::number(booking.partySize)
+               + QStringLiteral(" · ") + format.fmtTime(state::Instant(booking.startsAt))
+               + QStringLiteral("–") + format.fmtTime(state::Instant(booking.endsAt));
+    };
+    m_timeline->setSpec(std::move(spec));
+}
+
+void BookingsPage::followLink(const platform::AsyncValue<QList<api::BookingView>> &day)
+{
+    if (!m_linkedBooking || m_followed == m_linkedBooking || !day.value() || day.hasError())
+        return;
+    if (m_linkedDate && *m_linkedDate != m_date)
+        return;
+    // A link names its branch: until the scope shows that branch, the day answered is another
+    // branch's, so the link waits and keeps its address.
+    const auto linkedBranch = m_navigator->location().queryValue(QStringLiteral("branchId"));
+    if (linkedBranch && linkedBranch != m_branch)
+        return;
+    m_followed = m_linkedBooking;
+    bool found = false;
+    for (const api::BookingView &booking : *day.value())
+        found = found || booking.id == *m_linkedBooking;
+    QPointer<BookingsPage> self(this);
+    QTimer::singleShot(0, this, [self, found] {
+        if (!self)
+            return;
+        platform::Location location = self->m_navigator->location();
+        location = location.withoutQueryKey(QStringLiteral("date"))
+                       .withoutQueryKey(QStringLiteral("booking"))
+                       .withoutQueryKey(QStringLiteral("branchId"));
+        self->m_navigator->go(location.toString());
+        if (found)
+            self->setFilter(QStringLiteral("all"));
+    });
+}
+
+void BookingsPage::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    (void)m_watcher.watch(state::formatProvider);
+    m_branch = m_watcher.watch(selling::sellBranchIdProvider);
+    m_gate->setVisible(!m_branch);
+    m_content->setVisible(m_branch.has_value());
+    if (!m_branch)
+        return;
+    const auto settings = m_watcher.watch(bookingSettingsProvider(*m_branch));
+    const auto tables = m_watcher.watch(selling::floorTablesProvider(*m_branch));
+    const auto day = m_watcher.watch(bookingDayProvider({*m_branch, m_date}));
+
+    const QString todayText = today();
+    const auto ymd = parts(m_date);
+    if (ymd)
+        m_dateField->setValue(QDate(ymd->year, ymd->month, ymd->day));
+    if (const auto todayParts = parts(todayText))
+        m_dateField->setToday(QDate(todayParts->year, todayParts->month, todayParts->day));
+    m_today->setVisible(m_date != todayText);
+    m_viewSwitch->setValue(m_view);
+    m_onlineOff->setVisible(settings.value() && !settings.value()->enabled);
+
+    const QList<api::BookingView> all = day.value() ? *day.value() : QList<api::BookingView>();
+    applyStats(all, state::awaitingFirst(day));
+    applyNeedsTable(all);
+    const bool list = m_view != QLatin1String("timeline");
+    m_listBox->setVisible(list);
+    m_timelineBox->setVisible(!list);
+    if (list)
+        applyList(day);
+    else
+        applyTimeline(day, tables, dayWindow(settings.value(), m_date));
+    followLink(day);
+}
+
+void BookingsPage::seat(const api::BookingView &booking)
+{
+    act(QPointer<BookingsPage>(this), &m_container, QStringLiteral("bookings.seated"), booking.id,
+        QStringLiteral("seat"));
+}
+
+void BookingsPage::complete(const api::BookingView &booking)
+{
+    act(QPointer<BookingsPage>(this), &m_container, QStringLiteral("bookings.completed"),
+        booking.id, QStringLiteral("complete"));
+}
+
+void BookingsPage::noShow(const api::BookingView &booking)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    auto *confirm = kit::showDashConfirm(
+        this,
+        selling::translateWith(t, QStringLiteral("bookings.noShowTitle"),
+                               {{"name", booking.guestName}}),
+        t(QStringLiteral("bookings.noShowBody")), t(QStringLiteral("bookings.noShow")), {}, true);
+    QPointer<BookingsPage> self(this);
+    const QString id = booking.id;
+    confirm->onFinished([self, id](const std::optional<QVariant> &result) {
+        if (self && result && result->toBool())
+            act(self, &self->m_container, QStringLiteral("bookings.noShowDone"), id,
+                QStringLiteral("noShow"));
+    });
+}
+
+void BookingsPage::cancel(const api::BookingView &booking)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    auto *confirm
+        = kit::showDashConfirm(this,
+                               selling::translateWith(t, QStringLiteral("bookings.cancelTitle"),
+                                                      {{"name", booking.guestName}}),
+                               t(QStringLiteral("bookings.cancelBody")),
+                               t(QStringLiteral("bookings.cancelBooking")), {}, true);
+    QPointer<BookingsPage> self(this);
+    const QString id = booking.id;
+    confirm->onFinished([self, id](const std::optional<QVariant> &result) {
+        if (self && result && result->toBool())
+            act(self, &self->m_container, QStringLiteral("bookings.cancelled"), id,
+                QStringLiteral("cancel"));
+    });
+}
+
+} // namespace velto::bookings

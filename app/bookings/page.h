@@ -1,0 +1,120 @@
+// The bookings page: one day of the branch's bookings — the day bar, the day's figures, the
+// bookings waiting for a table, and the bookings as a filtered list with row actions or as a
+// timeline by table. Until a branch is picked it asks for one.
+#pragma once
+
+#include "bookings/data/bookings.h"
+#include "bookings/data/day.h"
+
+#include "api/client/reservations.h"
+
+#include "pages/shown_values.h"
+#include "platform/widgets/page_navigator.h"
+#include "platform/widgets/providers.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QTimer;
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashDataTable;
+class DashSegmentedControl;
+class DashButton;
+class DashDateField;
+} // namespace velto::kit
+
+namespace velto::state {
+class DashRememberedState;
+struct DashMemo;
+} // namespace velto::state
+
+namespace velto::selling {
+class EqualCellGrid;
+} // namespace velto::selling
+
+namespace velto::bookings {
+
+class BookingsTimeline;
+
+class BookingsPage : public QWidget
+{
+public:
+    // `date` and `booking` come from the address ("?date=…&booking=…").
+    BookingsPage(platform::ProviderContainer &container,
+                 std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                 std::optional<QString> date, std::optional<QString> booking,
+                 QWidget *parent = nullptr);
+    ~BookingsPage() override;
+
+    [[nodiscard]] const QString &date() const { return m_date; }
+    [[nodiscard]] const QString &view() const { return m_view; }
+    [[nodiscard]] const QString &filter() const { return m_filter; }
+    [[nodiscard]] QString today() const;
+    [[nodiscard]] std::optional<BookingDayKey> dayKey() const;
+    [[nodiscard]] const QList<api::BookingView> &shown() const { return m_rows; }
+    [[nodiscard]] kit::DashDataTable *table() const { return m_table; }
+    [[nodiscard]] BookingsTimeline *timeline() const { return m_timeline; }
+
+    void setDate(const QString &date);
+    void setView(const QString &view);
+    void setFilter(const QString &filter);
+    void seat(const api::BookingView &booking);
+    void complete(const api::BookingView &booking);
+    void noShow(const api::BookingView &booking);
+    void cancel(const api::BookingView &booking);
+
+private:
+    void apply();
+    void buildDayBar(QVBoxLayout *layout);
+    void applyStats(const QList<api::BookingView> &day, bool awaiting);
+    void applyNeedsTable(const QList<api::BookingView> &day);
+    void applyList(const platform::AsyncValue<QList<api::BookingView>> &day);
+    void applyTimeline(const platform::AsyncValue<QList<api::BookingView>> &day,
+                       const platform::AsyncValue<QList<api::FloorTable>> &tables,
+                       const DayWindow &window);
+    void followLink(const platform::AsyncValue<QList<api::BookingView>> &day);
+    void changed();
+    void restore(const state::DashMemo &memo);
+    void refetchDay();
+
+    platform::ProviderContainer &m_container;
+    std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
+    std::optional<QString> m_linkedDate;
+    std::optional<QString> m_linkedBooking;
+    std::optional<QString> m_followed;
+    platform::widgets::ProviderWatcher m_watcher;
+    std::unique_ptr<state::DashRememberedState> m_memory;
+    QString m_date;
+    QString m_view = QStringLiteral("list");
+    QString m_filter = QStringLiteral("active");
+    api::ApiDateTime m_now;
+    std::optional<QString> m_branch;
+    QList<api::BookingView> m_rows;
+
+    QWidget *m_gate = nullptr;
+    QWidget *m_content = nullptr;
+    kit::DashButton *m_today = nullptr;
+    kit::DashDateField *m_dateField = nullptr;
+    kit::DashSegmentedControl *m_viewSwitch = nullptr;
+    kit::DashSegmentedControl *m_filterSwitch = nullptr;
+    QWidget *m_onlineOff = nullptr;
+    selling::EqualCellGrid *m_stats = nullptr;
+    QWidget *m_needsTable = nullptr;
+    QWidget *m_listBox = nullptr;
+    kit::DashDataTable *m_table = nullptr;
+    QWidget *m_timelineBox = nullptr;
+    BookingsTimeline *m_timeline = nullptr;
+    QTimer *m_refresh = nullptr;
+    pages::ShownValues m_statsShown;
+    pages::ShownValues m_needsShown;
+    pages::ShownValues m_listShown;
+    pages::ShownValues m_timelineShown;
+};
+
+} // namespace velto::bookings

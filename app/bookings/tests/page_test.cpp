@@ -1,0 +1,184 @@
+#include "bookings/page.h"
+#include "bookings/timeline.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/table.h"
+
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace velto::bookings {
+namespace {
+
+using pages::testing::settle;
+
+std::string bookingJson(const char *id, const char *status, const char *starts, const char *ends,
+                        const char *tables)
+{
+    return std::string(R"({"id":")") + id + R"(","branch_id":"b1","status":")" + status
+           + R"(","starts_at":")" + starts + R"(","ends_at":")" + ends + R"(","held_from":")"
+           + starts + R"(","party_size":4,"guest_name":"Guest )" + id
+           + R"(","guest_phone":"","created_at":"2026-05-01T10:00:00Z","locale":"en",
+              "org_id":"o1","source":"host","updated_at":"2026-05-01T10:00:00Z",
+              "needs_table":false,"phone_verified":false,"table_ids":)"
+           + tables + R"(,"table_labels":[]})";
+}
+
+struct BookingsHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::shared_ptr<pages::testing::FakeNavigator> navigator;
+    BookingsPage *page = nullptr;
+    std::vector<QString> daysAsked;
+
+    explicit BookingsHarness(const QString &language = QStringLiteral("en"),
+                             const QString &location = QStringLiteral("/bookings"))
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("sell")))
+        , navigator(std::make_shared<pages::testing::FakeNavigator>(location))
+    {
+        capabilities = QList<QString>{QStringLiteral("bookings.read")};
+        routes[QStringLiteral("GET /bookings")] = [this](const api::ApiRequest &request) {
+            const QString branch = pages::testing::queryValue(request, QStringLiteral("branch_id"));
+            daysAsked.push_back(branch + QLatin1Char('/')
+                                + pages::testing::queryValue(request, QStringLiteral("date")));
+            std::string json = "["
+                               + bookingJson("k1", "confirmed", "2026-05-12T17:00:00Z",
+                                             "2026-05-12T19:00:00Z", R"(["t1","t2"])")
+                               + ","
+                               + bookingJson("k2", "completed", "2026-05-12T10:00:00Z",
+                                             "2026-05-12T11:00:00Z", "[]");
+            if (branch == QLatin1String("b2"))
+                json += ","
+                        + bookingJson("z9", "cancelled", "2026-05-12T12:00:00Z",
+                                      "2026-05-12T13:00:00Z", "[]");
+            return state::testing::jsonAnswer(json + "]");
+        };
+        answer(QStringLiteral("GET /bookings/settings"),
+               R"({"branch_id":"b1","enabled":true,"default_duration_minutes":90,"hold_minutes":15,
+                   "horizon_days":30,"hours":[],"lead_time_minutes":60,"max_party":10,"min_party":1,
+                   "require_otp":false,"slot_minutes":15,"blackout_dates":[]})");
+        answer(QStringLiteral("GET /floor/tables"),
+               R"([{"id":"t2","label":"b","seats":2,"is_active":true,"branch_id":"b1",
+                    "created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z",
+                    "org_id":"o1","pos_x":0,"pos_y":0,"width":60,"height":60,"rotation":0,
+                    "shape":"rect","status":"free"},
+                   {"id":"t1","label":"A","seats":4,"is_active":true,"branch_id":"b1",
+                    "created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z",
+                    "org_id":"o1","pos_x":0,"pos_y":0,"width":60,"height":60,"rotation":0,
+                    "shape":"rect","status":"free"}])");
+        start(language);
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+    }
+    void open(std::optional<QString> date = std::nullopt,
+              std::optional<QString> booking = std::nullopt)
+    {
+        page = new BookingsPage(*container, navigator, std::move(date), std::move(booking));
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+};
+
+class BookingsPageTest : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(BookingsPageTest, DayBarMovesTheDayInTheBranchZone)
+{
+    BookingsHarness harness(QString::fromLatin1(GetParam()));
+    harness.open();
+    // The fixture's clock is 10:00 UTC on 12 May, the same date in Cairo.
+    EXPECT_EQ(harness.page->date(), QStringLiteral("2026-05-12"));
+    EXPECT_EQ(harness.page->today(), QStringLiteral("2026-05-12"));
+    auto *todayButton = harness.window.findChild<QWidget *>(QStringLiteral("bookings-today"));
+    ASSERT_TRUE(todayButton);
+    EXPECT_TRUE(todayButton->isHidden());
+    harness.page->setDate(addBookingDays(harness.page->date(), -1));
+    settle();
+    EXPECT_EQ(harness.daysAsked.back(), QStringLiteral("b1/2026-05-11"));
+    EXPECT_FALSE(todayButton->isHidden());
+    // Active bookings by default; all five statuses with "all".
+    EXPECT_EQ(harness.page->shown().size(), 1);
+    harness.page->setFilter(QStringLiteral("all"));
+    settle();
+    EXPECT_EQ(harness.page->shown().size(), 2);
+}
+
+TEST_P(BookingsPageTest, TimelineLanesFollowTheActiveTablesAndMirror)
+{
+    BookingsHarness harness(QString::fromLatin1(GetParam()));
+    harness.open();
+    harness.page->setView(QStringLiteral("timeline"));
+    settle();
+    BookingsTimeline *timeline = harness.page->timeline();
+    ASSERT_TRUE(timeline);
+    const auto blocks = timeline->blocks();
+    // The confirmed booking on two tables is drawn in both lanes, A before b.
+    ASSERT_EQ(blocks.size(), 2u);
+    // 20:00 in Cairo is 8/12 of the noon-to-midnight window.
+    const double area = timeline->width() - kTimelineLabelWidth - kTimelineEndGap;
+    const double expectedStart = 8.0 / 12.0 * area;
+    if (QLatin1String(GetParam()) == QLatin1String("ar")) {
+        EXPECT_NEAR(blocks[0].rect.right(), timeline->width() - kTimelineLabelWidth - expectedStart,
+                    0.5);
+    } else {
+        EXPECT_NEAR(blocks[0].rect.left(), kTimelineLabelWidth + expectedStart, 0.5);
+    }
+    EXPECT_NEAR(blocks[0].rect.width(), 2.0 / 12.0 * area, 0.5);
+    EXPECT_LT(blocks[0].rect.top(), blocks[1].rect.top());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, BookingsPageTest, ::testing::Values("en", "ar"));
+
+// A booking link from the customer sheet names Zamalek (b2) while the scope still shows
+// Heliopolis (b1): following it against Heliopolis's cached day cleaned the address and lost
+// the link before the scope switched.
+TEST(BookingsLink, WaitsUntilTheScopeShowsTheLinkedBranch)
+{
+    BookingsHarness harness(QStringLiteral("en"),
+                            QStringLiteral("/bookings?branchId=b2&date=2026-05-12&booking=z9"));
+    harness.open(QStringLiteral("2026-05-12"), QStringLiteral("z9"));
+    settle();
+    EXPECT_EQ(harness.page->filter(), QStringLiteral("active"));
+    EXPECT_TRUE(harness.navigator->visited.empty());
+
+    harness.scope.branchId = QStringLiteral("b2");
+    harness.start(QStringLiteral("en"));
+    platform::widgets::setProviderContainer(&harness.window, harness.container.get());
+    harness.open(QStringLiteral("2026-05-12"), QStringLiteral("z9"));
+    settle();
+    EXPECT_EQ(harness.page->filter(), QStringLiteral("all"));
+    ASSERT_FALSE(harness.navigator->visited.empty());
+    EXPECT_EQ(harness.navigator->visited.back(), QStringLiteral("/bookings"));
+}
+
+TEST(BookingsTimelineGeometry, ContentWidthAndLanes)
+{
+    EXPECT_EQ(timelineContentWidth(1200, 13), 1200);
+    EXPECT_EQ(timelineContentWidth(700, 13), 960);
+    EXPECT_EQ(timelineContentWidth(0, 2), 720);
+
+    api::FloorTable table;
+    table.id = QStringLiteral("t1");
+    table.label = QStringLiteral("T1");
+    table.seats = 4;
+    api::BookingView none;
+    none.id = QStringLiteral("n");
+    api::BookingView elsewhere;
+    elsewhere.id = QStringLiteral("e");
+    elsewhere.tableIds = {QStringLiteral("gone")};
+    const auto lanes = timelineLanes({table}, {none, elsewhere}, QStringLiteral("Needs a table"));
+    ASSERT_EQ(lanes.size(), 2u);
+    EXPECT_EQ(lanes[0].label, QStringLiteral("T1 · 4"));
+    EXPECT_TRUE(lanes[0].bookings.isEmpty()); // an inactive or unknown table draws nowhere
+    EXPECT_EQ(lanes[1].key, QStringLiteral("__none"));
+    EXPECT_EQ(lanes[1].bookings.size(), 1);
+}
+
+} // namespace
+} // namespace velto::bookings
