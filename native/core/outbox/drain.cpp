@@ -2,6 +2,7 @@
 
 #include "core/ledger/local_till.h"
 #include "core/ledger/rows.h"
+#include "core/ledger_ops/pay_out_notices.h"
 #include "core/outbox/attendance.h"
 #include "core/outbox/customers.h"
 #include "core/store/retention.h"
@@ -258,6 +259,19 @@ base::Task<OutboxDrain::Replayed> OutboxDrain::send_prepared(OutboxHost &host, O
     if (sent) {
         read_answer(row, *sent, replayed);
         co_return replayed;
+    }
+    // A pay-out refused for its expense-advance tag goes again at once without the tag.
+    const PayOutRefusalContext pay_out{
+        host.store(), host.locale(), [&host](const std::string &level, const std::string &message) {
+            host.log(level, message);
+        }};
+    if (auto rewritten = note_pay_out_advance_refusal(pay_out, row, sent.error().error)) {
+        const ExecutorContext context{
+            host.store(), host.clock_skew_seconds(), [&host] { return host.lan_device_id(); }, {}};
+        if (auto again = outbox_execute_op(context, *rewritten)) {
+            auto resending = send_prepared(host, std::move(*rewritten), std::move(*again));
+            co_return co_await std::move(resending);
+        }
     }
     replayed.failed_status = sent.error().status;
     replayed.failed_body = std::move(sent.error().body);
