@@ -49,6 +49,15 @@ void VeltoClippedText::setTextStyle(const VeltoTextStyle &style)
     update();
 }
 
+void VeltoClippedText::carryColors(const VeltoColors &from, const VeltoColors &to)
+{
+    if (m_color)
+        m_color = carryColor(*m_color, from, to);
+    if (m_underlineColor)
+        m_underlineColor = carryColor(*m_underlineColor, from, to);
+    update();
+}
+
 void VeltoClippedText::setColor(std::optional<QColor> color)
 {
     m_color = color;

@@ -2,6 +2,7 @@
 // A label cut to one (or a few) lines that, only when its text is actually cut, offers the full
 // text as a hold hint (a tooltip shown on hover or long press). Also the one-pixel hairline.
 
+#include "design/theme.h"
 #include "design/tokens/typography.h"
 
 #include <QColor>
@@ -16,7 +17,7 @@ namespace velto::design {
 [[nodiscard]] bool clippedTextIsCut(double textWidth, double boxWidth, double textHeight,
                                     double boxHeight, bool exceededMaxLines, bool overflowVisible);
 
-class VeltoClippedText : public QWidget
+class VeltoClippedText : public QWidget, public VeltoThemedColors
 {
 public:
     explicit VeltoClippedText(const QString &text = {}, QWidget *parent = nullptr);
@@ -32,9 +33,11 @@ public:
     void setUnderline(bool underline, std::optional<QColor> color = std::nullopt);
 
     [[nodiscard]] const QString &text() const { return m_text; }
+    [[nodiscard]] std::optional<QColor> color() const { return m_color; }
     [[nodiscard]] bool isCut() const { return m_cut; }
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
+    void carryColors(const VeltoColors &from, const VeltoColors &to) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

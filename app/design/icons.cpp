@@ -555,6 +555,13 @@ void VeltoIcon::setIconSize(double size)
     update();
 }
 
+void VeltoIcon::carryColors(const VeltoColors &from, const VeltoColors &to)
+{
+    if (m_color)
+        m_color = carryColor(*m_color, from, to);
+    update();
+}
+
 void VeltoIcon::setColor(std::optional<QColor> color)
 {
     m_color = color;

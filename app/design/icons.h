@@ -4,6 +4,7 @@
 // direction-bearing names.
 
 #include "design/glyphs.h"
+#include "design/theme.h"
 
 #include <QWidget>
 
@@ -27,7 +28,7 @@ bool paintVeltoIcon(QPainter &painter, const QRectF &rect, const QString &name, 
                     const QColor &knockout, bool rightToLeft);
 
 // A widget showing one named icon; zero size when the name is empty or unknown.
-class VeltoIcon : public QWidget
+class VeltoIcon : public QWidget, public VeltoThemedColors
 {
 public:
     explicit VeltoIcon(QString name = {}, double size = 16, QWidget *parent = nullptr);
@@ -40,6 +41,7 @@ public:
     [[nodiscard]] const QString &name() const { return m_name; }
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+    void carryColors(const VeltoColors &from, const VeltoColors &to) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

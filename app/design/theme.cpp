@@ -11,7 +11,53 @@ namespace {
 const char *const kThemeProperty = "veltoThemeDark";
 bool g_dark = false;
 
+// Colours chosen when a widget was built stay in its palette; a theme switch carries them over,
+// or titles and amounts keep the old theme's ink on the new ground until the page is rebuilt.
+void carryWidgets(const VeltoColors &from, const VeltoColors &to)
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (VeltoTheme::overridden(widget))
+            continue;
+        if (widget->testAttribute(Qt::WA_SetPalette)) {
+            QPalette palette = widget->palette();
+            bool changed = false;
+            for (int g = 0; g < QPalette::NColorGroups; ++g)
+                for (int r = 0; r < QPalette::NColorRoles; ++r) {
+                    const auto group = QPalette::ColorGroup(g);
+                    const auto role = QPalette::ColorRole(r);
+                    if (!palette.isBrushSet(group, role))
+                        continue;
+                    const QColor old = palette.color(group, role);
+                    const QColor carried = carryColor(old, from, to);
+                    if (carried != old) {
+                        palette.setColor(group, role, carried);
+                        changed = true;
+                    }
+                }
+            if (changed)
+                widget->setPalette(palette);
+        }
+        if (auto *own = dynamic_cast<VeltoThemedColors *>(widget))
+            own->carryColors(from, to);
+    }
+}
+
 } // namespace
+
+QColor carryColor(const QColor &color, const VeltoColors &from, const VeltoColors &to)
+{
+    if (!color.isValid())
+        return color;
+    const auto source = from.fields();
+    const auto target = to.fields();
+    for (std::size_t i = 0; i < source.size(); ++i)
+        if (source[i]->rgb() == color.rgb()) {
+            QColor out = *target[i];
+            out.setAlphaF(color.alphaF());
+            return out;
+        }
+    return color;
+}
 
 const VeltoTheme &VeltoTheme::light()
 {
@@ -34,7 +80,9 @@ void VeltoTheme::setCurrent(bool isDark)
 {
     if (g_dark == isDark)
         return;
+    const VeltoColors &from = current().colors();
     g_dark = isDark;
+    carryWidgets(from, current().colors());
     emit VeltoThemeNotifier::instance()->themeChanged();
     // Painted widgets read the palette when they paint.
     for (QWidget *window : QApplication::topLevelWidgets())
@@ -49,6 +97,14 @@ const VeltoTheme &VeltoTheme::of(const QWidget *widget)
             return value.toBool() ? dark() : light();
     }
     return current();
+}
+
+bool VeltoTheme::overridden(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (w->property(kThemeProperty).isValid())
+            return true;
+    return false;
 }
 
 void VeltoTheme::setThemeOverride(QWidget *widget, bool isDark)

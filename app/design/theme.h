@@ -25,6 +25,8 @@ public:
     // The theme for a widget: the nearest override among it and its parents, else the current.
     [[nodiscard]] static const VeltoTheme &of(const QWidget *widget);
     static void setThemeOverride(QWidget *widget, bool dark);
+    // Whether the widget or a parent carries a theme of its own.
+    [[nodiscard]] static bool overridden(const QWidget *widget);
 
     [[nodiscard]] const VeltoColors &colors() const { return *m_colors; }
     [[nodiscard]] bool isDark() const { return m_dark; }
@@ -39,6 +41,20 @@ private:
 
     const VeltoColors *m_colors;
     bool m_dark;
+};
+
+// The colour of `to` that stands where `color` stands in `from`, with `color`'s alpha; a colour
+// that is no token of `from` stays as it is.
+[[nodiscard]] QColor carryColor(const QColor &color, const VeltoColors &from,
+                                const VeltoColors &to);
+
+// A widget that keeps colours outside its palette. When the app-wide theme changes, the colours
+// set in palettes are carried to the new theme; such a widget carries its own.
+class VeltoThemedColors
+{
+public:
+    virtual ~VeltoThemedColors() = default;
+    virtual void carryColors(const VeltoColors &from, const VeltoColors &to) = 0;
 };
 
 // Tells widgets that the app-wide theme changed, so that they repaint.

@@ -123,6 +123,12 @@ void DashAnimatedNumber::setTextStyle(const design::VeltoTextStyle &style)
     update();
 }
 
+void DashAnimatedNumber::carryColors(const design::VeltoColors &from, const design::VeltoColors &to)
+{
+    m_color = design::carryColor(m_color, from, to);
+    update();
+}
+
 void DashAnimatedNumber::setColor(QColor color)
 {
     m_color = color;

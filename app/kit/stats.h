@@ -5,6 +5,7 @@
 
 #include "kit/foundation/press.h"
 
+#include "design/theme.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
@@ -47,7 +48,7 @@ dashFitFigure(const QStringList &texts, const std::vector<double> &sizes, double
 [[nodiscard]] double dashCountUp(double t);
 
 // A number that counts up from 0 over 1100 ms when first shown; a new value shows at once.
-class DashAnimatedNumber : public QWidget
+class DashAnimatedNumber : public QWidget, public design::VeltoThemedColors
 {
     Q_OBJECT
 public:
@@ -56,6 +57,7 @@ public:
     void setFormatter(std::function<QString(double)> formatter);
     void setTextStyle(const design::VeltoTextStyle &style);
     void setColor(QColor color);
+    void carryColors(const design::VeltoColors &from, const design::VeltoColors &to) override;
 
     [[nodiscard]] double shownValue() const;
     [[nodiscard]] QString text() const;

@@ -1,3 +1,4 @@
+#include "design/clipped_text.h"
 #include "design/fonts.h"
 #include "design/theme.h"
 #include "design/tokens/colors.h"
@@ -7,6 +8,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLabel>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -128,6 +130,42 @@ TEST(Theme, OverrideAppliesToSubtree)
     EXPECT_TRUE(VeltoTheme::of(child).isDark());
     EXPECT_EQ(VeltoColors::of(child).canvas, VeltoColors::dark().canvas);
     EXPECT_EQ(VeltoTheme::dark().palette().color(QPalette::Window), VeltoColors::dark().canvas);
+}
+
+// Colours picked when a widget was built follow a live theme switch; a region with a theme of
+// its own keeps them.
+TEST(Theme, ASwitchCarriesBuiltColoursToTheNewTheme)
+{
+    VeltoTheme::setCurrent(false);
+    const auto labelled = [](QWidget *parent, const QColor &color) {
+        auto *label = new QLabel(QStringLiteral("Orders"), parent);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+        return label;
+    };
+    QWidget root;
+    QLabel *title = labelled(&root, VeltoColors::light().text);
+    QLabel *faded = labelled(&root, withAlpha(VeltoColors::light().textMuted, 0.5));
+    QLabel *odd = labelled(&root, QColor(0x12, 0x34, 0x56));
+    auto *clipped = new VeltoClippedText(QStringLiteral("Zamalek"), &root);
+    clipped->setColor(VeltoColors::light().textMuted);
+    QWidget *header = new QWidget(&root);
+    VeltoTheme::setThemeOverride(header, true);
+    QLabel *onHeader = labelled(header, VeltoColors::dark().text);
+
+    VeltoTheme::setCurrent(true);
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), VeltoColors::dark().text);
+    EXPECT_EQ(faded->palette().color(QPalette::WindowText),
+              withAlpha(VeltoColors::dark().textMuted, 0.5));
+    EXPECT_EQ(odd->palette().color(QPalette::WindowText), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(clipped->color(), VeltoColors::dark().textMuted);
+    EXPECT_EQ(onHeader->palette().color(QPalette::WindowText), VeltoColors::dark().text);
+
+    VeltoTheme::setCurrent(false);
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), VeltoColors::light().text);
+    EXPECT_EQ(clipped->color(), VeltoColors::light().textMuted);
+    EXPECT_EQ(onHeader->palette().color(QPalette::WindowText), VeltoColors::dark().text);
 }
 
 TEST(Fonts, BundledFamiliesLoad)
