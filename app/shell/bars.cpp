@@ -46,14 +46,21 @@ void onChrome(QWidget *bar)
 
 PaletteButton::PaletteButton(platform::ProviderContainer &container, bool wide, QWidget *parent)
     : kit::DashPressable(parent)
+    , m_watcher(this, container, [this] { apply(); })
     , m_wide(wide)
 {
     setObjectName(QStringLiteral("palette-button"));
-    m_label = tx(container.read(state::tProvider), QStringLiteral("common.search"),
-                 QStringLiteral("Search…"));
-    setSemanticLabel(m_label);
     setOnTap([this] { showDashCommandPalette(this); });
     setWide(wide);
+    apply();
+}
+
+void PaletteButton::apply()
+{
+    m_label = tx(m_watcher.watch(state::tProvider), QStringLiteral("common.search"),
+                 QStringLiteral("Search…"));
+    setSemanticLabel(m_label);
+    update();
 }
 
 void PaletteButton::setWide(bool wide)

@@ -32,6 +32,7 @@ public:
     PaletteButton(platform::ProviderContainer &container, bool wide, QWidget *parent = nullptr);
     void setWide(bool wide);
     [[nodiscard]] bool wide() const { return m_wide; }
+    [[nodiscard]] const QString &label() const { return m_label; }
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
@@ -39,6 +40,9 @@ protected:
                    const kit::DashPressState &state) override;
 
 private:
+    void apply();
+
+    platform::widgets::ProviderWatcher m_watcher;
     bool m_wide;
     QString m_label;
 };

@@ -380,14 +380,34 @@ void DashShell::rebuild()
     setLayoutDirection(t.textDirection());
     const bool phone
         = kit::DashBreakpoints::isPhoneWidth(window() != nullptr ? window()->width() : width());
+    const bool relanguaged = m_built && t.language() != m_language;
+    m_language = t.language();
     if (!m_built || phone != m_phone) {
         m_phone = phone;
         m_built = true;
         applyLayout();
     }
+    // Pages take their texts when they are built: another language builds the page again, as
+    // opening it would, so nothing stays in the old one.
+    if (relanguaged)
+        rebuildPage();
     if (m_sidebar != nullptr)
         m_sidebar->setCollapsed(collapsed);
     placeOverlays();
+}
+
+void DashShell::rebuildPage()
+{
+    if (!m_page)
+        return;
+    const auto router = m_watcher.container().read(dashRouterProvider);
+    const auto *shown = router ? router->shown() : nullptr;
+    if (shown == nullptr || shown->state.pageKey != m_state.pageKey)
+        return;
+    // The error page comes with a frame of its own; this frame only needs its page again.
+    showPage(shown->route != nullptr ? router->buildPage(*shown)
+                                     : new DashNotFoundPage(m_watcher.container()),
+             shown->state);
 }
 
 void DashShell::applyLayout()

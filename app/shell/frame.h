@@ -125,6 +125,7 @@ protected:
 
 private:
     void rebuild();
+    void rebuildPage();
     void applyLayout();
     void applyScope(const platform::Location &location);
     void watchScroll();
@@ -136,6 +137,7 @@ private:
     std::optional<platform::Location> m_lastLocation;
     bool m_phone = false;
     bool m_built = false;
+    QString m_language;
     bool m_footerShown = true;
     QPointer<QWidget> m_page;
     QWidget *m_pageSlot = nullptr;

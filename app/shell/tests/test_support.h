@@ -51,6 +51,7 @@ struct ShellFixture
                 return velto::state::testing::jsonAnswer("[]");
             });
     std::optional<state::NavLeafVisible> visible;
+    std::vector<platform::Override> extra;
     std::unique_ptr<platform::ProviderContainer> container;
 
     void start(std::optional<state::SessionInfo> session,
@@ -67,6 +68,7 @@ struct ShellFixture
         };
         if (visible)
             overrides.push_back(state::navLeafVisibleProvider.overrideWithValue(*visible));
+        overrides.insert(overrides.end(), extra.begin(), extra.end());
         container = std::make_unique<platform::ProviderContainer>(std::move(overrides));
         (void)velto::state::testing::runTask(
             platform::readFuture(*container, state::sessionProvider));

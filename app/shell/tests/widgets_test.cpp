@@ -150,6 +150,7 @@ class ShellWidgetTest : public ::testing::Test
 {
 protected:
     velto::shell::testing::ShellFixture fixture;
+    platform::ProviderContainer *containerSlot = nullptr;
     std::unique_ptr<QWidget> window;
 
     void SetUp() override { velto::design::DashMotion::setReduced(true); }
@@ -598,6 +599,53 @@ TEST_F(ShellWidgetTest, StoreAlertBannerSaysWhereTheQueuedChangesWent)
         EXPECT_EQ(banner->accessibleName(), banner->text());
         window.reset();
     }
+}
+
+// Pages take their texts when built: a language switch builds the framed page again, and the
+// header's search button follows too.
+TEST_F(ShellWidgetTest, ALanguageSwitchRebuildsTheFramedPageInTheNewLanguage)
+{
+    platform::ProviderContainer **slot = &containerSlot;
+    platform::widgets::RouterConfig config;
+    config.initialLocation = QStringLiteral("/tills");
+    config.routes.push_back(platform::widgets::RouteNode::shell(
+        [slot](const platform::widgets::RouteState &state) -> platform::widgets::ShellFrame * {
+            return new DashShell(**slot, state);
+        },
+        {platform::widgets::RouteNode::route(
+            QStringLiteral("/tills"), [slot](const platform::widgets::RouteState &) {
+                auto *title
+                    = new QLabel((*slot)->read(state::tProvider)(QStringLiteral("nav.tills")));
+                title->setObjectName(QStringLiteral("page-title"));
+                return title;
+            })}));
+    auto router = std::make_shared<platform::widgets::Router>(std::move(config));
+    fixture.extra.push_back(dashRouterProvider.overrideWithValue(router));
+    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
+    containerSlot = fixture.container.get();
+    auto *w = host(1280);
+    auto *view = new platform::widgets::RouterView(router.get(), w);
+    view->resize(w->size());
+    w->show();
+    velto::shell::testing::settle();
+    const auto shown = [&] {
+        QLabel *title = nullptr;
+        for (auto *label : w->findChildren<QLabel *>(QStringLiteral("page-title")))
+            if (label->isVisible())
+                title = label;
+        return title ? title->text() : QString();
+    };
+    const auto search = [&] {
+        auto *button = w->findChild<PaletteButton *>(QStringLiteral("palette-button"));
+        return button ? button->label() : QString();
+    };
+    ASSERT_EQ(shown(), QStringLiteral("Tills"));
+    EXPECT_EQ(search(), QStringLiteral("Search"));
+    velto::state::testing::runTask(fixture.container->notifier(state::localeProvider).set("ar"));
+    velto::shell::testing::settle();
+    EXPECT_EQ(shown(), QStringLiteral("الخزائن"));
+    EXPECT_EQ(search(), QStringLiteral("بحث"));
+    delete view;
 }
 
 TEST_F(ShellWidgetTest, OrgPickerOnlyForPlatformStaffAndBranchPickerOptions)
