@@ -431,6 +431,84 @@ CoreResult<void> apply_snapshot(ApplyState &s)
     return {};
 }
 
+// A LIKE pattern matching the text itself: "\\", "%" and "_" escaped with "\\".
+std::string apply_like_literal(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '\\' || c == '%' || c == '_')
+            out.push_back('\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
+// Drops the ticket customer links the mirrored tickets show the service has caught up with,
+// and those of voided or settled tickets.
+CoreResult<void> apply_ticket_customer_cleanup(ApplyState &s)
+{
+    static constexpr std::string_view kPrefix = "ticket_customer:";
+    std::vector<std::pair<std::string, std::string>> entries;
+    {
+        auto &st = s.db.statement("SELECT k, v FROM kv WHERE k LIKE ?1 || '%' ESCAPE '\\'");
+        st.bind(1, apply_like_literal(kPrefix));
+        while (st.executeStep())
+            entries.emplace_back(st.getColumn(0).getString(), st.getColumn(1).getString());
+        st.reset();
+    }
+    for (const auto &[key, value] : entries) {
+        if (!key.starts_with(kPrefix))
+            continue;
+        const std::string ticket = key.substr(kPrefix.size());
+        std::optional<std::pair<int64_t, std::string>> row;
+        {
+            auto &st = s.db.statement("SELECT seq, data FROM sync_rows WHERE branch_id=?1 AND "
+                                      "type='open_ticket' AND id=?2");
+            st.bind(1, s.branch_id);
+            st.bind(2, ticket);
+            if (st.executeStep())
+                row.emplace(st.getColumn(0).getInt64(), st.getColumn(1).getString());
+            st.reset();
+        }
+        if (!row)
+            continue;
+        auto data = base::json::parse(row->second);
+        if (!data || !data->is_object())
+            continue;
+        const auto &object = data->as_object();
+        bool drop = false;
+        if (const auto *status = object.if_contains("status");
+            status && status->is_string()
+            && (status->as_string() == "voided" || status->as_string() == "settled")) {
+            drop = true;
+        } else if (object.contains("customer_id")) {
+            bool pending = false;
+            {
+                auto &st = s.db.statement(
+                    "SELECT EXISTS(SELECT 1 FROM outbox WHERE (id=?1 OR id LIKE ?2 || ':%' "
+                    "ESCAPE '\\') AND status IN ('pending','inflight','dead'))");
+                const std::string op_id = "ticket-customer:" + ticket;
+                st.bind(1, op_id);
+                st.bind(2, apply_like_literal(op_id));
+                pending = st.executeStep() && st.getColumn(0).getInt() != 0;
+                st.reset();
+            }
+            int64_t sent = 0;
+            if (auto link = base::json::parse(value); link && link->is_object())
+                if (const auto *seq = link->as_object().if_contains("sent_seq");
+                    seq && seq->is_int64())
+                    sent = seq->as_int64();
+            drop = !pending && row->first >= sent;
+        }
+        if (!drop)
+            continue;
+        auto &st = s.db.statement("DELETE FROM kv WHERE k=?1");
+        st.bind(1, key);
+        st.exec();
+    }
+    return {};
+}
+
 } // namespace
 
 const std::vector<std::string> &sync_known_types()
@@ -501,6 +579,9 @@ CoreResult<PageApplied> sync_apply_page(Store &store, const std::string &branch_
         s.prune.now_ms = now_ms;
         s.prune.window_from = s.completeness.window_from;
         applied = page.response.full ? apply_snapshot(s) : apply_incremental(s);
+        if (applied
+            && std::find(s.topics.begin(), s.topics.end(), "open_tickets") != s.topics.end())
+            applied = apply_ticket_customer_cleanup(s);
     } catch (const std::exception &e) {
         applied = tl::unexpected(CoreError::db(e.what()));
     }
