@@ -5,6 +5,7 @@
 #include "team/data/setup_data.h"
 #include "team/data/staff_query.h"
 #include "team/data/team_format.h"
+#include "team/departments_dialog.h"
 #include "team/refresh_button.h"
 #include "team/refresh_toast.h"
 
@@ -375,6 +376,12 @@ EmployeesPage::EmployeesPage(platform::ProviderContainer &container,
     m_list->table()->setSearchHint(t(QStringLiteral("staff.searchEmployees")));
 
     m_refresh = new SulvaneRefreshButton(container);
+    m_departments = new kit::DashButton(t(QStringLiteral("staff.departments")));
+    m_departments->setObjectName(QStringLiteral("employees-departments"));
+    m_departments->setIcon(QStringLiteral("users"));
+    m_departments->setAction([this] { showDepartmentsDialog(this, m_container); });
+    m_departments->setOnIntent(
+        [this] { state::DashPrefetcher(m_container).warm(staffDepartmentsProvider); });
 
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("employees-body"));
@@ -385,7 +392,7 @@ EmployeesPage::EmployeesPage(platform::ProviderContainer &container,
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("staff.employees"));
     header.subtitle = t(QStringLiteral("staff.employeesSubtitle2"));
-    header.actions = {m_refresh};
+    header.actions = {m_refresh, m_departments};
     header.filters = m_list->filterBar();
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
     auto *outer = new QVBoxLayout(this);

@@ -23,12 +23,10 @@ namespace velto::team {
 
 namespace {
 
-constexpr int kNameWidth = 192;
-constexpr int kNameWidthPhone = 168;
-constexpr int kDayMin = 100;
-constexpr int kDayMinPhone = 108;
-const char *const kDayKeys[7]
-    = {"staff.sun", "staff.mon", "staff.tue", "staff.wed", "staff.thu", "staff.fri", "staff.sat"};
+constexpr int kSgNameWidth = 192;
+constexpr int kSgNameWidthPhone = 168;
+constexpr int kSgDayMin = 100;
+constexpr int kSgDayMinPhone = 108;
 
 // A grid cell: today's column is tinted, and every cell but the header row has a line on top.
 class ScheduleCell : public QWidget
@@ -125,7 +123,7 @@ kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec, QWi
     const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
     const QStringList &days = spec.days;
     const bool phone = spec.phone;
-    const int nameWidth = phone ? kNameWidthPhone : kNameWidth;
+    const int nameWidth = phone ? kSgNameWidthPhone : kSgNameWidth;
     const QHash<QString, QString> &branchNames = spec.branchNames;
     const QString &resolved = spec.branchId;
 
@@ -167,8 +165,8 @@ kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec, QWi
         auto *cell = new ScheduleCell(isToday, false, body);
         cell->setObjectName(QStringLiteral("schedule-day-") + day);
         const int weekday = weekdayOf(day).value_or(0);
-        scText(cell, t(QString::fromLatin1(kDayKeys[weekday])), design::DashType::smallStrong(),
-               isToday ? c.text : c.textMuted);
+        scText(cell, t(QString::fromLatin1(kWeekdayTextKeys[weekday])),
+               design::DashType::smallStrong(), isToday ? c.text : c.textMuted);
         scText(cell, spec.dateLabel(day), design::DashType::small(),
                isToday ? c.text : c.textMuted);
         if (isToday)
@@ -342,8 +340,8 @@ kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec, QWi
     addRow(openName, openCells, rowIndex, 56);
     nameColumn->addStretch(1);
 
-    auto *table
-        = new kit::DashPinnedScroller(names, body, 7 * (phone ? kDayMinPhone : kDayMin), parent);
+    auto *table = new kit::DashPinnedScroller(names, body, 7 * (phone ? kSgDayMinPhone : kSgDayMin),
+                                              parent);
     table->setObjectName(QStringLiteral("schedule-grid"));
     return table;
 }

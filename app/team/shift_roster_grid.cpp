@@ -3,6 +3,7 @@
 #include "team/data/attendance_errors.h"
 #include "team/data/setup_data.h"
 #include "team/data/team_format.h"
+#include "team/data/week.h"
 #include "team/refresh_toast.h"
 
 #include "kit/display.h"
@@ -32,14 +33,10 @@ namespace velto::team {
 
 namespace {
 
-constexpr int kRowHeight = 44;
-constexpr int kNameWidth = 192;
-constexpr int kNameWidthPhone = 136;
-constexpr int kDaysMinWidth = 736;
-// Saturday first.
-constexpr int kWeekOrder[7] = {6, 0, 1, 2, 3, 4, 5};
-const char *const kDayKeys[7]
-    = {"staff.sun", "staff.mon", "staff.tue", "staff.wed", "staff.thu", "staff.fri", "staff.sat"};
+constexpr int kRgRowHeight = 44;
+constexpr int kRgNameWidth = 192;
+constexpr int kRgNameWidthPhone = 136;
+constexpr int kRgDaysMinWidth = 736;
 
 QString rgCellKey(const QString &employeeId, std::optional<int> day)
 {
@@ -65,7 +62,7 @@ QList<api::WorkShift> rgShiftsOf(const api::Employee &employee, const QList<api:
 QWidget *rgHeaderCell(QWidget *parent, const QString &text, const QString &icon = {})
 {
     auto *cell = new QWidget(parent);
-    cell->setFixedHeight(kRowHeight);
+    cell->setFixedHeight(kRgRowHeight);
     auto *row = new QHBoxLayout(cell);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(4);
@@ -280,7 +277,7 @@ void ShiftRosterGrid::rebuild(const QList<api::Employee> &employees,
 {
     const state::Translator t = m_watcher.container().read(state::tProvider);
     const bool phone = kit::DashBreakpoints::isPhone(this);
-    const int nameWidth = phone ? kNameWidthPhone : kNameWidth;
+    const int nameWidth = phone ? kRgNameWidthPhone : kRgNameWidth;
 
     auto *names = new QWidget;
     names->setObjectName(QStringLiteral("roster-names"));
@@ -299,8 +296,9 @@ void ShiftRosterGrid::rebuild(const QList<api::Employee> &employees,
     grid->addWidget(rgHeaderCell(days, t(QStringLiteral("staff.everyDay")), QStringLiteral("sun")),
                     0, 0);
     for (int i = 0; i < 7; ++i)
-        grid->addWidget(rgHeaderCell(days, t(QString::fromLatin1(kDayKeys[kWeekOrder[i]]))), 0,
-                        i + 1);
+        grid->addWidget(
+            rgHeaderCell(days, t(QString::fromLatin1(kWeekdayTextKeys[kSaturdayFirst[i]]))), 0,
+            i + 1);
     for (int i = 0; i < 8; ++i)
         grid->setColumnStretch(i, 1);
 
@@ -308,7 +306,7 @@ void ShiftRosterGrid::rebuild(const QList<api::Employee> &employees,
     int row = 1;
     for (const api::Employee &employee : employees) {
         auto *name = new QWidget(names);
-        name->setFixedHeight(kRowHeight);
+        name->setFixedHeight(kRgRowHeight);
         auto *nameRow = new QHBoxLayout(name);
         nameRow->setContentsMargins(8, 0, 8, 0);
         auto *text = new design::VeltoClippedText(employee.name, name);
@@ -320,7 +318,7 @@ void ShiftRosterGrid::rebuild(const QList<api::Employee> &employees,
         const EmployeeRoster entry = roster.value(employee.id);
         for (int column = 0; column < 8; ++column) {
             const std::optional<int> day
-                = column == 0 ? std::nullopt : std::optional<int>(kWeekOrder[column - 1]);
+                = column == 0 ? std::nullopt : std::optional<int>(kSaturdayFirst[column - 1]);
             const std::optional<api::ScheduleAssignment> mine
                 = day ? entry.byWeekday[std::size_t(*day)] : entry.everyDay;
             const std::optional<api::ScheduleAssignment> inherited
@@ -364,7 +362,7 @@ void ShiftRosterGrid::rebuild(const QList<api::Employee> &employees,
             menu->setAlign(kit::DashPopoverAlign::Start);
             cell->setMenu(menu);
             auto *holder = new QWidget(days);
-            holder->setFixedHeight(kRowHeight);
+            holder->setFixedHeight(kRgRowHeight);
             auto *holderRow = new QHBoxLayout(holder);
             holderRow->setContentsMargins(0, 6, 0, 6);
             holderRow->addWidget(cell);
@@ -373,7 +371,7 @@ void ShiftRosterGrid::rebuild(const QList<api::Employee> &employees,
         ++row;
     }
     nameColumn->addStretch(1);
-    auto *table = new kit::DashPinnedScroller(names, days, kDaysMinWidth - nameWidth);
+    auto *table = new kit::DashPinnedScroller(names, days, kRgDaysMinWidth - nameWidth);
     table->setObjectName(QStringLiteral("roster-table"));
     showState(table);
 }

@@ -45,9 +45,8 @@ namespace {
 QStringList spShortDays(const state::Translator &t)
 {
     QStringList names;
-    for (const char *key : {"staff.sat", "staff.sun", "staff.mon", "staff.tue", "staff.wed",
-                            "staff.thu", "staff.fri"})
-        names.append(t(QString::fromLatin1(key)));
+    for (const int day : kSaturdayFirst)
+        names.append(t(QString::fromLatin1(kWeekdayTextKeys[day])));
     return names;
 }
 

@@ -29,6 +29,9 @@ namespace velto::team {
 [[nodiscard]] int weeksFromNow(const QString &week, const QString &today);
 // 0 = Sunday … 6 = Saturday; none for a text that is not a date.
 [[nodiscard]] std::optional<int> weekdayOf(const QString &date);
+// The short name's text key of each weekday, 0 = Sunday.
+inline constexpr const char *kWeekdayTextKeys[7]
+    = {"staff.sun", "staff.mon", "staff.tue", "staff.wed", "staff.thu", "staff.fri", "staff.sat"};
 // Days listed and summarised Saturday first.
 inline constexpr int kSaturdayFirst[7] = {6, 0, 1, 2, 3, 4, 5};
 // One line for a set of weekdays: the all-days or no-day label, else runs in Saturday-first

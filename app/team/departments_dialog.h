@@ -1,0 +1,55 @@
+// The organisation's departments with their head counts and managers: a name typed and added, a
+// department deleted after a confirmation. Neither renames nor sets a manager.
+#pragma once
+
+#include "platform/widgets/providers.h"
+
+#include <QString>
+#include <QWidget>
+
+namespace velto::kit {
+class DashIconButton;
+class DashOverlayRoute;
+class DashTextInput;
+} // namespace velto::kit
+
+namespace velto::api {
+struct Department;
+} // namespace velto::api
+
+namespace velto::team {
+
+class DepartmentsDialog : public QWidget
+{
+public:
+    DepartmentsDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
+                      QWidget *parent = nullptr);
+
+    [[nodiscard]] kit::DashTextInput *nameInput() const { return m_name; }
+    [[nodiscard]] kit::DashIconButton *addButton() const { return m_add; }
+    [[nodiscard]] bool busy() const { return m_busy; }
+    void setName(const QString &name);
+    // Creates a department from the typed name.
+    void add();
+    // Asks, then deletes the department.
+    void remove(const api::Department &department);
+
+private:
+    void apply();
+    void refreshAdd();
+
+    platform::ProviderContainer &m_container;
+    platform::widgets::ProviderWatcher m_watcher;
+    QString m_typed;
+    bool m_busy = false;
+    QString m_signature;
+    kit::DashTextInput *m_name = nullptr;
+    kit::DashIconButton *m_add = nullptr;
+    QWidget *m_list = nullptr;
+    QWidget *m_shown = nullptr;
+};
+
+kit::DashOverlayRoute *showDepartmentsDialog(QWidget *context,
+                                             platform::ProviderContainer &container);
+
+} // namespace velto::team

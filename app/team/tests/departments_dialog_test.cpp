@@ -1,0 +1,133 @@
+#include "team/data/staff_query.h"
+#include "team/departments_dialog.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/overlays.h"
+#include "state/testing/fake_transport.h"
+
+#include "api/client/staff_people.h"
+
+#include <QLineEdit>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace velto::team {
+namespace {
+
+using pages::testing::bodyOf;
+using pages::testing::settle;
+
+const char *kDepartmentsAnswer = R"([
+ {"id":"d1","org_id":"o1","name":"Bar","employee_count":3,"manager_name":"Karim Adel",
+  "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])";
+
+struct DepartmentsHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    DepartmentsDialog *dialog = nullptr;
+
+    explicit DepartmentsHarness(QList<QString> caps)
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
+    {
+        capabilities = std::move(caps);
+        answer(QStringLiteral("GET /staff/departments"), kDepartmentsAnswer);
+        answer(QStringLiteral("POST /staff/departments"),
+               R"({"id":"d2","org_id":"o1","name":"Kitchen","employee_count":0,)"
+               R"("created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"})");
+        answer(QStringLiteral("DELETE /staff/departments/d1"), "{}");
+        start();
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1000, 800);
+        window.setCentralWidget(new QWidget);
+        window.show();
+        showDepartmentsDialog(window.centralWidget(), *container);
+        settle();
+        dialog = dynamic_cast<DepartmentsDialog *>(
+            window.findChild<QWidget *>(QStringLiteral("departments-dialog")));
+    }
+    [[nodiscard]] bool shown(const char *name) const
+    {
+        auto *widget = window.findChild<QWidget *>(QString::fromLatin1(name));
+        return widget && widget->isVisible();
+    }
+};
+
+TEST(DepartmentsDialog, ActionsFollowTheCapabilities)
+{
+    struct Row
+    {
+        const char *name;
+        QList<QString> caps;
+        bool addLine;
+        bool remove;
+    };
+    const Row rows[] = {
+        {"both",
+         {QStringLiteral("hr.staff.create"), QStringLiteral("hr.staff.delete")},
+         true,
+         true},
+        {"delete only", {QStringLiteral("hr.staff.delete")}, false, true},
+        {"neither", {}, false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        DepartmentsHarness h(row.caps);
+        ASSERT_NE(h.dialog, nullptr);
+        EXPECT_TRUE(h.shown("department-d1"));
+        EXPECT_EQ(h.shown("departments-add-line"), row.addLine);
+        EXPECT_EQ(h.shown("department-delete-d1"), row.remove);
+    }
+}
+
+TEST(DepartmentsDialog, AddSendsTheTrimmedNameAndABlankNameSendsNothing)
+{
+    DepartmentsHarness h({QStringLiteral("hr.staff.create")});
+    ASSERT_NE(h.dialog, nullptr);
+    h.dialog->setName(QStringLiteral("   "));
+    EXPECT_FALSE(h.dialog->addButton()->isActive());
+    h.dialog->add();
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/staff/departments")).empty());
+
+    h.dialog->setName(QStringLiteral("  Kitchen "));
+    h.dialog->add();
+    // A second add while the first is in flight sends nothing more.
+    h.dialog->add();
+    settle();
+    const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/staff/departments"));
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(bodyOf(posts[0]), R"({"name":"Kitchen"})");
+    EXPECT_EQ(h.dialog->nameInput()->lineEdit()->text(), QString());
+    EXPECT_EQ(
+        h.container->read(staffRevisionsProvider).revisionOf(QStringLiteral("/staff/departments")),
+        1);
+}
+
+TEST(DepartmentsDialog, DeleteAsksFirstAndCancellingSendsNothing)
+{
+    DepartmentsHarness h({QStringLiteral("hr.staff.delete")});
+    ASSERT_NE(h.dialog, nullptr);
+    api::Department bar;
+    bar.id = QStringLiteral("d1");
+    bar.name = QStringLiteral("Bar");
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
+        h.dialog->remove(bar);
+        settle();
+        auto *confirmDialog = h.window.findChild<kit::DashConfirmDialog *>();
+        ASSERT_NE(confirmDialog, nullptr);
+        static_cast<kit::DashButton *>(confirm ? confirmDialog->confirmButton()
+                                               : confirmDialog->cancelButton())
+            ->activate();
+        settle();
+        EXPECT_EQ(h.sent(QStringLiteral("DELETE"), QStringLiteral("/staff/departments/d1")).size(),
+                  confirm ? 1u : 0u);
+    }
+}
+
+} // namespace
+} // namespace velto::team
