@@ -2,6 +2,7 @@
 
 #include "menu/group_editor.h"
 #include "menu/groups_page.h"
+#include "menu/items_page.h"
 
 #include "bridge_client/bridge_api.h"
 #include "shell/area.h"
@@ -34,13 +35,24 @@ shell::DashRoute groupsRoute(std::shared_ptr<bridge_client::DashboardBridge> bri
         });
 }
 
+shell::DashRoute itemsRoute()
+{
+    return shell::dashRoute(
+        QStringLiteral("/menu/items"), [](const shell::DashRouteContext &context) -> QWidget * {
+            auto &container = platform::widgets::containerOf(context.parent);
+            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
+                container.read(shell::dashRouterProvider));
+            return new MenuItemsPage(container, navigator, context.parent);
+        });
+}
+
 } // namespace
 
 shell::DashArea catalogMenuArea(std::shared_ptr<bridge_client::DashboardBridge> bridge)
 {
     shell::DashArea area;
     area.id = QStringLiteral("catalog_menu");
-    area.routes = {groupsRoute(std::move(bridge))};
+    area.routes = {itemsRoute(), groupsRoute(std::move(bridge))};
     const QString folder = state::areaStringFolder(area.id);
     area.stringAssets = {folder + QStringLiteral("en.json"), folder + QStringLiteral("ar.json")};
     return area;

@@ -1,5 +1,5 @@
-// The menu catalogue area as the app plugs it in: its routes ("/menu/groups") and its string
-// files.
+// The menu catalogue area as the app plugs it in: its routes ("/menu/items", "/menu/groups") and
+// its string files.
 #pragma once
 
 #include <memory>

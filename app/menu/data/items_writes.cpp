@@ -1,0 +1,116 @@
+#include "menu/data/items_writes.h"
+
+#include "menu/data/menu_queries.h"
+
+#include "api/client/menu.h"
+#include "state/data/core_providers.h"
+
+#include <stdexcept>
+
+namespace velto::menu {
+
+namespace {
+
+void refreshCatalog(platform::ProviderContainer &container)
+{
+    MenuInvalidator(container.read(state::realtimeBusProvider)).catalog();
+}
+
+} // namespace
+
+QCoro::Task<> commitItem(platform::ProviderContainer &container, QString id, QVariantMap changes)
+{
+    api::UpdateMenuItemRequest request;
+    if (changes.contains(QStringLiteral("name")))
+        request.name = changes.value(QStringLiteral("name")).toString().trimmed();
+    if (changes.contains(QStringLiteral("category_id")))
+        request.categoryId = changes.value(QStringLiteral("category_id")).toString();
+    if (changes.contains(QStringLiteral("is_active")))
+        request.isActive = changes.value(QStringLiteral("is_active")).toBool();
+    (void)co_await container.read(state::apiProvider)->menu().updateMenuItem(request, id);
+    refreshCatalog(container);
+}
+
+QCoro::Task<> commitCategory(platform::ProviderContainer &container, QString id,
+                             QVariantMap changes)
+{
+    api::UpdateCategoryRequest request;
+    if (changes.contains(QStringLiteral("name")))
+        request.name = changes.value(QStringLiteral("name")).toString().trimmed();
+    if (changes.contains(QStringLiteral("is_active")))
+        request.isActive = changes.value(QStringLiteral("is_active")).toBool();
+    (void)co_await container.read(state::apiProvider)->menu().updateCategory(request, id);
+    refreshCatalog(container);
+}
+
+QCoro::Task<> commitAddon(platform::ProviderContainer &container, QString id, QVariantMap changes)
+{
+    api::PatchOptionRequest request;
+    if (changes.contains(QStringLiteral("name")))
+        request.name = changes.value(QStringLiteral("name")).toString().trimmed();
+    if (changes.contains(QStringLiteral("default_price")))
+        request.price = changes.value(QStringLiteral("default_price")).toLongLong();
+    if (changes.contains(QStringLiteral("is_active")))
+        request.isActive = changes.value(QStringLiteral("is_active")).toBool();
+    (void)co_await container.read(state::apiProvider)->menu().patchOption(request, id);
+    refreshCatalog(container);
+}
+
+QCoro::Task<> deleteMenuItem(platform::ProviderContainer &container, QString id)
+{
+    co_await container.read(state::apiProvider)->menu().deleteMenuItem(id);
+    refreshCatalog(container);
+}
+
+QCoro::Task<> deleteAddon(platform::ProviderContainer &container, QString id)
+{
+    co_await container.read(state::apiProvider)->menu().deleteOption(id);
+    refreshCatalog(container);
+}
+
+QCoro::Task<> deleteMenuCategory(platform::ProviderContainer &container, QString id)
+{
+    co_await container.read(state::apiProvider)->menu().deleteCategory(id);
+    refreshCatalog(container);
+}
+
+QCoro::Task<QString> duplicateMenuItem(platform::ProviderContainer &container, QString id)
+{
+    const auto api = container.read(state::apiProvider);
+    const api::StudioAggregate copy = co_await api->menu().duplicateItem(id);
+    api::UpdateMenuItemRequest off;
+    off.isActive = false;
+    (void)co_await api->menu().updateMenuItem(off, copy.id);
+    refreshCatalog(container);
+    co_return copy.id;
+}
+
+QCoro::Task<BulkOutcome<PastedRow>> createPastedItems(platform::ProviderContainer &container,
+                                                      QString orgId,
+                                                      QList<api::Category> categories,
+                                                      QList<PastedRow> rows)
+{
+    const auto api = container.read(state::apiProvider);
+    std::function<QCoro::Task<void>(PastedRow)> create
+        = [api, orgId, categories](PastedRow row) -> QCoro::Task<void> {
+        const std::optional<QString> category = pasteCategoryId(row, categories);
+        if (!category)
+            throw std::invalid_argument(row.value(QStringLiteral("category")).toStdString());
+        api::CreateMenuItemRequest request;
+        request.basePrice = pastePricePiastres(row);
+        request.categoryId = *category;
+        const QString description = row.value(QStringLiteral("description")).trimmed();
+        if (description.isEmpty())
+            request.explicitNulls.append(QStringLiteral("description"));
+        else
+            request.description = description;
+        request.name = row.value(QStringLiteral("name")).trimmed();
+        request.orgId = orgId;
+        (void)co_await api->menu().createMenuItem(request);
+    };
+    BulkOutcome<PastedRow> outcome = co_await runBulk<PastedRow>(std::move(rows), create);
+    refreshCatalog(container);
+    co_return outcome;
+}
+
+} // namespace velto::menu

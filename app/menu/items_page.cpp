@@ -1,0 +1,668 @@
+#include "menu/items_page.h"
+
+#include "menu/category_reorder.h"
+#include "menu/data/items_writes.h"
+
+#include "pages/request_error.h"
+
+#include "kit/buttons.h"
+#include "kit/cost_cells.h"
+#include "kit/display.h"
+#include "kit/editable_cards.h"
+#include "kit/filters.h"
+#include "kit/foundation/l10n.h"
+#include "kit/foundation/popover.h"
+#include "kit/misc.h"
+#include "kit/overlays.h"
+#include "kit/page.h"
+#include "kit/tabs.h"
+#include "kit/toast.h"
+#include "state/data/query_cache.h"
+#include "state/format/menu_text.h"
+#include "state/i18n/providers.h"
+#include "state/session/org_selection.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto::menu {
+
+namespace {
+
+constexpr int kGridPageRows = 24;
+
+kit::DashMenuItem menuAction(const QString &label, std::function<void()> onTap, const QString &icon,
+                             bool destructive = false)
+{
+    kit::DashMenuItem item;
+    item.label = label;
+    item.onTap = std::move(onTap);
+    item.icon = icon;
+    item.destructive = destructive;
+    return item;
+}
+
+QWidget *imageTile(const QString &icon)
+{
+    auto *tile = new QWidget;
+    tile->setFixedSize(44, 44);
+    auto *layout = new QVBoxLayout(tile);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new kit::DashIcon(icon, 22), 0, Qt::AlignCenter);
+    return tile;
+}
+
+// The page of rows the search keeps: at most 24 from the grid page, clamped to the last page.
+template<typename Row> QList<Row> clientPage(const QList<Row> &rows, int gridPage, int *pageCount)
+{
+    *pageCount = std::max(1, int(std::ceil(rows.size() / double(kGridPageRows))));
+    const int page = std::min(gridPage, *pageCount - 1);
+    return rows.mid(qsizetype(page) * kGridPageRows, kGridPageRows);
+}
+
+QCoro::Task<> runWrite(QPointer<MenuItemsPage> page, std::weak_ptr<bool> alive,
+                       platform::ProviderContainer *container,
+                       std::function<QCoro::Task<>(platform::ProviderContainer &)> action,
+                       QString success)
+{
+    const state::Translator t = container->read(state::tProvider);
+    try {
+        co_await action(*container);
+    } catch (...) {
+        if (page && alive.lock())
+            kit::DashToast::error(page, pages::requestErrorText(std::current_exception(), t));
+        co_return;
+    }
+    if (page && alive.lock())
+        kit::DashToast::success(page, success);
+}
+
+} // namespace
+
+MenuItemsPage::MenuItemsPage(platform::ProviderContainer &container,
+                             std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                             QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_navigator(std::move(navigator))
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("menu-items-page"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    apply();
+}
+
+MenuItemsPage::~MenuItemsPage()
+{
+    m_alive.reset();
+}
+
+MenuCatalogQuery MenuItemsPage::query() const
+{
+    MenuCatalogQuery key;
+    key.categoryId = m_categoryFilter;
+    key.orgId = m_orgId;
+    key.page = m_itemsPage + 1;
+    if (!m_itemsSearch.isEmpty())
+        key.search = m_itemsSearch;
+    return key;
+}
+
+QStringList MenuItemsPage::tabLabels() const
+{
+    QStringList labels;
+    if (!m_tabs)
+        return labels;
+    for (kit::DashPressable *button : m_tabs->buttons())
+        labels << button->accessibleName();
+    return labels;
+}
+
+void MenuItemsPage::setTab(MenuTab tab)
+{
+    m_tab = tab;
+    apply();
+}
+
+void MenuItemsPage::setCategoryFilter(const std::optional<QString> &categoryId)
+{
+    m_categoryFilter = categoryId;
+    m_itemsPage = 0;
+    apply();
+}
+
+void MenuItemsPage::setItemsSearch(const QString &search)
+{
+    if (search == m_itemsSearch)
+        return;
+    m_itemsSearch = search;
+    m_itemsPage = 0;
+    apply();
+}
+
+void MenuItemsPage::setItemsPage(int page)
+{
+    m_itemsPage = std::max(0, page);
+    apply();
+}
+
+void MenuItemsPage::setGridSearch(const QString &search)
+{
+    if (search == m_gridSearch)
+        return;
+    m_gridSearch = search;
+    m_gridPage = 0;
+    apply();
+}
+
+void MenuItemsPage::setGridPage(int page)
+{
+    m_gridPage = std::max(0, page);
+    apply();
+}
+
+void MenuItemsPage::setReordering(bool on)
+{
+    m_reordering = on;
+    apply();
+}
+
+void MenuItemsPage::write(std::function<QCoro::Task<>(platform::ProviderContainer &)> action)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    runWrite(QPointer<MenuItemsPage>(this), m_alive, &m_container, std::move(action),
+             t(QStringLiteral("common.savedChanges")));
+}
+
+void MenuItemsPage::confirmDelete(
+    const QString &name, const QString &consequence,
+    std::function<QCoro::Task<>(platform::ProviderContainer &)> action)
+{
+    QPointer<MenuItemsPage> self(this);
+    // After the row menu has closed.
+    QTimer::singleShot(0, this, [self, name, consequence, action] {
+        if (!self)
+            return;
+        const state::Translator t = self->m_container.read(state::tProvider);
+        state::TranslateOptions named;
+        named.args["name"] = name.toStdString();
+        auto *route = kit::showDashConfirm(self, t(QStringLiteral("common.confirmDelete"), named),
+                                           consequence, t(QStringLiteral("common.delete")),
+                                           t(QStringLiteral("common.cancel")), true);
+        route->onFinished([self, action](const std::optional<QVariant> &result) {
+            if (self && result && result->toBool())
+                self->write(action);
+        });
+    });
+}
+
+void MenuItemsPage::duplicate(const api::MenuItemWithCosts &item)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    state::TranslateOptions named;
+    named.args["name"]
+        = state::translatedName(item.name, item.nameTranslations, t.language()).toStdString();
+    const QString id = item.id;
+    runWrite(
+        QPointer<MenuItemsPage>(this), m_alive, &m_container,
+        [id](platform::ProviderContainer &c) -> QCoro::Task<> {
+            (void)co_await duplicateMenuItem(c, id);
+        },
+        t(QStringLiteral("menu.grid.duplicated"), named));
+}
+
+void MenuItemsPage::openEditor(const api::MenuItemWithCosts &item)
+{
+    const bool combo = item.kind == QStringLiteral("combo");
+    m_navigator->go((combo ? QStringLiteral("/menu/combos/") : QStringLiteral("/menu/items/"))
+                    + item.id);
+}
+
+void MenuItemsPage::pasteItems(QList<PastedRow> rows, std::function<void(std::exception_ptr)> done)
+{
+    QPointer<MenuItemsPage> self(this);
+    auto task = createPastedItems(m_container, m_orgId, m_allCategories, std::move(rows));
+    QCoro::connect(
+        std::move(task), this,
+        [self, done, alive = std::weak_ptr<bool>(m_alive)](BulkOutcome<PastedRow> outcome) {
+            if (done)
+                done(nullptr);
+            if (!self || !alive.lock())
+                return;
+            const state::Translator t = self->m_container.read(state::tProvider);
+            if (outcome.failed.isEmpty()) {
+                state::TranslateOptions count;
+                count.args["count"] = int(outcome.ok.size());
+                kit::DashToast::success(self, t(QStringLiteral("menu.grid.bulkCreated"), count));
+                return;
+            }
+            state::TranslateOptions counts;
+            counts.args["ok"] = int(outcome.ok.size());
+            counts.args["failed"] = int(outcome.failed.size());
+            kit::DashToastOptions options;
+            options.kind = kit::DashToastKind::Error;
+            options.actionLabel = t(QStringLiteral("menu.grid.retryFailed"));
+            options.onAction = [self, failed = outcome.failed] {
+                if (self)
+                    self->pasteItems(failed);
+            };
+            kit::DashToast::show(self, t(QStringLiteral("menu.grid.bulkCreateFailed"), counts),
+                                 std::move(options));
+        });
+}
+
+// The items grid with the categories as the choices of its category field and filter; made again
+// when those choices change.
+void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    if (m_itemsGrid)
+        m_itemsGrid->deleteLater();
+    kit::DashEditableGridSpec items;
+    items.titleField.key = QStringLiteral("name");
+    items.titleField.label = t(QStringLiteral("common.name"));
+    items.titleField.valueOf = [this](int i) {
+        const state::Translator tr = m_container.read(state::tProvider);
+        return QVariant(
+            state::translatedName(m_items[i].name, m_items[i].nameTranslations, tr.language()));
+    };
+    kit::DashEditableField price;
+    price.key = QStringLiteral("base_price");
+    price.label = t(QStringLiteral("common.price"));
+    price.type = kit::DashEditableType::Money;
+    price.editable = false;
+    price.valueOf = [this](int i) { return QVariant(m_items[i].basePrice); };
+    kit::DashEditableField category;
+    category.key = QStringLiteral("category_id");
+    category.label = t(QStringLiteral("common.category"));
+    category.type = kit::DashEditableType::Select;
+    category.options = options;
+    category.valueOf
+        = [this](int i) { return QVariant(m_items[i].categoryId.value_or(QString())); };
+    kit::DashEditableField active;
+    active.key = QStringLiteral("is_active");
+    active.label = t(QStringLiteral("common.active"));
+    active.type = kit::DashEditableType::Boolean;
+    active.valueOf = [this](int i) { return QVariant(m_items[i].isActive); };
+    items.fields = {price, category, active};
+    items.onCommit = [this](int i, QVariantMap changes) {
+        const QString id = m_items[i].id;
+        write([id, changes](platform::ProviderContainer &c) { return commitItem(c, id, changes); });
+    };
+    items.leading = [](int) { return imageTile(QStringLiteral("cup-soda")); };
+    items.footer = [this](int i) -> QWidget * {
+        std::vector<kit::DashSkuCost> skus;
+        for (const api::SkuCost &sku : m_items[i].skuCosts)
+            skus.push_back({sku.sizeLabel, sku.cost, sku.price, sku.costMissing});
+        try {
+            return new kit::DashItemCostCell(kit::dashFormats(this).rules(), std::move(skus), {});
+        } catch (const std::exception &) {
+            // Without the native rules the card shows no cost line.
+            return nullptr;
+        }
+    };
+    items.menuItems = [this](int i) {
+        const state::Translator tr = m_container.read(state::tProvider);
+        const api::MenuItemWithCosts item = m_items[i];
+        const QString name = state::translatedName(item.name, item.nameTranslations, tr.language());
+        std::vector<kit::DashMenuItem> menu;
+        if (item.kind == QStringLiteral("combo")) {
+            menu.push_back(menuAction(
+                tr(QStringLiteral("menu.grid.comboEditor")), [this, item] { openEditor(item); },
+                QStringLiteral("pencil")));
+        } else {
+            menu.push_back(menuAction(
+                tr(QStringLiteral("menu.grid.fullEditor")), [this, item] { openEditor(item); },
+                QStringLiteral("pencil")));
+            menu.push_back(menuAction(
+                tr(QStringLiteral("menu.grid.duplicate")), [this, item] { duplicate(item); },
+                QStringLiteral("copy")));
+        }
+        kit::DashMenuItem remove = menuAction(
+            tr(QStringLiteral("common.delete")),
+            [this, name, id = item.id] {
+                confirmDelete(
+                    name,
+                    m_container.read(state::tProvider)(
+                        QStringLiteral("menu.deleteItemConsequence")),
+                    [id](platform::ProviderContainer &c) { return deleteMenuItem(c, id); });
+            },
+            QStringLiteral("trash-2"), true);
+        menu.push_back(remove);
+        return menu;
+    };
+    items.searchPlaceholder = t(QStringLiteral("common.searchPlaceholder"));
+    m_categorySelect = new kit::DashFilterSelect(t(QStringLiteral("common.category")),
+                                                 t(QStringLiteral("menu.allCategories")), options);
+    m_categorySelect->setObjectName(QStringLiteral("filter-category"));
+    m_categorySelect->setMinWidth(144);
+    m_categorySelect->setOnChanged([this](const std::optional<QVariant> &value) {
+        setCategoryFilter(value ? std::optional<QString>(value->toString()) : std::nullopt);
+    });
+    items.toolbar = m_categorySelect;
+    items.onPaste = [this](std::vector<kit::DashPasteRow> rows,
+                           std::function<void(std::exception_ptr)> done) {
+        QList<PastedRow> pasted;
+        for (const kit::DashPasteRow &row : rows) {
+            PastedRow out;
+            for (const auto &[key, value] : row)
+                out.insert(key, value);
+            pasted << out;
+        }
+        pasteItems(std::move(pasted), std::move(done));
+    };
+    items.validateRow = [this](const kit::DashPasteRow &row) -> std::optional<QString> {
+        PastedRow pasted;
+        for (const auto &[key, value] : row)
+            pasted.insert(key, value);
+        const auto error = pasteRowError(pasted, m_allCategories);
+        return error ? std::optional<QString>(m_container.read(state::tProvider)(*error))
+                     : std::nullopt;
+    };
+    items.pasteColumns = std::vector<kit::DashPasteColumn>{
+        {QStringLiteral("name"), t(QStringLiteral("common.name"))},
+        {QStringLiteral("base_price"), t(QStringLiteral("common.price"))},
+        {QStringLiteral("category"), t(QStringLiteral("common.category"))},
+        {QStringLiteral("description"), t(QStringLiteral("common.description"))}};
+    items.onPage = [this](int page) { setItemsPage(page); };
+    items.onQuery = [this](const QString &text) { setItemsSearch(text.trimmed()); };
+    m_itemsGrid = new kit::DashEditableCardGrid(std::move(items));
+    m_itemsGrid->setObjectName(QStringLiteral("menu-grid-items"));
+    m_itemsGrid->setEmpty(new kit::DashEmptyState(t(QStringLiteral("menu.noItems")), QString(),
+                                                  QStringLiteral("utensils-crossed")));
+    m_itemsBox->layout()->addWidget(m_itemsGrid);
+}
+
+void MenuItemsPage::build(bool hasOrg)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    if (m_content)
+        m_content->deleteLater();
+    m_tabs = nullptr;
+    m_itemsGrid = m_addonsGrid = m_categoriesGrid = nullptr;
+    m_reorderList = nullptr;
+    m_categoryOptionsKey.reset();
+    if (!hasOrg) {
+        auto *column = new QWidget;
+        auto *layout = new QVBoxLayout(column);
+        auto *title = new QLabel(t(QStringLiteral("nav.menu")));
+        layout->addWidget(title);
+        layout->addWidget(new kit::DashEmptyState(QString(), t(QStringLiteral("menu.pickOrg")),
+                                                  QStringLiteral("store"), nullptr, true));
+        layout->addStretch(1);
+        m_content = column;
+        this->layout()->addWidget(m_content);
+        return;
+    }
+
+    m_tabs = new kit::DashTabStrip;
+    m_tabs->setObjectName(QStringLiteral("menu-tabs"));
+    m_tabs->setOnSelect([this](const QVariant &value) { setTab(MenuTab(value.toInt())); });
+
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    // Items.
+    m_itemsBox = new QWidget;
+    auto *itemsLayout = new QVBoxLayout(m_itemsBox);
+    itemsLayout->setContentsMargins(0, 0, 0, 0);
+    buildItemsGrid({});
+    column->addWidget(m_itemsBox);
+
+    kit::DashEditableField active;
+    active.key = QStringLiteral("is_active");
+    active.label = t(QStringLiteral("common.active"));
+    active.type = kit::DashEditableType::Boolean;
+
+    // Add-ons.
+    m_addonsBox = new QWidget;
+    auto *addonsLayout = new QVBoxLayout(m_addonsBox);
+    addonsLayout->setContentsMargins(0, 0, 0, 0);
+    kit::DashEditableGridSpec addons;
+    addons.titleField.key = QStringLiteral("name");
+    addons.titleField.label = t(QStringLiteral("common.name"));
+    addons.titleField.valueOf = [this](int i) {
+        const state::Translator tr = m_container.read(state::tProvider);
+        return QVariant(
+            state::translatedName(m_addons[i].name, m_addons[i].nameTranslations, tr.language()));
+    };
+    kit::DashEditableField type;
+    type.key = QStringLiteral("addon_type");
+    type.label = t(QStringLiteral("menu.addonType"));
+    type.editable = false;
+    type.valueOf = [this](int i) { return QVariant(m_addons[i].addonType); };
+    kit::DashEditableField addonPrice;
+    addonPrice.key = QStringLiteral("default_price");
+    addonPrice.label = t(QStringLiteral("common.price"));
+    addonPrice.type = kit::DashEditableType::Money;
+    addonPrice.valueOf = [this](int i) { return QVariant(m_addons[i].defaultPrice); };
+    kit::DashEditableField addonActive = active;
+    addonActive.valueOf = [this](int i) { return QVariant(m_addons[i].isActive); };
+    addons.fields = {type, addonPrice, addonActive};
+    addons.onCommit = [this](int i, QVariantMap changes) {
+        const QString id = m_addons[i].id;
+        write(
+            [id, changes](platform::ProviderContainer &c) { return commitAddon(c, id, changes); });
+    };
+    addons.leading = [](int) { return imageTile(QStringLiteral("tag")); };
+    addons.footer = [this](int i) -> QWidget * {
+        const auto found
+            = std::find_if(m_addonCosts.begin(), m_addonCosts.end(), [&](const api::AddonCost &c) {
+                  return c.addonItemId == m_addons[i].id;
+              });
+        if (found == m_addonCosts.end())
+            return new QLabel(QStringLiteral("—"));
+        try {
+            return new kit::DashAddonCostCell(kit::dashFormats(this).rules(), found->cost,
+                                              found->price, found->costMissing, {});
+        } catch (const std::exception &) {
+            return nullptr;
+        }
+    };
+    addons.menuItems = [this](int i) {
+        const state::Translator tr = m_container.read(state::tProvider);
+        const api::AddonItem addon = m_addons[i];
+        kit::DashMenuItem remove = menuAction(
+            tr(QStringLiteral("common.delete")),
+            [this, addon] {
+                const state::Translator now = m_container.read(state::tProvider);
+                confirmDelete(
+                    state::translatedName(addon.name, addon.nameTranslations, now.language()),
+                    now(QStringLiteral("menu.deleteAddonConsequence")),
+                    [id = addon.id](platform::ProviderContainer &c) { return deleteAddon(c, id); });
+            },
+            QStringLiteral("trash-2"), true);
+        return std::vector<kit::DashMenuItem>{remove};
+    };
+    addons.searchPlaceholder = t(QStringLiteral("common.searchPlaceholder"));
+    addons.onPage = [this](int page) { setGridPage(page); };
+    addons.onQuery = [this](const QString &text) { setGridSearch(text.trimmed()); };
+    m_addonsGrid = new kit::DashEditableCardGrid(std::move(addons));
+    m_addonsGrid->setObjectName(QStringLiteral("menu-grid-addons"));
+    m_addonsGrid->setEmpty(new kit::DashEmptyState(t(QStringLiteral("menu.noAddons")), QString(),
+                                                   QStringLiteral("tag")));
+    addonsLayout->addWidget(m_addonsGrid);
+    column->addWidget(m_addonsBox);
+
+    // Categories.
+    m_categoriesBox = new QWidget;
+    auto *categoriesLayout = new QVBoxLayout(m_categoriesBox);
+    categoriesLayout->setContentsMargins(0, 0, 0, 0);
+    auto *reorder = new kit::DashButton(t(QStringLiteral("menu.categoriesReorder")));
+    reorder->setObjectName(QStringLiteral("menu-categories-reorder"));
+    reorder->setVariant(kit::DashButtonVariant::Outline);
+    reorder->setButtonSize(kit::DashButtonSize::Compact);
+    reorder->setAction([this] { setReordering(true); });
+    m_reorder = reorder;
+    auto *done = new kit::DashButton(t(QStringLiteral("menu.categoriesDoneReordering")));
+    done->setVariant(kit::DashButtonVariant::Outline);
+    done->setButtonSize(kit::DashButtonSize::Compact);
+    done->setAction([this] { setReordering(false); });
+    m_doneReordering = done;
+    categoriesLayout->addWidget(m_doneReordering, 0, Qt::AlignTrailing);
+    kit::DashEditableGridSpec categories;
+    categories.titleField.key = QStringLiteral("name");
+    categories.titleField.label = t(QStringLiteral("common.name"));
+    categories.titleField.valueOf = [this](int i) {
+        const state::Translator tr = m_container.read(state::tProvider);
+        return QVariant(state::translatedName(
+            m_categoriesShown[i].name, m_categoriesShown[i].nameTranslations, tr.language()));
+    };
+    kit::DashEditableField categoryActive = active;
+    categoryActive.valueOf = [this](int i) { return QVariant(m_categoriesShown[i].isActive); };
+    categories.fields = {categoryActive};
+    categories.onCommit = [this](int i, QVariantMap changes) {
+        const QString id = m_categoriesShown[i].id;
+        write([id, changes](platform::ProviderContainer &c) {
+            return commitCategory(c, id, changes);
+        });
+    };
+    categories.leading = [](int) { return imageTile(QStringLiteral("tag")); };
+    categories.menuItems = [this](int i) {
+        const state::Translator tr = m_container.read(state::tProvider);
+        const api::Category category = m_categoriesShown[i];
+        kit::DashMenuItem remove = menuAction(
+            tr(QStringLiteral("common.delete")),
+            [this, category] {
+                const state::Translator now = m_container.read(state::tProvider);
+                confirmDelete(
+                    state::translatedName(category.name, category.nameTranslations, now.language()),
+                    now(QStringLiteral("menu.deleteCategoryConsequence")),
+                    [id = category.id](platform::ProviderContainer &c) {
+                        return deleteMenuCategory(c, id);
+                    });
+            },
+            QStringLiteral("trash-2"), true);
+        return std::vector<kit::DashMenuItem>{remove};
+    };
+    categories.searchPlaceholder = t(QStringLiteral("common.searchPlaceholder"));
+    categories.toolbar = m_reorder;
+    categories.onPage = [this](int page) { setGridPage(page); };
+    categories.onQuery = [this](const QString &text) { setGridSearch(text.trimmed()); };
+    m_categoriesGrid = new kit::DashEditableCardGrid(std::move(categories));
+    m_categoriesGrid->setObjectName(QStringLiteral("menu-grid-categories"));
+    m_categoriesGrid->setEmpty(new kit::DashEmptyState(t(QStringLiteral("menu.noCategories")),
+                                                       QString(), QStringLiteral("tag")));
+    categoriesLayout->addWidget(m_categoriesGrid);
+    m_reorderList = new CategoryReorderList(m_container, m_orgId);
+    categoriesLayout->addWidget(m_reorderList);
+    column->addWidget(m_categoriesBox);
+    column->addStretch(1);
+
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("nav.menu"));
+    header.subtitle = t(QStringLiteral("menu.subtitle"));
+    header.tabs = m_tabs;
+    m_content = new kit::DashPageScaffold(std::move(header), body);
+    layout()->addWidget(m_content);
+}
+
+void MenuItemsPage::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const std::optional<QString> orgId = m_watcher.watch(state::orgIdProvider);
+    const QString shape = orgId.value_or(QString()) + QLatin1Char('|') + t.language();
+    if (m_shape != shape) {
+        m_shape = shape;
+        m_orgId = orgId.value_or(QString());
+        m_lastPage.reset();
+        build(orgId.has_value());
+    }
+    if (!orgId)
+        return;
+
+    const auto categories = m_watcher.watch(menuCategoriesProvider(m_orgId));
+    const auto addons = m_watcher.watch(addonItemsProvider(m_orgId));
+    const auto costs = m_watcher.watch(addonCostsProvider(m_orgId));
+    m_allCategories = categories.value() ? *categories.value() : QList<api::Category>();
+    QList<api::AddonItem> allAddons = addons.value() ? *addons.value() : QList<api::AddonItem>();
+    m_addonCosts = costs.value() ? *costs.value() : QList<api::AddonCost>();
+    // A remembered filter whose category is gone is dropped once the categories are known.
+    if (categories.value() && m_categoryFilter
+        && std::none_of(m_allCategories.begin(), m_allCategories.end(),
+                        [&](const api::Category &c) { return c.id == *m_categoryFilter; })) {
+        m_categoryFilter.reset();
+        m_itemsPage = 0;
+    }
+
+    const auto catalog = m_watcher.watch(menuCatalogProvider(query()));
+    if (catalog.value())
+        m_lastPage = *catalog.value();
+
+    m_tabs->setTabs(
+        {{int(MenuTab::Items), t(QStringLiteral("nav.items")) + QLatin1Char(' ')
+                                   + QString::number(m_lastPage ? m_lastPage->total : 0)},
+         {int(MenuTab::Addons),
+          t(QStringLiteral("menu.addons")) + QLatin1Char(' ') + QString::number(allAddons.size())},
+         {int(MenuTab::Categories), t(QStringLiteral("menu.categories")) + QLatin1Char(' ')
+                                        + QString::number(m_allCategories.size())}},
+        int(m_tab));
+    m_itemsBox->setVisible(m_tab == MenuTab::Items);
+    m_addonsBox->setVisible(m_tab == MenuTab::Addons);
+    m_categoriesBox->setVisible(m_tab == MenuTab::Categories);
+
+    // Items: the last shown page stays while another key loads.
+    std::vector<kit::DashOption> options;
+    QString optionsKey;
+    for (const api::Category &category : m_allCategories) {
+        const QString name
+            = state::translatedName(category.name, category.nameTranslations, t.language());
+        options.push_back(kit::dashOption(category.id, name));
+        optionsKey += category.id + name;
+    }
+    if (m_categoryOptionsKey != optionsKey) {
+        m_categoryOptionsKey = optionsKey;
+        buildItemsGrid(options);
+    }
+    m_categorySelect->setValue(m_categoryFilter ? std::optional<QVariant>(*m_categoryFilter)
+                                                : std::nullopt);
+    m_items = m_lastPage ? m_lastPage->data : QList<api::MenuItemWithCosts>();
+    // The count first: the grid rebuilds its cards from the rows of the new count.
+    m_itemsGrid->setItems(int(m_items.size()));
+    m_itemsGrid->setLoading(!m_lastPage && !catalog.hasError());
+    m_itemsGrid->setPages(m_itemsPage,
+                          m_lastPage ? int(std::max<qint64>(1, m_lastPage->totalPages)) : 1);
+
+    // Add-ons and categories: searched and paged here, sharing the grid's search and page.
+    const QList<api::AddonItem> foundAddons
+        = searchRows(allAddons, m_gridSearch, [](const api::AddonItem &a) {
+              return a.name + QLatin1Char(' ') + a.addonType;
+          });
+    int addonPages = 1;
+    m_addons = clientPage(foundAddons, m_gridPage, &addonPages);
+    // The count first: the grid rebuilds its cards from the rows of the new count.
+    m_addonsGrid->setItems(int(m_addons.size()));
+    m_addonsGrid->setLoading(!addons.value() && !addons.hasError());
+    m_addonsGrid->setPages(std::min(m_gridPage, addonPages - 1), addonPages);
+
+    const QList<api::Category> foundCategories
+        = searchRows(m_allCategories, m_gridSearch, [&t](const api::Category &c) {
+              return c.name + QLatin1Char(' ')
+                     + state::translatedName(c.name, c.nameTranslations, t.language());
+          });
+    int categoryPages = 1;
+    m_categoriesShown = clientPage(foundCategories, m_gridPage, &categoryPages);
+    // The count first: the grid rebuilds its cards from the rows of the new count.
+    m_categoriesGrid->setItems(int(m_categoriesShown.size()));
+    m_categoriesGrid->setLoading(!categories.value() && !categories.hasError());
+    m_categoriesGrid->setPages(std::min(m_gridPage, categoryPages - 1), categoryPages);
+    if (m_reordering && m_allCategories.size() < 2 && categories.value())
+        m_reordering = false;
+    m_reorder->setVisible(m_allCategories.size() >= 2);
+    m_categoriesGrid->setVisible(!m_reordering);
+    m_doneReordering->setVisible(m_reordering);
+    m_reorderList->setVisible(m_reordering);
+    m_reorderList->setCategories(m_allCategories, !categories.value());
+}
+
+} // namespace velto::menu

@@ -1,0 +1,113 @@
+// The organisation's menu in three tabs of editable cards: its menu items (served a page at a time
+// with their costs, searched and filtered by the service), its add-ons and its categories (searched
+// and paged here). Cards are edited one field at a time; items are duplicated, opened, deleted and
+// created in bulk by paste; add-ons and categories are deleted; categories are reordered.
+#pragma once
+
+#include "menu/data/items_data.h"
+#include "menu/data/menu_queries.h"
+
+#include "platform/widgets/page_navigator.h"
+#include "platform/widgets/providers.h"
+
+#include "kit/select.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace velto::kit {
+class DashEditableCardGrid;
+class DashFilterSelect;
+class DashTabStrip;
+} // namespace velto::kit
+
+namespace velto::menu {
+
+class CategoryReorderList;
+
+enum class MenuTab { Items, Addons, Categories };
+
+class MenuItemsPage : public QWidget
+{
+public:
+    MenuItemsPage(platform::ProviderContainer &container,
+                  std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                  QWidget *parent = nullptr);
+    ~MenuItemsPage() override;
+
+    [[nodiscard]] MenuTab tab() const { return m_tab; }
+    void setTab(MenuTab tab);
+    [[nodiscard]] MenuCatalogQuery query() const;
+    [[nodiscard]] kit::DashTabStrip *tabs() const { return m_tabs; }
+    [[nodiscard]] kit::DashEditableCardGrid *itemsGrid() const { return m_itemsGrid; }
+    [[nodiscard]] kit::DashEditableCardGrid *addonsGrid() const { return m_addonsGrid; }
+    [[nodiscard]] kit::DashEditableCardGrid *categoriesGrid() const { return m_categoriesGrid; }
+    [[nodiscard]] QWidget *reorderButton() const { return m_reorder; }
+    [[nodiscard]] CategoryReorderList *reorderList() const { return m_reorderList; }
+    [[nodiscard]] QStringList tabLabels() const;
+    // The rows shown now in each grid.
+    [[nodiscard]] const QList<api::MenuItemWithCosts> &items() const { return m_items; }
+    [[nodiscard]] const QList<api::AddonItem> &addons() const { return m_addons; }
+    [[nodiscard]] const QList<api::Category> &categories() const { return m_categoriesShown; }
+
+    void setCategoryFilter(const std::optional<QString> &categoryId);
+    void setItemsSearch(const QString &search);
+    void setItemsPage(int page);
+    void setGridSearch(const QString &search);
+    void setGridPage(int page);
+    void setReordering(bool on);
+    void duplicate(const api::MenuItemWithCosts &item);
+    void openEditor(const api::MenuItemWithCosts &item);
+    void confirmDelete(const QString &name, const QString &consequence,
+                       std::function<QCoro::Task<>(platform::ProviderContainer &)> action);
+    void pasteItems(QList<PastedRow> rows, std::function<void(std::exception_ptr)> done = {});
+
+private:
+    void apply();
+    void build(bool hasOrg);
+    void buildItemsGrid(std::vector<kit::DashOption> options);
+    void write(std::function<QCoro::Task<>(platform::ProviderContainer &)> action);
+
+    platform::ProviderContainer &m_container;
+    std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
+    platform::widgets::ProviderWatcher m_watcher;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+
+    QString m_orgId;
+    std::optional<QString> m_shape;
+    MenuTab m_tab = MenuTab::Items;
+    std::optional<QString> m_categoryFilter;
+    int m_itemsPage = 0;
+    QString m_itemsSearch;
+    QString m_gridSearch;
+    int m_gridPage = 0;
+    bool m_reordering = false;
+    std::optional<api::PaginatedMenuItems> m_lastPage;
+
+    QList<api::MenuItemWithCosts> m_items;
+    QList<api::AddonItem> m_addons;
+    QList<api::AddonCost> m_addonCosts;
+    QList<api::Category> m_allCategories;
+    QList<api::Category> m_categoriesShown;
+
+    QWidget *m_content = nullptr;
+    kit::DashTabStrip *m_tabs = nullptr;
+    QWidget *m_itemsBox = nullptr;
+    QWidget *m_addonsBox = nullptr;
+    QWidget *m_categoriesBox = nullptr;
+    kit::DashEditableCardGrid *m_itemsGrid = nullptr;
+    kit::DashEditableCardGrid *m_addonsGrid = nullptr;
+    kit::DashEditableCardGrid *m_categoriesGrid = nullptr;
+    kit::DashFilterSelect *m_categorySelect = nullptr;
+    QWidget *m_reorder = nullptr;
+    QWidget *m_doneReordering = nullptr;
+    CategoryReorderList *m_reorderList = nullptr;
+    std::optional<QString> m_categoryOptionsKey;
+};
+
+} // namespace velto::menu

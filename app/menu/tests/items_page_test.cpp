@@ -1,0 +1,139 @@
+// The items page against the demo service: the tabs with their counts and the catalogue's cards,
+// a duplicate that starts inactive, and a paste with a row whose category matches none.
+#include "menu/items_page.h"
+#include "menu/tests/menu_fixture.h"
+
+#include "api/client/facade.h"
+#include "api/client/menu.h"
+#include "kit/editable_cards.h"
+#include "kit/foundation/popover.h"
+#include "kit/toast.h"
+#include "mock/menu/register.h"
+#include "mock/seed_ids.h"
+#include "mock/selling/tests/test_support.h"
+#include "mock/server.h"
+#include "platform/testing/run_task.h"
+#include "state/data/core_providers.h"
+
+#include <gtest/gtest.h>
+
+namespace velto::menu {
+namespace {
+
+using pages::testing::settle;
+
+struct ItemsHarness : testing::MenuFixture
+{
+    std::shared_ptr<mock::selling::testing::TestPhoneRule> rules
+        = std::make_shared<mock::selling::testing::TestPhoneRule>();
+    std::shared_ptr<mock::MockServer> server
+        = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
+            mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed()));
+    std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(server);
+    MenuItemsPage *page = nullptr;
+
+    explicit ItemsHarness(const QString &language = QStringLiteral("en"))
+    {
+        mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
+        scope.orgId = mock::SeedIds::oakrunOrg();
+        open(language, {state::apiProvider.overrideWithValue(api)});
+        page = new MenuItemsPage(*container, std::make_shared<pages::testing::FakeNavigator>(
+                                                 QStringLiteral("/menu/items")));
+        show(page);
+    }
+    [[nodiscard]] int itemIndex(const QString &name) const
+    {
+        for (int i = 0; i < page->items().size(); ++i) {
+            if (page->items()[i].name == name)
+                return i;
+        }
+        return -1;
+    }
+    [[nodiscard]] QList<api::MenuItem> storedItems() const
+    {
+        return platform::testing::runTask(api->menu().listMenuItems(*scope.orgId));
+    }
+};
+
+TEST(MenuItemsPage, TheTabsCountTheMenuAndTheCardsShowTheCatalogue)
+{
+    ItemsHarness h;
+    const QStringList labels = h.page->tabLabels();
+    ASSERT_EQ(labels.size(), 3);
+    const int total = int(h.storedItems().size());
+    EXPECT_EQ(labels[0], QStringLiteral("Items %1").arg(total));
+    EXPECT_TRUE(labels[1].startsWith(QStringLiteral("Add-ons ")));
+    EXPECT_TRUE(labels[2].startsWith(QStringLiteral("Categories ")));
+    EXPECT_EQ(int(h.page->itemsGrid()->cards().size()), int(h.page->items().size()));
+    h.page->setItemsSearch(QStringLiteral("Espresso"));
+    settle();
+    EXPECT_GE(h.itemIndex(QStringLiteral("Espresso")), 0);
+    h.page->setTab(MenuTab::Categories);
+    EXPECT_TRUE(h.page->itemsGrid()->isHidden() || !h.page->itemsGrid()->isVisibleTo(h.page));
+}
+
+TEST(MenuItemsPage, ADuplicateStartsInactiveAndLeavesTheSourceActive)
+{
+    ItemsHarness h;
+    h.page->setItemsSearch(QStringLiteral("Espresso"));
+    settle();
+    const int index = h.itemIndex(QStringLiteral("Espresso"));
+    ASSERT_GE(index, 0);
+    const api::MenuItemWithCosts source = h.page->items()[index];
+    ASSERT_TRUE(source.isActive);
+    const int before = int(h.storedItems().size());
+    h.page->duplicate(source);
+    settle();
+    const QList<api::MenuItem> after = h.storedItems();
+    ASSERT_EQ(int(after.size()), before + 1);
+    int inactiveCopies = 0;
+    for (const api::MenuItem &item : after) {
+        if (item.id == source.id)
+            EXPECT_TRUE(item.isActive);
+        else if (item.name.startsWith(source.name) && !item.isActive)
+            ++inactiveCopies;
+    }
+    EXPECT_EQ(inactiveCopies, 1);
+    EXPECT_EQ(h.toastsOf(kit::DashToastKind::Success), 1);
+}
+
+TEST(MenuItemsPage, APasteCreatesTheGoodRowsAndItsRetryTakesOnlyTheFailedOne)
+{
+    ItemsHarness h;
+    const QList<api::Category> categories
+        = platform::testing::runTask(h.api->menu().listCategories(*h.scope.orgId));
+    ASSERT_FALSE(categories.isEmpty());
+    const QString known = categories.first().name;
+    const int before = int(h.storedItems().size());
+    QList<PastedRow> rows;
+    for (const auto &[name, category] : std::vector<std::pair<QString, QString>>{
+             {"Pasted one", known}, {"Pasted two", "No such category"}, {"Pasted three", known}}) {
+        PastedRow row;
+        row.insert(QStringLiteral("name"), name);
+        row.insert(QStringLiteral("base_price"), QStringLiteral("25"));
+        row.insert(QStringLiteral("category"), category);
+        rows << row;
+    }
+    h.page->pasteItems(rows);
+    settle();
+    EXPECT_EQ(int(h.storedItems().size()), before + 2);
+    kit::DashToastLayer *layer = kit::DashToastLayer::of(&h.window, false);
+    ASSERT_TRUE(layer);
+    ASSERT_EQ(layer->entries().size(), 1u);
+    const auto entry = layer->entries().front();
+    EXPECT_EQ(entry->kind, kit::DashToastKind::Error);
+    EXPECT_EQ(entry->title, QStringLiteral("2 created, 1 failed"));
+    ASSERT_TRUE(entry->onAction);
+    entry->onAction();
+    settle();
+    // Only the failed row ran again: it fails again without creating anything.
+    EXPECT_EQ(int(h.storedItems().size()), before + 2);
+    const auto toasts = h.toasts();
+    EXPECT_NE(
+        std::find(toasts.begin(), toasts.end(),
+                  std::make_pair(kit::DashToastKind::Error, QStringLiteral("0 created, 1 failed"))),
+        toasts.end());
+}
+
+} // namespace
+} // namespace velto::menu
