@@ -5,6 +5,7 @@
 #include "core/obs/obs.h"
 #include "core/sync/apply.h"
 #include "core/sync/checksums.h"
+#include "core/sync/peer_rows.h"
 #include "core/sync/pull_request.h"
 
 #include "base/json_record.h"
@@ -437,6 +438,14 @@ base::Task<CoreResult<uint32_t>> run_sync_cycle(std::shared_ptr<Core> core, bool
     if (auto stamped = store.kv_put("sync:last_ok_at:" + state.branch_id, cycle_now_text());
         !stamped)
         co_return tl::unexpected(stamped.error());
+    // Rows a peer supplied give way once the feed has passed what the peer claimed for them.
+    auto watermark = cycle_kv_integer(store, sync_next_key(state.branch_id));
+    if (!watermark)
+        co_return tl::unexpected(watermark.error());
+    auto pruned = lan_prune_peer_rows_tx(store, state.branch_id, watermark->value_or(0));
+    if (!pruned)
+        co_return tl::unexpected(pruned.error());
+    state.count += *pruned;
     loop.mismatch_ = state.mismatch;
     auto following = cycle_follow_ups(core, loop, state);
     co_await std::move(following);

@@ -1,0 +1,79 @@
+#include "core/sync/peer_rows.h"
+
+#include <sqlite3.h>
+
+namespace velto::core {
+
+namespace {
+
+struct PeerLedgerTable
+{
+    const char *table;
+    const char *key;
+    const char *entity;
+    const char *scope;
+};
+
+constexpr PeerLedgerTable kPeerLedgerTables[] = {
+    {"ledger_orders", "okey", "order", "branch_id=?1"},
+    {"ledger_cash", "ckey", "cash_movement",
+     "till_id IN (SELECT id FROM ledger_tills WHERE branch_id=?1)"},
+    {"ledger_refunds", "rkey", "refund",
+     "till_id IN (SELECT id FROM ledger_tills WHERE branch_id=?1)"},
+    {"ledger_tills", "id", "till", "branch_id=?1"},
+};
+
+} // namespace
+
+CoreResult<uint32_t> lan_prune_peer_rows(LedgerDb &db, const std::string &branch_id,
+                                         int64_t watermark)
+{
+    uint32_t removed = 0;
+    try {
+        const auto run = [&](const std::string &sql) {
+            auto &st = db.statement(sql);
+            st.bind(1, branch_id);
+            st.bind(2, watermark);
+            removed += static_cast<uint32_t>(st.exec());
+        };
+        run("DELETE FROM sync_rows WHERE branch_id=?1 AND seq=0 AND peer_seq IS NOT NULL AND "
+            "peer_seq <= ?2\nAND NOT EXISTS (SELECT 1 FROM outbox x WHERE "
+            "x.entity_type=sync_rows.type AND x.entity_id=sync_rows.id\nAND x.status IN "
+            "('pending','inflight','dead'))");
+        for (const auto &t : kPeerLedgerTables)
+            run(std::string("DELETE FROM ") + t.table + " WHERE " + t.scope
+                + " AND origin='peer' AND srv_seq=0 AND peer_seq <= ?2\nAND NOT EXISTS (SELECT 1 "
+                  "FROM outbox x WHERE x.entity_type='"
+                + t.entity + "' AND x.entity_id=" + t.table + "." + t.key
+                + "\nAND x.status IN ('pending','inflight','dead'))");
+    } catch (const std::exception &e) {
+        return tl::unexpected(CoreError::db(e.what()));
+    }
+    return removed;
+}
+
+CoreResult<uint32_t> lan_prune_peer_rows_tx(Store &store, const std::string &branch_id,
+                                            int64_t watermark)
+{
+    auto l = store.lock();
+    try {
+        l.db().exec("BEGIN");
+    } catch (const std::exception &e) {
+        return tl::unexpected(CoreError::db(e.what()));
+    }
+    LedgerDb db(l);
+    auto removed = lan_prune_peer_rows(db, branch_id, watermark);
+    if (removed) {
+        try {
+            l.db().exec("COMMIT");
+            return removed;
+        } catch (const std::exception &e) {
+            removed = tl::unexpected(CoreError::db(e.what()));
+        }
+    }
+    if (!sqlite3_get_autocommit(l.db().getHandle()))
+        (void)l.db().tryExec("ROLLBACK");
+    return removed;
+}
+
+} // namespace velto::core

@@ -1,0 +1,24 @@
+// Rows only a local-network peer supplied are provisional: once the change feed has passed the
+// sequence the peer claimed for them, and no queued command still names their entity, they give
+// way to the feed's own data. Runs inside a transaction its caller holds on the store's
+// connection.
+#pragma once
+
+#include "core/error.h"
+#include "core/ledger/rows.h"
+
+#include <cstdint>
+#include <string>
+
+namespace velto::core {
+
+// Deletes the branch's peer-supplied mirror and ledger rows at or below the watermark; answers
+// how many went.
+[[nodiscard]] CoreResult<uint32_t> lan_prune_peer_rows(LedgerDb &db, const std::string &branch_id,
+                                                       int64_t watermark);
+
+// The same in a transaction of its own.
+[[nodiscard]] CoreResult<uint32_t>
+lan_prune_peer_rows_tx(Store &store, const std::string &branch_id, int64_t watermark);
+
+} // namespace velto::core
