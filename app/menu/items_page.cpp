@@ -1,5 +1,6 @@
 #include "menu/items_page.h"
 
+#include "menu/category_dialog.h"
 #include "menu/category_reorder.h"
 #include "menu/data/items_writes.h"
 
@@ -531,6 +532,10 @@ void MenuItemsPage::build(bool hasOrg)
     categories.menuItems = [this](int i) {
         const state::Translator tr = m_container.read(state::tProvider);
         const api::Category category = m_categoriesShown[i];
+        kit::DashMenuItem edit = menuAction(
+            tr(QStringLiteral("common.edit")),
+            [this, category] { (void)showCategoryDialog(this, m_container, m_orgId, category); },
+            QStringLiteral("pencil"));
         kit::DashMenuItem remove = menuAction(
             tr(QStringLiteral("common.delete")),
             [this, category] {
@@ -543,10 +548,13 @@ void MenuItemsPage::build(bool hasOrg)
                     });
             },
             QStringLiteral("trash-2"), true);
-        return std::vector<kit::DashMenuItem>{remove};
+        return std::vector<kit::DashMenuItem>{edit, remove};
     };
     categories.searchPlaceholder = t(QStringLiteral("common.searchPlaceholder"));
     categories.toolbar = m_reorder;
+    categories.addLabel = t(QStringLiteral("menu.newCategory"));
+    categories.onAdd
+        = [this] { (void)showCategoryDialog(this, m_container, m_orgId, std::nullopt); };
     categories.onPage = [this](int page) { setGridPage(page); };
     categories.onQuery = [this](const QString &text) { setGridSearch(text.trimmed()); };
     m_categoriesGrid = new kit::DashEditableCardGrid(std::move(categories));

@@ -4,6 +4,7 @@
 
 #include "api/client/menu.h"
 #include "state/data/core_providers.h"
+#include "state/format/menu_text.h"
 
 #include <stdexcept>
 
@@ -111,6 +112,53 @@ QCoro::Task<BulkOutcome<PastedRow>> createPastedItems(platform::ProviderContaine
     BulkOutcome<PastedRow> outcome = co_await runBulk<PastedRow>(std::move(rows), create);
     refreshCatalog(container);
     co_return outcome;
+}
+
+} // namespace velto::menu
+
+namespace velto::menu {
+
+QCoro::Task<api::Category> saveMenuCategory(platform::ProviderContainer &container, QString orgId,
+                                            std::optional<api::Category> stored, QString name,
+                                            QString nameAr, bool active)
+{
+    const auto api = container.read(state::apiProvider);
+    const QString trimmed = name.trimmed();
+    const QString ar = nameAr.trimmed();
+    api::Category saved;
+    if (!stored) {
+        api::CreateCategoryRequest create;
+        create.name = trimmed;
+        if (!ar.isEmpty()) {
+            api::JsonObject translations;
+            translations["ar"] = ar.toStdString();
+            create.nameTranslations = translations;
+        }
+        create.orgId = orgId;
+        saved = co_await api->menu().createCategory(create);
+    } else {
+        const bool nameChanged = trimmed != stored->name;
+        const bool arChanged = ar != state::arOf(stored->nameTranslations);
+        api::UpdateCategoryRequest first;
+        first.isActive = active;
+        if (nameChanged)
+            first.name = trimmed;
+        api::JsonObject translations = stored->nameTranslations;
+        if (ar.isEmpty())
+            translations.erase("ar");
+        else
+            translations["ar"] = ar.toStdString();
+        if (arChanged && !nameChanged)
+            first.nameTranslations = translations;
+        saved = co_await api->menu().updateCategory(first, stored->id);
+        if (arChanged && nameChanged) {
+            api::UpdateCategoryRequest second;
+            second.nameTranslations = translations;
+            saved = co_await api->menu().updateCategory(second, stored->id);
+        }
+    }
+    refreshCatalog(container);
+    co_return saved;
 }
 
 } // namespace velto::menu

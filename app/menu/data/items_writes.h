@@ -36,3 +36,15 @@ createPastedItems(platform::ProviderContainer &container, QString orgId,
                   QList<api::Category> categories, QList<PastedRow> rows);
 
 } // namespace velto::menu
+
+namespace velto::menu {
+
+// What the category dialog stores: a new category, or the changes to one. The name goes only
+// when it changed; an Arabic change goes as a patch without the name (the service ignores the
+// translations beside a name), carrying the stored translations with "ar" set or removed, after
+// the name's patch when both changed.
+[[nodiscard]] QCoro::Task<api::Category>
+saveMenuCategory(platform::ProviderContainer &container, QString orgId,
+                 std::optional<api::Category> stored, QString name, QString nameAr, bool active);
+
+} // namespace velto::menu

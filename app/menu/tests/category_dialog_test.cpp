@@ -1,0 +1,118 @@
+// The category dialog against the demo service: a name is required, and the Arabic name really
+// changes and clears beside a changed English name.
+#include "menu/category_dialog.h"
+#include "menu/tests/menu_fixture.h"
+
+#include "api/client/facade.h"
+#include "api/client/menu.h"
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "mock/menu/register.h"
+#include "mock/seed_ids.h"
+#include "mock/selling/tests/test_support.h"
+#include "mock/server.h"
+#include "platform/testing/run_task.h"
+#include "state/data/core_providers.h"
+#include "state/format/menu_text.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace velto::menu {
+namespace {
+
+using pages::testing::settle;
+
+struct CategoryHarness : testing::MenuFixture
+{
+    std::shared_ptr<mock::selling::testing::TestPhoneRule> rules
+        = std::make_shared<mock::selling::testing::TestPhoneRule>();
+    std::shared_ptr<mock::MockServer> server
+        = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
+            mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed()));
+    std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(server);
+    QWidget *host = new QWidget;
+    QPointer<kit::DashOverlayRoute> route;
+    CategoryDialog *dialog = nullptr;
+
+    CategoryHarness()
+    {
+        mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
+        scope.orgId = mock::SeedIds::oakrunOrg();
+        open(QStringLiteral("en"), {state::apiProvider.overrideWithValue(api)});
+        show(host);
+    }
+    [[nodiscard]] QList<api::Category> stored() const
+    {
+        return platform::testing::runTask(api->menu().listCategories(*scope.orgId));
+    }
+    [[nodiscard]] api::Category storedById(const QString &id) const
+    {
+        for (const api::Category &category : stored()) {
+            if (category.id == id)
+                return category;
+        }
+        throw std::runtime_error("no such category");
+    }
+    void openDialog(std::optional<api::Category> category)
+    {
+        route = showCategoryDialog(host, *container, *scope.orgId, std::move(category));
+        settle();
+        QWidget *top = topSurface();
+        dialog = dynamic_cast<CategoryDialog *>(top);
+        if (!dialog && top)
+            dialog = top->findChild<CategoryDialog *>();
+        ASSERT_TRUE(dialog);
+    }
+    // Replaces the field's text as a user would.
+    static void type(kit::DashTextField *field, const QString &text)
+    {
+        QLineEdit *line = field->input()->lineEdit();
+        line->selectAll();
+        if (text.isEmpty())
+            line->del();
+        else
+            line->insert(text);
+    }
+};
+
+TEST(CategoryDialog, ANameOfSpacesIsRequiredAndSendsNothing)
+{
+    CategoryHarness h;
+    const int before = int(h.stored().size());
+    h.openDialog(std::nullopt);
+    h.type(h.dialog->names()->english(), QStringLiteral("   "));
+    h.dialog->save();
+    settle();
+    EXPECT_EQ(h.dialog->names()->english()->message(), QStringLiteral("This field is required"));
+    EXPECT_EQ(int(h.stored().size()), before);
+    EXPECT_TRUE(h.route);
+}
+
+TEST(CategoryDialog, TheArabicNameChangesBesideTheNameAndThenClears)
+{
+    CategoryHarness h;
+    const api::Category category = h.stored().first();
+    h.openDialog(category);
+    h.type(h.dialog->names()->english(), QStringLiteral("Warm drinks"));
+    h.type(h.dialog->names()->arabic(), QStringLiteral("مشروبات دافئة"));
+    h.dialog->save();
+    settle();
+    EXPECT_FALSE(h.route);
+    api::Category saved = h.storedById(category.id);
+    EXPECT_EQ(saved.name, QStringLiteral("Warm drinks"));
+    EXPECT_EQ(state::arOf(saved.nameTranslations), QStringLiteral("مشروبات دافئة"));
+
+    h.openDialog(saved);
+    h.type(h.dialog->names()->arabic(), QString());
+    h.dialog->save();
+    settle();
+    saved = h.storedById(category.id);
+    EXPECT_EQ(saved.name, QStringLiteral("Warm drinks"));
+    EXPECT_EQ(state::arOf(saved.nameTranslations), QString());
+}
+
+} // namespace
+} // namespace velto::menu
