@@ -580,10 +580,13 @@ void BookingsPage::applyTimeline(const platform::AsyncValue<QList<api::BookingVi
     spec.ticks = hourTicks(window);
     spec.tableHeader = t(QStringLiteral("bookings.table"));
     spec.hourLabel = [format](int hour) { return format.fmtHour(hour); };
-    const QString date = m_date;
-    spec.span = [format, date, window](const api::BookingView &booking) {
-        return timelineSpan(format.rules(), epochMs(booking.startsAt), epochMs(booking.endsAt),
-                            date, window, format.timezone());
+    // The day's local midnight is asked of the zone rules once for all blocks.
+    const auto midnight
+        = localInstant(format.rules(), m_date, QStringLiteral("00:00"), format.timezone());
+    spec.span = [midnight, window](const api::BookingView &booking) {
+        return midnight ? timelineSpanFrom(*midnight, epochMs(booking.startsAt),
+                                           epochMs(booking.endsAt), window)
+                        : BlockSpan{};
     };
     const api::ApiDateTime now = m_now;
     spec.held = [now](const api::BookingView &booking) { return isHeldBooking(booking, now); };

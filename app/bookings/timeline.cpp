@@ -44,8 +44,30 @@ BookingsTimeline::BookingsTimeline(QWidget *parent)
     setMouseTracking(true);
 }
 
+const QStaticText &BookingsTimeline::caption(const QString &text, int width, const QFont &font)
+{
+    const QString key = text + QChar(0x1F) + QString::number(width);
+    auto shown = m_shownCaptions.constFind(key);
+    if (shown != m_shownCaptions.constEnd())
+        return *shown;
+    auto kept = m_captions.constFind(key);
+    if (kept == m_captions.constEnd()) {
+        const QFontMetrics metrics(font);
+        QStaticText laid(metrics.horizontalAdvance(text) <= width
+                             ? text
+                             : metrics.elidedText(text, Qt::ElideRight, width));
+        laid.setTextFormat(Qt::PlainText);
+        laid.prepare(QTransform(), font);
+        kept = m_captions.insert(key, laid);
+    }
+    return *m_shownCaptions.insert(key, *kept);
+}
+
 void BookingsTimeline::setSpec(Spec spec)
 {
+    // Captions of the last drawing stay; older ones go.
+    m_captions = std::move(m_shownCaptions);
+    m_shownCaptions.clear();
     m_spec = std::move(spec);
     setMinimumWidth(timelineContentWidth(0, m_spec.ticks.size()));
     setMinimumHeight(kTimelineHeaderHeight + kTimelineLaneHeight * int(m_spec.lanes.size()));
@@ -128,29 +150,46 @@ void BookingsTimeline::paintEvent(QPaintEvent *)
                          text);
     }
 
-    // Lanes.
+    // Lanes: rules and hour lines in one batch each, without antialiasing.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    std::vector<QLineF> rules;
+    std::vector<QLineF> hours;
+    rules.reserve(std::size_t(rows) + 1);
+    hours.reserve(std::size_t(rows) * m_spec.ticks.size());
+    std::vector<double> tickXs;
+    for (const HourTick &tick : m_spec.ticks)
+        tickXs.push_back(timeX(tick.left));
     for (int lane = 0; lane < rows; ++lane) {
         const int top = kTimelineHeaderHeight + lane * kTimelineLaneHeight;
-        painter.setPen(colors.border);
         if (lane + 1 < rows)
-            painter.drawLine(0, top + kTimelineLaneHeight, width(), top + kTimelineLaneHeight);
-        painter.setFont(design::DashType::bodyMedium().font());
-        painter.setPen(colors.text);
-        const QRect label(labels.x() + 8, top, kTimelineLabelWidth - 16, kTimelineLaneHeight);
-        painter.drawText(label, int((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter),
-                         painter.fontMetrics().elidedText(m_spec.lanes[std::size_t(lane)].label,
-                                                          Qt::ElideRight, label.width()));
-        painter.setPen(design::withAlpha(colors.border, 0.4));
-        for (const HourTick &tick : m_spec.ticks)
-            painter.drawLine(QPointF(timeX(tick.left), top),
-                             QPointF(timeX(tick.left), top + kTimelineLaneHeight));
+            rules.emplace_back(0, top + kTimelineLaneHeight, width(), top + kTimelineLaneHeight);
+        for (const double x : tickXs)
+            hours.emplace_back(x, top, x, top + kTimelineLaneHeight);
     }
-    painter.setPen(colors.border);
     const int edge = rtl ? width() - kTimelineLabelWidth : kTimelineLabelWidth;
-    painter.drawLine(edge, 0, edge, height());
+    rules.emplace_back(edge, 0, edge, height());
+    painter.setPen(design::withAlpha(colors.border, 0.4));
+    painter.drawLines(hours.data(), int(hours.size()));
+    painter.setPen(colors.border);
+    painter.drawLines(rules.data(), int(rules.size()));
+    const QFont laneFont = design::DashType::bodyMedium().font();
+    painter.setFont(laneFont);
+    painter.setPen(colors.text);
+    for (int lane = 0; lane < rows; ++lane) {
+        const int top = kTimelineHeaderHeight + lane * kTimelineLaneHeight;
+        const QRect label(labels.x() + 8, top, kTimelineLabelWidth - 16, kTimelineLaneHeight);
+        const QStaticText &text
+            = caption(m_spec.lanes[std::size_t(lane)].label, label.width(), laneFont);
+        const QSizeF size = text.size();
+        painter.drawStaticText(QPointF(rtl ? label.right() - size.width() : label.left(),
+                                       top + (kTimelineLaneHeight - size.height()) / 2),
+                               text);
+    }
 
     // Blocks, later ones over earlier ones.
-    painter.setFont(design::DashType::smallMedium().font());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFont blockFont = design::DashType::smallMedium().font();
+    painter.setFont(blockFont);
     const QColor warning = design::DashToneColors::foreground(design::DashTone::Warning, colors);
     for (const TimelineBlock &block : blocks()) {
         if (block.rect.width() <= 0)
@@ -171,12 +210,16 @@ void BookingsTimeline::paintEvent(QPaintEvent *)
         painter.setBrush(fill);
         painter.drawRoundedRect(block.rect.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         painter.setPen(ink);
-        const QRectF text = block.rect.adjusted(8, 0, -8, 0);
-        painter.drawText(
-            text, int(Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft)),
-            painter.fontMetrics().elidedText(block.booking.guestName + QStringLiteral(" · ")
-                                                 + QString::number(block.booking.partySize),
-                                             Qt::ElideRight, int(text.width())));
+        const QRectF area = block.rect.adjusted(8, 0, -8, 0);
+        if (area.width() < 1)
+            continue;
+        const QStaticText &text = caption(block.booking.guestName + QStringLiteral(" · ")
+                                              + QString::number(block.booking.partySize),
+                                          int(area.width()), blockFont);
+        const QSizeF size = text.size();
+        painter.drawStaticText(QPointF(rtl ? area.right() - size.width() : area.left(),
+                                       area.top() + (area.height() - size.height()) / 2),
+                               text);
     }
 }
 

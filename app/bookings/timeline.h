@@ -7,6 +7,8 @@
 
 #include "api/client/reservations.h"
 
+#include <QHash>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
@@ -73,9 +75,13 @@ protected:
 
 private:
     [[nodiscard]] double timeX(double percent) const;
+    // The caption cut to the width, laid out once and kept while it is shown.
+    const QStaticText &caption(const QString &text, int width, const QFont &font);
     [[nodiscard]] std::optional<TimelineBlock> blockAt(const QPointF &point) const;
 
     Spec m_spec;
+    QHash<QString, QStaticText> m_captions;
+    QHash<QString, QStaticText> m_shownCaptions;
 };
 
 } // namespace velto::bookings

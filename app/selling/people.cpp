@@ -5,6 +5,8 @@
 #include "kit/foundation/l10n.h"
 #include "kit/misc.h"
 
+#include "state/format/dash_format.h"
+
 #include "design/clipped_text.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
@@ -255,8 +257,9 @@ kit::DashStatusPill *memberPill(const QString &label, QWidget *parent)
 design::VeltoClippedText *phoneText(const PhoneRule &rule, const QString &phone, bool raw,
                                     QWidget *parent)
 {
-    auto *text
-        = new design::VeltoClippedText(raw ? phone : formatPhoneDisplay(rule, phone), parent);
+    // Kept left to right inside an isolate, whatever the line around it reads.
+    auto *text = new design::VeltoClippedText(
+        state::ltr(raw ? phone : formatPhoneDisplay(rule, phone)), parent);
     text->setTextStyle(design::DashType::mono().withSize(14));
     text->setTextDirection(Qt::LeftToRight);
     return text;

@@ -164,12 +164,20 @@ std::vector<HourTick> hourTicks(const DayWindow &window)
 BlockSpan timelineSpan(state::RulesPort &rules, std::int64_t startsMs, std::int64_t endsMs,
                        const QString &dayText, const DayWindow &window, const std::string &zone)
 {
-    const double span = double(window.end - window.start);
     const auto midnight = localInstant(rules, dayText, QStringLiteral("00:00"), zone);
-    if (!midnight || span <= 0)
+    if (!midnight)
         return {0, 0};
-    const double s = double(startsMs - *midnight) / 60000.0;
-    const double e = double(endsMs - *midnight) / 60000.0;
+    return timelineSpanFrom(*midnight, startsMs, endsMs, window);
+}
+
+BlockSpan timelineSpanFrom(std::int64_t midnightMs, std::int64_t startsMs, std::int64_t endsMs,
+                           const DayWindow &window)
+{
+    const double span = double(window.end - window.start);
+    if (span <= 0)
+        return {0, 0};
+    const double s = double(startsMs - midnightMs) / 60000.0;
+    const double e = double(endsMs - midnightMs) / 60000.0;
     const double lo = std::max(s, double(window.start));
     const double hi = std::min(e, double(window.end));
     const double leftRaw = (lo - double(window.start)) / span * 100.0;

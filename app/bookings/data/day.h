@@ -74,6 +74,10 @@ struct BlockSpan
                                      std::int64_t endsMs, const QString &dayText,
                                      const DayWindow &window, const std::string &zone);
 
+// The same from the day's local midnight, asked of the zone rules once for a whole day.
+[[nodiscard]] BlockSpan timelineSpanFrom(std::int64_t midnightMs, std::int64_t startsMs,
+                                         std::int64_t endsMs, const DayWindow &window);
+
 [[nodiscard]] std::int64_t epochMs(const api::ApiDateTime &instant);
 
 } // namespace velto::bookings

@@ -1,0 +1,160 @@
+// The bookings timeline of one day: 60 active tables and 300 bookings of the noon-to-midnight
+// window, each on one table. Timed per frame: the lanes and the blocks' places laid out and the
+// whole timeline painted into an image. The baseline paints the same blocks (rounded, bordered,
+// filled) with a bare QPainter into an image of the same size. Target: at most 2× the baseline.
+
+#include "bookings/timeline.h"
+
+#include "design/fonts.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace velto;
+using namespace velto::bookings;
+
+namespace {
+
+constexpr int kTables = 60;
+constexpr int kBookings = 300;
+constexpr std::int64_t kMidnight = 1'778'536'800'000; // a day's local midnight
+const DayWindow kWindow{720, 1440};
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QList<api::FloorTable> tables()
+{
+    QList<api::FloorTable> list;
+    for (int i = 0; i < kTables; ++i) {
+        api::FloorTable table;
+        table.id = QStringLiteral("t%1").arg(i);
+        table.label = QStringLiteral("T%1").arg(i + 1);
+        table.seats = 2 + i % 6;
+        table.isActive = true;
+        list.append(table);
+    }
+    return list;
+}
+
+QList<api::BookingView> bookingsOfTheDay()
+{
+    QList<api::BookingView> list;
+    for (int i = 0; i < kBookings; ++i) {
+        api::BookingView booking;
+        booking.id = QStringLiteral("k%1").arg(i);
+        booking.guestName = QStringLiteral("Guest %1").arg(i);
+        booking.partySize = 2 + i % 5;
+        booking.status = i % 3 ? QStringLiteral("confirmed") : QStringLiteral("seated");
+        const std::int64_t start = kMidnight + (720 + (i * 37) % 600) * 60000LL;
+        booking.startsAt = api::ApiDateTime(std::chrono::milliseconds(start));
+        booking.endsAt = api::ApiDateTime(std::chrono::milliseconds(start + 90 * 60000LL));
+        booking.heldFrom = booking.startsAt;
+        booking.tableIds = {QStringLiteral("t%1").arg(i % kTables)};
+        list.append(booking);
+    }
+    return list;
+}
+
+BookingsTimeline::Spec specFor(const QList<api::FloorTable> &active,
+                               const QList<api::BookingView> &bookings)
+{
+    BookingsTimeline::Spec spec;
+    spec.window = kWindow;
+    spec.lanes = timelineLanes(active, bookings, QStringLiteral("Needs a table"));
+    spec.ticks = hourTicks(kWindow);
+    spec.tableHeader = QStringLiteral("Table");
+    spec.hourLabel
+        = [](int hour) { return QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0')); };
+    spec.span = [](const api::BookingView &booking) {
+        return timelineSpanFrom(kMidnight, epochMs(booking.startsAt), epochMs(booking.endsAt),
+                                kWindow);
+    };
+    spec.held = [](const api::BookingView &) { return false; };
+    return spec;
+}
+
+double g_baseline = 0;
+std::vector<QRectF> g_rects;
+
+void BM_BareRectangles(benchmark::State &state)
+{
+    BookingsTimeline timeline;
+    timeline.setSpec(specFor(tables(), bookingsOfTheDay()));
+    timeline.resize(1400, timeline.sizeHint().height());
+    for (const TimelineBlock &block : timeline.blocks())
+        g_rects.push_back(block.rect);
+    QImage frame(timeline.size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> frames;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        frame.fill(Qt::white);
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0xD3, 0xDA, 0xDB), 1));
+        painter.setBrush(QColor(0xF1, 0xF3, 0xF3));
+        for (const QRectF &rect : g_rects)
+            painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        painter.end();
+        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+        benchmark::DoNotOptimize(frame.bits());
+    }
+    g_baseline = medianOf(frames);
+    state.counters["median_ms"] = g_baseline;
+    std::printf(
+        "bookings_timeline %zu blocks as bare rounded rectangles (baseline): median %.2f ms\n",
+        g_rects.size(), g_baseline);
+}
+BENCHMARK(BM_BareRectangles)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void BM_TimelineFrame(benchmark::State &state)
+{
+    const QList<api::FloorTable> active = tables();
+    const QList<api::BookingView> bookings = bookingsOfTheDay();
+    BookingsTimeline timeline;
+    timeline.setSpec(specFor(active, bookings));
+    timeline.resize(1400, timeline.sizeHint().height());
+    QImage frame(timeline.size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> frames;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        timeline.setSpec(specFor(active, bookings));
+        frame.fill(Qt::white);
+        timeline.render(&frame);
+        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+        benchmark::DoNotOptimize(frame.bits());
+    }
+    const double median = medianOf(frames);
+    state.counters["median_ms"] = median;
+    std::printf("bookings_timeline 60 tables, 300 bookings, layout and paint: median %.2f ms "
+                "(baseline %.2f, %.2fx; target <= 2x)\n",
+                median, g_baseline, g_baseline > 0 ? median / g_baseline : 0.0);
+}
+BENCHMARK(BM_TimelineFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication app(argc, argv);
+    velto::design::ensureVeltoFonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
