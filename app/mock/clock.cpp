@@ -130,6 +130,48 @@ qint64 MockClock::offsetAtMs(qint64 ms)
     return ms >= start && ms < end ? 3 * kMillisPerHour : 2 * kMillisPerHour;
 }
 
+MockClock::MockClock(const MockClock &other)
+    : m_nowMs(other.m_nowMs)
+    , m_since(other.m_since.load())
+{}
+
+MockClock &MockClock::operator=(const MockClock &other)
+{
+    m_nowMs = other.m_nowMs;
+    m_since = other.m_since.load();
+    return *this;
+}
+
+namespace {
+
+qint64 steadyNanos(std::chrono::steady_clock::time_point at)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+}
+
+} // namespace
+
+qint64 MockClock::nowMs() const
+{
+    const qint64 since = m_since.load();
+    if (since == kStill)
+        return m_nowMs;
+    const qint64 elapsed = steadyNanos(std::chrono::steady_clock::now()) - since;
+    return m_nowMs + std::max<qint64>(0, elapsed / 1'000'000);
+}
+
+void MockClock::setNowMs(qint64 nowMs)
+{
+    m_nowMs = nowMs;
+    if (running())
+        m_since = steadyNanos(std::chrono::steady_clock::now());
+}
+
+void MockClock::run(std::chrono::steady_clock::time_point since)
+{
+    m_since = steadyNanos(since);
+}
+
 QString MockClock::cairoDate(qint64 ms)
 {
     const CivilDate date = civilFromDays(daysOfMillis(wallMs(ms)));

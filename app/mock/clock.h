@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <atomic>
+#include <chrono>
+#include <limits>
 #include <optional>
 
 namespace velto::mock {
@@ -64,13 +67,20 @@ public:
     explicit MockClock(qint64 nowMs = kDefaultNowMs)
         : m_nowMs(nowMs)
     {}
+    MockClock(const MockClock &other);
+    MockClock &operator=(const MockClock &other);
 
-    [[nodiscard]] qint64 nowMs() const { return m_nowMs; }
-    [[nodiscard]] QDateTime now() const { return utcDateTime(m_nowMs); }
-    // Tests move the mock's present; the service never does by itself.
-    void setNowMs(qint64 nowMs) { m_nowMs = nowMs; }
+    [[nodiscard]] qint64 nowMs() const;
+    [[nodiscard]] QDateTime now() const { return utcDateTime(nowMs()); }
+    // Tests move the mock's present; a running clock goes on from there.
+    void setNowMs(qint64 nowMs);
+    // From now on the present is the set instant plus the real time passed since `since`: the
+    // demo service keeps pace with the app's clock, which starts at the same instant. A still
+    // clock (the default) never moves by itself.
+    void run(std::chrono::steady_clock::time_point since);
+    [[nodiscard]] bool running() const { return m_since.load() != kStill; }
     // Cairo's date at now, "YYYY-MM-DD".
-    [[nodiscard]] QString today() const { return cairoDate(m_nowMs); }
+    [[nodiscard]] QString today() const { return cairoDate(nowMs()); }
 
     // Cairo's offset from UTC at an instant: 3 hours inside its UTC year's summer window, else 2.
     [[nodiscard]] static qint64 offsetAtMs(qint64 ms);
@@ -88,7 +98,11 @@ public:
                                              int minute = 0, int second = 0);
 
 private:
+    static constexpr qint64 kStill = std::numeric_limits<qint64>::min();
+
     qint64 m_nowMs;
+    // Steady-clock nanoseconds at which the set instant held; read by answers on any thread.
+    std::atomic<qint64> m_since{kStill};
 };
 
 // 64-bit FNV-1a over the text's UTF-16 code units, with seed folded into the offset basis.

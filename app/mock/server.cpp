@@ -249,6 +249,10 @@ void MockServer::runDeferredSetup() const
             }
         }
     }
+    if (m_clockSince) {
+        m_context->clock().run(*m_clockSince);
+        m_clockSince.reset();
+    }
 }
 
 bool MockServer::handles(const QString &method, const QString &pathTemplate) const

@@ -17,6 +17,7 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,6 +68,9 @@ public:
     // Whether the deferred setup has run and no warm-up still runs: requests made now are answered
     // without waiting for either.
     [[nodiscard]] bool isSetUp() const;
+    // The clock runs from `since` once the setup is done: the seed is made at the fixed instant,
+    // every answer after it at the instant plus the real time passed since `since`.
+    void runClockFrom(std::chrono::steady_clock::time_point since) { m_clockSince = since; }
 
     // Registers by the operations table's method and template; an unknown id, or a second owner of
     // the operation, is a MockArgumentError.
@@ -133,6 +137,7 @@ private:
     [[nodiscard]] api::ApiStream openRealtime(const MockRequest &request);
 
     std::shared_ptr<MockContext> m_context;
+    mutable std::optional<std::chrono::steady_clock::time_point> m_clockSince;
     Persona m_persona;
     MockRefusalWords m_words;
     mutable std::vector<std::function<void(MockServer &)>> m_deferred;

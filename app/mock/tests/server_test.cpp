@@ -165,6 +165,35 @@ TEST(MockServerRoutesTest, DeferredSetupRunsOnceBeforeTheFirstRequestAndSurvives
     EXPECT_EQ(runs, 1);
 }
 
+// The demo's present keeps pace with the app's clock, which starts at the same instant and runs;
+// the seed is still made at the fixed instant.
+TEST(MockServerRoutesTest, TheClockRunsFromItsStartOnceTheSetupIsDone)
+{
+    MockServer server(newContext());
+    const qint64 start = server.context().clock().nowMs();
+    qint64 seededAt = 0;
+    server.deferSetup([&seededAt](MockServer &s) {
+        seededAt = s.context().clock().nowMs();
+        s.on(QStringLiteral("GET"), QStringLiteral("/now"), [](const MockRequest &request) {
+            return MockResponse::ok(json::value(request.nowMs()));
+        });
+    });
+    server.runClockFrom(std::chrono::steady_clock::now() - std::chrono::minutes(7));
+    const MockResponse answer = respondNow(server, get(QStringLiteral("/now")));
+    EXPECT_EQ(seededAt, start);
+    const qint64 answeredAt = std::stoll(bodyText(answer));
+    EXPECT_GE(answeredAt, start + 7 * kMillisPerMinute);
+    EXPECT_LT(answeredAt, start + 8 * kMillisPerMinute);
+    // Tests that set the present on a running clock move on from there.
+    server.context().clock().setNowMs(start);
+    EXPECT_GE(server.context().clock().nowMs(), start);
+    EXPECT_LT(server.context().clock().nowMs(), start + kMillisPerMinute);
+    // A clock never told to run stays where it is.
+    const MockClock still;
+    EXPECT_EQ(still.nowMs(), MockClock::kDefaultNowMs);
+    EXPECT_FALSE(still.running());
+}
+
 TEST(MockServerRoutesTest, BackgroundSetupIsAwaitedByRequestsAndLoadsLazyTables)
 {
     MockServer server(newContext());

@@ -371,6 +371,9 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
         booted.demoServer = std::make_shared<mock::MockServer>(
             std::make_shared<mock::MockContext>(mock::MockClock(), std::nullopt, demoSeed));
         bootMark("demo service made");
+        // The app's clock starts at the demo instant now and runs; the demo service keeps pace
+        // once its seed is made, so a till opened now is stamped now.
+        booted.demoServer->runClockFrom(std::chrono::steady_clock::now());
         booted.demoServer->setRefusalWords(refusalWordsOf(containerSlot));
         // Every area's demo answers, in the order given: the administration tenants come first.
         booted.demoServer->deferSetup([answers = options.demoAnswers](mock::MockServer &server) {
