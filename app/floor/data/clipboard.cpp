@@ -1,5 +1,7 @@
 #include "floor/data/clipboard.h"
 
+#include "floor/data/layout.h"
+
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
@@ -39,14 +41,6 @@ QString textOf(const boost::json::value &value)
 }
 
 } // namespace
-
-double normalizeRotation(double degrees)
-{
-    if (!std::isfinite(degrees))
-        return 0;
-    const double turned = std::fmod(degrees, 360.0);
-    return turned < 0 ? turned + 360.0 : turned;
-}
 
 QString serializeTables(const std::vector<CopiedTable> &tables)
 {
@@ -115,7 +109,7 @@ std::optional<std::vector<ClipboardTable>> parseClipboard(const std::optional<QS
         table.w = std::clamp(*w, kTableSizeMin, kTableSizeMax);
         const auto h = finiteNumber(item, "h");
         table.h = std::clamp(h.value_or(*w), kTableSizeMin, kTableSizeMax);
-        table.rot = normalizeRotation(finiteNumber(item, "rot").value_or(0));
+        table.rot = normalizeAngle(finiteNumber(item, "rot").value_or(0));
         // Offsets far off the floor would put a table out of anyone's reach.
         table.dx = std::clamp(*dx, -1.0e6, 1.0e6);
         table.dy = std::clamp(*dy, -1.0e6, 1.0e6);

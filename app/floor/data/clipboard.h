@@ -51,7 +51,5 @@ parseClipboard(const std::optional<QString> &text);
 // The label, or with a counter " (n)" that no table of `taken` has yet.
 [[nodiscard]] QString uniqueLabel(const QString &label, const QSet<QString> &taken,
                                   std::int64_t nowMs);
-// Degrees within [0, 360).
-[[nodiscard]] double normalizeRotation(double degrees);
 
 } // namespace velto::floor
