@@ -35,8 +35,15 @@ DeliveryChannelsView deliveryChannelsView(const std::optional<DeliverySalesRepor
         } else if (channel.channel == QLatin1String("outside")) {
             card.label = t(QStringLiteral("delivery.outside"));
             card.icon = QStringLiteral("bike");
+        } else if (channel.channel == QLatin1String("umbrella")) {
+            card.label = t(QStringLiteral("delivery.umbrella"));
+            card.icon = QStringLiteral("umbrella");
+        } else if (channel.channel == QLatin1String("pickup")) {
+            card.label = t(QStringLiteral("delivery.pickup"));
+            card.icon = QStringLiteral("shopping-bag");
         } else {
-            card.label = channel.channel;
+            // A channel this build does not know yet still reads as words, never as its id.
+            card.label = t(QStringLiteral("delivery.otherChannel"));
             card.icon = QStringLiteral("store");
         }
         card.share = format.fmtShare(double(channel.revenue), double(data.totalRevenue));

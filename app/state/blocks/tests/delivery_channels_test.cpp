@@ -14,8 +14,12 @@ protected:
     velto::state::testing::TzRules rules;
     DashFormat format{"en", "Africa/Cairo", rules};
     Translator t{
-        std::make_shared<const Strings>(StringTables{
-            {"en", {{"delivery.inMall", "In mall"}, {"delivery.cancelled", "cancelled"}}}}),
+        std::make_shared<const Strings>(StringTables{{"en",
+                                                      {{"delivery.inMall", "In mall"},
+                                                       {"delivery.umbrella", "Umbrella"},
+                                                       {"delivery.pickup", "Pickup"},
+                                                       {"delivery.otherChannel", "Other channel"},
+                                                       {"delivery.cancelled", "cancelled"}}}}),
         "en"};
 };
 
@@ -47,11 +51,18 @@ TEST_F(DeliveryChannelsTest, ChannelCards)
     EXPECT_EQ(mall.barMaximum, 10'000);
     EXPECT_FALSE(mall.cancelledPill.has_value());
     const auto &drone = view.cards[1];
-    EXPECT_EQ(drone.label, "drone");
+    // An unknown channel reads as words, never as its id.
+    EXPECT_EQ(drone.label, "Other channel");
     EXPECT_EQ(drone.icon, "store");
     EXPECT_EQ(drone.share, "100%");
     EXPECT_EQ(drone.revenue, "EGP 100.00");
     EXPECT_EQ(drone.cancelledPill, ltr("2") + " cancelled");
+    DeliverySalesReport more;
+    more.channels = {{0, 0, "umbrella", 0, 0, 0, 0}, {0, 0, "pickup", 0, 0, 0, 0}};
+    const auto named = deliveryChannelsView(more, false, format, t);
+    ASSERT_EQ(named.cards.size(), 2u);
+    EXPECT_EQ(named.cards[0].label, "Umbrella");
+    EXPECT_EQ(named.cards[1].label, "Pickup");
     EXPECT_EQ(deliveryCardsPerRow(640), 2);
     EXPECT_EQ(deliveryCardsPerRow(639), 1);
 }
