@@ -1,18 +1,11 @@
 #include "floor/data/layout.h"
 
+#include "floor/data/live.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace velto::floor {
-
-namespace {
-
-bool taken(const QString &status, const std::optional<QString> &occupant)
-{
-    return status == QLatin1String("seated") || (occupant && !occupant->isEmpty());
-}
-
-} // namespace
 
 FloorRect reachBox(const GeoItem &item)
 {
@@ -161,9 +154,9 @@ Capacity capacityOf(const std::vector<CapacityRow> &rows)
     qint64 occupied = 0;
     for (const CapacityRow &row : rows) {
         capacity.totalSeats += row.seats;
-        if (taken(row.status, row.occupant))
+        if (isTableTaken(row.status, row.occupant))
             occupied += row.seats;
-        else if (row.status == QLatin1String("dirty"))
+        else if (needsClearing(row.status, row.occupant))
             ++capacity.needsClearing;
     }
     capacity.freeSeats = capacity.totalSeats - occupied;
@@ -172,9 +165,9 @@ Capacity capacityOf(const std::vector<CapacityRow> &rows)
 
 TableTone toneFor(const QString &status, const std::optional<QString> &occupant, bool held)
 {
-    if (taken(status, occupant))
+    if (isTableTaken(status, occupant))
         return TableTone::Seated;
-    if (status == QLatin1String("dirty"))
+    if (needsClearing(status, occupant))
         return TableTone::Dirty;
     return held ? TableTone::Held : TableTone::Available;
 }
