@@ -8,6 +8,7 @@
 #include "team/data/week.h"
 #include "team/refresh_button.h"
 #include "team/refresh_toast.h"
+#include "team/shift_dialog.h"
 #include "team/shift_roster_grid.h"
 #include "team/time_range.h"
 
@@ -68,8 +69,8 @@ QCoro::Task<> spDeleteShift(QPointer<QWidget> page, platform::ProviderContainer 
     }
 }
 
-QWidget *spRow(const ShiftRowTexts &texts, const QString &id, bool remove,
-               const state::Translator &t, const design::VeltoColors &colours,
+QWidget *spRow(const ShiftRowTexts &texts, const QString &id, std::function<void()> onEdit,
+               bool remove, const state::Translator &t, const design::VeltoColors &colours,
                std::function<void()> onDelete)
 {
     auto *row = new QWidget;
@@ -104,6 +105,15 @@ QWidget *spRow(const ShiftRowTexts &texts, const QString &id, bool remove,
         line->addWidget(new kit::DashStatusPill(t(QStringLiteral("staff.inactive")),
                                                 design::DashTone::Neutral, row),
                         0, Qt::AlignVCenter);
+    if (onEdit) {
+        auto *edit = new kit::DashIconButton(QStringLiteral("pencil"),
+                                             t(QStringLiteral("common.edit")), row);
+        edit->setObjectName(QStringLiteral("shift-edit-") + id);
+        edit->setVariant(kit::DashButtonVariant::Ghost);
+        edit->setShowTooltip(true);
+        edit->setAction(std::move(onEdit));
+        line->addWidget(edit, 0, Qt::AlignVCenter);
+    }
     if (remove) {
         auto *button = new kit::DashIconButton(QStringLiteral("trash-2"),
                                                t(QStringLiteral("staff.deleteShift")), row);
@@ -131,6 +141,11 @@ WorkShiftsPage::WorkShiftsPage(platform::ProviderContainer &container,
     const state::Translator t = container.read(state::tProvider);
     m_refresh = new SulvaneRefreshButton(container);
     m_refresh->setObjectName(QStringLiteral("shifts-refresh"));
+    m_new = new kit::DashButton(t(QStringLiteral("staff.newShift")));
+    m_new->setObjectName(QStringLiteral("shifts-new"));
+    m_new->setVariant(kit::DashButtonVariant::Primary);
+    m_new->setIcon(QStringLiteral("plus"));
+    m_new->setAction([this] { open(std::nullopt); });
 
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("shifts-body"));
@@ -151,7 +166,7 @@ WorkShiftsPage::WorkShiftsPage(platform::ProviderContainer &container,
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("staff.workShifts"));
     header.subtitle = t(QStringLiteral("staff.workShiftsSubtitle"));
-    header.actions = {m_refresh};
+    header.actions = {m_refresh, m_new};
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -241,6 +256,7 @@ void WorkShiftsPage::apply()
     const auto employees = m_watcher.watch(staffActiveEmployeesProvider);
     const auto roster = m_watcher.watch(shiftsRosterProvider);
     m_refresh->setBusy(anyFetching(shifts, employees, roster));
+    m_new->setVisible(authz.can(QStringLiteral("hr.schedule.create")));
 
     const auto now = m_container.read(platform::clockProvider)->now();
     if (shifts.hasValue() && ((m_listLoading && !shifts.isLoading()) || !m_loadedAt))
@@ -295,11 +311,17 @@ void WorkShiftsPage::apply()
         card->setObjectName(QStringLiteral("shifts-list"));
         QPointer<WorkShiftsPage> self(this);
         for (const api::WorkShift &shift : list) {
-            card->addRow(
-                spRow(rowTexts(shift), shift.id, mayDelete(shift), t, colours, [self, shift] {
+            std::function<void()> onEdit;
+            if (mayEdit(shift))
+                onEdit = [self, shift] {
                     if (self)
-                        self->remove(shift);
-                }));
+                        self->open(shift);
+                };
+            card->addRow(spRow(rowTexts(shift), shift.id, onEdit, mayDelete(shift), t, colours,
+                               [self, shift] {
+                                   if (self)
+                                       self->remove(shift);
+                               }));
         }
         m_list = card;
     }
@@ -318,6 +340,17 @@ void WorkShiftsPage::remove(const api::WorkShift &shift)
         if (self && result && result->toBool())
             (void)spDeleteShift(QPointer<QWidget>(self), &self->m_container, id);
     });
+}
+
+void WorkShiftsPage::open(const std::optional<api::WorkShift> &shift)
+{
+    const state::Authz authz = m_container.read(state::authzProvider);
+    const auto branches = m_container.read(state::branchesProvider);
+    const QList<api::Branch> list
+        = branches.value() && *branches.value() ? **branches.value() : QList<api::Branch>();
+    const bool whole = authz.canEverywhere(shift ? QStringLiteral("hr.schedule.edit")
+                                                 : QStringLiteral("hr.schedule.create"));
+    showShiftDialog(this, m_container, list, whole, shift);
 }
 
 void WorkShiftsPage::resumed()

@@ -14,6 +14,7 @@
 #include <optional>
 
 namespace velto::kit {
+class DashButton;
 class DashSectionHeader;
 } // namespace velto::kit
 
@@ -49,6 +50,9 @@ public:
     [[nodiscard]] bool mayDelete(const api::WorkShift &shift) const;
     // Asks, then deletes the shift.
     void remove(const api::WorkShift &shift);
+    // Opens the work shift dialog for the shift, or for a new one.
+    void open(const std::optional<api::WorkShift> &shift);
+    [[nodiscard]] kit::DashButton *newButton() const { return m_new; }
     void resumed();
 
 private:
@@ -58,6 +62,7 @@ private:
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
     platform::widgets::ProviderWatcher m_watcher;
     SulvaneRefreshButton *m_refresh = nullptr;
+    kit::DashButton *m_new = nullptr;
     kit::DashSectionHeader *m_section = nullptr;
     QWidget *m_listHost = nullptr;
     QWidget *m_list = nullptr;

@@ -46,10 +46,11 @@ void trfAnnounce(QWidget *widget)
 
 } // namespace
 
-TeamTimeRangeField::TeamTimeRangeField(TeamTimeRangeSpec spec, QWidget *parent)
+TeamTimeRangeField::TeamTimeRangeField(platform::ProviderContainer &container,
+                                       TeamTimeRangeSpec spec, QWidget *parent)
     : QWidget(parent)
     , m_spec(std::move(spec))
-    , m_watcher(this, [this] { apply(); })
+    , m_watcher(this, container, [this] { apply(); })
 {
     setAccessibleName(m_spec.label);
     auto *column = new QVBoxLayout(this);

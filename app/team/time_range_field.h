@@ -38,7 +38,8 @@ struct TeamTimeRangeSpec
 class TeamTimeRangeField : public QWidget
 {
 public:
-    explicit TeamTimeRangeField(TeamTimeRangeSpec spec, QWidget *parent = nullptr);
+    TeamTimeRangeField(platform::ProviderContainer &container, TeamTimeRangeSpec spec,
+                       QWidget *parent = nullptr);
 
     // The two times as the form holds them ("" for none).
     void setRange(const QString &start, const QString &end);

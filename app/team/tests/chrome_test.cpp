@@ -232,7 +232,7 @@ TEST(TeamTimeRangeField, StatusHintAndSuggestionFollowTheRange)
         spec.onChanged = [&reported](const QString &start, const QString &end) {
             reported.emplace_back(start, end);
         };
-        auto *field = new TeamTimeRangeField(spec, chrome.host);
+        auto *field = new TeamTimeRangeField(*chrome.container, spec, chrome.host);
         chrome.show(field);
         field->setRange(QString::fromLatin1(row.start), QString::fromLatin1(row.end));
         EXPECT_EQ(field->statusText(), QString::fromUtf8(row.status));
@@ -251,7 +251,7 @@ TEST(TeamTimeRangeField, AnErrorReplacesTheSameTimeTextAndDisabledFieldsSuggestN
 {
     Chrome chrome;
     TeamTimeRangeSpec spec;
-    auto *field = new TeamTimeRangeField(spec, chrome.host);
+    auto *field = new TeamTimeRangeField(*chrome.container, spec, chrome.host);
     chrome.show(field);
     field->setRange(QStringLiteral("09:00"), QStringLiteral("09:00"));
     field->setError(QStringLiteral("Pick a range"));

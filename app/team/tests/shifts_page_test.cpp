@@ -2,12 +2,14 @@
 #include "team/data/setup_data.h"
 #include "team/data/shift_roster.h"
 #include "team/refresh_button.h"
+#include "team/shift_dialog.h"
 #include "team/shift_roster_grid.h"
 #include "team/shifts_page.h"
 
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/form_fields.h"
 #include "kit/foundation/popover.h"
 #include "kit/overlays.h"
 #include "kit/pinned_scroller.h"
@@ -357,6 +359,68 @@ TEST(WorkShiftsPage, ComingBackRefetchesAfterHalfAMinute)
     settle();
     EXPECT_EQ(h.count(QStringLiteral("GET"), QStringLiteral("/staff/work-shifts")), before + 1);
     EXPECT_EQ(h.count(QStringLiteral("GET"), QStringLiteral("/staff/schedules")), rosterBefore + 1);
+}
+
+TEST(WorkShiftDialog, ASaveWithProblemsSendsNothingAndAValidOneCreatesTheShift)
+{
+    ShiftsHarness h(kManager);
+    h.routes[QStringLiteral("POST /staff/work-shifts")] = [](const api::ApiRequest &) {
+        return state::testing::jsonAnswer(shiftJson("new", "Night", "22:00:00", "06:00:00"));
+    };
+    h.open();
+    h.page->newButton()->activate();
+    settle();
+    auto *dialog = dynamic_cast<WorkShiftDialog *>(
+        h.window.findChild<QWidget *>(QStringLiteral("shift-dialog")));
+    ASSERT_NE(dialog, nullptr);
+    dialog->save();
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/staff/work-shifts")).empty());
+    EXPECT_EQ(dialog->shownProblem(QStringLiteral("name")),
+              QStringLiteral("Give the shift a name."));
+
+    // A blank name takes the preset's; its hours pass midnight.
+    dialog->applyPreset(3);
+    EXPECT_EQ(dialog->values().name, QStringLiteral("Night"));
+    EXPECT_EQ(dialog->shownProblem(QStringLiteral("name")), std::nullopt);
+    dialog->toggleDay(5);
+    dialog->save();
+    settle();
+    const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/staff/work-shifts"));
+    ASSERT_EQ(posts.size(), 1u);
+    const std::string body = bodyOf(posts[0]);
+    EXPECT_NE(body.find(R"("name":"Night")"), std::string::npos);
+    EXPECT_NE(body.find(R"("start_time":"22:00:00")"), std::string::npos);
+    EXPECT_NE(body.find(R"("valid_days":[0,1,2,3,4,6])"), std::string::npos);
+    EXPECT_NE(body.find(R"("branch_id":null)"), std::string::npos);
+    EXPECT_EQ(h.window.findChild<QWidget *>(QStringLiteral("shift-dialog")), nullptr);
+}
+
+TEST(WorkShiftDialog, EditingPatchesTheShiftAndARefusalKeepsTheForm)
+{
+    ShiftsHarness h(kManager);
+    h.routes[QStringLiteral("PATCH /staff/work-shifts/morning")] = [](const api::ApiRequest &) {
+        throw api::ApiException(422, QStringLiteral("VALIDATION"), QStringLiteral("no"));
+        return state::testing::jsonAnswer("{}");
+    };
+    h.open();
+    auto *edit = h.window.findChild<kit::DashIconButton *>(QStringLiteral("shift-edit-morning"));
+    ASSERT_NE(edit, nullptr);
+    edit->activate();
+    settle();
+    auto *dialog = dynamic_cast<WorkShiftDialog *>(
+        h.window.findChild<QWidget *>(QStringLiteral("shift-dialog")));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->values().start, QStringLiteral("07:00"));
+    // A typed name is not replaced by a preset; edited shifts offer none anyway.
+    dialog->setName(QStringLiteral("Early"));
+    dialog->save();
+    settle();
+    ASSERT_EQ(h.sent(QStringLiteral("PATCH"), QStringLiteral("/staff/work-shifts/morning")).size(),
+              1u);
+    EXPECT_EQ(dialog->values().name, QStringLiteral("Early"));
+    EXPECT_FALSE(dialog->saving());
+    EXPECT_NE(h.window.findChild<QWidget *>(QStringLiteral("shift-dialog")), nullptr);
 }
 
 } // namespace

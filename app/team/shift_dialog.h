@@ -1,0 +1,74 @@
+// The dialog in which a manager creates or edits a work shift: its name, branch, hours, weekdays,
+// grace and break, overtime and check-in settings. The problems show under their fields after
+// the first save attempt; a save with problems sends nothing. Hours of single weekdays and the
+// day, night and half-day settings of an edited shift are kept as the service holds them.
+#pragma once
+
+#include "team/data/shift_form.h"
+
+#include "api/client/branches.h"
+#include "platform/widgets/providers.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+namespace velto::kit {
+class DashButton;
+class DashChoiceChip;
+class DashFormField;
+class DashOverlayRoute;
+class DashTextField;
+} // namespace velto::kit
+
+namespace velto::team {
+
+class TeamTimeRangeField;
+
+class WorkShiftDialog : public QWidget
+{
+public:
+    WorkShiftDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
+                    std::optional<api::WorkShift> shift, QList<api::Branch> branches,
+                    bool allowWholeBusiness, QWidget *parent = nullptr);
+
+    [[nodiscard]] ShiftValues &values() { return m_values; }
+    [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
+    // The problem shown under a field, or none.
+    [[nodiscard]] std::optional<QString> shownProblem(const QString &key) const;
+    // Applies a preset's hours, and its name when the name is blank or a preset's.
+    void applyPreset(int index);
+    // Toggles a weekday (0 = Sunday).
+    void toggleDay(int day);
+    void setName(const QString &name);
+    void save();
+    // Every field shows the values again (after a change made outside them).
+    void refresh();
+
+private:
+    void edited();
+
+    platform::ProviderContainer &m_container;
+    kit::DashOverlayRoute *m_route;
+    std::optional<api::WorkShift> m_shift;
+    ShiftValues m_values;
+    bool m_tried = false;
+    bool m_saving = false;
+    QHash<QString, QString> m_problems;
+    kit::DashTextField *m_name = nullptr;
+    TeamTimeRangeField *m_hours = nullptr;
+    kit::DashFormField *m_daysField = nullptr;
+    std::vector<kit::DashChoiceChip *> m_dayChips;
+    std::vector<kit::DashChoiceChip *> m_presets;
+    QHash<QString, kit::DashFormField *> m_numberFields;
+    kit::DashButton *m_save = nullptr;
+};
+
+kit::DashOverlayRoute *showShiftDialog(QWidget *context, platform::ProviderContainer &container,
+                                       QList<api::Branch> branches, bool allowWholeBusiness,
+                                       std::optional<api::WorkShift> shift);
+
+} // namespace velto::team
