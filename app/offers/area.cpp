@@ -1,5 +1,6 @@
 #include "offers/area.h"
 
+#include "offers/deals_page.h"
 #include "offers/discounts_page.h"
 
 #include "shell/area.h"
@@ -24,6 +25,17 @@ shell::DashRoute discountsRoute()
         });
 }
 
+shell::DashRoute dealsRoute()
+{
+    return shell::dashRoute(
+        QStringLiteral("/menu/deals"), [](const shell::DashRouteContext &context) -> QWidget * {
+            auto &container = platform::widgets::containerOf(context.parent);
+            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
+                container.read(shell::dashRouterProvider));
+            return new DealsPage(container, navigator, context.parent);
+        });
+}
+
 } // namespace
 
 // The offers area calls no native rule; the bridge is part of every area's plug.
@@ -31,7 +43,7 @@ shell::DashArea offersArea(std::shared_ptr<bridge_client::DashboardBridge> /*bri
 {
     shell::DashArea area;
     area.id = QStringLiteral("catalog_offers");
-    area.routes = {discountsRoute()};
+    area.routes = {dealsRoute(), discountsRoute()};
     const QString folder = state::areaStringFolder(QStringLiteral("catalog_offers"));
     area.stringAssets = {folder + QStringLiteral("en.json"), folder + QStringLiteral("ar.json")};
     return area;

@@ -1,4 +1,5 @@
-// The offers area as the app plugs it in: the discounts route ("/discounts") and its string files.
+// The offers area as the app plugs it in: the deals ("/menu/deals") and discounts ("/discounts")
+// routes and the area's string files.
 #pragma once
 
 #include <memory>

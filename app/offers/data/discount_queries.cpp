@@ -19,7 +19,7 @@ QCoro::Task<QList<api::Discount>> loadDiscounts(platform::Ref ref, QString orgId
     co_return co_await api->discounts().listDiscounts(orgId);
 }
 
-void announce(platform::ProviderContainer &container)
+void announceDiscounts(platform::ProviderContainer &container)
 {
     container.read(state::realtimeBusProvider)->invalidate({kDiscountsPath});
 }
@@ -34,7 +34,7 @@ QCoro::Task<api::Discount> createDiscount(platform::ProviderContainer &container
 {
     const auto api = container.read(state::apiProvider);
     api::Discount made = co_await api->discounts().createDiscount(std::move(request));
-    announce(container);
+    announceDiscounts(container);
     co_return made;
 }
 
@@ -43,7 +43,7 @@ QCoro::Task<api::Discount> updateDiscount(platform::ProviderContainer &container
 {
     const auto api = container.read(state::apiProvider);
     api::Discount saved = co_await api->discounts().updateDiscount(std::move(request), id);
-    announce(container);
+    announceDiscounts(container);
     co_return saved;
 }
 
@@ -58,7 +58,7 @@ QCoro::Task<> deleteDiscount(platform::ProviderContainer &container, QString id)
 {
     const auto api = container.read(state::apiProvider);
     co_await api->discounts().deleteDiscount(std::move(id));
-    announce(container);
+    announceDiscounts(container);
 }
 
 } // namespace velto::offers

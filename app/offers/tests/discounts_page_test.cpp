@@ -23,7 +23,7 @@
 #include <string>
 
 namespace velto::offers {
-namespace {
+namespace discounts_tests {
 
 using pages::testing::bodyOf;
 using pages::testing::settle;
@@ -206,16 +206,5 @@ TEST(DiscountsPageTest, TheStatusSwitchSendsOnlyTheFlagAndTakesPressesAgain)
     EXPECT_EQ(bodyOf(patches[0]), R"({"is_active":true})");
 }
 
-TEST(DiscountsPageTest, EveryKeyTheCodeUsesResolvesInBothLanguages)
-{
-    // The list memory's key and the string files' names.
-    const std::set<QString> notKeys{QStringLiteral("offers.discounts"), QStringLiteral("en.json"),
-                                    QStringLiteral("ar.json")};
-    const auto strings = pages::testing::areaStrings(QStringLiteral("catalog_offers"));
-    for (const auto &problem : pages::testing::areaKeyProblems(
-             *strings, QStringLiteral(VELTO_OFFERS_SOURCE_DIR), notKeys, {}))
-        ADD_FAILURE() << problem.toStdString();
-}
-
-} // namespace
+} // namespace discounts_tests
 } // namespace velto::offers

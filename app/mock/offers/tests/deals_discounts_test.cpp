@@ -1,5 +1,7 @@
 // Deals and discounts: their lists, the body checks with the service's texts and codes, what a
 // save stores, the per-branch switch and the legacy discount value.
+#include "api/client/facade.h"
+#include "api/client/menu.h"
 #include "mock/offers/seed.h"
 #include "mock/offers/tests/test_support.h"
 #include "mock/seed.h"
@@ -169,6 +171,26 @@ TEST(DealsMockTest, BranchSwitchesStaySortedAndReplaceEachOther)
     EXPECT_EQ(
         s.respond("DELETE", QStringLiteral("/deals/nope/branches/") + SeedIds::maadi()).status,
         404);
+}
+
+TEST(DealsMockTest, TheTypedClientReplacesADealAsTheDialogSendsIt)
+{
+    OffersService s;
+    api::DashboardApi client(s.server);
+    const QList<api::DealRule> listed = platform::testing::runTask(client.menu().listDeals());
+    ASSERT_FALSE(listed.isEmpty());
+    api::DealWrite write;
+    write.name = listed[0].name;
+    write.kind = listed[0].kind;
+    write.qty = listed[0].qty;
+    write.price = listed[0].price;
+    write.isActive = true;
+    write.pool = listed[0].pool;
+    write.explicitNulls = {QStringLiteral("price"), QStringLiteral("get_qty"),
+                           QStringLiteral("get_percent"), QStringLiteral("max_per_order")};
+    const api::DealRule saved
+        = platform::testing::runTask(client.menu().updateDeal(write, listed[0].id));
+    EXPECT_EQ(saved.id, listed[0].id);
 }
 
 TEST(DiscountsMockTest, ListsByNameAndAnswersTheLegacyValue)

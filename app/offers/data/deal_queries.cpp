@@ -1,0 +1,159 @@
+#include "offers/data/deal_queries.h"
+
+#include "state/data/core_providers.h"
+#include "state/data/realtime_bus.h"
+#include "state/i18n/providers.h"
+#include "state/query/service_read.h"
+#include "state/scope/state.h"
+#include "state/session/org_selection.h"
+
+#include "api/client/facade.h"
+#include "api/client/menu.h"
+#include "api/client/model.h"
+#include "api/exception.h"
+#include "platform/provider_container.h"
+
+#include <boost/json/parse.hpp>
+
+#include <chrono>
+
+namespace velto::offers {
+
+namespace {
+
+constexpr std::chrono::seconds kMenuStale{300};
+
+void announceOffers(platform::ProviderContainer &container)
+{
+    container.read(state::realtimeBusProvider)->invalidate(offersWritePrefixes());
+}
+
+QCoro::Task<QList<api::DealRule>> loadDeals(platform::Ref ref, QString /*orgId*/)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/deals"));
+    co_return co_await api->menu().listDeals();
+}
+
+QCoro::Task<QList<api::MenuItemFull>> loadMenuItems(platform::Ref ref)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/menu-items"), kMenuStale);
+    const std::optional<QString> org = ref.watch(state::orgIdProvider);
+    if (!org)
+        co_return {};
+    api::ApiRequest request;
+    request.method = QStringLiteral("GET");
+    request.path = QStringLiteral("/menu-items");
+    request.query
+        = {{QStringLiteral("org_id"), {*org}}, {QStringLiteral("full"), {QStringLiteral("true")}}};
+    const api::ApiResponse response = co_await api->transport()->send(std::move(request));
+    co_return menuItemsOfAnswer(response);
+}
+
+QCoro::Task<QList<api::Category>> loadCategories(platform::Ref ref)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/categories"), kMenuStale);
+    const std::optional<QString> org = ref.watch(state::orgIdProvider);
+    if (!org)
+        co_return {};
+    co_return co_await api->menu().listCategories(*org);
+}
+
+} // namespace
+
+const std::vector<QString> &offersWritePrefixes()
+{
+    static const std::vector<QString> prefixes{
+        QStringLiteral("/combos"),          QStringLiteral("/deals"),
+        QStringLiteral("/settings/combos"), QStringLiteral("/reports/bundles"),
+        QStringLiteral("/menu-items"),      QStringLiteral("/costing")};
+    return prefixes;
+}
+
+QList<api::MenuItemFull> menuItemsOfAnswer(const api::ApiResponse &response)
+{
+    if (response.body.isEmpty())
+        return {};
+    boost::json::value json;
+    try {
+        json = boost::json::parse(
+            std::string_view(response.body.constData(), std::size_t(response.body.size())));
+    } catch (const std::exception &) {
+        throw api::ApiException(response.status, QStringLiteral("decode"),
+                                QStringLiteral("Unexpected server data for list_menu_items."));
+    }
+    if (!json.is_array())
+        throw api::ApiException(response.status, QStringLiteral("decode"),
+                                QStringLiteral("Unexpected server data for list_menu_items."));
+    QList<api::MenuItemFull> items;
+    for (const boost::json::value &entry : json.get_array()) {
+        if (entry.is_object())
+            items.push_back(api::readModel<api::MenuItemFull>(entry.get_object()));
+    }
+    return items;
+}
+
+const platform::Family<platform::FutureProvider<QList<api::DealRule>>, QString> dealsProvider{
+    "dealsProvider", loadDeals, platform::kAutoDispose};
+const platform::FutureProvider<QList<api::MenuItemFull>> offersMenuItemsProvider{
+    "offersMenuItemsProvider", loadMenuItems, platform::kAutoDispose};
+const platform::FutureProvider<QList<api::Category>> offersCategoriesProvider{
+    "offersCategoriesProvider", loadCategories, platform::kAutoDispose};
+
+const platform::Provider<MenuOptions> menuOptionsProvider{
+    "menuOptionsProvider",
+    [](const platform::Ref &ref) {
+        const QString language = ref.watch(state::tProvider).language();
+        const auto items = ref.watch(offersMenuItemsProvider);
+        const auto categories = ref.watch(offersCategoriesProvider);
+        const auto branches = ref.watch(state::branchesProvider);
+        QList<BranchChoice> choices;
+        if (const state::BranchList *list = branches.value(); list && *list) {
+            for (const api::Branch &branch : **list)
+                choices.push_back({branch.id, branch.name, branch.kind.value()});
+        }
+        return MenuOptions::fold(items.value() ? *items.value() : QList<api::MenuItemFull>(),
+                                 categories.value() ? *categories.value() : QList<api::Category>(),
+                                 choices, language);
+    },
+    platform::kAutoDispose};
+
+QCoro::Task<api::DealRule> saveDeal(platform::ProviderContainer &container,
+                                    std::optional<QString> id, api::DealWrite body,
+                                    QList<std::pair<QString, std::optional<bool>>> branches,
+                                    std::shared_ptr<std::optional<api::DealRule>> saved)
+{
+    const auto api = container.read(state::apiProvider);
+    // Each await in a statement of its own: an await inside a conditional expression is not
+    // reliably compiled.
+    api::DealRule deal;
+    if (id)
+        deal = co_await api->menu().updateDeal(std::move(body), *id);
+    else
+        deal = co_await api->menu().createDeal(std::move(body));
+    *saved = deal;
+    try {
+        for (const auto &[branchId, active] : branches) {
+            if (active) {
+                api::DealBranchWrite write;
+                write.isActive = *active;
+                co_await api->menu().putDealBranch(write, branchId, deal.id);
+            } else {
+                co_await api->menu().deleteDealBranch(branchId, deal.id);
+            }
+        }
+    } catch (...) {
+        announceOffers(container);
+        throw;
+    }
+    announceOffers(container);
+    co_return deal;
+}
+
+QCoro::Task<> deleteDeal(platform::ProviderContainer &container, QString id)
+{
+    const auto api = container.read(state::apiProvider);
+    co_await api->menu().deleteDeal(std::move(id));
+    announceOffers(container);
+}
+
+} // namespace velto::offers

@@ -1,0 +1,50 @@
+// The deals of the organisation, the menu snapshot the offer editors pick from, and the deal
+// writes; every combo or deal write announces the offers' six prefixes so what shows them reads
+// again.
+#pragma once
+
+#include "api/client/menu_deals.h"
+#include "api/client/menu_groups.h"
+#include "api/client/menu_items.h"
+#include "offers/data/menu_options.h"
+
+#include "platform/provider_async.h"
+
+#include <QCoroTask>
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+namespace velto::platform {
+class ProviderContainer;
+} // namespace velto::platform
+
+namespace velto::offers {
+
+// "/combos", "/deals", "/settings/combos", "/reports/bundles", "/menu-items", "/costing".
+[[nodiscard]] const std::vector<QString> &offersWritePrefixes();
+
+// The organisation's deals (the key is its id; the service answers for the caller's).
+extern const platform::Family<platform::FutureProvider<QList<api::DealRule>>, QString>
+    dealsProvider;
+// The organisation's full menu items (GET "/menu-items" with "full"); empty without one.
+extern const platform::FutureProvider<QList<api::MenuItemFull>> offersMenuItemsProvider;
+extern const platform::FutureProvider<QList<api::Category>> offersCategoriesProvider;
+// Never fails: a list still loading or failed counts as empty.
+extern const platform::Provider<MenuOptions> menuOptionsProvider;
+
+// Decodes a list answer: objects only; anything but a list fails with "decode".
+[[nodiscard]] QList<api::MenuItemFull> menuItemsOfAnswer(const api::ApiResponse &response);
+
+// The deal, then each branch request in order; `saved` holds the deal once its own request
+// succeeded, also when a branch request then fails (the failure is thrown after).
+[[nodiscard]] QCoro::Task<api::DealRule>
+saveDeal(platform::ProviderContainer &container, std::optional<QString> id, api::DealWrite body,
+         QList<std::pair<QString, std::optional<bool>>> branches,
+         std::shared_ptr<std::optional<api::DealRule>> saved);
+[[nodiscard]] QCoro::Task<> deleteDeal(platform::ProviderContainer &container, QString id);
+
+} // namespace velto::offers

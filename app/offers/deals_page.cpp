@@ -1,0 +1,436 @@
+#include "offers/deals_page.h"
+
+#include "offers/data/deal_queries.h"
+#include "offers/data/deal_texts.h"
+#include "offers/data/offers_format.h"
+#include "pages/list_page.h"
+
+#include "api/client/model.h"
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/overlays.h"
+#include "kit/page.h"
+#include "kit/table.h"
+#include "kit/table_cells.h"
+#include "kit/toast.h"
+#include "state/authz/authz.h"
+#include "state/authz/gates.h"
+#include "state/authz/state.h"
+#include "state/format/menu_text.h"
+#include "state/i18n/providers.h"
+#include "state/session/org_selection.h"
+
+#include "design/clipped_text.h"
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+#include <boost/json/serialize.hpp>
+
+namespace velto::offers {
+
+namespace {
+
+const QString kDealEdit = QStringLiteral("edit");
+constexpr int kDealRows = 10;
+
+QString dealName(const state::Translator &t, const api::DealRule &deal)
+{
+    return state::translatedName(deal.name, boost::json::value(deal.nameTranslations),
+                                 t.language());
+}
+
+QWidget *dealCell(QWidget *parent)
+{
+    auto *cell = new QWidget(parent);
+    auto *layout = new QVBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    return cell;
+}
+
+QString ruleOf(const state::Translator &t, const state::DashFormat &format,
+               const api::DealRule &deal)
+{
+    const auto number = [](const std::optional<qint64> &value) {
+        return value ? std::optional<double>(double(*value)) : std::nullopt;
+    };
+    return dealRuleText(t, format, number(deal.getPercent), number(deal.getQty), deal.kind,
+                        number(deal.price), double(deal.qty));
+}
+
+QString poolOf(const state::Translator &t, const api::DealRule &deal, const MenuOptions &options)
+{
+    QString text = poolText(t, deal.pool, options);
+    if (!deal.rewardPool.isEmpty())
+        text += QStringLiteral(" → ") + poolText(t, deal.rewardPool, options);
+    return text;
+}
+
+QString windowsOf(const state::Translator &t, const api::DealRule &deal, const MenuOptions &options)
+{
+    if (deal.windows.isEmpty())
+        return t(QStringLiteral("combos.windows.always"));
+    if (deal.windows.size() == 1)
+        return windowSummary(t, deal.windows.front(), [&options](const QString &id) {
+            return options.branchName(id).value_or(QString());
+        });
+    state::TranslateOptions count;
+    count.count = double(deal.windows.size());
+    count.args["count"] = deal.windows.size();
+    return t(QStringLiteral("deals.windowsCount"), count);
+}
+
+QString listFingerprint(const QList<api::DealRule> &deals)
+{
+    boost::json::array all;
+    for (const api::DealRule &deal : deals)
+        all.push_back(api::writeModel(deal));
+    return QString::fromStdString(boost::json::serialize(all));
+}
+
+QCoro::Task<> runDealDelete(QPointer<DealsPage> page, platform::ProviderContainer *container,
+                            QString id)
+{
+    const state::Translator t = container->read(state::tProvider);
+    try {
+        co_await deleteDeal(*container, id);
+        if (page)
+            kit::DashToast::success(page, t(QStringLiteral("deals.deleted")));
+    } catch (...) {
+        if (page)
+            kit::DashToast::error(page, dealErrorText(std::current_exception(), t));
+    }
+}
+
+} // namespace
+
+DealsPage::DealsPage(platform::ProviderContainer &container,
+                     std::shared_ptr<platform::widgets::PageNavigator> navigator, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_navigator(std::move(navigator))
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("deals-page"));
+    const state::Translator t = container.read(state::tProvider);
+    const auto tr = [this] { return m_container.read(state::tProvider); };
+    const auto format = [this] { return m_container.read(state::formatProvider); };
+    const auto options = [this] { return m_container.read(menuOptionsProvider); };
+
+    std::vector<pages::ListColumn<api::DealRule>> columns;
+    pages::ListColumn<api::DealRule> name;
+    name.key = QStringLiteral("name");
+    name.label = t(QStringLiteral("deals.col.name"));
+    name.text = [](const api::DealRule &deal) { return deal.name; };
+    name.flex = 3;
+    name.minWidth = 160;
+    name.phoneRole = kit::DashPhoneRole::Title;
+    name.createCell = dealCell;
+    name.bindCell = [](QWidget *cell, const api::DealRule &deal,
+                       const kit::DashCellContext &context) {
+        kit::dashClearCell(cell);
+        auto *text = new design::VeltoClippedText(deal.name, cell);
+        text->setLayoutDirection(deal.name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        text->setTextStyle(design::DashType::bodyStrong());
+        cell->layout()->addWidget(text);
+        const boost::json::value translations(deal.nameTranslations);
+        if (const std::optional<QString> arabic = arabicOf(&translations)) {
+            auto *second = new design::VeltoClippedText(*arabic, cell);
+            second->setLayoutDirection(Qt::RightToLeft);
+            second->setTextStyle(design::DashType::small());
+            const design::VeltoColors &colors
+                = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+            second->setColor(colors.textMuted);
+            cell->layout()->addWidget(second);
+        }
+    };
+    columns.push_back(name);
+
+    pages::ListColumn<api::DealRule> rule;
+    rule.key = QStringLiteral("rule");
+    rule.label = t(QStringLiteral("deals.col.rule"));
+    rule.text = [tr, format](const api::DealRule &deal) { return ruleOf(tr(), format(), deal); };
+    rule.flex = 3;
+    rule.minWidth = 170;
+    columns.push_back(rule);
+
+    pages::ListColumn<api::DealRule> pool;
+    pool.key = QStringLiteral("pool");
+    pool.label = t(QStringLiteral("deals.col.pool"));
+    pool.text = [tr, options](const api::DealRule &deal) { return poolOf(tr(), deal, options()); };
+    pool.flex = 3;
+    pool.minWidth = 140;
+    columns.push_back(pool);
+
+    pages::ListColumn<api::DealRule> when;
+    when.key = QStringLiteral("when");
+    when.label = t(QStringLiteral("deals.col.when"));
+    when.text
+        = [tr, options](const api::DealRule &deal) { return windowsOf(tr(), deal, options()); };
+    when.flex = 3;
+    when.minWidth = 140;
+    columns.push_back(when);
+
+    pages::ListColumn<api::DealRule> status;
+    status.key = QStringLiteral("status");
+    status.label = t(QStringLiteral("combos.col.status"));
+    status.text = [tr](const api::DealRule &deal) {
+        return tr()(deal.isActive ? QStringLiteral("common.active")
+                                  : QStringLiteral("common.inactive"));
+    };
+    status.flex = 3;
+    status.minWidth = 170;
+    // The pills stack: an exceptions pill beside the status would cut both.
+    status.createCell = [](QWidget *parent) {
+        auto *cell = new QWidget(parent);
+        auto *layout = new QVBoxLayout(cell);
+        layout->setContentsMargins(0, 4, 0, 4);
+        layout->setSpacing(4);
+        return cell;
+    };
+    status.bindCell = [tr](QWidget *cell, const api::DealRule &deal, const kit::DashCellContext &) {
+        kit::dashClearCell(cell);
+        const state::Translator words = tr();
+        auto *column = static_cast<QVBoxLayout *>(cell->layout());
+        column->addWidget(new kit::DashStatusPill(
+                              words(deal.isActive ? QStringLiteral("common.active")
+                                                  : QStringLiteral("common.inactive")),
+                              deal.isActive ? design::DashTone::Success : design::DashTone::Neutral,
+                              cell),
+                          0, Qt::AlignLeading);
+        if (!deal.branchOverrides.isEmpty()) {
+            state::TranslateOptions count;
+            count.count = double(deal.branchOverrides.size());
+            count.args["count"] = deal.branchOverrides.size();
+            column->addWidget(
+                new kit::DashStatusPill(words(QStringLiteral("deals.branchExceptions"), count),
+                                        design::DashTone::Info, cell),
+                0, Qt::AlignLeading);
+        }
+    };
+    columns.push_back(status);
+
+    pages::ListColumn<api::DealRule> actions;
+    actions.key = QStringLiteral("actions");
+    actions.text = [](const api::DealRule &) { return QString(); };
+    actions.minWidth = 120;
+    actions.searchable = false;
+    actions.shownWhen = [this] { return m_canEdit; };
+    actions.createCell = [](QWidget *parent) {
+        auto *cell = new QWidget(parent);
+        auto *layout = new QHBoxLayout(cell);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(8);
+        return cell;
+    };
+    actions.bindCell = [this, tr](QWidget *cell, const api::DealRule &deal,
+                                  const kit::DashCellContext &context) {
+        kit::dashClearCell(cell);
+        const state::Translator words = tr();
+        auto *editButton = new kit::DashIconButton(QStringLiteral("pencil"),
+                                                   words(QStringLiteral("common.edit")), cell);
+        editButton->setObjectName(QStringLiteral("deal-edit-") + deal.id);
+        editButton->setAction([this, id = deal.id] { openEdit(id); });
+        cell->layout()->addWidget(editButton);
+        auto *removeButton = new kit::DashIconButton(QStringLiteral("trash-2"),
+                                                     words(QStringLiteral("common.delete")), cell);
+        removeButton->setObjectName(QStringLiteral("deal-delete-") + deal.id);
+        const design::VeltoColors &colors
+            = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+        removeButton->setIconColor(colors.danger);
+        removeButton->setAction([this, deal] { remove(deal); });
+        cell->layout()->addWidget(removeButton);
+    };
+    columns.push_back(actions);
+
+    List::Spec spec;
+    spec.name = QStringLiteral("deals");
+    spec.memoryKey = QStringLiteral("menu.deals");
+    spec.columns = std::move(columns);
+    spec.provider = &dealsProvider;
+    spec.key = [this](const pages::ListFilters &, int) { return m_orgId; };
+    spec.rows = [this](const QList<api::DealRule> &answer) {
+        const QList<api::DealRule> sorted = sortedDeals(answer);
+        const int page = std::min(m_list ? m_list->page() : 0, std::max(1, m_pageCount) - 1);
+        std::vector<api::DealRule> rows;
+        for (qsizetype i = qsizetype(page) * kDealRows;
+             i < sorted.size() && i < qsizetype(page + 1) * kDealRows; ++i)
+            rows.push_back(sorted[i]);
+        return rows;
+    };
+    spec.pageCount = [this](const QList<api::DealRule> &) { return m_pageCount; };
+    // Any change of the listed deals shows the first page again.
+    spec.context = [this] {
+        const auto *shown = m_list && m_list->shown() ? &*m_list->shown() : nullptr;
+        return QStringList{shown ? listFingerprint(sortedDeals(*shown)) : QString()};
+    };
+    spec.errorText = [](const std::exception_ptr &error, const state::Translator &words) {
+        return state::errorMessage(error, words);
+    };
+    spec.rowKey = [](const api::DealRule &deal) { return QVariant(deal.id); };
+    spec.rowLabel = [tr](const api::DealRule &deal) { return dealName(tr(), deal); };
+    spec.onRowTap = [this](const api::DealRule &deal) { openEdit(deal.id); };
+    spec.emptyTitle = t(QStringLiteral("deals.empty"));
+    spec.emptyBody = t(QStringLiteral("deals.emptyHint"));
+    spec.emptyIcon = QStringLiteral("badge-percent");
+    spec.emptyName = QStringLiteral("deals-empty");
+    spec.pageSize = kDealRows;
+    m_list = std::make_unique<List>(container, m_watcher, m_navigator, std::move(spec),
+                                    [this] { apply(); });
+
+    auto *create = new kit::DashButton(t(QStringLiteral("deals.new")));
+    create->setObjectName(QStringLiteral("deals-new"));
+    create->setIcon(QStringLiteral("plus"));
+    create->setVariant(kit::DashButtonVariant::Primary);
+    create->setAction([this] { openEdit(QStringLiteral("new")); });
+    m_create = create;
+
+    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_list->table(), 1);
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("deals.title"));
+    header.subtitle = t(QStringLiteral("deals.subtitle"));
+    header.actions = {create};
+    auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scaffold);
+
+    m_navigator->onChanged(this, [this] { apply(); });
+    m_list->start();
+    apply();
+}
+
+DealsPage::~DealsPage()
+{
+    *m_alive = false;
+}
+
+kit::DashDataTable *DealsPage::table() const
+{
+    return m_list->table();
+}
+
+int DealsPage::shownRows() const
+{
+    return int(m_list->rows().size());
+}
+
+void DealsPage::openEdit(const std::optional<QString> &id)
+{
+    const platform::Location location = m_navigator->location();
+    m_navigator->go(
+        (id ? location.withQueryValue(kDealEdit, *id) : location.withoutQueryKey(kDealEdit))
+            .toString());
+}
+
+void DealsPage::apply()
+{
+    (void)m_watcher.watch(state::tProvider);
+    (void)m_watcher.watch(state::formatProvider);
+    (void)m_watcher.watch(menuOptionsProvider);
+    m_canEdit = m_watcher.watch(state::authzProvider).can(QStringLiteral("menu.deals.edit"));
+    m_create->setVisible(m_canEdit);
+    m_orgId = m_watcher.watch(state::orgIdProvider);
+    std::optional<QList<api::DealRule>> deals;
+    if (m_orgId) {
+        const auto answer = m_watcher.watch(dealsProvider(*m_orgId));
+        if (answer.value())
+            deals = sortedDeals(*answer.value());
+    }
+    const qsizetype count = deals ? deals->size() : 0;
+    m_pageCount = std::max<int>(1, int((count + kDealRows - 1) / kDealRows));
+    m_list->apply();
+    syncDialog(deals);
+}
+
+void DealsPage::syncDialog(const std::optional<QList<api::DealRule>> &deals)
+{
+    const std::optional<QString> edit = m_navigator->location().queryValue(kDealEdit);
+    if (edit != m_handledEdit)
+        m_handledEdit.reset();
+    const auto listed = [&](const QString &id) -> const api::DealRule * {
+        if (!deals)
+            return nullptr;
+        for (const api::DealRule &deal : *deals) {
+            if (deal.id == id)
+                return &deal;
+        }
+        return nullptr;
+    };
+    if (m_route) {
+        const bool mayStay
+            = m_openEdit == QStringLiteral("new") || !deals || (m_openEdit && listed(*m_openEdit));
+        if (edit == m_openEdit && mayStay)
+            return;
+        QPointer<DealDialog> dialog = m_dialog;
+        QTimer::singleShot(0, this, [dialog] {
+            if (dialog)
+                dialog->closeDialog();
+        });
+        return;
+    }
+    if (!edit || edit->isEmpty() || edit == m_handledEdit || !m_orgId)
+        return;
+    std::optional<api::DealRule> deal;
+    if (*edit == QLatin1String("new")) {
+        if (!m_canEdit)
+            return;
+    } else {
+        const api::DealRule *found = listed(*edit);
+        if (!found)
+            return; // opens as soon as the list holds it
+        deal = *found;
+    }
+    m_openEdit = edit;
+    QPointer<DealsPage> self(this);
+    const DealToastFn toast = [self](DealToast kind, const QString &message) {
+        if (!self)
+            return;
+        if (kind == DealToast::Success)
+            kit::DashToast::success(self, message);
+        else
+            kit::DashToast::error(self, message);
+    };
+    m_route = showDealDialog(this, m_container, *m_orgId, m_canEdit, deal, toast, &m_dialog);
+    const std::weak_ptr<bool> alive = m_alive;
+    m_route->onFinished([this, alive, edit](const std::optional<QVariant> &) {
+        if (!alive.lock())
+            return;
+        m_route.clear();
+        m_dialog.clear();
+        m_openEdit.reset();
+        m_handledEdit = edit;
+        if (m_navigator->location().queryValue(kDealEdit))
+            openEdit(std::nullopt);
+        else
+            apply();
+    });
+}
+
+void DealsPage::remove(const api::DealRule &deal)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    state::TranslateOptions options;
+    options.args["name"] = dealName(t, deal).toStdString();
+    auto *route = kit::showDashConfirm(this, t(QStringLiteral("deals.deleteTitle"), options),
+                                       t(QStringLiteral("deals.deleteBody")),
+                                       t(QStringLiteral("common.delete")),
+                                       t(QStringLiteral("common.cancel")), true);
+    QPointer<DealsPage> self(this);
+    route->onFinished([self, id = deal.id](const std::optional<QVariant> &result) {
+        if (self && result && result->toBool())
+            runDealDelete(self, &self->m_container, id);
+    });
+}
+
+} // namespace velto::offers

@@ -1,0 +1,66 @@
+// The deals page: the organisation's deals by their order, ten a page, each with its rule, pool,
+// sale windows and status in words, and the deal dialog opened by the address's "edit"
+// parameter (an id or "new"); the page's buttons only change the parameter.
+#pragma once
+
+#include "api/client/menu_deals.h"
+#include "offers/deal_dialog.h"
+
+#include "platform/widgets/page_navigator.h"
+#include "platform/widgets/providers.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace velto::kit {
+class DashDataTable;
+class DashOverlayRoute;
+} // namespace velto::kit
+
+namespace velto::pages {
+template<typename Row, typename Key, typename Answer> class ListPage;
+} // namespace velto::pages
+
+namespace velto::offers {
+
+class DealsPage : public QWidget
+{
+public:
+    DealsPage(platform::ProviderContainer &container,
+              std::shared_ptr<platform::widgets::PageNavigator> navigator,
+              QWidget *parent = nullptr);
+    ~DealsPage() override;
+
+    void openEdit(const std::optional<QString> &id);
+    void remove(const api::DealRule &deal);
+
+    [[nodiscard]] kit::DashDataTable *table() const;
+    [[nodiscard]] DealDialog *dialog() const { return m_dialog.data(); }
+    [[nodiscard]] int pageCount() const { return m_pageCount; }
+    [[nodiscard]] int shownRows() const;
+
+private:
+    using List = pages::ListPage<api::DealRule, QString, QList<api::DealRule>>;
+
+    void apply();
+    void syncDialog(const std::optional<QList<api::DealRule>> &deals);
+
+    platform::ProviderContainer &m_container;
+    std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
+    platform::widgets::ProviderWatcher m_watcher;
+    std::unique_ptr<List> m_list;
+    std::optional<QString> m_orgId;
+    bool m_canEdit = false;
+    int m_pageCount = 1;
+    std::optional<QString> m_openEdit;
+    std::optional<QString> m_handledEdit;
+    QPointer<kit::DashOverlayRoute> m_route;
+    QPointer<DealDialog> m_dialog;
+    QWidget *m_create = nullptr;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace velto::offers

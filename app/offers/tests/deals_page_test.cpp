@@ -1,0 +1,139 @@
+// The deals page and dialog against a recording service: the list in words, the dialog opened by
+// the address's "edit" parameter, the checks before a save, and what a save sends.
+#include "offers/deal_dialog.h"
+#include "offers/deals_page.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "state/testing/fake_transport.h"
+
+#include <QMainWindow>
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velto::offers {
+namespace deals_tests {
+
+using pages::testing::bodyOf;
+using pages::testing::settle;
+
+const std::string kDeals = R"([
+ {"id":"d1","name":"Pair","name_translations":{"ar":"زوج"},"kind":"n_for_price","qty":2,
+  "price":15000,"get_qty":null,"get_percent":null,"max_per_order":null,"is_active":true,"sort":1,
+  "pool":[{"menu_item_id":null,"category_id":"c1","size_label":null}],"reward_pool":[],
+  "windows":[],"branch_overrides":[{"branch_id":"b1","is_active":false}],
+  "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
+ {"id":"d2","name":"Half","name_translations":{},"kind":"buy_get","qty":1,"price":null,
+  "get_qty":1,"get_percent":50,"max_per_order":null,"is_active":false,"sort":0,
+  "pool":[{"menu_item_id":"i1","category_id":null,"size_label":"Large"}],"reward_pool":[],
+  "windows":[],"branch_overrides":[],
+  "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])";
+
+struct DealsHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::shared_ptr<pages::testing::FakeNavigator> navigator;
+    DealsPage *page = nullptr;
+
+    explicit DealsHarness(const QString &location,
+                          QList<QString> caps
+                          = {QStringLiteral("menu.items.read"), QStringLiteral("menu.deals.edit")})
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("catalog_offers")))
+        , navigator(std::make_shared<pages::testing::FakeNavigator>(location))
+    {
+        capabilities = std::move(caps);
+        answer(QStringLiteral("GET /deals"), kDeals);
+        answer(QStringLiteral("GET /menu-items"),
+               R"([{"id":"i1","org_id":"o1","name":"Latte","name_translations":{},"base_price":5000,
+                   "is_active":true,"category_id":"c1","sizes":[],"created_at":"2026-01-01T10:00:00Z",
+                   "updated_at":"2026-01-01T10:00:00Z"}])");
+        answer(QStringLiteral("GET /categories"), "[]");
+        answer(QStringLiteral("POST /deals"), "{}");
+        start();
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+    }
+    void open()
+    {
+        page = new DealsPage(*container, navigator);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+};
+
+TEST(DealsPageTest, ListsByOrderAndOpensTheDialogOfTheAddress)
+{
+    DealsHarness h(QStringLiteral("/menu/deals?edit=d1"));
+    h.open();
+    EXPECT_EQ(h.page->shownRows(), 2);
+    ASSERT_TRUE(h.page->dialog());
+    EXPECT_EQ(h.page->dialog()->dealId(), QStringLiteral("d1"));
+    EXPECT_EQ(h.page->dialog()->draft().price, QStringLiteral("150"));
+    h.page->dialog()->closeDialog();
+    settle();
+    EXPECT_FALSE(h.page->dialog());
+    EXPECT_FALSE(h.navigator->current.queryValue(QStringLiteral("edit")));
+
+    // An unknown id opens nothing and stays in the address.
+    h.navigator->go(QStringLiteral("/menu/deals?edit=gone"));
+    settle();
+    EXPECT_FALSE(h.page->dialog());
+}
+
+TEST(DealsPageTest, ANewDealWithoutTheRightOpensNothing)
+{
+    DealsHarness h(QStringLiteral("/menu/deals?edit=new"), {QStringLiteral("menu.items.read")});
+    h.open();
+    EXPECT_FALSE(h.page->dialog());
+    EXPECT_EQ(h.navigator->current.queryValue(QStringLiteral("edit")), QStringLiteral("new"));
+}
+
+TEST(DealsPageTest, ARefusedSaveSendsNothingAndAValidOneGoesAtTheEndOfTheList)
+{
+    DealsHarness h(QStringLiteral("/menu/deals?edit=new"));
+    h.open();
+    DealDialog *dialog = h.page->dialog();
+    ASSERT_TRUE(dialog);
+    dialog->submit();
+    settle();
+    EXPECT_TRUE(dialog->showingErrors());
+    EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/deals")).empty());
+
+    dialog->edit([](DealDraft &d) {
+        d.name = QStringLiteral("Two lattes");
+        d.price = QStringLiteral("90");
+        d.pool[0].menuItemId = QStringLiteral("i1");
+    });
+    dialog->submit();
+    settle();
+    const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/deals"));
+    ASSERT_EQ(posts.size(), 1u);
+    const boost::json::object body = boost::json::parse(bodyOf(posts[0])).as_object();
+    EXPECT_EQ(body.at("sort").to_number<qint64>(), 2); // after the two listed deals
+    EXPECT_EQ(body.at("price").to_number<qint64>(), 9000);
+    EXPECT_TRUE(body.at("get_qty").is_null());
+}
+
+// The whole area's sources: discounts, deals and the shared editors.
+TEST(OffersStringsTest, EveryKeyTheCodeUsesResolvesInBothLanguages)
+{
+    const std::set<QString> notKeys{
+        QStringLiteral("offers.discounts"), QStringLiteral("menu.deals"),
+        QStringLiteral("menu.deals.edit"),  QStringLiteral("menu.items.read"),
+        QStringLiteral("en.json"),          QStringLiteral("ar.json")};
+    std::set<QString> built;
+    for (const char *day : {"sun", "mon", "tue", "wed", "thu", "fri", "sat"})
+        built.insert(QStringLiteral("combos.windows.day.") + QLatin1String(day));
+    const auto strings = pages::testing::areaStrings(QStringLiteral("catalog_offers"));
+    for (const auto &problem : pages::testing::areaKeyProblems(
+             *strings, QStringLiteral(VELTO_OFFERS_SOURCE_DIR), notKeys, built))
+        ADD_FAILURE() << problem.toStdString();
+}
+
+} // namespace deals_tests
+} // namespace velto::offers
