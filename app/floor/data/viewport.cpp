@@ -1,0 +1,118 @@
+#include "floor/data/viewport.h"
+
+#include <QLineF>
+
+#include <cmath>
+
+namespace velto::floor {
+
+QPointF FloorViewport::toScreen(double fx, double fy) const
+{
+    return {(fx - m_view.x) * m_view.zoom, (fy - m_view.y) * m_view.zoom};
+}
+
+QPointF FloorViewport::toWorld(const QPointF &screen) const
+{
+    return {m_view.x + screen.x() / m_view.zoom, m_view.y + screen.y() / m_view.zoom};
+}
+
+void FloorViewport::panBy(double dx, double dy)
+{
+    if ((dx == 0 && dy == 0) || !std::isfinite(dx) || !std::isfinite(dy))
+        return;
+    m_view = {m_view.x + dx / m_view.zoom, m_view.y + dy / m_view.zoom, m_view.zoom};
+    notify();
+}
+
+void FloorViewport::zoomBy(double factor, std::optional<QPointF> at)
+{
+    const QPointF point = at.value_or(QPointF(m_view.x + m_size.width() / (2 * m_view.zoom),
+                                              m_view.y + m_size.height() / (2 * m_view.zoom)));
+    bool changed = false;
+    const FloorView next = zoomAt(m_view, factor, point.x(), point.y(), &changed);
+    if (!changed || next == m_view)
+        return;
+    m_view = next;
+    notify();
+}
+
+void FloorViewport::fitTo(const std::vector<GeoItem> &items, bool notifyListeners)
+{
+    const FloorRect rect = boundsOf(items);
+    m_view = fitView(rect, m_size.width(), m_size.height());
+    if (!m_laidOut)
+        m_pendingFit = rect;
+    if (notifyListeners)
+        notify();
+}
+
+void FloorViewport::layout(const QSizeF &size)
+{
+    if (!(size.width() > 0) || !(size.height() > 0) || !std::isfinite(size.width())
+        || !std::isfinite(size.height()))
+        return;
+    const bool first = !m_laidOut;
+    m_laidOut = true;
+    m_size = size;
+    if (first && m_pendingFit)
+        m_view = fitView(*m_pendingFit, size.width(), size.height());
+    m_pendingFit.reset();
+}
+
+void FloorViewport::wheel(const QPointF &screen, bool zoomModifier, double dx, double dy)
+{
+    const WheelIntent intent = wheelIntent(zoomModifier, dx, dy);
+    if (const auto *zoom = std::get_if<WheelZoom>(&intent))
+        zoomBy(zoom->factor, toWorld(screen));
+    else if (const auto *pan = std::get_if<WheelPan>(&intent))
+        panBy(pan->dx, pan->dy);
+}
+
+void FloorViewport::notify()
+{
+    for (const auto &listener : m_listeners)
+        listener();
+}
+
+bool PinchTracker::down(int pointer, const QPointF &position)
+{
+    m_touches[pointer] = position;
+    if (m_touches.size() != 2)
+        return false;
+    m_base = QLineF(m_touches.begin()->second, std::next(m_touches.begin())->second).length();
+    return true;
+}
+
+bool PinchTracker::move(int pointer, const QPointF &position)
+{
+    const auto it = m_touches.find(pointer);
+    if (it == m_touches.end())
+        return false;
+    it->second = position;
+    if (m_touches.size() != 2 || !m_base)
+        return false;
+    const QPointF a = m_touches.begin()->second;
+    const QPointF b = std::next(m_touches.begin())->second;
+    const double distance = QLineF(a, b).length();
+    const double factor = distance > 0 && *m_base > 0 ? distance / *m_base : 1;
+    m_viewport.zoomBy(factor, m_viewport.toWorld((a + b) / 2));
+    m_base = distance;
+    return true;
+}
+
+void PinchTracker::up(int pointer)
+{
+    m_touches.erase(pointer);
+    if (m_touches.size() <= 1)
+        m_base.reset();
+}
+
+void PinchTracker::panZoomUpdate(const QPointF &position, const QPointF &panDelta, double scale)
+{
+    m_viewport.panBy(-panDelta.x(), -panDelta.y());
+    if (m_lastScale > 0 && std::isfinite(scale))
+        m_viewport.zoomBy(scale / m_lastScale, m_viewport.toWorld(position));
+    m_lastScale = scale;
+}
+
+} // namespace velto::floor
