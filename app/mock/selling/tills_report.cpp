@@ -391,12 +391,13 @@ json::array tillDeductions(MockDb &db, const QString &tillId)
             }
             for (UseLine line :
                  drinkRecipe(seedText(seedItem->key), seedItem->category == "iced")) {
-                if (line.key == QLatin1String("milk") && choice) {
+                // Full cream is the recipe's own milk: one ingredient, so one stock line.
+                if (line.key == QLatin1String("milk") && choice
+                    && *choice != QLatin1String("Full cream")) {
                     line.key = QStringLiteral("milk-")
                                + choice->toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
                     line.name = *choice == QLatin1String("Skimmed") ? QStringLiteral("Skimmed milk")
-                                : *choice == QLatin1String("Full cream") ? milk(0).name
-                                                                         : *choice;
+                                                                    : *choice;
                     line.unit = QStringLiteral("ml");
                 }
                 line.quantity *= quantity;

@@ -365,6 +365,29 @@ TEST(SellingTillsMockTest, OpenMoveCashAndCloseChangeWhatThePagesShow)
     EXPECT_EQ(answerOf(service.api.tills().getCurrentTill(maadi)).suggestedOpeningCash, 114000);
 }
 
+// The till report's stock lines name each ingredient under one id, whichever milk an order chose,
+// so "Stock used" sums it once.
+TEST(SellingTillsMockTest, EachIngredientDeductsUnderOneId)
+{
+    SellingService service;
+    std::map<std::string, std::string> idOfName;
+    int lines = 0;
+    for (const MockRow &till : service.db().table(QStringLiteral("tills")).rows()) {
+        const json::array deductions = tillDeductions(service.db(), textAt(*till, "id"));
+        for (const json::value &value : deductions) {
+            const json::object &line = value.get_object();
+            const std::string name(line.at("item_name").as_string());
+            const std::string id(line.at("inventory_item_id").as_string());
+            const auto [at, fresh] = idOfName.emplace(name, id);
+            EXPECT_EQ(at->second, id) << name;
+            ++lines;
+        }
+        if (idOfName.count("Full-cream milk") && lines > 2000)
+            break;
+    }
+    EXPECT_TRUE(idOfName.count("Full-cream milk"));
+}
+
 TEST(SellingTillsMockTest, ForceCloseAndDelete)
 {
     SellingService service;
