@@ -22,6 +22,7 @@
 #include "api/client/facade.h"
 #include "api/client/staff.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -103,7 +104,8 @@ WorkShiftDialog::WorkShiftDialog(platform::ProviderContainer &container,
     if (!m_shift) {
         auto *heading = new QLabel(t(QStringLiteral("staff.startFrom")), body);
         column->addWidget(heading);
-        auto *presets = new QHBoxLayout;
+        // Two a row, so each preset's name and hours fit.
+        auto *presets = new QGridLayout;
         presets->setSpacing(8);
         for (int i = 0; i < int(std::size(kShiftPresets)); ++i) {
             const ShiftPreset &preset = kShiftPresets[i];
@@ -115,10 +117,9 @@ WorkShiftDialog::WorkShiftDialog(platform::ProviderContainer &container,
                                                  false, body);
             chip->setObjectName(QStringLiteral("shift-preset-%1").arg(i));
             chip->setOnTap([this, i] { applyPreset(i); });
-            presets->addWidget(chip);
+            presets->addWidget(chip, i / 2, i % 2);
             m_presets.push_back(chip);
         }
-        presets->addStretch(1);
         column->addLayout(presets);
     }
 
