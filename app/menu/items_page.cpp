@@ -1,5 +1,6 @@
 #include "menu/items_page.h"
 
+#include "menu/branch_switch.h"
 #include "menu/category_dialog.h"
 #include "menu/category_reorder.h"
 #include "menu/data/items_writes.h"
@@ -21,6 +22,7 @@
 #include "state/data/query_cache.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
+#include "state/scope/state.h"
 #include "state/session/org_selection.h"
 
 #include <QLabel>
@@ -303,12 +305,30 @@ void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
         std::vector<kit::DashSkuCost> skus;
         for (const api::SkuCost &sku : m_items[i].skuCosts)
             skus.push_back({sku.sizeLabel, sku.cost, sku.price, sku.costMissing});
+        QWidget *cost = nullptr;
         try {
-            return new kit::DashItemCostCell(kit::dashFormats(this).rules(), std::move(skus), {});
+            cost = new kit::DashItemCostCell(kit::dashFormats(this).rules(), std::move(skus), {});
         } catch (const std::exception &) {
             // Without the native rules the card shows no cost line.
-            return nullptr;
         }
+        if (!m_branchId)
+            return cost;
+        auto *footer = new QWidget;
+        auto *layout = new QVBoxLayout(footer);
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (cost)
+            layout->addWidget(cost);
+        const QString id = m_items[i].id;
+        const auto found = m_itemOverrides.find(id);
+        const bool available = found == m_itemOverrides.end() || found->isAvailable;
+        auto *toggle
+            = new BranchSwitch(m_container, available,
+                               [branch = *m_branchId, id](platform::ProviderContainer &c, bool on) {
+                                   return switchItemInBranch(c, branch, id, on);
+                               });
+        toggle->setObjectName(QStringLiteral("branch-switch-") + id);
+        layout->addWidget(toggle);
+        return footer;
     };
     items.menuItems = [this](int i) {
         const state::Translator tr = m_container.read(state::tProvider);
@@ -413,6 +433,11 @@ void MenuItemsPage::build(bool hasOrg)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
+    m_branchHint = new QLabel(t(QStringLiteral("menu.branchToggleHint")));
+    m_branchHint->setObjectName(QStringLiteral("menu-branch-hint"));
+    m_branchHint->setWordWrap(true);
+    column->addWidget(m_branchHint);
+
     // Items.
     m_itemsBox = new QWidget;
     auto *itemsLayout = new QVBoxLayout(m_itemsBox);
@@ -461,14 +486,36 @@ void MenuItemsPage::build(bool hasOrg)
             = std::find_if(m_addonCosts.begin(), m_addonCosts.end(), [&](const api::AddonCost &c) {
                   return c.addonItemId == m_addons[i].id;
               });
-        if (found == m_addonCosts.end())
-            return new QLabel(QStringLiteral("—"));
-        try {
-            return new kit::DashAddonCostCell(kit::dashFormats(this).rules(), found->cost,
-                                              found->price, found->costMissing, {});
-        } catch (const std::exception &) {
-            return nullptr;
+        QWidget *cost = nullptr;
+        if (found == m_addonCosts.end()) {
+            cost = new QLabel(QStringLiteral("—"));
+        } else {
+            try {
+                cost = new kit::DashAddonCostCell(kit::dashFormats(this).rules(), found->cost,
+                                                  found->price, found->costMissing, {});
+            } catch (const std::exception &) {
+            }
         }
+        if (!m_branchId)
+            return cost;
+        auto *footer = new QWidget;
+        auto *layout = new QVBoxLayout(footer);
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (cost)
+            layout->addWidget(cost);
+        const QString id = m_addons[i].id;
+        const auto override = m_addonOverrides.find(id);
+        const bool available = override == m_addonOverrides.end() || override->isAvailable;
+        const std::optional<qint64> price
+            = override == m_addonOverrides.end() ? std::nullopt : override->priceOverride;
+        auto *toggle = new BranchSwitch(
+            m_container, available,
+            [branch = *m_branchId, id, price](platform::ProviderContainer &c, bool on) {
+                return switchAddonInBranch(c, branch, id, price, on);
+            });
+        toggle->setObjectName(QStringLiteral("branch-switch-") + id);
+        layout->addWidget(toggle);
+        return footer;
     };
     addons.menuItems = [this](int i) {
         const state::Translator tr = m_container.read(state::tProvider);
@@ -603,6 +650,20 @@ void MenuItemsPage::apply()
         m_itemsPage = 0;
     }
 
+    m_branchId = m_watcher.watch(state::currentScopeProvider).branchId;
+    m_itemOverrides.clear();
+    m_addonOverrides.clear();
+    if (m_branchId) {
+        const auto items = m_watcher.watch(branchMenuOverridesProvider(*m_branchId));
+        for (const api::BranchMenuOverride &row :
+             items.value() ? *items.value() : QList<api::BranchMenuOverride>())
+            m_itemOverrides.insert(row.menuItemId, row);
+        const auto extras = m_watcher.watch(branchAddonOverridesProvider(*m_branchId));
+        for (const api::BranchAddonOverride &row :
+             extras.value() ? *extras.value() : QList<api::BranchAddonOverride>())
+            m_addonOverrides.insert(row.addonItemId, row);
+    }
+    m_branchHint->setVisible(!m_branchId && m_tab != MenuTab::Categories);
     const auto catalog = m_watcher.watch(menuCatalogProvider(query()));
     if (catalog.value())
         m_lastPage = *catalog.value();

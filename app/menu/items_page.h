@@ -13,12 +13,15 @@
 #include "kit/select.h"
 
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
+
+class QLabel;
 
 namespace velto::kit {
 class DashEditableCardGrid;
@@ -92,6 +95,10 @@ private:
     QList<api::MenuItemWithCosts> m_items;
     QList<api::AddonItem> m_addons;
     QList<api::AddonCost> m_addonCosts;
+    std::optional<QString> m_branchId;
+    QMap<QString, api::BranchMenuOverride> m_itemOverrides;
+    QMap<QString, api::BranchAddonOverride> m_addonOverrides;
+    QLabel *m_branchHint = nullptr;
     QList<api::Category> m_allCategories;
     QList<api::Category> m_categoriesShown;
 

@@ -162,3 +162,66 @@ QCoro::Task<api::Category> saveMenuCategory(platform::ProviderContainer &contain
 }
 
 } // namespace velto::menu
+
+namespace velto::menu {
+
+api::PriceOverrideRequest branchRow(const QString &branchId, const QString &targetType,
+                                    const QString &targetId, std::optional<bool> available,
+                                    std::optional<qint64> price, bool write)
+{
+    api::PriceOverrideRequest row;
+    row.branchId = branchId;
+    row.isAvailable = available;
+    row.price = price;
+    row.scope = QStringLiteral("branch");
+    row.targetId = targetId;
+    row.targetType = targetType;
+    if (write)
+        row.explicitNulls = {QStringLiteral("price"), QStringLiteral("is_available")};
+    return row;
+}
+
+QCoro::Task<> switchItemInBranch(platform::ProviderContainer &container, QString branchId,
+                                 QString itemId, bool on)
+{
+    const auto api = container.read(state::apiProvider);
+    const api::StudioAggregate studio = co_await api->menu().getStudio(itemId);
+    QMap<QString, api::SizeOverrideOut> overrides;
+    for (const api::BranchAvailabilityOut &branch : studio.availability.branches) {
+        if (branch.branchId != branchId)
+            continue;
+        for (const api::SizeOverrideOut &size : branch.sizes)
+            overrides.insert(size.sizeId, size);
+    }
+    const QString type = QStringLiteral("menu_item_size");
+    for (const api::SizeOut &size : studio.sizes) {
+        const auto existing = overrides.find(size.id);
+        if (!on) {
+            const std::optional<qint64> price
+                = existing == overrides.end() ? std::nullopt : existing->price;
+            (void)co_await api->menu().putPriceOverride(
+                branchRow(branchId, type, size.id, false, price, true));
+        } else if (existing != overrides.end() && existing->price) {
+            (void)co_await api->menu().putPriceOverride(
+                branchRow(branchId, type, size.id, std::nullopt, existing->price, true));
+        } else if (existing != overrides.end()) {
+            co_await api->menu().deletePriceOverride(branchRow(branchId, type, size.id));
+        }
+    }
+    refreshCatalog(container);
+}
+
+QCoro::Task<> switchAddonInBranch(platform::ProviderContainer &container, QString branchId,
+                                  QString addonId, std::optional<qint64> price, bool on)
+{
+    const auto api = container.read(state::apiProvider);
+    const QString type = QStringLiteral("modifier_option");
+    if (on && !price)
+        co_await api->menu().deletePriceOverride(branchRow(branchId, type, addonId));
+    else
+        (void)co_await api->menu().putPriceOverride(branchRow(
+            branchId, type, addonId, on ? std::nullopt : std::optional<bool>(false), price, true));
+    refreshCatalog(container);
+}
+
+} // namespace velto::menu

@@ -6,6 +6,7 @@
 #include "menu/data/items_data.h"
 
 #include "api/client/menu_groups.h"
+#include "api/client/menu_overrides.h"
 
 #include "platform/provider_container.h"
 
@@ -46,5 +47,24 @@ namespace velto::menu {
 [[nodiscard]] QCoro::Task<api::Category>
 saveMenuCategory(platform::ProviderContainer &container, QString orgId,
                  std::optional<api::Category> stored, QString name, QString nameAr, bool active);
+
+} // namespace velto::menu
+
+namespace velto::menu {
+
+// A branch-scope override row: "price" and "is_available" always sent (null included) when
+// `write`, else only with a value.
+[[nodiscard]] api::PriceOverrideRequest
+branchRow(const QString &branchId, const QString &targetType, const QString &targetId,
+          std::optional<bool> available = std::nullopt, std::optional<qint64> price = std::nullopt,
+          bool write = false);
+// Switches an item on or off in a branch size by size: off keeps each size's branch price; on
+// keeps a branch price with the availability cleared and drops an override without one.
+[[nodiscard]] QCoro::Task<> switchItemInBranch(platform::ProviderContainer &container,
+                                               QString branchId, QString itemId, bool on);
+// Switches an add-on on or off in a branch, keeping its branch price.
+[[nodiscard]] QCoro::Task<> switchAddonInBranch(platform::ProviderContainer &container,
+                                                QString branchId, QString addonId,
+                                                std::optional<qint64> price, bool on);
 
 } // namespace velto::menu
