@@ -1,5 +1,7 @@
 #include "bookings/page.h"
 
+#include "bookings/export.h"
+
 #include "bookings/timeline.h"
 #include "selling/cell_grid.h"
 #include "selling/customer_link.h"
@@ -105,9 +107,14 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 24, 24, 24);
     outer->setSpacing(16);
+    auto *header = new QHBoxLayout;
     auto *title = textLabel(t(QStringLiteral("bookings.title")), design::DashType::pageTitle());
     title->setObjectName(QStringLiteral("bookings-title"));
-    outer->addWidget(title);
+    header->addWidget(title, 1);
+    m_export = new kit::DashExportButton([this] { exportDay(); });
+    m_export->setObjectName(QStringLiteral("bookings-export"));
+    header->addWidget(m_export, 0, Qt::AlignTop);
+    outer->addLayout(header);
 
     m_gate = selling::branchRequiredState(t, QStringLiteral("bookings.pickBranch"),
                                           QStringLiteral("calendar-clock"));
@@ -634,6 +641,7 @@ void BookingsPage::apply()
     m_branch = m_watcher.watch(selling::sellBranchIdProvider);
     m_gate->setVisible(!m_branch);
     m_content->setVisible(m_branch.has_value());
+    m_export->setVisible(m_branch.has_value());
     if (!m_branch)
         return;
     const auto settings = m_watcher.watch(bookingSettingsProvider(*m_branch));
@@ -651,6 +659,9 @@ void BookingsPage::apply()
     m_onlineOff->setVisible(settings.value() && !settings.value()->enabled);
 
     const QList<api::BookingView> all = day.value() ? *day.value() : QList<api::BookingView>();
+    // Enabled while the day has a booking, whatever the filter hides.
+    m_export->setLoading(m_exporting);
+    m_export->setExportEnabled(!all.isEmpty() && !m_exporting);
     applyStats(all, state::awaitingFirst(day));
     applyNeedsTable(all);
     const bool list = m_view != QLatin1String("timeline");
@@ -661,6 +672,23 @@ void BookingsPage::apply()
     else
         applyTimeline(day, tables, dayWindow(settings.value(), m_date));
     followLink(day);
+}
+
+void BookingsPage::exportDay()
+{
+    if (m_exporting || !m_branch)
+        return;
+    m_exporting = true;
+    apply();
+    QPointer<BookingsPage> self(this);
+    auto task
+        = exportBookingDay(QPointer<QWidget>(this), &m_container, *m_branch, m_date, m_filter);
+    QCoro::connect(std::move(task), this, [self] {
+        if (!self)
+            return;
+        self->m_exporting = false;
+        self->apply();
+    });
 }
 
 void BookingsPage::seat(const api::BookingView &booking)

@@ -27,6 +27,7 @@ class DashDataTable;
 class DashSegmentedControl;
 class DashButton;
 class DashDateField;
+class DashExportButton;
 } // namespace velto::kit
 
 namespace velto::state {
@@ -68,6 +69,8 @@ public:
     void complete(const api::BookingView &booking);
     void noShow(const api::BookingView &booking);
     void cancel(const api::BookingView &booking);
+    void exportDay();
+    [[nodiscard]] bool exporting() const { return m_exporting; }
 
 private:
     void apply();
@@ -111,6 +114,8 @@ private:
     QWidget *m_timelineBox = nullptr;
     BookingsTimeline *m_timeline = nullptr;
     QTimer *m_refresh = nullptr;
+    kit::DashExportButton *m_export = nullptr;
+    bool m_exporting = false;
     pages::ShownValues m_statsShown;
     pages::ShownValues m_needsShown;
     pages::ShownValues m_listShown;

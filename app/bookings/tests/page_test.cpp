@@ -1,9 +1,12 @@
+#include "bookings/export.h"
 #include "bookings/page.h"
 #include "bookings/timeline.h"
 
 #include "pages/testing/area_fixture.h"
 
 #include "kit/table.h"
+#include "state/exports/gather.h"
+#include "state/i18n/providers.h"
 
 #include <QMainWindow>
 
@@ -155,6 +158,39 @@ TEST(BookingsLink, WaitsUntilTheScopeShowsTheLinkedBranch)
     EXPECT_EQ(harness.page->filter(), QStringLiteral("all"));
     ASSERT_FALSE(harness.navigator->visited.empty());
     EXPECT_EQ(harness.navigator->visited.back(), QStringLiteral("/bookings"));
+}
+
+TEST(BookingsExport, ColumnsAndTheFreshReadThroughTheExportClient)
+{
+    BookingsHarness harness;
+    const state::Translator t = harness.container->read(state::tProvider);
+    const auto columns = bookingExportColumns(t, {});
+    ASSERT_EQ(columns.size(), 9);
+    api::BookingView booking;
+    booking.status = QStringLiteral("no_showing");
+    booking.source = QStringLiteral("public");
+    booking.needsTable = true;
+    booking.tableLabels = {QStringLiteral("T1")};
+    const auto text = [&](int column) { return std::get<QString>(columns[column].value(booking)); };
+    EXPECT_EQ(text(5), t(QStringLiteral("bookings.needsTable")));
+    EXPECT_EQ(text(6), QStringLiteral("no_showing")); // the fallback keeps its underscore
+    EXPECT_EQ(text(7), t(QStringLiteral("bookings.online")));
+    EXPECT_EQ(text(8), QString());
+    booking.needsTable = false;
+    booking.tableLabels.clear();
+    booking.source = QStringLiteral("host");
+    EXPECT_EQ(text(5), QStringLiteral("—"));
+    EXPECT_EQ(text(7), t(QStringLiteral("bookings.byPhone")));
+
+    harness.open();
+    const std::size_t before = harness.daysAsked.size();
+    harness.page->exportDay();
+    EXPECT_TRUE(harness.page->exporting());
+    settle(200);
+    ASSERT_EQ(harness.daysAsked.size(), before + 1);
+    const auto reads = harness.sent(QStringLiteral("GET"), QStringLiteral("/bookings"));
+    EXPECT_EQ(reads.back().headers.value(state::kExportHeaderName), state::kExportHeaderValue);
+    EXPECT_FALSE(harness.page->exporting());
 }
 
 TEST(BookingsTimelineGeometry, ContentWidthAndLanes)
