@@ -16,6 +16,7 @@
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
+#include "design/clipped_text.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
@@ -73,6 +74,21 @@ void clearSectionLayout(QVBoxLayout *layout)
 }
 
 } // namespace
+
+QString tillRangeText(const state::DashFormat &format, const api::Till &till)
+{
+    QString range = state::isolate(tillTimeText(format, till.openedAt));
+    if (!till.closedAt)
+        return range;
+    QString closed = tillTimeText(format, *till.closedAt);
+    try {
+        if (format.fmtDate(state::Instant(till.openedAt))
+            == format.fmtDate(state::Instant(*till.closedAt)))
+            closed = format.fmtTime(state::Instant(*till.closedAt));
+    } catch (const std::exception &) {
+    }
+    return range + QStringLiteral(" → ") + state::isolate(closed);
+}
 
 TillsSearch TillsSearch::fromQuery(const TillsQuery &query)
 {
@@ -410,9 +426,10 @@ tillsColumns(platform::ProviderContainer &container,
         auto *name = new QLabel(cell);
         name->setObjectName(QStringLiteral("teller-name"));
         name->setFont(design::DashType::bodyStrong().font());
-        auto *range = new QLabel(cell);
+        // Elided at its logical end when the column is narrow, never cut mid-glyph at its start.
+        auto *range = new design::VeltoClippedText(QString(), cell);
         range->setObjectName(QStringLiteral("teller-range"));
-        range->setFont(design::DashType::mono().withSize(12).font());
+        range->setTextStyle(design::DashType::mono().withSize(12));
         column->addWidget(name);
         column->addWidget(range);
         return cell;
@@ -423,10 +440,10 @@ tillsColumns(platform::ProviderContainer &container,
         name->setText(till.tellerName);
         if (const auto direction = kit::dashTextDirectionOf(till.tellerName))
             name->setLayoutDirection(*direction);
-        QString range = state::isolate(tillTimeText(f, till.openedAt));
-        if (till.closedAt)
-            range += QStringLiteral(" → ") + state::isolate(tillTimeText(f, *till.closedAt));
-        cell->findChild<QLabel *>(QStringLiteral("teller-range"))->setText(range);
+        const QString range = tillRangeText(f, till);
+        auto *shown = cell->findChild<design::VeltoClippedText *>(QStringLiteral("teller-range"));
+        shown->setText(range);
+        shown->setToolTip(range);
     };
     teller.exportType = T::Text;
     teller.exportWidth = 22;

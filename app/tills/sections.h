@@ -67,6 +67,10 @@ private:
     QLabel *m_amount;
 };
 
+// When a till ran: its opening, and its close after " → "; a close on the same business day shows
+// its time alone, so the range fits under the teller.
+[[nodiscard]] QString tillRangeText(const state::DashFormat &format, const api::Till &till);
+
 // The subtitle of an open till's row: device code, label and time open, joined by " · ".
 [[nodiscard]] QString openTillSubtitle(const state::DashFormat &format, const api::Till &till);
 

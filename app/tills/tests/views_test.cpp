@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include "api/codec.h"
 #include "tills/badges.h"
 #include "tills/report.h"
 #include "tills/sections.h"
@@ -7,6 +8,7 @@
 #include "kit/display.h"
 #include "kit/foundation/overlay_layer.h"
 #include "kit/overlays.h"
+#include "state/testing/tz_rules_port.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -255,6 +257,45 @@ TEST(TillReportRules, OrderRangesHeldOrdersAndOpeningEdits)
     EXPECT_EQ(openingDifferenceText(format, 100000, 120000), format.fmtMoney(-20000.0));
     EXPECT_EQ(reconciliationStatusLabel(noTables(), QStringLiteral("pending_review")),
               QStringLiteral("pending_review"));
+}
+
+// A till closed the same business day shows its close as a time alone, so the range fits under
+// the teller; an overnight till keeps the close's date.
+TEST(TillRangeText, SameDayClosesShowTheirTimeAlone)
+{
+    state::testing::TzRules rules;
+    const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo", rules);
+    const auto at = [](const char *text) { return *api::parseApiDateTime(text); };
+    const struct
+    {
+        const char *opened;
+        std::optional<const char *> closed;
+        bool closeHasDate;
+    } cases[] = {
+        {"2026-10-07T12:58:00Z", std::nullopt, false},
+        {"2026-10-07T12:58:00Z", "2026-10-07T13:10:00Z", false},
+        // 23:30 in Cairo on the 7th, closed at 01:00 on the 8th.
+        {"2026-10-07T20:30:00Z", "2026-10-07T22:00:00Z", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.opened);
+        api::Till till;
+        till.openedAt = at(c.opened);
+        if (c.closed)
+            till.closedAt = at(*c.closed);
+        const QString range = tillRangeText(format, till);
+        const QString opened = format.fmtDateTime(state::Instant(till.openedAt));
+        EXPECT_TRUE(range.contains(opened)) << range.toStdString();
+        if (!c.closed) {
+            EXPECT_FALSE(range.contains(QStringLiteral("→")));
+            continue;
+        }
+        const state::Instant closed(*till.closedAt);
+        EXPECT_TRUE(
+            range.contains(c.closeHasDate ? format.fmtDateTime(closed) : format.fmtTime(closed)))
+            << range.toStdString();
+        EXPECT_EQ(range.contains(format.fmtDateTime(closed)), c.closeHasDate);
+    }
 }
 
 std::string reportJson(const std::string &tillExtra, const std::string &extra = {})
