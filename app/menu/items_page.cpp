@@ -269,6 +269,7 @@ void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
     const state::Translator t = m_container.read(state::tProvider);
     if (m_itemsGrid)
         m_itemsGrid->deleteLater();
+    m_itemsEmpty.reset();
     kit::DashEditableGridSpec items;
     items.titleField.key = QStringLiteral("name");
     items.titleField.label = t(QStringLiteral("common.name"));
@@ -397,8 +398,6 @@ void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
     items.onQuery = [this](const QString &text) { setItemsSearch(text.trimmed()); };
     m_itemsGrid = new kit::DashEditableCardGrid(std::move(items));
     m_itemsGrid->setObjectName(QStringLiteral("menu-grid-items"));
-    m_itemsGrid->setEmpty(new kit::DashEmptyState(t(QStringLiteral("menu.noItems")), QString(),
-                                                  QStringLiteral("utensils-crossed")));
     m_itemsBox->layout()->addWidget(m_itemsGrid);
 }
 
@@ -411,6 +410,9 @@ void MenuItemsPage::build(bool hasOrg)
     m_itemsGrid = m_addonsGrid = m_categoriesGrid = nullptr;
     m_reorderList = nullptr;
     m_categoryOptionsKey.reset();
+    m_itemsEmpty.reset();
+    m_addonsEmpty.reset();
+    m_categoriesEmpty.reset();
     if (!hasOrg) {
         auto *column = new QWidget;
         auto *layout = new QVBoxLayout(column);
@@ -537,8 +539,6 @@ void MenuItemsPage::build(bool hasOrg)
     addons.onQuery = [this](const QString &text) { setGridSearch(text.trimmed()); };
     m_addonsGrid = new kit::DashEditableCardGrid(std::move(addons));
     m_addonsGrid->setObjectName(QStringLiteral("menu-grid-addons"));
-    m_addonsGrid->setEmpty(new kit::DashEmptyState(t(QStringLiteral("menu.noAddons")), QString(),
-                                                   QStringLiteral("tag")));
     addonsLayout->addWidget(m_addonsGrid);
     column->addWidget(m_addonsBox);
 
@@ -606,8 +606,6 @@ void MenuItemsPage::build(bool hasOrg)
     categories.onQuery = [this](const QString &text) { setGridSearch(text.trimmed()); };
     m_categoriesGrid = new kit::DashEditableCardGrid(std::move(categories));
     m_categoriesGrid->setObjectName(QStringLiteral("menu-grid-categories"));
-    m_categoriesGrid->setEmpty(new kit::DashEmptyState(t(QStringLiteral("menu.noCategories")),
-                                                       QString(), QStringLiteral("tag")));
     categoriesLayout->addWidget(m_categoriesGrid);
     m_reorderList = new CategoryReorderList(m_container, m_orgId);
     categoriesLayout->addWidget(m_reorderList);
@@ -620,6 +618,30 @@ void MenuItemsPage::build(bool hasOrg)
     header.tabs = m_tabs;
     m_content = new kit::DashPageScaffold(std::move(header), body);
     layout()->addWidget(m_content);
+}
+
+void MenuItemsPage::showEmpty(kit::DashEditableCardGrid *grid, std::optional<QString> &shown,
+                              const std::exception_ptr &error, bool failed, bool retrying,
+                              std::function<void()> retry, const QString &emptyKey,
+                              const QString &icon)
+{
+    const QString key = failed ? QStringLiteral("failed|") + (retrying ? u'1' : u'0') : emptyKey;
+    if (shown == key)
+        return;
+    shown = key;
+    const state::Translator t = m_container.read(state::tProvider);
+    QWidget *empty = nullptr;
+    if (failed) {
+        // A first load that failed offers a retry instead of claiming the list is empty.
+        auto *state = new kit::DashErrorState(
+            pages::requestErrorText(error, t), std::move(retry), retrying, false, nullptr,
+            t(QStringLiteral("common.loadFailed")), t(QStringLiteral("common.retry")));
+        state->setObjectName(QStringLiteral("menu-read-failed"));
+        empty = state;
+    } else {
+        empty = new kit::DashEmptyState(t(emptyKey), QString(), icon);
+    }
+    grid->setEmpty(empty);
 }
 
 void MenuItemsPage::apply()
@@ -699,6 +721,10 @@ void MenuItemsPage::apply()
     // The count first: the grid rebuilds its cards from the rows of the new count.
     m_itemsGrid->setItems(int(m_items.size()));
     m_itemsGrid->setLoading(!m_lastPage && !catalog.hasError());
+    showEmpty(
+        m_itemsGrid, m_itemsEmpty, catalog.error(), !m_lastPage && catalog.hasError(),
+        catalog.isLoading(), [this] { m_container.invalidate(menuCatalogProvider(query())); },
+        QStringLiteral("menu.noItems"), QStringLiteral("utensils-crossed"));
     m_itemsGrid->setPages(m_itemsPage,
                           m_lastPage ? int(std::max<qint64>(1, m_lastPage->totalPages)) : 1);
 
@@ -712,6 +738,10 @@ void MenuItemsPage::apply()
     // The count first: the grid rebuilds its cards from the rows of the new count.
     m_addonsGrid->setItems(int(m_addons.size()));
     m_addonsGrid->setLoading(!addons.value() && !addons.hasError());
+    showEmpty(
+        m_addonsGrid, m_addonsEmpty, addons.error(), !addons.value() && addons.hasError(),
+        addons.isLoading(), [this] { m_container.invalidate(addonItemsProvider(m_orgId)); },
+        QStringLiteral("menu.noAddons"), QStringLiteral("tag"));
     m_addonsGrid->setPages(std::min(m_gridPage, addonPages - 1), addonPages);
 
     const QList<api::Category> foundCategories
@@ -724,6 +754,11 @@ void MenuItemsPage::apply()
     // The count first: the grid rebuilds its cards from the rows of the new count.
     m_categoriesGrid->setItems(int(m_categoriesShown.size()));
     m_categoriesGrid->setLoading(!categories.value() && !categories.hasError());
+    showEmpty(
+        m_categoriesGrid, m_categoriesEmpty, categories.error(),
+        !categories.value() && categories.hasError(), categories.isLoading(),
+        [this] { m_container.invalidate(menuCategoriesProvider(m_orgId)); },
+        QStringLiteral("menu.noCategories"), QStringLiteral("tag"));
     m_categoriesGrid->setPages(std::min(m_gridPage, categoryPages - 1), categoryPages);
     if (m_reordering && m_allCategories.size() < 2 && categories.value())
         m_reordering = false;

@@ -18,6 +18,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -74,6 +76,9 @@ private:
     void apply();
     void build(bool hasOrg);
     void buildItemsGrid(std::vector<kit::DashOption> options);
+    void showEmpty(kit::DashEditableCardGrid *grid, std::optional<QString> &shown,
+                   const std::exception_ptr &error, bool failed, bool retrying,
+                   std::function<void()> retry, const QString &emptyKey, const QString &icon);
     void write(std::function<QCoro::Task<>(platform::ProviderContainer &)> action);
 
     platform::ProviderContainer &m_container;
@@ -115,6 +120,10 @@ private:
     QWidget *m_doneReordering = nullptr;
     CategoryReorderList *m_reorderList = nullptr;
     std::optional<QString> m_categoryOptionsKey;
+    // What each grid's empty place shows now.
+    std::optional<QString> m_itemsEmpty;
+    std::optional<QString> m_addonsEmpty;
+    std::optional<QString> m_categoriesEmpty;
 };
 
 } // namespace velto::menu

@@ -5,6 +5,7 @@
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
+#include "kit/buttons.h"
 #include "kit/editable_cards.h"
 #include "kit/foundation/popover.h"
 #include "kit/toast.h"
@@ -133,6 +134,37 @@ TEST(MenuItemsPage, APasteCreatesTheGoodRowsAndItsRetryTakesOnlyTheFailedOne)
         std::find(toasts.begin(), toasts.end(),
                   std::make_pair(kit::DashToastKind::Error, QStringLiteral("0 created, 1 failed"))),
         toasts.end());
+}
+
+} // namespace
+} // namespace velto::menu
+
+namespace velto::menu {
+namespace {
+
+TEST(MenuItemsPage, AFailedFirstLoadOffersARetryInsteadOfAnEmptyList)
+{
+    // Nothing is answered: every read of the page fails.
+    testing::MenuFixture h;
+    h.open();
+    auto *page = new MenuItemsPage(*h.container, std::make_shared<pages::testing::FakeNavigator>(
+                                                     QStringLiteral("/menu/items")));
+    h.show(page);
+    const auto failed = [&](kit::DashEditableCardGrid *grid) {
+        return grid->findChild<QWidget *>(QStringLiteral("menu-read-failed")) != nullptr;
+    };
+    EXPECT_TRUE(failed(page->itemsGrid()));
+    EXPECT_TRUE(failed(page->categoriesGrid()));
+
+    h.answer(QStringLiteral("GET /categories"), "[]");
+    auto *retry = page->categoriesGrid()
+                      ->findChild<QWidget *>(QStringLiteral("menu-read-failed"))
+                      ->findChild<kit::DashButton *>();
+    ASSERT_TRUE(retry);
+    retry->activate();
+    settle();
+    EXPECT_FALSE(failed(page->categoriesGrid()));
+    EXPECT_TRUE(failed(page->itemsGrid()));
 }
 
 } // namespace
