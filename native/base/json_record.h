@@ -37,6 +37,7 @@
 #include "base/error.h"
 #include "base/json_reader.h"
 #include "base/json_writer.h"
+#include "base/uuid.h"
 
 namespace velto::base::json {
 
@@ -99,12 +100,16 @@ enum class Skip {
     IfDefault, // not written when equal to the default-constructed record's member
 };
 
+// The three presence kinds: `required` (missing in either form is an error), `field` (missing
+// takes the default, in either form) and `in_array` (missing from an object takes the default,
+// but the array form must hold it: serde's optional member without a default).
 template<class C, class M, class Custom = void> struct Field
 {
     std::string_view name;
     M C::*member;
     bool required;
     Skip skip;
+    bool in_array = false; // needed in the array form even when not required in an object
 };
 
 template<class C, class M>
@@ -115,7 +120,13 @@ constexpr Field<C, M> field(std::string_view name, M C::*member, Skip skip = Ski
 
 template<class C, class M> constexpr Field<C, M> required(std::string_view name, M C::*member)
 {
-    return {name, member, true, Skip::Never};
+    return {name, member, true, Skip::Never, true};
+}
+
+template<class C, class M>
+constexpr Field<C, M> in_array(std::string_view name, M C::*member, Skip skip = Skip::Never)
+{
+    return {name, member, false, skip, true};
 }
 
 // A field read and written by a codec of its own (a struct with read/write/expecting).
@@ -123,7 +134,7 @@ template<class Custom, class C, class M>
 constexpr Field<C, M, Custom> custom_field(std::string_view name, M C::*member,
                                            bool is_required = false, Skip skip = Skip::Never)
 {
-    return {name, member, is_required, skip};
+    return {name, member, is_required, skip, is_required};
 }
 
 // Specialise for each record: `name`, `fields` (a tuple of field(...)), and optionally
@@ -287,6 +298,25 @@ template<> struct Codec<std::string>
             out.assign(text);
     }
     static void write(Writer &w, const std::string &v) { w.string(v); }
+};
+
+// UUIDs: any of the parser's text forms in, the lower-case hyphenated form out.
+template<> struct Codec<Uuid>
+{
+    static constexpr std::string_view expecting = "a formatted UUID string";
+    template<class Src> static void read(Src &src, Uuid &out)
+    {
+        if (src.peek() != Kind::String)
+            src.invalid_type(expecting);
+        std::string scratch;
+        const std::string_view text = src.read_string(scratch);
+        const auto parsed = Uuid::parse(text);
+        if (!parsed)
+            src.fail("UUID parsing failed: invalid character or length in \"" + std::string(text)
+                     + "\"");
+        out = *parsed;
+    }
+    static void write(Writer &w, const Uuid &v) { w.string(v.hyphenated()); }
 };
 
 template<class T> struct Codec<std::optional<T>>
@@ -644,7 +674,7 @@ private:
     template<std::size_t From, std::size_t... I>
     static bool any_required_from(std::index_sequence<I...>)
     {
-        return ((I >= From && std::get<I>(R::fields).required) || ...);
+        return ((I >= From && std::get<I>(R::fields).in_array) || ...);
     }
 
     template<std::size_t... I>

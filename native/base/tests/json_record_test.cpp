@@ -48,6 +48,15 @@ struct Strict
     int value = 0;
 };
 
+// A member optional in an object but needed in the array form, and a UUID.
+struct Grant
+{
+    std::string id;
+    std::optional<std::int64_t> amount;
+    std::optional<std::int64_t> value;
+    Uuid owner;
+};
+
 } // namespace velto::base::json::testing
 
 namespace velto::base::json {
@@ -87,6 +96,14 @@ template<> struct Record<Envelope>
         required("kid", &Envelope::kid), field("limits", &Envelope::limits),
         required("caps", &Envelope::caps), required("kinds", &Envelope::kinds),
         field("note", &Envelope::note, Skip::IfAbsent), field("rows", &Envelope::rows));
+};
+
+template<> struct Record<Grant>
+{
+    static constexpr std::string_view name = "Grant";
+    static constexpr auto fields
+        = std::make_tuple(required("id", &Grant::id), in_array("amount", &Grant::amount),
+                          field("value", &Grant::value), field("owner", &Grant::owner));
 };
 
 template<> struct Record<Strict>
@@ -173,6 +190,32 @@ TEST(JsonRecord, PositionalFormFillsDefaultsAtTheEnd)
               "invalid length 2, expected struct Envelope with 6 elements at line 1 column 9");
     EXPECT_EQ(error_of<Strict>("[1]"),
               "invalid type: sequence, expected struct Strict at line 1 column 0");
+}
+
+TEST(JsonRecord, AMemberCanBeOptionalInAnObjectYetNeededInTheArrayForm)
+{
+    const auto keyed = read_text<Grant>(R"({"id":"g"})");
+    ASSERT_TRUE(keyed);
+    EXPECT_FALSE(keyed->amount);
+    EXPECT_EQ(error_of<Grant>(R"(["g"])"),
+              "invalid length 1, expected struct Grant with 4 elements at line 1 column 5");
+    const auto positional = read_text<Grant>(R"(["g",null])");
+    ASSERT_TRUE(positional);
+    EXPECT_FALSE(positional->amount);
+}
+
+TEST(JsonRecord, UuidsReadInAnyOfTheirFormsAndAreWrittenLowerCaseHyphenated)
+{
+    const auto braced
+        = read_text<Grant>(R"({"id":"g","owner":"{67E55044-10B1-426F-9247-BB680E5FE0C8}"})");
+    ASSERT_TRUE(braced) << braced.error().message();
+    EXPECT_NE(write_text(*braced).find(R"("owner":"67e55044-10b1-426f-9247-bb680e5fe0c8")"),
+              std::string::npos);
+    EXPECT_NE(error_of<Grant>(R"({"id":"g","owner":12})")
+                  .find("invalid type: integer `12`, expected a formatted UUID string"),
+              std::string::npos);
+    EXPECT_NE(error_of<Grant>(R"({"id":"g","owner":"x"})").find("UUID parsing failed: "),
+              std::string::npos);
 }
 
 TEST(JsonRecord, RequiredFieldsAndPresence)

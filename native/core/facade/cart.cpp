@@ -2,9 +2,12 @@
 
 #include "core/store/store.h"
 
+#include "base/checked.h"
 #include "base/uuid.h"
 
 #include <boost/json.hpp>
+
+#include <algorithm>
 
 namespace velto::core {
 
@@ -43,11 +46,59 @@ std::string cart_scope_key(std::string_view base_key, const CartScope &scope)
     return key;
 }
 
+namespace {
+
+// Σ price × qty of a line's addons plus Σ of its optionals, checked.
+std::optional<int64_t> cart_extras_per_unit(const std::vector<StoredAddon> &addons,
+                                            const std::vector<StoredOptional> &optionals)
+{
+    std::optional<int64_t> sum = 0;
+    for (const auto &addon : addons) {
+        const auto each = base::checked_mul(addon.price_modifier_minor, addon.qty);
+        sum = each && sum ? base::checked_add(*sum, *each) : std::nullopt;
+    }
+    for (const auto &optional : optionals)
+        sum = sum ? base::checked_add(*sum, optional.price_minor) : std::nullopt;
+    return sum;
+}
+
+} // namespace
+
+std::optional<int64_t> stored_line_amount(const StoredLine &line)
+{
+    std::optional<int64_t> unit;
+    if (line.combo) {
+        unit = 0;
+        for (const auto &pick : line.combo->picks) {
+            const auto extras = cart_extras_per_unit(pick.addons, pick.optionals);
+            const auto per_pick
+                = extras ? base::checked_add(pick.surcharge_minor, *extras) : std::nullopt;
+            const auto picked = per_pick ? base::checked_mul(pick.qty, *per_pick) : std::nullopt;
+            const auto share = picked ? base::checked_add(pick.share_minor, *picked) : std::nullopt;
+            unit = share && unit ? base::checked_add(*unit, *share) : std::nullopt;
+        }
+    } else {
+        const auto extras = cart_extras_per_unit(line.addons, line.optionals);
+        unit = extras ? base::checked_add(line.unit_price_minor, *extras) : std::nullopt;
+    }
+    return unit ? base::checked_mul(line.qty, *unit) : std::nullopt;
+}
+
+int64_t stored_line_deal_cut(const StoredLine &line, int64_t amount)
+{
+    return std::clamp<int64_t>(line.deal_cut, 0, std::max<int64_t>(amount, 0));
+}
+
 tl::expected<std::vector<StoredLine>, std::string> parse_stored_lines(std::string_view text)
 {
     auto lines = base::json::read_text<std::vector<StoredLine>>(text);
     if (!lines)
         return tl::unexpected(lines.error().message());
+    // A line whose amount does not fit is unreadable: summed, it would wrap.
+    for (std::size_t i = 0; i < lines->size(); ++i)
+        if (!stored_line_amount((*lines)[i]))
+            return tl::unexpected("line " + std::to_string(i) + " (\"" + (*lines)[i].item_id
+                                  + "\"): amount out of range");
     return std::move(*lines);
 }
 

@@ -116,7 +116,15 @@ struct CartOwner
 // "<base>" for the main cart, "<base>@table:<id>" for a table.
 [[nodiscard]] std::string cart_scope_key(std::string_view base_key, const CartScope &scope);
 
-// The lines of one JSON array of lines (white space may follow); an error otherwise.
+// What the cart charges for a line, before any deal: qty × (unit price + addons × their qty +
+// optionals), or for a combo qty × Σ picks (share + pick qty × (surcharge + the pick's addons
+// and optionals)). None when it does not fit 64 bits.
+[[nodiscard]] std::optional<int64_t> stored_line_amount(const StoredLine &line);
+// The line's deal cut held between 0 and its amount (a negative amount counts as 0).
+[[nodiscard]] int64_t stored_line_deal_cut(const StoredLine &line, int64_t amount);
+
+// The lines of one JSON array of lines (white space may follow); an error otherwise, also for
+// a line whose amount does not fit.
 [[nodiscard]] tl::expected<std::vector<StoredLine>, std::string>
 parse_stored_lines(std::string_view text);
 [[nodiscard]] std::string stored_lines_text(const std::vector<StoredLine> &lines);
@@ -211,7 +219,7 @@ template<> struct Record<core::StoredPick>
     using T = core::StoredPick;
     static constexpr std::string_view name = "StoredPick";
     static constexpr auto fields = std::make_tuple(
-        required("slot_id", &T::slot_id), required("slot_name", &T::slot_name),
+        required("slot_id", &T::slot_id), field("slot_name", &T::slot_name),
         required("item_id", &T::item_id), required("name", &T::name),
         field("size_label", &T::size_label), required("qty", &T::qty),
         required("unit_price_minor", &T::unit_price_minor),
@@ -231,7 +239,7 @@ template<> struct Record<core::StoredStaffMark>
     using T = core::StoredStaffMark;
     static constexpr std::string_view name = "StoredStaffMark";
     static constexpr auto fields = std::make_tuple(
-        required("id", &T::id), field("note", &T::note), field("approval", &T::approval),
+        required("id", &T::id), required("note", &T::note), field("approval", &T::approval),
         field("free_per_unit_minor", &T::free_per_unit_minor));
 };
 
@@ -239,7 +247,6 @@ template<> struct Record<core::StoredLine>
 {
     using T = core::StoredLine;
     static constexpr std::string_view name = "StoredLine";
-    static constexpr bool positional = false;
     static constexpr auto fields = std::make_tuple(
         required("item_id", &T::item_id), required("name", &T::name),
         required("unit_price_minor", &T::unit_price_minor), required("qty", &T::qty),

@@ -51,7 +51,7 @@ template<> struct Record<core::ApprovalView>
     static constexpr auto fields = std::make_tuple(
         required("id", &T::id), required("capability", &T::capability),
         required("approver_id", &T::approver_id), required("approver_name", &T::approver_name),
-        field("amount_minor", &T::amount_minor), field("value_minor", &T::value_minor),
+        in_array("amount_minor", &T::amount_minor), field("value_minor", &T::value_minor),
         field("percent_bps", &T::percent_bps));
 };
 

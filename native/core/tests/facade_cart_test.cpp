@@ -62,8 +62,8 @@ TEST_F(CartTest, ReadersGiveEmptyValuesForUnreadableText)
         {"one good line", "cart:lines", nullptr, 1},
         {"text after the array", "cart:lines", "[] x", 0},
         {"a line missing its price", "cart:lines", R"([{"item_id":"i","name":"n","qty":1}])", 0},
-        // The positional form is not a line.
-        {"a line as an array", "cart:lines", R"([["i","n",1,1]])", 0},
+        // The array form of a line: its first four values, the rest defaulted.
+        {"a line as an array", "cart:lines", R"([["i","n",1,1]])", 1},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
