@@ -1,8 +1,16 @@
 #include "core/ledger/views.h"
 
+#include "core/ledger/order_items.h"
 #include "core/ledger/rows_json.h"
 
+#include "base/time_rfc3339.h"
+#include "base/uuid.h"
+
 #include <boost/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace velto::core {
 
@@ -21,6 +29,62 @@ json::object view_leg(const std::string &method, int64_t amount,
 {
     return json::object{
         {"amount", amount}, {"is_cash", method_is_cash(methods, method)}, {"method", method}};
+}
+
+// A UUID member as lower-case hyphenated text; another text is kept as it is, anything else is
+// null.
+json::value view_uuid(const json::value &v, const char *name)
+{
+    const auto *m = ledger_json_member(v, name);
+    if (!m || !m->is_string())
+        return nullptr;
+    if (const auto parsed = base::Uuid::parse(m->get_string()))
+        return json::value(parsed->hyphenated());
+    return *m;
+}
+
+// The request's time with its own offset, a fraction only when it has one; null when absent,
+// null or unreadable.
+json::value view_time(const json::value &v, const char *name)
+{
+    const auto *m = ledger_json_member(v, name);
+    if (!m || !m->is_string())
+        return nullptr;
+    const auto parsed = base::parse_rfc3339(m->get_string());
+    if (!parsed)
+        return nullptr;
+    return json::value(base::format_rfc3339(*parsed, base::Offset::Keep, base::Fraction::Auto));
+}
+
+// The queued items written back through their record: what the service will read. Null when
+// they do not read as items.
+json::value view_items(const json::value &items)
+{
+    auto read = base::json::read_value<std::vector<OrderItemInput>>(items);
+    if (!read)
+        return nullptr;
+    return order_item_input_to_value(*read);
+}
+
+json::value view_rate(double rate)
+{
+    return std::isfinite(rate) ? json::value(rate) : json::value(nullptr);
+}
+
+// The members in byte order of key, as the stored text lists them.
+json::value view_sorted(json::object view)
+{
+    std::vector<std::pair<std::string, json::value>> members;
+    members.reserve(view.size());
+    for (auto &member : view)
+        members.emplace_back(std::string(member.key()), std::move(member.value()));
+    std::sort(members.begin(), members.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    json::object out;
+    out.reserve(members.size());
+    for (auto &[key, value] : members)
+        out.emplace(key, std::move(value));
+    return json::value(std::move(out));
 }
 
 } // namespace
@@ -86,19 +150,21 @@ std::optional<json::value> ledger_local_order_view(const json::value &payload,
     }
     view["id"] = key;
     view["idempotency_key"] = key;
-    view["branch_id"] = *branch;
-    view["till_id"] = *till;
-    view["shift_id"] = *till;
+    view["branch_id"] = view_uuid(request, "branch_id");
+    view["till_id"] = view_uuid(request, "till_id");
+    view["shift_id"] = view["till_id"];
     view["teller_id"] = teller_id;
     view["teller_name"] = teller_name;
     view["status"] = "completed";
     view["order_type"] = "takeaway";
-    for (const char *name :
-         {"order_ref", "subtotal", "discount_type", "discount_amount", "discount_id",
-          "discount_kind", "discount_percent_bps", "discount_applied_by", "discount_approval_id",
-          "tax_amount", "amount_tendered", "change_given", "customer_name", "customer_id", "notes",
-          "created_at"})
+    for (const char *name : {"order_ref", "subtotal", "discount_type", "discount_amount",
+                             "discount_kind", "discount_percent_bps", "tax_amount",
+                             "amount_tendered", "change_given", "customer_name", "notes"})
         view[name] = view_copy(request, name);
+    for (const char *name :
+         {"discount_id", "discount_applied_by", "discount_approval_id", "customer_id"})
+        view[name] = view_uuid(request, name);
+    view["created_at"] = view_time(request, "created_at");
     view["service_charge_amount"] = 0;
     view["delivery_fee"] = 0;
     view["total_amount"] = total;
@@ -109,8 +175,8 @@ std::optional<json::value> ledger_local_order_view(const json::value &payload,
     view["payment_legs"] = std::move(legs);
     view["price_flagged"] = false;
     view["items"] = json::array();
-    view["local_items"] = *items;
-    return json::value(std::move(view));
+    view["local_items"] = view_items(*items);
+    return view_sorted(std::move(view));
 }
 
 BillSummary ledger_bill_summary(const std::optional<json::value> &bill, int64_t total)
@@ -166,8 +232,9 @@ json::value ledger_local_ticket_order(const TicketSale &sale,
     view["service_charge_amount"] = sale.totals.service_charge;
     view["tax_amount"] = sale.totals.tax;
     view["tax_inclusive"] = sale.totals.tax_inclusive;
-    view["tax_rate_applied"] = sale.totals.tax_rate;
-    view["service_charge_rate_applied"] = sale.waived_by ? 0.0 : sale.totals.service_charge_rate;
+    view["tax_rate_applied"] = view_rate(sale.totals.tax_rate);
+    view["service_charge_rate_applied"]
+        = view_rate(sale.waived_by ? 0.0 : sale.totals.service_charge_rate);
     view["service_charge_taxable_applied"] = sale.totals.service_charge_taxable;
     view["service_charge_waived_by"]
         = sale.waived_by ? json::value(*sale.waived_by) : json::value(nullptr);
@@ -184,7 +251,7 @@ json::value ledger_local_ticket_order(const TicketSale &sale,
     view["price_flagged"] = false;
     view["created_at"] = sale.created_at;
     view["items"] = json::array();
-    return json::value(std::move(view));
+    return view_sorted(std::move(view));
 }
 
 } // namespace velto::core
