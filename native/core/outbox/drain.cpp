@@ -1,5 +1,7 @@
 #include "core/outbox/drain.h"
 
+#include "core/ledger/cash_methods.h"
+#include "core/ledger/fold.h"
 #include "core/ledger/local_till.h"
 #include "core/ledger/rows.h"
 #include "core/ledger_ops/pay_out_notices.h"
@@ -87,9 +89,15 @@ std::string OutboxHost::refusal_text(const OutboxRow &, uint16_t, const std::vec
     return outcome_text;
 }
 
-CoreResult<void> OutboxHost::fold_acknowledgement(SQLite::Database &, const OutboxRow &,
-                                                  const std::optional<json::value> &)
+CoreResult<void> OutboxHost::fold_acknowledgement(SQLite::Database &db, const OutboxRow &row,
+                                                  const std::optional<json::value> &answer)
 {
+    // The service's version of what the command touched shows at once, not at the next pull.
+    LedgerDb ledger(db);
+    const auto methods = ledger_cash_method_table(ledger);
+    auto topics = ledger_fold_replay_outcomes(ledger, row, answer, methods);
+    if (!topics)
+        return tl::unexpected(topics.error());
     return {};
 }
 
@@ -110,7 +118,12 @@ int64_t OutboxHost::server_now_ms()
 
 void OutboxHost::sweep_before_pass()
 {
-    (void)ledger_retention_sweep(store(), now_ms());
+    std::vector<std::string> stranded;
+    (void)ledger_retention_sweep(store(), now_ms(), &stranded);
+    for (const auto &row : stranded)
+        log("warn", "ledger: dropped " + row
+                        + ": made on this device, never confirmed by the service and no longer "
+                          "queued");
 }
 
 std::optional<std::string> OutboxHost::required_capability(const OutboxRow &row)

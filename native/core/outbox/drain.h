@@ -74,7 +74,8 @@ public:
                                      const std::vector<uint8_t> &body,
                                      const std::string &outcome_text);
     // The ledger's part of an acknowledgement, inside the acknowledgement's transaction on the
-    // held connection. A failure rolls the acknowledgement back. By default nothing.
+    // held connection. A failure rolls the acknowledgement back. By default the service's
+    // answer folded into the ledger row the command touched (ledger/fold.h).
     virtual CoreResult<void> fold_acknowledgement(SQLite::Database &db, const OutboxRow &row,
                                                   const std::optional<boost::json::value> &answer);
     // The capability a forbidden op needed, recorded on the refused row; by default the fixed

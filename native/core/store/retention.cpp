@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace velto::core {
 
@@ -59,34 +61,47 @@ struct RetentionKind
     const char *orphans_sql;
     const char *state_sql;
     const char *delete_sql;
+    // Rows the device made that the service never confirmed, last changed before ?1.
+    const char *stranded_sql;
 };
 constexpr RetentionKind kRetentionKinds[] = {
     {"order",
      "SELECT okey, created_at FROM ledger_orders WHERE till_id NOT IN (SELECT id FROM "
      "ledger_tills)",
      "SELECT srv_seq, origin, acked FROM ledger_orders WHERE okey=?1",
-     "DELETE FROM ledger_orders WHERE okey=?1"},
+     "DELETE FROM ledger_orders WHERE okey=?1",
+     "SELECT okey FROM ledger_orders WHERE origin='local' AND srv_seq=0 AND acked=0 AND "
+     "local_updated_at < ?1"},
     {"cash_movement",
      "SELECT ckey, created_at FROM ledger_cash WHERE till_id NOT IN (SELECT id FROM ledger_tills)",
      "SELECT srv_seq, origin, acked FROM ledger_cash WHERE ckey=?1",
-     "DELETE FROM ledger_cash WHERE ckey=?1"},
+     "DELETE FROM ledger_cash WHERE ckey=?1",
+     "SELECT ckey FROM ledger_cash WHERE origin='local' AND srv_seq=0 AND acked=0 AND "
+     "local_updated_at < ?1"},
     {"refund",
      "SELECT rkey, issued_at FROM ledger_refunds WHERE till_id NOT IN (SELECT id FROM "
      "ledger_tills)",
      "SELECT srv_seq, origin, acked FROM ledger_refunds WHERE rkey=?1",
-     "DELETE FROM ledger_refunds WHERE rkey=?1"},
+     "DELETE FROM ledger_refunds WHERE rkey=?1",
+     "SELECT rkey FROM ledger_refunds WHERE origin='local' AND srv_seq=0 AND acked=0 AND "
+     "local_updated_at < ?1"},
 };
 
 // Whether an orphaned ledger row may go: nothing queued still names it, and it is the
 // service's own version (not a local or peer row the service has not confirmed).
-bool retention_row_may_go(SQLite::Database &db, const RetentionKind &kind, const std::string &key)
+bool retention_row_queued(SQLite::Database &db, const RetentionKind &kind, const std::string &key)
 {
     SQLite::Statement queued(
         db, "SELECT 1 FROM outbox WHERE entity_type=?1 AND entity_id=?2 AND status IN "
             "('pending','inflight','dead') LIMIT 1");
     queued.bind(1, kind.kind);
     queued.bind(2, key);
-    if (queued.executeStep())
+    return queued.executeStep();
+}
+
+bool retention_row_may_go(SQLite::Database &db, const RetentionKind &kind, const std::string &key)
+{
+    if (retention_row_queued(db, kind, key))
         return false;
     SQLite::Statement state(db, kind.state_sql);
     state.bind(1, key);
@@ -98,7 +113,8 @@ bool retention_row_may_go(SQLite::Database &db, const RetentionKind &kind, const
 
 } // namespace
 
-CoreResult<uint32_t> ledger_retention_sweep(Store &store, int64_t now_ms)
+CoreResult<uint32_t> ledger_retention_sweep(Store &store, int64_t now_ms,
+                                            std::vector<std::string> *stranded)
 {
     const int64_t cutoff = now_ms - kRetentionAgeMs;
     int64_t total = 0;
@@ -201,6 +217,27 @@ CoreResult<uint32_t> ledger_retention_sweep(Store &store, int64_t now_ms)
                     SQLite::Statement del(db, kind.delete_sql);
                     del.bind(1, key);
                     total += del.exec();
+                }
+            }
+            // A row the device made whose command is gone (acknowledged and pruned, or cleared
+            // at sign-out) without the service ever confirming it would be kept and counted in
+            // its till for ever: past the age limit it goes, and the caller is told which.
+            for (const auto &kind : kRetentionKinds) {
+                std::vector<std::string> keys;
+                {
+                    SQLite::Statement st(db, kind.stranded_sql);
+                    st.bind(1, cutoff);
+                    while (st.executeStep())
+                        keys.push_back(st.getColumn(0).getString());
+                }
+                for (const auto &key : keys) {
+                    if (retention_row_queued(db, kind, key))
+                        continue;
+                    SQLite::Statement del(db, kind.delete_sql);
+                    del.bind(1, key);
+                    total += del.exec();
+                    if (stranded)
+                        stranded->push_back(std::string(kind.kind) + " " + key);
                 }
             }
             for (const auto &[sql, limit] :

@@ -379,6 +379,36 @@ TEST_F(DrainFixture, TheAcknowledgementNotesTheSyncSequenceOnTheLedgerRow)
     EXPECT_EQ(sql_int(*store, "SELECT ack_seq FROM ledger_orders WHERE okey='o1'"), 77);
 }
 
+// The drain acknowledged a command without folding the service's answer into the ledger: the
+// device went on showing its own guess of the sale until the next pull.
+TEST_F(DrainFixture, TheServicesAnswerIsFoldedIntoTheLedgerWithTheAcknowledgement)
+{
+    ASSERT_TRUE(store->kv_put("catalog:payment_methods",
+                              R"([{"id":"m1","name":"wallet","is_cash":true}])"));
+    sql_exec(
+        *store,
+        "INSERT INTO ledger_orders(okey, branch_id, till_id, status, payment_method, created_at, "
+        "raw, origin, acked, local_updated_at) VALUES ('o1', 'b', 't', 'complete', 'wallet', 'c', "
+        "'{\"total_amount\":90}', 'local', 0, 1)");
+    auto o = order_op("a");
+    o.entity_type = "order";
+    o.entity_id = "o1";
+    queue(o);
+    server.answer([](auto &, httplib::Response &a) {
+        a.set_content(R"({"id":"srv-1","branch_id":"b","till_id":"t","status":"complete",)"
+                      R"("payment_method":"wallet","total_amount":100,"created_at":"c",)"
+                      R"("payment_legs":[{"method":"wallet","amount":100}]})",
+                      "application/json");
+    });
+    pass();
+    EXPECT_EQ(status_of("a"), "acked");
+    EXPECT_EQ(sql_text(*store, "SELECT server_id FROM ledger_orders WHERE okey='o1'"), "srv-1");
+    EXPECT_EQ(sql_int(*store, "SELECT acked FROM ledger_orders WHERE okey='o1'"), 1);
+    EXPECT_EQ(sql_int(*store, "SELECT total_amount FROM ledger_orders WHERE okey='o1'"), 100);
+    // The catalogue's cash flag decides the leg's.
+    EXPECT_EQ(sql_int(*store, "SELECT is_cash FROM ledger_payments WHERE okey='o1'"), 1);
+}
+
 // The test host with a ledger fold of the test's own.
 struct FoldingHost final : OutboxHost
 {

@@ -1,0 +1,50 @@
+#include "core/ledger/cash_methods.h"
+
+#include "core/store/legacy_fold.h"
+
+#include <boost/json.hpp>
+
+namespace velto::core {
+
+namespace {
+constexpr const char *kCatalogueKey = "catalog:payment_methods";
+}
+
+std::vector<CashMethod> ledger_cash_methods_of(std::string_view catalogue)
+{
+    boost::system::error_code ec;
+    const auto parsed = boost::json::parse(catalogue, ec);
+    if (ec || !parsed.is_array())
+        return {};
+    const auto &array = parsed.get_array();
+    std::vector<CashMethod> out;
+    for (auto &method :
+         payment_methods_from_json(std::vector<boost::json::value>(array.begin(), array.end())))
+        out.push_back({std::move(method.name), method.is_cash});
+    return out;
+}
+
+std::vector<CashMethod> ledger_cash_method_table(LedgerDb &db)
+{
+    try {
+        auto &st = db.statement("SELECT v FROM kv WHERE k = ?1");
+        st.bind(1, kCatalogueKey);
+        if (!st.executeStep() || !st.getColumn(0).isText())
+            return {};
+        const std::string text = st.getColumn(0).getString();
+        st.reset();
+        return ledger_cash_methods_of(text);
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+std::vector<CashMethod> ledger_cash_method_table(Store &store)
+{
+    const auto text = store.kv_get(kCatalogueKey);
+    if (!text || !*text)
+        return {};
+    return ledger_cash_methods_of(**text);
+}
+
+} // namespace velto::core
