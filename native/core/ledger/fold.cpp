@@ -205,9 +205,13 @@ ledger_fold_replay_outcomes(LedgerDb &db, const OutboxRow &op,
     };
     const std::string &type = op.op_type;
     if (type == "create_order" && answer_id) {
-        if (auto folded
-            = ledger_fold_order_answer(db, entity.empty() ? op.id : entity, *answer, methods);
-            !folded)
+        // Without an entity id the sale is keyed as the feed will key the service's row (by its
+        // idempotency key): keyed by the command's own id it would show twice once the feed
+        // brings it.
+        const std::string key = !entity.empty()               ? entity
+                                : !op.idempotency_key.empty() ? op.idempotency_key
+                                                              : op.id;
+        if (auto folded = ledger_fold_order_answer(db, key, *answer, methods); !folded)
             return fail(folded.error());
         return done({"orders", "tills"});
     }

@@ -1,6 +1,7 @@
 // The service's answers to replayed commands folded into the rows the commands touched.
 #include "store_test_support.h"
 
+#include "core/ledger/apply.h"
 #include "core/ledger/fold.h"
 #include "core/ledger/rows.h"
 
@@ -82,6 +83,29 @@ TEST_F(ReplayFold, ACreatedOrderShowsTheServicesVersionWithItsQueuedVoid)
                    "json_extract(raw, '$.tip_is_cash') FROM ledger_orders"),
               "L/1");
     EXPECT_EQ(text("SELECT order_id FROM order_details"), "S");
+}
+
+// A created order whose command named no entity was folded under the command's own id, and the
+// feed's row of the same sale (keyed by its idempotency key) made a second row: one sale counted
+// twice in its till.
+TEST_F(ReplayFold, AnOrderCommandWithoutAnEntityIsKeyedAsTheFeedKeysItsRow)
+{
+    OutboxRow op;
+    op.id = "op-7";
+    op.op_type = "create_order";
+    op.idempotency_key = "key-7";
+    {
+        auto l = store_->lock();
+        LedgerDb db(l);
+        ASSERT_TRUE(ledger_fold_replay_outcomes(db, op, json::parse(R"({"id":"srv-7"})"), {}));
+        ASSERT_TRUE(ledger_apply_server_row(
+            db, "order",
+            json::parse(R"({"id":"srv-7","idempotency_key":"key-7","branch_id":"b","till_id":"t",)"
+                        R"("status":"completed","total_amount":1007,"created_at":"c"})"),
+            3, TillCompleteness{}));
+    }
+    EXPECT_EQ(text("SELECT group_concat(okey || '/' || total_amount) FROM ledger_orders"),
+              "key-7/1007");
 }
 
 TEST_F(ReplayFold, EachCommandTouchesOnlyWhatItsAnswerNames)
