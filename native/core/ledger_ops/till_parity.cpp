@@ -135,7 +135,7 @@ TillParityFacts till_record_from_report(const TillReportResponse &report)
         facts.cash_movements.push_back({row.note.value_or(""), row.moved_by_name.value_or(""),
                                         till_time_text(row.created_at), row.amount});
     for (const auto &line : report.reconciliation) {
-        ParityReconciliationLine out;
+        ParityReconciliationLine out{};
         out.method = line.method;
         out.status = line.status;
         out.declared_amount = line.declared_amount;
