@@ -37,7 +37,6 @@ namespace velto::offers {
 
 namespace {
 
-const QString kDealEdit = QStringLiteral("edit");
 constexpr int kDealRows = 10;
 
 QString dealName(const state::Translator &t, const api::DealRule &deal)
@@ -305,15 +304,13 @@ DealsPage::DealsPage(platform::ProviderContainer &container,
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
 
+    m_edit = std::make_unique<EditDialogSync>(this, m_navigator, [this] { apply(); });
     m_navigator->onChanged(this, [this] { apply(); });
     m_list->start();
     apply();
 }
 
-DealsPage::~DealsPage()
-{
-    *m_alive = false;
-}
+DealsPage::~DealsPage() = default;
 
 kit::DashDataTable *DealsPage::table() const
 {
@@ -327,10 +324,7 @@ int DealsPage::shownRows() const
 
 void DealsPage::openEdit(const std::optional<QString> &id)
 {
-    const platform::Location location = m_navigator->location();
-    m_navigator->go(
-        (id ? location.withQueryValue(kDealEdit, *id) : location.withoutQueryKey(kDealEdit))
-            .toString());
+    m_edit->set(id);
 }
 
 void DealsPage::apply()
@@ -355,43 +349,14 @@ void DealsPage::apply()
 
 void DealsPage::syncDialog(const std::optional<QList<api::DealRule>> &deals)
 {
-    const std::optional<QString> edit = m_navigator->location().queryValue(kDealEdit);
-    if (edit != m_handledEdit)
-        m_handledEdit.reset();
-    const auto listed = [&](const QString &id) -> const api::DealRule * {
-        if (!deals)
-            return nullptr;
-        for (const api::DealRule &deal : *deals) {
-            if (deal.id == id)
-                return &deal;
-        }
-        return nullptr;
-    };
-    if (m_route) {
-        const bool mayStay
-            = m_openEdit == QStringLiteral("new") || !deals || (m_openEdit && listed(*m_openEdit));
-        if (edit == m_openEdit && mayStay)
-            return;
-        QPointer<DealDialog> dialog = m_dialog;
-        QTimer::singleShot(0, this, [dialog] {
-            if (dialog)
-                dialog->closeDialog();
-        });
+    if (!m_orgId)
         return;
+    std::optional<QStringList> listed;
+    if (deals) {
+        listed.emplace();
+        for (const api::DealRule &deal : *deals)
+            listed->push_back(deal.id);
     }
-    if (!edit || edit->isEmpty() || edit == m_handledEdit || !m_orgId)
-        return;
-    std::optional<api::DealRule> deal;
-    if (*edit == QLatin1String("new")) {
-        if (!m_canEdit)
-            return;
-    } else {
-        const api::DealRule *found = listed(*edit);
-        if (!found)
-            return; // opens as soon as the list holds it
-        deal = *found;
-    }
-    m_openEdit = edit;
     QPointer<DealsPage> self(this);
     const DealToastFn toast = [self](DealToast kind, const QString &message) {
         if (!self)
@@ -401,20 +366,20 @@ void DealsPage::syncDialog(const std::optional<QList<api::DealRule>> &deals)
         else
             kit::DashToast::error(self, message);
     };
-    m_route = showDealDialog(this, m_container, *m_orgId, m_canEdit, deal, toast, &m_dialog);
-    const std::weak_ptr<bool> alive = m_alive;
-    m_route->onFinished([this, alive, edit](const std::optional<QVariant> &) {
-        if (!alive.lock())
-            return;
-        m_route.clear();
-        m_dialog.clear();
-        m_openEdit.reset();
-        m_handledEdit = edit;
-        if (m_navigator->location().queryValue(kDealEdit))
-            openEdit(std::nullopt);
-        else
-            apply();
-    });
+    m_edit->sync(
+        listed, m_canEdit,
+        [this, deals, toast](const QString &value) {
+            std::optional<api::DealRule> deal;
+            for (const api::DealRule &listedDeal : deals.value_or(QList<api::DealRule>())) {
+                if (listedDeal.id == value)
+                    deal = listedDeal;
+            }
+            return showDealDialog(this, m_container, *m_orgId, m_canEdit, deal, toast, &m_dialog);
+        },
+        [this] {
+            if (m_dialog)
+                m_dialog->closeDialog();
+        });
 }
 
 void DealsPage::remove(const api::DealRule &deal)

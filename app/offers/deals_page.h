@@ -5,6 +5,7 @@
 
 #include "api/client/menu_deals.h"
 #include "offers/deal_dialog.h"
+#include "offers/edit_dialog_sync.h"
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
@@ -55,12 +56,9 @@ private:
     std::optional<QString> m_orgId;
     bool m_canEdit = false;
     int m_pageCount = 1;
-    std::optional<QString> m_openEdit;
-    std::optional<QString> m_handledEdit;
-    QPointer<kit::DashOverlayRoute> m_route;
+    std::unique_ptr<EditDialogSync> m_edit;
     QPointer<DealDialog> m_dialog;
     QWidget *m_create = nullptr;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace velto::offers

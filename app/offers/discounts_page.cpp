@@ -40,7 +40,6 @@ namespace velto::offers {
 namespace {
 
 const QString kQuery = QStringLiteral("query");
-const QString kEdit = QStringLiteral("edit");
 constexpr int kPageRows = 10;
 
 bool isPercentage(const api::Discount &discount)
@@ -329,15 +328,13 @@ DiscountsPage::DiscountsPage(platform::ProviderContainer &container,
     m_noOrg->setObjectName(QStringLiteral("discounts-pick-org"));
     outer->addWidget(m_noOrg);
 
+    m_edit = std::make_unique<EditDialogSync>(this, m_navigator, [this] { apply(); });
     m_navigator->onChanged(this, [this] { apply(); });
     m_list->start();
     apply();
 }
 
-DiscountsPage::~DiscountsPage()
-{
-    *m_alive = false;
-}
+DiscountsPage::~DiscountsPage() = default;
 
 kit::DashDataTable *DiscountsPage::table() const
 {
@@ -379,9 +376,7 @@ void DiscountsPage::setSearch(const QString &text)
 
 void DiscountsPage::openEdit(const std::optional<QString> &id)
 {
-    const platform::Location location = m_navigator->location();
-    m_navigator->go(
-        (id ? location.withQueryValue(kEdit, *id) : location.withoutQueryKey(kEdit)).toString());
+    m_edit->set(id);
 }
 
 void DiscountsPage::apply()
@@ -461,41 +456,12 @@ void DiscountsPage::rebuildCounters(const QList<api::Discount> *discounts, bool 
 
 void DiscountsPage::syncDialog(const std::optional<QList<api::Discount>> &discounts)
 {
-    const std::optional<QString> edit = m_navigator->location().queryValue(kEdit);
-    if (edit != m_handledEdit)
-        m_handledEdit.reset();
-    const auto listed = [&](const QString &id) -> const api::Discount * {
-        if (!discounts)
-            return nullptr;
-        for (const api::Discount &discount : *discounts) {
-            if (discount.id == id)
-                return &discount;
-        }
-        return nullptr;
-    };
-    if (m_route) {
-        const bool mayStay = m_openEdit == QStringLiteral("new") || !discounts
-                             || (m_openEdit && listed(*m_openEdit));
-        if (edit == m_openEdit && mayStay)
-            return;
-        // A new address or a discount gone from the list closes the dialog.
-        QPointer<DiscountDialog> dialog = m_dialog;
-        QTimer::singleShot(0, this, [dialog] {
-            if (dialog)
-                dialog->closeDialog();
-        });
-        return;
+    std::optional<QStringList> listed;
+    if (discounts) {
+        listed.emplace();
+        for (const api::Discount &discount : *discounts)
+            listed->push_back(discount.id);
     }
-    if (!edit || edit == m_handledEdit || edit->isEmpty())
-        return;
-    std::optional<api::Discount> discount;
-    if (*edit != QLatin1String("new")) {
-        const api::Discount *found = listed(*edit);
-        if (!found)
-            return; // opens as soon as the list holds it
-        discount = *found;
-    }
-    m_openEdit = edit;
     QPointer<DiscountsPage> self(this);
     const DiscountToastFn toast = [self](DiscountToast kind, const QString &message) {
         if (!self)
@@ -505,20 +471,20 @@ void DiscountsPage::syncDialog(const std::optional<QList<api::Discount>> &discou
         else
             kit::DashToast::error(self, message);
     };
-    m_route = showDiscountDialog(this, m_container, *m_orgId, discount, toast, &m_dialog);
-    const std::weak_ptr<bool> alive = m_alive;
-    m_route->onFinished([this, alive, edit](const std::optional<QVariant> &) {
-        if (!alive.lock())
-            return;
-        m_route.clear();
-        m_dialog.clear();
-        m_openEdit.reset();
-        m_handledEdit = edit;
-        if (m_navigator->location().queryValue(kEdit))
-            openEdit(std::nullopt);
-        else
-            apply();
-    });
+    m_edit->sync(
+        listed, true,
+        [this, discounts, toast](const QString &value) {
+            std::optional<api::Discount> discount;
+            for (const api::Discount &listedDiscount : discounts.value_or(QList<api::Discount>())) {
+                if (listedDiscount.id == value)
+                    discount = listedDiscount;
+            }
+            return showDiscountDialog(this, m_container, *m_orgId, discount, toast, &m_dialog);
+        },
+        [this] {
+            if (m_dialog)
+                m_dialog->closeDialog();
+        });
 }
 
 void DiscountsPage::toggle(const api::Discount &discount)

@@ -5,6 +5,7 @@
 
 #include "api/client/discounts.h"
 #include "offers/discount_dialog.h"
+#include "offers/edit_dialog_sync.h"
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
@@ -72,10 +73,7 @@ private:
     int m_pageCount = 1;
     QSet<QString> m_pending;
     bool m_exporting = false;
-    // The "edit" value whose dialog shows, and the value of the last one that closed.
-    std::optional<QString> m_openEdit;
-    std::optional<QString> m_handledEdit;
-    QPointer<kit::DashOverlayRoute> m_route;
+    std::unique_ptr<EditDialogSync> m_edit;
     QPointer<DiscountDialog> m_dialog;
     QString m_countersSignature;
     QWidget *m_content = nullptr;
@@ -83,7 +81,6 @@ private:
     QVBoxLayout *m_countersHost = nullptr;
     kit::DashLedgerStrip *m_counters = nullptr;
     kit::DashExportButton *m_export = nullptr;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace velto::offers
