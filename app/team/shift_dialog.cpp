@@ -185,6 +185,53 @@ WorkShiftDialog::WorkShiftDialog(platform::ProviderContainer &container,
     m_daysField->setInput(dayRow, [](bool) {});
     column->addWidget(m_daysField);
 
+    // Own hours of single weekdays, folded away unless the shift has some.
+    m_dayTimesToggle = new kit::DashButton(t(QStringLiteral("staff.dayTimes")), body);
+    m_dayTimesToggle->setObjectName(QStringLiteral("shift-day-times"));
+    m_dayTimesToggle->setVariant(kit::DashButtonVariant::Ghost);
+    m_dayTimesToggle->setAction([this] {
+        m_dayTimesOpen = !m_dayTimesOpen;
+        refresh();
+    });
+    column->addWidget(m_dayTimesToggle, 0, Qt::AlignLeading);
+    m_dayTimesBody = new QWidget(body);
+    auto *dayTimes = new QVBoxLayout(m_dayTimesBody);
+    dayTimes->setContentsMargins(0, 0, 0, 0);
+    dayTimes->setSpacing(8);
+    auto *dayHint = new QLabel(t(QStringLiteral("staff.dayTimesHintV2")), m_dayTimesBody);
+    dayHint->setWordWrap(true);
+    dayTimes->addWidget(dayHint);
+    m_dayRows.resize(7);
+    m_dayRanges.resize(7);
+    for (const int day : kSaturdayFirst) {
+        auto *dayLine = new QWidget(m_dayTimesBody);
+        dayLine->setObjectName(QStringLiteral("shift-day-%1").arg(day));
+        auto *line = new QHBoxLayout(dayLine);
+        line->setContentsMargins(0, 0, 0, 0);
+        const QString dayName = t(QString::fromLatin1(kWeekdayTextKeys[day]));
+        auto *name = new QLabel(dayName, dayLine);
+        name->setFixedWidth(72);
+        line->addWidget(name, 0, Qt::AlignTop);
+        TeamTimeRangeSpec range;
+        range.compact = true;
+        range.clearable = true;
+        range.startLabel = t(QStringLiteral("staff.dayStart"), textArgs({{"day", dayName}}));
+        range.endLabel = t(QStringLiteral("staff.dayEnd"), textArgs({{"day", dayName}}));
+        range.startKey = QStringLiteral("shift-day-start-%1").arg(day);
+        range.endKey = QStringLiteral("shift-day-end-%1").arg(day);
+        range.onChanged = [this, day](const QString &start, const QString &end) {
+            m_values.dayTimes[std::size_t(day)] = {start, end};
+            edited();
+        };
+        auto *field = new TeamTimeRangeField(container, range, dayLine);
+        line->addWidget(field, 1);
+        dayTimes->addWidget(dayLine);
+        m_dayRows[std::size_t(day)] = dayLine;
+        m_dayRanges[std::size_t(day)] = field;
+    }
+    column->addWidget(m_dayTimesBody);
+    m_dayTimesOpen = m_values.hasDayTimes();
+
     struct Number
     {
         const char *key;
@@ -337,6 +384,24 @@ void WorkShiftDialog::refresh()
     const auto hours = shownProblem(QStringLiteral("start"));
     m_hours->setError(hours ? hours : shownProblem(QStringLiteral("end")));
     m_daysField->setErrorText(shownProblem(QStringLiteral("days")));
+    QStringList own;
+    for (const int day : kSaturdayFirst) {
+        const auto &[start, end] = m_values.dayTimes[std::size_t(day)];
+        const bool selected = m_values.days.contains(day);
+        m_dayRows[std::size_t(day)]->setVisible(selected);
+        m_dayRanges[std::size_t(day)]->setRange(start, end);
+        m_dayRanges[std::size_t(day)]->setError(
+            shownProblem(QStringLiteral("day:") + QString::number(day)));
+        if (selected && (!start.isEmpty() || !end.isEmpty()))
+            own.append(t(QString::fromLatin1(kWeekdayTextKeys[day])));
+    }
+    m_dayTimesToggle->setLabel(
+        t(QStringLiteral("staff.dayTimes")) + QStringLiteral(" · ")
+        + (own.isEmpty()
+               ? t(QStringLiteral("staff.dayTimesNone"))
+               : t(QStringLiteral("staff.dayTimesSome"),
+                   textArgs({{"days", own.join(t(QStringLiteral("common.listSeparator")))}}))));
+    m_dayTimesBody->setVisible(m_dayTimesOpen);
     for (auto it = m_numberFields.cbegin(); it != m_numberFields.cend(); ++it)
         it.value()->setErrorText(shownProblem(it.key()));
     m_save->setLoading(m_saving);
@@ -350,6 +415,12 @@ void WorkShiftDialog::save()
     m_tried = true;
     refresh();
     if (!m_problems.isEmpty()) {
+        // A problem of a single day opens its section.
+        for (auto it = m_problems.cbegin(); it != m_problems.cend(); ++it) {
+            if (it.key().startsWith(QStringLiteral("day:")))
+                m_dayTimesOpen = true;
+        }
+        refresh();
         kit::DashToast::error(
             this, m_container.read(state::tProvider)(QStringLiteral("staff.fixShiftErrors")));
         return;

@@ -1,7 +1,7 @@
 // The dialog in which a manager creates or edits a work shift: its name, branch, hours, weekdays,
 // grace and break, overtime and check-in settings. The problems show under their fields after
-// the first save attempt; a save with problems sends nothing. Hours of single weekdays and the
-// day, night and half-day settings of an edited shift are kept as the service holds them.
+// the first save attempt; a save with problems sends nothing. The day, night and half-day
+// settings of an edited shift are kept as the service holds them.
 #pragma once
 
 #include "team/data/shift_form.h"
@@ -37,6 +37,7 @@ public:
     [[nodiscard]] ShiftValues &values() { return m_values; }
     [[nodiscard]] bool saving() const { return m_saving; }
     [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
+    [[nodiscard]] bool dayTimesOpen() const { return m_dayTimesOpen; }
     // The problem shown under a field, or none.
     [[nodiscard]] std::optional<QString> shownProblem(const QString &key) const;
     // Applies a preset's hours, and its name when the name is blank or a preset's.
@@ -64,6 +65,11 @@ private:
     std::vector<kit::DashChoiceChip *> m_dayChips;
     std::vector<kit::DashChoiceChip *> m_presets;
     QHash<QString, kit::DashFormField *> m_numberFields;
+    bool m_dayTimesOpen = false;
+    kit::DashButton *m_dayTimesToggle = nullptr;
+    QWidget *m_dayTimesBody = nullptr;
+    std::vector<QWidget *> m_dayRows;
+    std::vector<TeamTimeRangeField *> m_dayRanges;
     kit::DashButton *m_save = nullptr;
 };
 

@@ -423,5 +423,38 @@ TEST(WorkShiftDialog, EditingPatchesTheShiftAndARefusalKeepsTheForm)
     EXPECT_NE(h.window.findChild<QWidget *>(QStringLiteral("shift-dialog")), nullptr);
 }
 
+TEST(WorkShiftDialog, AHalfFilledDayOpensItsSectionAndAFullOneIsSent)
+{
+    ShiftsHarness h(kManager);
+    h.routes[QStringLiteral("POST /staff/work-shifts")] = [](const api::ApiRequest &) {
+        return state::testing::jsonAnswer(shiftJson("new", "Day", "09:00:00", "17:00:00"));
+    };
+    h.open();
+    h.page->open(std::nullopt);
+    settle();
+    auto *dialog = dynamic_cast<WorkShiftDialog *>(
+        h.window.findChild<QWidget *>(QStringLiteral("shift-dialog")));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->dayTimesOpen());
+    dialog->setName(QStringLiteral("Day"));
+    dialog->values().dayTimes[1] = {QStringLiteral("10:00"), QString()};
+    dialog->save();
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/staff/work-shifts")).empty());
+    EXPECT_TRUE(dialog->dayTimesOpen());
+    EXPECT_EQ(dialog->shownProblem(QStringLiteral("day:1")),
+              QStringLiteral("Give both a start and an end, or neither."));
+
+    dialog->values().dayTimes[1] = {QStringLiteral("10:00"), QStringLiteral("18:00")};
+    dialog->save();
+    settle();
+    const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/staff/work-shifts"));
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_NE(
+        bodyOf(posts[0]).find(
+            R"("day_times":[{"day_of_week":1,"end_time":"18:00:00","start_time":"10:00:00"}])"),
+        std::string::npos);
+}
+
 } // namespace
 } // namespace velto::team
