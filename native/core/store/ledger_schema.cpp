@@ -1,5 +1,6 @@
 #include "core/store/ledger_schema.h"
 
+#include "core/ledger/cash_methods.h"
 #include "core/ledger/rows.h"
 #include "core/ledger/rows_json.h"
 #include "core/store/legacy_fold.h"
@@ -246,10 +247,8 @@ void ledger_schema_v4(SQLite::Database &db)
     }
     auto methods_text = migrate_kv_get(db, "catalog:payment_methods");
     throw_on(methods_text);
-    std::vector<CashMethod> cash_methods;
-    if (*methods_text)
-        for (auto &method : payment_methods_from_json(json_as_list(**methods_text)))
-            cash_methods.push_back({method.name, method.is_cash});
+    const std::vector<CashMethod> cash_methods
+        = *methods_text ? ledger_cash_methods_of(**methods_text) : std::vector<CashMethod>{};
     auto bundle = migrate_kv_get(db, "offline_auth_bundle");
     throw_on(bundle);
     std::map<std::string, std::string> tellers;
