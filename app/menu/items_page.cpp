@@ -22,6 +22,7 @@
 #include "state/data/query_cache.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
+#include "state/memory/remembered_state.h"
 #include "state/scope/state.h"
 #include "state/session/org_selection.h"
 
@@ -100,12 +101,52 @@ MenuItemsPage::MenuItemsPage(platform::ProviderContainer &container,
     setObjectName(QStringLiteral("menu-items-page"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    const std::vector<std::pair<MenuTab, QString>> tabs{
+        {MenuTab::Items, QStringLiteral("items")},
+        {MenuTab::Addons, QStringLiteral("addons")},
+        {MenuTab::Categories, QStringLiteral("categories")}};
+    m_memory = std::make_unique<state::DashRememberedState>(
+        container,
+        state::DashRememberedState::Page{
+            QStringLiteral("menu.items"),
+            [this, tabs] {
+                QString tab;
+                for (const auto &[member, name] : tabs) {
+                    if (member == m_tab)
+                        tab = name;
+                }
+                return QVariantMap{{QStringLiteral("tab"), tab},
+                                   {QStringLiteral("category"),
+                                    m_categoryFilter ? QVariant(*m_categoryFilter) : QVariant()},
+                                   {QStringLiteral("recipe"), QStringLiteral("all")},
+                                   {QStringLiteral("addonType"), QVariant()},
+                                   {QStringLiteral("itemsPage"), m_itemsPage},
+                                   {QStringLiteral("itemsSearch"), m_itemsSearch},
+                                   {QStringLiteral("gridSearch"), m_gridSearch},
+                                   {QStringLiteral("gridPage"), m_gridPage}};
+            },
+            [this, tabs](const state::DashMemo &memo) {
+                m_tab = memo.enumOr(QStringLiteral("tab"), tabs, MenuTab::Items);
+                m_categoryFilter = memo.string(QStringLiteral("category"));
+                m_itemsPage = std::max(0, memo.getOr<int>(QStringLiteral("itemsPage"), 0));
+                m_itemsSearch = memo.getOr<QString>(QStringLiteral("itemsSearch"), QString());
+                m_gridSearch = memo.getOr<QString>(QStringLiteral("gridSearch"), QString());
+                m_gridPage = std::max(0, memo.getOr<int>(QStringLiteral("gridPage"), 0));
+                if (m_tabs)
+                    apply();
+            }});
     apply();
 }
 
 MenuItemsPage::~MenuItemsPage()
 {
     m_alive.reset();
+}
+
+void MenuItemsPage::remember()
+{
+    if (m_memory)
+        m_memory->rememberNow();
 }
 
 MenuCatalogQuery MenuItemsPage::query() const
@@ -132,6 +173,7 @@ QStringList MenuItemsPage::tabLabels() const
 void MenuItemsPage::setTab(MenuTab tab)
 {
     m_tab = tab;
+    remember();
     apply();
 }
 
@@ -139,6 +181,7 @@ void MenuItemsPage::setCategoryFilter(const std::optional<QString> &categoryId)
 {
     m_categoryFilter = categoryId;
     m_itemsPage = 0;
+    remember();
     apply();
 }
 
@@ -148,12 +191,14 @@ void MenuItemsPage::setItemsSearch(const QString &search)
         return;
     m_itemsSearch = search;
     m_itemsPage = 0;
+    remember();
     apply();
 }
 
 void MenuItemsPage::setItemsPage(int page)
 {
     m_itemsPage = std::max(0, page);
+    remember();
     apply();
 }
 
@@ -163,12 +208,14 @@ void MenuItemsPage::setGridSearch(const QString &search)
         return;
     m_gridSearch = search;
     m_gridPage = 0;
+    remember();
     apply();
 }
 
 void MenuItemsPage::setGridPage(int page)
 {
     m_gridPage = std::max(0, page);
+    remember();
     apply();
 }
 
@@ -670,6 +717,7 @@ void MenuItemsPage::apply()
                         [&](const api::Category &c) { return c.id == *m_categoryFilter; })) {
         m_categoryFilter.reset();
         m_itemsPage = 0;
+        remember();
     }
 
     m_branchId = m_watcher.watch(state::currentScopeProvider).branchId;

@@ -31,6 +31,10 @@ class DashFilterSelect;
 class DashTabStrip;
 } // namespace velto::kit
 
+namespace velto::state {
+class DashRememberedState;
+} // namespace velto::state
+
 namespace velto::menu {
 
 class CategoryReorderList;
@@ -74,6 +78,8 @@ public:
 
 private:
     void apply();
+    // Writes the tab, filters, searches and pages to the list memory.
+    void remember();
     void build(bool hasOrg);
     void buildItemsGrid(std::vector<kit::DashOption> options);
     void showEmpty(kit::DashEditableCardGrid *grid, std::optional<QString> &shown,
@@ -85,6 +91,7 @@ private:
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
     platform::widgets::ProviderWatcher m_watcher;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::unique_ptr<state::DashRememberedState> m_memory;
 
     QString m_orgId;
     std::optional<QString> m_shape;

@@ -169,3 +169,32 @@ TEST(MenuItemsPage, AFailedFirstLoadOffersARetryInsteadOfAnEmptyList)
 
 } // namespace
 } // namespace velto::menu
+
+namespace velto::menu {
+namespace {
+
+TEST(MenuItemsPage, ThePageRemembersItsTabAndSearchesAndDropsAFilterOfAGoneCategory)
+{
+    ItemsHarness h;
+    h.page->setTab(MenuTab::Categories);
+    h.page->setGridSearch(QStringLiteral("coffee"));
+    h.page->setCategoryFilter(QStringLiteral("no-such-category"));
+    settle();
+    // The categories are loaded and hold no such id: the filter goes and the first page shows.
+    EXPECT_FALSE(h.page->query().categoryId);
+    EXPECT_EQ(h.page->query().page, 1);
+
+    auto *again = new MenuItemsPage(*h.container, std::make_shared<pages::testing::FakeNavigator>(
+                                                      QStringLiteral("/menu/items")));
+    h.show(again);
+    EXPECT_EQ(again->tab(), MenuTab::Categories);
+    EXPECT_FALSE(again->query().categoryId);
+    // The search keeps to categories whose name holds it.
+    ASSERT_FALSE(again->categories().isEmpty());
+    for (const api::Category &category : again->categories())
+        EXPECT_TRUE(category.name.contains(QStringLiteral("coffee"), Qt::CaseInsensitive))
+            << category.name.toStdString();
+}
+
+} // namespace
+} // namespace velto::menu
