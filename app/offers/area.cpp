@@ -1,5 +1,6 @@
 #include "offers/area.h"
 
+#include "offers/combos_page.h"
 #include "offers/deals_page.h"
 #include "offers/discounts_page.h"
 
@@ -25,6 +26,17 @@ shell::DashRoute discountsRoute()
         });
 }
 
+shell::DashRoute combosRoute()
+{
+    return shell::dashRoute(
+        QStringLiteral("/menu/combos"), [](const shell::DashRouteContext &context) -> QWidget * {
+            auto &container = platform::widgets::containerOf(context.parent);
+            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
+                container.read(shell::dashRouterProvider));
+            return new CombosPage(container, navigator, context.parent);
+        });
+}
+
 shell::DashRoute dealsRoute()
 {
     return shell::dashRoute(
@@ -43,7 +55,7 @@ shell::DashArea offersArea(std::shared_ptr<bridge_client::DashboardBridge> /*bri
 {
     shell::DashArea area;
     area.id = QStringLiteral("catalog_offers");
-    area.routes = {dealsRoute(), discountsRoute()};
+    area.routes = {combosRoute(), dealsRoute(), discountsRoute()};
     const QString folder = state::areaStringFolder(QStringLiteral("catalog_offers"));
     area.stringAssets = {folder + QStringLiteral("en.json"), folder + QStringLiteral("ar.json")};
     return area;
