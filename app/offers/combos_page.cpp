@@ -7,10 +7,10 @@
 
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/fields.h"
 #include "kit/foundation/l10n.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
-#include "kit/fields.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
 #include "kit/toast.h"
@@ -96,7 +96,7 @@ Qt::LayoutDirection comboTextDirection(const QString &text)
 }
 
 QCoro::Task<> runComboDelete(QPointer<CombosList> list, platform::ProviderContainer *container,
-                        QString id)
+                             QString id)
 {
     const state::Translator t = container->read(state::tProvider);
     const auto api = container->read(state::apiProvider);
@@ -115,8 +115,7 @@ QCoro::Task<> runComboDelete(QPointer<CombosList> list, platform::ProviderContai
 } // namespace
 
 CombosList::CombosList(platform::ProviderContainer &container,
-                       std::shared_ptr<platform::widgets::PageNavigator> navigator,
-                       QWidget *parent)
+                       std::shared_ptr<platform::widgets::PageNavigator> navigator, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_navigator(std::move(navigator))
@@ -137,69 +136,68 @@ CombosList::CombosList(platform::ProviderContainer &container,
     name.minWidth = 300;
     name.phoneRole = kit::DashPhoneRole::Title;
     name.createCell = comboCell;
-    name.bindCell = [tr](QWidget *cell, const api::ComboSummary &row,
-                         const kit::DashCellContext &context) {
-        kit::dashClearCell(cell);
-        const state::Translator words = tr();
-        const design::VeltoColors &colors
-            = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-        auto *layout = static_cast<QHBoxLayout *>(cell->layout());
-        // No combo thumbnail widget exists yet: a plain tile stands in for the picture.
-        auto *thumb = new kit::DashIcon(QStringLiteral("utensils-crossed"), 18, cell);
-        thumb->setFixedSize(40, 40);
-        thumb->setAccessibleName(QString());
-        layout->addWidget(thumb, 0, Qt::AlignVCenter);
-        auto *texts = new QWidget(cell);
-        auto *column = new QVBoxLayout(texts);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(2);
-        auto *line = new QHBoxLayout;
-        line->setSpacing(6);
-        auto *title = new design::VeltoClippedText(row.name, texts);
-        title->setObjectName(QStringLiteral("combo-name"));
-        title->setTextStyle(design::DashType::bodyStrong());
-        title->setLayoutDirection(comboTextDirection(row.name));
-        line->addWidget(title, 1);
-        if (row.isFixed) {
-            auto *fixed = new kit::DashBadge(words(QStringLiteral("combos.fixed")),
-                                             design::DashTone::Neutral, texts);
-            fixed->setObjectName(QStringLiteral("combo-fixed"));
-            line->addWidget(fixed, 0);
-        }
-        column->addLayout(line);
-        const boost::json::value translations(row.nameTranslations);
-        if (const std::optional<QString> arabic = arabicOf(&translations)) {
-            auto *second = new design::VeltoClippedText(*arabic, texts);
-            second->setObjectName(QStringLiteral("combo-name-ar"));
-            second->setTextStyle(design::DashType::small());
-            second->setColor(colors.textMuted);
-            second->setLayoutDirection(Qt::RightToLeft);
-            column->addWidget(second);
-        }
-        layout->addWidget(texts, 1);
-    };
+    name.bindCell
+        = [tr](QWidget *cell, const api::ComboSummary &row, const kit::DashCellContext &context) {
+              kit::dashClearCell(cell);
+              const state::Translator words = tr();
+              const design::VeltoColors &colors
+                  = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+              auto *layout = static_cast<QHBoxLayout *>(cell->layout());
+              // No combo thumbnail widget exists yet: a plain tile stands in for the picture.
+              auto *thumb = new kit::DashIcon(QStringLiteral("utensils-crossed"), 18, cell);
+              thumb->setFixedSize(40, 40);
+              thumb->setAccessibleName(QString());
+              layout->addWidget(thumb, 0, Qt::AlignVCenter);
+              auto *texts = new QWidget(cell);
+              auto *column = new QVBoxLayout(texts);
+              column->setContentsMargins(0, 0, 0, 0);
+              column->setSpacing(2);
+              auto *line = new QHBoxLayout;
+              line->setSpacing(6);
+              auto *title = new design::VeltoClippedText(row.name, texts);
+              title->setObjectName(QStringLiteral("combo-name"));
+              title->setTextStyle(design::DashType::bodyStrong());
+              title->setLayoutDirection(comboTextDirection(row.name));
+              line->addWidget(title, 1);
+              if (row.isFixed) {
+                  auto *fixed = new kit::DashBadge(words(QStringLiteral("combos.fixed")),
+                                                   design::DashTone::Neutral, texts);
+                  fixed->setObjectName(QStringLiteral("combo-fixed"));
+                  line->addWidget(fixed, 0);
+              }
+              column->addLayout(line);
+              const boost::json::value translations(row.nameTranslations);
+              if (const std::optional<QString> arabic = arabicOf(&translations)) {
+                  auto *second = new design::VeltoClippedText(*arabic, texts);
+                  second->setObjectName(QStringLiteral("combo-name-ar"));
+                  second->setTextStyle(design::DashType::small());
+                  second->setColor(colors.textMuted);
+                  second->setLayoutDirection(Qt::RightToLeft);
+                  column->addWidget(second);
+              }
+              layout->addWidget(texts, 1);
+          };
     columns.push_back(name);
 
     pages::ListColumn<api::ComboSummary> category;
     category.key = QStringLiteral("category");
     category.label = t(QStringLiteral("combos.col.category"));
-    category.text
-        = [this](const api::ComboSummary &row) { return categoryName(row.categoryId); };
+    category.text = [this](const api::ComboSummary &row) { return categoryName(row.categoryId); };
     category.flex = 2;
     category.minWidth = 140;
     category.createCell = comboCell;
-    category.bindCell = [this](QWidget *cell, const api::ComboSummary &row,
-                               const kit::DashCellContext &context) {
-        kit::dashClearCell(cell);
-        const design::VeltoColors &colors
-            = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-        const QString shown = categoryName(row.categoryId);
-        auto *text = new design::VeltoClippedText(shown, cell);
-        text->setTextStyle(design::DashType::body());
-        text->setColor(colors.textMuted);
-        text->setLayoutDirection(comboTextDirection(shown));
-        cell->layout()->addWidget(text);
-    };
+    category.bindCell
+        = [this](QWidget *cell, const api::ComboSummary &row, const kit::DashCellContext &context) {
+              kit::dashClearCell(cell);
+              const design::VeltoColors &colors
+                  = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+              const QString shown = categoryName(row.categoryId);
+              auto *text = new design::VeltoClippedText(shown, cell);
+              text->setTextStyle(design::DashType::body());
+              text->setColor(colors.textMuted);
+              text->setLayoutDirection(comboTextDirection(shown));
+              cell->layout()->addWidget(text);
+          };
     columns.push_back(category);
 
     pages::ListColumn<api::ComboSummary> price;
@@ -212,17 +210,16 @@ CombosList::CombosList(platform::ProviderContainer &container,
     price.flex = 2;
     price.minWidth = 130;
     price.createCell = comboCell;
-    price.bindCell = [format](QWidget *cell, const api::ComboSummary &row,
-                              const kit::DashCellContext &) {
-        kit::dashClearCell(cell);
-        auto *layout = static_cast<QHBoxLayout *>(cell->layout());
-        layout->addStretch(1);
-        auto *text
-            = new design::VeltoClippedText(kit::dashFigure(format().fmtMoney(double(row.price))),
-                                           cell);
-        text->setTextStyle(design::DashType::bodyStrong());
-        layout->addWidget(text);
-    };
+    price.bindCell
+        = [format](QWidget *cell, const api::ComboSummary &row, const kit::DashCellContext &) {
+              kit::dashClearCell(cell);
+              auto *layout = static_cast<QHBoxLayout *>(cell->layout());
+              layout->addStretch(1);
+              auto *text = new design::VeltoClippedText(
+                  kit::dashFigure(format().fmtMoney(double(row.price))), cell);
+              text->setTextStyle(design::DashType::bodyStrong());
+              layout->addWidget(text);
+          };
     columns.push_back(price);
 
     pages::ListColumn<api::ComboSummary> slotColumn;
@@ -253,15 +250,16 @@ CombosList::CombosList(platform::ProviderContainer &container,
             state::TranslateOptions options;
             options.count = double(row.warningCount);
             options.args["count"] = row.warningCount;
-            auto *pill = new kit::DashStatusPill(
-                tr()(QStringLiteral("combos.warningCount"), options), design::DashTone::Warning,
-                cell);
+            auto *pill
+                = new kit::DashStatusPill(tr()(QStringLiteral("combos.warningCount"), options),
+                                          design::DashTone::Warning, cell);
             pill->setObjectName(QStringLiteral("combo-warnings"));
             pill->setIcon(QStringLiteral("alert-triangle"));
             pill->setDense(true);
             layout->addWidget(pill);
         }
-        auto *text = new design::VeltoClippedText(kit::dashFigure(comboMarginText(format(), row)), cell);
+        auto *text
+            = new design::VeltoClippedText(kit::dashFigure(comboMarginText(format(), row)), cell);
         text->setObjectName(QStringLiteral("combo-margin"));
         layout->addWidget(text);
     };
@@ -274,13 +272,13 @@ CombosList::CombosList(platform::ProviderContainer &container,
     status.flex = 2;
     status.minWidth = 170;
     status.createCell = comboCell;
-    status.bindCell = [tr](QWidget *cell, const api::ComboSummary &row,
-                           const kit::DashCellContext &) {
-        kit::dashClearCell(cell);
-        const ComboStatusWord word = comboStatusWord(tr(), row);
-        cell->layout()->addWidget(new kit::DashStatusPill(word.text, word.tone, cell));
-        static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
-    };
+    status.bindCell
+        = [tr](QWidget *cell, const api::ComboSummary &row, const kit::DashCellContext &) {
+              kit::dashClearCell(cell);
+              const ComboStatusWord word = comboStatusWord(tr(), row);
+              cell->layout()->addWidget(new kit::DashStatusPill(word.text, word.tone, cell));
+              static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+          };
     columns.push_back(status);
 
     pages::ListColumn<api::ComboSummary> actions;
@@ -350,8 +348,7 @@ CombosList::CombosList(platform::ProviderContainer &container,
     spec.memoryKey = QStringLiteral("menu.combos");
     spec.columns = std::move(columns);
     spec.provider = &combosListProvider;
-    spec.key = [this](const pages::ListFilters &filters,
-                      int page) -> std::optional<CombosListKey> {
+    spec.key = [this](const pages::ListFilters &filters, int page) -> std::optional<CombosListKey> {
         if (!m_orgId)
             return std::nullopt;
         CombosListKey key;
@@ -458,8 +455,8 @@ void CombosList::setCategory(const std::optional<QString> &id)
 
 void CombosList::setActive(std::optional<bool> active)
 {
-    m_list->set(kComboActive, active ? std::optional<QString>(*active ? kComboTrue : kComboFalse)
-                                : std::nullopt);
+    m_list->set(kComboActive,
+                active ? std::optional<QString>(*active ? kComboTrue : kComboFalse) : std::nullopt);
 }
 
 void CombosList::setPage(int page)
@@ -527,6 +524,7 @@ void CombosList::apply()
             const std::optional<QString> chosen = m_list->filters().value(kComboCategory);
             if (chosen && !m_categories.contains(*chosen)) {
                 m_list->set(kComboCategory, std::nullopt);
+                m_list->setPage(0);
                 return;
             }
         }
@@ -589,8 +587,7 @@ void CombosList::apply()
 }
 
 CombosPage::CombosPage(platform::ProviderContainer &container,
-                       std::shared_ptr<platform::widgets::PageNavigator> navigator,
-                       QWidget *parent)
+                       std::shared_ptr<platform::widgets::PageNavigator> navigator, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_navigator(std::move(navigator))

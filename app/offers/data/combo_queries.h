@@ -21,7 +21,7 @@ struct CombosListKey
 {
     std::optional<QString> categoryId;
     std::optional<bool> isActive;
-    qint64 page = 1; // from 1, as the service counts
+    qint64 page = 1;          // from 1, as the service counts
     std::optional<QString> q; // none when the search is empty
     bool operator==(const CombosListKey &) const = default;
 };

@@ -125,7 +125,9 @@ TEST(OffersStringsTest, EveryKeyTheCodeUsesResolvesInBothLanguages)
     const std::set<QString> notKeys{
         QStringLiteral("offers.discounts"), QStringLiteral("menu.deals"),
         QStringLiteral("menu.deals.edit"),  QStringLiteral("menu.items.read"),
-        QStringLiteral("en.json"),          QStringLiteral("ar.json")};
+        QStringLiteral("en.json"),          QStringLiteral("ar.json"),
+        QStringLiteral("menu.combos"),      QStringLiteral("menu.combos.edit"),
+        QStringLiteral("org.settings.read")};
     std::set<QString> built;
     for (const char *day : {"sun", "mon", "tue", "wed", "thu", "fri", "sat"})
         built.insert(QStringLiteral("combos.windows.day.") + QLatin1String(day));
