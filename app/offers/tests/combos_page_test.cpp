@@ -220,6 +220,19 @@ TEST(CombosPageTest, WithoutTheMenuRightTheGateShowsTheNoAccessPanel)
     EXPECT_TRUE(h.lists().empty());
 }
 
+TEST(CombosPageTest, WhileTheRightsLoadThePlaceholderShowsAndNothingIsAsked)
+{
+    CombosHarness h;
+    // The app's own authorisation, which has no signed-in user to load for.
+    h.capabilities = std::nullopt;
+    h.start();
+    platform::widgets::setProviderContainer(&h.window, h.container.get());
+    EXPECT_FALSE(h.open());
+    ASSERT_TRUE(h.page->panel());
+    EXPECT_EQ(h.page->panel()->objectName(), QStringLiteral("combos-loading"));
+    EXPECT_TRUE(h.lists().empty());
+}
+
 TEST(CombosPageTest, APageBeyondTheLastMovesBackToTheLastPage)
 {
     CombosHarness h;
