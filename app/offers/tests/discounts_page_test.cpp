@@ -6,6 +6,7 @@
 #include "pages/list_filter_bar.h"
 #include "pages/testing/area_fixture.h"
 
+#include "api/exception.h"
 #include "kit/controls.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
@@ -189,21 +190,33 @@ TEST(DiscountsPageTest, TheValueFieldTakesArabicDigitsAndRefusesLetters)
 
 TEST(DiscountsPageTest, TheStatusSwitchSendsOnlyTheFlagAndTakesPressesAgain)
 {
-    Harness h;
-    h.routes[QStringLiteral("PATCH /discounts/d2")] = [](const api::ApiRequest &) {
-        return state::testing::jsonAnswer(R"({"error":"Conflict: busy"})", 409);
-    };
-    h.open();
-    api::Discount student;
-    student.id = QStringLiteral("d2");
-    student.isActive = false;
-    h.page->toggle(student);
-    EXPECT_TRUE(h.page->pending(QStringLiteral("d2")));
-    settle();
-    EXPECT_FALSE(h.page->pending(QStringLiteral("d2")));
-    const auto patches = h.sent(QStringLiteral("PATCH"), QStringLiteral("/discounts/d2"));
-    ASSERT_EQ(patches.size(), 1u);
-    EXPECT_EQ(bodyOf(patches[0]), R"({"is_active":true})");
+    // Accepted, the list is read again; refused, it is left as the service has it.
+    for (const bool refused : {false, true}) {
+        Harness h;
+        if (refused) {
+            h.routes[QStringLiteral("PATCH /discounts/d2")]
+                = [](const api::ApiRequest &) -> api::ApiResponse {
+                throw api::ApiException(409, QStringLiteral("BUSY"), QStringLiteral("busy"));
+            };
+        }
+        h.open();
+        const std::size_t reads
+            = h.sent(QStringLiteral("GET"), QStringLiteral("/discounts")).size();
+        api::Discount student;
+        student.id = QStringLiteral("d2");
+        student.isActive = false;
+        h.page->toggle(student);
+        EXPECT_TRUE(h.page->pending(QStringLiteral("d2")));
+        h.page->toggle(student); // a second press while the first runs sends nothing
+        settle();
+        EXPECT_FALSE(h.page->pending(QStringLiteral("d2"))) << refused;
+        const auto patches = h.sent(QStringLiteral("PATCH"), QStringLiteral("/discounts/d2"));
+        ASSERT_EQ(patches.size(), 1u) << refused;
+        EXPECT_EQ(bodyOf(patches[0]), R"({"is_active":true})");
+        EXPECT_EQ(h.sent(QStringLiteral("GET"), QStringLiteral("/discounts")).size(),
+                  reads + (refused ? 0 : 1))
+            << refused;
+    }
 }
 
 } // namespace discounts_tests
