@@ -70,10 +70,13 @@ public:
     }
     std::optional<QString> foodCostBand(qint64 cost, qint64 price) override
     {
-        if (price <= 0)
+        if (price < 1)
             return std::nullopt;
-        const double share = double(cost) / double(price);
-        return share <= 0.3 ? "good" : share <= 0.4 ? "fair" : "poor";
+        // Below 30 % of the price is good, above 40 % poor, as the native band has it.
+        const double percent = double(cost) * 100.0;
+        return percent < double(price) * 30.0   ? "good"
+               : percent > double(price) * 40.0 ? "poor"
+                                                : "fair";
     }
 };
 

@@ -1,5 +1,5 @@
-// The overview area (the home page) as the app plugs it in: its route, its string files and its
-// average ticket rule over the bridge it is handed.
+// The overview area (the home page) as the app plugs it in: its route and its string files (it
+// reads the native rules through the domain ports start-up installs).
 #pragma once
 
 #include <memory>

@@ -7,6 +7,7 @@
 #include "kit/page.h"
 #include "state/i18n/providers.h"
 #include "state/modules/state.h"
+#include "state/ports/till.h"
 #include "state/session/org_selection.h"
 #include "state/session/state.h"
 
@@ -120,7 +121,10 @@ void HomePage::update()
         m_nudge->setBody(nullptr);
     }
 
-    m_kpis->setData(data, t, m_container.read(homeAverageTicketProvider));
+    m_kpis->setData(
+        data, t, [till = m_container.read(state::tillPortProvider)](qint64 revenue, qint64 orders) {
+            return till->averageTicket(revenue, orders);
+        });
     if (!scope.branchId || (m_tills && m_tills->branchId() != *scope.branchId)) {
         delete m_tills;
         m_tills = nullptr;

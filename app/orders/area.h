@@ -1,5 +1,5 @@
-// The orders area as the app plugs it in: its route, its string files, its rules over the
-// bridge it is handed, and the order sheet opener start-up installs for the other areas.
+// The orders area as the app plugs it in: its route, its string files, and the order sheet opener
+// start-up installs for the other areas (it reads the native rules through the domain ports).
 #pragma once
 
 #include <memory>

@@ -78,8 +78,8 @@ QCoro::Task<> exportTask(QPointer<OrdersExportSheet> self, platform::ProviderCon
         config.logoUrl = state::exportLogoUrl(brand);
         config.filePrefix = fileName;
         config.meta = exportMeta(branchName, merged, format, t);
-        config.sheets = buildExportSheets(container->read(ordersRulesProvider), format, grains,
-                                          t.language(), answer.data, t);
+        config.sheets = buildExportSheets(container->read(state::catalogPortProvider), format,
+                                          grains, t.language(), answer.data, t);
         const bool empty
             = std::all_of(config.sheets.begin(), config.sheets.end(),
                           [](const state::ExcelSheet &sheet) { return sheet.rowCount() == 0; });

@@ -30,7 +30,7 @@
 #include "state/data/core_providers.h"
 #include "state/data/excluded_items.h"
 #include "state/i18n/providers.h"
-#include "state/ports/rules.h"
+#include "state/ports/time.h"
 #include "state/scope/state.h"
 #include "state/session/org_selection.h"
 
@@ -53,7 +53,7 @@ namespace {
 // A period bound as the scope's local wall-clock time with its UTC offset: the export shows and
 // names the period by its first ten characters, which are then the business's own dates, and
 // the instant it stands for is unchanged.
-QString zonedPeriodText(state::RulesPort &rules, const QString &zone, const QString &utcText)
+QString zonedPeriodText(state::TimePort &rules, const QString &zone, const QString &utcText)
 {
     try {
         const state::Instant at = state::periodInstant(utcText);
@@ -823,7 +823,7 @@ void OrdersPage::openExport()
     }
     OrdersExportFilters filters;
     filters.branchId = scope.branchId;
-    const auto rules = m_container.read(state::rulesPortProvider);
+    const auto rules = m_container.read(state::timePortProvider);
     filters.from = zonedPeriodText(*rules, scope.timezone, scope.range.from());
     filters.to = zonedPeriodText(*rules, scope.timezone, scope.range.to());
     const pages::ListFilters &shown = m_list->filters();

@@ -5,7 +5,6 @@
 #include "selling/customer_link.h"
 
 #include "orders/data/providers.h"
-#include "orders/data/rules.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -343,7 +342,7 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
         headingLayout->addWidget(channel);
         layout->addWidget(heading);
         if (m_deliveryRecord && m_deliveryRecord->contactOverride.value_or(false)) {
-            auto *note = new QLabel(sheetContactNote(*m_container.read(ordersRulesProvider), t,
+            auto *note = new QLabel(sheetContactNote(*m_container.read(state::tillPortProvider), t,
                                                      *m_deliveryRecord, m_ownerName, true));
             note->setObjectName(QStringLiteral("delivery-contact-note"));
             note->setTextFormat(Qt::RichText);
@@ -487,7 +486,7 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
     auto *summaryLayout = new QVBoxLayout(summary);
     summaryLayout->setContentsMargins(0, 0, 0, 0);
     for (const SummaryLine &line :
-         orderSummaryLines(*m_container.read(ordersRulesProvider), t, format, order)) {
+         orderSummaryLines(*m_container.read(state::catalogPortProvider), t, format, order)) {
         auto *value = sheetLabel(line.value, QStringLiteral("summary-value-") + line.key);
         value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         QFont font = value->font();
@@ -525,7 +524,7 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
     if (reward)
         titleRow->addWidget(
             new kit::DashStatusPill(t(QStringLiteral("orders.reward")), design::DashTone::Success));
-    const auto staff = staffDrinkLine(*m_container.read(ordersRulesProvider), line);
+    const auto staff = staffDrinkLine(*m_container.read(state::catalogPortProvider), line);
     if (staff) {
         auto *pill = new kit::DashStatusPill(t(QStringLiteral("orders.staffDrink")),
                                              design::DashTone::Info);
@@ -659,8 +658,8 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
                 std::optional<double> cost = deduction.cost;
                 if (!cost && deduction.orgIngredientId) {
                     if (auto found = costs.find(*deduction.orgIngredientId); found != costs.end())
-                        cost = double(m_container.read(ordersRulesProvider)
-                                          ->lineCost(found->second, deduction.quantity));
+                        cost = double(m_container.read(state::catalogPortProvider)
+                                          ->lineCost(deduction.quantity, found->second));
                 }
                 auto *deductionRow = new QWidget;
                 deductionRow->setObjectName(QStringLiteral("deduction-row"));

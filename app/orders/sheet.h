@@ -11,6 +11,7 @@
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
 #include "state/format/dash_format.h"
+#include "state/ports/till.h"
 
 #include "kit/foundation/overlay_layer.h"
 #include "kit/overlays.h"
@@ -43,7 +44,7 @@ struct SummaryLine
 };
 
 // The money summary of an order, in display order.
-[[nodiscard]] std::vector<SummaryLine> orderSummaryLines(OrdersRulesPort &rules,
+[[nodiscard]] std::vector<SummaryLine> orderSummaryLines(state::CatalogPort &rules,
                                                          const state::Translator &t,
                                                          const state::DashFormat &format,
                                                          const api::OrderFull &order);
@@ -88,15 +89,15 @@ struct DeliveryStep
 [[nodiscard]] QUrl mapsSearchLink(double latitude, double longitude);
 // A phone grouped for display: "+20 1xx xxx xxxx" for an Egyptian mobile, "+" and the digits for
 // another number, the text unchanged when it is not a number.
-[[nodiscard]] QString phoneDisplay(OrdersRulesPort &rules, const QString &phone);
+[[nodiscard]] QString phoneDisplay(state::TillPort &rules, const QString &phone);
 // The note of a delivery placed for someone other than the account holder; the emphasised parts
 // are the holder's name and the contact.
-[[nodiscard]] QString contactNoteText(OrdersRulesPort &rules, const state::Translator &t,
+[[nodiscard]] QString contactNoteText(state::TillPort &rules, const state::Translator &t,
                                       const api::DeliveryOrder &record,
                                       const std::optional<QString> &holderName);
 // The delivery's contact: its name, then " · " and the phone kept left to right with no-break
 // spaces.
-[[nodiscard]] QString deliveryContact(OrdersRulesPort &rules, const api::DeliveryOrder &record);
+[[nodiscard]] QString deliveryContact(state::TillPort &rules, const api::DeliveryOrder &record);
 
 class OrderSheet : public QWidget
 {

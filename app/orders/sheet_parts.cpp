@@ -5,7 +5,6 @@
 #include "selling/customer_link.h"
 
 #include "orders/data/providers.h"
-#include "orders/data/rules.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -141,7 +140,7 @@ std::optional<Qt::LayoutDirection> textDirectionOf(const QString &text)
     return std::nullopt;
 }
 
-std::vector<SummaryLine> orderSummaryLines(OrdersRulesPort &rules, const state::Translator &t,
+std::vector<SummaryLine> orderSummaryLines(state::CatalogPort &rules, const state::Translator &t,
                                            const state::DashFormat &format,
                                            const api::OrderFull &order)
 {
@@ -249,7 +248,7 @@ QUrl mapsSearchLink(double latitude, double longitude)
     return url;
 }
 
-QString phoneDisplay(OrdersRulesPort &rules, const QString &phone)
+QString phoneDisplay(state::TillPort &rules, const QString &phone)
 {
     if (phone.isEmpty())
         return {};
@@ -264,7 +263,7 @@ QString phoneDisplay(OrdersRulesPort &rules, const QString &phone)
     return QLatin1Char('+') + *canonical;
 }
 
-QString deliveryContact(OrdersRulesPort &rules, const api::DeliveryOrder &record)
+QString deliveryContact(state::TillPort &rules, const api::DeliveryOrder &record)
 {
     QString contact = record.customerName;
     if (!record.customerPhone.isEmpty())
@@ -274,7 +273,7 @@ QString deliveryContact(OrdersRulesPort &rules, const api::DeliveryOrder &record
     return contact;
 }
 
-QString sheetContactNote(OrdersRulesPort &rules, const state::Translator &t,
+QString sheetContactNote(state::TillPort &rules, const state::Translator &t,
                          const api::DeliveryOrder &record, const std::optional<QString> &holderName,
                          bool rich)
 {
@@ -344,7 +343,7 @@ QWidget *sheetTimelineStep(const state::Translator &t, const state::DashFormat &
     return view;
 }
 
-QString contactNoteText(OrdersRulesPort &rules, const state::Translator &t,
+QString contactNoteText(state::TillPort &rules, const state::Translator &t,
                         const api::DeliveryOrder &record, const std::optional<QString> &holderName)
 {
     return sheetContactNote(rules, t, record, holderName, false);

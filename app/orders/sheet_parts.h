@@ -31,7 +31,7 @@ namespace velto::orders {
 [[nodiscard]] QString sheetArgs(const state::Translator &t, const QString &key,
                                 std::initializer_list<std::pair<const char *, QString>> values);
 // Who ordered a delivery and for whom; `rich` emphasises the names in markup.
-[[nodiscard]] QString sheetContactNote(OrdersRulesPort &rules, const state::Translator &t,
+[[nodiscard]] QString sheetContactNote(state::TillPort &rules, const state::Translator &t,
                                        const api::DeliveryOrder &record,
                                        const std::optional<QString> &holderName, bool rich);
 [[nodiscard]] QWidget *sheetTimelineStep(const state::Translator &t,

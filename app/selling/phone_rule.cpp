@@ -1,24 +1,23 @@
 #include "selling/phone_rule.h"
 
-#include "bridge_client/bridge_api.h"
-#include "bridge_client/bridge_runtime.h"
+#include "state/ports/till.h"
 
 namespace velto::selling {
 
 PhoneRule phoneRuleOf(platform::ProviderContainer &container)
 {
-    std::shared_ptr<bridge_client::DashboardBridge> bridge;
+    std::shared_ptr<state::TillPort> till;
     try {
-        bridge = container.read(bridge_client::dashboardBridgeProvider);
+        till = container.read(state::tillPortProvider);
     } catch (const std::logic_error &) {
-        // No bridge installed (a container without boot): numbers stay as typed.
+        // No till rules installed (a container without boot): numbers stay as typed.
         return {};
     }
-    if (!bridge)
+    if (!till)
         return {};
-    return [bridge](const QString &raw) -> std::optional<QString> {
+    return [till](const QString &raw) -> std::optional<QString> {
         try {
-            return bridge_client::rules::phoneCanonical(*bridge, raw);
+            return till->phoneCanonical(raw);
         } catch (...) {
             // A rule that cannot answer leaves the number as typed.
             return std::nullopt;

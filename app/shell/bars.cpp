@@ -341,7 +341,7 @@ void DashPeriodPicker::apply()
     const auto scope = m_watcher.watch(state::currentScopeProvider);
     const auto clock = m_watcher.watch(platform::clockProvider);
     const auto now = std::chrono::time_point_cast<std::chrono::microseconds>(clock->now());
-    m_model = state::periodPickerModel(t, scope, now, *m_watcher.watch(state::rulesPortProvider));
+    m_model = state::periodPickerModel(t, scope, now, *m_watcher.watch(state::timePortProvider));
     std::vector<kit::DashPeriodPreset> presets;
     for (const auto &preset : m_model.presets)
         presets.push_back({preset.id, preset.label});

@@ -1,9 +1,50 @@
 #include "shell/kit_localization.h"
 
 #include "state/i18n/providers.h"
+#include "state/ports/catalog.h"
+#include "state/ports/sulvane.h"
+#include "state/ports/time.h"
 #include "state/session/state.h"
 
 namespace velto::shell {
+
+namespace {
+
+class PortsKitRules final : public kit::DashRulesPort
+{
+public:
+    PortsKitRules(std::shared_ptr<state::TimePort> time, std::shared_ptr<state::SulvanePort> pay,
+                  std::shared_ptr<state::CatalogPort> catalog)
+        : m_time(std::move(time))
+        , m_pay(std::move(pay))
+        , m_catalog(std::move(catalog))
+    {}
+    std::optional<QString> weekStart(const QString &day) override
+    {
+        const auto start = m_time->weekStart(day.toStdString());
+        if (!start)
+            return std::nullopt;
+        return QString::fromStdString(*start);
+    }
+    std::optional<kit::DashPayPeriod> payPeriod(const QString &day, qint64 anchorDay) override
+    {
+        const auto period = m_pay->payPeriod(day, anchorDay);
+        if (!period)
+            return std::nullopt;
+        return kit::DashPayPeriod{period->start, period->end};
+    }
+    std::optional<QString> foodCostBand(qint64 cost, qint64 price) override
+    {
+        return m_catalog->foodCostBand(cost, price);
+    }
+
+private:
+    std::shared_ptr<state::TimePort> m_time;
+    std::shared_ptr<state::SulvanePort> m_pay;
+    std::shared_ptr<state::CatalogPort> m_catalog;
+};
+
+} // namespace
 
 boost::json::object translatorArgs(const QVariantMap &variables)
 {
@@ -73,6 +114,13 @@ const platform::Provider<QString> sessionCurrencyProvider{
 const platform::Provider<std::shared_ptr<kit::DashRulesPort>> dashKitRulesProvider{
     "dashKitRulesProvider",
     [](const platform::Ref &) { return std::shared_ptr<kit::DashRulesPort>(); }};
+
+std::shared_ptr<kit::DashRulesPort> dashKitRules(std::shared_ptr<state::TimePort> time,
+                                                 std::shared_ptr<state::SulvanePort> pay,
+                                                 std::shared_ptr<state::CatalogPort> catalog)
+{
+    return std::make_shared<PortsKitRules>(std::move(time), std::move(pay), std::move(catalog));
+}
 
 const platform::Provider<kit::DashKitFormats> dashKitFormatsProvider{
     "dashKitFormatsProvider", [](const platform::Ref &ref) {

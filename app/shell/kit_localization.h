@@ -11,6 +11,12 @@
 
 #include <QVariantMap>
 
+namespace velto::state {
+class CatalogPort;
+class SulvanePort;
+class TimePort;
+} // namespace velto::state
+
 namespace velto::shell {
 
 // A numeric "count" variable is also the plural count; every variable is interpolated.
@@ -20,9 +26,15 @@ namespace velto::shell {
 extern const platform::Provider<std::shared_ptr<const kit::DashKitStrings>> dashKitStringsProvider;
 // Only the session's currency code is watched, so other session changes rebuild nothing.
 extern const platform::Provider<QString> sessionCurrencyProvider;
-// The native calendar and cost rules the kit's widgets ask; start-up overrides it with the
-// bridge's. None until then: widgets that need the rules say they are unavailable.
+// The native calendar and cost rules the kit's widgets ask; start-up overrides it with
+// dashKitRules over its rule ports. None until then: widgets that need the rules say they are
+// unavailable.
 extern const platform::Provider<std::shared_ptr<kit::DashRulesPort>> dashKitRulesProvider;
+// The kit's rules answered by the native rule ports: the week from time, the pay period from pay,
+// the food-cost band from the catalogue.
+[[nodiscard]] std::shared_ptr<kit::DashRulesPort>
+dashKitRules(std::shared_ptr<state::TimePort> time, std::shared_ptr<state::SulvanePort> pay,
+             std::shared_ptr<state::CatalogPort> catalog);
 extern const platform::Provider<kit::DashKitFormats> dashKitFormatsProvider;
 
 } // namespace velto::shell

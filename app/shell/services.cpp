@@ -351,7 +351,7 @@ void openLink(platform::ProviderContainer &container, const QUrl &url)
 
 // ---- Brand data -------------------------------------------------------------------------------
 
-QString copyrightYearText(state::RulesPort &rules, std::chrono::system_clock::time_point now,
+QString copyrightYearText(state::TimePort &rules, std::chrono::system_clock::time_point now,
                           const QString &language)
 {
     const auto instant = std::chrono::time_point_cast<std::chrono::microseconds>(now);
@@ -377,7 +377,7 @@ QString copyrightYearText(state::RulesPort &rules, std::chrono::system_clock::ti
 const platform::Provider<QString> copyrightYearProvider{
     "copyrightYearProvider", [](const platform::Ref &ref) {
         const auto clock = ref.watch(platform::clockProvider);
-        return copyrightYearText(*ref.watch(state::rulesPortProvider), clock->now(),
+        return copyrightYearText(*ref.watch(state::timePortProvider), clock->now(),
                                  ref.watch(state::localeProvider));
     }};
 

@@ -26,7 +26,7 @@ class DashPressable;
 }
 
 namespace velto::state {
-class RulesPort;
+class TimePort;
 }
 
 namespace velto::shell {
@@ -143,7 +143,7 @@ void openLink(platform::ProviderContainer &container, const QUrl &url);
 
 // The year in Cairo, in Arabic-Indic digits for Arabic.
 extern const platform::Provider<QString> copyrightYearProvider;
-[[nodiscard]] QString copyrightYearText(state::RulesPort &rules,
+[[nodiscard]] QString copyrightYearText(state::TimePort &rules,
                                         std::chrono::system_clock::time_point now,
                                         const QString &language);
 [[nodiscard]] QString copyrightLine(platform::ProviderContainer &container);

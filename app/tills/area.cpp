@@ -1,14 +1,14 @@
 #include "tills/area.h"
 
 #include "tills/route.h"
-#include "tills/rules.h"
 
 #include "shell/area.h"
 #include "state/routes/table.h"
 
 namespace velto::tills {
 
-shell::DashArea tillsArea(std::shared_ptr<bridge_client::DashboardBridge> bridge)
+// The bridge is part of every area's plug; tills reads its rules through the domain ports.
+shell::DashArea tillsArea(std::shared_ptr<bridge_client::DashboardBridge> /*bridge*/)
 {
     shell::DashArea area;
     area.id = QStringLiteral("tills");
@@ -16,7 +16,6 @@ shell::DashArea tillsArea(std::shared_ptr<bridge_client::DashboardBridge> bridge
     const QString folder = state::areaStringFolder(QStringLiteral("sell"));
     area.stringAssets
         = {folder + QStringLiteral("tills/en.json"), folder + QStringLiteral("tills/ar.json")};
-    area.overrides = {tillsRulesProvider.overrideWithValue(bridgeTillsRules(std::move(bridge)))};
     return area;
 }
 

@@ -83,7 +83,7 @@ bool CheckRow::amountTooLarge() const
     return disagreed && typedPiastres(amountText, true, kMaxRowPiastres).tooLarge;
 }
 
-bool CheckRow::valid(TillsRulesPort &rules) const
+bool CheckRow::valid(state::TillPort &rules) const
 {
     if (!disagreed)
         return true;
@@ -395,8 +395,8 @@ void CloseTillDialog::refresh()
         auto *inputs = box->findChild<QWidget *>(QStringLiteral("reconcile-inputs"));
         inputs->setVisible(row.disagreed);
         // Only disagreed rows ask the rule, and only once the close was pressed.
-        const bool shownInvalid
-            = m_attempted && row.disagreed && !row.valid(*m_container.read(tillsRulesProvider));
+        const bool shownInvalid = m_attempted && row.disagreed
+                                  && !row.valid(*m_container.read(state::tillPortProvider));
         auto *amount = box->findChild<kit::DashTextField *>(QStringLiteral("reconcile-amount-")
                                                             + row.method);
         auto *note
@@ -459,7 +459,7 @@ void CloseTillDialog::submit()
     const auto cash = typedPiastres(m_cashText, true).piastres;
     if (!cash)
         return;
-    TillsRulesPort &rules = *m_container.read(tillsRulesProvider);
+    state::TillPort &rules = *m_container.read(state::tillPortProvider);
     for (const auto &row : m_rows) {
         if (!row.valid(rules))
             return;

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "tills/data/data.h"
-#include "tills/rules.h"
 
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
@@ -38,7 +37,7 @@ struct CheckRow
     QString noteText;
 
     // A disagreed row needs an amount in range and a non-blank note.
-    [[nodiscard]] bool valid(TillsRulesPort &rules) const;
+    [[nodiscard]] bool valid(state::TillPort &rules) const;
     // The typed amount is a number past what a row can carry.
     [[nodiscard]] bool amountTooLarge() const;
     [[nodiscard]] api::ReconciliationInput toInput() const;

@@ -264,7 +264,7 @@ TillsListKey TillsPage::listKey(const TillsSearch &search) const
     if (search.today) {
         const auto clock = m_container.read(platform::clockProvider);
         const auto now = std::chrono::time_point_cast<std::chrono::microseconds>(clock->now());
-        key.from = startOfToday(*m_container.read(state::rulesPortProvider),
+        key.from = startOfToday(*m_container.read(state::timePortProvider),
                                 api::ApiDateTime(now.time_since_epoch()), scope.timezone);
     }
     return key;

@@ -3,9 +3,9 @@
 #include "velto_dashboard/real/bad_store.h"
 #include "velto_dashboard/real/boot.h"
 #include "velto_dashboard/real/boot_marks.h"
-#include "velto_dashboard/real/rules_port.h"
 
 #include "bookings/area.h"
+#include "bridge_client/bridge_ports.h"
 #include "customers/area.h"
 #include "design/fonts.h"
 #include "home/area.h"
@@ -13,7 +13,6 @@
 #include "menu/area.h"
 #include "mock/areas/demo_answers.h"
 #include "mock/demo.h"
-#include "mock/selling/rules.h"
 #include "mock/server.h"
 #include "offers/area.h"
 #include "orders/area.h"
@@ -55,8 +54,8 @@ QPointer<QMainWindow> g_window;
 std::shared_ptr<const std::vector<velto::shell::DashArea>> g_areas;
 std::unique_ptr<velto::shell::DashStringsPreload> g_strings;
 
-// The feature areas in boot order, one line each; each brings its routes, string files, ports
-// over the bridge and the openers it provides.
+// The feature areas in boot order, one line each; each brings its routes, string files and the
+// openers it provides.
 std::shared_ptr<const std::vector<velto::shell::DashArea>> dashAreas()
 {
     return std::make_shared<const std::vector<velto::shell::DashArea>>(
@@ -148,8 +147,9 @@ QCoro::Task<> runEntry()
     options.systemLocale = QLocale::system().name();
     options.areas = g_areas;
     options.demoAnswers
-        = velto::mock::areaDemoAnswers(velto::mock::selling::bridgeSellingRules(g_bridge),
-                                       std::make_shared<velto::app::BridgeRulesPort>(g_bridge));
+        = velto::mock::areaDemoAnswers(velto::bridge_client::bridgeTillPort(g_bridge),
+                                       velto::bridge_client::bridgeCatalogPort(g_bridge),
+                                       velto::bridge_client::bridgeTimePort(g_bridge));
     options.loadStrings = [] { return g_strings->take(); };
     // The customer and order sheets other areas open.
     auto openers = std::make_shared<velto::shell::AreaOpeners>();

@@ -7,11 +7,11 @@
 #include "mock/selling/register.h"
 #include "mock/selling/rules.h"
 #include "mock/server.h"
+#include "state/testing/catalog_port.h"
+#include "state/testing/till_port.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -19,44 +19,6 @@
 namespace {
 
 using namespace velto::mock;
-
-// The bridge is not loaded here: national mobile numbers become "20" + the ten national digits,
-// as the native rule writes them, and the loyalty card divides the balance by the reward cost.
-class BenchPhoneRule : public selling::SellingRulesPort
-{
-public:
-    std::optional<QString> phoneCanonical(const QString &raw) override
-    {
-        QString digits;
-        for (const QChar c : raw) {
-            if (c.isDigit())
-                digits += c;
-        }
-        if (digits.startsWith(QLatin1Char('0')))
-            return QStringLiteral("20") + digits.mid(1);
-        return digits;
-    }
-
-    selling::SellingLoyaltyCard loyaltyCard(qint64 balance, qint64 rewardCost) override
-    {
-        balance = std::max<qint64>(balance, 0);
-        const qint64 ready = rewardCost > 0 ? balance / rewardCost : 0;
-        const qint64 onCard = rewardCost > 0 ? balance % rewardCost : balance;
-        return {ready, onCard, std::max<qint64>(rewardCost - onCard, 0), ready > 0};
-    }
-
-    // The selling seed does not convert quantities; plain rounding serves.
-    double scaleQty(double qty, double factor) override
-    {
-        return std::round(qty * factor * 1000.0) / 1000.0;
-    }
-    double usableQty(double qty, std::optional<double>) override { return qty; }
-    std::optional<double> recipeBaseQty(double qty, const QString &, const QString &,
-                                        std::optional<double>, std::optional<double>) override
-    {
-        return qty;
-    }
-};
 
 // Both benchmarks read one seed drawn beforehand: what they time is the tables built from it.
 std::shared_ptr<MockSeed> builtSeed()
@@ -79,7 +41,9 @@ std::size_t readTables(MockDb &db, std::initializer_list<const char *> names)
 
 void BM_RegisterSellMocks(benchmark::State &state)
 {
-    const auto rules = std::make_shared<BenchPhoneRule>();
+    // The bridge is not loaded here: the rules are computed as the native rules do.
+    const selling::SellingRules rules{std::make_shared<velto::state::testing::LocalTillPort>(),
+                                      std::make_shared<velto::state::testing::LocalCatalogPort>()};
     for (auto _ : state) {
         MockServer server(std::make_shared<MockContext>(MockClock(), std::nullopt, builtSeed()));
         selling::registerSellMocks(server, server.context().db(), rules);

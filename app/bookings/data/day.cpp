@@ -9,7 +9,7 @@ namespace velto::bookings {
 
 namespace {
 
-std::optional<state::LocalParts> partsIn(state::RulesPort &rules, std::int64_t epochMs,
+std::optional<state::LocalParts> partsIn(state::TimePort &rules, std::int64_t epochMs,
                                          const std::string &zone)
 {
     if (auto local = rules.localParts(epochMs, zone))
@@ -17,7 +17,7 @@ std::optional<state::LocalParts> partsIn(state::RulesPort &rules, std::int64_t e
     return rules.localParts(epochMs, kFallbackZone);
 }
 
-std::optional<std::int64_t> instantIn(state::RulesPort &rules, const std::string &date, int hour,
+std::optional<std::int64_t> instantIn(state::TimePort &rules, const std::string &date, int hour,
                                       int minute, const std::string &zone)
 {
     if (auto at = rules.localInstant(date, hour, minute, zone))
@@ -59,7 +59,7 @@ bool isBookingYmd(const std::optional<QString> &text)
     return text && parts(*text).has_value();
 }
 
-QString serviceToday(state::RulesPort &rules, std::int64_t nowMs, const std::string &zone)
+QString serviceToday(state::TimePort &rules, std::int64_t nowMs, const std::string &zone)
 {
     if (const auto local = partsIn(rules, nowMs, zone))
         return QString::fromStdString(local->date);
@@ -118,7 +118,7 @@ DayWindow dayWindow(const api::BookingSettings *settings, const QString &dayText
     return {};
 }
 
-QString localHHMM(state::RulesPort &rules, std::int64_t epochMs, const std::string &zone)
+QString localHHMM(state::TimePort &rules, std::int64_t epochMs, const std::string &zone)
 {
     const auto local = partsIn(rules, epochMs, zone);
     if (!local)
@@ -128,7 +128,7 @@ QString localHHMM(state::RulesPort &rules, std::int64_t epochMs, const std::stri
         .arg(local->minute, 2, 10, QLatin1Char('0'));
 }
 
-std::optional<std::int64_t> localInstant(state::RulesPort &rules, const QString &dayText,
+std::optional<std::int64_t> localInstant(state::TimePort &rules, const QString &dayText,
                                          const QString &clockText, const std::string &zone)
 {
     if (!parts(dayText))
@@ -161,7 +161,7 @@ std::vector<HourTick> hourTicks(const DayWindow &window)
     return ticks;
 }
 
-BlockSpan timelineSpan(state::RulesPort &rules, std::int64_t startsMs, std::int64_t endsMs,
+BlockSpan timelineSpan(state::TimePort &rules, std::int64_t startsMs, std::int64_t endsMs,
                        const QString &dayText, const DayWindow &window, const std::string &zone)
 {
     const auto midnight = localInstant(rules, dayText, QStringLiteral("00:00"), zone);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "api/client/bookings.h"
-#include "state/ports/rules.h"
+#include "state/ports/time.h"
 
 #include <QString>
 
@@ -28,7 +28,7 @@ struct Ymd
 [[nodiscard]] std::optional<Ymd> parts(const QString &dayText);
 [[nodiscard]] bool isBookingYmd(const std::optional<QString> &text);
 // The zone's wall-clock date of the instant.
-[[nodiscard]] QString serviceToday(state::RulesPort &rules, std::int64_t nowMs,
+[[nodiscard]] QString serviceToday(state::TimePort &rules, std::int64_t nowMs,
                                    const std::string &zone);
 [[nodiscard]] QString addBookingDays(const QString &dayText, qint64 days);
 // 0 Sunday … 6 Saturday.
@@ -47,11 +47,11 @@ struct DayWindow
 [[nodiscard]] DayWindow dayWindow(const api::BookingSettings *settings, const QString &dayText);
 
 // "HH:MM" on the zone's wall clock.
-[[nodiscard]] QString localHHMM(state::RulesPort &rules, std::int64_t epochMs,
+[[nodiscard]] QString localHHMM(state::TimePort &rules, std::int64_t epochMs,
                                 const std::string &zone);
 // The instant the zone's wall clock shows the day and time; a time in a clock-change gap moves
 // forward as the native rule says. None for a clock text that does not read.
-[[nodiscard]] std::optional<std::int64_t> localInstant(state::RulesPort &rules,
+[[nodiscard]] std::optional<std::int64_t> localInstant(state::TimePort &rules,
                                                        const QString &dayText,
                                                        const QString &clockText,
                                                        const std::string &zone);
@@ -70,7 +70,7 @@ struct BlockSpan
 };
 // Where a booking lies on the day's window, in percent: at least 1.5 wide, never past the end.
 // One that starts after the window closes has left 100 and width 0.
-[[nodiscard]] BlockSpan timelineSpan(state::RulesPort &rules, std::int64_t startsMs,
+[[nodiscard]] BlockSpan timelineSpan(state::TimePort &rules, std::int64_t startsMs,
                                      std::int64_t endsMs, const QString &dayText,
                                      const DayWindow &window, const std::string &zone);
 

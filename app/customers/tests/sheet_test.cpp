@@ -11,7 +11,7 @@
 #include "kit/overlays.h"
 #include "state/data/header_transport.h"
 #include "state/i18n/providers.h"
-#include "state/testing/tz_rules_port.h"
+#include "state/testing/time_port.h"
 
 #include <QTest>
 
@@ -226,7 +226,7 @@ TEST(CustomerSheetBookings, ABookingLeadsToItsLocalDay)
     booking.startsAt = api::ApiDateTime(std::chrono::sys_days(std::chrono::year(2026) / 3 / 1)
                                         + std::chrono::hours(23) + std::chrono::minutes(30));
     const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo",
-                                   std::make_shared<state::testing::TzRulesPort>());
+                                   std::make_shared<state::testing::TzTimePort>());
     EXPECT_EQ(bookingLocation(booking, format),
               QStringLiteral("/bookings?branchId=b1&date=2026-03-02&booking=bk+1"));
 }

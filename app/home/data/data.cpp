@@ -134,9 +134,6 @@ const platform::Family<Future<api::MarginWatch>, HomeRangeKey> homeMarginWatchPr
 const platform::Family<Future<QList<api::Till>>, QString> homeOpenTillsProvider{
     "homeOpenTillsProvider", loadOpenTills, platform::kAutoDispose};
 
-const platform::Provider<AverageTicketRule> homeAverageTicketProvider
-    = platform::Provider<AverageTicketRule>::mustOverride("homeAverageTicketProvider");
-
 qint64 HomeKpis::avgTicket(const AverageTicketRule &rule) const
 {
     if (!rule)

@@ -127,9 +127,6 @@ struct PaymentSlice
     bool operator==(const PaymentSlice &) const = default;
 };
 
-// Start-up overrides it with the bridge's rule; tests with their own.
-extern const platform::Provider<AverageTicketRule> homeAverageTicketProvider;
-
 // Method → minor units summed over the maps, skipping anything that is not an object; values
 // rounded half away from zero, non-numbers and non-finite numbers count 0.
 [[nodiscard]] std::vector<std::pair<QString, qint64>>

@@ -8,6 +8,7 @@
 
 #include "pages/testing/area_fixture.h"
 #include "state/session/state.h"
+#include "state/testing/till_port.h"
 
 #include <memory>
 
@@ -23,10 +24,12 @@ inline std::shared_ptr<const state::Strings> homeStrings()
 struct HomeFixture : pages::testing::AreaFixture
 {
     QString userName = QStringLiteral("Mona");
+    std::shared_ptr<state::testing::LocalTillPort> till
+        = std::make_shared<state::testing::LocalTillPort>();
     // The native rule: 0 below one order, else revenue ÷ orders rounded half up.
     static qint64 averageTicket(qint64 revenue, qint64 orders)
     {
-        return orders < 1 ? 0 : (2 * revenue + orders) / (2 * orders);
+        return state::testing::LocalTillPort().averageTicket(revenue, orders);
     }
 
     HomeFixture()
@@ -58,7 +61,7 @@ struct HomeFixture : pages::testing::AreaFixture
         state::SessionInfo session;
         session.user.id = QStringLiteral("u1");
         session.user.name = userName;
-        return {homeAverageTicketProvider.overrideWithValue(AverageTicketRule(averageTicket)),
+        return {state::tillPortProvider.overrideWithValue(std::shared_ptr<state::TillPort>(till)),
                 state::currentSessionProvider.overrideWithValue(state::SessionValue(session))};
     }
 };

@@ -15,6 +15,7 @@
 #include "platform/testing/run_task.h"
 #include "state/data/core_providers.h"
 #include "state/format/menu_text.h"
+#include "state/testing/catalog_port.h"
 
 #include <QLineEdit>
 
@@ -27,8 +28,8 @@ using pages::testing::settle;
 
 struct CategoryHarness : testing::MenuFixture
 {
-    std::shared_ptr<mock::selling::testing::TestPhoneRule> rules
-        = std::make_shared<mock::selling::testing::TestPhoneRule>();
+    std::shared_ptr<state::testing::LocalCatalogPort> rules
+        = std::make_shared<state::testing::LocalCatalogPort>();
     std::shared_ptr<mock::MockServer> server
         = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
             mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed()));

@@ -20,6 +20,7 @@
 #include "mock/server.h"
 #include "platform/testing/run_task.h"
 #include "state/data/core_providers.h"
+#include "state/testing/catalog_port.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -36,8 +37,8 @@ using pages::testing::settle;
 
 struct EditorHarness : testing::MenuFixture
 {
-    std::shared_ptr<mock::selling::testing::TestPhoneRule> rules
-        = std::make_shared<mock::selling::testing::TestPhoneRule>();
+    std::shared_ptr<state::testing::LocalCatalogPort> rules
+        = std::make_shared<state::testing::LocalCatalogPort>();
     std::shared_ptr<mock::MockServer> server
         = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
             mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed()));

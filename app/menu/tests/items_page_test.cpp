@@ -15,6 +15,7 @@
 #include "mock/server.h"
 #include "platform/testing/run_task.h"
 #include "state/data/core_providers.h"
+#include "state/testing/catalog_port.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,8 @@ using pages::testing::settle;
 
 struct ItemsHarness : testing::MenuFixture
 {
-    std::shared_ptr<mock::selling::testing::TestPhoneRule> rules
-        = std::make_shared<mock::selling::testing::TestPhoneRule>();
+    std::shared_ptr<state::testing::LocalCatalogPort> rules
+        = std::make_shared<state::testing::LocalCatalogPort>();
     std::shared_ptr<mock::MockServer> server
         = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
             mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed()));

@@ -5,19 +5,21 @@
 #include "mock/menu/register.h"
 #include "mock/offers/register.h"
 #include "mock/selling/register.h"
+#include "mock/selling/rules.h"
 #include "mock/team/register.h"
 
 namespace velto::mock {
 
-std::vector<MockRegistrar> areaDemoAnswers(std::shared_ptr<selling::SellingRulesPort> sellingRules,
-                                           std::shared_ptr<state::RulesPort> zones)
+std::vector<MockRegistrar> areaDemoAnswers(std::shared_ptr<state::TillPort> till,
+                                           std::shared_ptr<state::CatalogPort> catalog,
+                                           std::shared_ptr<state::TimePort> time)
 {
     return {admin::adminDemo(),
             home::overviewDemo(),
-            menu::catalogMenuDemo(sellingRules),
+            menu::catalogMenuDemo(catalog),
             offers::catalogOffersDemo(),
-            selling::sellDemo(sellingRules),
-            team::teamDemo(std::move(zones))};
+            selling::sellDemo({till, catalog}),
+            team::teamDemo(std::move(time), till)};
 }
 
 } // namespace velto::mock

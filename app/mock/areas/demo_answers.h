@@ -8,20 +8,18 @@
 #include <memory>
 #include <vector>
 
-namespace velto::mock::selling {
-class SellingRulesPort;
-} // namespace velto::mock::selling
-
 namespace velto::state {
-class RulesPort;
+class CatalogPort;
+class TillPort;
+class TimePort;
 } // namespace velto::state
 
 namespace velto::mock {
 
-// The catalogue and selling answers keep sellingRules, the team's zones (std::invalid_argument
-// without them).
+// The native rules the answers keep: the catalogue's for the catalogue and selling answers, the
+// till's for the selling ones, the time's for the team's (std::invalid_argument without them).
 [[nodiscard]] std::vector<MockRegistrar>
-areaDemoAnswers(std::shared_ptr<selling::SellingRulesPort> sellingRules,
-                std::shared_ptr<state::RulesPort> zones);
+areaDemoAnswers(std::shared_ptr<state::TillPort> till, std::shared_ptr<state::CatalogPort> catalog,
+                std::shared_ptr<state::TimePort> time);
 
 } // namespace velto::mock

@@ -56,7 +56,7 @@ std::optional<QString> cleanOpt(const json::value *value)
 class BasesBackend
 {
 public:
-    BasesBackend(MockDb &db, std::shared_ptr<SellingRulesPort> rules)
+    BasesBackend(MockDb &db, std::shared_ptr<CatalogPort> rules)
         : m_db(db)
         , m_rules(std::move(rules))
         , m_data(db, *m_rules)
@@ -595,13 +595,13 @@ public:
 
 private:
     MockDb &m_db;
-    std::shared_ptr<SellingRulesPort> m_rules;
+    std::shared_ptr<CatalogPort> m_rules;
     CatalogMenuData m_data;
 };
 
 } // namespace
 
-void registerBasesMocks(MockServer &server, MockDb &db, std::shared_ptr<SellingRulesPort> rules)
+void registerBasesMocks(MockServer &server, MockDb &db, std::shared_ptr<CatalogPort> rules)
 {
     auto backend = std::make_shared<BasesBackend>(db, std::move(rules));
     auto route = [&server, backend](std::string_view operation,

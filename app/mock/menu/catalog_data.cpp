@@ -1,9 +1,9 @@
 #include "mock/menu/catalog_data.h"
 
 #include "mock/response.h"
-#include "mock/selling/rules.h"
 #include "mock/selling/support.h"
 #include "state/format/menu_text.h"
+#include "state/ports/catalog.h"
 
 #include <algorithm>
 #include <charconv>
@@ -125,7 +125,7 @@ std::optional<double> CatalogMenuData::storedOf(const QString &ingredientId, dou
                                                 const QString &unit, const QString &baseUnit,
                                                 std::optional<double> previous) const
 {
-    SellingRulesPort &rules = *m_rules;
+    CatalogPort &rules = *m_rules;
     const std::optional<double> yield = ingredientNum(ingredientId, "yield_pct");
     const std::optional<double> density = ingredientNum(ingredientId, "density_g_per_ml");
     const std::optional<double> plain

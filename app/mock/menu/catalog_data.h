@@ -6,7 +6,7 @@
 #pragma once
 
 #include "mock/db.h"
-#include "mock/selling/rules.h"
+#include "state/ports/catalog.h"
 
 #include <QString>
 
@@ -19,7 +19,7 @@
 
 namespace velto::mock::menu {
 
-using selling::SellingRulesPort;
+using state::CatalogPort;
 
 // A cost in piastres (none when no line had one) and whether some line lacked a cost or a
 // readable quantity.
@@ -37,12 +37,12 @@ struct CatalogCost
 class CatalogMenuData
 {
 public:
-    CatalogMenuData(MockDb &db, SellingRulesPort &rules)
+    CatalogMenuData(MockDb &db, CatalogPort &rules)
         : m_db(&db)
         , m_rules(&rules)
     {}
 
-    [[nodiscard]] SellingRulesPort &rules() const { return *m_rules; }
+    [[nodiscard]] CatalogPort &rules() const { return *m_rules; }
     // The stored text of a quantity: rounded to three decimals, whole numbers without a fraction.
     [[nodiscard]] QString fmtQty(double quantity) const;
 
@@ -89,7 +89,7 @@ private:
     costOfLines(const std::vector<const boost::json::object *> &lines) const;
 
     MockDb *m_db;
-    SellingRulesPort *m_rules;
+    CatalogPort *m_rules;
 };
 
 } // namespace velto::mock::menu

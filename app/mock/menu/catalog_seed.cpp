@@ -6,9 +6,9 @@
 #include "mock/seed_ids.h"
 #include "mock/seed_tables.h"
 #include "mock/selling/core_tables.h"
-#include "mock/selling/rules.h"
 #include "mock/selling/support.h"
 #include "state/format/menu_text.h"
+#include "state/ports/catalog.h"
 
 #include <array>
 #include <cmath>
@@ -343,7 +343,7 @@ json::value textOrNull(const char *utf8)
     return utf8 ? json::value(jsonString(text(utf8))) : json::value(nullptr);
 }
 
-QString quantityText(SellingRulesPort &selling, double quantity)
+QString quantityText(CatalogPort &selling, double quantity)
 {
     return state::jsNumberText(selling.scaleQty(1.0, quantity));
 }
@@ -462,7 +462,7 @@ QString unitOf(const QString &ingredientKey)
     return spec ? text(spec->unit) : QString();
 }
 
-void loadInto(MockDb &db, SellingRulesPort &selling)
+void loadInto(MockDb &db, CatalogPort &selling)
 {
     if (db.hasTable(QStringLiteral("org_ingredients"))
         && !db.table(QStringLiteral("org_ingredients")).isEmpty())

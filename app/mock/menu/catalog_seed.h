@@ -6,7 +6,7 @@
 #pragma once
 
 #include "mock/db.h"
-#include "mock/selling/rules.h"
+#include "state/ports/catalog.h"
 
 #include <QString>
 
@@ -15,7 +15,7 @@
 
 namespace velto::mock::menu {
 
-using selling::SellingRulesPort;
+using state::CatalogPort;
 
 namespace CatalogMenuSeed {
 
@@ -36,7 +36,7 @@ struct Override
 
 // Stops when "org_ingredients" already holds a row; a missing core size row ends it with the
 // table's not-found error, keeping what was written.
-void loadInto(MockDb &db, SellingRulesPort &selling);
+void loadInto(MockDb &db, CatalogPort &selling);
 
 } // namespace CatalogMenuSeed
 

@@ -7,6 +7,7 @@
 #include "mock/seed_ids.h"
 #include "mock/selling/support.h"
 #include "mock/server.h"
+#include "state/ports/catalog.h"
 
 #include <QSet>
 #include <QStringList>
@@ -132,7 +133,7 @@ std::optional<QString> deriveType(const MockRequest &request, const QString &eff
 class GroupsBackend
 {
 public:
-    GroupsBackend(MockDb &db, std::shared_ptr<SellingRulesPort> rules)
+    GroupsBackend(MockDb &db, std::shared_ptr<CatalogPort> rules)
         : m_db(db)
         , m_rules(std::move(rules))
         , m_data(db, *m_rules)
@@ -654,13 +655,13 @@ public:
 
 private:
     MockDb &m_db;
-    std::shared_ptr<SellingRulesPort> m_rules;
+    std::shared_ptr<CatalogPort> m_rules;
     CatalogMenuData m_data;
 };
 
 } // namespace
 
-void registerGroupsMocks(MockServer &server, MockDb &db, std::shared_ptr<SellingRulesPort> rules)
+void registerGroupsMocks(MockServer &server, MockDb &db, std::shared_ptr<state::CatalogPort> rules)
 {
     GroupsSeed::loadInto(db, *rules);
     auto backend = std::make_shared<GroupsBackend>(db, std::move(rules));

@@ -12,18 +12,17 @@ class MockServer;
 class MockDb;
 } // namespace velto::mock
 
-namespace velto::mock::selling {
-class SellingRulesPort;
-} // namespace velto::mock::selling
+namespace velto::state {
+class CatalogPort;
+} // namespace velto::state
 
 namespace velto::mock::menu {
 
 namespace GroupsSeed {
 // Adds the demo groups once per database (nothing when the "beans" group is there).
-void loadInto(MockDb &db, selling::SellingRulesPort &rules);
+void loadInto(MockDb &db, state::CatalogPort &rules);
 } // namespace GroupsSeed
 
-void registerGroupsMocks(MockServer &server, MockDb &db,
-                         std::shared_ptr<selling::SellingRulesPort> rules);
+void registerGroupsMocks(MockServer &server, MockDb &db, std::shared_ptr<state::CatalogPort> rules);
 
 } // namespace velto::mock::menu

@@ -7,6 +7,7 @@
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
 #include "mock/selling/support.h"
+#include "state/ports/catalog.h"
 
 #include <optional>
 #include <vector>
@@ -163,7 +164,7 @@ json::value specTextOrNull(const char *value)
 
 namespace GroupsSeed {
 
-void loadInto(MockDb &db, SellingRulesPort &rules)
+void loadInto(MockDb &db, state::CatalogPort &rules)
 {
     MockTable &groups = db.table(QStringLiteral("modifier_groups"));
     if (groups.find(MenuSeedIds::group(u"beans")))

@@ -26,7 +26,7 @@ const QString kAssetBase = QStringLiteral("https://assets.demo.velto.test/assets
 class ItemsBackend
 {
 public:
-    ItemsBackend(MockDb &db, std::shared_ptr<SellingRulesPort> rules)
+    ItemsBackend(MockDb &db, std::shared_ptr<CatalogPort> rules)
         : m_db(db)
         , m_rules(std::move(rules))
         , m_data(db, *m_rules)
@@ -539,13 +539,13 @@ public:
 
 private:
     MockDb &m_db;
-    std::shared_ptr<SellingRulesPort> m_rules;
+    std::shared_ptr<CatalogPort> m_rules;
     CatalogMenuData m_data;
 };
 
 } // namespace
 
-void registerItemsMocks(MockServer &server, MockDb &db, std::shared_ptr<SellingRulesPort> rules)
+void registerItemsMocks(MockServer &server, MockDb &db, std::shared_ptr<CatalogPort> rules)
 {
     auto backend = std::make_shared<ItemsBackend>(db, std::move(rules));
     auto route = [&server, backend](std::string_view operation,

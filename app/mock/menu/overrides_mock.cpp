@@ -6,6 +6,7 @@
 #include "mock/response.h"
 #include "mock/selling/support.h"
 #include "mock/server.h"
+#include "state/ports/catalog.h"
 
 #include <QStringList>
 
@@ -23,7 +24,7 @@ namespace {
 class OverridesBackend
 {
 public:
-    OverridesBackend(MockDb &db, std::shared_ptr<SellingRulesPort> rules)
+    OverridesBackend(MockDb &db, std::shared_ptr<state::CatalogPort> rules)
         : m_db(db)
         , m_rules(std::move(rules))
         , m_data(db, *m_rules)
@@ -315,13 +316,14 @@ public:
 
 private:
     MockDb &m_db;
-    std::shared_ptr<SellingRulesPort> m_rules;
+    std::shared_ptr<state::CatalogPort> m_rules;
     CatalogMenuData m_data;
 };
 
 } // namespace
 
-void registerOverridesMocks(MockServer &server, MockDb &db, std::shared_ptr<SellingRulesPort> rules)
+void registerOverridesMocks(MockServer &server, MockDb &db,
+                            std::shared_ptr<state::CatalogPort> rules)
 {
     auto backend = std::make_shared<OverridesBackend>(db, std::move(rules));
     auto route

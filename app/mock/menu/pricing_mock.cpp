@@ -24,7 +24,7 @@ const QStringList kChannels{QStringLiteral("in_mall"), QStringLiteral("outside")
 class PricingBackend
 {
 public:
-    PricingBackend(MockDb &db, std::shared_ptr<SellingRulesPort> rules)
+    PricingBackend(MockDb &db, std::shared_ptr<CatalogPort> rules)
         : m_db(db)
         , m_rules(std::move(rules))
         , m_data(db, *m_rules)
@@ -131,13 +131,13 @@ public:
 
 private:
     MockDb &m_db;
-    std::shared_ptr<SellingRulesPort> m_rules;
+    std::shared_ptr<CatalogPort> m_rules;
     CatalogMenuData m_data;
 };
 
 } // namespace
 
-void registerPricingMocks(MockServer &server, MockDb &db, std::shared_ptr<SellingRulesPort> rules)
+void registerPricingMocks(MockServer &server, MockDb &db, std::shared_ptr<CatalogPort> rules)
 {
     auto backend = std::make_shared<PricingBackend>(db, std::move(rules));
     server.onOperation("list_addon_catalog",

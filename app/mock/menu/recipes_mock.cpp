@@ -20,7 +20,7 @@ namespace {
 class RecipesBackend
 {
 public:
-    RecipesBackend(MockDb &db, std::shared_ptr<SellingRulesPort> rules)
+    RecipesBackend(MockDb &db, std::shared_ptr<CatalogPort> rules)
         : m_db(db)
         , m_rules(std::move(rules))
         , m_data(db, *m_rules)
@@ -156,13 +156,13 @@ public:
 
 private:
     MockDb &m_db;
-    std::shared_ptr<SellingRulesPort> m_rules;
+    std::shared_ptr<CatalogPort> m_rules;
     CatalogMenuData m_data;
 };
 
 } // namespace
 
-void registerRecipesMocks(MockServer &server, MockDb &db, std::shared_ptr<SellingRulesPort> rules)
+void registerRecipesMocks(MockServer &server, MockDb &db, std::shared_ptr<CatalogPort> rules)
 {
     auto backend = std::make_shared<RecipesBackend>(db, std::move(rules));
     server.onOperation("create_catalog_item", [backend](const MockRequest &request) {

@@ -4,15 +4,14 @@
 #include "mock/menu/groups_mock.h"
 #include "mock/menu/handlers.h"
 #include "mock/menu/shared_mock.h"
-#include "mock/selling/rules.h"
 #include "mock/server.h"
+#include "state/ports/catalog.h"
 
 #include <stdexcept>
 
 namespace velto::mock::menu {
 
-void registerCatalogMenuMocks(MockServer &server, MockDb &db,
-                              std::shared_ptr<SellingRulesPort> rules)
+void registerCatalogMenuMocks(MockServer &server, MockDb &db, std::shared_ptr<CatalogPort> rules)
 {
     if (!rules)
         throw std::invalid_argument("the menu mocks need the recipe rules");
@@ -28,7 +27,7 @@ void registerCatalogMenuMocks(MockServer &server, MockDb &db,
     registerBasesMocks(server, db, rules);
 }
 
-MockRegistrar catalogMenuDemo(std::shared_ptr<SellingRulesPort> rules)
+MockRegistrar catalogMenuDemo(std::shared_ptr<CatalogPort> rules)
 {
     if (!rules)
         throw std::invalid_argument("the menu mocks need the recipe rules");

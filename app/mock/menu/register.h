@@ -11,17 +11,17 @@ class MockServer;
 class MockDb;
 } // namespace velto::mock
 
-namespace velto::mock::selling {
-class SellingRulesPort;
-} // namespace velto::mock::selling
+namespace velto::state {
+class CatalogPort;
+} // namespace velto::state
 
 namespace velto::mock::menu {
 
 // The seed and the handlers keep rules; throws std::invalid_argument without them.
 void registerCatalogMenuMocks(MockServer &server, MockDb &db,
-                              std::shared_ptr<selling::SellingRulesPort> rules);
+                              std::shared_ptr<state::CatalogPort> rules);
 // The catalogue area's entry ("catalog_menu") with the tables it fills, over the rules its seed
 // and handlers use; throws std::invalid_argument without them.
-[[nodiscard]] MockRegistrar catalogMenuDemo(std::shared_ptr<selling::SellingRulesPort> rules);
+[[nodiscard]] MockRegistrar catalogMenuDemo(std::shared_ptr<state::CatalogPort> rules);
 
 } // namespace velto::mock::menu

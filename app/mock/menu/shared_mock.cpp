@@ -55,8 +55,7 @@ json::object recipeBaseOut(const json::object &base, const CatalogMenuData &data
     return out;
 }
 
-void registerSharedMenuMocks(MockServer &server, MockDb &db,
-                             std::shared_ptr<SellingRulesPort> rules)
+void registerSharedMenuMocks(MockServer &server, MockDb &db, std::shared_ptr<CatalogPort> rules)
 {
     MockDb *database = &db;
     server.onOperation("list_catalog", [database](const MockRequest &request) {

@@ -13,9 +13,9 @@ namespace velto::mock {
 class MockServer;
 } // namespace velto::mock
 
-namespace velto::mock::selling {
-class SellingRulesPort;
-} // namespace velto::mock::selling
+namespace velto::state {
+class CatalogPort;
+} // namespace velto::state
 
 namespace velto::mock::menu {
 
@@ -27,6 +27,6 @@ class CatalogMenuData;
                                                 const CatalogMenuData &data, const MockRows &sizes);
 
 void registerSharedMenuMocks(MockServer &server, MockDb &db,
-                             std::shared_ptr<selling::SellingRulesPort> rules);
+                             std::shared_ptr<state::CatalogPort> rules);
 
 } // namespace velto::mock::menu

@@ -8,6 +8,7 @@
 #include "mock/response.h"
 #include "mock/selling/support.h"
 #include "mock/server.h"
+#include "state/ports/catalog.h"
 
 #include <QString>
 
@@ -28,7 +29,7 @@ inline const QString kStudioLinkedConflict
 class StudioBackend
 {
 public:
-    StudioBackend(MockDb &db, std::shared_ptr<selling::SellingRulesPort> rules)
+    StudioBackend(MockDb &db, std::shared_ptr<state::CatalogPort> rules)
         : m_db(db)
         , m_rules(std::move(rules))
         , m_data(db, *m_rules)
@@ -107,7 +108,7 @@ public:
 
 private:
     MockDb &m_db;
-    std::shared_ptr<selling::SellingRulesPort> m_rules;
+    std::shared_ptr<state::CatalogPort> m_rules;
     CatalogMenuData m_data;
     qint64 m_revision = 1;
 };

@@ -4,8 +4,7 @@
 
 namespace velto::mock::menu {
 
-void registerStudioMocks(MockServer &server, MockDb &db,
-                         std::shared_ptr<selling::SellingRulesPort> rules)
+void registerStudioMocks(MockServer &server, MockDb &db, std::shared_ptr<state::CatalogPort> rules)
 {
     auto backend = std::make_shared<StudioBackend>(db, std::move(rules));
     auto handler = [backend](MockResponse (StudioBackend::*member)(const MockRequest &)) {

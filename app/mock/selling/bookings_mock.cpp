@@ -21,7 +21,7 @@ namespace {
 class Bookings
 {
 public:
-    Bookings(MockDb &db, std::shared_ptr<SellingRulesPort> selling)
+    Bookings(MockDb &db, SellingRules selling)
         : m_db(&db)
         , m_rules(db)
         , m_selling(std::move(selling))
@@ -163,7 +163,7 @@ public:
         const QString guestName = body.guestName.trimmed();
         if (guestName.isEmpty())
             request.badRequest(QStringLiteral("guest_name is required"));
-        const std::optional<QString> phone = m_selling->phoneCanonical(body.guestPhone);
+        const std::optional<QString> phone = m_selling.till->phoneCanonical(body.guestPhone);
         if (!phone)
             request.badRequest(QStringLiteral("phone number looks invalid"));
         const qint64 duration = body.durationMinutes.value_or(settings.defaultDurationMinutes);
@@ -198,7 +198,7 @@ public:
         const MockRow customer
             = m_db->table(QStringLiteral("customers")).firstWhere([&](const json::object &row) {
                   const std::optional<QString> stored = optTextAt(row, "phone");
-                  return stored && m_selling->phoneCanonical(*stored) == phone;
+                  return stored && m_selling.till->phoneCanonical(*stored) == phone;
               });
         const QString nowText = isoMillis(now);
         json::object row;
@@ -309,7 +309,7 @@ public:
         }
         std::optional<QString> phone;
         if (body.guestPhone) {
-            phone = m_selling->phoneCanonical(*body.guestPhone);
+            phone = m_selling.till->phoneCanonical(*body.guestPhone);
             if (!phone)
                 request.badRequest(QStringLiteral("phone number looks invalid"));
         }
@@ -576,12 +576,12 @@ private:
 
     MockDb *m_db;
     BookingRules m_rules;
-    std::shared_ptr<SellingRulesPort> m_selling;
+    SellingRules m_selling;
 };
 
 } // namespace
 
-void registerBookingsMocks(MockServer &server, MockDb &db, std::shared_ptr<SellingRulesPort> rules)
+void registerBookingsMocks(MockServer &server, MockDb &db, SellingRules rules)
 {
     auto handlers = std::make_shared<Bookings>(db, std::move(rules));
     auto route = [&](std::string_view operation,

@@ -12,6 +12,6 @@
 
 namespace velto::mock::selling {
 
-void registerBookingsMocks(MockServer &server, MockDb &db, std::shared_ptr<SellingRulesPort> rules);
+void registerBookingsMocks(MockServer &server, MockDb &db, SellingRules rules);
 
 } // namespace velto::mock::selling

@@ -81,7 +81,7 @@ QString walletIndented(const json::value &value)
 class CustomerHandlers
 {
 public:
-    CustomerHandlers(MockDb &db, std::shared_ptr<SellingRulesPort> rules)
+    CustomerHandlers(MockDb &db, SellingRules rules)
         : m_db(&db)
         , m_rules(std::move(rules))
     {}
@@ -738,7 +738,7 @@ private:
                                                                    : lifetimePoints)
                 += intAt(*entry, "points");
         }
-        const SellingLoyaltyCard card = m_rules->loyaltyCard(balance, cost);
+        const state::LoyaltyCard card = m_rules.till->loyaltyCard(balance, cost);
         std::optional<QString> enrolled;
         if (const MockRow member = m_db->table(QStringLiteral("loyalty_members")).find(id))
             enrolled = optTextAt(*member, "enrolled_at");
@@ -810,11 +810,11 @@ private:
     {
         if (!text)
             return std::nullopt;
-        return m_rules->phoneCanonical(*text);
+        return m_rules.till->phoneCanonical(*text);
     }
 
     MockDb *m_db;
-    std::shared_ptr<SellingRulesPort> m_rules;
+    SellingRules m_rules;
 };
 
 } // namespace
@@ -840,9 +840,9 @@ std::optional<QString> customerSearchDigits(const QString &text)
     return digits;
 }
 
-void registerCustomersMocks(MockServer &server, MockDb &db, std::shared_ptr<SellingRulesPort> rules)
+void registerCustomersMocks(MockServer &server, MockDb &db, SellingRules rules)
 {
-    loadCustomersSeed(db, *rules);
+    loadCustomersSeed(db, rules);
     auto handlers = std::make_shared<CustomerHandlers>(db, std::move(rules));
     // The loyalty area and the orders answers own the fallbacks' operations when registered.
     auto route

@@ -17,8 +17,7 @@ namespace velto::mock::selling {
 
 // Loads the customers seed, registers the customers routes, then each loyalty and order sheet
 // route only where no earlier registrar holds the same method and path.
-void registerCustomersMocks(MockServer &server, MockDb &db,
-                            std::shared_ptr<SellingRulesPort> rules);
+void registerCustomersMocks(MockServer &server, MockDb &db, SellingRules rules);
 
 // The digits of a search text that can match a phone: Arabic-Indic digits read as ASCII, a
 // leading "00" or "0" dropped; nullopt when fewer than three digits are left.

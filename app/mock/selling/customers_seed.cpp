@@ -315,7 +315,7 @@ std::vector<json::object> customersAddressRows(MockDb &db)
     return out;
 }
 
-void loadCustomersSeed(MockDb &db, SellingRulesPort &rules)
+void loadCustomersSeed(MockDb &db, const SellingRules &rules)
 {
     if (db.hasTable(QStringLiteral("customer_addresses")))
         return;

@@ -14,7 +14,7 @@
 namespace velto::mock::selling {
 
 // Loads once per database: stops when "customer_addresses" exists.
-void loadCustomersSeed(MockDb &db, SellingRulesPort &rules);
+void loadCustomersSeed(MockDb &db, const SellingRules &rules);
 
 // The organisation's programme row, then the zamalek row.
 [[nodiscard]] const std::vector<boost::json::object> &customersProgramme();

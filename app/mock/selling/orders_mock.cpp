@@ -662,7 +662,7 @@ qint64 refundedOn(MockDb &db, const QString &orderId)
     return sum;
 }
 
-void registerOrdersMocks(MockServer &server, MockDb &db, SellingRulesPort &rules)
+void registerOrdersMocks(MockServer &server, MockDb &db, const SellingRules &rules)
 {
     loadOrdersSeed(db, rules);
     auto handlers = std::make_shared<OrdersHandlers>(db);

@@ -16,7 +16,7 @@
 namespace velto::mock::selling {
 
 // Loads the orders seed, then registers the routes.
-void registerOrdersMocks(MockServer &server, MockDb &db, SellingRulesPort &rules);
+void registerOrdersMocks(MockServer &server, MockDb &db, const SellingRules &rules);
 
 // The delivery sales report over delivery order rows, channels "in_mall" then "outside"; from
 // and to are echoed when given.

@@ -677,7 +677,7 @@ QString counterTill(QStringView branchKey, QStringView date)
     return MockSeed::tillId(branchKey, date, u"counter2");
 }
 
-void loadOrdersSeed(MockDb &db, SellingRulesPort &rules)
+void loadOrdersSeed(MockDb &db, const SellingRules &rules)
 {
     if (db.hasTable(QStringLiteral("order_details")))
         return;

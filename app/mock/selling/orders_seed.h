@@ -15,7 +15,7 @@ namespace velto::mock::selling {
 
 // Fills "orders", "order_details", "delivery_orders" and the counter tills once: nothing happens
 // when db already has an "order_details" table. Loads the selling seed first.
-void loadOrdersSeed(MockDb &db, SellingRulesPort &rules);
+void loadOrdersSeed(MockDb &db, const SellingRules &rules);
 // The id of a branch's counter till on a Cairo date.
 [[nodiscard]] QString counterTill(QStringView branchKey, QStringView date);
 

@@ -14,23 +14,23 @@
 
 namespace velto::mock::selling {
 
-void registerSellMocks(MockServer &server, MockDb &db, std::shared_ptr<SellingRulesPort> rules)
+void registerSellMocks(MockServer &server, MockDb &db, SellingRules rules)
 {
-    if (!rules)
-        throw std::invalid_argument("the selling mocks need the selling rules");
+    if (!rules.till || !rules.catalog)
+        throw std::invalid_argument("the selling mocks need the till and catalogue rules");
     ensureCoreTables(db);
-    loadSellSeed(db, *rules);
-    registerOrdersMocks(server, db, *rules);
+    loadSellSeed(db, rules);
+    registerOrdersMocks(server, db, rules);
     registerFloorMocks(server, db);
     registerBookingsMocks(server, db, rules);
     registerTillsMocks(server, db);
     registerCustomersMocks(server, db, std::move(rules));
 }
 
-MockRegistrar sellDemo(std::shared_ptr<SellingRulesPort> rules)
+MockRegistrar sellDemo(SellingRules rules)
 {
-    if (!rules)
-        throw std::invalid_argument("the selling mocks need the selling rules");
+    if (!rules.till || !rules.catalog)
+        throw std::invalid_argument("the selling mocks need the till and catalogue rules");
     MockRegistrar registrar;
     registrar.areaId = QStringLiteral("sell");
     registrar.tables = {

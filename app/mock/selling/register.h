@@ -15,12 +15,12 @@ class MockDb;
 
 namespace velto::mock::selling {
 
-class SellingRulesPort;
+struct SellingRules;
 
 // The seed and the handlers keep rules; throws std::invalid_argument without them.
-void registerSellMocks(MockServer &server, MockDb &db, std::shared_ptr<SellingRulesPort> rules);
+void registerSellMocks(MockServer &server, MockDb &db, SellingRules rules);
 // The selling area's entry ("sell") with the tables it fills, over the rules its seed and
 // handlers use; throws std::invalid_argument without them.
-[[nodiscard]] MockRegistrar sellDemo(std::shared_ptr<SellingRulesPort> rules);
+[[nodiscard]] MockRegistrar sellDemo(SellingRules rules);
 
 } // namespace velto::mock::selling

@@ -623,14 +623,14 @@ const std::vector<json::object> &transfers()
     return once(flag, rows, buildTransfers);
 }
 
-void loadInto(MockDb &db, SellingRulesPort &rules)
+void loadInto(MockDb &db, const SellingRules &rules)
 {
     db.table(QStringLiteral("floor_sections")).insertAll(sections());
     db.table(QStringLiteral("floor_tables")).insertAll(tables());
     std::vector<json::object> canonical = bookings();
     for (json::object &booking : canonical) {
         const QString phone = textAt(booking, "guest_phone");
-        booking["guest_phone"] = jsonString(rules.phoneCanonical(phone).value_or(phone));
+        booking["guest_phone"] = jsonString(rules.till->phoneCanonical(phone).value_or(phone));
     }
     db.table(QStringLiteral("bookings")).insertAll(canonical);
     MockTable &settings = db.table(QStringLiteral("booking_settings"));
@@ -642,7 +642,7 @@ void loadInto(MockDb &db, SellingRulesPort &rules)
 
 } // namespace SellSeed
 
-void loadSellSeed(MockDb &db, SellingRulesPort &rules)
+void loadSellSeed(MockDb &db, const SellingRules &rules)
 {
     if (db.hasTable(QStringLiteral("floor_tables")))
         return;

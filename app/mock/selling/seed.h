@@ -80,11 +80,11 @@ inline constexpr const char *kZamalekFloorStaff = "yasmin";
 [[nodiscard]] const std::vector<boost::json::object> &transfers();
 
 // Writes the seed's tables into db.
-void loadInto(MockDb &db, SellingRulesPort &rules);
+void loadInto(MockDb &db, const SellingRules &rules);
 } // namespace SellSeed
 
 // Loads the selling seed unless db already has a "floor_tables" table (even an empty one).
-void loadSellSeed(MockDb &db, SellingRulesPort &rules);
+void loadSellSeed(MockDb &db, const SellingRules &rules);
 // The first "booking_settings" row of the branch, the stored row itself; nullptr when none.
 [[nodiscard]] MockRow bookingSettingsRow(MockDb &db, const QString &branchId);
 

@@ -6,7 +6,7 @@
 #include "mock/server.h"
 #include "mock/team/reads.h"
 #include "mock/team/seed.h"
-#include "state/ports/rules.h"
+#include "state/ports/time.h"
 
 #include <algorithm>
 #include <cmath>
@@ -357,7 +357,7 @@ json::value atIso(std::optional<qint64> ms)
 
 } // namespace
 
-std::optional<qint64> teamWallClock(state::RulesPort &zones, const QString &zone,
+std::optional<qint64> teamWallClock(state::TimePort &zones, const QString &zone,
                                     const QString &date, const QString &time)
 {
     const QStringList parts = time.split(QLatin1Char(':'));
@@ -368,8 +368,8 @@ std::optional<qint64> teamWallClock(state::RulesPort &zones, const QString &zone
     return zones.localInstant(date.toStdString(), hour, minute, kCairo.toStdString());
 }
 
-std::optional<qint64> teamShiftEnd(state::RulesPort &zones, const QString &zone,
-                                   const QString &date, const QString &start, const QString &end)
+std::optional<qint64> teamShiftEnd(state::TimePort &zones, const QString &zone, const QString &date,
+                                   const QString &start, const QString &end)
 {
     const auto from = teamWallClock(zones, zone, date, start);
     const auto sameDay = teamWallClock(zones, zone, date, end);
@@ -380,8 +380,7 @@ std::optional<qint64> teamShiftEnd(state::RulesPort &zones, const QString &zone,
     return teamWallClock(zones, zone, teamAddDays(date, 1), end);
 }
 
-void registerAttendanceMocks(MockServer &server, MockDb &db,
-                             std::shared_ptr<state::RulesPort> zones)
+void registerAttendanceMocks(MockServer &server, MockDb &db, std::shared_ptr<state::TimePort> zones)
 {
     if (!zones)
         throw std::invalid_argument("The attendance answers need the zone rules");

@@ -9,7 +9,7 @@
 #include <optional>
 
 namespace velto::state {
-class RulesPort;
+class TimePort;
 } // namespace velto::state
 
 namespace velto::mock {
@@ -20,16 +20,16 @@ class MockDb;
 namespace velto::mock::team {
 
 // The instant a zone's clock shows time ("HH:MM…") on date; an unknown zone is read as Cairo.
-[[nodiscard]] std::optional<qint64> teamWallClock(state::RulesPort &zones, const QString &zone,
+[[nodiscard]] std::optional<qint64> teamWallClock(state::TimePort &zones, const QString &zone,
                                                   const QString &date, const QString &time);
 // A shift's scheduled end: a shift that ends at or before its start ends on the next calendar
 // day at its end time, which is not always 24 hours after that time today when the clocks change.
-[[nodiscard]] std::optional<qint64> teamShiftEnd(state::RulesPort &zones, const QString &zone,
+[[nodiscard]] std::optional<qint64> teamShiftEnd(state::TimePort &zones, const QString &zone,
                                                  const QString &date, const QString &start,
                                                  const QString &end);
 
 // zones answers the wall-clock questions of the scheduled times.
 void registerAttendanceMocks(MockServer &server, MockDb &db,
-                             std::shared_ptr<state::RulesPort> zones);
+                             std::shared_ptr<state::TimePort> zones);
 
 } // namespace velto::mock::team

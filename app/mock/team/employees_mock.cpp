@@ -6,9 +6,11 @@
 #include "mock/seed_ids.h"
 #include "mock/server.h"
 #include "mock/team/reads.h"
+#include "state/ports/till.h"
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 namespace velto::mock::team {
@@ -145,21 +147,22 @@ std::optional<QString> teIdValue(const json::object &body, std::string_view key)
     return QString::fromUtf8(value->get_string().c_str());
 }
 
-std::optional<QString> teCleanPhone(const MockRequest &request, const json::object &body)
+std::optional<QString> teCleanPhone(const MockRequest &request, const json::object &body,
+                                    state::TillPort &phones)
 {
     const auto text = teTrimmed(body, "phone");
     if (!text)
         return std::nullopt;
-    const auto canonical = teamCanonicalPhone(*text);
+    const auto canonical = phones.phoneCanonical(*text);
     if (!canonical)
         request.badRequest(QStringLiteral("phone number looks invalid"));
     return QLatin1Char('+') + *canonical;
 }
 
 void teRefuseTakenPhone(const MockRequest &request, const QString &phone,
-                        const std::optional<QString> &exceptId)
+                        const std::optional<QString> &exceptId, state::TillPort &phones)
 {
-    const auto wanted = teamCanonicalPhone(phone);
+    const auto wanted = phones.phoneCanonical(phone);
     const bool taken
         = static_cast<bool>(request.db().table(kEmployees).firstWhere([&](const json::object &row) {
               if (teamText(row, "org_id") != request.orgId()
@@ -168,7 +171,7 @@ void teRefuseTakenPhone(const MockRequest &request, const QString &phone,
                   return false;
               const json::value *stored = row.if_contains("phone");
               return stored && stored->is_string()
-                     && teamCanonicalPhone(teamText(row, "phone")) == wanted;
+                     && phones.phoneCanonical(teamText(row, "phone")) == wanted;
           }));
     if (taken)
         request.fail(MockResponse::error(
@@ -327,7 +330,7 @@ MockResponse teLinkable(const MockRequest &request)
     return MockResponse::ok(out);
 }
 
-MockResponse teCreate(const MockRequest &request)
+MockResponse teCreate(const MockRequest &request, state::TillPort &phones)
 {
     request.requireCap("hr.staff.create");
     const json::object body = request.json();
@@ -368,11 +371,11 @@ MockResponse teCreate(const MockRequest &request)
     if (!name)
         request.badRequest(QStringLiteral("name is required"));
 
-    std::optional<QString> phone = teCleanPhone(request, body);
+    std::optional<QString> phone = teCleanPhone(request, body, phones);
     if (!phone && user) {
         const json::value *userPhone = user->if_contains("phone");
         if (userPhone && userPhone->is_string()) {
-            if (const auto canonical = teamCanonicalPhone(teamText(*user, "phone")))
+            if (const auto canonical = phones.phoneCanonical(teamText(*user, "phone")))
                 phone = QLatin1Char('+') + *canonical;
         }
     }
@@ -382,7 +385,7 @@ MockResponse teCreate(const MockRequest &request)
     if (appAccess && !phone)
         request.badRequest(QStringLiteral("The staff app needs their WhatsApp number."));
     if (appAccess)
-        teRefuseTakenPhone(request, *phone, std::nullopt);
+        teRefuseTakenPhone(request, *phone, std::nullopt, phones);
 
     const auto salary = teSalary(request, body);
     // Only a persona that edits pay everywhere stores a salary.
@@ -445,7 +448,7 @@ MockResponse teCreate(const MockRequest &request)
     return MockResponse::created(teAsRead(request, stored));
 }
 
-MockResponse teUpdate(const MockRequest &request)
+MockResponse teUpdate(const MockRequest &request, state::TillPort &phones)
 {
     request.requireCap("hr.staff.edit");
     json::object &row = teSubject(request, "hr.staff.edit");
@@ -464,7 +467,7 @@ MockResponse teUpdate(const MockRequest &request)
 
     const json::value *storedPhone = row.if_contains("phone");
     const std::optional<QString> oldCanonical = storedPhone && storedPhone->is_string()
-                                                    ? teamCanonicalPhone(teamText(row, "phone"))
+                                                    ? phones.phoneCanonical(teamText(row, "phone"))
                                                     : std::nullopt;
     const bool oldApp = teIsTrue(row, "app_access");
 
@@ -472,7 +475,7 @@ MockResponse teUpdate(const MockRequest &request)
     std::optional<QString> newPhone;
     std::optional<QString> newCanonical = oldCanonical;
     if (bodyHasPhone) {
-        newPhone = teCleanPhone(request, body);
+        newPhone = teCleanPhone(request, body, phones);
         newCanonical = newPhone ? std::optional<QString>(newPhone->mid(1)) : std::nullopt;
     }
     const json::value *appValue = body.if_contains("app_access");
@@ -482,7 +485,7 @@ MockResponse teUpdate(const MockRequest &request)
         request.badRequest(QStringLiteral("The staff app needs their WhatsApp number."));
     const bool revoke = newCanonical != oldCanonical || newApp != oldApp;
     if (newApp && newPhone)
-        teRefuseTakenPhone(request, *newPhone, teamText(row, "id"));
+        teRefuseTakenPhone(request, *newPhone, teamText(row, "id"), phones);
 
     std::optional<std::vector<QString>> newBranches;
     if (const json::value *ids = body.if_contains("branch_ids"); ids && !ids->is_null()) {
@@ -647,37 +650,10 @@ void loadEmployeesSeed(MockDb &db)
 
 } // namespace
 
-std::optional<QString> teamCanonicalPhone(const QString &text)
+void registerEmployeesMocks(MockServer &server, MockDb &db, std::shared_ptr<state::TillPort> phones)
 {
-    if (text.toUcs4().size() > 32)
-        return std::nullopt;
-    QString digits;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x0660 && u <= 0x0669)
-            digits += QChar(u'0' + (u - 0x0660));
-        else if (u >= u'0' && u <= u'9')
-            digits += c;
-    }
-    if (digits.startsWith(QLatin1String("00")))
-        digits = digits.mid(2);
-    else if (!digits.startsWith(QLatin1String("20"))) {
-        if (digits.startsWith(QLatin1Char('0')))
-            digits = QStringLiteral("20") + digits.mid(1);
-        else if (digits.size() == 10 && digits.startsWith(QLatin1Char('1')))
-            digits = QStringLiteral("20") + digits;
-    }
-    if (digits.size() < 10 || digits.size() > 15)
-        return std::nullopt;
-    for (const char *mobile : {"2010", "2011", "2012", "2015"}) {
-        if (digits.startsWith(QLatin1String(mobile)) && digits.size() != 12)
-            return std::nullopt;
-    }
-    return digits;
-}
-
-void registerEmployeesMocks(MockServer &server, MockDb &db)
-{
+    if (!phones)
+        throw std::invalid_argument("the employee answers need the phone rule");
     loadEmployeesSeed(db);
     server.onOperation("list_employees", teList);
     server.onOperation("linkable_users", teLinkable);
@@ -685,8 +661,10 @@ void registerEmployeesMocks(MockServer &server, MockDb &db)
         request.requireCap("hr.staff.read");
         return MockResponse::ok(teAsRead(request, teSubject(request, "hr.staff.read")));
     });
-    server.onOperation("create_employee", teCreate);
-    server.onOperation("put_employee", teUpdate);
+    server.onOperation("create_employee",
+                       [phones](const MockRequest &request) { return teCreate(request, *phones); });
+    server.onOperation("put_employee",
+                       [phones](const MockRequest &request) { return teUpdate(request, *phones); });
     server.onOperation("delete_employee", teArchive);
     server.onOperation("revoke_device", [](const MockRequest &request) {
         request.requireCap("hr.staff.edit");

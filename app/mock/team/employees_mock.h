@@ -3,22 +3,22 @@
 // accounts, and department naming and removal. Seeds four bound devices and two linkable users.
 #pragma once
 
-#include <QString>
-
-#include <optional>
+#include <memory>
 
 namespace velto::mock {
 class MockServer;
 class MockDb;
 } // namespace velto::mock
 
+namespace velto::state {
+class TillPort;
+} // namespace velto::state
+
 namespace velto::mock::team {
 
-// Digits without "+": Egyptian numbers in national or international form become "20" and the
-// national number; none for text past 32 characters or digits the service does not accept.
-[[nodiscard]] std::optional<QString> teamCanonicalPhone(const QString &text);
-
-// Runs after the team seed, the team reads and the team set-up answers.
-void registerEmployeesMocks(MockServer &server, MockDb &db);
+// Runs after the team seed, the team reads and the team set-up answers. Phones are kept as "+"
+// and the till rule's canonical digits; throws std::invalid_argument without the rule.
+void registerEmployeesMocks(MockServer &server, MockDb &db,
+                            std::shared_ptr<state::TillPort> phones);
 
 } // namespace velto::mock::team

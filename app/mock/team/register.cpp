@@ -11,13 +11,16 @@
 #include "mock/team/seed.h"
 #include "mock/team/shifts_mock.h"
 
+#include <stdexcept>
+
 namespace velto::mock::team {
 
-void registerTeamMocks(MockServer &server, MockDb &db, std::shared_ptr<state::RulesPort> zones)
+void registerTeamMocks(MockServer &server, MockDb &db, std::shared_ptr<state::TimePort> zones,
+                       std::shared_ptr<state::TillPort> phones)
 {
     TeamSeed(db.seed()).loadInto(db);
     registerTeamReadMocks(server, db);
-    registerEmployeesMocks(server, db);
+    registerEmployeesMocks(server, db, std::move(phones));
     registerAttendanceMocks(server, db, std::move(zones));
     registerShiftsMocks(server, db);
     registerScheduleMocks(server, db);
@@ -25,8 +28,13 @@ void registerTeamMocks(MockServer &server, MockDb &db, std::shared_ptr<state::Ru
     registerRulesMocks(server, db);
 }
 
-MockRegistrar teamDemo(std::shared_ptr<state::RulesPort> zones)
+MockRegistrar teamDemo(std::shared_ptr<state::TimePort> zones,
+                       std::shared_ptr<state::TillPort> phones)
 {
+    if (!zones)
+        throw std::invalid_argument("the team mocks need the time rules");
+    if (!phones)
+        throw std::invalid_argument("the team mocks need the phone rule");
     MockRegistrar registrar;
     registrar.areaId = QStringLiteral("team");
     registrar.tables = {
@@ -56,9 +64,10 @@ MockRegistrar teamDemo(std::shared_ptr<state::RulesPort> zones)
         QStringLiteral("attendance_settings"),
         QStringLiteral("attendance_branch_rules"),
     };
-    registrar.answers = [zones = std::move(zones)](MockServer &server, MockDb &db) {
-        registerTeamMocks(server, db, zones);
-    };
+    registrar.answers
+        = [zones = std::move(zones), phones = std::move(phones)](MockServer &server, MockDb &db) {
+              registerTeamMocks(server, db, zones, phones);
+          };
     return registrar;
 }
 

@@ -7,7 +7,8 @@
 #include <memory>
 
 namespace velto::state {
-class RulesPort;
+class TillPort;
+class TimePort;
 } // namespace velto::state
 
 namespace velto::mock {
@@ -18,10 +19,12 @@ class MockDb;
 namespace velto::mock::team {
 
 // Runs after the administration answers, whose tables (employees, users, branches) it reads.
-// zones answers the wall-clock questions of scheduled shifts; throws std::invalid_argument
-// without it.
-void registerTeamMocks(MockServer &server, MockDb &db, std::shared_ptr<state::RulesPort> zones);
-// The team area's entry ("team") with the tables it fills, over zones.
-[[nodiscard]] MockRegistrar teamDemo(std::shared_ptr<state::RulesPort> zones);
+// zones answers the wall-clock questions of scheduled shifts, phones the staff's phone numbers;
+// throws std::invalid_argument without either.
+void registerTeamMocks(MockServer &server, MockDb &db, std::shared_ptr<state::TimePort> zones,
+                       std::shared_ptr<state::TillPort> phones);
+// The team area's entry ("team") with the tables it fills, over zones and phones.
+[[nodiscard]] MockRegistrar teamDemo(std::shared_ptr<state::TimePort> zones,
+                                     std::shared_ptr<state::TillPort> phones);
 
 } // namespace velto::mock::team

@@ -1,7 +1,5 @@
 #include "orders/data/lines.h"
 
-#include "orders/data/rules.h"
-
 #include <boost/json.hpp>
 
 #include <cmath>
@@ -157,7 +155,8 @@ bool isStaffDrinkLine(const api::OrderItemFull &line)
     return line.staffCompMinor.value_or(0) >= 1 || present(line.staffDrinkId);
 }
 
-std::optional<StaffDrinkLine> staffDrinkLine(OrdersRulesPort &rules, const api::OrderItemFull &line)
+std::optional<StaffDrinkLine> staffDrinkLine(state::CatalogPort &rules,
+                                             const api::OrderItemFull &line)
 {
     if (!isStaffDrinkLine(line))
         return std::nullopt;
@@ -234,7 +233,7 @@ OrderRewards orderRewards(const api::OrderFull &order)
     return rewards;
 }
 
-OrderCogs orderCogs(OrdersRulesPort &rules, const api::OrderFull &order)
+OrderCogs orderCogs(state::CatalogPort &rules, const api::OrderFull &order)
 {
     OrderCogs cogs;
     for (const auto &line : order.items) {
@@ -244,7 +243,7 @@ OrderCogs orderCogs(OrdersRulesPort &rules, const api::OrderFull &order)
             cogs.partial = true;
     }
     cogs.grossProfit = order.totalAmount - cogs.cogs;
-    cogs.marginRatio = rules.margin(cogs.cogs, order.totalAmount);
+    cogs.marginRatio = rules.margin(order.totalAmount, cogs.cogs);
     return cogs;
 }
 

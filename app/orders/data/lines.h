@@ -3,7 +3,7 @@
 // order references. Pure functions over the service's order records.
 #pragma once
 
-#include "orders/data/rules.h"
+#include "state/ports/catalog.h"
 
 #include "api/client/orders.h"
 #include "state/format/dash_format.h"
@@ -89,7 +89,7 @@ struct OrderCogs
                                      const std::optional<api::JsonObject> &translations,
                                      const QString &locale);
 [[nodiscard]] bool isStaffDrinkLine(const api::OrderItemFull &line);
-[[nodiscard]] std::optional<StaffDrinkLine> staffDrinkLine(OrdersRulesPort &rules,
+[[nodiscard]] std::optional<StaffDrinkLine> staffDrinkLine(state::CatalogPort &rules,
                                                            const api::OrderItemFull &line);
 [[nodiscard]] std::int64_t orderStaffComp(const QList<api::OrderItemFull> &lines);
 [[nodiscard]] std::int64_t addonNormalTotal(const api::OrderItemAddon &addon);
@@ -97,7 +97,7 @@ struct OrderCogs
                                                const QString &lineId);
 [[nodiscard]] std::int64_t orderDealsTotal(const QList<api::OrderDeal> &deals);
 [[nodiscard]] OrderRewards orderRewards(const api::OrderFull &order);
-[[nodiscard]] OrderCogs orderCogs(OrdersRulesPort &rules, const api::OrderFull &order);
+[[nodiscard]] OrderCogs orderCogs(state::CatalogPort &rules, const api::OrderFull &order);
 [[nodiscard]] std::optional<QString> discountAttribution(const state::Translator &t,
                                                          const api::OrderFull &order);
 [[nodiscard]] std::optional<QString> bpsLabel(std::optional<std::int64_t> bps);

@@ -181,7 +181,7 @@ QString exportMeta(const QString &branchName, const OrdersExportFilters &filters
 }
 
 QList<state::ExcelSheet>
-buildExportSheets(std::shared_ptr<OrdersRulesPort> rules, const state::DashFormat &format,
+buildExportSheets(std::shared_ptr<state::CatalogPort> rules, const state::DashFormat &format,
                   const std::set<ExportGrain> &grains, const QString &language,
                   const QList<api::OrderExport> &orders, const state::Translator &t)
 {

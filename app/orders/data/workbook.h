@@ -2,7 +2,7 @@
 // grains (orders, lines, payments, stock deductions and their totals).
 #pragma once
 
-#include "orders/data/rules.h"
+#include "state/ports/catalog.h"
 
 #include "api/client/orders.h"
 #include "state/exports/excel.h"
@@ -58,7 +58,7 @@ struct ExportPreset
 // deductionsRaw, deductionsAgg.
 // The rules are kept by the sheets' columns, which are read when the workbook is written.
 [[nodiscard]] QList<state::ExcelSheet>
-buildExportSheets(std::shared_ptr<OrdersRulesPort> rules, const state::DashFormat &format,
+buildExportSheets(std::shared_ptr<state::CatalogPort> rules, const state::DashFormat &format,
                   const std::set<ExportGrain> &grains, const QString &language,
                   const QList<api::OrderExport> &orders, const state::Translator &t);
 [[nodiscard]] QString exportMeta(const QString &branchName, const OrdersExportFilters &filters,

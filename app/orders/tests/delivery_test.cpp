@@ -79,7 +79,7 @@ TEST(DeliveryContact, PhoneDisplayAndNote)
         {"", ""},
     };
     for (const auto &p : phones)
-        EXPECT_EQ(phoneDisplay(*fixture.ordersRules, QString::fromUtf8(p.phone)),
+        EXPECT_EQ(phoneDisplay(*fixture.till, QString::fromUtf8(p.phone)),
                   QString::fromUtf8(p.shown))
             << p.phone;
 
@@ -87,16 +87,16 @@ TEST(DeliveryContact, PhoneDisplayAndNote)
     api::DeliveryOrder delivery = record(QStringLiteral("ready"));
     delivery.customerName = QStringLiteral("Salma");
     delivery.customerPhone = QStringLiteral("01012345678");
-    const QString contact = deliveryContact(*fixture.ordersRules, delivery);
+    const QString contact = deliveryContact(*fixture.till, delivery);
     EXPECT_EQ(contact, QStringLiteral("Salma · ")
                            + state::ltr(QString::fromUtf8("+20\u00A0101\u00A0234\u00A05678")));
-    EXPECT_EQ(contactNoteText(*fixture.ordersRules, t, delivery, QStringLiteral("Karim")),
+    EXPECT_EQ(contactNoteText(*fixture.till, t, delivery, QStringLiteral("Karim")),
               t(QStringLiteral("customers.orderedBy")) + QStringLiteral(" Karim ")
                   + t(QStringLiteral("customers.orderedFor")) + QLatin1Char(' ') + contact);
-    EXPECT_EQ(contactNoteText(*fixture.ordersRules, t, delivery, QString()),
+    EXPECT_EQ(contactNoteText(*fixture.till, t, delivery, QString()),
               t(QStringLiteral("customers.orderedForSomeoneElse")) + QLatin1Char(' ') + contact);
     delivery.customerPhone.clear();
-    EXPECT_EQ(deliveryContact(*fixture.ordersRules, delivery), QStringLiteral("Salma"));
+    EXPECT_EQ(deliveryContact(*fixture.till, delivery), QStringLiteral("Salma"));
 }
 
 TEST(DeliveryLocation, MapSearchCarriesThePlainCoordinates)

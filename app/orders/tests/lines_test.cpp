@@ -88,12 +88,12 @@ TEST(OrderLines, StaffDrinksRewardsAndCostOfGoods)
     o2.price = 300;
     drink.addons = {addon};
     drink.optionals = {o1, o2};
-    EXPECT_EQ(staffDrinkLine(*fixture.ordersRules, drink), (StaffDrinkLine{4500, 3000, 1500}));
+    EXPECT_EQ(staffDrinkLine(*fixture.catalog, drink), (StaffDrinkLine{4500, 3000, 1500}));
     auto plain = line("l2");
     plain.staffDrinkId = QString();
-    EXPECT_FALSE(staffDrinkLine(*fixture.ordersRules, plain));
+    EXPECT_FALSE(staffDrinkLine(*fixture.catalog, plain));
     plain.staffDrinkId = QStringLiteral("sd");
-    EXPECT_EQ(staffDrinkLine(*fixture.ordersRules, plain), (StaffDrinkLine{0, 0, 0}));
+    EXPECT_EQ(staffDrinkLine(*fixture.catalog, plain), (StaffDrinkLine{0, 0, 0}));
 
     api::OrderFull order;
     order.totalAmount = 0;
@@ -103,7 +103,7 @@ TEST(OrderLines, StaffDrinksRewardsAndCostOfGoods)
     auto missing = line("b");
     missing.isReward = true;
     order.items = {costed, missing};
-    const OrderCogs cogs = orderCogs(*fixture.ordersRules, order);
+    const OrderCogs cogs = orderCogs(*fixture.catalog, order);
     EXPECT_EQ(cogs.cogs, 400);
     EXPECT_TRUE(cogs.partial);
     EXPECT_FALSE(cogs.marginRatio);
@@ -127,11 +127,11 @@ TEST(OrderSheetSummary, LinesFollowTheOrder)
     order.status = QStringLiteral("voided");
     order.loyaltyCustomerId = QStringLiteral("m1");
     std::vector<QString> keys;
-    for (const auto &summary : orderSummaryLines(*fixture.ordersRules, t, format, order))
+    for (const auto &summary : orderSummaryLines(*fixture.catalog, t, format, order))
         keys.push_back(summary.key);
     EXPECT_EQ(keys, (std::vector<QString>{QStringLiteral("subtotal"), QStringLiteral("rewards"),
                                           QStringLiteral("tip"), QStringLiteral("total")}));
-    const auto lines = orderSummaryLines(*fixture.ordersRules, t, format, order);
+    const auto lines = orderSummaryLines(*fixture.catalog, t, format, order);
     EXPECT_EQ(lines[1].value, state::kMissingText);
     EXPECT_TRUE(lines.back().struck);
 }
@@ -150,7 +150,7 @@ TEST(OrdersExportSheets, PaymentsCountEachOrderTotalOnce)
     card.method = QStringLiteral("card");
     card.amount = 2000;
     order.payments = {cash, card};
-    const auto sheets = buildExportSheets(fixture.container->read(ordersRulesProvider),
+    const auto sheets = buildExportSheets(fixture.container->read(state::catalogPortProvider),
                                           fixture.container->read(state::formatProvider),
                                           {ExportGrain::Payment}, QStringLiteral("en"), {order}, t);
     ASSERT_EQ(sheets.size(), 1);
@@ -173,7 +173,7 @@ TEST(OrdersExportSheets, DeductionTotalsGroupByIngredientAndUnit)
         R"([{"ingredient_name":"Milk","quantity":1,"unit":"l"},{"ingredient_name":"Milk","quantity":200,"unit":"ml"}])");
     order.items = {item, item, item};
     const auto sheets
-        = buildExportSheets(fixture.container->read(ordersRulesProvider),
+        = buildExportSheets(fixture.container->read(state::catalogPortProvider),
                             fixture.container->read(state::formatProvider),
                             {ExportGrain::Deduction}, QStringLiteral("en"), {order}, t);
     ASSERT_EQ(sheets.size(), 2);

@@ -9,7 +9,7 @@
 #include "state/scope/state.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/gateways.h"
-#include "state/testing/tz_rules_port.h"
+#include "state/testing/time_port.h"
 
 #include "api/request.h"
 #include "platform/clock.h"
@@ -72,7 +72,7 @@ public:
 struct AreaFixture
 {
     std::shared_ptr<const state::Strings> strings;
-    state::testing::TzRules rules;
+    state::testing::TzTime rules;
     std::shared_ptr<state::testing::MemoryPreferences> preferences;
     std::shared_ptr<state::testing::FakeTransport> transport;
     std::shared_ptr<platform::FakeClock> clock; // 2026-05-12 10:00 UTC

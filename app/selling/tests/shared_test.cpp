@@ -9,7 +9,7 @@
 
 #include "api/exception.h"
 #include "state/format/dash_format.h"
-#include "state/testing/tz_rules_port.h"
+#include "state/testing/time_port.h"
 
 #include <QMainWindow>
 #include <QPainterPath>
@@ -53,7 +53,7 @@ TEST(SellingLabels, BookingStatusFallsBackToItsWordsAndTone)
 TEST(SellingLabels, StayIsElapsedMinutesOrADash)
 {
     const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo",
-                                   std::make_shared<state::testing::TzRulesPort>());
+                                   std::make_shared<state::testing::TzTimePort>());
     EXPECT_EQ(fmtStay(format, 0), QStringLiteral("—"));
     EXPECT_EQ(fmtStay(format, -5), QStringLiteral("—"));
     EXPECT_EQ(fmtStay(format, 45), format.fmtElapsedMs(45 * 60000));

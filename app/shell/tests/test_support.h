@@ -13,7 +13,7 @@
 #include "state/testing/gateways.h"
 #include "state/testing/run_task.h"
 #include "state/testing/session_gateway.h"
-#include "state/testing/tz_rules_port.h"
+#include "state/testing/time_port.h"
 
 #include "api/exception.h"
 #include "platform/provider_async.h"
@@ -34,7 +34,7 @@ inline void settle(int rounds = 40)
 
 struct ShellFixture
 {
-    velto::state::testing::TzRules rules;
+    velto::state::testing::TzTime rules;
     std::shared_ptr<velto::state::testing::FakeSessionGateway> gateway
         = std::make_shared<velto::state::testing::FakeSessionGateway>();
     std::shared_ptr<velto::state::testing::MemoryPreferences> preferences

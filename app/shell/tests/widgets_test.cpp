@@ -13,8 +13,12 @@
 #include "test_support.h"
 
 #include "shell/area_providers.h"
+#include "shell/kit_localization.h"
 #include "state/offline/store_alert.h"
 #include "state/scope/state.h"
+#include "state/testing/catalog_port.h"
+#include "state/testing/sulvane_port.h"
+#include "state/testing/time_port.h"
 
 #include "design/theme.h"
 #include "design/tokens/motion.h"
@@ -23,7 +27,6 @@
 #include "kit/dates.h"
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
-#include "kit/foundation/rules_port.h"
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/toast.h"
@@ -775,35 +778,21 @@ TEST_F(ShellWidgetTest, PagesFadeInAfterTheFirstScreen)
     EXPECT_EQ(PageFade::of(view->currentPage()), nullptr);
 }
 
-// The kit's calendar asks the week's first day of the native rules: Saturday here.
-class SaturdayWeeks : public kit::DashRulesPort
-{
-public:
-    std::optional<QString> weekStart(const QString &day) override
-    {
-        const QDate date = QDate::fromString(day, Qt::ISODate);
-        if (!date.isValid())
-            return std::nullopt;
-        return date.addDays(-((date.dayOfWeek() + 1) % 7)).toString(Qt::ISODate);
-    }
-    std::optional<kit::DashPayPeriod> payPeriod(const QString &, qint64) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> foodCostBand(qint64, qint64) override { return std::nullopt; }
-};
-
 TEST_F(ShellWidgetTest, PeriodPickerFeedsTheKitPickerAndChangesTheScope)
 {
     fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
     auto *w = host(1280);
-    // The kit's picker finds the rules in the formats of the scope it is under, as in the app.
+    // The kit's picker finds the rules in the formats of the scope it is under, as in the app:
+    // the native rules start the week on Saturday.
     kit::DashKitLocalizations::install(
-        w,
-        kit::DashKitLocalizations(kit::DashKitStrings::forLanguage(QStringLiteral("en")),
-                                  kit::DashKitFormats(QStringLiteral("en"), QStringLiteral("EGP"),
-                                                      std::make_shared<SaturdayWeeks>()),
-                                  {}));
+        w, kit::DashKitLocalizations(
+               kit::DashKitStrings::forLanguage(QStringLiteral("en")),
+               kit::DashKitFormats(
+                   QStringLiteral("en"), QStringLiteral("EGP"),
+                   dashKitRules(std::make_shared<velto::state::testing::TzTimePort>(),
+                                std::make_shared<velto::state::testing::LocalSulvanePort>(),
+                                std::make_shared<velto::state::testing::LocalCatalogPort>())),
+               {}));
     auto *period = new DashPeriodPicker(*fixture.container, false, w);
     w->show();
     velto::shell::testing::settle();
@@ -973,7 +962,7 @@ TEST(CopyrightYearTest, CairoYearAndArabicDigits)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        velto::state::testing::TzRules rules;
+        velto::state::testing::TzTime rules;
         EXPECT_EQ(copyrightYearText(rules, system_clock::time_point(c.at), QStringLiteral("en")),
                   QString::fromUtf8(c.english));
         EXPECT_EQ(copyrightYearText(rules, system_clock::time_point(c.at), QStringLiteral("ar")),

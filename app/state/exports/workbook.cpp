@@ -175,7 +175,7 @@ std::optional<QString> excelNumFmt(std::optional<ExcelColumnType> type)
     return std::nullopt;
 }
 
-boost::json::value excelCellValue(RulesPort &rules, const ExportValue &value,
+boost::json::value excelCellValue(TimePort &rules, const ExportValue &value,
                                   std::optional<ExcelColumnType> type, const std::string &zone)
 {
     if (std::holds_alternative<std::monostate>(value))

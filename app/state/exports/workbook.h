@@ -71,7 +71,7 @@ struct WorkbookSpec
 // "A" for 0, "Z" for 25, "AA" for 26.
 [[nodiscard]] QString excelColumnLetters(int index);
 // Dates and times become spreadsheet serials of their wall-clock time in `zone`.
-[[nodiscard]] boost::json::value excelCellValue(RulesPort &rules, const ExportValue &value,
+[[nodiscard]] boost::json::value excelCellValue(TimePort &rules, const ExportValue &value,
                                                 std::optional<ExcelColumnType> type,
                                                 const std::string &zone);
 

@@ -1,6 +1,6 @@
 #include "state/format/dash_format.h"
 
-#include "state/ports/rules.h"
+#include "state/ports/time.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -38,7 +38,7 @@ bool isMissingDate(const DateValue &value)
 
 } // namespace
 
-DashFormat::DashFormat(QString locale, std::string timezone, std::shared_ptr<RulesPort> rules,
+DashFormat::DashFormat(QString locale, std::string timezone, std::shared_ptr<TimePort> rules,
                        Clock now)
     : m_locale(std::move(locale))
     , m_timezone(std::move(timezone))
@@ -46,7 +46,7 @@ DashFormat::DashFormat(QString locale, std::string timezone, std::shared_ptr<Rul
     , m_now(std::move(now))
 {}
 
-RulesPort &DashFormat::rules() const
+TimePort &DashFormat::rules() const
 {
     if (!m_rules)
         throw PortStateError("Cannot call the native rules: the formatter has none");
@@ -408,7 +408,7 @@ double piastresToEgp(double piastres)
     return piastres / 100.0;
 }
 
-QString dayBoundaryISO(RulesPort &rules, const std::string &zone, int year, int month0, int day,
+QString dayBoundaryISO(TimePort &rules, const std::string &zone, int year, int month0, int day,
                        bool endOfDay)
 {
     const std::string date = normalisedDateText(year, month0, day);
@@ -450,7 +450,7 @@ QString initials(const QString &name)
     return first.left(length).toUpper();
 }
 
-double toExcelDateSerial(RulesPort &rules, Instant instant, const std::string &zone)
+double toExcelDateSerial(TimePort &rules, Instant instant, const std::string &zone)
 {
     const Instant wall = inZone(rules, instant, zone);
     const double millis = double(floorMillis(wall));

@@ -43,12 +43,12 @@ class DashFormat
 {
 public:
     // `rules` answers the zone questions; without one they raise PortStateError.
-    DashFormat(QString locale, std::string timezone, std::shared_ptr<RulesPort> rules,
+    DashFormat(QString locale, std::string timezone, std::shared_ptr<TimePort> rules,
                Clock now = {});
 
     [[nodiscard]] const QString &locale() const { return m_locale; }
     [[nodiscard]] const std::string &timezone() const { return m_timezone; }
-    [[nodiscard]] RulesPort &rules() const;
+    [[nodiscard]] TimePort &rules() const;
     [[nodiscard]] QString currency() const { return QStringLiteral("EGP"); }
     [[nodiscard]] bool isArabic() const;
     [[nodiscard]] QString icuLocale() const;
@@ -105,7 +105,7 @@ private:
 
     QString m_locale;
     std::string m_timezone;
-    std::shared_ptr<RulesPort> m_rules;
+    std::shared_ptr<TimePort> m_rules;
     Clock m_now;
 };
 
@@ -119,13 +119,13 @@ inline constexpr std::int64_t kMaxPiastres = 9'007'199'254'740'991;
 // converting a value past the integer range is undefined. Every typed amount comes through here.
 [[nodiscard]] std::optional<std::int64_t> checkedPiastres(double pounds, std::int64_t limit);
 [[nodiscard]] double piastresToEgp(double piastres);
-[[nodiscard]] QString dayBoundaryISO(RulesPort &rules, const std::string &zone, int year,
-                                     int month0, int day, bool endOfDay = false);
+[[nodiscard]] QString dayBoundaryISO(TimePort &rules, const std::string &zone, int year, int month0,
+                                     int day, bool endOfDay = false);
 [[nodiscard]] double rateOf(const QString &kind, std::int64_t amount,
                             std::optional<double> rate = {});
 [[nodiscard]] QString fmtUnit(const std::optional<QString> &unit);
 [[nodiscard]] QString initials(const QString &name);
-[[nodiscard]] double toExcelDateSerial(RulesPort &rules, Instant instant, const std::string &zone);
+[[nodiscard]] double toExcelDateSerial(TimePort &rules, Instant instant, const std::string &zone);
 [[nodiscard]] QString ltr(const QString &text);
 [[nodiscard]] QString rtl(const QString &text);
 [[nodiscard]] QString isolate(const QString &text);

@@ -97,7 +97,7 @@ std::size_t PeriodRange::hash() const
     return qHash(m_from) * 31 + qHash(m_to);
 }
 
-PeriodRange rangeForPreset(RulesPort &rules, ScopePreset preset, const std::string &zone,
+PeriodRange rangeForPreset(TimePort &rules, ScopePreset preset, const std::string &zone,
                            Instant now)
 {
     const auto today = civilFields(inZone(rules, now, zone));
@@ -128,7 +128,7 @@ PeriodRange rangeForPreset(RulesPort &rules, ScopePreset preset, const std::stri
                        dayBoundaryISO(rules, zone, y, m0, lastDay, true));
 }
 
-PeriodRange customDaysRange(RulesPort &rules, const std::string &zone, CalendarDay first,
+PeriodRange customDaysRange(TimePort &rules, const std::string &zone, CalendarDay first,
                             CalendarDay last)
 {
     return PeriodRange(dayBoundaryISO(rules, zone, first.year, first.month - 1, first.day),

@@ -49,9 +49,9 @@ struct CalendarDay
 };
 
 // Raises std::invalid_argument for ScopePreset::Custom.
-[[nodiscard]] PeriodRange rangeForPreset(RulesPort &rules, ScopePreset preset,
+[[nodiscard]] PeriodRange rangeForPreset(TimePort &rules, ScopePreset preset,
                                          const std::string &zone, Instant now);
-[[nodiscard]] PeriodRange customDaysRange(RulesPort &rules, const std::string &zone,
+[[nodiscard]] PeriodRange customDaysRange(TimePort &rules, const std::string &zone,
                                           CalendarDay first, CalendarDay last);
 
 } // namespace velto::state

@@ -1,6 +1,6 @@
 #include "state/format/time_zones.h"
 
-#include "state/ports/rules.h"
+#include "state/ports/time.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -143,7 +143,7 @@ Instant utcDate(int year, int month0, int day)
     return Instant{normalisedDays(year, month0, day).time_since_epoch()};
 }
 
-Instant inZone(RulesPort &rules, Instant instant, const std::string &zone)
+Instant inZone(TimePort &rules, Instant instant, const std::string &zone)
 {
     const std::int64_t millis = floorMillis(instant);
     auto parts = rules.localParts(millis, zone);
@@ -212,13 +212,13 @@ Instant periodInstant(const QString &text)
     return *instant;
 }
 
-bool isKnownTimezone(RulesPort &rules, const std::string &zone)
+bool isKnownTimezone(TimePort &rules, const std::string &zone)
 {
     return rules.localParts(0, zone).has_value();
 }
 
-Instant wallClock(RulesPort &rules, const std::string &zone, int year, int month0, int day,
-                  int hour, int minute)
+Instant wallClock(TimePort &rules, const std::string &zone, int year, int month0, int day, int hour,
+                  int minute)
 {
     const std::string date = normalisedDateText(year, month0, day);
     auto millis = rules.localInstant(date, hour, minute, zone);

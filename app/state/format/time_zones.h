@@ -2,7 +2,7 @@
 // through the rules port; an unknown zone silently behaves as "Africa/Cairo". Safe during drawing.
 #pragma once
 
-#include "state/ports/rules.h"
+#include "state/ports/time.h"
 
 #include <QString>
 
@@ -37,7 +37,7 @@ using DateValue = std::variant<std::monostate, Instant, double, std::int64_t, st
 [[nodiscard]] std::int64_t floorMillis(Instant instant);
 [[nodiscard]] Instant instantFromMillis(std::int64_t epochMs);
 
-[[nodiscard]] Instant inZone(RulesPort &rules, Instant instant, const std::string &zone);
+[[nodiscard]] Instant inZone(TimePort &rules, Instant instant, const std::string &zone);
 [[nodiscard]] QString isoString(Instant instant);
 // Raises std::invalid_argument for a finite number beyond ±8.64e15 ms; nothing for anything else
 // that does not read.
@@ -45,8 +45,8 @@ using DateValue = std::variant<std::monostate, Instant, double, std::int64_t, st
 // A period bound's ISO-8601 text as an instant; a text without a zone counts as UTC. Throws
 // std::invalid_argument for a text that does not read.
 [[nodiscard]] Instant periodInstant(const QString &text);
-[[nodiscard]] bool isKnownTimezone(RulesPort &rules, const std::string &zone);
-[[nodiscard]] Instant wallClock(RulesPort &rules, const std::string &zone, int year, int month0,
+[[nodiscard]] bool isKnownTimezone(TimePort &rules, const std::string &zone);
+[[nodiscard]] Instant wallClock(TimePort &rules, const std::string &zone, int year, int month0,
                                 int day, int hour = 0, int minute = 0);
 
 // Calendar fields of a UTC instant or wall-clock value.

@@ -5,7 +5,7 @@
 namespace velto::state {
 
 namespace {
-CalendarDay localDayOf(RulesPort &rules, Instant instant, const QString &zone)
+CalendarDay localDayOf(TimePort &rules, Instant instant, const QString &zone)
 {
     const auto local = civilFields(inZone(rules, instant, zone.toStdString()));
     return CalendarDay{local.year, local.month, local.day};
@@ -13,7 +13,7 @@ CalendarDay localDayOf(RulesPort &rules, Instant instant, const QString &zone)
 } // namespace
 
 PeriodPickerModel periodPickerModel(const Translator &t, const Scope &scope, Instant now,
-                                    RulesPort &rules)
+                                    TimePort &rules)
 {
     PeriodPickerModel model;
     for (auto preset : {ScopePreset::Today, ScopePreset::Yesterday, ScopePreset::Last7Days,

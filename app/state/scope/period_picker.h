@@ -31,7 +31,7 @@ struct PeriodPickerModel
 };
 
 [[nodiscard]] PeriodPickerModel periodPickerModel(const Translator &t, const Scope &scope,
-                                                  Instant now, RulesPort &rules);
+                                                  Instant now, TimePort &rules);
 // A preset chosen in the control; an unknown id changes nothing.
 [[nodiscard]] QCoro::Task<> pickPeriodPreset(ScopeNotifier &scope, const QString &id);
 

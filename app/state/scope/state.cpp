@@ -232,7 +232,7 @@ QCoro::Task<> ScopeNotifier::setCustomDays(CalendarDay first, CalendarDay last)
 {
     const QString zone = ref().read(activeTimezoneProvider);
     const auto range
-        = customDaysRange(*ref().read(rulesPortProvider), zone.toStdString(), first, last);
+        = customDaysRange(*ref().read(timePortProvider), zone.toStdString(), first, last);
     return setCustomRange(range.from(), range.to());
 }
 
@@ -299,7 +299,7 @@ const platform::Provider<QString> activeTimezoneProvider{
                 org = *orgValue.value();
         }
         if (!branches && !org) {
-            if (stored && isKnownTimezone(*ref.watch(rulesPortProvider), stored->toStdString()))
+            if (stored && isKnownTimezone(*ref.watch(timePortProvider), stored->toStdString()))
                 return *stored;
             return QString::fromLatin1(kFallbackZone);
         }
@@ -314,7 +314,7 @@ const platform::Provider<DashFormat> formatProvider{
         const QString locale = ref.watch(localeProvider);
         const QString zone = ref.watch(activeTimezoneProvider);
         const auto clock = ref.watch(platform::clockProvider);
-        return DashFormat(locale, zone.toStdString(), ref.watch(rulesPortProvider), [clock] {
+        return DashFormat(locale, zone.toStdString(), ref.watch(timePortProvider), [clock] {
             return std::chrono::time_point_cast<std::chrono::microseconds>(clock->now());
         });
     }};
@@ -327,7 +327,7 @@ const platform::Provider<PeriodRange> periodRangeProvider{
             return *state.custom;
         const auto preset
             = state.preset == ScopePreset::Custom ? ScopePreset::Last30Days : state.preset;
-        return rangeForPreset(*ref.watch(rulesPortProvider), preset, zone.toStdString(),
+        return rangeForPreset(*ref.watch(timePortProvider), preset, zone.toStdString(),
                               scopeNow(ref));
     }};
 

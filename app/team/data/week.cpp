@@ -1,6 +1,6 @@
 #include "team/data/week.h"
 
-#include "state/ports/rules.h"
+#include "state/ports/time.h"
 #include "state/scope/state.h"
 
 #include "platform/clock.h"
@@ -121,7 +121,7 @@ QString summarizeDays(const QList<int> &days, const QStringList &shortNames,
     return parts.join(separator);
 }
 
-QString isoDaysFromToday(state::RulesPort &rules, int days, std::int64_t epochMs,
+QString isoDaysFromToday(state::TimePort &rules, int days, std::int64_t epochMs,
                          const QString &zone)
 {
     auto today = rules.businessDate(epochMs, zone.toStdString());
@@ -136,7 +136,7 @@ QString teamTodayIsoOf(const platform::Ref &ref, int days)
     const auto now = ref.read(platform::clockProvider)->now();
     const auto epochMs
         = std::chrono::floor<std::chrono::milliseconds>(now.time_since_epoch()).count();
-    return isoDaysFromToday(*ref.read(state::rulesPortProvider), days, epochMs, zone);
+    return isoDaysFromToday(*ref.read(state::timePortProvider), days, epochMs, zone);
 }
 
 QString teamTodayIsoOf(platform::ProviderContainer &container, int days)
@@ -145,7 +145,7 @@ QString teamTodayIsoOf(platform::ProviderContainer &container, int days)
     const auto now = container.read(platform::clockProvider)->now();
     const auto epochMs
         = std::chrono::floor<std::chrono::milliseconds>(now.time_since_epoch()).count();
-    return isoDaysFromToday(*container.read(state::rulesPortProvider), days, epochMs, zone);
+    return isoDaysFromToday(*container.read(state::timePortProvider), days, epochMs, zone);
 }
 
 } // namespace velto::team

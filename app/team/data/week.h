@@ -15,7 +15,7 @@ class Ref;
 } // namespace velto::platform
 
 namespace velto::state {
-class RulesPort;
+class TimePort;
 } // namespace velto::state
 
 namespace velto::team {
@@ -43,7 +43,7 @@ inline constexpr int kSaturdayFirst[7] = {6, 0, 1, 2, 3, 4, 5};
 // The short name of a weekday from the Saturday-first list.
 [[nodiscard]] QString weekdayName(int day, const QStringList &shortNames);
 // The business date of the instant in zone (Cairo when the zone is not known), n days on.
-[[nodiscard]] QString isoDaysFromToday(state::RulesPort &rules, int days, std::int64_t epochMs,
+[[nodiscard]] QString isoDaysFromToday(state::TimePort &rules, int days, std::int64_t epochMs,
                                        const QString &zone);
 // The same for now in the scope's zone, read once without watching.
 [[nodiscard]] QString teamTodayIsoOf(const platform::Ref &ref, int days = 0);

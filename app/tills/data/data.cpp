@@ -2,11 +2,12 @@
 
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
-#include "state/ports/rules.h"
+#include "state/ports/time.h"
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
 
 #include <chrono>
+#include <limits>
 
 namespace velto::tills {
 
@@ -154,7 +155,30 @@ QString discrepancyText(const state::DashFormat &format, std::optional<qint64> a
     return format.fmtMoneySigned(double(*amount));
 }
 
-std::optional<api::ApiDateTime> startOfToday(state::RulesPort &rules, api::ApiDateTime now,
+std::optional<ReconcileRefusal> reconcileRefusal(state::TillPort &rules,
+                                                 const std::vector<ReconcileTotal> &totals,
+                                                 const QList<api::ReconciliationInput> &lines)
+{
+    std::vector<ReconcileInput> inputs;
+    inputs.reserve(std::size_t(lines.size()));
+    for (const auto &line : lines) {
+        ReconcileInput input;
+        input.method = line.method;
+        input.status = line.status;
+        if (line.declaredAmount) {
+            if (*line.declaredAmount > std::numeric_limits<std::int32_t>::max()
+                || *line.declaredAmount < std::numeric_limits<std::int32_t>::min())
+                return ReconcileRefusal{kAmountTooLargeCode, line.method};
+            input.declaredAmount = std::int32_t(*line.declaredAmount);
+        }
+        input.note = line.note;
+        inputs.push_back(std::move(input));
+    }
+    // Rows are checked one at a time, so the cash side of the rule is left at zero.
+    return rules.reconcileRefusal(totals, 0, 0, std::nullopt, inputs);
+}
+
+std::optional<api::ApiDateTime> startOfToday(state::TimePort &rules, api::ApiDateTime now,
                                              const QString &zone)
 {
     const std::string name

@@ -8,6 +8,7 @@
 #include "api/client/tills.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
+#include "state/ports/till.h"
 #include "state/scope/all_branches.h"
 
 #include "platform/provider_async.h"
@@ -20,7 +21,7 @@
 #include <vector>
 
 namespace velto::state {
-class RulesPort;
+class TimePort;
 } // namespace velto::state
 
 namespace velto::tills {
@@ -43,6 +44,10 @@ struct TillsListKey
 using TillsQuery = std::vector<std::pair<QString, QString>>;
 using TillsQueryPatch = std::vector<std::pair<QString, std::optional<QString>>>;
 
+using state::ReconcileInput;
+using state::ReconcileRefusal;
+using state::ReconcileTotal;
+
 // A copy of `current` with the patch applied in order: a present, non-empty value sets the key
 // (in place, or appended), anything else removes it.
 [[nodiscard]] TillsQuery patchQuery(const TillsQuery &current, const TillsQueryPatch &patch);
@@ -60,10 +65,17 @@ void warmTillReport(platform::ProviderContainer &container, const QString &tillI
 [[nodiscard]] QString discrepancyText(const state::DashFormat &format,
                                       std::optional<qint64> amount);
 
+// The rule's answer for the lines, asked with the totals; none when they are acceptable. A
+// declared amount past the bridge's 32-bit count is refused here without asking.
+[[nodiscard]] std::optional<ReconcileRefusal>
+reconcileRefusal(state::TillPort &rules, const std::vector<ReconcileTotal> &totals,
+                 const QList<api::ReconciliationInput> &lines);
+inline const QString kAmountTooLargeCode = QStringLiteral("RECONCILIATION_AMOUNT_TOO_LARGE");
+
 // The first instant of today in the zone, through the native day rule (in a gap at midnight,
 // the first instant that exists). None when the zone is unknown.
 [[nodiscard]] std::optional<api::ApiDateTime>
-startOfToday(state::RulesPort &rules, api::ApiDateTime now, const QString &zone);
+startOfToday(state::TimePort &rules, api::ApiDateTime now, const QString &zone);
 
 } // namespace velto::tills
 

@@ -71,27 +71,6 @@ TEST(TillsAmounts, ReadsPoundsAndRefusesNumbersPastTheRange)
     }
 }
 
-TEST(TillsReconcileRefusal, PassesLinesToTheRuleAndRefusesAmountsPastTheBridge)
-{
-    testing::TillsFixture fixture;
-    ReconcileTotal total;
-    total.method = QStringLiteral("card");
-    api::ReconciliationInput line;
-    line.method = QStringLiteral("card");
-    line.status = QStringLiteral("disagreed");
-    line.note = QStringLiteral("short");
-    EXPECT_EQ(reconcileRefusal(*fixture.tillRules, {total}, {line})->code,
-              std::optional<QString>(QStringLiteral("RECONCILIATION_AMOUNT_REQUIRED")));
-    line.declaredAmount = 5000;
-    EXPECT_EQ(reconcileRefusal(*fixture.tillRules, {total}, {line}), std::nullopt);
-    const int calls = fixture.tillRules->calls;
-    line.declaredAmount = qint64(1) << 32;
-    const auto refusal = reconcileRefusal(*fixture.tillRules, {total}, {line});
-    ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->code, std::optional<QString>(kAmountTooLargeCode));
-    EXPECT_EQ(fixture.tillRules->calls, calls); // never narrowed and sent
-}
-
 class TillsProvidersTest : public ::testing::Test
 {
 protected:

@@ -2,7 +2,7 @@
 // as the native core does, a user who may read, force-close and delete tills, and JSON tills.
 #pragma once
 
-#include "tills/rules.h"
+#include "tills/data/data.h"
 
 #include "orders/testing/sell_fixture.h"
 
@@ -15,7 +15,8 @@
 #include "state/testing/fake_transport.h"
 #include "state/testing/gateways.h"
 #include "state/testing/run_task.h"
-#include "state/testing/tz_rules_port.h"
+#include "state/testing/till_port.h"
+#include "state/testing/time_port.h"
 
 #include "api/exception.h"
 #include "platform/widgets/providers.h"
@@ -32,34 +33,10 @@ namespace velto::tills::testing {
 
 using namespace velto::orders::testing;
 
-// The native reconciliation refusal: per input, a disagreed one without an amount, then one
-// whose note is blank.
-class LocalTillsRules : public TillsRulesPort
-{
-public:
-    int calls = 0;
-    std::optional<ReconcileRefusal>
-    reconcileRefusal(const std::vector<ReconcileTotal> &,
-                     const std::vector<ReconcileInput> &inputs) override
-    {
-        ++calls;
-        for (const auto &input : inputs) {
-            if (input.status.trimmed() != QStringLiteral("disagreed"))
-                continue;
-            if (!input.declaredAmount)
-                return ReconcileRefusal{QStringLiteral("RECONCILIATION_AMOUNT_REQUIRED"),
-                                        input.method};
-            if (!input.note || input.note->trimmed().isEmpty())
-                return ReconcileRefusal{QStringLiteral("RECONCILIATION_NOTE_REQUIRED"),
-                                        input.method};
-        }
-        return std::nullopt;
-    }
-};
-
 struct TillsFixture : SellFixture
 {
-    std::shared_ptr<LocalTillsRules> tillRules = std::make_shared<LocalTillsRules>();
+    std::shared_ptr<state::testing::LocalTillPort> tillRules
+        = std::make_shared<state::testing::LocalTillPort>();
 
     TillsFixture()
     {
@@ -70,7 +47,8 @@ struct TillsFixture : SellFixture
 
     [[nodiscard]] std::vector<platform::Override> areaOverrides() const override
     {
-        return {tillsRulesProvider.overrideWithValue(std::shared_ptr<TillsRulesPort>(tillRules))};
+        return {
+            state::tillPortProvider.overrideWithValue(std::shared_ptr<state::TillPort>(tillRules))};
     }
 };
 

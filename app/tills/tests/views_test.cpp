@@ -8,7 +8,7 @@
 #include "kit/display.h"
 #include "kit/foundation/overlay_layer.h"
 #include "kit/overlays.h"
-#include "state/testing/tz_rules_port.h"
+#include "state/testing/time_port.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -263,7 +263,7 @@ TEST(TillReportRules, OrderRangesHeldOrdersAndOpeningEdits)
 // the teller; an overnight till keeps the close's date.
 TEST(TillRangeText, SameDayClosesShowTheirTimeAlone)
 {
-    state::testing::TzRules rules;
+    state::testing::TzTime rules;
     const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo", rules);
     const auto at = [](const char *text) { return *api::parseApiDateTime(text); };
     const struct

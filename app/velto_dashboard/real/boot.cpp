@@ -1,5 +1,6 @@
 #include "velto_dashboard/real/boot.h"
 
+#include "bridge_client/bridge_ports.h"
 #include "design/states.h"
 #include "design/theme.h"
 #include "mock/clock.h"
@@ -16,7 +17,10 @@
 #include "state/i18n/providers.h"
 #include "state/modules/reconnect.h"
 #include "state/offline/store_alert.h"
-#include "state/ports/rules.h"
+#include "state/ports/catalog.h"
+#include "state/ports/sulvane.h"
+#include "state/ports/till.h"
+#include "state/ports/time.h"
 #include "state/query/transport_chain.h"
 #include "state/scope/offline_readers.h"
 #include "state/session/state.h"
@@ -24,7 +28,6 @@
 #include "velto_dashboard/real/bad_store.h"
 #include "velto_dashboard/real/boot_marks.h"
 #include "velto_dashboard/real/library.h"
-#include "velto_dashboard/real/rules_port.h"
 
 #include "shell/services.h"
 
@@ -433,11 +436,18 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
     overrides.push_back(shell::areaOpenersProvider.overrideWithValue(openers));
     overrides.push_back(state::stringsProvider.overrideWithValue(strings));
     overrides.push_back(bridge_client::dashboardBridgeProvider.overrideWithValue(bridge));
+    // The native rules, by domain; one asked before the library is in takes it at once.
+    const bridge_client::BridgeArrival arrive = [library] { library->takeNow(); };
+    auto time = bridge_client::bridgeTimePort(bridge, arrive);
+    auto till = bridge_client::bridgeTillPort(bridge, arrive);
+    auto catalog = bridge_client::bridgeCatalogPort(bridge, arrive);
+    auto pay = bridge_client::bridgeSulvanePort(bridge, arrive);
     overrides.push_back(
-        shell::dashKitRulesProvider.overrideWithValue(std::shared_ptr<kit::DashRulesPort>(
-            std::make_shared<BridgeKitRulesPort>(bridge, library))));
-    overrides.push_back(state::rulesPortProvider.overrideWithValue(
-        std::make_shared<BridgeRulesPort>(bridge, library)));
+        shell::dashKitRulesProvider.overrideWithValue(shell::dashKitRules(time, pay, catalog)));
+    overrides.push_back(state::timePortProvider.overrideWithValue(std::move(time)));
+    overrides.push_back(state::tillPortProvider.overrideWithValue(std::move(till)));
+    overrides.push_back(state::catalogPortProvider.overrideWithValue(std::move(catalog)));
+    overrides.push_back(state::sulvanePortProvider.overrideWithValue(std::move(pay)));
     for (const shell::DashArea &area : *areas)
         overrides.insert(overrides.end(), area.overrides.begin(), area.overrides.end());
     for (platform::Override &areaPort : options.overrides)

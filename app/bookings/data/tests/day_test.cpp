@@ -1,7 +1,7 @@
 #include "bookings/data/bookings.h"
 #include "bookings/data/day.h"
 
-#include "state/testing/tz_rules_port.h"
+#include "state/testing/time_port.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ TEST(BookingDays, WindowFollowsTheWeekdaysHours)
 
 TEST(BookingDays, TodayAndClockTimesInTheBranchZone)
 {
-    state::testing::TzRulesPort rules;
+    state::testing::TzTimePort rules;
     // 23:30 UTC is already the next day in Cairo.
     EXPECT_EQ(serviceToday(rules, utcMs(2024, 1, 10, 23, 30), "Africa/Cairo"),
               QStringLiteral("2024-01-11"));
@@ -115,7 +115,7 @@ TEST(BookingTimeline, TicksAndSpansArePercentsOfTheWindow)
     EXPECT_EQ(late.front().hour, 12);
     EXPECT_EQ(late.back().hour, 23);
 
-    state::testing::TzRulesPort rules;
+    state::testing::TzTimePort rules;
     const QString day = QStringLiteral("2024-01-10"); // Cairo is UTC+2
     const DayWindow window{720, 1440};
     const auto at = [&](int hour, int minute) { return utcMs(2024, 1, 10, hour - 2, minute); };

@@ -12,6 +12,7 @@
 #include "mock/server.h"
 #include "platform/testing/run_task.h"
 #include "state/data/core_providers.h"
+#include "state/testing/catalog_port.h"
 
 #include <boost/json/serialize.hpp>
 
@@ -99,8 +100,8 @@ struct SaveService
     }
 
     QString org = mock::SeedIds::oakrunOrg();
-    std::shared_ptr<mock::selling::testing::TestPhoneRule> rules
-        = std::make_shared<mock::selling::testing::TestPhoneRule>();
+    std::shared_ptr<state::testing::LocalCatalogPort> rules
+        = std::make_shared<state::testing::LocalCatalogPort>();
     std::shared_ptr<mock::MockServer> server;
     std::shared_ptr<api::DashboardApi> api;
     platform::ProviderContainer container;

@@ -9,6 +9,7 @@
 #include "mock/server.h"
 #include "platform/testing/run_task.h"
 #include "state/data/core_providers.h"
+#include "state/testing/catalog_port.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,8 @@ struct MenuQueries
         return platform::testing::runTask(platform::readFuture(container, provider));
     }
 
-    std::shared_ptr<mock::selling::testing::TestPhoneRule> rules
-        = std::make_shared<mock::selling::testing::TestPhoneRule>();
+    std::shared_ptr<state::testing::LocalCatalogPort> rules
+        = std::make_shared<state::testing::LocalCatalogPort>();
     std::shared_ptr<mock::MockServer> server;
     QList<api::ApiRequest> requests;
     std::shared_ptr<Counting> counting;

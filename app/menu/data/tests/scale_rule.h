@@ -1,14 +1,16 @@
-// The native quantity rule as the menu data tests use it: quantity × factor rounded to
-// thousandths, halves away from zero.
+// The native quantity rule as the menu data tests use it: the catalogue fake's (quantity × factor
+// rounded to thousandths, halves away from zero).
 #pragma once
 
 #include "state/format/menu_text.h"
+#include "state/testing/catalog_port.h"
 
-#include <cmath>
+#include <memory>
 
 namespace velto::menu::testing {
 
 inline const state::ScaleQty kScaleQty
-    = [](double quantity, double factor) { return std::round(quantity * factor * 1000) / 1000; };
+    = [catalog = std::make_shared<state::testing::LocalCatalogPort>()](
+          double quantity, double factor) { return catalog->scaleQty(quantity, factor); };
 
 } // namespace velto::menu::testing

@@ -4,7 +4,9 @@
 #include "mock/selling/tests/test_support.h"
 #include "mock/server.h"
 #include "platform/testing/program_folder.h"
-#include "state/testing/tz_rules_port.h"
+#include "state/testing/catalog_port.h"
+#include "state/testing/till_port.h"
+#include "state/testing/time_port.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -77,17 +79,19 @@ std::set<std::string> operationsCalledUnder(const QString &appSource)
     return called;
 }
 
-std::shared_ptr<state::RulesPort> zones()
+// The demo answers over the fakes of the native rules.
+std::vector<MockRegistrar> demoAnswers()
 {
-    return std::make_shared<state::testing::TzRulesPort>();
+    return areaDemoAnswers(std::make_shared<state::testing::LocalTillPort>(),
+                           std::make_shared<state::testing::LocalCatalogPort>(),
+                           std::make_shared<state::testing::TzTimePort>());
 }
 
 std::shared_ptr<MockServer> assembledService()
 {
     auto server = std::make_shared<MockServer>(std::make_shared<MockContext>(
         MockClock(), std::nullopt, selling::testing::sharedTestSeed()));
-    registerMockAreas(
-        *server, areaDemoAnswers(std::make_shared<selling::testing::TestPhoneRule>(), zones()));
+    registerMockAreas(*server, demoAnswers());
     return server;
 }
 
@@ -112,8 +116,7 @@ TEST(AreaDemoAnswersTest, EveryOperationTheAppCallsHasAnAnswer)
 
 TEST(AreaDemoAnswersTest, EachAreaIsListedOnceAndAssemblesWithOneOwnerPerOperation)
 {
-    const auto registrars
-        = areaDemoAnswers(std::make_shared<selling::testing::TestPhoneRule>(), zones());
+    const auto registrars = demoAnswers();
     std::set<QString> ids;
     for (const MockRegistrar &registrar : registrars)
         EXPECT_TRUE(ids.insert(registrar.areaId).second) << registrar.areaId.toStdString();
@@ -128,9 +131,14 @@ TEST(AreaDemoAnswersTest, EachAreaIsListedOnceAndAssemblesWithOneOwnerPerOperati
     EXPECT_THROW(registerMockAreas(*server, {registrars.back()}), MockArgumentError);
 }
 
-TEST(AreaDemoAnswersTest, WithoutTheSellingRulesTheListIsRefused)
+TEST(AreaDemoAnswersTest, WithoutARulePortTheListIsRefused)
 {
-    EXPECT_THROW((void)areaDemoAnswers(nullptr, zones()), std::invalid_argument);
+    const auto till = std::make_shared<state::testing::LocalTillPort>();
+    const auto catalog = std::make_shared<state::testing::LocalCatalogPort>();
+    const auto time = std::make_shared<state::testing::TzTimePort>();
+    EXPECT_THROW((void)areaDemoAnswers(nullptr, catalog, time), std::invalid_argument);
+    EXPECT_THROW((void)areaDemoAnswers(till, nullptr, time), std::invalid_argument);
+    EXPECT_THROW((void)areaDemoAnswers(till, catalog, nullptr), std::invalid_argument);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ using namespace selling;
 // A database with the phone and quantity rules installed.
 struct CatalogFixture
 {
-    selling::testing::TestPhoneRule rules;
+    state::testing::LocalCatalogPort rules;
     MockContext context;
     MockDb &db = context.db();
     CatalogMenuData data{db, rules};

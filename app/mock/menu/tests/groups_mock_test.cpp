@@ -243,7 +243,7 @@ TEST(GroupsMockTest, OptionRecipeLinesAreCheckedAndOrdered)
 // An item's attachments, as the assembled catalogue answers them.
 TEST(GroupsMockTest, AttachmentsReplaceTogetherOrNotAtAll)
 {
-    auto rules = std::make_shared<TestPhoneRule>();
+    auto rules = std::make_shared<state::testing::LocalCatalogPort>();
     auto server = std::make_shared<MockServer>(std::make_shared<MockContext>(
         MockClock(), std::nullopt, selling::testing::sharedTestSeed()));
     registerCatalogMenuMocks(*server, server->context().db(), rules);

@@ -222,7 +222,7 @@ TEST(StudioMockTest, ViewShowsQuantitiesWithThreeDecimalsAndSteps)
 TEST(StudioMockTest, WholeDemoSetupListsFullItemsWithSizes)
 {
     MenuService s;
-    selling::registerSellMocks(*s.server, s.db(), s.rules);
+    selling::registerSellMocks(*s.server, s.db(), selling::testing::localRules());
     const json::value items
         = s.answer(request("GET", QStringLiteral("/menu-items"), {},
                            {{QStringLiteral("org_id"), {SeedIds::oakrunOrg()}},

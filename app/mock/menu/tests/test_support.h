@@ -1,6 +1,6 @@
 // Helpers of the menu mock tests: a demo service with the catalogue mocks registered over the
-// selling tests' quantity rules, the typed client over it, and raw requests for bodies the typed
-// client cannot send.
+// catalogue rules computed as the native rules do, the typed client over it, and raw requests for
+// bodies the typed client cannot send.
 #pragma once
 
 #include "api/client/facade.h"
@@ -10,6 +10,7 @@
 #include "mock/selling/tests/test_support.h"
 #include "mock/server.h"
 #include "platform/testing/run_task.h"
+#include "state/testing/catalog_port.h"
 
 #include <boost/json/parse.hpp>
 
@@ -17,8 +18,6 @@
 #include <stdexcept>
 
 namespace velto::mock::menu::testing {
-
-using selling::testing::TestPhoneRule;
 
 struct MenuService
 {
@@ -47,7 +46,8 @@ struct MenuService
                                                    static_cast<std::size_t>(response.body.size())));
     }
 
-    std::shared_ptr<TestPhoneRule> rules = std::make_shared<TestPhoneRule>();
+    std::shared_ptr<state::testing::LocalCatalogPort> rules
+        = std::make_shared<state::testing::LocalCatalogPort>();
     std::shared_ptr<MockServer> server;
     api::DashboardApi api;
 };

@@ -9,6 +9,7 @@
 #include "mock/selling/tests/test_support.h"
 #include "mock/server.h"
 #include "platform/testing/run_task.h"
+#include "state/testing/catalog_port.h"
 
 #include <boost/json/parse.hpp>
 
@@ -26,7 +27,7 @@ struct OffersService
     {
         registerMockAreas(
             *server, {admin::adminDemo(),
-                      menu::catalogMenuDemo(std::make_shared<selling::testing::TestPhoneRule>()),
+                      menu::catalogMenuDemo(std::make_shared<state::testing::LocalCatalogPort>()),
                       catalogOffersDemo()});
     }
 

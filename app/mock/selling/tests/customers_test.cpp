@@ -76,7 +76,7 @@ TEST(SellingCustomersSeedTest, SourcesAddressesAndStampHistories)
                              QStringLiteral("loyalty_settings"), QStringLiteral("loyalty_members"),
                              QStringLiteral("loyalty_ledger")};
     const QString digest = digestOf(db, tables);
-    loadCustomersSeed(db, *service.rules);
+    loadCustomersSeed(db, service.rules);
     EXPECT_EQ(digestOf(db, tables), digest);
 
     for (const auto &[index, source] : std::map<std::size_t, const char *>{
@@ -470,7 +470,7 @@ TEST(SellingRegistrarTest, EarlierRegistrarsKeepSharedRoutes)
     // Alone, the customers registrar serves the order sheet itself.
     MockServer alone(std::make_shared<MockContext>());
     ensureCoreTables(alone.context().db());
-    registerCustomersMocks(alone, alone.context().db(), std::make_shared<TestPhoneRule>());
+    registerCustomersMocks(alone, alone.context().db(), localRules());
     const QString order
         = textAt(*alone.context().db().table(QStringLiteral("orders")).rows().front(), "id");
     const MockResponse sheet

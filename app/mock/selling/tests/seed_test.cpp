@@ -64,12 +64,12 @@ TEST(SellingSeedTest, SeededTablesHaveAFixedDigestWhateverLoadsFirst)
 
     // The orders seed asked first loads the selling seed itself; the registrar then loads nothing
     // twice, and registering again is refused without touching a row.
-    const auto rules = std::make_shared<testing::TestPhoneRule>();
+    const SellingRules rules = testing::localRules();
     MockServer server(std::make_shared<MockContext>());
     MockDb &db = server.context().db();
     ensureCoreTables(db);
     (void)db.table(QStringLiteral("tills")).rows();
-    loadOrdersSeed(db, *rules);
+    loadOrdersSeed(db, rules);
     registerSellMocks(server, db, rules);
     EXPECT_THROW(registerSellMocks(server, db, rules), MockArgumentError);
     EXPECT_EQ(digestOf(db), digest);
@@ -80,8 +80,15 @@ TEST(SellingSeedTest, WithoutRulesTheRegistrarRefusesBeforeSeedingAnything)
     MockServer server(std::make_shared<MockContext>());
     MockDb &db = server.context().db();
     const QStringList routes = server.routes();
-    EXPECT_THROW(registerSellMocks(server, db, nullptr), std::invalid_argument);
-    EXPECT_THROW((void)sellDemo(nullptr), std::invalid_argument);
+    // Either port missing is refused.
+    SellingRules noCatalog = testing::localRules();
+    noCatalog.catalog = nullptr;
+    SellingRules noTill = testing::localRules();
+    noTill.till = nullptr;
+    for (const SellingRules &rules : {SellingRules{}, noCatalog, noTill}) {
+        EXPECT_THROW(registerSellMocks(server, db, rules), std::invalid_argument);
+        EXPECT_THROW((void)sellDemo(rules), std::invalid_argument);
+    }
     EXPECT_FALSE(db.hasTable(QStringLiteral("floor_tables")));
     EXPECT_EQ(server.routes(), routes);
 }

@@ -15,7 +15,7 @@ namespace json = boost::json;
 // so on the nights the clocks change that is not the same day's end plus 24 hours.
 TEST(TeamShiftEnd, NightsWhenCairoChangesItsClocks)
 {
-    velto::state::testing::TzRules zones;
+    velto::state::testing::TzTime zones;
     struct Row
     {
         const char *date;

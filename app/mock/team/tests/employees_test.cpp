@@ -1,4 +1,3 @@
-#include "mock/team/employees_mock.h"
 #include "mock/team/reads.h"
 #include "mock/team/seed.h"
 #include "test_support.h"
@@ -11,36 +10,6 @@ using namespace velto::mock;
 using namespace velto::mock::team;
 using namespace velto::mock::team::testing;
 namespace json = boost::json;
-
-TEST(TeamCanonicalPhone, OneFormForEveryWayOfWritingANumber)
-{
-    struct Row
-    {
-        const char *text;
-        std::optional<const char *> canonical;
-    };
-    const Row rows[] = {
-        {"01012345678", "201012345678"},
-        {"+201012345678", "201012345678"},
-        {"00201012345678", "201012345678"},
-        {"010-1234 5678", "201012345678"},
-        {"٠١٠١٢٣٤٥٦٧٨", "201012345678"},
-        {"1012345678", "201012345678"},  // ten digits beginning 1 get the country code
-        {"2010123456789", std::nullopt}, // an Egyptian mobile has exactly twelve digits
-        {"20101234567", std::nullopt},
-        {"0223456789", "20223456789"}, // a landline keeps its length
-        {"123", std::nullopt},
-        {"0101234567800000000000000000000000", std::nullopt}, // past 32 characters
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.text);
-        const auto canonical = teamCanonicalPhone(QString::fromUtf8(row.text));
-        if (row.canonical)
-            EXPECT_EQ(canonical, QString::fromLatin1(*row.canonical));
-        else
-            EXPECT_EQ(canonical, std::nullopt);
-    }
-}
 
 class TeamEmployeesTest : public ::testing::Test
 {

@@ -183,7 +183,8 @@ TEST_F(TeamSeedTest, ASecondLoadChangesNothing)
         before.push_back(tableText(db, table));
     seed.loadInto(db);
     // Registering again is refused after its seed step, which adds nothing.
-    EXPECT_THROW(registerTeamMocks(*service.server, db, service.zones), MockArgumentError);
+    EXPECT_THROW(registerTeamMocks(*service.server, db, service.zones, service.phones),
+                 MockArgumentError);
     for (std::size_t i = 0; i < std::size(tables); ++i) {
         SCOPED_TRACE(tables[i]);
         EXPECT_EQ(tableText(db, tables[i]), before[i]);

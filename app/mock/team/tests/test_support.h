@@ -6,7 +6,8 @@
 #include "mock/server.h"
 #include "mock/team/register.h"
 #include "platform/testing/run_task.h"
-#include "state/testing/tz_rules_port.h"
+#include "state/testing/till_port.h"
+#include "state/testing/time_port.h"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -21,12 +22,15 @@ struct TeamService
         = std::make_shared<MockServer>(std::make_shared<MockContext>());
 
     // The zone rules from the system zone database, as the native rules answer them.
-    state::testing::TzRules zones;
+    state::testing::TzTime zones;
+    // The staff's phone numbers, canonical as the native till rule makes them.
+    std::shared_ptr<state::testing::LocalTillPort> phones
+        = std::make_shared<state::testing::LocalTillPort>();
 
     TeamService()
     {
         admin::registerAdminMocks(*server, db());
-        registerTeamMocks(*server, db(), zones);
+        registerTeamMocks(*server, db(), zones, phones);
     }
 
     [[nodiscard]] MockDb &db() const { return server->context().db(); }

@@ -1,6 +1,6 @@
 #include "state/blocks/delivery_channels.h"
 
-#include "state/testing/tz_rules_port.h"
+#include "state/testing/time_port.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 class DeliveryChannelsTest : public ::testing::Test
 {
 protected:
-    velto::state::testing::TzRules rules;
+    velto::state::testing::TzTime rules;
     DashFormat format{"en", "Africa/Cairo", rules};
     Translator t{
         std::make_shared<const Strings>(StringTables{{"en",

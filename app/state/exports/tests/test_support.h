@@ -4,7 +4,7 @@
 #include "platform/testing/run_task.h"
 #include "state/exports/exporter.h"
 #include "state/testing/gateways.h"
-#include "state/testing/tz_rules_port.h"
+#include "state/testing/time_port.h"
 
 #include <boost/json/serialize.hpp>
 
@@ -80,7 +80,7 @@ protected:
                             translator, clock);
     }
 
-    velto::state::testing::TzRules rules;
+    velto::state::testing::TzTime rules;
     Instant clockNow = instantAt("2024-03-05T12:00:00Z");
     Clock clock = [this] { return clockNow; };
     std::shared_ptr<RecordingExportGateway> exportGateway

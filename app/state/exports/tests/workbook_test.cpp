@@ -208,7 +208,7 @@ TEST(ExcelNumFmtTest, FormatPerType)
 
 TEST(ExcelCellValueTest, ConversionsByType)
 {
-    velto::state::testing::TzRules rules;
+    velto::state::testing::TzTime rules;
     using T = ExcelColumnType;
     const struct
     {
@@ -256,7 +256,7 @@ TEST(ExcelCellValueTest, ConversionsByType)
 
 TEST(ExcelCellValueTest, DatesAreSerialsInTheZone)
 {
-    velto::state::testing::TzRules rules;
+    velto::state::testing::TzTime rules;
     // Midnight UTC read as 02:00 in Cairo (two hours ahead in March 2024).
     const auto dateOnly
         = excelCellValue(rules, QString("2024-03-05"), ExcelColumnType::Date, "Africa/Cairo");

@@ -1,6 +1,6 @@
 #include "state/format/dash_format.h"
 
-#include "state/testing/tz_rules_port.h"
+#include "state/testing/time_port.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ Instant instantAt(const char *text)
 class DashFormatTest : public ::testing::Test
 {
 protected:
-    velto::state::testing::TzRules rules;
+    velto::state::testing::TzTime rules;
     Instant clockNow = instantAt("2024-03-05T10:00:00Z");
     DashFormat english{"en", "Africa/Cairo", rules, [this] { return clockNow; }};
     DashFormat arabic{"ar", "Africa/Cairo", rules, [this] { return clockNow; }};

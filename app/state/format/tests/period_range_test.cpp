@@ -1,6 +1,6 @@
 #include "state/format/period_range.h"
 
-#include "state/testing/tz_rules_port.h"
+#include "state/testing/time_port.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ Instant rangeNow(const char *text)
 class PeriodRangeTest : public ::testing::Test
 {
 protected:
-    velto::state::testing::TzRules rules;
+    velto::state::testing::TzTime rules;
     const std::string cairo = "Africa/Cairo";
     Instant noon = rangeNow("2024-03-01T10:00:00Z");
 };

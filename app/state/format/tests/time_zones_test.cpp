@@ -1,8 +1,8 @@
 #include "state/format/time_zones.h"
 
 #include "state/format/dash_format.h"
-#include "state/ports/rules.h"
-#include "state/testing/tz_rules_port.h"
+#include "state/ports/time.h"
+#include "state/testing/time_port.h"
 
 #include "platform/provider_container.h"
 
@@ -24,7 +24,7 @@ Instant at(const char *text)
 class TimeZonesTest : public ::testing::Test
 {
 protected:
-    velto::state::testing::TzRules rules;
+    velto::state::testing::TzTime rules;
 };
 
 TEST_F(TimeZonesTest, InZoneGivesCairoWallClock)
@@ -98,7 +98,7 @@ TEST(TimeZonesNoPortTest, ZoneCallsRaiseUntilStartUpProvidesTheRules)
     EXPECT_EQ(bare.fmtNumber(12), "12");
     EXPECT_THROW((void)bare.cairoNow(), PortStateError);
     velto::platform::ProviderContainer container;
-    EXPECT_THROW((void)container.read(rulesPortProvider), std::logic_error);
+    EXPECT_THROW((void)container.read(timePortProvider), std::logic_error);
 }
 
 TEST_F(TimeZonesTest, PeriodInstantReadsIsoTextAndRefusesTheRest)

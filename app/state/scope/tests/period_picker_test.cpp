@@ -1,7 +1,7 @@
 #include "state/scope/period_picker.h"
 
 #include "state/scope/state.h"
-#include "state/testing/tz_rules_port.h"
+#include "state/testing/time_port.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 
 TEST(PeriodPickerTest, FivePresetsAndLocalDates)
 {
-    velto::state::testing::TzRules rules;
+    velto::state::testing::TzTime rules;
     const Translator t(
         std::make_shared<const Strings>(StringTables{{"en", {{"scope.preset.7d", "7 days"}}}}),
         "en");

@@ -7,7 +7,7 @@
 #include "state/testing/gateways.h"
 #include "state/testing/run_task.h"
 #include "state/testing/session_gateway.h"
-#include "state/testing/tz_rules_port.h"
+#include "state/testing/time_port.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ std::string branchJson(const char *id, const char *kind, bool active, const char
 class ScopeTest : public ::testing::Test
 {
 protected:
-    velto::state::testing::TzRules rules;
+    velto::state::testing::TzTime rules;
     std::string branchesAnswer = "[" + branchJson("s1", "branch", true, "Africa/Cairo") + ","
                                  + branchJson("w1", "warehouse", true, "Asia/Dubai") + "]";
     std::shared_ptr<velto::state::testing::FakeTransport> transport

@@ -2,7 +2,7 @@
 
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
-#include "state/testing/tz_rules_port.h"
+#include "state/testing/time_port.h"
 
 #include "api/exception.h"
 
@@ -58,7 +58,7 @@ std::exception_ptr refusal(int status, std::optional<QString> code, json::object
 TEST(TeamAttendanceErrors, CodesVariantsAndFallbacks)
 {
     const state::Translator t = englishTexts();
-    state::testing::TzRules rules;
+    state::testing::TzTime rules;
     const state::DashFormat format{"en", "Africa/Cairo", rules};
     struct Row
     {

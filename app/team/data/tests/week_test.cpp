@@ -2,7 +2,7 @@
 #include "team/data/week.h"
 
 #include "state/format/dash_format.h"
-#include "state/testing/tz_rules_port.h"
+#include "state/testing/time_port.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ TEST(TeamWeek, SummariesRunSaturdayFirst)
 
 TEST(TeamWeek, TodayFallsBackToCairoForAnUnknownZone)
 {
-    state::testing::TzRules rules;
+    state::testing::TzTime rules;
     // 2026-10-08 22:30 UTC is already the 9th in Cairo.
     const std::int64_t late = 1'791'498'600'000;
     EXPECT_EQ(isoDaysFromToday(*rules.port, 0, late, QStringLiteral("Africa/Cairo")),
@@ -92,7 +92,7 @@ TEST(TeamFormat, HoursMinutesAndSpans)
 
 TEST(TeamFormat, SignedElapsedMinutesKeepTheArabicIsolateFirst)
 {
-    state::testing::TzRules rules;
+    state::testing::TzTime rules;
     const state::DashFormat english{"en", "Africa/Cairo", rules};
     const state::DashFormat arabic{"ar", "Africa/Cairo", rules};
     EXPECT_EQ(fmtMinutes(english, -90), QStringLiteral(u"−1h 30m"));

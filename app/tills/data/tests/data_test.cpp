@@ -1,6 +1,7 @@
 #include "tills/data/data.h"
 
-#include "state/testing/tz_rules_port.h"
+#include "state/testing/till_port.h"
+#include "state/testing/time_port.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST(TillsQueryPatch, SetsInPlaceAppendsNewKeysAndRemovesEmptyOrAbsentValues)
 
 TEST(TillsToday, IsTheStartOfTheScopeDayEvenInAMidnightGap)
 {
-    velto::state::testing::TzRules rules;
+    velto::state::testing::TzTime rules;
     using namespace std::chrono;
     const auto at = [](sys_seconds seconds) {
         return api::ApiDateTime(duration_cast<microseconds>(seconds.time_since_epoch()));
@@ -64,6 +65,27 @@ TEST(TillsToday, IsTheStartOfTheScopeDayEvenInAMidnightGap)
     EXPECT_EQ(
         startOfToday(rules, at(sys_days{2023y / April / 28}), QStringLiteral("Nowhere/Atlantis")),
         std::nullopt);
+}
+
+TEST(TillsReconcileRefusal, PassesLinesToTheRuleAndRefusesAmountsPastTheBridge)
+{
+    state::testing::LocalTillPort rules;
+    ReconcileTotal total;
+    total.method = QStringLiteral("card");
+    api::ReconciliationInput line;
+    line.method = QStringLiteral("card");
+    line.status = QStringLiteral("disagreed");
+    line.note = QStringLiteral("short");
+    EXPECT_EQ(reconcileRefusal(rules, {total}, {line})->code,
+              std::optional<QString>(QStringLiteral("RECONCILIATION_AMOUNT_REQUIRED")));
+    line.declaredAmount = 5000;
+    EXPECT_EQ(reconcileRefusal(rules, {total}, {line}), std::nullopt);
+    const int calls = rules.calls;
+    line.declaredAmount = qint64(1) << 32;
+    const auto refusal = reconcileRefusal(rules, {total}, {line});
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->code, std::optional<QString>(kAmountTooLargeCode));
+    EXPECT_EQ(rules.calls, calls); // never narrowed and sent
 }
 
 } // namespace

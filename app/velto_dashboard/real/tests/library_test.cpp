@@ -2,11 +2,12 @@
 // asked early takes it at once, and a refused library fails the core's open.
 #include "velto_dashboard/real/boot.h"
 #include "velto_dashboard/real/library.h"
-#include "velto_dashboard/real/rules_port.h"
 
+#include "bridge_client/bridge_ports.h"
 #include "platform/testing/program_folder.h"
 #include "platform/testing/run_task.h"
 #include "shell/services.h"
+#include "state/ports/time.h"
 #include "state/session/state.h"
 
 #include <QTemporaryDir>
@@ -38,9 +39,9 @@ TEST(LibraryArrival, ARuleAskedBeforeTheLibraryIsInTakesItAndAnswers)
     auto bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
     auto library = LibraryArrival::create(bridge, libraryIn(builtLibraryDir()));
     library->load();
-    BridgeRulesPort rules(bridge, library);
+    auto rules = velto::bridge_client::bridgeTimePort(bridge, [library] { library->takeNow(); });
     // 2026-07-15 10:00 UTC is 13:00 in Cairo (summer time).
-    const auto parts = rules.localParts(1784109600000, "Africa/Cairo");
+    const auto parts = rules->localParts(1784109600000, "Africa/Cairo");
     ASSERT_TRUE(parts);
     EXPECT_EQ(parts->date, "2026-07-15");
     EXPECT_EQ(parts->hour, 13);
@@ -49,8 +50,7 @@ TEST(LibraryArrival, ARuleAskedBeforeTheLibraryIsInTakesItAndAnswers)
     EXPECT_FALSE(library->arrival()->isOpen());
     runTask(library->take());
     EXPECT_TRUE(library->arrival()->isOpen());
-    BridgeKitRulesPort kitRules(bridge, library);
-    EXPECT_TRUE(kitRules.weekStart(QStringLiteral("2026-07-15")));
+    EXPECT_EQ(rules->weekStart("2026-07-15"), "2026-07-11");
 }
 
 TEST(LibraryArrival, ARefusedLibraryFailsTheTakeTheRulesAndTheArrival)
@@ -59,8 +59,9 @@ TEST(LibraryArrival, ARefusedLibraryFailsTheTakeTheRulesAndTheArrival)
     auto bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
     // Never asked to load: the rule's own take loads it, and finds nothing.
     auto library = LibraryArrival::create(bridge, libraryIn(empty.path()));
-    BridgeRulesPort rules(bridge, library);
-    EXPECT_THROW((void)rules.localParts(0, "Africa/Cairo"), velto::bridge_client::BridgeStateError);
+    auto rules = velto::bridge_client::bridgeTimePort(bridge, [library] { library->takeNow(); });
+    EXPECT_THROW((void)rules->localParts(0, "Africa/Cairo"),
+                 velto::bridge_client::BridgeStateError);
     settleOnce();
     EXPECT_TRUE(library->arrival()->hasFailed());
     EXPECT_THROW(runTask(library->take()), velto::bridge_client::BridgeStateError);

@@ -1,5 +1,5 @@
-// The native rules' synchronous zone calls, reached through the bridge. Start-up puts the
-// bridge's implementation behind rulesPortProvider; tests put a fake there.
+// The native time rules (zones, local days, the week), asked synchronously. Start-up puts the
+// bridge's implementation behind timePortProvider; tests put a fake there.
 #pragma once
 
 #include "platform/provider.h"
@@ -32,11 +32,11 @@ struct DayBounds
     std::int64_t nextStartMs = 0; // first millisecond of the next local date
 };
 
-class RulesPort
+class TimePort
 {
 public:
-    virtual ~RulesPort() = default;
-    // Each answers nothing when the zone is not known.
+    virtual ~TimePort() = default;
+    // Each zone question answers nothing when the zone is not known.
     [[nodiscard]] virtual std::optional<LocalParts> localParts(std::int64_t epochMs,
                                                                const std::string &zone)
         = 0;
@@ -49,9 +49,11 @@ public:
     // A local time inside a clock-change gap moves forward minute by minute (at most 180).
     [[nodiscard]] virtual std::optional<std::int64_t>
     localInstant(const std::string &date, int hour, int minute, const std::string &zone) = 0;
+    // The "YYYY-MM-DD" of the Saturday on or before `date`; none when `date` is not such a date.
+    [[nodiscard]] virtual std::optional<std::string> weekStart(const std::string &date) = 0;
 };
 
 // Overridden at start-up with the bridge's rules.
-extern const platform::Provider<std::shared_ptr<RulesPort>> rulesPortProvider;
+extern const platform::Provider<std::shared_ptr<TimePort>> timePortProvider;
 
 } // namespace velto::state

@@ -1,4 +1,6 @@
-#include "state/testing/tz_rules_port.h"
+#include "state/testing/time_port.h"
+
+#include "state/testing/civil_day.h"
 
 #include <date/date.h>
 #include <date/tz.h>
@@ -18,17 +20,14 @@ const date::time_zone *findZone(const std::string &zone)
     }
 }
 
+// Read as the native rules read a day; years beyond the zone database's calendar are none.
 std::optional<date::year_month_day> parseDay(const std::string &text)
 {
-    int y = 0;
-    unsigned m = 0;
-    unsigned d = 0;
-    if (std::sscanf(text.c_str(), "%d-%u-%u", &y, &m, &d) != 3)
+    const auto civil = parseCivilDay(text);
+    if (!civil || civil->year < -32767 || civil->year > 32767)
         return std::nullopt;
-    date::year_month_day day{date::year{y}, date::month{m}, date::day{d}};
-    if (!day.ok())
-        return std::nullopt;
-    return day;
+    return date::year_month_day{date::year{int(civil->year)}, date::month{civil->month},
+                                date::day{civil->day}};
 }
 
 std::string dayText(date::year_month_day day)
@@ -55,7 +54,7 @@ std::optional<std::int64_t> resolveLocal(const date::time_zone *tz, date::local_
 
 } // namespace
 
-std::optional<LocalParts> TzRulesPort::localParts(std::int64_t epochMs, const std::string &zone)
+std::optional<LocalParts> TzTimePort::localParts(std::int64_t epochMs, const std::string &zone)
 {
     ++calls;
     const auto *tz = findZone(zone);
@@ -69,7 +68,7 @@ std::optional<LocalParts> TzRulesPort::localParts(std::int64_t epochMs, const st
                       int(clock.minutes().count())};
 }
 
-std::optional<DayBounds> TzRulesPort::dayBounds(const std::string &date, const std::string &zone)
+std::optional<DayBounds> TzTimePort::dayBounds(const std::string &date, const std::string &zone)
 {
     ++calls;
     const auto *tz = findZone(zone);
@@ -84,7 +83,7 @@ std::optional<DayBounds> TzRulesPort::dayBounds(const std::string &date, const s
     return DayBounds{*first, *next};
 }
 
-std::optional<std::string> TzRulesPort::businessDate(std::int64_t epochMs, const std::string &zone)
+std::optional<std::string> TzTimePort::businessDate(std::int64_t epochMs, const std::string &zone)
 {
     auto parts = localParts(epochMs, zone);
     if (!parts)
@@ -92,8 +91,8 @@ std::optional<std::string> TzRulesPort::businessDate(std::int64_t epochMs, const
     return parts->date;
 }
 
-std::optional<std::int64_t> TzRulesPort::localInstant(const std::string &date, int hour, int minute,
-                                                      const std::string &zone)
+std::optional<std::int64_t> TzTimePort::localInstant(const std::string &date, int hour, int minute,
+                                                     const std::string &zone)
 {
     ++calls;
     const auto *tz = findZone(zone);
@@ -105,9 +104,21 @@ std::optional<std::int64_t> TzRulesPort::localInstant(const std::string &date, i
     return resolveLocal(tz, local);
 }
 
-platform::Override TzRules::provided() const
+std::optional<std::string> TzTimePort::weekStart(const std::string &date)
 {
-    return rulesPortProvider.overrideWithValue(port);
+    ++calls;
+    const auto day = parseCivilDay(date);
+    if (!day)
+        return std::nullopt;
+    const std::int64_t number = civilDayNumber(*day);
+    // 1970-01-01 was a Thursday, five days after a Saturday.
+    const std::int64_t sinceSaturday = ((number + 5) % 7 + 7) % 7;
+    return civilDayText(civilDayAt(number - sinceSaturday));
+}
+
+platform::Override TzTime::provided() const
+{
+    return timePortProvider.overrideWithValue(port);
 }
 
 } // namespace velto::state::testing

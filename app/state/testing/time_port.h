@@ -1,8 +1,9 @@
-// A rules port for tests that answers from the system zone database, with the same gap rule
-// as the native rules (a missing local time moves forward minute by minute, at most 180).
+// The time rules for tests: zones answered from the system zone database, with the same gap rule
+// as the native rules (a missing local time moves forward minute by minute, at most 180); days
+// read and the week's start found as the native rules do.
 #pragma once
 
-#include "state/ports/rules.h"
+#include "state/ports/time.h"
 
 #include "platform/provider_container.h"
 
@@ -10,7 +11,7 @@
 
 namespace velto::state::testing {
 
-class TzRulesPort : public RulesPort
+class TzTimePort : public TimePort
 {
 public:
     [[nodiscard]] std::optional<LocalParts> localParts(std::int64_t epochMs,
@@ -21,20 +22,21 @@ public:
                                                           const std::string &zone) override;
     [[nodiscard]] std::optional<std::int64_t>
     localInstant(const std::string &date, int hour, int minute, const std::string &zone) override;
+    [[nodiscard]] std::optional<std::string> weekStart(const std::string &date) override;
 
     int calls = 0;
 };
 
-// A TzRulesPort for a test: handed as it is where a port is asked for, and put behind
-// rulesPortProvider with provided().
-class TzRules
+// A TzTimePort for a test: handed as it is where a port is asked for, and put behind
+// timePortProvider with provided().
+class TzTime
 {
 public:
-    operator RulesPort &() const { return *port; }
-    operator std::shared_ptr<RulesPort>() const { return port; }
+    operator TimePort &() const { return *port; }
+    operator std::shared_ptr<TimePort>() const { return port; }
     [[nodiscard]] platform::Override provided() const;
 
-    std::shared_ptr<TzRulesPort> port = std::make_shared<TzRulesPort>();
+    std::shared_ptr<TzTimePort> port = std::make_shared<TzTimePort>();
 };
 
 } // namespace velto::state::testing

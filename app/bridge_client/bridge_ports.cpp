@@ -1,0 +1,221 @@
+#include "bridge_client/bridge_ports.h"
+
+#include "bridge_client/bridge_api.h"
+
+#include "state/ports/catalog.h"
+#include "state/ports/sulvane.h"
+#include "state/ports/till.h"
+#include "state/ports/time.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace velto::bridge_client {
+
+namespace {
+
+// The bridge a rule call goes through, taken in first when it is not yet.
+class RuleBridge
+{
+public:
+    RuleBridge(std::shared_ptr<DashboardBridge> bridge, BridgeArrival arrive)
+        : m_bridge(std::move(bridge))
+        , m_arrive(std::move(arrive))
+    {}
+    [[nodiscard]] DashboardBridge &bridge() const
+    {
+        if (m_arrive && !m_bridge->isInitialized())
+            m_arrive();
+        return *m_bridge;
+    }
+
+private:
+    std::shared_ptr<DashboardBridge> m_bridge;
+    BridgeArrival m_arrive;
+};
+
+// The wire's 32-bit unsigned amounts are read as signed by the native rules: anything above
+// 2^31 − 1 would come back negative.
+std::uint32_t wireCount(qint64 value)
+{
+    return static_cast<std::uint32_t>(
+        std::clamp<qint64>(value, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+class BridgeTimePort final : public state::TimePort, RuleBridge
+{
+public:
+    using RuleBridge::RuleBridge;
+    std::optional<state::LocalParts> localParts(std::int64_t epochMs,
+                                                const std::string &zone) override
+    {
+        auto parts = rules::localParts(bridge(), QString::fromStdString(zone), epochMs);
+        if (!parts)
+            return std::nullopt;
+        return state::LocalParts{parts->date.toStdString(), static_cast<int>(parts->hour),
+                                 static_cast<int>(parts->minute)};
+    }
+    std::optional<state::DayBounds> dayBounds(const std::string &date,
+                                              const std::string &zone) override
+    {
+        auto bounds = rules::dayBounds(bridge(), QString::fromStdString(zone),
+                                       QString::fromStdString(date));
+        if (!bounds)
+            return std::nullopt;
+        return state::DayBounds{bounds->startMs, bounds->endMs};
+    }
+    std::optional<std::string> businessDate(std::int64_t epochMs, const std::string &zone) override
+    {
+        auto date = rules::businessDate(bridge(), QString::fromStdString(zone), epochMs);
+        if (!date)
+            return std::nullopt;
+        return date->toStdString();
+    }
+    std::optional<std::int64_t> localInstant(const std::string &date, int hour, int minute,
+                                             const std::string &zone) override
+    {
+        // Negative hours or minutes are no wall-clock time.
+        if (hour < 0 || minute < 0)
+            return std::nullopt;
+        return rules::localInstant(bridge(), QString::fromStdString(zone),
+                                   QString::fromStdString(date), static_cast<std::uint32_t>(hour),
+                                   static_cast<std::uint32_t>(minute));
+    }
+    std::optional<std::string> weekStart(const std::string &date) override
+    {
+        auto start = rules::weekStart(bridge(), QString::fromStdString(date));
+        if (!start)
+            return std::nullopt;
+        return start->toStdString();
+    }
+};
+
+class BridgeTillPort final : public state::TillPort, RuleBridge
+{
+public:
+    using RuleBridge::RuleBridge;
+    std::optional<QString> phoneCanonical(const QString &raw) override
+    {
+        return rules::phoneCanonical(bridge(), raw);
+    }
+    state::LoyaltyCard loyaltyCard(qint64 balance, qint64 rewardCost) override
+    {
+        const rules::LoyaltyCard card
+            = rules::loyaltyCard(bridge(), wireCount(balance), wireCount(rewardCost));
+        return state::LoyaltyCard{card.fullCards, card.onCard, card.toNext, card.canRedeem};
+    }
+    qint64 averageTicket(qint64 total, qint64 orders) override
+    {
+        return rules::averageTicket(bridge(), total, orders);
+    }
+    std::optional<state::ReconcileRefusal>
+    reconcileRefusal(const std::vector<state::ReconcileTotal> &totals, std::int32_t declaredCash,
+                     std::int32_t expectedCash, const std::optional<QString> &cashNote,
+                     const std::vector<state::ReconcileInput> &inputs) override
+    {
+        std::vector<rules::ReconcileTotal> wireTotals;
+        wireTotals.reserve(totals.size());
+        for (const auto &total : totals)
+            wireTotals.push_back({total.method, total.paymentMethodId, total.isCash,
+                                  total.systemTotal, total.orderCount});
+        std::vector<rules::ReconcileInput> wireInputs;
+        wireInputs.reserve(inputs.size());
+        for (const auto &input : inputs)
+            wireInputs.push_back({input.method, input.status, input.declaredAmount, input.note});
+        // The wire carries the cash amounts as their 32-bit patterns.
+        const auto refusal = rules::reconcileRefusal(
+            bridge(), wireTotals, static_cast<std::uint32_t>(declaredCash),
+            static_cast<std::uint32_t>(expectedCash), cashNote, wireInputs);
+        if (!refusal)
+            return std::nullopt;
+        return state::ReconcileRefusal{refusal->code, refusal->method};
+    }
+};
+
+class BridgeCatalogPort final : public state::CatalogPort, RuleBridge
+{
+public:
+    using RuleBridge::RuleBridge;
+    std::int64_t chargedSubtotal(std::int64_t unitPrice, std::int64_t quantity) override
+    {
+        return rules::chargedSubtotal(bridge(), unitPrice, quantity);
+    }
+    std::int64_t extrasPerUnit(const QList<state::LineAddon> &addons,
+                               const QList<std::int64_t> &optionPrices) override
+    {
+        std::vector<rules::LineAddon> wire;
+        wire.reserve(std::size_t(addons.size()));
+        for (const state::LineAddon &addon : addons)
+            wire.push_back({addon.unitPrice, addon.quantity});
+        return rules::extrasPerUnit(bridge(), wire, {optionPrices.begin(), optionPrices.end()});
+    }
+    std::int64_t lineCost(double quantity, double costPerUnit) override
+    {
+        return rules::lineCost(bridge(), quantity, costPerUnit);
+    }
+    std::optional<double> margin(std::int64_t price, std::int64_t cost) override
+    {
+        return rules::margin(bridge(), price, cost);
+    }
+    std::optional<QString> foodCostBand(std::int64_t cost, std::int64_t price) override
+    {
+        return rules::foodCostBand(bridge(), cost, price);
+    }
+    double scaleQty(double quantity, double factor) override
+    {
+        return rules::scaleQty(bridge(), quantity, factor);
+    }
+    double usableQty(double quantity, std::optional<double> yieldPct) override
+    {
+        return rules::usableQty(bridge(), quantity, yieldPct);
+    }
+    std::optional<double> recipeBaseQty(double quantity, const QString &unit,
+                                        const QString &baseUnit,
+                                        std::optional<double> densityGPerMl,
+                                        std::optional<double> yieldPct) override
+    {
+        return rules::recipeBaseQty(bridge(), quantity, unit, baseUnit, densityGPerMl, yieldPct);
+    }
+};
+
+class BridgeSulvanePort final : public state::SulvanePort, RuleBridge
+{
+public:
+    using RuleBridge::RuleBridge;
+    std::optional<state::PayPeriod> payPeriod(const QString &date, std::int64_t anchorDay) override
+    {
+        const auto period = rules::payPeriod(bridge(), date, anchorDay);
+        if (!period)
+            return std::nullopt;
+        return state::PayPeriod{period->start, period->end};
+    }
+};
+
+} // namespace
+
+std::shared_ptr<state::TimePort> bridgeTimePort(std::shared_ptr<DashboardBridge> bridge,
+                                                BridgeArrival arrive)
+{
+    return std::make_shared<BridgeTimePort>(std::move(bridge), std::move(arrive));
+}
+
+std::shared_ptr<state::TillPort> bridgeTillPort(std::shared_ptr<DashboardBridge> bridge,
+                                                BridgeArrival arrive)
+{
+    return std::make_shared<BridgeTillPort>(std::move(bridge), std::move(arrive));
+}
+
+std::shared_ptr<state::CatalogPort> bridgeCatalogPort(std::shared_ptr<DashboardBridge> bridge,
+                                                      BridgeArrival arrive)
+{
+    return std::make_shared<BridgeCatalogPort>(std::move(bridge), std::move(arrive));
+}
+
+std::shared_ptr<state::SulvanePort> bridgeSulvanePort(std::shared_ptr<DashboardBridge> bridge,
+                                                      BridgeArrival arrive)
+{
+    return std::make_shared<BridgeSulvanePort>(std::move(bridge), std::move(arrive));
+}
+
+} // namespace velto::bridge_client

@@ -1,0 +1,351 @@
+// The rule ports over the built library, side by side with the tests' fakes of the same rules:
+// every row is asked of both, so a fake that drifts from the native rule fails here, not in the
+// area test that leans on it.
+#include "bridge_client/bridge_api.h"
+#include "bridge_client/bridge_ports.h"
+
+#include "platform/testing/program_folder.h"
+#include "state/ports/catalog.h"
+#include "state/ports/sulvane.h"
+#include "state/ports/till.h"
+#include "state/ports/time.h"
+#include "state/testing/catalog_port.h"
+#include "state/testing/sulvane_port.h"
+#include "state/testing/till_port.h"
+#include "state/testing/time_port.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <stdexcept>
+
+using namespace velto;
+
+namespace {
+
+std::shared_ptr<bridge_client::DashboardBridge> libraryBridge()
+{
+    bridge_client::BridgeInitOptions options;
+    options.libraryDirs
+        = {platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))};
+    options.searchSystemPath = false;
+    auto bridge = std::make_shared<bridge_client::DashboardBridge>();
+    bridge->init(options);
+    return bridge;
+}
+
+constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+
+} // namespace
+
+TEST(RulePorts, TheTimeFakeAnswersAsTheNativeRules)
+{
+    auto bridge = libraryBridge();
+    auto native = bridge_client::bridgeTimePort(bridge);
+    state::testing::TzTimePort fake;
+    struct Instant
+    {
+        const char *name;
+        std::int64_t epochMs;
+        const char *zone;
+    };
+    for (const Instant &row : {
+             Instant{"Cairo evening, next day", 1736980200000, "Africa/Cairo"},
+             Instant{"Cairo summer", 1784109600000, "Africa/Cairo"},
+             Instant{"before 1970", -86400001, "Africa/Cairo"},
+             Instant{"UTC", 0, "UTC"},
+             Instant{"zone names are exact-case", 0, "africa/cairo"},
+             Instant{"unknown zone", 0, "Mars/Olympus"},
+         }) {
+        SCOPED_TRACE(row.name);
+        const auto nativeParts = native->localParts(row.epochMs, row.zone);
+        const auto fakeParts = fake.localParts(row.epochMs, row.zone);
+        ASSERT_EQ(nativeParts.has_value(), fakeParts.has_value());
+        if (nativeParts) {
+            EXPECT_EQ(nativeParts->date, fakeParts->date);
+            EXPECT_EQ(nativeParts->hour, fakeParts->hour);
+            EXPECT_EQ(nativeParts->minute, fakeParts->minute);
+        }
+        EXPECT_EQ(native->businessDate(row.epochMs, row.zone),
+                  fake.businessDate(row.epochMs, row.zone));
+    }
+    struct Day
+    {
+        const char *name;
+        const char *date;
+        const char *zone;
+        int hour;
+        int minute;
+    };
+    for (const Day &row : {
+             Day{"plain day", "2026-03-10", "Africa/Cairo", 9, 30},
+             // Cairo's clocks skip 00:00–01:00 on the last Friday of April.
+             Day{"midnight in the spring gap", "2026-04-24", "Africa/Cairo", 0, 0},
+             Day{"leap day", "2024-02-29", "UTC", 23, 59},
+             Day{"no such day", "2025-02-29", "UTC", 0, 0},
+             Day{"one-digit month and day", "2026-3-7", "UTC", 12, 0},
+             Day{"trailing text", "2026-03-07x", "UTC", 12, 0},
+             Day{"empty", "", "UTC", 0, 0},
+             Day{"unknown zone", "2026-03-10", "Nowhere/Else", 0, 0},
+         }) {
+        SCOPED_TRACE(row.name);
+        const auto nativeBounds = native->dayBounds(row.date, row.zone);
+        const auto fakeBounds = fake.dayBounds(row.date, row.zone);
+        ASSERT_EQ(nativeBounds.has_value(), fakeBounds.has_value());
+        if (nativeBounds) {
+            EXPECT_EQ(nativeBounds->startMs, fakeBounds->startMs);
+            EXPECT_EQ(nativeBounds->nextStartMs, fakeBounds->nextStartMs);
+        }
+        EXPECT_EQ(native->localInstant(row.date, row.hour, row.minute, row.zone),
+                  fake.localInstant(row.date, row.hour, row.minute, row.zone));
+        EXPECT_EQ(native->weekStart(row.date), fake.weekStart(row.date));
+    }
+    for (const char *date : {"2025-01-17", "2025-01-11", "2025-01-10", "1970-01-01", "-0001-03-01",
+                             "+10000-01-01", "2026-13-01"}) {
+        SCOPED_TRACE(date);
+        EXPECT_EQ(native->weekStart(date), fake.weekStart(date));
+    }
+}
+
+TEST(RulePorts, ThePhoneRuleGivesOneFormForEveryWayOfWritingANumber)
+{
+    auto bridge = libraryBridge();
+    auto native = bridge_client::bridgeTillPort(bridge);
+    state::testing::LocalTillPort fake;
+    struct Row
+    {
+        const char *text;
+        std::optional<const char *> canonical;
+    };
+    const Row rows[] = {
+        {"01012345678", "201012345678"},
+        {"+201012345678", "201012345678"},
+        {"00201012345678", "201012345678"},
+        {"010-1234 5678", "201012345678"},
+        {"٠١٠١٢٣٤٥٦٧٨", "201012345678"},
+        {"1012345678", "201012345678"},  // ten digits beginning 1 get the country code
+        {"2010123456789", std::nullopt}, // an Egyptian mobile has exactly twelve digits
+        {"20101234567", std::nullopt},
+        {"0223456789", "20223456789"}, // a landline keeps its length
+        {"123", std::nullopt},
+        {"0101234567800000000000000000000000", std::nullopt}, // past 32 characters
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        const std::optional<QString> expected
+            = row.canonical ? std::optional(QString::fromLatin1(*row.canonical)) : std::nullopt;
+        EXPECT_EQ(native->phoneCanonical(QString::fromUtf8(row.text)), expected);
+        EXPECT_EQ(fake.phoneCanonical(QString::fromUtf8(row.text)), expected);
+    }
+}
+
+TEST(RulePorts, TheTillFakeAnswersAsTheNativeRules)
+{
+    auto bridge = libraryBridge();
+    auto native = bridge_client::bridgeTillPort(bridge);
+    state::testing::LocalTillPort fake;
+    for (const char *phone : {
+             "01012345678",      // national mobile
+             "+20 101 234 5678", // international with spaces
+             "00201012345678",
+             "1012345678",       // ten digits from 1: the leading 0 left out
+             "0101234567",       // a mobile one digit short
+             "0223456789",       // Cairo landline
+             "٠١٠١٢٣٤٥٦٧٨",      // Arabic-Indic digits
+             "۰۱۰۱۲۳۴۵۶۷۸",      // Eastern Arabic-Indic digits
+             "447911123456",     // foreign
+             "12345",            // too short
+             "1234567890123456", // too long
+             "phone: 0101234567 8",
+             "0 1 0 1 2 3 4 5 6 7 8 9 0 1 2 3 4", // more than 32 characters
+             "",
+         }) {
+        SCOPED_TRACE(phone);
+        const QString raw = QString::fromUtf8(phone);
+        EXPECT_EQ(native->phoneCanonical(raw), fake.phoneCanonical(raw));
+    }
+    struct Card
+    {
+        qint64 balance;
+        qint64 cost;
+    };
+    for (const Card &row : {Card{25, 10}, Card{0, 10}, Card{9, 10}, Card{-5, 10}, Card{7, 0},
+                            Card{7, -3}, Card{kMax, 1}, Card{3'000'000'000, 7}}) {
+        SCOPED_TRACE(testing::Message() << row.balance << " / " << row.cost);
+        EXPECT_EQ(native->loyaltyCard(row.balance, row.cost),
+                  fake.loyaltyCard(row.balance, row.cost));
+    }
+    struct Ticket
+    {
+        qint64 total;
+        qint64 orders;
+    };
+    for (const Ticket &row : {Ticket{700, 3}, Ticket{5, 2}, Ticket{-3, 4}, Ticket{-5, 2},
+                              Ticket{100, 0}, Ticket{100, -1}, Ticket{kMax, 1}, Ticket{kMax, 2}}) {
+        SCOPED_TRACE(testing::Message() << row.total << " / " << row.orders);
+        EXPECT_EQ(native->averageTicket(row.total, row.orders),
+                  fake.averageTicket(row.total, row.orders));
+    }
+    using Totals = std::vector<state::ReconcileTotal>;
+    using Inputs = std::vector<state::ReconcileInput>;
+    const Totals totals{{"cash", std::nullopt, true, 5000, 3},
+                        {"card", std::nullopt, false, 2000, 1},
+                        {"wallet", std::nullopt, false, 0, 0}};
+    struct Review
+    {
+        const char *name;
+        Inputs inputs;
+    };
+    const std::vector<Review> reviews{
+        {"nothing reviewed", {}},
+        {"checked", {{"card", "checked", std::nullopt, std::nullopt}}},
+        {"disagreed without an amount", {{"card", "disagreed", std::nullopt, "short"}}},
+        {"disagreed with a blank note", {{" card ", " disagreed ", 1500, "  "}}},
+        {"disagreed with amount and note", {{"card", "disagreed", 1500, "short"}}},
+        {"unknown status", {{"wallet", "maybe", std::nullopt, std::nullopt}}},
+        // Only the first input naming a method decides.
+        {"first review decides",
+         {{"card", "checked", std::nullopt, std::nullopt},
+          {"card", "disagreed", std::nullopt, std::nullopt}}},
+        // A method only the inputs name is checked after the totals' methods.
+        {"method of the inputs only",
+         {{"voucher", "disagreed", std::nullopt, std::nullopt},
+          {"card", "disagreed", 10, std::nullopt}}},
+        {"the cash method is the cash line", {{"cash", "disagreed", std::nullopt, std::nullopt}}},
+    };
+    for (const Review &row : reviews) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(native->reconcileRefusal(totals, 4000, 5000, std::nullopt, row.inputs),
+                  fake.reconcileRefusal(totals, 4000, 5000, std::nullopt, row.inputs));
+    }
+}
+
+TEST(RulePorts, TheCatalogueFakeAnswersAsTheNativeRules)
+{
+    auto bridge = libraryBridge();
+    auto native = bridge_client::bridgeCatalogPort(bridge);
+    state::testing::LocalCatalogPort fake;
+    EXPECT_EQ(native->chargedSubtotal(250, 4), fake.chargedSubtotal(250, 4));
+    EXPECT_EQ(native->chargedSubtotal(-250, 4), fake.chargedSubtotal(-250, 4));
+    EXPECT_ANY_THROW((void)native->chargedSubtotal(kMax, 2));
+    EXPECT_THROW((void)fake.chargedSubtotal(kMax, 2), std::overflow_error);
+    const QList<state::LineAddon> addons{{500, 2}, {250, 1}};
+    EXPECT_EQ(native->extrasPerUnit(addons, {100, 50}), fake.extrasPerUnit(addons, {100, 50}));
+    EXPECT_EQ(native->extrasPerUnit({}, {}), fake.extrasPerUnit({}, {}));
+    EXPECT_ANY_THROW((void)native->extrasPerUnit({{kMax, 2}}, {}));
+    EXPECT_THROW((void)fake.extrasPerUnit({{kMax, 2}}, {}), std::overflow_error);
+    EXPECT_THROW((void)fake.extrasPerUnit({{kMax, 1}}, {1}), std::overflow_error);
+
+    struct Cost
+    {
+        double quantity;
+        double costPerUnit;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Cost &row :
+         {Cost{2, 1.5}, Cost{0.5, 1}, Cost{1.005, 100}, Cost{2.675, 100}, Cost{1.5, 0.3},
+          Cost{-0.5, 3}, Cost{-2.5, 1}, Cost{0.125, 4}, Cost{3, 0.1}, Cost{1e30, 1e30},
+          Cost{nan, 1}, Cost{1, inf}, Cost{12.3456, 78.91}}) {
+        SCOPED_TRACE(testing::Message() << row.quantity << " × " << row.costPerUnit);
+        EXPECT_EQ(native->lineCost(row.quantity, row.costPerUnit),
+                  fake.lineCost(row.quantity, row.costPerUnit));
+    }
+    struct Pair
+    {
+        qint64 first;
+        qint64 second;
+    };
+    for (const Pair &row : {Pair{2000, 700}, Pair{0, 700}, Pair{1, 0}, Pair{1000, 1500},
+                            Pair{1000, -kMax}, Pair{-5, 1}}) {
+        SCOPED_TRACE(testing::Message() << row.first << ", " << row.second);
+        EXPECT_EQ(native->margin(row.first, row.second), fake.margin(row.first, row.second));
+        EXPECT_EQ(native->foodCostBand(row.second, row.first),
+                  fake.foodCostBand(row.second, row.first));
+    }
+    for (const Pair &row :
+         {Pair{299, 1000}, Pair{300, 1000}, Pair{400, 1000}, Pair{401, 1000}, Pair{kMax, kMax}}) {
+        SCOPED_TRACE(testing::Message() << row.first << " of " << row.second);
+        EXPECT_EQ(native->foodCostBand(row.first, row.second),
+                  fake.foodCostBand(row.first, row.second));
+    }
+    for (const Cost &row :
+         {Cost{1, 0.3333}, Cost{2.5, 0.0005}, Cost{-1, 0.0005}, Cost{3, 1.2345}}) {
+        SCOPED_TRACE(testing::Message() << row.quantity << " × " << row.costPerUnit);
+        EXPECT_EQ(native->scaleQty(row.quantity, row.costPerUnit),
+                  fake.scaleQty(row.quantity, row.costPerUnit));
+    }
+    for (const std::optional<double> yield :
+         {std::optional<double>(), std::optional(80.0), std::optional(0.0), std::optional(-10.0),
+          std::optional(150.0)}) {
+        SCOPED_TRACE(yield ? *yield : -1);
+        EXPECT_EQ(native->usableQty(1.2345, yield), fake.usableQty(1.2345, yield));
+    }
+    struct Recipe
+    {
+        const char *name;
+        double quantity;
+        const char *unit;
+        const char *baseUnit;
+        std::optional<double> density;
+        std::optional<double> yield;
+    };
+    for (const Recipe &row : {
+             Recipe{"same family", 100, "g", "kg", std::nullopt, 80.0},
+             Recipe{"units are trimmed and case-blind", 2, " KG ", "g", std::nullopt, std::nullopt},
+             Recipe{"volume to mass", 250, "ml", "kg", 1.03, std::nullopt},
+             Recipe{"mass to volume", 1, "kg", "l", 0.92, 90.0},
+             Recipe{"no density", 250, "ml", "g", std::nullopt, std::nullopt},
+             Recipe{"density not above 0", 250, "ml", "g", 0.0, std::nullopt},
+             Recipe{"count and mass", 3, "pcs", "g", 1.0, std::nullopt},
+             Recipe{"unknown unit", 3, "cup", "ml", std::nullopt, std::nullopt},
+         }) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(native->recipeBaseQty(row.quantity, QString::fromUtf8(row.unit),
+                                        QString::fromUtf8(row.baseUnit), row.density, row.yield),
+                  fake.recipeBaseQty(row.quantity, QString::fromUtf8(row.unit),
+                                     QString::fromUtf8(row.baseUnit), row.density, row.yield));
+    }
+}
+
+TEST(RulePorts, ThePayFakeAnswersAsTheNativeRules)
+{
+    auto bridge = libraryBridge();
+    auto native = bridge_client::bridgeSulvanePort(bridge);
+    state::testing::LocalSulvanePort fake;
+    struct Period
+    {
+        const char *date;
+        qint64 anchorDay;
+    };
+    for (const Period &row :
+         {Period{"2025-03-25", 25}, Period{"2025-03-24", 25}, Period{"2025-01-05", 25},
+          Period{"2024-02-29", 1}, Period{"2025-03-31", 31}, // the anchor stays within 28
+          Period{"2025-03-01", 0}, Period{"2025-03-01", -4}, Period{"2025-02-30", 1},
+          Period{"not a date", 1}}) {
+        SCOPED_TRACE(testing::Message() << row.date << " @" << row.anchorDay);
+        EXPECT_EQ(native->payPeriod(QString::fromUtf8(row.date), row.anchorDay),
+                  fake.payPeriod(QString::fromUtf8(row.date), row.anchorDay));
+    }
+}
+
+// A rule asked before the bridge is initialised runs the arrival first, then answers.
+TEST(RulePorts, ARuleAskedBeforeTheBridgeIsInRunsTheArrivalFirst)
+{
+    auto bridge = std::make_shared<bridge_client::DashboardBridge>();
+    int arrivals = 0;
+    auto till = bridge_client::bridgeTillPort(bridge, [&] {
+        ++arrivals;
+        bridge_client::BridgeInitOptions options;
+        options.libraryDirs
+            = {platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))};
+        options.searchSystemPath = false;
+        bridge->init(options);
+    });
+    EXPECT_EQ(till->averageTicket(700, 3), 233);
+    EXPECT_EQ(till->averageTicket(5, 2), 3);
+    EXPECT_EQ(arrivals, 1);
+    // Without an arrival the call fails as the bridge does.
+    auto bare = bridge_client::bridgeTillPort(std::make_shared<bridge_client::DashboardBridge>());
+    EXPECT_ANY_THROW((void)bare->averageTicket(700, 3));
+}

@@ -1,0 +1,61 @@
+// The native catalogue rules (line prices and costs, margins, recipe quantities and units),
+// asked synchronously. Start-up puts the bridge's implementation behind catalogPortProvider;
+// tests put a fake there.
+#pragma once
+
+#include "platform/provider.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace velto::state {
+
+struct LineAddon
+{
+    std::int64_t unitPrice = 0;
+    std::int64_t quantity = 0;
+};
+
+class CatalogPort
+{
+public:
+    virtual ~CatalogPort() = default;
+    // unitPrice × quantity; a product beyond 64 bits fails the call (throws).
+    [[nodiscard]] virtual std::int64_t chargedSubtotal(std::int64_t unitPrice,
+                                                       std::int64_t quantity)
+        = 0;
+    // The add-ons' price × quantity plus the chosen options' prices; a sum beyond 64 bits fails
+    // the call (throws).
+    [[nodiscard]] virtual std::int64_t extrasPerUnit(const QList<LineAddon> &addons,
+                                                     const QList<std::int64_t> &optionPrices)
+        = 0;
+    // quantity × cost per unit in whole minor units, halves away from zero; 0 when not finite or
+    // out of range.
+    [[nodiscard]] virtual std::int64_t lineCost(double quantity, double costPerUnit) = 0;
+    // (price − cost) ÷ price when the price is at least 1.
+    [[nodiscard]] virtual std::optional<double> margin(std::int64_t price, std::int64_t cost) = 0;
+    // "good" below 30 % of the price, "poor" above 40 %, else "fair"; none without a price.
+    [[nodiscard]] virtual std::optional<QString> foodCostBand(std::int64_t cost, std::int64_t price)
+        = 0;
+    // quantity × factor rounded to three decimals, halves away from zero.
+    [[nodiscard]] virtual double scaleQty(double quantity, double factor) = 0;
+    // quantity × yield ÷ 100 rounded to three decimals; a missing yield or one not above 0
+    // counts 100.
+    [[nodiscard]] virtual double usableQty(double quantity, std::optional<double> yieldPct) = 0;
+    // quantity converted from unit to the base unit (g, kg, ml, l, pcs; volume and mass through
+    // the density), then divided by the yield, each step rounded to three decimals; none when
+    // the units do not convert.
+    [[nodiscard]] virtual std::optional<double>
+    recipeBaseQty(double quantity, const QString &unit, const QString &baseUnit,
+                  std::optional<double> densityGPerMl, std::optional<double> yieldPct)
+        = 0;
+};
+
+// Overridden at start-up with the bridge's rules.
+extern const platform::Provider<std::shared_ptr<CatalogPort>> catalogPortProvider;
+
+} // namespace velto::state

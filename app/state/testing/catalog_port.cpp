@@ -1,0 +1,214 @@
+#include "state/testing/catalog_port.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
+
+namespace velto::state::testing {
+
+namespace {
+
+__extension__ typedef __int128 CatalogWide;
+
+// A double as the decimal the native rules take it for: its first 15 significant digits.
+struct Exact
+{
+    CatalogWide coefficient = 0;
+    int scale = 0; // value = coefficient ÷ 10^scale
+};
+
+std::optional<Exact> exactOf(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    char text[48];
+    std::snprintf(text, sizeof text, "%.14e", value);
+    // d.dddddddddddddde±x
+    Exact exact;
+    bool negative = false;
+    const char *at = text;
+    if (*at == '-') {
+        negative = true;
+        ++at;
+    }
+    int digits = 0;
+    for (; *at && *at != 'e'; ++at) {
+        if (*at == '.')
+            continue;
+        exact.coefficient = exact.coefficient * 10 + (*at - '0');
+        ++digits;
+    }
+    const int exponent = std::atoi(at + 1);
+    exact.scale = digits - 1 - exponent;
+    while (exact.scale < 0) {
+        if (exact.coefficient > std::numeric_limits<std::int64_t>::max())
+            return std::nullopt;
+        exact.coefficient *= 10;
+        ++exact.scale;
+    }
+    if (negative)
+        exact.coefficient = -exact.coefficient;
+    return exact;
+}
+
+// Whole units, halves away from zero; none outside 64 bits.
+std::optional<std::int64_t> roundWhole(CatalogWide coefficient, int scale)
+{
+    CatalogWide magnitude = coefficient < 0 ? -coefficient : coefficient;
+    if (scale > 36)
+        return std::int64_t(0);
+    CatalogWide divisor = 1;
+    for (int i = 0; i < scale; ++i)
+        divisor *= 10;
+    CatalogWide whole = magnitude / divisor;
+    if ((magnitude % divisor) * 2 >= divisor && scale > 0)
+        ++whole;
+    if (whole > CatalogWide(std::numeric_limits<std::int64_t>::max()))
+        return std::nullopt;
+    return std::int64_t(coefficient < 0 ? -whole : whole);
+}
+
+double round3(double value)
+{
+    return std::round(value * 1000.0) / 1000.0;
+}
+
+double yieldShare(std::optional<double> yieldPct)
+{
+    if (yieldPct && *yieldPct / 100.0 > 0.0)
+        return *yieldPct / 100.0;
+    return 1.0;
+}
+
+struct Unit
+{
+    enum class Family { Mass, Volume, Count } family;
+    double factor;
+};
+
+std::optional<Unit> unitOf(const QString &text)
+{
+    const QString unit = text.trimmed().toLower();
+    if (unit == QLatin1String("g"))
+        return Unit{Unit::Family::Mass, 1.0};
+    if (unit == QLatin1String("kg"))
+        return Unit{Unit::Family::Mass, 1000.0};
+    if (unit == QLatin1String("ml"))
+        return Unit{Unit::Family::Volume, 1.0};
+    if (unit == QLatin1String("l"))
+        return Unit{Unit::Family::Volume, 1000.0};
+    if (unit == QLatin1String("pcs"))
+        return Unit{Unit::Family::Count, 1.0};
+    return std::nullopt;
+}
+
+} // namespace
+
+std::int64_t LocalCatalogPort::chargedSubtotal(std::int64_t unitPrice, std::int64_t quantity)
+{
+    ++calls;
+    std::int64_t total = 0;
+    if (__builtin_mul_overflow(unitPrice, quantity, &total))
+        throw std::overflow_error("charged_subtotal: the product leaves the 64-bit range");
+    return total;
+}
+
+std::int64_t LocalCatalogPort::extrasPerUnit(const QList<LineAddon> &addons,
+                                             const QList<std::int64_t> &optionPrices)
+{
+    ++calls;
+    std::int64_t sum = 0;
+    const auto fail
+        = [] { throw std::overflow_error("extras_per_unit: the sum leaves the 64-bit range"); };
+    for (const LineAddon &addon : addons) {
+        std::int64_t product = 0;
+        if (__builtin_mul_overflow(addon.unitPrice, addon.quantity, &product)
+            || __builtin_add_overflow(sum, product, &sum))
+            fail();
+    }
+    for (const std::int64_t price : optionPrices) {
+        if (__builtin_add_overflow(sum, price, &sum))
+            fail();
+    }
+    return sum;
+}
+
+std::int64_t LocalCatalogPort::lineCost(double quantity, double costPerUnit)
+{
+    ++calls;
+    const auto q = exactOf(quantity);
+    const auto c = exactOf(costPerUnit);
+    if (!q || !c)
+        return 0;
+    CatalogWide product = 0;
+    if (__builtin_mul_overflow(q->coefficient, c->coefficient, &product))
+        return 0;
+    return roundWhole(product, q->scale + c->scale).value_or(0);
+}
+
+std::optional<double> LocalCatalogPort::margin(std::int64_t price, std::int64_t cost)
+{
+    ++calls;
+    if (price < 1)
+        return std::nullopt;
+    std::int64_t difference = 0;
+    if (__builtin_sub_overflow(price, cost, &difference))
+        difference = cost < 0 ? std::numeric_limits<std::int64_t>::max()
+                              : std::numeric_limits<std::int64_t>::min();
+    return double(difference) / double(price);
+}
+
+std::optional<QString> LocalCatalogPort::foodCostBand(std::int64_t cost, std::int64_t price)
+{
+    ++calls;
+    if (price < 1)
+        return std::nullopt;
+    const CatalogWide share = CatalogWide(cost) * 100;
+    if (share < CatalogWide(price) * 30)
+        return QStringLiteral("good");
+    if (share > CatalogWide(price) * 40)
+        return QStringLiteral("poor");
+    return QStringLiteral("fair");
+}
+
+double LocalCatalogPort::scaleQty(double quantity, double factor)
+{
+    ++calls;
+    return std::round(quantity * factor * 1000.0) / 1000.0;
+}
+
+double LocalCatalogPort::usableQty(double quantity, std::optional<double> yieldPct)
+{
+    ++calls;
+    return round3(quantity * yieldShare(yieldPct));
+}
+
+std::optional<double> LocalCatalogPort::recipeBaseQty(double quantity, const QString &unit,
+                                                      const QString &baseUnit,
+                                                      std::optional<double> densityGPerMl,
+                                                      std::optional<double> yieldPct)
+{
+    ++calls;
+    const auto from = unitOf(unit);
+    const auto base = unitOf(baseUnit);
+    if (!from || !base)
+        return std::nullopt;
+    double inBase = 0;
+    if (from->family == base->family) {
+        inBase = round3((quantity * from->factor) / base->factor);
+    } else if (densityGPerMl && *densityGPerMl > 0.0) {
+        using F = Unit::Family;
+        if (from->family == F::Volume && base->family == F::Mass)
+            inBase = round3((*densityGPerMl * (quantity * from->factor)) / base->factor);
+        else if (from->family == F::Mass && base->family == F::Volume)
+            inBase = round3(((quantity * from->factor) / *densityGPerMl) / base->factor);
+        else
+            return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    return round3(inBase / yieldShare(yieldPct));
+}
+
+} // namespace velto::state::testing

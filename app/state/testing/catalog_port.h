@@ -1,0 +1,30 @@
+// The catalogue rules for tests, computed here as the native rules compute them.
+#pragma once
+
+#include "state/ports/catalog.h"
+
+namespace velto::state::testing {
+
+class LocalCatalogPort : public CatalogPort
+{
+public:
+    [[nodiscard]] std::int64_t chargedSubtotal(std::int64_t unitPrice,
+                                               std::int64_t quantity) override;
+    [[nodiscard]] std::int64_t extrasPerUnit(const QList<LineAddon> &addons,
+                                             const QList<std::int64_t> &optionPrices) override;
+    [[nodiscard]] std::int64_t lineCost(double quantity, double costPerUnit) override;
+    [[nodiscard]] std::optional<double> margin(std::int64_t price, std::int64_t cost) override;
+    [[nodiscard]] std::optional<QString> foodCostBand(std::int64_t cost,
+                                                      std::int64_t price) override;
+    [[nodiscard]] double scaleQty(double quantity, double factor) override;
+    [[nodiscard]] double usableQty(double quantity, std::optional<double> yieldPct) override;
+    [[nodiscard]] std::optional<double> recipeBaseQty(double quantity, const QString &unit,
+                                                      const QString &baseUnit,
+                                                      std::optional<double> densityGPerMl,
+                                                      std::optional<double> yieldPct) override;
+
+    // Every rule asked.
+    int calls = 0;
+};
+
+} // namespace velto::state::testing
