@@ -1,5 +1,5 @@
-// Loading the app's texts at start: the core tables, the shell's built-in table and the string
-// files of every feature area, laid over one another in that order.
+// Loading the app's texts at start: the core tables and the string files of every feature area,
+// laid over one another in that order.
 #pragma once
 
 #include "shell/area.h"
@@ -24,17 +24,14 @@ using AssetReader = std::function<std::optional<QByteArray>(const QString &path)
 // The app's resources (":/" + path).
 [[nodiscard]] std::optional<QByteArray> readBundledAsset(const QString &path);
 
-// The texts built into the shell, both languages.
-[[nodiscard]] const state::StringTables &builtInShellStrings();
-
 // Every area's string files, in the areas' order (an area without a list gets its own pair).
 [[nodiscard]] std::vector<QString> areaSupplementAssets(const std::vector<DashArea> &areas);
 
 // The language of a string file: "tills/en.json" → "en", "branch_setup.ar.json" → "ar".
 [[nodiscard]] QString supplementLanguage(const QString &path);
 
-// Builds the app's strings. Throws std::runtime_error when a core table is missing at both paths
-// or a file is not valid JSON; a missing supplement is skipped with a debug line.
+// Builds the app's strings. Throws std::runtime_error when a core table or a listed area file is
+// missing or a file is not valid JSON.
 [[nodiscard]] std::shared_ptr<const state::Strings>
 buildDashStrings(const std::vector<DashArea> &areas, const AssetReader &read);
 [[nodiscard]] QCoro::Task<std::shared_ptr<const state::Strings>>

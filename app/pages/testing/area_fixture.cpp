@@ -29,10 +29,17 @@ std::shared_ptr<const state::Strings> areaStrings(const QString &areaId)
     static std::map<QString, std::shared_ptr<const state::Strings>> built;
     auto &strings = built[areaId];
     if (!strings) {
+        // Only the files of the area's libraries this test program links are bundled.
         shell::DashArea area;
         area.id = areaId;
-        area.stringAssets = state::areaStringAssets(areaId);
-        strings = shell::buildDashStrings({area}, shell::readBundledAsset);
+        for (const QString &file : state::areaStringAssets(areaId)) {
+            if (QFile::exists(QStringLiteral(":/") + file))
+                area.stringAssets.push_back(file);
+        }
+        strings = shell::buildDashStrings(area.stringAssets.empty()
+                                              ? std::vector<shell::DashArea>{}
+                                              : std::vector<shell::DashArea>{area},
+                                          shell::readBundledAsset);
     }
     return strings;
 }

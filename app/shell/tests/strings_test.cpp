@@ -95,13 +95,14 @@ TEST(ShellStringsTest, EveryKitTextResolvesInBothLanguages)
     }
 }
 
-TEST(ShellStringsTest, BuiltInTableWinsAndArabicPluralsUseTheirForms)
+TEST(ShellStringsTest, AreaFilesOverlayTheCoreAndArabicPluralsUseTheirForms)
 {
     std::map<QString, QByteArray> files{
         {"packages/dashboard_core/assets/i18n/en.json",
          R"({"shell": {"home": "Start"}, "a": {"b": "core"}})"},
         {"packages/dashboard_core/assets/i18n/ar.json", R"({"a": {"b": "جوهر"}})"},
         {"packages/dashboard_sell/assets/i18n/tills/en.json", R"({"a": {"b": "area"}})"},
+        {"packages/dashboard_sell/assets/i18n/tills/ar.json", R"({})"},
     };
     const AssetReader read = [&files](const QString &path) -> std::optional<QByteArray> {
         const auto found = files.find(path);
@@ -112,32 +113,44 @@ TEST(ShellStringsTest, BuiltInTableWinsAndArabicPluralsUseTheirForms)
     sell.stringAssets = {"packages/dashboard_sell/assets/i18n/tills/en.json",
                          "packages/dashboard_sell/assets/i18n/tills/ar.json"};
     const auto strings = buildDashStrings({sell}, read);
-    EXPECT_EQ(strings->translate("en", "shell.home"), QStringLiteral("Home"));
+    EXPECT_EQ(strings->translate("en", "shell.home"), QStringLiteral("Start"));
     EXPECT_EQ(strings->translate("en", "a.b"), QStringLiteral("area"));
     EXPECT_EQ(strings->translate("ar", "a.b"), QStringLiteral("جوهر"));
+
+    // The shell's own texts come from its bundled files, Arabic plurals with their forms.
+    const auto bundled = buildDashStrings({}, readBundledAsset);
     state::TranslateOptions two;
     two.count = 2;
     two.args["count"] = 2;
-    EXPECT_EQ(strings->translate("ar", "nav.showMoreCount", two), QStringLiteral("عنصران آخران"));
-    EXPECT_EQ(strings->translate("en", "nav.showMoreCount", two), QStringLiteral("2 more"));
+    EXPECT_EQ(bundled->translate("ar", "nav.showMoreCount", two), QStringLiteral("عنصران آخران"));
+    EXPECT_EQ(bundled->translate("en", "nav.showMoreCount", two), QStringLiteral("2 more"));
+    EXPECT_EQ(bundled->translate("ar", "shell.home"), QStringLiteral("الرئيسية"));
 }
 
-TEST(ShellStringsTest, AppLevelCoreDoesNotStandInForMissingAreaFiles)
+// A listed area file that is not bundled used to be skipped with a debug line at every start,
+// and a core table missing from its place was read from the original layout's folder instead.
+TEST(ShellStringsTest, AMissingFileStopsBootAndNothingStandsInForIt)
 {
-    int appLevelReads = 0;
-    const AssetReader read = [&appLevelReads](const QString &path) -> std::optional<QByteArray> {
-        if (path.startsWith(QLatin1String("assets/i18n/"))) {
-            ++appLevelReads;
+    int otherReads = 0;
+    const AssetReader read = [&otherReads](const QString &path) -> std::optional<QByteArray> {
+        if (path.startsWith(QLatin1String("packages/dashboard_core/")))
             return QByteArray(R"({"x": "y"})");
-        }
+        ++otherReads;
+        if (path.startsWith(QLatin1String("assets/i18n/")))
+            return QByteArray(R"({"x": "z"})");
         return std::nullopt;
     };
     DashArea overview;
     overview.id = QStringLiteral("overview");
-    const auto strings = buildDashStrings({overview}, read);
-    // Two core reads; the two missing area files are skipped, not replaced.
-    EXPECT_EQ(appLevelReads, 2);
-    EXPECT_EQ(strings->translate("en", "x"), QStringLiteral("y"));
+    EXPECT_THROW((void)buildDashStrings({overview}, read), std::runtime_error);
+    EXPECT_EQ(otherReads, 1); // the area's English file, and nothing in its place
+    EXPECT_EQ(buildDashStrings({}, read)->translate("en", "x"), QStringLiteral("y"));
+    const AssetReader originalLayoutOnly = [](const QString &path) -> std::optional<QByteArray> {
+        if (path.startsWith(QLatin1String("assets/i18n/")))
+            return QByteArray(R"({"x": "z"})");
+        return std::nullopt;
+    };
+    EXPECT_THROW((void)buildDashStrings({}, originalLayoutOnly), std::runtime_error);
 }
 
 TEST(ShellStringsTest, FailuresThatStopBoot)
@@ -162,7 +175,7 @@ TEST(ShellStringsTest, PreloadBuildsOnItsOwnThreadAndAnswersEveryTakeAlike)
     const AssetReader read = [gate, &readOn](const QString &path) -> std::optional<QByteArray> {
         gate.wait();
         readOn = std::this_thread::get_id();
-        if (path.startsWith(QLatin1String("assets/i18n/")))
+        if (path.startsWith(QLatin1String("packages/dashboard_core/")))
             return QByteArray(R"({"a": {"b": "c"}})");
         return std::nullopt;
     };
