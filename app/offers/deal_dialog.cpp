@@ -393,16 +393,44 @@ void DealDialog::followList()
     if (state.isLoading() || !state.value())
         return;
     for (const api::DealRule &listed : *state.value()) {
-        if (listed.id == m_deal->id) {
-            if (dealFingerprint(listed) != m_seed)
-                reseed(listed);
+        if (listed.id != m_deal->id)
+            continue;
+        if (dealFingerprint(listed) == m_seed)
             return;
-        }
+        // Only a form still as it was filled takes the newer record; typing is never dropped.
+        if (untouched())
+            reseed(listed);
+        else
+            m_newer = listed;
+        return;
     }
+}
+
+bool DealDialog::untouched() const
+{
+    if (!m_deal)
+        return true;
+    const DealDraft seeded = DealDraft::fromWire(*m_deal);
+    const auto text = [](const DealDraft &draft) {
+        boost::json::object shown = api::writeModel(draft.toWire(0));
+        shown["use_reward_pool"] = draft.useRewardPool;
+        boost::json::array rewards;
+        for (const PoolEntryDraft &entry : draft.rewardPool)
+            rewards.push_back(api::writeModel(entry.toWire()));
+        shown["kept_reward_pool"] = std::move(rewards);
+        boost::json::array branches;
+        for (const auto &[id, state] : draft.branches)
+            branches.push_back(
+                boost::json::array{boost::json::string(id.toStdString()), int(state)});
+        shown["branches"] = std::move(branches);
+        return boost::json::serialize(shown);
+    };
+    return text(m_draft) == text(seeded);
 }
 
 void DealDialog::reseed(const api::DealRule &deal)
 {
+    m_newer.reset();
     m_deal = deal;
     m_seed = dealFingerprint(m_deal);
     m_draft = DealDraft::fromWire(deal);

@@ -56,6 +56,8 @@ private:
     void refresh();
     void followList();
     void reseed(const api::DealRule &deal);
+    // The form is as the deal it was filled from.
+    [[nodiscard]] bool untouched() const;
     void finishSave(std::optional<api::DealRule> saved, bool succeeded);
 
     platform::ProviderContainer &m_container;
@@ -64,6 +66,8 @@ private:
     bool m_canEdit;
     std::optional<api::DealRule> m_deal;
     QString m_seed;
+    // A newer record met while the form had unsaved input: kept aside, the input kept.
+    std::optional<api::DealRule> m_newer;
     DealDraft m_draft;
     BranchStates m_initialBranches;
     DealToastFn m_toast;

@@ -1,5 +1,6 @@
 // The deals page and dialog against a recording service: the list in words, the dialog opened by
 // the address's "edit" parameter, the checks before a save, and what a save sends.
+#include "offers/data/deal_queries.h"
 #include "offers/deal_dialog.h"
 #include "offers/deals_page.h"
 
@@ -83,6 +84,30 @@ TEST(DealsPageTest, ListsByOrderAndOpensTheDialogOfTheAddress)
     h.navigator->go(QStringLiteral("/menu/deals?edit=gone"));
     settle();
     EXPECT_FALSE(h.page->dialog());
+}
+
+TEST(DealsPageTest, ARefreshedDealKeepsTypingAndRefillsAnUntouchedForm)
+{
+    DealsHarness h(QStringLiteral("/menu/deals?edit=d1"));
+    h.open();
+    DealDialog *dialog = h.page->dialog();
+    ASSERT_TRUE(dialog);
+    dialog->edit([](DealDraft &d) { d.name = QStringLiteral("Typed"); });
+    // The deal changes elsewhere and the list reads again.
+    std::string renamed = kDeals;
+    renamed.replace(renamed.find("\"name\":\"Pair\""), 13, "\"name\":\"Pairs\"");
+    h.answer(QStringLiteral("GET /deals"), renamed);
+    h.container->invalidate(dealsProvider(QStringLiteral("o1")));
+    settle();
+    EXPECT_EQ(dialog->draft().name, QStringLiteral("Typed"));
+
+    // Untouched, the form takes the newer record.
+    dialog->edit([](DealDraft &d) { d.name = QStringLiteral("Pair"); });
+    renamed.replace(renamed.find("\"name\":\"Pairs\""), 14, "\"name\":\"Pairs!\"");
+    h.answer(QStringLiteral("GET /deals"), renamed);
+    h.container->invalidate(dealsProvider(QStringLiteral("o1")));
+    settle();
+    EXPECT_EQ(dialog->draft().name, QStringLiteral("Pairs!"));
 }
 
 TEST(DealsPageTest, ANewDealWithoutTheRightOpensNothing)
