@@ -5,6 +5,8 @@
 #include "mock/seed_ids.h"
 #include "mock/trace.h"
 
+#include <QRegularExpression>
+
 #include <stdexcept>
 
 #if defined(__linux__)
