@@ -63,7 +63,9 @@ public:
                              ports_.insert(request.remote_port);
                          }
                          answer.set_header("x-velto-sync-seq", "7");
-                         answer.set_content(R"({"id":"srv"})", "application/json");
+                         // Each sale gets its own id, as the service gives it.
+                         answer.set_content(R"({"id":"srv-)" + std::to_string(++answers_) + R"("})",
+                                            "application/json");
                      });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -85,6 +87,7 @@ public:
 
 private:
     std::mutex ports_lock_;
+    std::atomic<int64_t> answers_{0};
     std::set<int> ports_; // guarded by ports_lock_
     httplib::Server server_;
     int port_ = 0;
@@ -394,8 +397,9 @@ public:
     velto::base::Task<velto::core::ReplaySendResult> send_replay(json::value item) override
     {
         sent_bytes_ += json::serialize(item).size();
-        static constexpr std::string_view kAnswer = R"({"id":"srv"})";
-        co_return velto::core::ReplaySendAnswer{{kAnswer.begin(), kAnswer.end()}, 7};
+        // Each sale gets its own id, as the service gives it.
+        const std::string answer = R"({"id":"srv-)" + std::to_string(++answers_) + R"("})";
+        co_return velto::core::ReplaySendAnswer{{answer.begin(), answer.end()}, 7};
     }
     int64_t clock_skew_seconds() const override { return 0; }
     std::string lan_device_id() override { return "lan-device-1"; }
@@ -407,6 +411,7 @@ public:
 private:
     Store &store_;
     std::size_t sent_bytes_ = 0;
+    int answers_ = 0;
 };
 
 // The store's share of a queued command's way out: queue and drain 10,000 commands with an
