@@ -2,7 +2,9 @@
 
 #include "offers/data/deal_queries.h"
 #include "offers/data/deal_texts.h"
+#include "offers/data/fingerprint.h"
 #include "offers/data/offers_format.h"
+#include "offers/error_text.h"
 #include "offers/pool_editor.h"
 #include "offers/windows_editor.h"
 #include "pages/dialog_frame.h"
@@ -76,23 +78,6 @@ QLabel *hintLine(const QString &text)
     return label;
 }
 
-QLabel *errorLabel(QWidget *context)
-{
-    auto *label = new QLabel;
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, design::VeltoTheme::of(context).colors().danger);
-    label->setPalette(palette);
-    label->hide();
-    return label;
-}
-
-void showError(QLabel *label, const std::optional<QString> &text)
-{
-    label->setText(text.value_or(QString()));
-    label->setAccessibleDescription(text.value_or(QString()));
-    label->setVisible(text.has_value());
-}
-
 // jsNumber when finite and not zero, else the fallback.
 double numberOr(const QString &text, double fallback)
 {
@@ -101,12 +86,6 @@ double numberOr(const QString &text, double fallback)
 }
 
 } // namespace
-
-QString dealFingerprint(const std::optional<api::DealRule> &deal)
-{
-    return deal ? QString::fromStdString(boost::json::serialize(api::writeModel(*deal)))
-                : QString();
-}
 
 DealDialog::DealDialog(platform::ProviderContainer &container, QString orgId, bool canEdit,
                        std::optional<api::DealRule> deal, DealToastFn toast,
@@ -117,7 +96,7 @@ DealDialog::DealDialog(platform::ProviderContainer &container, QString orgId, bo
     , m_orgId(std::move(orgId))
     , m_canEdit(canEdit)
     , m_deal(std::move(deal))
-    , m_seed(dealFingerprint(m_deal))
+    , m_seed(recordFingerprint(m_deal))
     , m_draft(m_deal ? DealDraft::fromWire(*m_deal) : DealDraft::empty())
     , m_initialBranches(m_draft.branches)
     , m_toast(std::move(toast))
@@ -229,7 +208,7 @@ void DealDialog::build()
         edit([&entries](DealDraft &d) { d.pool = entries; });
     });
     column->addWidget(m_pool);
-    m_poolEmpty = errorLabel(this);
+    m_poolEmpty = offersErrorText(this);
     column->addWidget(m_poolEmpty);
     column->addWidget(hintLine(t(QStringLiteral("deals.pool.hint"))));
 
@@ -249,7 +228,7 @@ void DealDialog::build()
         edit([&entries](DealDraft &d) { d.rewardPool = entries; });
     });
     reward->addWidget(m_rewardPool);
-    m_rewardEmpty = errorLabel(this);
+    m_rewardEmpty = offersErrorText(this);
     reward->addWidget(m_rewardEmpty);
     column->addWidget(m_reward);
 
@@ -369,8 +348,8 @@ void DealDialog::refresh()
     m_getQty->setErrorText(shown(errors.getQty));
     m_getPercent->setErrorText(shown(errors.getPercent));
     m_maxPerOrder->setErrorText(shown(errors.maxPerOrder));
-    showError(m_poolEmpty, shown(errors.poolEmpty));
-    showError(m_rewardEmpty, shown(errors.rewardEmpty));
+    showOffersError(m_poolEmpty, shown(errors.poolEmpty));
+    showOffersError(m_rewardEmpty, shown(errors.rewardEmpty));
     const TypedMoney price = moneyIn(m_draft.price);
     std::optional<double> priceValue = 0.0;
     if (price.isInvalid())
@@ -395,7 +374,7 @@ void DealDialog::followList()
     for (const api::DealRule &listed : *state.value()) {
         if (listed.id != m_deal->id)
             continue;
-        if (dealFingerprint(listed) == m_seed)
+        if (recordFingerprint(std::optional(listed)) == m_seed)
             return;
         // Only a form still as it was filled takes the newer record; typing is never dropped.
         if (untouched())
@@ -432,7 +411,7 @@ void DealDialog::reseed(const api::DealRule &deal)
 {
     m_newer.reset();
     m_deal = deal;
-    m_seed = dealFingerprint(m_deal);
+    m_seed = recordFingerprint(m_deal);
     m_draft = DealDraft::fromWire(deal);
     m_initialBranches = m_draft.branches;
     m_showErrors = false;
@@ -479,7 +458,7 @@ void DealDialog::finishSave(std::optional<api::DealRule> saved, bool succeeded)
     // The deal exists once its own request succeeded: a later save updates it.
     if (saved && (!m_deal || !succeeded)) {
         m_deal = saved;
-        m_seed = dealFingerprint(m_deal);
+        m_seed = recordFingerprint(m_deal);
     }
     refresh();
     if (succeeded)

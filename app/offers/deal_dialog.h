@@ -99,9 +99,6 @@ private:
     kit::DashButton *m_submit = nullptr;
 };
 
-// The JSON text of the deal's wire record; empty for none.
-[[nodiscard]] QString dealFingerprint(const std::optional<api::DealRule> &deal);
-
 kit::DashOverlayRoute *showDealDialog(QWidget *context, platform::ProviderContainer &container,
                                       const QString &orgId, bool canEdit,
                                       const std::optional<api::DealRule> &deal, DealToastFn toast,

@@ -2,6 +2,7 @@
 
 #include "offers/data/deal_queries.h"
 #include "offers/data/deal_texts.h"
+#include "offers/data/fingerprint.h"
 #include "offers/data/offers_format.h"
 #include "pages/list_page.h"
 
@@ -84,14 +85,6 @@ QString windowsOf(const state::Translator &t, const api::DealRule &deal, const M
     count.count = double(deal.windows.size());
     count.args["count"] = deal.windows.size();
     return t(QStringLiteral("deals.windowsCount"), count);
-}
-
-QString listFingerprint(const QList<api::DealRule> &deals)
-{
-    boost::json::array all;
-    for (const api::DealRule &deal : deals)
-        all.push_back(api::writeModel(deal));
-    return QString::fromStdString(boost::json::serialize(all));
 }
 
 QCoro::Task<> runDealDelete(QPointer<DealsPage> page, platform::ProviderContainer *container,

@@ -2,6 +2,7 @@
 
 #include "offers/data/discount_model.h"
 #include "offers/data/discount_queries.h"
+#include "offers/data/fingerprint.h"
 #include "offers/data/offers_format.h"
 #include "pages/dialog_frame.h"
 #include "pages/request_error.h"
@@ -52,13 +53,6 @@ QCoro::Task<> runSave(QPointer<DiscountDialog> self, platform::ProviderContainer
 
 } // namespace
 
-QString discountFingerprint(const std::optional<api::Discount> &discount)
-{
-    if (!discount)
-        return {};
-    return QString::fromStdString(boost::json::serialize(api::writeModel(*discount)));
-}
-
 DiscountDialog::Form DiscountDialog::formOf(const std::optional<api::Discount> &discount)
 {
     Form form;
@@ -83,7 +77,7 @@ DiscountDialog::DiscountDialog(platform::ProviderContainer &container, QString o
     , m_watcher(this, container, [this] { followList(); })
     , m_orgId(std::move(orgId))
     , m_discount(std::move(discount))
-    , m_seed(discountFingerprint(m_discount))
+    , m_seed(recordFingerprint(m_discount))
     , m_form(formOf(m_discount))
     , m_toast(std::move(toast))
     , m_route(route)
@@ -207,7 +201,7 @@ void DiscountDialog::fill(const Form &form)
 void DiscountDialog::reseed(const api::Discount &discount)
 {
     m_discount = discount;
-    m_seed = discountFingerprint(m_discount);
+    m_seed = recordFingerprint(m_discount);
     m_newer.reset();
     m_showErrors = false;
     fill(formOf(m_discount));
@@ -226,7 +220,7 @@ void DiscountDialog::followList()
     for (const api::Discount &listed : *list) {
         if (listed.id != m_discount->id)
             continue;
-        if (discountFingerprint(listed) == m_seed)
+        if (recordFingerprint(std::optional(listed)) == m_seed)
             return;
         // Only a form still as it was filled takes the newer record; typing is never dropped.
         if (m_form == formOf(m_discount))

@@ -98,9 +98,6 @@ private:
     kit::DashButton *m_submit = nullptr;
 };
 
-// The JSON text of the discount's wire record; empty for none.
-[[nodiscard]] QString discountFingerprint(const std::optional<api::Discount> &discount);
-
 kit::DashOverlayRoute *showDiscountDialog(QWidget *context, platform::ProviderContainer &container,
                                           const QString &orgId,
                                           const std::optional<api::Discount> &discount,

@@ -2,6 +2,7 @@
 
 #include "offers/data/discount_model.h"
 #include "offers/data/discount_queries.h"
+#include "offers/data/fingerprint.h"
 #include "offers/discount_dialog.h"
 #include "pages/list_export.h"
 #include "pages/list_page.h"
@@ -71,14 +72,6 @@ QWidget *rowCell(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     return cell;
-}
-
-QString listFingerprint(const QList<api::Discount> &discounts)
-{
-    boost::json::array all;
-    for (const api::Discount &discount : discounts)
-        all.push_back(api::writeModel(discount));
-    return QString::fromStdString(boost::json::serialize(all));
 }
 
 QCoro::Task<> runToggle(QPointer<DiscountsPage> page, platform::ProviderContainer *container,

@@ -1,5 +1,7 @@
 #include "offers/pool_editor.h"
 
+#include "offers/error_text.h"
+
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -7,6 +9,7 @@
 #include "platform/widgets/providers.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
+#include "state/scope/state.h"
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"
@@ -194,13 +197,8 @@ QWidget *PoolEditor::row(int index, const std::optional<QString> &error)
         line->addWidget(remove);
     }
     column->addLayout(line);
-    if (error) {
-        auto *text = new QLabel(t(*error));
-        QPalette palette = text->palette();
-        palette.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().danger);
-        text->setPalette(palette);
-        column->addWidget(text);
-    }
+    if (error)
+        column->addWidget(offersErrorText(this, t(*error)));
     return box;
 }
 

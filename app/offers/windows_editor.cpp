@@ -1,6 +1,7 @@
 #include "offers/windows_editor.h"
 
 #include "offers/data/offers_format.h"
+#include "offers/error_text.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -40,16 +41,6 @@ QLabel *caption(const QString &text)
 {
     auto *label = new QLabel(text);
     label->setFont(design::DashType::small().font());
-    return label;
-}
-
-QLabel *errorLine(const QString &text, QWidget *context)
-{
-    auto *label = new QLabel(text);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, design::VeltoTheme::of(context).colors().danger);
-    label->setPalette(palette);
-    label->setAccessibleDescription(text);
     return label;
 }
 
@@ -174,7 +165,7 @@ QWidget *WindowsEditor::card(int index, const std::optional<WindowErrors> &error
     days->addStretch(1);
     column->addLayout(days);
     if (errors && errors->days)
-        column->addWidget(errorLine(t(*errors->days), this));
+        column->addWidget(offersErrorText(this, t(*errors->days)));
 
     column->addWidget(caption(t(QStringLiteral("combos.windows.hours"))));
     auto *hours = new QHBoxLayout;
@@ -199,7 +190,7 @@ QWidget *WindowsEditor::card(int index, const std::optional<WindowErrors> &error
     }
     column->addLayout(hours);
     if (errors && errors->hours) {
-        column->addWidget(errorLine(t(*errors->hours), this));
+        column->addWidget(offersErrorText(this, t(*errors->hours)));
     } else if (!window.startsAt.isEmpty() && !window.endsAt.isEmpty()
                && window.endsAt < window.startsAt) {
         column->addWidget(caption(t(QStringLiteral("combos.windows.crossesMidnight"))));
@@ -234,7 +225,7 @@ QWidget *WindowsEditor::card(int index, const std::optional<WindowErrors> &error
     }
     column->addLayout(dates);
     if (errors && errors->dates)
-        column->addWidget(errorLine(t(*errors->dates), this));
+        column->addWidget(offersErrorText(this, t(*errors->dates)));
 
     std::vector<kit::DashOption> branchOptions{
         kit::dashOption(QString(), t(QStringLiteral("combos.windows.allBranches")))};

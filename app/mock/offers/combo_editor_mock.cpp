@@ -38,7 +38,7 @@ json::object &liveCombo(const MockRequest &request, const QString &id)
 {
     const MockRow row = request.db().table(kItemsTable).find(id);
     if (!row || textAt(*row, "org_id") != request.orgId()
-        || textAt(*row, "kind") != QLatin1String("combo") || isSet(*row, "deleted_at"))
+        || textAt(*row, "kind") != QLatin1String("combo") || selling::has(*row, "deleted_at"))
         request.notFound(QStringLiteral("Combo not found"));
     return *row;
 }
@@ -100,15 +100,15 @@ void validate(const MockRequest &request, MockDb &db, const QString &orgId,
     MockTable &items = db.table(kItemsTable);
     MockTable &categories = db.table(QStringLiteral("categories"));
     const auto ownLive = [&](const MockRow &row) {
-        return row && textAt(*row, "org_id") == orgId && !isSet(*row, "deleted_at");
+        return row && textAt(*row, "org_id") == orgId && !selling::has(*row, "deleted_at");
     };
     for (std::size_t i = 0; i < slotList.size(); ++i) {
         const json::object &slot = slotList[i].get_object();
         const qint64 index = static_cast<qint64>(i);
         if (textAt(slot, "name").trimmed().isEmpty())
             slotInvalid(request, index, "name");
-        const qint64 min = isSet(slot, "min") ? truncated(slot.if_contains("min")) : -1;
-        const qint64 max = isSet(slot, "max") ? truncated(slot.if_contains("max")) : -1;
+        const qint64 min = selling::has(slot, "min") ? selling::intOf(slot.if_contains("min")) : -1;
+        const qint64 max = selling::has(slot, "max") ? selling::intOf(slot.if_contains("max")) : -1;
         if (min < 0 || min > 10)
             slotInvalid(request, index, "min");
         if (max < 1 || max > 10)
@@ -127,8 +127,8 @@ void validate(const MockRequest &request, MockDb &db, const QString &orgId,
                 negative = negative || numberOr(entry.get_object().if_contains("surcharge"), 0) < 0;
             if (negative)
                 slotInvalid(request, index, "surcharge");
-            const bool hasItem = isSet(choice, "menu_item_id");
-            const bool hasCategory = isSet(choice, "category_id");
+            const bool hasItem = selling::has(choice, "menu_item_id");
+            const bool hasCategory = selling::has(choice, "category_id");
             if (hasItem == hasCategory)
                 slotInvalid(request, index, "choices");
             if (hasCategory) {
@@ -158,20 +158,21 @@ void validate(const MockRequest &request, MockDb &db, const QString &orgId,
                 seenItems.insert(id);
             }
         }
-        if (isSet(slot, "default_item_id")) {
+        if (selling::has(slot, "default_item_id")) {
             const MockRow item = items.find(idTextOf(slot.at("default_item_id")));
-            const bool plain
-                = item && (!isSet(*item, "kind") || textAt(*item, "kind") == QLatin1String("item"));
+            const bool plain = item
+                               && (!selling::has(*item, "kind")
+                                   || textAt(*item, "kind") == QLatin1String("item"));
             bool offered = false;
             if (ownLive(item) && plain) {
                 const QString itemId = textAt(*item, "id");
                 for (const json::value &choiceValue : choices) {
                     const json::object &choice = choiceValue.get_object();
-                    if (isSet(choice, "menu_item_id"))
+                    if (selling::has(choice, "menu_item_id"))
                         offered = offered || idTextOf(choice.at("menu_item_id")) == itemId;
                     else
                         offered = offered
-                                  || (isSet(choice, "category_id")
+                                  || (selling::has(choice, "category_id")
                                       && idTextOf(choice.at("category_id"))
                                              == textAt(*item, "category_id"));
                 }
@@ -186,12 +187,13 @@ void validate(const MockRequest &request, MockDb &db, const QString &orgId,
     for (std::size_t j = 0; j < windows.size(); ++j) {
         const json::object &window = windows[j].get_object();
         const qint64 index = static_cast<qint64>(j);
-        const qint64 weekdays
-            = isSet(window, "weekdays") ? truncated(window.if_contains("weekdays")) : 127;
+        const qint64 weekdays = selling::has(window, "weekdays")
+                                    ? selling::intOf(window.if_contains("weekdays"))
+                                    : 127;
         if (weekdays < 1 || weekdays > 127)
             slotInvalid(request, index, "weekdays", true);
-        const bool hasStart = isSet(window, "starts_at");
-        const bool hasEnd = isSet(window, "ends_at");
+        const bool hasStart = selling::has(window, "starts_at");
+        const bool hasEnd = selling::has(window, "ends_at");
         const std::optional<qint64> start = strictSeconds(window.if_contains("starts_at"));
         const std::optional<qint64> end = strictSeconds(window.if_contains("ends_at"));
         if (hasStart && !start)
@@ -209,7 +211,7 @@ void validate(const MockRequest &request, MockDb &db, const QString &orgId,
         if (from && to && from->is_string() && to->is_string()
             && textAt(window, "valid_from") > textAt(window, "valid_to"))
             slotInvalid(request, index, "valid_to", true);
-        if (isSet(window, "branch_id")) {
+        if (selling::has(window, "branch_id")) {
             const MockRow branch = branches.find(idTextOf(window.at("branch_id")));
             if (!ownLive(branch))
                 slotInvalid(request, index, "branch_id", true);
@@ -260,14 +262,14 @@ json::object specOf(MockDb &db, const QString &comboId, const json::object &body
             if (const json::value *item = choice.if_contains("menu_item_id");
                 item && item->is_string())
                 named = items.find(textAt(choice, "menu_item_id"));
-            else if (isSet(choice, "category_id"))
+            else if (selling::has(choice, "category_id"))
                 named = categories.find(idTextOf(choice.at("category_id")));
             const json::value *namedTranslations
                 = named ? named->if_contains("name_translations") : nullptr;
             const json::value *surcharge = choice.if_contains("surcharge");
             const json::value *sort = choice.if_contains("sort");
             choices.push_back(json::object{
-                {"id", isSet(choice, "id")
+                {"id", selling::has(choice, "id")
                            ? choice.at("id")
                            : json::value(jsonString(db.newId(QStringLiteral("combo_choices"))))},
                 {"menu_item_id", valueAt(choice, "menu_item_id")},
@@ -284,7 +286,7 @@ json::object specOf(MockDb &db, const QString &comboId, const json::object &body
         const json::value *translations = slot.if_contains("name_translations");
         const json::value *sort = slot.if_contains("sort");
         slotList.push_back(json::object{
-            {"id", isSet(slot, "id")
+            {"id", selling::has(slot, "id")
                        ? slot.at("id")
                        : json::value(jsonString(db.newId(QStringLiteral("combo_slots"))))},
             {"name", jsonString(textAt(slot, "name").trimmed())},
@@ -390,7 +392,7 @@ MockResponse economics(const MockRequest &request)
         slot["choices"] = std::move(choices);
         slotList.push_back(std::move(slot));
     }
-    const qint64 price = truncated(body.if_contains("price"));
+    const qint64 price = selling::intOf(body.if_contains("price"));
     return MockResponse::ok(analyseCombo(db, branch, request.orgId(), price, slotList));
 }
 
@@ -399,7 +401,7 @@ MockResponse uploadImage(const MockRequest &request)
     request.requireCap("menu.items.edit");
     const QString id = uuidParam(request, QStringLiteral("menu_item_id"));
     const MockRow row = request.db().table(kItemsTable).find(id);
-    if (!row || isSet(*row, "deleted_at"))
+    if (!row || selling::has(*row, "deleted_at"))
         request.notFound(QStringLiteral("Menu item not found"));
     if (request.persona() != Persona::Platform && textAt(*row, "org_id") != request.orgId())
         request.fail(

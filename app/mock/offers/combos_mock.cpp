@@ -105,8 +105,8 @@ MockResponse listCategories(const MockRequest &request)
               return textAt(row, "org_id") == org && menu::isLive(row);
           });
     sortRowsStably(rows, [](const MockRow &a, const MockRow &b) {
-        const qint64 left = truncated(a->if_contains("display_order"));
-        const qint64 right = truncated(b->if_contains("display_order"));
+        const qint64 left = selling::intOf(a->if_contains("display_order"));
+        const qint64 right = selling::intOf(b->if_contains("display_order"));
         if (left != right)
             return left < right;
         return QString::compare(textAt(*a, "name"), textAt(*b, "name")) < 0;

@@ -24,12 +24,12 @@ const QString kDeals = QStringLiteral("deals");
 
 QString dealOrg(const json::object &row)
 {
-    return isSet(row, "org_id") ? textAt(row, "org_id") : SeedIds::oakrunOrg();
+    return selling::has(row, "org_id") ? textAt(row, "org_id") : SeedIds::oakrunOrg();
 }
 
 bool isLiveDeal(const json::object &row, const QString &org)
 {
-    return !isSet(row, "deleted_at") && dealOrg(row) == org;
+    return !selling::has(row, "deleted_at") && dealOrg(row) == org;
 }
 
 json::object wireOf(const json::object &row)
@@ -107,11 +107,11 @@ DealBody validateDeal(const MockRequest &request, MockDb &db, const QString &org
         decoding(request, QStringLiteral("missing field `pool`"));
     // Shapes the service would not decode; refused here so that no stored row breaks the list.
     for (const char *key : {"reward_pool", "windows"}) {
-        if (isSet(body, key) && !body.at(key).is_array())
+        if (selling::has(body, key) && !body.at(key).is_array())
             decoding(request, QStringLiteral("invalid type: expected a sequence for `%1`")
                                   .arg(QLatin1String(key)));
     }
-    if (isSet(body, "sort") && !body.at("sort").is_number())
+    if (selling::has(body, "sort") && !body.at("sort").is_number())
         decoding(
             request,
             QStringLiteral("invalid type: %1, expected i32").arg(mockValueText(body.at("sort"))));
@@ -160,7 +160,7 @@ DealBody validateDeal(const MockRequest &request, MockDb &db, const QString &org
     MockTable &items = db.table(QStringLiteral("menu_items"));
     MockTable &categories = db.table(QStringLiteral("categories"));
     const auto entryOk = [&](const json::object &entry) {
-        if (isSet(entry, "menu_item_id") == isSet(entry, "category_id"))
+        if (selling::has(entry, "menu_item_id") == selling::has(entry, "category_id"))
             return false;
         if (const json::value *size = entry.if_contains("size_label");
             size && size->is_string() && textAt(entry, "size_label").trimmed().isEmpty())
@@ -168,14 +168,14 @@ DealBody validateDeal(const MockRequest &request, MockDb &db, const QString &org
         if (const json::value *item = entry.if_contains("menu_item_id");
             item && item->is_string()) {
             const MockRow row = items.find(textAt(entry, "menu_item_id"));
-            if (!row || textAt(*row, "org_id") != org || isSet(*row, "deleted_at")
-                || (isSet(*row, "kind") && textAt(*row, "kind") != QLatin1String("item")))
+            if (!row || textAt(*row, "org_id") != org || selling::has(*row, "deleted_at")
+                || (selling::has(*row, "kind") && textAt(*row, "kind") != QLatin1String("item")))
                 return false;
         }
         if (const json::value *category = entry.if_contains("category_id");
             category && category->is_string()) {
             const MockRow row = categories.find(textAt(entry, "category_id"));
-            if (!row || textAt(*row, "org_id") != org || isSet(*row, "deleted_at"))
+            if (!row || textAt(*row, "org_id") != org || selling::has(*row, "deleted_at"))
                 return false;
         }
         return true;
@@ -206,7 +206,7 @@ DealBody validateDeal(const MockRequest &request, MockDb &db, const QString &org
         const json::value *weekdays = window.if_contains("weekdays");
         if (weekdays && !weekdays->is_null() && !weekdays->is_number())
             windowInvalid(request, index, "weekdays");
-        const qint64 mask = weekdays && !weekdays->is_null() ? truncated(weekdays) : 127;
+        const qint64 mask = weekdays && !weekdays->is_null() ? selling::intOf(weekdays) : 127;
         if (mask < 1 || mask > 127)
             windowInvalid(request, index, "weekdays");
         for (const char *key : {"starts_at", "ends_at"}) {
@@ -215,8 +215,8 @@ DealBody validateDeal(const MockRequest &request, MockDb &db, const QString &org
                 && (!value->is_string() || !time.match(textAt(window, key)).hasMatch()))
                 windowInvalid(request, index, key);
         }
-        const bool hasStart = isSet(window, "starts_at");
-        const bool hasEnd = isSet(window, "ends_at");
+        const bool hasStart = selling::has(window, "starts_at");
+        const bool hasEnd = selling::has(window, "ends_at");
         if (hasStart && !hasEnd)
             windowInvalid(request, index, "ends_at");
         if (hasEnd && !hasStart)
@@ -229,11 +229,11 @@ DealBody validateDeal(const MockRequest &request, MockDb &db, const QString &org
         if (from && to && from->is_string() && to->is_string()
             && textAt(window, "valid_from") > textAt(window, "valid_to"))
             windowInvalid(request, index, "valid_to");
-        if (isSet(window, "branch_id")) {
+        if (selling::has(window, "branch_id")) {
             const json::value &branchValue = window.at("branch_id");
             const MockRow branch
                 = branchValue.is_string() ? branches.find(textAt(window, "branch_id")) : nullptr;
-            if (!branch || textAt(*branch, "org_id") != org || isSet(*branch, "deleted_at"))
+            if (!branch || textAt(*branch, "org_id") != org || selling::has(*branch, "deleted_at"))
                 windowInvalid(request, index, "branch_id");
         }
     }
@@ -403,7 +403,7 @@ MockResponse putDealBranch(const MockRequest &request)
     json::object &row = liveDeal(request);
     const QString org = menu::claimsOrg(request);
     const MockRow branch = request.db().table(QStringLiteral("branches")).find(branchId);
-    if (!branch || textAt(*branch, "org_id") != org || isSet(*branch, "deleted_at"))
+    if (!branch || textAt(*branch, "org_id") != org || selling::has(*branch, "deleted_at"))
         request.notFound(QStringLiteral("Branch not found"));
     const json::value *active = request.json().if_contains("is_active");
     if (!active || !active->is_bool())

@@ -50,17 +50,6 @@ json::array mapsOf(const json::value *value)
     return out;
 }
 
-bool isSet(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    return value && !value->is_null();
-}
-
-qint64 truncated(const json::value *value)
-{
-    return menu::wholeNumber(value).value_or(0);
-}
-
 json::object comboSpec(MockDb &db, const QString &comboId)
 {
     if (const MockRow row = db.table(QStringLiteral("combo_specs")).find(comboId))
@@ -77,7 +66,7 @@ json::object comboJson(MockDb &db, const json::object &combo,
     QSet<QString> emptySlots;
     const json::object economics
         = analyseCombo(db, branchId, textAt(combo, "org_id"),
-                       truncated(combo.if_contains("base_price")), slotList, &emptySlots);
+                       selling::intOf(combo.if_contains("base_price")), slotList, &emptySlots);
     const bool available = comboAvailableNow(db, combo, branchId, emptySlots, spec);
     const json::value *translations = combo.if_contains("name_translations");
     const json::value *descriptions = combo.if_contains("description_translations");
@@ -129,7 +118,7 @@ MockRows comboRows(MockDb &db, const QString &orgId)
 {
     MockRows rows = db.table(kMenuItems).where([&](const json::object &row) {
         return textAt(row, "org_id") == orgId && textAt(row, "kind") == QLatin1String("combo")
-               && !isSet(row, "deleted_at");
+               && !selling::has(row, "deleted_at");
     });
     sortRowsStably(rows, [](const MockRow &a, const MockRow &b) {
         const int byName = QString::compare(textAt(*a, "name"), textAt(*b, "name"));
@@ -154,7 +143,7 @@ bool isFixedSlots(const json::array &slotList)
         if (choices.size() != 1)
             return false;
         const json::object &choice = choices.front().get_object();
-        return !!isSet(choice, "menu_item_id") && !isSet(choice, "category_id");
+        return selling::has(choice, "menu_item_id") && !selling::has(choice, "category_id");
     });
 }
 
@@ -169,7 +158,7 @@ bool comboAvailableNow(MockDb &db, const json::object &combo,
         return false;
     for (const json::value &entry : mapsOf(spec.if_contains("slots"))) {
         const json::object &slot = entry.get_object();
-        if (truncated(slot.if_contains("min")) > 0 && emptySlots.contains(textAt(slot, "id")))
+        if (selling::intOf(slot.if_contains("min")) > 0 && emptySlots.contains(textAt(slot, "id")))
             return false;
     }
     return true;
@@ -184,7 +173,7 @@ bool windowsOpen(const json::array &windows, const std::optional<QString> &branc
             continue;
         const json::object &window = entry.get_object();
         const std::optional<QString> branch = textOf(window.if_contains("branch_id"));
-        const bool applies = !isSet(window, "branch_id") || (branchId && branch == branchId);
+        const bool applies = !selling::has(window, "branch_id") || (branchId && branch == branchId);
         if (!applies)
             continue;
         applicable = true;
@@ -198,8 +187,8 @@ bool windowMatches(const json::object &window, OffersWallTime now)
 {
     qint64 day = now.days;
     const qint64 t = now.seconds;
-    const bool hasStart = !!isSet(window, "starts_at");
-    const bool hasEnd = !!isSet(window, "ends_at");
+    const bool hasStart = selling::has(window, "starts_at");
+    const bool hasEnd = selling::has(window, "ends_at");
     if (hasStart != hasEnd)
         return false;
     if (hasStart) {
@@ -217,12 +206,12 @@ bool windowMatches(const json::object &window, OffersWallTime now)
         }
     }
     const json::value *weekdays = window.if_contains("weekdays");
-    const qint64 mask = weekdays && !weekdays->is_null() ? truncated(weekdays) : 127;
+    const qint64 mask = weekdays && !weekdays->is_null() ? selling::intOf(weekdays) : 127;
     const int weekday = isoWeekdayOfDays(day) % 7; // Sunday 0 … Saturday 6
     if ((mask & (qint64{1} << weekday)) == 0)
         return false;
     for (const auto &[key, later] : {std::pair{"valid_from", false}, std::pair{"valid_to", true}}) {
-        if (!isSet(window, key))
+        if (!selling::has(window, key))
             continue;
         const std::optional<qint64> bound = calendarDay(window.if_contains(key));
         if (!bound)
@@ -314,17 +303,17 @@ std::vector<OffersSize> itemSizesOf(MockDb &db, const json::object &item)
             continue;
         const json::value *active = row->if_contains("is_active");
         out.push_back({!(active && active->is_bool() && !active->get_bool()), textAt(*row, "label"),
-                       truncated(row->if_contains("price_override"))});
+                       selling::intOf(row->if_contains("price_override"))});
     }
     if (out.empty())
         out.push_back(
-            {true, QStringLiteral("one_size"), truncated(item.if_contains("base_price"))});
+            {true, QStringLiteral("one_size"), selling::intOf(item.if_contains("base_price"))});
     return out;
 }
 
 bool isLivePick(const MockRow &row, const QString &orgId)
 {
-    if (!row || textAt(*row, "org_id") != orgId || !!isSet(*row, "deleted_at"))
+    if (!row || textAt(*row, "org_id") != orgId || selling::has(*row, "deleted_at"))
         return false;
     const json::value *kind = row->if_contains("kind");
     if (kind && !kind->is_null() && textAt(*row, "kind") != QLatin1String("item"))
@@ -458,7 +447,7 @@ json::object analyseCombo(MockDb &db, const std::optional<QString> &branchId, co
                 std::optional<qint64> cost;
                 const MockRow costRow = costs.find(id + QLatin1Char('|') + chosen->label);
                 if (costRow && menu::wholeNumber(costRow->if_contains("cost")))
-                    cost = truncated(costRow->if_contains("cost"));
+                    cost = selling::intOf(costRow->if_contains("cost"));
                 else
                     warn("COST_UNKNOWN", id, {{"menu_item_id", jsonString(id)}});
                 candidates.push_back({cost, id, chosen->price});
@@ -471,8 +460,8 @@ json::object analyseCombo(MockDb &db, const std::optional<QString> &branchId, co
                 emptySlots->insert(slotId);
             continue;
         }
-        const qint64 min = truncated(slot.if_contains("min"));
-        const qint64 max = truncated(slot.if_contains("max"));
+        const qint64 min = selling::intOf(slot.if_contains("min"));
+        const qint64 max = selling::intOf(slot.if_contains("max"));
         const QString defaultItem = textAt(slot, "default_item_id");
         const auto defaultPick
             = std::find_if(candidates.begin(), candidates.end(),

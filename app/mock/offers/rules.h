@@ -29,10 +29,6 @@ struct OffersWallTime
 // The JSON objects of a list value, in order; other elements (and a value that is not a list)
 // give nothing.
 [[nodiscard]] boost::json::array mapsOf(const boost::json::value *value);
-// Whether the field is present and not null.
-[[nodiscard]] bool isSet(const boost::json::object &row, std::string_view key);
-// A number's integer part, the fraction dropped; 0 when absent, null or not a number.
-[[nodiscard]] qint64 truncated(const boost::json::value *value);
 
 // The combo's composition, or one without slots or windows (not stored) when it has none.
 [[nodiscard]] boost::json::object comboSpec(MockDb &db, const QString &comboId);

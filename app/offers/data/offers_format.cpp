@@ -1,6 +1,7 @@
 #include "offers/data/offers_format.h"
 
 #include "state/format/dash_format.h"
+#include "state/format/menu_text.h"
 #include "state/i18n/strings.h"
 
 #include <QRegularExpression>
@@ -95,13 +96,10 @@ QString fmtRate(const state::DashFormat &format, std::optional<double> rate)
 
 std::optional<QString> arabicOf(const json::value *translations)
 {
-    if (!translations || !translations->is_object())
+    if (!translations)
         return std::nullopt;
-    const json::value *ar = translations->get_object().if_contains("ar");
-    if (!ar || !ar->is_string() || ar->get_string().empty())
-        return std::nullopt;
-    return QString::fromUtf8(ar->get_string().data(),
-                             static_cast<qsizetype>(ar->get_string().size()));
+    const QString ar = state::arOf(*translations);
+    return ar.isEmpty() ? std::nullopt : std::optional(ar);
 }
 
 json::object arabicTranslations(const QString &arabic)
