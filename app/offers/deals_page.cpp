@@ -122,7 +122,7 @@ DealsPage::DealsPage(platform::ProviderContainer &container,
     name.label = t(QStringLiteral("deals.col.name"));
     name.text = [](const api::DealRule &deal) { return deal.name; };
     name.flex = 3;
-    name.minWidth = 160;
+    name.minWidth = 150;
     name.phoneRole = kit::DashPhoneRole::Title;
     name.createCell = dealCell;
     name.bindCell = [](QWidget *cell, const api::DealRule &deal,
@@ -150,7 +150,16 @@ DealsPage::DealsPage(platform::ProviderContainer &container,
     rule.label = t(QStringLiteral("deals.col.rule"));
     rule.text = [tr, format](const api::DealRule &deal) { return ruleOf(tr(), format(), deal); };
     rule.flex = 3;
-    rule.minWidth = 170;
+    rule.minWidth = 200;
+    // The rule wraps to a second line rather than cutting its figures (longer in Arabic).
+    rule.createCell = dealCell;
+    rule.bindCell
+        = [tr, format](QWidget *cell, const api::DealRule &deal, const kit::DashCellContext &) {
+              kit::dashClearCell(cell);
+              auto *text = new QLabel(ruleOf(tr(), format(), deal), cell);
+              text->setWordWrap(true);
+              cell->layout()->addWidget(text);
+          };
     columns.push_back(rule);
 
     pages::ListColumn<api::DealRule> pool;
@@ -158,7 +167,7 @@ DealsPage::DealsPage(platform::ProviderContainer &container,
     pool.label = t(QStringLiteral("deals.col.pool"));
     pool.text = [tr, options](const api::DealRule &deal) { return poolOf(tr(), deal, options()); };
     pool.flex = 3;
-    pool.minWidth = 140;
+    pool.minWidth = 130;
     columns.push_back(pool);
 
     pages::ListColumn<api::DealRule> when;
@@ -167,7 +176,7 @@ DealsPage::DealsPage(platform::ProviderContainer &container,
     when.text
         = [tr, options](const api::DealRule &deal) { return windowsOf(tr(), deal, options()); };
     when.flex = 3;
-    when.minWidth = 140;
+    when.minWidth = 130;
     columns.push_back(when);
 
     pages::ListColumn<api::DealRule> status;
@@ -178,7 +187,7 @@ DealsPage::DealsPage(platform::ProviderContainer &container,
                                   : QStringLiteral("common.inactive"));
     };
     status.flex = 3;
-    status.minWidth = 170;
+    status.minWidth = 180;
     // The pills stack: an exceptions pill beside the status would cut both.
     status.createCell = [](QWidget *parent) {
         auto *cell = new QWidget(parent);

@@ -28,7 +28,10 @@ QString dealRuleText(const state::Translator &t, const state::DashFormat &format
 {
     state::TranslateOptions options;
     if (kind == QLatin1String("n_for_price")) {
-        options.args["price"] = format.fmtMoney(price.value_or(0)).toStdString();
+        // The amount and its currency stay on one line when the rule wraps.
+        options.args["price"] = format.fmtMoney(price.value_or(0))
+                                    .replace(QLatin1Char(' '), QChar(0x00A0))
+                                    .toStdString();
         options.count = qty;
         if (std::isfinite(qty) && qty == std::trunc(qty) && std::fabs(qty) < 9.0e15)
             options.args["count"] = static_cast<std::int64_t>(qty);
