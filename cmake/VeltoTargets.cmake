@@ -588,22 +588,38 @@ function(velto_check_declared_dependencies)
     endif()
 endfunction()
 
-# A feature area's string files (i18n/en.json and i18n/ar.json of the calling folder), bundled as
-# Qt resources under the path the string loader looks them up at (areaStringAssets(area)).
-# Configure stops unless every key is under one of the area's own top-level names and both files
-# agree (velto_check_string_files).
-#   velto_area_strings(<target> <resource-prefix> PREFIXES <name>...)
-function(velto_area_strings target prefix)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "PREFIXES")
-    if(NOT arg_PREFIXES)
-        message(FATAL_ERROR "velto_area_strings(${target}) names no PREFIXES: the top-level key names the area owns")
+# Bundles the string files of the calling folder (i18n/en.json and i18n/ar.json) as Qt resources
+# at ":/i18n/<owner>/en.json" and ":/i18n/<owner>/ar.json", where the string loader reads them
+# (shell::stringFilePath): <owner> is an area's id, or "core" for the shell's shared texts. One
+# folder per owner: a second bundle under the same owner stops configure.
+#   velto_bundle_strings(<target> <owner>)
+function(velto_bundle_strings target owner)
+    if(NOT owner MATCHES "^[a-z][a-z_]*$")
+        message(FATAL_ERROR "velto_bundle_strings(${target}): \"${owner}\" is not an area id (lower case letters and _)")
     endif()
-    velto_check_string_files("${CMAKE_CURRENT_SOURCE_DIR}/i18n" PREFIXES ${arg_PREFIXES})
+    get_property(bundler GLOBAL PROPERTY VELTO_STRINGS_OF_${owner})
+    if(bundler)
+        message(FATAL_ERROR "velto_bundle_strings(${target}): the strings of \"${owner}\" are bundled by ${bundler} already")
+    endif()
+    set_property(GLOBAL PROPERTY VELTO_STRINGS_OF_${owner} ${target})
     set(files)
     foreach(language IN ITEMS en ar)
         set(path "${CMAKE_CURRENT_SOURCE_DIR}/i18n/${language}.json")
         set_source_files_properties(${path} PROPERTIES QT_RESOURCE_ALIAS ${language}.json)
         list(APPEND files ${path})
     endforeach()
-    qt_add_resources(${target} ${target}_strings PREFIX "${prefix}" FILES ${files})
+    qt_add_resources(${target} ${target}_strings PREFIX "/i18n/${owner}" FILES ${files})
+endfunction()
+
+# A feature area's string files, bundled under its area's id (the id of its shell::DashArea,
+# whose string files default to that pair). Configure stops unless every key is under one of the
+# area's own top-level names and both files agree (velto_check_string_files).
+#   velto_area_strings(<target> <area-id> PREFIXES <name>...)
+function(velto_area_strings target area)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "PREFIXES")
+    if(NOT arg_PREFIXES)
+        message(FATAL_ERROR "velto_area_strings(${target}) names no PREFIXES: the top-level key names the area owns")
+    endif()
+    velto_check_string_files("${CMAKE_CURRENT_SOURCE_DIR}/i18n" PREFIXES ${arg_PREFIXES})
+    velto_bundle_strings(${target} ${area})
 endfunction()

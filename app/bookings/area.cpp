@@ -4,7 +4,6 @@
 
 #include "shell/area.h"
 #include "shell/router.h"
-#include "state/routes/table.h"
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
@@ -43,9 +42,6 @@ shell::DashArea bookingsArea(std::shared_ptr<bridge_client::DashboardBridge> /*b
     shell::DashArea area;
     area.id = QStringLiteral("bookings");
     area.routes = {bookingsRoute()};
-    const QString folder = state::areaStringFolder(QStringLiteral("sell"));
-    area.stringAssets = {folder + QStringLiteral("bookings/en.json"),
-                         folder + QStringLiteral("bookings/ar.json")};
     return area;
 }
 

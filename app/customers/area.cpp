@@ -5,7 +5,6 @@
 
 #include "shell/area.h"
 #include "shell/router.h"
-#include "state/routes/table.h"
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
@@ -33,9 +32,6 @@ shell::DashArea customersArea(std::shared_ptr<bridge_client::DashboardBridge> /*
     shell::DashArea area;
     area.id = QStringLiteral("customers");
     area.routes = {customersRoute()};
-    const QString folder = state::areaStringFolder(QStringLiteral("sell"));
-    area.stringAssets = {folder + QStringLiteral("customers/en.json"),
-                         folder + QStringLiteral("customers/ar.json")};
     return area;
 }
 

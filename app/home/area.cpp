@@ -3,7 +3,6 @@
 #include "home/route.h"
 
 #include "shell/area.h"
-#include "state/routes/table.h"
 
 namespace velto::home {
 
@@ -13,7 +12,6 @@ shell::DashArea overviewArea(std::shared_ptr<bridge_client::DashboardBridge> /*b
     shell::DashArea area;
     area.id = QStringLiteral("overview");
     area.routes = {homeRoute()};
-    area.stringAssets = state::areaStringAssets(area.id);
     return area;
 }
 

@@ -7,7 +7,6 @@
 #include "bridge_client/bridge_api.h"
 #include "shell/area.h"
 #include "shell/router.h"
-#include "state/routes/table.h"
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
@@ -53,8 +52,6 @@ shell::DashArea catalogMenuArea(std::shared_ptr<bridge_client::DashboardBridge> 
     shell::DashArea area;
     area.id = QStringLiteral("catalog_menu");
     area.routes = {itemsRoute(), groupsRoute(std::move(bridge))};
-    const QString folder = state::areaStringFolder(area.id);
-    area.stringAssets = {folder + QStringLiteral("en.json"), folder + QStringLiteral("ar.json")};
     return area;
 }
 

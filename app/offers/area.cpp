@@ -6,7 +6,6 @@
 
 #include "shell/area.h"
 #include "shell/router.h"
-#include "state/routes/table.h"
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
@@ -56,8 +55,6 @@ shell::DashArea offersArea(std::shared_ptr<bridge_client::DashboardBridge> /*bri
     shell::DashArea area;
     area.id = QStringLiteral("catalog_offers");
     area.routes = {combosRoute(), dealsRoute(), discountsRoute()};
-    const QString folder = state::areaStringFolder(QStringLiteral("catalog_offers"));
-    area.stringAssets = {folder + QStringLiteral("en.json"), folder + QStringLiteral("ar.json")};
     return area;
 }
 

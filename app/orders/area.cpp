@@ -19,9 +19,6 @@ shell::DashArea ordersArea(std::shared_ptr<bridge_client::DashboardBridge> /*bri
     shell::DashArea area;
     area.id = QStringLiteral("orders");
     area.routes = {ordersRoute()};
-    const QString folder = state::areaStringFolder(QStringLiteral("sell"));
-    area.stringAssets
-        = {folder + QStringLiteral("orders/en.json"), folder + QStringLiteral("orders/ar.json")};
     return area;
 }
 

@@ -1,13 +1,14 @@
 #include "shell/area.h"
 
+#include "shell/strings.h"
+
 namespace velto::shell {
 
 std::vector<QString> DashArea::stringFiles() const
 {
     if (!stringAssets.empty())
         return stringAssets;
-    const QString folder = state::areaStringFolder(id);
-    return {folder + QStringLiteral("en.json"), folder + QStringLiteral("ar.json")};
+    return {stringFilePath(id, QStringLiteral("en")), stringFilePath(id, QStringLiteral("ar"))};
 }
 
 std::vector<std::pair<QString, const DashRoute *>> flattenRoutes(const std::vector<DashArea> &areas)

@@ -52,7 +52,8 @@ struct DashArea
     // added to the app's container after start-up's own.
     std::vector<platform::Override> overrides;
 
-    // The string files, English first in each pair; the area's own pair when none are listed.
+    // The string files, English first in each pair; when none are listed, the area's own pair,
+    // bundled under its id by velto_area_strings ("i18n/<id>/en.json", "i18n/<id>/ar.json").
     [[nodiscard]] std::vector<QString> stringFiles() const;
 };
 

@@ -27,6 +27,11 @@ state::StringTable parseTable(const QByteArray &bytes, const QString &path)
 
 } // namespace
 
+QString stringFilePath(const QString &owner, const QString &language)
+{
+    return QStringLiteral("i18n/%1/%2.json").arg(owner, language);
+}
+
 std::optional<QByteArray> readBundledAsset(const QString &path)
 {
     QFile file(QStringLiteral(":/") + path);
@@ -50,8 +55,7 @@ QString supplementLanguage(const QString &path)
     QString last = path.section(QLatin1Char('/'), -1);
     if (last.endsWith(QLatin1String(".json")))
         last.chop(5);
-    const auto dot = last.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? last : last.mid(dot + 1);
+    return last;
 }
 
 std::shared_ptr<const state::Strings> buildDashStrings(const std::vector<DashArea> &areas,
@@ -60,8 +64,7 @@ std::shared_ptr<const state::Strings> buildDashStrings(const std::vector<DashAre
     state::StringTables core;
     for (const char *language : kLanguages) {
         const QString lang = QString::fromLatin1(language);
-        const QString path
-            = QStringLiteral("packages/dashboard_core/assets/i18n/%1.json").arg(lang);
+        const QString path = stringFilePath(QStringLiteral("core"), lang);
         const auto bytes = read(path);
         if (!bytes)
             throw std::runtime_error("Cannot load the app's " + lang.toStdString() + " texts: \""

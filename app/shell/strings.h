@@ -19,7 +19,11 @@
 
 namespace velto::shell {
 
-// Reads an asset by its bundle path ("packages/…/en.json"); none when it cannot be read.
+// The bundle path of a string file, "i18n/<owner>/<language>.json": <owner> is an area's id, or
+// "core" for the shell's tables of shared words.
+[[nodiscard]] QString stringFilePath(const QString &owner, const QString &language);
+
+// Reads an asset by its bundle path ("i18n/orders/en.json"); none when it cannot be read.
 using AssetReader = std::function<std::optional<QByteArray>(const QString &path)>;
 // The app's resources (":/" + path).
 [[nodiscard]] std::optional<QByteArray> readBundledAsset(const QString &path);
@@ -27,7 +31,7 @@ using AssetReader = std::function<std::optional<QByteArray>(const QString &path)
 // Every area's string files, in the areas' order (an area without a list gets its own pair).
 [[nodiscard]] std::vector<QString> areaSupplementAssets(const std::vector<DashArea> &areas);
 
-// The language of a string file: "tills/en.json" → "en", "branch_setup.ar.json" → "ar".
+// The language of a string file: "i18n/tills/en.json" → "en".
 [[nodiscard]] QString supplementLanguage(const QString &path);
 
 // Builds the app's strings. Throws std::runtime_error when a core table or a listed area file is

@@ -9,8 +9,6 @@
 #include "platform/widgets/providers.h"
 #include "shell/router.h"
 
-#include "state/routes/table.h"
-
 namespace velto::team {
 
 namespace {
@@ -63,8 +61,6 @@ shell::DashArea teamArea()
         teamPageRoute<EmployeesPage>("/staff/employees"),
         teamPlaceholderRoute("/staff/setup", "nav.staffSetup", "Set-up"),
     };
-    const QString folder = state::areaStringFolder(area.id);
-    area.stringAssets = {folder + QStringLiteral("en.json"), folder + QStringLiteral("ar.json")};
     return area;
 }
 

@@ -3,7 +3,6 @@
 #include "tills/route.h"
 
 #include "shell/area.h"
-#include "state/routes/table.h"
 
 namespace velto::tills {
 
@@ -13,9 +12,6 @@ shell::DashArea tillsArea(std::shared_ptr<bridge_client::DashboardBridge> /*brid
     shell::DashArea area;
     area.id = QStringLiteral("tills");
     area.routes = {tillsRoute()};
-    const QString folder = state::areaStringFolder(QStringLiteral("sell"));
-    area.stringAssets
-        = {folder + QStringLiteral("tills/en.json"), folder + QStringLiteral("tills/ar.json")};
     return area;
 }
 

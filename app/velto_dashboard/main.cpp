@@ -1,26 +1,21 @@
 // Desktop entry of the dashboard: runs boot, then the app; a failed boot shows the error
 // window, whose Retry runs the entry again.
+#include "velto_dashboard/areas/areas.h"
 #include "velto_dashboard/real/bad_store.h"
 #include "velto_dashboard/real/boot.h"
 #include "velto_dashboard/real/boot_marks.h"
 
-#include "bookings/area.h"
 #include "bridge_client/bridge_ports.h"
 #include "customers/area.h"
 #include "design/fonts.h"
-#include "home/area.h"
 #include "kit/foundation/press.h"
-#include "menu/area.h"
 #include "mock/areas/demo_answers.h"
 #include "mock/demo.h"
 #include "mock/server.h"
-#include "offers/area.h"
 #include "orders/area.h"
 #include "shell/app.h"
 #include "shell/area.h"
 #include "shell/strings.h"
-#include "team/area.h"
-#include "tills/area.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -53,23 +48,6 @@ QPointer<QMainWindow> g_window;
 // retried boot takes the same ones.
 std::shared_ptr<const std::vector<velto::shell::DashArea>> g_areas;
 std::unique_ptr<velto::shell::DashStringsPreload> g_strings;
-
-// The feature areas in boot order, one line each; each brings its routes, string files and the
-// openers it provides.
-std::shared_ptr<const std::vector<velto::shell::DashArea>> dashAreas()
-{
-    return std::make_shared<const std::vector<velto::shell::DashArea>>(
-        std::vector<velto::shell::DashArea>{
-            velto::home::overviewArea(g_bridge),
-            velto::orders::ordersArea(g_bridge),
-            velto::tills::tillsArea(g_bridge),
-            velto::customers::customersArea(g_bridge),
-            velto::bookings::bookingsArea(g_bridge),
-            velto::menu::catalogMenuArea(g_bridge),
-            velto::offers::offersArea(g_bridge),
-            velto::team::teamArea(),
-        });
-}
 
 bool systemIsArabic()
 {
@@ -305,7 +283,7 @@ int main(int argc, char **argv)
     std::setlocale(LC_ALL, "");
     velto::design::startPreparingVeltoFonts();
     g_bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
-    g_areas = dashAreas();
+    g_areas = std::make_shared<const std::vector<velto::shell::DashArea>>(dashAreas(g_bridge));
     g_strings = std::make_unique<velto::shell::DashStringsPreload>(g_areas);
     QApplication app(argc, argv);
     // The fonts register beside boot; the first screen's first text waits for them.

@@ -38,7 +38,7 @@ struct BookingsHarness : pages::testing::AreaFixture
 
     explicit BookingsHarness(const QString &language = QStringLiteral("en"),
                              const QString &location = QStringLiteral("/bookings"))
-        : AreaFixture(pages::testing::areaStrings(QStringLiteral("sell")))
+        : AreaFixture(pages::testing::bundledAreaStrings())
         , navigator(std::make_shared<pages::testing::FakeNavigator>(location))
     {
         capabilities = QList<QString>{QStringLiteral("bookings.read")};

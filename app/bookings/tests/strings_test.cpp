@@ -16,7 +16,7 @@ TEST(BookingsStrings, EveryKeyTheCodeUsesResolvesInBothLanguages)
          {QStringLiteral("confirmed"), QStringLiteral("seated"), QStringLiteral("completed"),
           QStringLiteral("no_show"), QStringLiteral("cancelled")})
         built.insert(QStringLiteral("bookings.status.") + status);
-    const auto strings = pages::testing::areaStrings(QStringLiteral("sell"));
+    const auto strings = pages::testing::bundledAreaStrings();
     const auto problems = pages::testing::areaKeyProblems(
         *strings, QStringLiteral(VELTO_BOOKINGS_SOURCE_DIR), notKeys, built);
     for (const auto &problem : problems)

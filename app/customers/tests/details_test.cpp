@@ -16,8 +16,7 @@ namespace {
 
 state::Translator english()
 {
-    return state::Translator(pages::testing::areaStrings(QStringLiteral("sell")),
-                             QStringLiteral("en"));
+    return state::Translator(pages::testing::bundledAreaStrings(), QStringLiteral("en"));
 }
 
 TEST(CustomerDetails, AddressLineDropsBlankPartsAndTrims)

@@ -52,7 +52,7 @@ struct Harness : pages::testing::AreaFixture
     int members = 1;
 
     explicit Harness(QList<QString> caps, const QString &language = QStringLiteral("en"))
-        : AreaFixture(pages::testing::areaStrings(QStringLiteral("sell")))
+        : AreaFixture(pages::testing::bundledAreaStrings())
     {
         capabilities = std::move(caps);
         routes[QStringLiteral("GET /customers")] = [this](const api::ApiRequest &request) {

@@ -57,7 +57,7 @@ struct SheetHarness : pages::testing::AreaFixture
     kit::DashOverlayRoute *route = nullptr;
 
     SheetHarness(QList<QString> caps, const QString &language)
-        : AreaFixture(pages::testing::areaStrings(QStringLiteral("sell")))
+        : AreaFixture(pages::testing::bundledAreaStrings())
     {
         capabilities = std::move(caps);
         answer(QStringLiteral("GET /customers/c1"), kCustomer);

@@ -18,7 +18,7 @@ TEST(CustomersStrings, EveryKeyTheCodeUsesResolvesInBothLanguages)
     std::set<QString> built;
     for (const QString &source : customerSources())
         built.insert(QStringLiteral("customers.source.") + source);
-    const auto strings = pages::testing::areaStrings(QStringLiteral("sell"));
+    const auto strings = pages::testing::bundledAreaStrings();
     const auto problems = pages::testing::areaKeyProblems(
         *strings, QStringLiteral(VELTO_CUSTOMERS_SOURCE_DIR), notKeys, built);
     for (const auto &problem : problems)

@@ -1,4 +1,5 @@
-// The selling areas' (orders and tills) test container: the area fixture over the "sell" strings.
+// The selling areas' (orders and tills) test container: the area fixture over the strings of
+// every area the test program links.
 #pragma once
 
 #include "pages/testing/area_fixture.h"
@@ -9,7 +10,7 @@ using namespace velto::pages::testing;
 
 [[nodiscard]] inline std::shared_ptr<const state::Strings> sellStrings()
 {
-    return areaStrings(QStringLiteral("sell"));
+    return bundledAreaStrings();
 }
 
 struct SellFixture : AreaFixture

@@ -29,18 +29,28 @@ std::shared_ptr<const state::Strings> areaStrings(const QString &areaId)
     static std::map<QString, std::shared_ptr<const state::Strings>> built;
     auto &strings = built[areaId];
     if (!strings) {
-        // Only the files of the area's libraries this test program links are bundled.
         shell::DashArea area;
         area.id = areaId;
-        for (const QString &file : state::areaStringAssets(areaId)) {
-            if (QFile::exists(QStringLiteral(":/") + file))
-                area.stringAssets.push_back(file);
-        }
-        strings = shell::buildDashStrings(area.stringAssets.empty()
-                                              ? std::vector<shell::DashArea>{}
-                                              : std::vector<shell::DashArea>{area},
-                                          shell::readBundledAsset);
+        strings = shell::buildDashStrings({area}, shell::readBundledAsset);
     }
+    return strings;
+}
+
+std::shared_ptr<const state::Strings> bundledAreaStrings()
+{
+    static const std::shared_ptr<const state::Strings> strings = [] {
+        std::vector<shell::DashArea> areas;
+        const QStringList owners
+            = QDir(QStringLiteral(":/i18n")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &owner : owners) {
+            if (owner == u"core")
+                continue;
+            shell::DashArea area;
+            area.id = owner;
+            areas.push_back(std::move(area));
+        }
+        return shell::buildDashStrings(areas, shell::readBundledAsset);
+    }();
     return strings;
 }
 

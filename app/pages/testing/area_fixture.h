@@ -33,8 +33,11 @@ namespace velto::pages::testing {
 void settle(int rounds = 60);
 
 // An area's string tables as the app builds them, with the core tables under them; made once
-// per area.
+// per area. Throws when the test program does not bundle the area's files.
 [[nodiscard]] std::shared_ptr<const state::Strings> areaStrings(const QString &areaId);
+// The string tables of every area whose files the test program bundles (the areas it links),
+// over the core tables.
+[[nodiscard]] std::shared_ptr<const state::Strings> bundledAreaStrings();
 
 // The first value of a query key, empty when absent.
 [[nodiscard]] QString queryValue(const api::ApiRequest &request, const QString &key);

@@ -23,8 +23,7 @@ namespace {
 
 state::Translator translator(const char *language)
 {
-    return state::Translator(pages::testing::areaStrings(QStringLiteral("sell")),
-                             QString::fromLatin1(language));
+    return state::Translator(pages::testing::bundledAreaStrings(), QString::fromLatin1(language));
 }
 
 TEST(SellingLabels, LoyaltyUnitsTakeEveryPluralForm)

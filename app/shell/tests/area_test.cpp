@@ -70,9 +70,8 @@ TEST(ShellAreaTest, StringFilesDefaultToTheAreasOwnPair)
 {
     const DashArea bare{"overview", {}, {}, {}};
     EXPECT_EQ(bare.stringFiles(),
-              (std::vector<QString>{"packages/dashboard_overview/assets/i18n/en.json",
-                                    "packages/dashboard_overview/assets/i18n/ar.json"}));
-    const DashArea listed{"sell", {}, {"a/en.json", "a/ar.json"}, {}};
+              (std::vector<QString>{"i18n/overview/en.json", "i18n/overview/ar.json"}));
+    const DashArea listed{"tills", {}, {"a/en.json", "a/ar.json"}, {}};
     EXPECT_EQ(listed.stringFiles(), (std::vector<QString>{"a/en.json", "a/ar.json"}));
 }
 

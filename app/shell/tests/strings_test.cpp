@@ -98,21 +98,18 @@ TEST(ShellStringsTest, EveryKitTextResolvesInBothLanguages)
 TEST(ShellStringsTest, AreaFilesOverlayTheCoreAndArabicPluralsUseTheirForms)
 {
     std::map<QString, QByteArray> files{
-        {"packages/dashboard_core/assets/i18n/en.json",
-         R"({"shell": {"home": "Start"}, "a": {"b": "core"}})"},
-        {"packages/dashboard_core/assets/i18n/ar.json", R"({"a": {"b": "جوهر"}})"},
-        {"packages/dashboard_sell/assets/i18n/tills/en.json", R"({"a": {"b": "area"}})"},
-        {"packages/dashboard_sell/assets/i18n/tills/ar.json", R"({})"},
+        {"i18n/core/en.json", R"({"shell": {"home": "Start"}, "a": {"b": "core"}})"},
+        {"i18n/core/ar.json", R"({"a": {"b": "جوهر"}})"},
+        {"i18n/tills/en.json", R"({"a": {"b": "area"}})"},
+        {"i18n/tills/ar.json", R"({})"},
     };
     const AssetReader read = [&files](const QString &path) -> std::optional<QByteArray> {
         const auto found = files.find(path);
         return found == files.end() ? std::nullopt : std::optional<QByteArray>(found->second);
     };
-    DashArea sell;
-    sell.id = QStringLiteral("sell");
-    sell.stringAssets = {"packages/dashboard_sell/assets/i18n/tills/en.json",
-                         "packages/dashboard_sell/assets/i18n/tills/ar.json"};
-    const auto strings = buildDashStrings({sell}, read);
+    DashArea tills;
+    tills.id = QStringLiteral("tills");
+    const auto strings = buildDashStrings({tills}, read);
     EXPECT_EQ(strings->translate("en", "shell.home"), QStringLiteral("Start"));
     EXPECT_EQ(strings->translate("en", "a.b"), QStringLiteral("area"));
     EXPECT_EQ(strings->translate("ar", "a.b"), QStringLiteral("جوهر"));
@@ -128,15 +125,16 @@ TEST(ShellStringsTest, AreaFilesOverlayTheCoreAndArabicPluralsUseTheirForms)
 }
 
 // A listed area file that is not bundled used to be skipped with a debug line at every start,
-// and a core table missing from its place was read from the original layout's folder instead.
+// and a core table missing from its place was read from the original layout's folders instead.
 TEST(ShellStringsTest, AMissingFileStopsBootAndNothingStandsInForIt)
 {
     int otherReads = 0;
     const AssetReader read = [&otherReads](const QString &path) -> std::optional<QByteArray> {
-        if (path.startsWith(QLatin1String("packages/dashboard_core/")))
+        if (path.startsWith(QLatin1String("i18n/core/")))
             return QByteArray(R"({"x": "y"})");
         ++otherReads;
-        if (path.startsWith(QLatin1String("assets/i18n/")))
+        if (path.startsWith(QLatin1String("assets/i18n/"))
+            || path.startsWith(QLatin1String("packages/")))
             return QByteArray(R"({"x": "z"})");
         return std::nullopt;
     };
@@ -146,7 +144,8 @@ TEST(ShellStringsTest, AMissingFileStopsBootAndNothingStandsInForIt)
     EXPECT_EQ(otherReads, 1); // the area's English file, and nothing in its place
     EXPECT_EQ(buildDashStrings({}, read)->translate("en", "x"), QStringLiteral("y"));
     const AssetReader originalLayoutOnly = [](const QString &path) -> std::optional<QByteArray> {
-        if (path.startsWith(QLatin1String("assets/i18n/")))
+        if (path.startsWith(QLatin1String("assets/i18n/"))
+            || path.startsWith(QLatin1String("packages/")))
             return QByteArray(R"({"x": "z"})");
         return std::nullopt;
     };
@@ -160,9 +159,8 @@ TEST(ShellStringsTest, FailuresThatStopBoot)
     const AssetReader broken
         = [](const QString &) { return std::optional<QByteArray>("{not json"); };
     EXPECT_THROW((void)buildDashStrings({}, broken), std::runtime_error);
-    EXPECT_EQ(supplementLanguage(QStringLiteral("packages/x/tills/en.json")), QStringLiteral("en"));
-    EXPECT_EQ(supplementLanguage(QStringLiteral("packages/x/branch_setup.ar.json")),
-              QStringLiteral("ar"));
+    EXPECT_EQ(supplementLanguage(QStringLiteral("i18n/tills/en.json")), QStringLiteral("en"));
+    EXPECT_EQ(supplementLanguage(QStringLiteral("i18n/tills/ar.json")), QStringLiteral("ar"));
 }
 
 // The preload builds on a thread of its own; a take made before the build ends waits for it
@@ -175,7 +173,7 @@ TEST(ShellStringsTest, PreloadBuildsOnItsOwnThreadAndAnswersEveryTakeAlike)
     const AssetReader read = [gate, &readOn](const QString &path) -> std::optional<QByteArray> {
         gate.wait();
         readOn = std::this_thread::get_id();
-        if (path.startsWith(QLatin1String("packages/dashboard_core/")))
+        if (path.startsWith(QLatin1String("i18n/core/")))
             return QByteArray(R"({"a": {"b": "c"}})");
         return std::nullopt;
     };

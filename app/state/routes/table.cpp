@@ -7,80 +7,12 @@
 
 namespace velto::state {
 
-namespace {
-
-struct AreaStringParts
-{
-    const char *areaId;
-    bool folderForm;
-    std::vector<const char *> parts;
-};
-
-const std::vector<AreaStringParts> &areaStringParts()
-{
-    static const std::vector<AreaStringParts> parts = {
-        {"overview", false, {}},
-        {"sell", true, {"orders", "floor", "bookings", "tills", "customers"}},
-        {"catalog_menu", false, {"items", "studio", "recipes", "groups", "pricing", "bases"}},
-        {"catalog_offers", false, {"combos", "combo_editor", "deals", "discounts"}},
-        {"reports",
-         false,
-         {"operations", "financial", "legal", "orvika", "tills_report", "staff_pool_bundles",
-          "loyalty_inventory_staff"}},
-        {"inventory",
-         false,
-         {"today", "counts", "ingredients", "purchasing", "waste", "transfers", "inv_settings"}},
-        {"team",
-         false,
-         {"schedule", "employees", "team_setup", "attendance", "payroll", "rules", "requests",
-          "shifts", "team_board", "approvals", "team_reports"}},
-        {"setup",
-         true,
-         {"booking_settings", "brand_appearance", "combo_settings", "delivery", "integrations",
-          "kitchen", "links", "loyalty", "payment_methods", "qr", "staff_pool", "whatsapp"}},
-        {"admin",
-         false,
-         {"orgs", "users", "branches", "onboarding", "devices", "roles", "review", "branch_setup"}},
-    };
-    return parts;
-}
-
-} // namespace
-
 const std::vector<QString> &dashAreaIds()
 {
     static const std::vector<QString> ids
         = {"overview",  "sell", "catalog_menu", "catalog_offers", "reports",
            "inventory", "team", "setup",        "admin"};
     return ids;
-}
-
-QString areaStringFolder(const QString &areaId)
-{
-    return QStringLiteral("packages/dashboard_") + areaId + QStringLiteral("/assets/i18n/");
-}
-
-std::vector<QString> areaStringAssets(const QString &areaId)
-{
-    for (const auto &entry : areaStringParts()) {
-        if (areaId != QLatin1String(entry.areaId))
-            continue;
-        const QString folder = areaStringFolder(areaId);
-        std::vector<QString> files
-            = {folder + QStringLiteral("en.json"), folder + QStringLiteral("ar.json")};
-        for (const char *part : entry.parts) {
-            const QString name = QString::fromLatin1(part);
-            if (entry.folderForm) {
-                files.push_back(folder + name + QStringLiteral("/en.json"));
-                files.push_back(folder + name + QStringLiteral("/ar.json"));
-            } else {
-                files.push_back(folder + name + QStringLiteral(".en.json"));
-                files.push_back(folder + name + QStringLiteral(".ar.json"));
-            }
-        }
-        return files;
-    }
-    return {};
 }
 
 const std::vector<DashRouteSpec> &dashRouteSpecs()

@@ -1,6 +1,6 @@
 // The route table of the app: every route of the nine areas with what the app knows of it
-// before any page exists (path, title, access needs, module, tabs, remembered filters), and the
-// string files of each area. The shell pairs each route with its page (shell/area.h).
+// before any page exists (path, title, access needs, module, tabs, remembered filters). The
+// shell pairs each route with its page (shell/area.h).
 #pragma once
 
 #include <QString>
@@ -49,9 +49,5 @@ struct DashRouteSpec
 [[nodiscard]] const std::vector<DashRouteSpec> &dashRouteSpecs();
 // The table's entry for a path; raises std::out_of_range for a path that is not in the table.
 [[nodiscard]] const DashRouteInfo &dashRouteInfo(const QString &path);
-// The folder of an area's string files ("packages/dashboard_<area>/assets/i18n/").
-[[nodiscard]] QString areaStringFolder(const QString &areaId);
-// The string files of an area, English first in each pair.
-[[nodiscard]] std::vector<QString> areaStringAssets(const QString &areaId);
 
 } // namespace velto::state

@@ -53,16 +53,4 @@ TEST(RouteTableTest, RouteDetails)
     EXPECT_THROW((void)dashRouteInfo("/nowhere"), std::out_of_range);
 }
 
-TEST(RouteTableTest, StringFilesEnglishFirst)
-{
-    const auto sell = areaStringAssets("sell");
-    ASSERT_EQ(sell.size(), 12u);
-    EXPECT_EQ(sell[0], "packages/dashboard_sell/assets/i18n/en.json");
-    EXPECT_EQ(sell[2], "packages/dashboard_sell/assets/i18n/orders/en.json");
-    EXPECT_EQ(sell[3], "packages/dashboard_sell/assets/i18n/orders/ar.json");
-    const auto menu = areaStringAssets("catalog_menu");
-    EXPECT_EQ(menu[2], "packages/dashboard_catalog_menu/assets/i18n/items.en.json");
-    EXPECT_TRUE(areaStringAssets("nowhere").empty());
-}
-
 } // namespace

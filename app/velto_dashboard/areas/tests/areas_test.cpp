@@ -1,0 +1,58 @@
+#include "velto_dashboard/areas/areas.h"
+
+#include "shell/strings.h"
+#include "state/i18n/strings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace velto;
+
+namespace {
+
+// Every area's string files are bundled at "i18n/<area id>/", where its DashArea lists them, and
+// the app's strings built from the areas hold every text of every area's files in both languages.
+TEST(DashAreasTest, EveryAreasStringsLoadFromTheFolderOfItsId)
+{
+    const std::vector<shell::DashArea> areas = app::dashAreas(nullptr);
+    ASSERT_FALSE(areas.empty());
+    const auto strings = shell::buildDashStrings(areas, shell::readBundledAsset);
+    std::set<QString> owners{QStringLiteral("core")};
+    for (const shell::DashArea &area : areas) {
+        SCOPED_TRACE(area.id.toStdString());
+        // Two areas of one id would read each other's files.
+        EXPECT_TRUE(owners.insert(area.id).second);
+        const QString folder = QStringLiteral("i18n/") + area.id + QLatin1Char('/');
+        EXPECT_EQ(area.stringFiles(),
+                  (std::vector<QString>{folder + "en.json", folder + "ar.json"}));
+        for (const char *language : {"en", "ar"}) {
+            SCOPED_TRACE(language);
+            const auto bytes = shell::readBundledAsset(folder + language + ".json");
+            ASSERT_TRUE(bytes.has_value());
+            const state::StringTable own = state::flattenStrings(
+                boost::json::parse(std::string_view(bytes->constData(), bytes->size())));
+            EXPECT_FALSE(own.empty());
+            const state::StringTable &built = strings->tables().at(QString::fromLatin1(language));
+            for (const auto &[key, text] : own) {
+                const auto found = built.find(key);
+                ASSERT_NE(found, built.end()) << key.toStdString();
+                EXPECT_EQ(found->second, text) << key.toStdString();
+            }
+        }
+    }
+    // A folder no area lists is a bundle under an id that is not its area's.
+    const QStringList bundled
+        = QDir(QStringLiteral(":/i18n")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_EQ(std::set<QString>(bundled.begin(), bundled.end()), owners);
+    // Nothing is left at the original layout's paths.
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral(":/packages")));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral(":/assets")));
+}
+
+} // namespace
