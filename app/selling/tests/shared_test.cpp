@@ -120,6 +120,16 @@ TEST(SellingDashes, DashesRestartOnEachContourAndFollowTheWay)
     EXPECT_TRUE(dashPolylines(line, std::nan(""), 4).empty());
     EXPECT_TRUE(dashPolylines({QPolygonF({QPointF(1, 1), QPointF(1, 1)})}, 4, 4).empty());
 
+    // A held table's outline at the smallest zoom: a remainder that rounding made vanishingly
+    // small once left the walk stepping by nothing, and a paint of the floor never returned.
+    QPainterPath small;
+    small.addRoundedRect(QRectF(0, 0, 6, 8), 1, 1);
+    const auto fine = dashPolylines(small.toSubpathPolygons(), 0.6, 0.4);
+    EXPECT_GE(fine.size(), 20u);
+    for (const QPolygonF &dash : fine)
+        for (const QPointF &point : dash)
+            EXPECT_TRUE(QRectF(-0.01, -0.01, 6.02, 8.02).contains(point));
+
     // A rounded outline's dashes never leave it.
     QPainterPath rounded;
     rounded.addRoundedRect(QRectF(0.5, 0.5, 99, 39), 10, 10);

@@ -2,6 +2,7 @@
 
 #include "bookings/area.h"
 #include "customers/area.h"
+#include "floor/area.h"
 #include "home/area.h"
 #include "menu/area.h"
 #include "offers/area.h"
@@ -14,14 +15,9 @@ namespace velto::app {
 std::vector<shell::DashArea> dashAreas(std::shared_ptr<bridge_client::DashboardBridge> bridge)
 {
     return {
-        home::overviewArea(bridge),
-        orders::ordersArea(bridge),
-        tills::tillsArea(bridge),
-        customers::customersArea(bridge),
-        bookings::bookingsArea(bridge),
-        menu::catalogMenuArea(bridge),
-        offers::offersArea(bridge),
-        team::teamArea(),
+        home::overviewArea(bridge),       orders::ordersArea(bridge),     tills::tillsArea(bridge),
+        customers::customersArea(bridge), bookings::bookingsArea(bridge), floor::floorArea(bridge),
+        menu::catalogMenuArea(bridge),    offers::offersArea(bridge),     team::teamArea(),
     };
 }
 

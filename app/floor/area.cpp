@@ -1,0 +1,25 @@
+#include "floor/area.h"
+
+#include "floor/page.h"
+
+#include "shell/area.h"
+#include "shell/router.h"
+
+#include "platform/widgets/providers.h"
+
+namespace velto::floor {
+
+// The floor reads its rules through the scope's formatter; the bridge is part of every area's
+// plug.
+shell::DashArea floorArea(std::shared_ptr<bridge_client::DashboardBridge> /*bridge*/)
+{
+    shell::DashArea area;
+    area.id = QStringLiteral("floor");
+    area.routes = {shell::dashRoute(
+        QStringLiteral("/floor"), [](const shell::DashRouteContext &context) -> QWidget * {
+            return new FloorPage(platform::widgets::containerOf(context.parent), context.parent);
+        })};
+    return area;
+}
+
+} // namespace velto::floor

@@ -1,0 +1,115 @@
+#include "floor/data/forms.h"
+
+#include "floor/data/layout.h"
+
+#include "state/query/service_read.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace velto::floor {
+
+std::optional<qint64> parseSeats(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    // Digits with an optional sign, fraction and exponent; nothing else reads as a number.
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    if (!number.match(t).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value != std::round(value) || value < 0 || value > 99)
+        return std::nullopt;
+    return qint64(value);
+}
+
+QString suggestLabel(const QStringList &labels)
+{
+    static const QRegularExpression form(QStringLiteral("^[Tt]([0-9]+)$"));
+    // Numbers past the 64-bit range count as its largest value; one more saturates there too.
+    qint64 largest = 0;
+    for (const QString &label : labels) {
+        const auto match = form.match(label.trimmed());
+        if (!match.hasMatch())
+            continue;
+        bool ok = false;
+        const qint64 n = match.captured(1).toLongLong(&ok);
+        largest = std::max(largest, ok ? n : std::numeric_limits<qint64>::max());
+    }
+    const qint64 next = largest == std::numeric_limits<qint64>::max() ? largest : largest + 1;
+    return QStringLiteral("T") + QString::number(next);
+}
+
+QSizeF defaultTableSize(const QString &shape)
+{
+    return shape == QLatin1String("circle") ? QSizeF(90, 90) : QSizeF(120, 80);
+}
+
+QPointF spawnPosition(const std::vector<SpawnItem> &items)
+{
+    if (items.empty())
+        return {0, 0};
+    const auto k = double(items.size() % 5);
+    double left = items.front().x;
+    double bottom = items.front().y + items.front().h;
+    for (const SpawnItem &item : items) {
+        left = std::min(left, item.x);
+        bottom = std::max(bottom, item.y + item.h);
+    }
+    return {snapTo(true, left + k * 30), snapTo(true, bottom + 20)};
+}
+
+namespace {
+
+QCoro::Task<api::TableHistory> loadHistory(platform::Ref ref, QString tableId)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/floor/tables/") + tableId
+                                                 + QStringLiteral("/history"));
+    return api->floor().tableHistory(tableId);
+}
+
+} // namespace
+
+const platform::Family<platform::FutureProvider<api::TableHistory>, QString>
+    floorTableHistoryProvider{"floorTableHistoryProvider", loadHistory, platform::kAutoDispose};
+
+QList<api::TransferView> waitingTransfers(const QList<api::TransferView> &transfers)
+{
+    QList<api::TransferView> waiting;
+    for (const api::TransferView &transfer : transfers)
+        if (transfer.status == QLatin1String("waiting"))
+            waiting.append(transfer);
+    std::stable_sort(waiting.begin(), waiting.end(),
+                     [](const api::TransferView &a, const api::TransferView &b) {
+                         return a.createdAt < b.createdAt;
+                     });
+    return waiting;
+}
+
+QList<api::FloorTable> transferCandidates(const api::TransferView &transfer,
+                                          const QList<api::FloorTable> &tables)
+{
+    QList<api::FloorTable> candidates;
+    for (const api::FloorTable &table : tables) {
+        if (table.status != QLatin1String("free") || !table.isActive)
+            continue;
+        if (transfer.targetTableId) {
+            if (table.id == *transfer.targetTableId)
+                candidates.append(table);
+        } else if (transfer.targetSectionId) {
+            if (table.sectionId == transfer.targetSectionId)
+                candidates.append(table);
+        } else {
+            candidates.append(table);
+        }
+    }
+    return candidates;
+}
+
+} // namespace velto::floor

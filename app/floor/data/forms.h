@@ -1,0 +1,51 @@
+// What the floor's table and section dialogs, its inspector and its transfer queue compute
+// apart from their widgets: the seat count typed, the next free "T" label, a new table's size
+// and place, a table's history, and the tables a waiting party may move to.
+#pragma once
+
+#include "api/client/floor.h"
+#include "api/client/floor_transfers.h"
+#include "api/client/reservations.h"
+
+#include "platform/provider.h"
+#include "platform/provider_async.h"
+
+#include <QList>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace velto::floor {
+
+// A whole number from 0 to 99; an empty text is 0; anything else is none.
+[[nodiscard]] std::optional<qint64> parseSeats(const QString &text);
+// "T" and one more than the largest number of the labels of the form "T<digits>".
+[[nodiscard]] QString suggestLabel(const QStringList &labels);
+// 90 by 90 for "circle", else 120 by 80.
+[[nodiscard]] QSizeF defaultTableSize(const QString &shape);
+
+struct SpawnItem
+{
+    double h = 0;
+    double x = 0;
+    double y = 0;
+};
+// Below the lowest table, 30 units further along for each of five tables in turn.
+[[nodiscard]] QPointF spawnPosition(const std::vector<SpawnItem> &items);
+
+// Keyed by table id; refetched with any "/floor" invalidation.
+extern const platform::Family<platform::FutureProvider<api::TableHistory>, QString>
+    floorTableHistoryProvider;
+
+// The waiting transfers, oldest first.
+[[nodiscard]] QList<api::TransferView> waitingTransfers(const QList<api::TransferView> &transfers);
+// The free, active tables the party may move to: the asked-for table only when one is named,
+// else those of the asked-for section, else all.
+[[nodiscard]] QList<api::FloorTable> transferCandidates(const api::TransferView &transfer,
+                                                        const QList<api::FloorTable> &tables);
+
+} // namespace velto::floor

@@ -1,0 +1,116 @@
+// The side panel about the selected tables: for one table its label, seats and shape (each
+// committed change sent as its own partial update), its place, section and rotation, who sits
+// there now and its history; for several their count, seats and the rotation buttons; with none
+// a hint.
+#pragma once
+
+#include "floor/data/geometry.h"
+
+#include "selling/customer_link.h"
+
+#include "api/client/open_tickets.h"
+#include "api/client/reservations.h"
+
+#include "platform/provider_container.h"
+#include "platform/widgets/providers.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashTextInput;
+} // namespace velto::kit
+
+namespace velto::floor {
+
+// A one-line input that reports a changed text once, when the user leaves it or presses Enter.
+class CommitInput : public QWidget
+{
+public:
+    CommitInput(const QString &value, std::function<void(const QString &)> onCommit,
+                const QString &accessibleLabel, bool numeric, QWidget *parent = nullptr);
+    void setValue(const QString &value);
+    void setInvalid(bool invalid);
+    void setOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
+    [[nodiscard]] kit::DashTextInput *input() const { return m_input; }
+    [[nodiscard]] const QString &draft() const { return m_draft; }
+    void commit();
+
+private:
+    QString m_value;
+    QString m_draft;
+    std::optional<QString> m_committed;
+    std::function<void(const QString &)> m_onCommit;
+    std::function<void()> m_onChange;
+    kit::DashTextInput *m_input = nullptr;
+};
+
+// One table's history: its figures and its past sittings with their bills.
+class TableHistoryPanel : public QWidget
+{
+public:
+    TableHistoryPanel(platform::ProviderContainer &container, QString tableId,
+                      selling::CustomerLinkControl control, QWidget *parent = nullptr);
+
+private:
+    void apply();
+
+    platform::ProviderContainer &m_container;
+    QString m_tableId;
+    selling::CustomerLinkControl m_control;
+    platform::widgets::ProviderWatcher m_watcher;
+    QVBoxLayout *m_layout = nullptr;
+    QString m_shown;
+};
+
+class FloorInspector : public QWidget
+{
+public:
+    struct Spec
+    {
+        QList<api::FloorTable> selected;
+        QList<api::FloorSection> sections;
+        bool editing = false;
+        std::function<GeoItem(const api::FloorTable &)> geoOf;
+        std::function<void(double degrees)> rotate;
+        selling::CustomerLinkControl control;
+        std::function<void(const QString &id, const api::ApiDateTime &updatedAt)> adoptToken;
+        std::optional<api::OpenTicketView> ticket;
+    };
+
+    explicit FloorInspector(platform::ProviderContainer &container, QWidget *parent = nullptr);
+    void apply(Spec spec);
+    // Sends one partial update of the table; a success hands its version to the store.
+    void patch(const api::FloorTable &table, api::UpdateFloorTableRequest request);
+
+    [[nodiscard]] CommitInput *labelInput() const { return m_label; }
+    [[nodiscard]] CommitInput *seatsInput() const { return m_seats; }
+    [[nodiscard]] bool seatsError() const { return m_seatsError; }
+
+private:
+    void rebuild();
+    void commitLabel(const QString &text);
+    void commitSeats(const QString &text);
+
+    platform::ProviderContainer &m_container;
+    Spec m_spec;
+    QString m_shown;
+    QString m_rowTable; // the table the label and seats row is for
+    bool m_seatsError = false;
+    QVBoxLayout *m_layout = nullptr;
+    QWidget *m_top = nullptr;
+    QWidget *m_body = nullptr;
+    QWidget *m_row = nullptr;
+    CommitInput *m_label = nullptr;
+    CommitInput *m_seats = nullptr;
+    QWidget *m_seatsMessage = nullptr;
+};
+
+} // namespace velto::floor

@@ -1,0 +1,364 @@
+#include "floor/painter.h"
+
+#include "floor/shadow.h"
+
+#include "floor/data/glyphs.h"
+
+#include "selling/dashes.h"
+
+#include "design/icons.h"
+#include "design/tokens/typography.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace velto::floor {
+
+namespace {
+
+constexpr double kGridStep = 50;
+constexpr qint64 kGlyphCacheBytes = 48LL << 20;
+constexpr qint64 kGlyphImageBytes = 1LL << 20;
+
+QPainterPath bodyPath(bool circle, double width, double height, double zoom)
+{
+    QPainterPath path;
+    if (circle)
+        path.addEllipse(QRectF(0, 0, width, height));
+    else
+        path.addRoundedRect(QRectF(0, 0, width, height), 10 * zoom, 10 * zoom);
+    return path;
+}
+
+// One line of text; `point` is the centre of its baseline unless anchored at its top-left.
+void paintText(QPainter &painter, const QString &text, const design::VeltoTextStyle &style,
+               const QColor &color, const QPointF &point, Qt::LayoutDirection direction,
+               bool anchorTopLeft = false)
+{
+    if (!(style.size > 0.5))
+        return;
+    const QFont font = style.font();
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.setLayoutDirection(direction);
+    const QFontMetricsF metrics(font);
+    QPointF at = point;
+    if (anchorTopLeft)
+        at += QPointF(0, metrics.ascent());
+    else
+        at -= QPointF(metrics.horizontalAdvance(text) / 2, 0);
+    painter.drawText(at, text);
+}
+
+// The blurred shadow of a body of one size, kept: it is the costliest part of a glyph.
+const QImage &shadowOf(bool circle, double width, double height, double zoom, const QColor &color)
+{
+    static QHash<QString, QImage> kept;
+    const QString key = QStringLiteral("%1:%2:%3:%4:%5")
+                            .arg(circle)
+                            .arg(width, 0, 'f', 1)
+                            .arg(height, 0, 'f', 1)
+                            .arg(zoom, 0, 'f', 3)
+                            .arg(color.rgba());
+    const auto it = kept.constFind(key);
+    if (it != kept.constEnd())
+        return *it;
+    if (kept.size() > 256)
+        kept.clear();
+    return *kept.insert(key,
+                        blurredShadow(bodyPath(circle, width, height, zoom), color, 2.5 * zoom));
+}
+
+QString styleKey(const FloorPaintStyle &style)
+{
+    QStringList parts{style.seatsShort, QString::number(int(style.direction))};
+    for (const QColor *color : style.colors.fields())
+        parts << QString::number(color->rgba());
+    return parts.join(QLatin1Char(':'));
+}
+
+QString visualKey(const FloorTableVisual &visual, const QString &style, double zoom, double ratio)
+{
+    return QStringList{visual.shape,
+                       visual.label,
+                       QString::number(visual.seats),
+                       visual.status,
+                       visual.occupant ? QStringLiteral("o") + *visual.occupant : QString(),
+                       visual.hint ? QStringLiteral("h") + *visual.hint : QString(),
+                       QString::number(visual.held),
+                       QString::number(visual.geo.w, 'g', 10),
+                       QString::number(visual.geo.h, 'g', 10),
+                       QString::number(zoom, 'g', 10),
+                       QString::number(ratio),
+                       style}
+        .join(QChar(0x1F));
+}
+
+} // namespace
+
+QString FloorTableVisual::title(const QString &seatsShort) const
+{
+    return tableTitle(label, seats, seatsShort, occupant, hint);
+}
+
+QString toneName(TableTone tone)
+{
+    switch (tone) {
+    case TableTone::Held:
+        return QStringLiteral("held");
+    case TableTone::Seated:
+        return QStringLiteral("seated");
+    case TableTone::Dirty:
+        return QStringLiteral("dirty");
+    case TableTone::Available:
+        break;
+    }
+    return QStringLiteral("available");
+}
+
+QColor toneColor(const design::VeltoColors &colors, TableTone tone)
+{
+    switch (tone) {
+    case TableTone::Held:
+        return colors.warning;
+    case TableTone::Seated:
+        return colors.ink;
+    case TableTone::Dirty:
+        return colors.danger;
+    case TableTone::Available:
+        break;
+    }
+    return colors.success;
+}
+
+void paintTableGlyph(QPainter &painter, const FloorTableVisual &visual,
+                     const FloorPaintStyle &style, double zoom)
+{
+    const design::VeltoColors &colors = style.colors;
+    const double w = visual.geo.w;
+    const double h = visual.geo.h;
+    const double z = zoom;
+    const TableTone tone = visual.tone();
+    const QColor c = toneColor(colors, tone);
+    const QPainterPath body = bodyPath(visual.circle(), w * z, h * z, z);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+
+    // Seats under the body.
+    const SeatMetrics seat = seatMetrics(w, h);
+    const QColor seatFill = tone == TableTone::Available ? design::withAlpha(colors.textMuted, 0.35)
+                                                         : design::withAlpha(c, 0.55);
+    for (const SeatSlot &slot : seatSlots(visual.circle(), visual.seats, w, h)) {
+        painter.save();
+        painter.translate(slot.x * z, slot.y * z);
+        painter.rotate(slot.angle);
+        QPainterPath pill;
+        pill.addRoundedRect(QRectF(-seat.length * z / 2, -seat.thickness * z / 2, seat.length * z,
+                                   seat.thickness * z),
+                            seat.thickness * z / 2, seat.thickness * z / 2);
+        painter.fillPath(pill, seatFill);
+        painter.restore();
+    }
+
+    const QImage &shadow
+        = shadowOf(visual.circle(), w * z, h * z, z, design::withAlpha(colors.text, 0.16));
+    const double margin = std::ceil(3 * 2.5 * z);
+    painter.drawImage(QPointF(-margin, 1.5 * z - margin), shadow);
+
+    painter.fillPath(body, colors.surface);
+    if (tone == TableTone::Seated)
+        painter.fillPath(body, design::withAlpha(c, 0.22));
+    else if (tone != TableTone::Available)
+        painter.fillPath(body, design::withAlpha(c, 0.1));
+
+    QLinearGradient sheen(0, 0, 0, h * z);
+    sheen.setColorAt(0, design::withAlpha(colors.text, 0.05));
+    sheen.setColorAt(0.55, design::withAlpha(colors.text, 0));
+    sheen.setColorAt(1, design::withAlpha(colors.text, 0.06));
+    painter.fillPath(body, sheen);
+
+    if (tone == TableTone::Dirty) {
+        painter.save();
+        painter.setClipPath(body);
+        painter.setPen(QPen(design::withAlpha(colors.danger, 0.28), 2.5 * z));
+        for (double b = -(w + h) * z; b < (w + h) * z; b += 8 * z)
+            painter.drawLine(QPointF(b, 0), QPointF(b + h * z, h * z));
+        painter.restore();
+    }
+
+    painter.setBrush(Qt::NoBrush);
+    if (tone == TableTone::Available) {
+        painter.setPen(QPen(colors.border, 1.5 * z));
+        painter.drawPath(body);
+    } else if (tone == TableTone::Held) {
+        painter.setPen(QPen(c, 2 * z, Qt::SolidLine, Qt::FlatCap));
+        selling::drawDashed(painter, body, 6 * z, 4 * z);
+    } else {
+        painter.setPen(QPen(c, 2 * z));
+        painter.drawPath(body);
+    }
+
+    const QString icon = tone == TableTone::Held     ? QStringLiteral("calendar-clock")
+                         : tone == TableTone::Seated ? QStringLiteral("users")
+                         : tone == TableTone::Dirty  ? QStringLiteral("sparkles")
+                                                     : QString();
+    if (!icon.isEmpty())
+        design::paintVeltoIcon(painter, QRectF(7 * z, 7 * z, 16 * z, 16 * z), icon, c,
+                               colors.surface, false);
+
+    const bool compact = h < 64 || w < 72;
+    const design::VeltoTextStyle labelStyle
+        = design::DashType::body().withSize(18 * z).withWeight(700).withHeight(1);
+    paintText(painter, visual.label, labelStyle, colors.text,
+              QPointF(w * z / 2, compact ? h * z / 2 + 6 * z : h * z / 2 - 2 * z), style.direction);
+    if (!compact)
+        paintText(painter, QString::number(visual.seats) + QLatin1Char(' ') + style.seatsShort,
+                  design::DashType::body().withSize(12 * z).withWeight(400).withHeight(1),
+                  colors.textMuted, QPointF(w * z / 2, h * z / 2 + 16 * z), style.direction);
+
+    if (const auto chip = chipTextFor(visual.occupant, visual.hint, tone, w)) {
+        const double cw = std::min(std::max(w - 12, 48.0), double(chip->size()) * 8 + 18);
+        QPainterPath pill;
+        pill.addRoundedRect(QRectF(w * z / 2 - cw * z / 2, (h - 14) * z, cw * z, 24 * z), 12 * z,
+                            12 * z);
+        painter.fillPath(pill, colors.surface);
+        painter.setPen(QPen(c, 1.5 * z));
+        painter.drawPath(pill);
+        paintText(painter, *chip,
+                  design::DashType::body().withSize(13 * z).withWeight(600).withHeight(1),
+                  colors.text, QPointF(w * z / 2, (h + 3) * z), style.direction);
+    }
+    painter.restore();
+}
+
+const QImage *FloorGlyphCache::glyph(const FloorTableVisual &visual, const FloorPaintStyle &style,
+                                     double zoom, double pixelRatio)
+{
+    if (m_styleFor != m_paint) {
+        m_styleFor = m_paint;
+        m_style = styleKey(style);
+    }
+    const QString key = visualKey(visual, m_style, zoom, pixelRatio);
+    auto it = m_images.find(key);
+    if (it != m_images.end()) {
+        it->used = m_paint;
+        return &it->image;
+    }
+    const double side = 2 * kMargin * zoom;
+    const QSize pixels(int(std::ceil((visual.geo.w * zoom + side) * pixelRatio)),
+                       int(std::ceil((visual.geo.h * zoom + side) * pixelRatio)));
+    const qint64 bytes = qint64(pixels.width()) * pixels.height() * 4;
+    if (pixels.isEmpty() || bytes > kGlyphImageBytes || m_bytes + bytes > kGlyphCacheBytes)
+        return nullptr;
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.translate(kMargin * zoom, kMargin * zoom);
+        paintTableGlyph(painter, visual, style, zoom);
+    }
+    m_bytes += bytes;
+    it = m_images.insert(key, Entry{std::move(image), m_paint});
+    return &it->image;
+}
+
+void FloorGlyphCache::endPaint()
+{
+    for (auto it = m_images.begin(); it != m_images.end();) {
+        if (it->used != m_paint) {
+            m_bytes -= qint64(it->image.sizeInBytes());
+            it = m_images.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    ++m_paint;
+}
+
+void paintFloor(QPainter &painter, const QSizeF &size, const FloorScene &scene,
+                const FloorPaintStyle &style, FloorGlyphCache *cache)
+{
+    const design::VeltoColors &colors = style.colors;
+    const FloorView &view = scene.view;
+    const double z = view.zoom;
+    painter.save();
+
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(design::withAlpha(colors.border, 0.5), 1));
+    const double right = view.x + size.width() / z;
+    const double bottom = view.y + size.height() / z;
+    for (double x = std::floor(view.x / kGridStep) * kGridStep; x <= right; x += kGridStep)
+        painter.drawLine(QPointF((x - view.x) * z, 0), QPointF((x - view.x) * z, size.height()));
+    for (double y = std::floor(view.y / kGridStep) * kGridStep; y <= bottom; y += kGridStep)
+        painter.drawLine(QPointF(0, (y - view.y) * z), QPointF(size.width(), (y - view.y) * z));
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    for (const FloorTableVisual &visual : scene.visuals) {
+        const GeoItem &g = visual.geo;
+        painter.save();
+        painter.translate((g.x + g.w / 2 - view.x) * z, (g.y + g.h / 2 - view.y) * z);
+        painter.rotate(g.rot);
+        painter.translate(-g.w * z / 2, -g.h * z / 2);
+        const QImage *image = cache ? cache->glyph(visual, style, z, ratio) : nullptr;
+        if (image)
+            painter.drawImage(QPointF(-FloorGlyphCache::kMargin * z, -FloorGlyphCache::kMargin * z),
+                              *image);
+        else
+            paintTableGlyph(painter, visual, style, z);
+        if (scene.selected.contains(visual.id)) {
+            QPainterPath outline;
+            outline.addRect(QRectF(-4 * z, -4 * z, (g.w + 8) * z, (g.h + 8) * z));
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(colors.ink, 2, Qt::SolidLine, Qt::FlatCap));
+            selling::drawDashed(painter, outline, 6, 4);
+        }
+        painter.restore();
+    }
+    if (cache)
+        cache->endPaint();
+
+    if (scene.handles) {
+        const GeoItem &g = *scene.handles;
+        painter.save();
+        painter.translate((g.x + g.w / 2 - view.x) * z, (g.y + g.h / 2 - view.y) * z);
+        painter.rotate(g.rot);
+        const QPen pen(colors.ink, 1.5);
+        const auto handle = [&](const QPointF &at) {
+            QPainterPath square;
+            square.addRoundedRect(QRectF(at.x() - 6, at.y() - 6, 12, 12), 2, 2);
+            painter.fillPath(square, colors.canvas);
+            painter.strokePath(square, pen);
+        };
+        for (const auto &[sx, sy] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
+            handle(QPointF(sx * g.w * z / 2, sy * g.h * z / 2));
+        const QPointF top(0, -g.h * z / 2);
+        const QPointF knob(0, -g.h * z / 2 - 28);
+        painter.setPen(pen);
+        painter.drawLine(top, knob);
+        QPainterPath circle;
+        circle.addEllipse(knob, 6, 6);
+        painter.fillPath(circle, colors.canvas);
+        painter.strokePath(circle, pen);
+        painter.restore();
+    }
+
+    if (scene.marquee) {
+        const FloorRect r = normalizedRect(*scene.marquee);
+        const QRectF onScreen((r.x - view.x) * z, (r.y - view.y) * z, r.w * z, r.h * z);
+        painter.fillRect(onScreen, design::withAlpha(colors.ink, 0.08));
+        painter.setPen(QPen(colors.ink, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(onScreen);
+    }
+    painter.restore();
+}
+
+} // namespace velto::floor

@@ -1,0 +1,95 @@
+// Drawing the floor plan: the grid, each table as a glyph whose colours, fill, outline, icon and
+// chip tell its live state, the selection outlines, the handles of the one selected table and
+// the marquee. A table's glyph is drawn once into a small image kept while it looks the same, so
+// a drag step only places images.
+#pragma once
+
+#include "floor/data/geometry.h"
+#include "floor/data/layout.h"
+
+#include "design/tokens/colors.h"
+
+#include <QHash>
+#include <QImage>
+#include <QSet>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace velto::floor {
+
+struct FloorTableVisual
+{
+    QString id;
+    GeoItem geo;
+    QString shape;
+    QString label;
+    qint64 seats = 0;
+    QString status;
+    std::optional<QString> occupant;
+    std::optional<QString> hint;
+    bool held = false;
+
+    [[nodiscard]] TableTone tone() const { return toneFor(status, occupant, held); }
+    [[nodiscard]] bool circle() const { return shape == QLatin1String("circle"); }
+    [[nodiscard]] QString title(const QString &seatsShort) const;
+};
+
+struct FloorPaintStyle
+{
+    design::VeltoColors colors;
+    QString seatsShort;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+};
+
+struct FloorScene
+{
+    FloorView view;
+    std::vector<FloorTableVisual> visuals;
+    QSet<QString> selected;
+    std::optional<GeoItem> handles; // the one selected table while editing
+    std::optional<FloorRect> marquee;
+};
+
+// "available", "held", "seated" or "dirty".
+[[nodiscard]] QString toneName(TableTone tone);
+// success, warning, the primary ink and danger.
+[[nodiscard]] QColor toneColor(const design::VeltoColors &colors, TableTone tone);
+
+// One table, the painter's origin at its top-left corner and already turned.
+void paintTableGlyph(QPainter &painter, const FloorTableVisual &visual,
+                     const FloorPaintStyle &style, double zoom);
+
+// Each glyph's image while the table looks the same; images not drawn in a paint are dropped.
+class FloorGlyphCache
+{
+public:
+    // Null when the glyph is too large to keep; it is then drawn directly.
+    [[nodiscard]] const QImage *glyph(const FloorTableVisual &visual, const FloorPaintStyle &style,
+                                      double zoom, double pixelRatio);
+    // The margin around the table inside a glyph's image, in floor units.
+    static constexpr double kMargin = 32;
+    void endPaint();
+    [[nodiscard]] qsizetype size() const { return m_images.size(); }
+
+private:
+    struct Entry
+    {
+        QImage image;
+        quint64 used = 0;
+    };
+    QHash<QString, Entry> m_images;
+    quint64 m_paint = 1;
+    quint64 m_styleFor = 0;
+    QString m_style;
+    qint64 m_bytes = 0;
+};
+
+void paintFloor(QPainter &painter, const QSizeF &size, const FloorScene &scene,
+                const FloorPaintStyle &style, FloorGlyphCache *cache = nullptr);
+
+} // namespace velto::floor
