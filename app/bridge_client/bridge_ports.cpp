@@ -177,6 +177,11 @@ public:
     {
         return rules::recipeBaseQty(bridge(), quantity, unit, baseUnit, densityGPerMl, yieldPct);
     }
+    std::optional<std::int64_t> unitPrice(const QString &itemJson,
+                                          const QString &sizeLabel) override
+    {
+        return rules::unitPrice(bridge(), itemJson, sizeLabel);
+    }
 };
 
 class BridgeSulvanePort final : public state::SulvanePort, RuleBridge

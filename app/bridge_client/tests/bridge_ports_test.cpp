@@ -306,6 +306,41 @@ TEST(RulePorts, TheCatalogueFakeAnswersAsTheNativeRules)
                   fake.recipeBaseQty(row.quantity, QString::fromUtf8(row.unit),
                                      QString::fromUtf8(row.baseUnit), row.density, row.yield));
     }
+    const auto size
+        = [](const char *label, const char *price, bool active, const char *branch = "null") {
+              return QStringLiteral(R"({"label":"%1","price":%2,"is_active":%3,"branch_price":%4})")
+                  .arg(QString::fromUtf8(label), QString::fromUtf8(price),
+                       active ? QStringLiteral("true") : QStringLiteral("false"),
+                       QString::fromUtf8(branch));
+          };
+    const auto item = [](const QStringList &sizes, const char *branch = "null") {
+        return QStringLiteral(R"({"id":"","branch_price":%1,"sizes":[%2]})")
+            .arg(QString::fromUtf8(branch), sizes.join(QLatin1Char(',')));
+    };
+    struct Price
+    {
+        const char *name;
+        QString json;
+        const char *label;
+    };
+    const QStringList sizes{size("S", "2000", true), size("M", "2500", true),
+                            size("L", "1500", false)};
+    for (const Price &row : {
+             Price{"an active size", item(sizes), "M"},
+             // An inactive size costs the item's lowest active price.
+             Price{"an inactive size", item(sizes), "L"},
+             Price{"an unknown label", item(sizes), "XL"},
+             Price{"the item's branch price", item(sizes, "1800"), "XL"},
+             Price{"a size's branch price", item({size("S", "2000", false, "900")}), "S"},
+             Price{"no active size", item({size("S", "2000", false)}), "S"},
+             Price{"an unpriced size", item({size("S", "null", true), size("M", "700", true)}),
+                   "S"},
+             Price{"not an item", QStringLiteral("[1,2]"), "S"},
+         }) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(native->unitPrice(row.json, QString::fromUtf8(row.label)),
+                  fake.unitPrice(row.json, QString::fromUtf8(row.label)));
+    }
 }
 
 TEST(RulePorts, ThePayFakeAnswersAsTheNativeRules)

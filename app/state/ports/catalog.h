@@ -53,6 +53,13 @@ public:
     recipeBaseQty(double quantity, const QString &unit, const QString &baseUnit,
                   std::optional<double> densityGPerMl, std::optional<double> yieldPct)
         = 0;
+    // The price of the size of that label in the item's JSON ({"branch_price", "sizes": [{"label",
+    // "price", "is_active", "branch_price"}]}): its branch price, else its own price when active,
+    // else the item's lowest active price (the item's branch price when set); none when no size
+    // is priced or the text is not an item.
+    [[nodiscard]] virtual std::optional<std::int64_t> unitPrice(const QString &itemJson,
+                                                                const QString &sizeLabel)
+        = 0;
 };
 
 // Overridden at start-up with the bridge's rules.

@@ -1,9 +1,14 @@
 #include "state/testing/catalog_port.h"
 
+#include <boost/json/parse.hpp>
+#include <boost/json/value.hpp>
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace velto::state::testing {
 
@@ -209,6 +214,68 @@ std::optional<double> LocalCatalogPort::recipeBaseQty(double quantity, const QSt
         return std::nullopt;
     }
     return round3(inBase / yieldShare(yieldPct));
+}
+
+std::optional<std::int64_t> LocalCatalogPort::unitPrice(const QString &itemJson,
+                                                        const QString &sizeLabel)
+{
+    ++calls;
+    boost::system::error_code error;
+    const boost::json::value item = boost::json::parse(itemJson.toStdString(), error);
+    if (error || !item.is_object())
+        return std::nullopt;
+    const auto money = [](const boost::json::value *value) -> std::optional<std::int64_t> {
+        if (value && value->is_int64())
+            return value->as_int64();
+        return std::nullopt;
+    };
+    const boost::json::value *sizes = item.as_object().if_contains("sizes");
+    if (!sizes || !sizes->is_array())
+        return std::nullopt;
+    struct Size
+    {
+        std::string label;
+        std::optional<std::int64_t> price;
+        bool active = false;
+        std::optional<std::int64_t> branchPrice;
+    };
+    std::vector<Size> rows;
+    for (const boost::json::value &entry : sizes->as_array()) {
+        if (!entry.is_object())
+            return std::nullopt;
+        const boost::json::object &size = entry.as_object();
+        const boost::json::value *label = size.if_contains("label");
+        const boost::json::value *active = size.if_contains("is_active");
+        rows.push_back({label && label->is_string() ? std::string(label->as_string()) : "",
+                        money(size.if_contains("price")),
+                        active && active->is_bool() && active->as_bool(),
+                        money(size.if_contains("branch_price"))});
+    }
+    std::optional<std::int64_t> base;
+    for (const Size &size : rows) {
+        if (size.active && size.price && (!base || *size.price < *base))
+            base = size.price;
+    }
+    if (!base)
+        return std::nullopt;
+    if (const auto branch = money(item.as_object().if_contains("branch_price")))
+        base = branch;
+    const std::string label = sizeLabel.toStdString();
+    for (const Size &size : rows) {
+        if (size.label == label) {
+            if (size.branchPrice)
+                return size.branchPrice;
+            break;
+        }
+    }
+    for (const Size &size : rows) {
+        if (size.label == label && size.active) {
+            if (size.price)
+                return size.price;
+            break;
+        }
+    }
+    return base;
 }
 
 } // namespace velto::state::testing

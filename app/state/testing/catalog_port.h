@@ -22,6 +22,8 @@ public:
                                                       const QString &baseUnit,
                                                       std::optional<double> densityGPerMl,
                                                       std::optional<double> yieldPct) override;
+    [[nodiscard]] std::optional<std::int64_t> unitPrice(const QString &itemJson,
+                                                        const QString &sizeLabel) override;
 
     // Every rule asked.
     int calls = 0;
