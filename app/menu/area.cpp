@@ -3,6 +3,7 @@
 #include "menu/group_editor.h"
 #include "menu/groups_page.h"
 #include "menu/items_page.h"
+#include "menu/pricing_page.h"
 
 #include "bridge_client/bridge_api.h"
 #include "shell/area.h"
@@ -45,13 +46,21 @@ shell::DashRoute itemsRoute()
         });
 }
 
+shell::DashRoute pricingRoute()
+{
+    return shell::dashRoute(
+        QStringLiteral("/menu/pricing"), [](const shell::DashRouteContext &context) -> QWidget * {
+            return new PricingPage(platform::widgets::containerOf(context.parent), context.parent);
+        });
+}
+
 } // namespace
 
 shell::DashArea catalogMenuArea(std::shared_ptr<bridge_client::DashboardBridge> bridge)
 {
     shell::DashArea area;
     area.id = QStringLiteral("catalog_menu");
-    area.routes = {itemsRoute(), groupsRoute(std::move(bridge))};
+    area.routes = {itemsRoute(), groupsRoute(std::move(bridge)), pricingRoute()};
     return area;
 }
 

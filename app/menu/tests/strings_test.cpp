@@ -10,8 +10,8 @@ namespace {
 TEST(MenuStrings, EveryKeyTheCodeUsesResolvesInBothLanguages)
 {
     // Key-shaped literals that are capabilities, file names or the stem of built keys.
-    const std::set<QString> notKeys{"menu.items.read", "menu.items.edit", "en.json", "ar.json",
-                                    "menu.pricing.col_"};
+    const std::set<QString> notKeys{"menu.items.read", "menu.items.edit",   "en.json",
+                                    "ar.json",         "menu.pricing.col_", "menu.pricing"};
     std::set<QString> built;
     for (const PricingColumn &column : pricingColumns())
         built.insert(pricingColKey(column));

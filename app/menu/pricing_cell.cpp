@@ -1,0 +1,213 @@
+#include "menu/pricing_cell.h"
+
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/misc.h"
+
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+#include "state/format/menu_text.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace velto::menu {
+
+PricingMatrixCell::PricingMatrixCell(int width, QWidget *child, bool startDivider, bool topDivider,
+                                     QWidget *parent)
+    : QWidget(parent)
+    , m_start(startDivider)
+    , m_top(topDivider)
+{
+    setFixedWidth(width);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 4, 8, 4);
+    if (child)
+        layout->addWidget(child);
+}
+
+void PricingMatrixCell::setTone(const QColor &tone)
+{
+    if (tone == m_tone)
+        return;
+    m_tone = tone;
+    update();
+}
+
+void PricingMatrixCell::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_tone.isValid())
+        painter.fillRect(rect(), m_tone);
+    const QColor divider = design::VeltoTheme::of(this).colors().divider;
+    if (m_top)
+        painter.fillRect(QRect(0, 0, width(), 1), divider);
+    if (m_start) {
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        painter.fillRect(QRect(rtl ? width() - 1 : 0, 0, 1, height()), divider);
+    }
+}
+
+PricingCellControl::PricingCellControl(const QString &key, bool large, PricingCellTexts texts,
+                                       Change onChange, std::function<void()> onClear,
+                                       QWidget *parent)
+    : QWidget(parent)
+    , m_key(key)
+    , m_texts(std::move(texts))
+    , m_onChange(std::move(onChange))
+    , m_onClear(std::move(onClear))
+{
+    setObjectName(QStringLiteral("pricing-cell-") + key);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    column->addLayout(row);
+    m_price = new kit::DashTextInput;
+    m_price->setObjectName(QStringLiteral("pricing-price-") + key);
+    m_price->setTextDirection(Qt::LeftToRight);
+    m_price->setOnChanged([this](const QString &text) {
+        if (m_onChange)
+            m_onChange(std::nullopt, text);
+    });
+    row->addWidget(m_price, 1);
+    m_clear = new kit::DashIconButton(QStringLiteral("x"), m_texts.clear);
+    m_clear->setObjectName(QStringLiteral("pricing-clear-") + key);
+    m_clear->setVariant(kit::DashButtonVariant::Ghost);
+    m_clear->setIconSizePx(14);
+    m_clear->setFixedSize(28, 28);
+    m_clear->setAction([this] {
+        if (m_onClear)
+            m_onClear();
+    });
+    row->addWidget(m_clear);
+    m_eye = new kit::DashIconButton(QStringLiteral("eye"), m_texts.hide);
+    m_eye->setObjectName(QStringLiteral("pricing-eye-") + key);
+    m_eye->setVariant(kit::DashButtonVariant::Ghost);
+    m_eye->setIconSizePx(16);
+    m_eye->setFixedSize(28, 28);
+    m_eye->setAction([this] {
+        if (m_onChange)
+            m_onChange(!m_available, std::nullopt);
+    });
+    row->addWidget(m_eye);
+    if (large) {
+        m_hint = new QLabel;
+        m_hint->setFont(design::DashType::small().font());
+        m_hint->setObjectName(QStringLiteral("pricing-hint-") + key);
+        column->addWidget(m_hint);
+    }
+}
+
+void PricingCellControl::setState(const ResolvedCell &cell, const PricingDraft &draft, bool dirty,
+                                  const QString &currencyLabel)
+{
+    // The user's typing already equals the draft; only a different text replaces it.
+    if (m_price->text() != draft.price)
+        m_price->setValue(draft.price);
+    const QString price = state::egpText(cell.price);
+    if (price != m_placeholder) {
+        m_placeholder = price;
+        m_price->setPlaceholder(price);
+    }
+    const QString amount = price + QLatin1Char(' ') + currencyLabel;
+    QString hint = cell.priceFromBranch ? m_texts.fromBranch : m_texts.fromCatalog;
+    hint.replace(QStringLiteral("{{price}}"), amount);
+    if (hint != m_hintText) {
+        m_hintText = hint;
+        m_price->setToolTip(hint);
+        if (m_hint)
+            m_hint->setText(hint);
+    }
+    if (draft.available != m_available || m_eye->iconName().isEmpty()) {
+        m_available = draft.available;
+        m_eye->setIcon(m_available ? QStringLiteral("eye") : QStringLiteral("eye-off"));
+        m_eye->setSemanticLabel(m_available ? m_texts.hide : m_texts.show);
+        m_price->setInvalid(false);
+    }
+    m_clear->setVisible(cell.priceOverridden && !dirty);
+}
+
+namespace {
+
+class PricingDot : public QWidget
+{
+public:
+    PricingDot()
+    {
+        setFixedSize(8, 8);
+        setObjectName(QStringLiteral("pricing-dirty-dot"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(design::VeltoTheme::of(this).colors().warning);
+        painter.drawEllipse(rect());
+    }
+};
+
+} // namespace
+
+PricingItemHead::PricingItemHead(const QString &name, const QString &icon, bool expandable,
+                                 QWidget *parent)
+    : kit::DashPressable(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    if (expandable) {
+        m_chevron = new kit::DashIcon(QStringLiteral("chevron-right"), 16);
+        row->addWidget(m_chevron);
+        setButtonRole(true);
+        setExpanded(false);
+    }
+    auto *tile = new QWidget;
+    tile->setFixedSize(28, 28);
+    auto *tileLayout = new QHBoxLayout(tile);
+    tileLayout->setContentsMargins(0, 0, 0, 0);
+    tileLayout->addWidget(new kit::DashIcon(icon, 16), 0, Qt::AlignCenter);
+    row->addWidget(tile);
+    m_name = new QLabel(name);
+    m_name->setFont(design::DashType::bodyMedium().font());
+    m_name->setMinimumWidth(0);
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(m_name, 1);
+    m_dot = new PricingDot;
+    m_dot->hide();
+    row->addWidget(m_dot);
+    setSemanticLabel(name);
+    for (QWidget *child : findChildren<QWidget *>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void PricingItemHead::setOpen(bool open)
+{
+    if (!m_chevron)
+        return;
+    m_chevron->setName(open ? QStringLiteral("chevron-down") : kit::DashIcon::forward(this));
+    setExpanded(open);
+}
+
+void PricingItemHead::setDirty(bool dirty)
+{
+    if (dirty == m_dirty)
+        return;
+    m_dirty = dirty;
+    m_dot->setVisible(dirty);
+}
+
+QString PricingItemHead::name() const
+{
+    return m_name->text();
+}
+
+} // namespace velto::menu

@@ -1,0 +1,103 @@
+// The pieces of the pricing matrix: a cell with its tint and dividers, and the control of one
+// priced cell (the price field over the inherited price, the eye that hides or shows the target,
+// and the clear of the column's own price). Controls are kept by cell key and told their state
+// again after each edit; a field's text is replaced only when it differs from what it holds.
+#pragma once
+
+#include "menu/data/pricing_model.h"
+
+#include "kit/foundation/press.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+
+namespace velto::kit {
+class DashIcon;
+class DashIconButton;
+class DashTextInput;
+} // namespace velto::kit
+
+namespace velto::menu {
+
+// A matrix cell: a fixed width, a background and a divider at its start and top sides.
+class PricingMatrixCell : public QWidget
+{
+public:
+    PricingMatrixCell(int width, QWidget *child, bool startDivider, bool topDivider,
+                      QWidget *parent = nullptr);
+    void setTone(const QColor &tone);
+    [[nodiscard]] const QColor &tone() const { return m_tone; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_tone;
+    bool m_start;
+    bool m_top;
+};
+
+struct PricingCellTexts
+{
+    QString fromBranch;  // hint of a price inherited from the branch, with {{price}}
+    QString fromCatalog; // of one inherited from the catalogue
+    QString hide;
+    QString show;
+    QString clear;
+};
+
+class PricingCellControl : public QWidget
+{
+public:
+    // onChange carries a new availability or a new price text.
+    using Change = std::function<void(std::optional<bool>, std::optional<QString>)>;
+    PricingCellControl(const QString &key, bool large, PricingCellTexts texts, Change onChange,
+                       std::function<void()> onClear, QWidget *parent = nullptr);
+
+    void setState(const ResolvedCell &cell, const PricingDraft &draft, bool dirty,
+                  const QString &currencyLabel);
+    [[nodiscard]] kit::DashTextInput *priceField() const { return m_price; }
+    [[nodiscard]] kit::DashIconButton *eyeButton() const { return m_eye; }
+    [[nodiscard]] kit::DashIconButton *clearButton() const { return m_clear; }
+    [[nodiscard]] const QString &key() const { return m_key; }
+
+private:
+    QString m_key;
+    PricingCellTexts m_texts;
+    Change m_onChange;
+    std::function<void()> m_onClear;
+    kit::DashTextInput *m_price;
+    kit::DashIconButton *m_eye;
+    kit::DashIconButton *m_clear;
+    QLabel *m_hint = nullptr;
+    bool m_available = true;
+    QString m_placeholder;
+    QString m_hintText;
+};
+
+// The head of an item or an add-on: an item's chevron, the image tile, the name on one line and
+// the dot of a changed target. A tap expands or collapses an item.
+class PricingItemHead : public kit::DashPressable
+{
+public:
+    PricingItemHead(const QString &name, const QString &icon, bool expandable,
+                    QWidget *parent = nullptr);
+    void setOpen(bool open);
+    void setDirty(bool dirty);
+    [[nodiscard]] bool dirty() const { return m_dirty; }
+    [[nodiscard]] QString name() const;
+
+private:
+    kit::DashIcon *m_chevron = nullptr;
+    QLabel *m_name;
+    QWidget *m_dot;
+    bool m_dirty = false;
+};
+
+} // namespace velto::menu

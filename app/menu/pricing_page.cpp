@@ -1,0 +1,1128 @@
+#include "menu/pricing_page.h"
+
+#include "menu/data/pricing_save.h"
+#include "menu/data/studio_queries.h"
+#include "menu/pricing_cell.h"
+#include "menu/unsaved_bar.h"
+
+#include "pages/request_error.h"
+
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/fields.h"
+#include "kit/misc.h"
+#include "kit/page.h"
+#include "kit/pagination.h"
+#include "kit/pinned_scroller.h"
+#include "kit/select.h"
+#include "kit/toast.h"
+#include "state/data/query_cache.h"
+#include "state/format/dash_format.h"
+#include "state/format/menu_text.h"
+#include "state/i18n/providers.h"
+#include "state/memory/remembered_state.h"
+#include "state/ports/catalog.h"
+#include "state/scope/state.h"
+#include "state/session/org_selection.h"
+
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto::menu {
+
+namespace {
+
+constexpr int kFirstWidth = 224;
+constexpr int kCatalogWidth = 112;
+constexpr int kChannelWidth = 144;
+constexpr int kMatrixWidth = 1056;
+constexpr int kHeadHeight = 40;
+constexpr int kRowHeight = 48;
+// Room under the last row so the floating bar never covers it.
+constexpr int kBarRoom = 64;
+
+const QString kItems = QStringLiteral("items");
+const QString kAddons = QStringLiteral("addons");
+
+// A card of the phone layout and the matrix's frame.
+class PricingCard : public QWidget
+{
+public:
+    explicit PricingCard(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colors.border, 1));
+        painter.setBrush(colors.surface);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+};
+
+QLabel *lineText(const QString &text, bool muted = false)
+{
+    auto *label = new QLabel(text);
+    label->setFont((muted ? design::DashType::small() : design::DashType::smallMedium()).font());
+    return label;
+}
+
+// "Catalogue (read only)" with the bracketed part lighter.
+QWidget *catalogTitle(const state::Translator &t)
+{
+    auto *box = new QWidget;
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(lineText(t(QStringLiteral("menu.pricing.col_catalog"))));
+    auto *readonly = lineText(QStringLiteral("(") + t(QStringLiteral("menu.pricing.readonly"))
+                                  + QStringLiteral(")"),
+                              true);
+    QPalette palette = readonly->palette();
+    palette.setColor(QPalette::WindowText, design::VeltoTheme::of(box).colors().textMuted);
+    readonly->setPalette(palette);
+    row->addWidget(readonly);
+    row->addStretch(1);
+    return box;
+}
+
+QWidget *legend(const state::Translator &t)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("pricing-legend"));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    const design::VeltoColors &colors = design::VeltoTheme::of(box).colors();
+    const std::pair<QColor, QString> swatches[]
+        = {{colors.warningSoft, t(QStringLiteral("menu.pricing.legendChanged"))},
+           {colors.surfaceMuted, t(QStringLiteral("menu.pricing.legendInherited"))},
+           {colors.dangerSoft, t(QStringLiteral("menu.pricing.legendHidden"))}};
+    for (const auto &[tone, text] : swatches) {
+        auto *swatch = new QWidget;
+        swatch->setFixedSize(12, 12);
+        swatch->setAutoFillBackground(true);
+        QPalette palette = swatch->palette();
+        palette.setColor(QPalette::Window, tone);
+        swatch->setPalette(palette);
+        row->addWidget(swatch);
+        row->addWidget(lineText(text, true));
+    }
+    return box;
+}
+
+QCoro::Task<> finishPricingSave(QPointer<PricingPage> page, QPointer<QWidget> host,
+                                platform::ProviderContainer *container, QList<PendingCell> pending,
+                                QString branchId,
+                                std::function<void(const QList<PricingCellResult> &)> settle)
+{
+    const state::Translator t = container->read(state::tProvider);
+    const int total = int(pending.size());
+    const QList<PricingCellResult> results
+        = co_await sendPricingCells(*container, std::move(pending), std::move(branchId));
+    if (page)
+        settle(results);
+    if (!host)
+        co_return;
+    const auto failed = std::find_if(results.begin(), results.end(),
+                                     [](const PricingCellResult &r) { return bool(r.error); });
+    if (failed == results.end()) {
+        state::TranslateOptions count;
+        count.count = total;
+        count.args["count"] = total;
+        kit::DashToast::success(host, t(QStringLiteral("menu.pricing.savedN"), count));
+        co_return;
+    }
+    const int failures = int(std::count_if(
+        results.begin(), results.end(), [](const PricingCellResult &r) { return bool(r.error); }));
+    state::TranslateOptions counts;
+    counts.args["ok"] = total - failures;
+    counts.args["failed"] = failures;
+    kit::DashToast::error(host, t(QStringLiteral("menu.pricing.savedPartial"), counts),
+                          pages::requestErrorText(failed->error, t));
+}
+
+} // namespace
+
+PricingPage::PricingPage(platform::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("menu-pricing-page"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_memory = std::make_unique<state::DashRememberedState>(
+        container,
+        state::DashRememberedState::Page{
+            QStringLiteral("menu.pricing"),
+            [this] {
+                return QVariantMap{
+                    {QStringLiteral("tab"), m_tab == PricingTab::Addons ? kAddons : kItems},
+                    {QStringLiteral("itemsPage"), m_itemsPage},
+                    {QStringLiteral("itemsSearch"), m_itemsSearch},
+                    {QStringLiteral("addonsPage"), m_addonsPage},
+                    {QStringLiteral("addonsSearch"), m_addonsSearch}};
+            },
+            [this](const state::DashMemo &memo) {
+                m_tab = memo.getOr<QString>(QStringLiteral("tab"), kItems) == kAddons
+                            ? PricingTab::Addons
+                            : PricingTab::Items;
+                m_itemsPage = std::max(0, memo.getOr<int>(QStringLiteral("itemsPage"), 0));
+                m_itemsSearch = memo.getOr<QString>(QStringLiteral("itemsSearch"), QString());
+                m_addonsPage = std::max(0, memo.getOr<int>(QStringLiteral("addonsPage"), 0));
+                m_addonsSearch = memo.getOr<QString>(QStringLiteral("addonsSearch"), QString());
+                if (m_content)
+                    apply();
+            }});
+    apply();
+}
+
+PricingPage::~PricingPage()
+{
+    m_alive.reset();
+}
+
+void PricingPage::remember()
+{
+    if (m_memory)
+        m_memory->rememberNow();
+}
+
+void PricingPage::setTab(PricingTab tab)
+{
+    m_tab = tab;
+    m_openItems.clear();
+    remember();
+    apply();
+}
+
+void PricingPage::setSearch(const QString &search)
+{
+    QString &current = m_tab == PricingTab::Items ? m_itemsSearch : m_addonsSearch;
+    if (current == search)
+        return;
+    current = search;
+    (m_tab == PricingTab::Items ? m_itemsPage : m_addonsPage) = 0;
+    remember();
+    apply();
+}
+
+void PricingPage::setPage(int page)
+{
+    (m_tab == PricingTab::Items ? m_itemsPage : m_addonsPage) = std::max(0, page);
+    remember();
+    apply();
+}
+
+void PricingPage::toggle(const QString &itemId)
+{
+    if (!m_openItems.remove(itemId))
+        m_openItems.insert(itemId);
+    apply();
+}
+
+void PricingPage::set(const PricingColumn &column, const PricingTarget &target,
+                      std::optional<bool> available, std::optional<QString> price)
+{
+    m_drafts.set(column, target, available, std::move(price));
+    if (auto found = m_cells.find(pricingCellKey(column, target.targetId)); found != m_cells.end())
+        refreshCell(*found);
+    refreshHeads();
+    refreshBar();
+}
+
+void PricingPage::clear(const PricingColumn &column, const PricingTarget &target)
+{
+    m_drafts.clear(column, target);
+    if (auto found = m_cells.find(pricingCellKey(column, target.targetId)); found != m_cells.end())
+        refreshCell(*found);
+    refreshHeads();
+    refreshBar();
+}
+
+void PricingPage::discard()
+{
+    if (m_drafts.count() == 0 && m_drafts.clearedKeys().isEmpty())
+        return;
+    m_drafts.discard();
+    refreshDrafts();
+}
+
+AddonOverrideMaps PricingPage::addonOverrides(const QString &branchId, bool watch)
+{
+    const auto valueOf = [&](const auto &provider) {
+        if (watch) {
+            const auto state = m_watcher.watch(provider);
+            return state.value() ? *state.value() : std::decay_t<decltype(*state.value())>();
+        }
+        const auto state = m_container.read(provider);
+        return state.value() ? *state.value() : std::decay_t<decltype(*state.value())>();
+    };
+    QMap<QString, QList<api::ChannelAddonOverride>> channels;
+    for (const QString &channel : pricingChannels())
+        channels.insert(channel, valueOf(channelAddonOverridesProvider(
+                                     ChannelOverridesKey{branchId, channel})));
+    return addonOverrideMaps(valueOf(branchAddonOverridesProvider(branchId)), channels);
+}
+
+void PricingPage::save()
+{
+    if (!m_branchId)
+        return;
+    const QString branchId = *m_branchId;
+    const state::Translator t = m_container.read(state::tProvider);
+    const QList<PendingCell> pending
+        = m_drafts.pending(addonOverrides(branchId, false), t.language());
+    if (m_drafts.keepOnly(pending))
+        refreshDrafts();
+    if (pending.isEmpty())
+        return;
+    if (const auto label = firstInvalidLabel(pending)) {
+        state::TranslateOptions named;
+        named.args["name"] = label->toStdString();
+        kit::DashToast::error(this, t(QStringLiteral("menu.pricing.invalidPriceFor"), named));
+        return;
+    }
+    m_saving = true;
+    refreshBar();
+    QPointer<PricingPage> self(this);
+    finishPricingSave(self, QPointer<QWidget>(window()), &m_container, pending, branchId,
+                      [self](const QList<PricingCellResult> &results) {
+                          if (self)
+                              self->finishSave(results);
+                      });
+}
+
+void PricingPage::finishSave(const QList<PricingCellResult> &results)
+{
+    m_saving = false;
+    m_drafts.settle(results);
+    refreshDrafts();
+}
+
+PricingCellControl *PricingPage::cell(const QString &key) const
+{
+    const auto found = m_cells.constFind(key);
+    return found == m_cells.constEnd() ? nullptr : found->control.data();
+}
+
+PricingMatrixCell *PricingPage::cellFrame(const QString &key) const
+{
+    const auto found = m_cells.constFind(key);
+    return found == m_cells.constEnd() ? nullptr : found->frame.data();
+}
+
+std::optional<PricingTarget> PricingPage::shownTarget(const QString &targetId) const
+{
+    const auto found = m_cells.constFind(pricingCellKey(PricingColumn{}, targetId));
+    if (found == m_cells.constEnd())
+        return std::nullopt;
+    return found->target;
+}
+
+PricingItemHead *PricingPage::itemHead(const QString &id) const
+{
+    const auto found = m_heads.constFind(id);
+    return found == m_heads.constEnd() ? nullptr : found->head.data();
+}
+
+QStringList PricingPage::headTitles() const
+{
+    return m_headTitles;
+}
+
+QString PricingPage::bodyState() const
+{
+    return m_bodyState;
+}
+
+QStringList PricingPage::sizeLabels(const QString &itemId) const
+{
+    return m_sizeLabels.value(itemId);
+}
+
+double PricingPage::widthFactor() const
+{
+    const int room = m_bodyHost ? m_bodyHost->width() : width();
+    return std::max(1.0, room / double(kMatrixWidth));
+}
+
+void PricingPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool phone = kit::DashBreakpoints::isPhoneWidth(window()->width());
+    const double factor = std::round(widthFactor() * 20) / 20;
+    if (phone != m_phone || (!m_phone && std::abs(factor - m_factor) > 0.001))
+        apply();
+}
+
+QString PricingPage::sizeText(const api::SizeOut &size) const
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    return state::sizeLabelText(size.label, t(QStringLiteral("recipes.oneSize")));
+}
+
+void PricingPage::build(bool hasOrg)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    if (m_content)
+        m_content->deleteLater();
+    if (m_bar)
+        m_bar->deleteLater();
+    m_bar = nullptr;
+    m_toolbar = nullptr;
+    m_tabs = nullptr;
+    m_search = nullptr;
+    m_branchName = nullptr;
+    m_pager = nullptr;
+    m_body = nullptr;
+    m_bodyState.clear();
+    m_bodyShape.clear();
+    m_cells.clear();
+    m_heads.clear();
+
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("menu.pricing.title"));
+    header.subtitle = t(QStringLiteral("menu.pricing.matrixSubtitle"));
+    if (hasOrg) {
+        m_toolbar = new QWidget;
+        m_toolbar->setObjectName(QStringLiteral("pricing-toolbar"));
+        auto *bar = new QHBoxLayout(m_toolbar);
+        bar->setContentsMargins(0, 0, 0, 0);
+        bar->setSpacing(12);
+        m_tabs = new kit::DashSegmentedControl(
+            {kit::dashOption(kItems, t(QStringLiteral("menu.pricing.menuItems"))),
+             kit::dashOption(kAddons, t(QStringLiteral("menu.pricing.addonItems")))});
+        m_tabs->setObjectName(QStringLiteral("pricing-tabs"));
+        m_tabs->setOnChanged([this](const QVariant &value) {
+            setTab(value.toString() == kAddons ? PricingTab::Addons : PricingTab::Items);
+        });
+        bar->addWidget(m_tabs);
+        m_search = new kit::DashSearchInput;
+        m_search->setObjectName(QStringLiteral("pricing-search"));
+        m_search->setPlaceholder(t(QStringLiteral("common.search")));
+        m_search->setDebounce(300);
+        if (!m_phone)
+            m_search->setFixedBoxWidth(256);
+        m_search->setOnChanged([this](const QString &text) { setSearch(text); });
+        bar->addWidget(m_search, m_phone ? 1 : 0);
+        m_branchName = new QLabel;
+        m_branchName->setObjectName(QStringLiteral("pricing-branch"));
+        auto *branch = new QWidget;
+        auto *branchRow = new QHBoxLayout(branch);
+        branchRow->setContentsMargins(0, 0, 0, 0);
+        branchRow->setSpacing(4);
+        branchRow->addWidget(new kit::DashIcon(QStringLiteral("store"), 16));
+        branchRow->addWidget(m_branchName);
+        bar->addWidget(branch);
+        bar->addStretch(1);
+        if (!m_phone)
+            bar->addWidget(legend(t));
+        column->addWidget(m_toolbar);
+    }
+    m_bodyHost = new QWidget;
+    m_bodyLayout = new QVBoxLayout(m_bodyHost);
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    m_bodyLayout->setSpacing(12);
+    column->addWidget(m_bodyHost);
+    if (hasOrg) {
+        m_pager = new kit::DashPagination;
+        m_pager->setObjectName(QStringLiteral("pricing-pager"));
+        m_pager->setOnPage([this](int page) { setPage(page); });
+        m_pager->setOnIntent([this](int page) {
+            state::DashPrefetcher prefetch(m_container);
+            if (m_tab == PricingTab::Items) {
+                MenuCatalogQuery key;
+                key.orgId = m_orgId;
+                key.page = page + 1;
+                if (!m_itemsSearch.isEmpty())
+                    key.search = m_itemsSearch;
+                prefetch.warm(menuCatalogProvider(key));
+            } else {
+                prefetch.warm(pricingAddonCatalogProvider(AddonCatalogKey{
+                    m_orgId, page + 1,
+                    m_addonsSearch.isEmpty() ? std::nullopt
+                                             : std::optional<QString>(m_addonsSearch)}));
+            }
+        });
+        column->addWidget(m_pager, 0, Qt::AlignHCenter);
+        m_spacer = new QWidget;
+        m_spacer->setFixedHeight(kBarRoom);
+        column->addWidget(m_spacer);
+    }
+    column->addStretch(1);
+    m_content = new kit::DashPageScaffold(std::move(header), body);
+    layout()->addWidget(m_content);
+    if (hasOrg) {
+        m_bar = new MenuUnsavedBar(
+            t(QStringLiteral("menu.pricing.discard")), t(QStringLiteral("common.save")),
+            [this] { discard(); }, [this] { save(); }, this);
+        m_bar->hide();
+    }
+}
+
+void PricingPage::setBody(QWidget *body, const QString &state)
+{
+    if (m_body)
+        m_body->deleteLater();
+    m_body = body;
+    m_bodyState = state;
+    body->setObjectName(state);
+    m_bodyLayout->addWidget(body);
+}
+
+void PricingPage::showMessage(const QString &state, QWidget *body)
+{
+    m_cells.clear();
+    m_heads.clear();
+    m_bodyShape = state;
+    setBody(body, state);
+}
+
+void PricingPage::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const std::optional<QString> orgId = m_watcher.watch(state::orgIdProvider);
+    const std::optional<QString> branchId = m_watcher.watch(state::currentScopeProvider).branchId;
+    m_phone = kit::DashBreakpoints::isPhoneWidth(window()->width());
+    const QString shape = orgId.value_or(QString()) + QLatin1Char('|') + t.language()
+                          + (m_phone ? QStringLiteral("|phone") : QString());
+    if (m_shape != shape) {
+        const bool orgChanged
+            = !m_shape || !m_shape->startsWith(orgId.value_or(QString()) + QLatin1Char('|'));
+        m_shape = shape;
+        m_orgId = orgId.value_or(QString());
+        if (orgChanged) {
+            m_lastItemsPage.reset();
+            m_lastAddonsPage.reset();
+        }
+        build(orgId.has_value());
+    }
+    // A change of branch drops every draft.
+    if (m_branchSeen && *m_branchSeen != branchId)
+        m_drafts.discard();
+    m_branchSeen = branchId;
+    m_branchId = branchId;
+    if (!orgId) {
+        if (m_bodyState != QStringLiteral("pricing-pick-org"))
+            showMessage(QStringLiteral("pricing-pick-org"),
+                        new kit::DashEmptyState(t(QStringLiteral("menu.pricing.pickOrg")),
+                                                QString(), QStringLiteral("store")));
+        return;
+    }
+    m_factor = std::round(widthFactor() * 20) / 20;
+    m_currency = m_watcher.watch(state::formatProvider).currencyLabel();
+    const auto branches = m_watcher.watch(state::branchesProvider);
+    const bool ready = branches.value() && branchId;
+    m_toolbar->setVisible(ready);
+    m_pager->setVisible(false);
+    if (!branches.value()) {
+        if (m_bodyState != QStringLiteral("pricing-loading"))
+            showMessage(QStringLiteral("pricing-loading"), new kit::DashListLoadingRow);
+        refreshBar();
+        return;
+    }
+    if (!branchId) {
+        if (m_bodyState != QStringLiteral("pricing-pick-branch"))
+            showMessage(QStringLiteral("pricing-pick-branch"),
+                        new kit::DashEmptyState(t(QStringLiteral("menu.pricing.pickBranchTitle")),
+                                                t(QStringLiteral("menu.pricing.pickBranchHint")),
+                                                QStringLiteral("store")));
+        refreshBar();
+        return;
+    }
+    QString branchName;
+    for (const api::Branch &branch : **branches.value()) {
+        if (branch.id == *branchId)
+            branchName = branch.name;
+    }
+    m_branchName->setText(branchName);
+    m_branchName->parentWidget()->setVisible(!branchName.isEmpty());
+    m_tabs->setValue(m_tab == PricingTab::Addons ? kAddons : kItems);
+    m_search->setValue(m_tab == PricingTab::Items ? m_itemsSearch : m_addonsSearch);
+
+    const AddonOverrideMaps maps = addonOverrides(*branchId, true);
+    if (m_tab == PricingTab::Items)
+        applyItems(*branchId);
+    else
+        applyAddons(*branchId, maps);
+    refreshBar();
+}
+
+void PricingPage::applyItems(const QString &branchId)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    MenuCatalogQuery key;
+    key.orgId = m_orgId;
+    key.page = m_itemsPage + 1;
+    if (!m_itemsSearch.isEmpty())
+        key.search = m_itemsSearch;
+    const auto items = m_watcher.watch(menuCatalogProvider(key));
+    // The add-ons query is watched under its key whichever tab shows.
+    (void)m_watcher.watch(pricingAddonCatalogProvider(AddonCatalogKey{
+        m_orgId, m_addonsPage + 1,
+        m_addonsSearch.isEmpty() ? std::nullopt : std::optional<QString>(m_addonsSearch)}));
+    if (items.value())
+        m_lastItemsPage = *items.value();
+    if (items.hasError() && !items.isLoading()) {
+        const QString state = QStringLiteral("pricing-load-error");
+        if (m_bodyState != state)
+            showMessage(state,
+                        new kit::DashErrorState(
+                            pages::requestErrorText(items.error(), t),
+                            [this, key] { m_container.invalidate(menuCatalogProvider(key)); },
+                            items.isLoading(), false, nullptr,
+                            t(QStringLiteral("menu.pricing.loadError")),
+                            t(QStringLiteral("common.retry"))));
+        return;
+    }
+    const std::optional<api::PaginatedMenuItems> &data
+        = items.value() ? std::optional(*items.value()) : m_lastItemsPage;
+    if (!data || (!items.value() && data->data.isEmpty())) {
+        if (m_bodyState != QStringLiteral("pricing-loading"))
+            showMessage(QStringLiteral("pricing-loading"), new kit::DashListLoadingRow);
+        return;
+    }
+    QSet<QString> onPage;
+    for (const api::MenuItemWithCosts &item : data->data)
+        onPage.insert(item.id);
+    for (auto it = m_openItems.begin(); it != m_openItems.end();)
+        it = onPage.contains(*it) ? std::next(it) : m_openItems.erase(it);
+    if (data->data.isEmpty()) {
+        if (m_bodyState != QStringLiteral("pricing-no-items"))
+            showMessage(QStringLiteral("pricing-no-items"),
+                        new kit::DashEmptyState(t(QStringLiteral("menu.pricing.noItems")),
+                                                QString(), QStringLiteral("utensils-crossed")));
+        return;
+    }
+    const std::shared_ptr<state::CatalogPort> rules = m_container.read(state::catalogPortProvider);
+    const UnitPriceRule unitPrice = [rules](const QString &json, const QString &label) {
+        return rules->unitPrice(json, label);
+    };
+    QList<ShownItem> shown;
+    for (const api::MenuItemWithCosts &item : data->data) {
+        ShownItem row;
+        row.item = item;
+        row.name = state::translatedName(item.name, item.nameTranslations, t.language());
+        row.open = m_openItems.contains(item.id);
+        if (row.open) {
+            const auto studio = m_watcher.watch(menuStudioProvider(item.id));
+            if (studio.value()) {
+                QList<PricingTarget> targets;
+                for (auto &[size, target] : sizeTargets(*studio.value(), branchId, unitPrice)) {
+                    targets << target;
+                    row.sizes << ShownSize{size, target};
+                }
+                m_drafts.rememberItem(item.id, row.name, targets);
+                row.state = row.sizes.isEmpty() ? ItemState::NoSizes : ItemState::Sizes;
+            } else if (studio.hasError() && !studio.isLoading()) {
+                row.state = ItemState::Failed;
+            } else {
+                row.state = ItemState::Loading;
+            }
+        }
+        shown << row;
+    }
+    showItems(shown);
+    m_pager->setPages(m_itemsPage, int(std::max<qint64>(1, data->totalPages)));
+    m_pager->setVisible(data->totalPages >= 2);
+}
+
+void PricingPage::applyAddons(const QString &branchId, const AddonOverrideMaps &maps)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const AddonCatalogKey key{m_orgId, m_addonsPage + 1,
+                              m_addonsSearch.isEmpty() ? std::nullopt
+                                                       : std::optional<QString>(m_addonsSearch)};
+    const auto addons = m_watcher.watch(pricingAddonCatalogProvider(key));
+    MenuCatalogQuery itemsKey;
+    itemsKey.orgId = m_orgId;
+    itemsKey.page = m_itemsPage + 1;
+    if (!m_itemsSearch.isEmpty())
+        itemsKey.search = m_itemsSearch;
+    (void)m_watcher.watch(menuCatalogProvider(itemsKey));
+    if (addons.value())
+        m_lastAddonsPage = *addons.value();
+    const auto branch = m_watcher.watch(branchAddonOverridesProvider(branchId));
+    std::exception_ptr failure;
+    bool loading = addons.isLoading() || branch.isLoading();
+    bool overridesPending = !branch.value();
+    if (addons.hasError() && !addons.isLoading())
+        failure = addons.error();
+    else if (branch.hasError() && !branch.isLoading())
+        failure = branch.error();
+    for (const QString &channel : pricingChannels()) {
+        const auto state = m_watcher.watch(
+            channelAddonOverridesProvider(ChannelOverridesKey{branchId, channel}));
+        loading = loading || state.isLoading();
+        overridesPending = overridesPending || !state.value();
+        if (!failure && state.hasError() && !state.value() && !state.isLoading())
+            failure = state.error();
+    }
+    if (failure) {
+        const QString state = QStringLiteral("pricing-load-error");
+        if (m_bodyState != state)
+            showMessage(state,
+                        new kit::DashErrorState(
+                            pages::requestErrorText(failure, t),
+                            [this, key, branchId] {
+                                m_container.invalidate(pricingAddonCatalogProvider(key));
+                                m_container.invalidate(branchAddonOverridesProvider(branchId));
+                                for (const QString &channel : pricingChannels())
+                                    m_container.invalidate(channelAddonOverridesProvider(
+                                        ChannelOverridesKey{branchId, channel}));
+                            },
+                            loading, false, nullptr, t(QStringLiteral("menu.pricing.loadError")),
+                            t(QStringLiteral("common.retry"))));
+        return;
+    }
+    const std::optional<api::PaginatedAddonItems> &data
+        = addons.value() ? std::optional(*addons.value()) : m_lastAddonsPage;
+    if (!data || overridesPending || (!addons.value() && data->data.isEmpty())) {
+        if (m_bodyState != QStringLiteral("pricing-loading"))
+            showMessage(QStringLiteral("pricing-loading"), new kit::DashListLoadingRow);
+        return;
+    }
+    for (const api::AddonItem &addon : data->data)
+        m_drafts.rememberAddon(addon);
+    if (data->data.isEmpty()) {
+        if (m_bodyState != QStringLiteral("pricing-no-addons"))
+            showMessage(QStringLiteral("pricing-no-addons"),
+                        new kit::DashEmptyState(t(QStringLiteral("menu.pricing.noAddons")),
+                                                QString(), QStringLiteral("tag")));
+        return;
+    }
+    QList<ShownAddon> shown;
+    for (const api::AddonItem &addon : data->data)
+        shown << ShownAddon{addon,
+                            state::translatedName(addon.name, addon.nameTranslations, t.language()),
+                            addonTarget(addon, maps.branch, maps.channels)};
+    showAddons(shown);
+    m_pager->setPages(m_addonsPage, int(std::max<qint64>(1, data->totalPages)));
+    m_pager->setVisible(data->totalPages >= 2);
+}
+
+void PricingPage::showItems(const QList<ShownItem> &items)
+{
+    QString shape = QStringLiteral("items|") + QString::number(m_factor) + (m_phone ? u'p' : u'w');
+    for (const ShownItem &row : items) {
+        shape += QLatin1Char('\n') + row.item.id + QLatin1Char('|') + row.name + QLatin1Char('|')
+                 + QString::number(int(row.state));
+        for (const ShownSize &size : row.sizes)
+            shape += QLatin1Char('|') + size.size.id + QLatin1Char('/') + size.size.label
+                     + (size.size.isActive ? u'1' : u'0');
+    }
+    if (shape != m_bodyShape) {
+        m_bodyShape = shape;
+        m_cells.clear();
+        m_heads.clear();
+        m_sizeLabels.clear();
+        setBody(m_phone ? buildCards(&items, nullptr) : buildMatrix(&items, nullptr),
+                m_phone ? QStringLiteral("pricing-cards") : QStringLiteral("pricing-matrix"));
+    }
+    retarget(&items, nullptr);
+    refreshDrafts();
+}
+
+void PricingPage::showAddons(const QList<ShownAddon> &addons)
+{
+    QString shape = QStringLiteral("addons|") + QString::number(m_factor) + (m_phone ? u'p' : u'w');
+    for (const ShownAddon &row : addons)
+        shape += QLatin1Char('\n') + row.addon.id + QLatin1Char('|') + row.name;
+    if (shape != m_bodyShape) {
+        m_bodyShape = shape;
+        m_cells.clear();
+        m_heads.clear();
+        m_sizeLabels.clear();
+        setBody(m_phone ? buildCards(nullptr, &addons) : buildMatrix(nullptr, &addons),
+                m_phone ? QStringLiteral("pricing-cards") : QStringLiteral("pricing-matrix"));
+    }
+    retarget(nullptr, &addons);
+    refreshDrafts();
+}
+
+// The targets the kept controls stand for, from the latest answers.
+void PricingPage::retarget(const QList<ShownItem> *items, const QList<ShownAddon> *addons)
+{
+    const auto update = [this](const PricingTarget &target) {
+        for (const PricingColumn &column : pricingColumns()) {
+            auto found = m_cells.find(pricingCellKey(column, target.targetId));
+            if (found != m_cells.end())
+                found->target = target;
+        }
+    };
+    if (items) {
+        for (const ShownItem &row : *items) {
+            for (const ShownSize &size : row.sizes)
+                update(size.target);
+        }
+    }
+    if (addons) {
+        for (const ShownAddon &row : *addons) {
+            update(row.target);
+            if (auto head = m_heads.find(row.addon.id); head != m_heads.end())
+                head->targets = {row.target};
+        }
+    }
+}
+
+QWidget *PricingPage::cellControl(const PricingColumn &column, const PricingTarget &target,
+                                  bool large)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const QString key = pricingCellKey(column, target.targetId);
+    PricingCellTexts texts{
+        t(QStringLiteral("menu.pricing.fromBranch")), t(QStringLiteral("menu.pricing.fromCatalog")),
+        t(QStringLiteral("menu.pricing.hide")), t(QStringLiteral("menu.pricing.show")),
+        t(QStringLiteral("menu.pricing.clear"))};
+    auto *control = new PricingCellControl(
+        key, large, std::move(texts),
+        [this, key](std::optional<bool> available, std::optional<QString> price) {
+            const auto found = m_cells.constFind(key);
+            if (found != m_cells.constEnd())
+                set(found->column, found->target, available, std::move(price));
+        },
+        [this, key] {
+            const auto found = m_cells.constFind(key);
+            if (found != m_cells.constEnd())
+                clear(found->column, found->target);
+        });
+    CellRef ref;
+    ref.control = control;
+    ref.column = column;
+    ref.target = target;
+    m_cells.insert(key, ref);
+    return control;
+}
+
+QWidget *PricingPage::buildMatrix(const QList<ShownItem> *items, const QList<ShownAddon> *addons)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+    const int first = int(kFirstWidth * m_factor);
+    const int catalog = int(kCatalogWidth * m_factor);
+    const int channel = int(kChannelWidth * m_factor);
+
+    auto *pinned = new QWidget;
+    auto *pinnedColumn = new QVBoxLayout(pinned);
+    pinnedColumn->setContentsMargins(0, 0, 0, 0);
+    pinnedColumn->setSpacing(0);
+    pinned->setFixedWidth(first);
+    auto *body = new QWidget;
+    auto *bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(0);
+
+    // One row: its pinned cell and the cells that scroll, at one height.
+    const auto addRow
+        = [&](QWidget *firstCell, std::vector<QWidget *> rest, int height, const QColor &tone) {
+              auto *pinnedCell = new PricingMatrixCell(first, firstCell, false, true);
+              pinnedCell->setFixedHeight(height);
+              pinnedCell->setTone(tone);
+              pinnedColumn->addWidget(pinnedCell);
+              auto *row = new QWidget;
+              row->setFixedHeight(height);
+              auto *cells = new QHBoxLayout(row);
+              cells->setContentsMargins(0, 0, 0, 0);
+              cells->setSpacing(0);
+              for (QWidget *cell : rest)
+                  cells->addWidget(cell);
+              cells->addStretch(1);
+              bodyColumn->addWidget(row);
+          };
+    const auto fullWidth = [&](QWidget *child, const QColor &tone) {
+        auto *cell = new PricingMatrixCell(catalog + channel * 5, child, true, true);
+        cell->setTone(tone);
+        return cell;
+    };
+
+    // The head row.
+    std::vector<QWidget *> heads;
+    m_headTitles.clear();
+    const QString firstTitle = t(items ? QStringLiteral("menu.pricing.itemColumn")
+                                       : QStringLiteral("menu.pricing.addonColumn"));
+    m_headTitles << firstTitle;
+    m_headTitles << t(QStringLiteral("menu.pricing.col_catalog"));
+    heads.push_back(new PricingMatrixCell(catalog, catalogTitle(t), true, true));
+    for (const PricingColumn &column : pricingColumns()) {
+        const QString title = t(pricingColKey(column));
+        m_headTitles << title;
+        heads.push_back(new PricingMatrixCell(channel, lineText(title), true, true));
+    }
+    for (QWidget *cell : heads)
+        static_cast<PricingMatrixCell *>(cell)->setTone(colors.surfaceMuted);
+    addRow(lineText(firstTitle), heads, kHeadHeight, colors.surfaceMuted);
+
+    const auto targetCells = [&](const PricingTarget &target, const QColor &tint) {
+        std::vector<QWidget *> cells;
+        auto *price = new QLabel(
+            m_container.read(state::formatProvider).fmtMoney(double(target.catalogPrice)));
+        price->setObjectName(QStringLiteral("pricing-catalog-") + target.targetId);
+        auto *catalogCell = new PricingMatrixCell(catalog, price, true, true);
+        catalogCell->setTone(tint);
+        cells.push_back(catalogCell);
+        for (const PricingColumn &column : pricingColumns()) {
+            QWidget *control = cellControl(column, target, false);
+            auto *cell = new PricingMatrixCell(channel, control, true, true);
+            CellRef &ref = m_cells[pricingCellKey(column, target.targetId)];
+            ref.frame = cell;
+            ref.tone = tint;
+            cells.push_back(cell);
+        }
+        return cells;
+    };
+
+    if (items) {
+        const QColor sizeTint = colors.canvas;
+        for (const ShownItem &row : *items) {
+            auto *head = new PricingItemHead(row.name, QStringLiteral("cup-soda"), true);
+            head->setObjectName(QStringLiteral("pricing-item-") + row.item.id);
+            head->setOpen(row.open);
+            const QString id = row.item.id;
+            head->setOnTap([this, id] { toggle(id); });
+            if (!row.open) {
+                head->setOnIntent([this, id] {
+                    state::DashPrefetcher(m_container).warm(menuStudioProvider(id));
+                });
+            }
+            m_heads.insert(id, HeadRef{head, {}, true});
+            addRow(head, {fullWidth(nullptr, QColor())}, kRowHeight, QColor());
+            switch (row.state) {
+            case ItemState::Collapsed:
+                break;
+            case ItemState::Failed:
+                addRow(nullptr,
+                       {fullWidth(lineText(t(QStringLiteral("menu.pricing.loadError"))), sizeTint)},
+                       kRowHeight, sizeTint);
+                break;
+            case ItemState::Loading:
+                addRow(nullptr, {fullWidth(kit::dashSkeleton(std::nullopt, 8, 4), sizeTint)},
+                       kRowHeight, sizeTint);
+                break;
+            case ItemState::NoSizes:
+                addRow(nullptr,
+                       {fullWidth(lineText(t(QStringLiteral("menu.pricing.noSizes"))), sizeTint)},
+                       kRowHeight, sizeTint);
+                break;
+            case ItemState::Sizes:
+                for (const ShownSize &size : row.sizes) {
+                    const QString text = sizeText(size.size);
+                    m_sizeLabels[id] << text;
+                    auto *pill = lineText(text, !size.size.isActive);
+                    pill->setObjectName(QStringLiteral("pricing-size-") + size.size.id);
+                    pill->setContentsMargins(36, 0, 0, 0);
+                    if (!size.size.isActive)
+                        pill->setEnabled(false);
+                    addRow(pill, targetCells(size.target, sizeTint), kRowHeight, sizeTint);
+                }
+                break;
+            }
+        }
+    }
+    if (addons) {
+        for (const ShownAddon &row : *addons) {
+            auto *head = new PricingItemHead(row.name, QStringLiteral("tag"), false);
+            head->setObjectName(QStringLiteral("pricing-addon-") + row.addon.id);
+            m_heads.insert(row.addon.id, HeadRef{head, {row.target}, false});
+            addRow(head, targetCells(row.target, QColor()), kRowHeight, QColor());
+        }
+    }
+    pinnedColumn->addStretch(1);
+    bodyColumn->addStretch(1);
+    auto *scroller = new kit::DashPinnedScroller(pinned, body, catalog + channel * 5);
+    auto *frame = new PricingCard;
+    auto *frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(1, 1, 1, 1);
+    frameLayout->addWidget(scroller);
+    return frame;
+}
+
+// The phone's lines of one target: the catalogue price, then each column with its control.
+QWidget *PricingPage::targetLines(const PricingTarget &target)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    auto *box = new QWidget;
+    auto *lines = new QVBoxLayout(box);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    auto *catalogLine = new QWidget;
+    auto *catalogRow = new QHBoxLayout(catalogLine);
+    catalogRow->setContentsMargins(12, 6, 12, 6);
+    catalogRow->addWidget(catalogTitle(t), 1);
+    auto *price
+        = new QLabel(m_container.read(state::formatProvider).fmtMoney(double(target.catalogPrice)));
+    price->setObjectName(QStringLiteral("pricing-catalog-") + target.targetId);
+    catalogRow->addWidget(price);
+    lines->addWidget(catalogLine);
+    for (const PricingColumn &column : pricingColumns()) {
+        auto *line = new QWidget;
+        auto *row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(lineText(t(pricingColKey(column))), 1);
+        QWidget *control = cellControl(column, target, true);
+        control->setFixedWidth(200);
+        row->addWidget(control);
+        auto *frame = new PricingMatrixCell(0, line, false, true);
+        frame->setMinimumWidth(0);
+        frame->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_cells[pricingCellKey(column, target.targetId)].frame = frame;
+        lines->addWidget(frame);
+    }
+    return box;
+}
+
+QWidget *PricingPage::buildCards(const QList<ShownItem> *items, const QList<ShownAddon> *addons)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    m_headTitles.clear();
+    auto *list = new QWidget;
+    auto *column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    const auto card = [&](PricingItemHead *head) {
+        auto *box = new PricingCard;
+        auto *layout = new QVBoxLayout(box);
+        layout->setContentsMargins(12, 10, 12, 10);
+        layout->setSpacing(8);
+        head->setMinimumHeight(36);
+        layout->addWidget(head);
+        column->addWidget(box);
+        return layout;
+    };
+    if (items) {
+        for (const ShownItem &row : *items) {
+            auto *head = new PricingItemHead(row.name, QStringLiteral("cup-soda"), true);
+            head->setObjectName(QStringLiteral("pricing-item-") + row.item.id);
+            head->setOpen(row.open);
+            const QString id = row.item.id;
+            head->setOnTap([this, id] { toggle(id); });
+            if (!row.open) {
+                head->setOnIntent([this, id] {
+                    state::DashPrefetcher(m_container).warm(menuStudioProvider(id));
+                });
+            }
+            m_heads.insert(id, HeadRef{head, {}, true});
+            QVBoxLayout *layout = card(head);
+            switch (row.state) {
+            case ItemState::Collapsed:
+                break;
+            case ItemState::Failed:
+                layout->addWidget(lineText(t(QStringLiteral("menu.pricing.loadError"))));
+                break;
+            case ItemState::Loading:
+                layout->addWidget(kit::dashSkeleton(std::nullopt, 8, 4));
+                break;
+            case ItemState::NoSizes:
+                layout->addWidget(lineText(t(QStringLiteral("menu.pricing.noSizes"))));
+                break;
+            case ItemState::Sizes:
+                for (const ShownSize &size : row.sizes) {
+                    const QString text = sizeText(size.size);
+                    m_sizeLabels[id] << text;
+                    auto *pill = lineText(text, !size.size.isActive);
+                    pill->setObjectName(QStringLiteral("pricing-size-") + size.size.id);
+                    layout->addWidget(pill);
+                    layout->addWidget(targetLines(size.target));
+                }
+                break;
+            }
+        }
+    }
+    if (addons) {
+        for (const ShownAddon &row : *addons) {
+            auto *head = new PricingItemHead(row.name, QStringLiteral("tag"), false);
+            head->setObjectName(QStringLiteral("pricing-addon-") + row.addon.id);
+            m_heads.insert(row.addon.id, HeadRef{head, {row.target}, false});
+            card(head)->addWidget(targetLines(row.target));
+        }
+    }
+    return list;
+}
+
+void PricingPage::refreshCell(CellRef &ref)
+{
+    if (!ref.control)
+        return;
+    const ResolvedCell resolved = ref.target.resolve(ref.column);
+    const PricingDraft draft = m_drafts.draftFor(ref.column, ref.target);
+    const bool dirty = isDirtyCell(draft, resolved);
+    ref.control->setState(resolved, draft, dirty, m_currency);
+    if (ref.frame) {
+        const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+        QColor tone = ref.tone;
+        if (dirty)
+            tone = colors.warningSoft;
+        else if (!draft.available)
+            tone = colors.dangerSoft;
+        ref.frame->setTone(tone);
+    }
+}
+
+void PricingPage::refreshHeads()
+{
+    for (auto it = m_heads.begin(); it != m_heads.end(); ++it) {
+        HeadRef &ref = it.value();
+        if (!ref.head)
+            continue;
+        if (ref.item) {
+            const QList<PricingTarget> *targets = m_drafts.itemTargets(it.key());
+            ref.head->setDirty(targets && m_drafts.anyDirty(*targets));
+        } else {
+            ref.head->setDirty(m_drafts.anyDirty(ref.targets));
+        }
+    }
+}
+
+void PricingPage::refreshDrafts()
+{
+    for (CellRef &ref : m_cells)
+        refreshCell(ref);
+    refreshHeads();
+    refreshBar();
+}
+
+void PricingPage::refreshBar()
+{
+    if (!m_bar)
+        return;
+    const int count = m_drafts.count();
+    const bool shown = count > 0 && m_branchId.has_value();
+    if (m_spacer)
+        m_spacer->setVisible(shown);
+    if (!shown) {
+        m_bar->hide();
+        return;
+    }
+    const state::Translator t = m_container.read(state::tProvider);
+    state::TranslateOptions options;
+    options.count = count;
+    options.args["count"] = count;
+    m_bar->setMessage(t(QStringLiteral("menu.pricing.unsavedN"), options));
+    m_bar->setSaving(m_saving);
+    m_bar->show();
+    m_bar->raise();
+}
+
+} // namespace velto::menu

@@ -1,0 +1,196 @@
+// The pricing and availability page: for the branch in the scope, the price and availability of
+// every menu item size and every add-on in store and in each of the four order channels. Edits
+// stay drafts, counted in a floating bar, until they are saved or discarded. Items and add-ons
+// have a tab each with its own search and pages; a matrix with a pinned first column on wide
+// windows, cards on a phone. Cell controls are kept by cell key and updated in place: a
+// keystroke touches its cell, its item's head and the bar, and rebuilds nothing.
+#pragma once
+
+#include "menu/data/pricing_drafts.h"
+#include "menu/data/pricing_queries.h"
+
+#include "platform/widgets/providers.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashPagination;
+class DashSearchInput;
+class DashSegmentedControl;
+} // namespace velto::kit
+
+namespace velto::state {
+class DashRememberedState;
+} // namespace velto::state
+
+namespace velto::menu {
+
+class MenuUnsavedBar;
+class PricingCellControl;
+class PricingItemHead;
+class PricingMatrixCell;
+
+enum class PricingTab { Items, Addons };
+
+class PricingPage : public QWidget
+{
+public:
+    explicit PricingPage(platform::ProviderContainer &container, QWidget *parent = nullptr);
+    ~PricingPage() override;
+
+    [[nodiscard]] PricingTab tab() const { return m_tab; }
+    void setTab(PricingTab tab);
+    // The shown tab's search and page.
+    void setSearch(const QString &search);
+    void setPage(int page);
+    [[nodiscard]] int itemsPage() const { return m_itemsPage; }
+    [[nodiscard]] int addonsPage() const { return m_addonsPage; }
+    void toggle(const QString &itemId);
+    [[nodiscard]] bool isOpen(const QString &itemId) const { return m_openItems.contains(itemId); }
+
+    void set(const PricingColumn &column, const PricingTarget &target,
+             std::optional<bool> available, std::optional<QString> price);
+    void clear(const PricingColumn &column, const PricingTarget &target);
+    void discard();
+    void save();
+    [[nodiscard]] const PricingDrafts &drafts() const { return m_drafts; }
+    [[nodiscard]] bool saving() const { return m_saving; }
+
+    // What is on screen, for tests and the benchmark.
+    [[nodiscard]] PricingCellControl *cell(const QString &key) const;
+    [[nodiscard]] PricingMatrixCell *cellFrame(const QString &key) const;
+    [[nodiscard]] std::optional<PricingTarget> shownTarget(const QString &targetId) const;
+    [[nodiscard]] PricingItemHead *itemHead(const QString &id) const;
+    // The keys of the cells and the ids of the items and add-ons shown now.
+    [[nodiscard]] QStringList cellKeys() const { return m_cells.keys(); }
+    [[nodiscard]] QStringList shownIds() const { return m_heads.keys(); }
+    [[nodiscard]] MenuUnsavedBar *unsavedBar() const { return m_bar; }
+    [[nodiscard]] QWidget *toolbar() const { return m_toolbar; }
+    [[nodiscard]] kit::DashPagination *pager() const { return m_pager; }
+    [[nodiscard]] kit::DashSearchInput *searchInput() const { return m_search; }
+    // The texts of the matrix's head row, the pinned cell first.
+    [[nodiscard]] QStringList headTitles() const;
+    // The object name of what the body shows now: "pricing-matrix", "pricing-cards", or the
+    // name of its state ("pricing-pick-org", "pricing-loading", ...).
+    [[nodiscard]] QString bodyState() const;
+    // The size pills' texts of an open item, in order.
+    [[nodiscard]] QStringList sizeLabels(const QString &itemId) const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct ShownSize
+    {
+        api::SizeOut size;
+        PricingTarget target;
+    };
+    enum class ItemState { Collapsed, Failed, Loading, NoSizes, Sizes };
+    struct ShownItem
+    {
+        api::MenuItemWithCosts item;
+        QString name;
+        bool open = false;
+        ItemState state = ItemState::Collapsed;
+        QList<ShownSize> sizes;
+    };
+    struct ShownAddon
+    {
+        api::AddonItem addon;
+        QString name;
+        PricingTarget target;
+    };
+    struct CellRef
+    {
+        QPointer<PricingCellControl> control;
+        QPointer<PricingMatrixCell> frame; // the line's frame on a phone
+        PricingColumn column;
+        PricingTarget target;
+        QColor tone;
+    };
+    struct HeadRef
+    {
+        QPointer<PricingItemHead> head;
+        QList<PricingTarget> targets; // an add-on's own; an item's come from the drafts
+        bool item = true;
+    };
+
+    void apply();
+    void build(bool hasOrg);
+    void remember();
+    void setBody(QWidget *body, const QString &state);
+    void showMessage(const QString &state, QWidget *body);
+    void applyItems(const QString &branchId);
+    void applyAddons(const QString &branchId, const AddonOverrideMaps &maps);
+    // Rebuilds the shown rows when their shape changed, else refreshes them in place.
+    void showItems(const QList<ShownItem> &items);
+    void showAddons(const QList<ShownAddon> &addons);
+    QWidget *buildMatrix(const QList<ShownItem> *items, const QList<ShownAddon> *addons);
+    QWidget *buildCards(const QList<ShownItem> *items, const QList<ShownAddon> *addons);
+    QWidget *cellControl(const PricingColumn &column, const PricingTarget &target, bool large);
+    QWidget *targetLines(const PricingTarget &target);
+    void retarget(const QList<ShownItem> *items, const QList<ShownAddon> *addons);
+    // After an edit: the cells' drafts and tones, the heads' marks and the bar.
+    void refreshDrafts();
+    void refreshCell(CellRef &ref);
+    void refreshHeads();
+    void refreshBar();
+    void finishSave(const QList<PricingCellResult> &results);
+    [[nodiscard]] AddonOverrideMaps addonOverrides(const QString &branchId, bool watch);
+    [[nodiscard]] double widthFactor() const;
+    [[nodiscard]] QString sizeText(const api::SizeOut &size) const;
+
+    platform::ProviderContainer &m_container;
+    platform::widgets::ProviderWatcher m_watcher;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::unique_ptr<state::DashRememberedState> m_memory;
+
+    QString m_orgId;
+    std::optional<QString> m_shape;
+    std::optional<std::optional<QString>> m_branchSeen;
+    std::optional<QString> m_branchId;
+    PricingTab m_tab = PricingTab::Items;
+    int m_itemsPage = 0;
+    QString m_itemsSearch;
+    int m_addonsPage = 0;
+    QString m_addonsSearch;
+    PricingDrafts m_drafts;
+    QSet<QString> m_openItems;
+    bool m_saving = false;
+    std::optional<api::PaginatedMenuItems> m_lastItemsPage;
+    std::optional<api::PaginatedAddonItems> m_lastAddonsPage;
+
+    QWidget *m_content = nullptr;
+    QWidget *m_toolbar = nullptr;
+    kit::DashSegmentedControl *m_tabs = nullptr;
+    kit::DashSearchInput *m_search = nullptr;
+    QLabel *m_branchName = nullptr;
+    QWidget *m_bodyHost = nullptr;
+    QVBoxLayout *m_bodyLayout = nullptr;
+    QWidget *m_body = nullptr;
+    QString m_bodyState;
+    QString m_bodyShape;
+    kit::DashPagination *m_pager = nullptr;
+    QWidget *m_spacer = nullptr;
+    MenuUnsavedBar *m_bar = nullptr;
+    QHash<QString, CellRef> m_cells;
+    QHash<QString, HeadRef> m_heads;
+    QHash<QString, QStringList> m_sizeLabels;
+    QStringList m_headTitles;
+    QString m_currency;
+    double m_factor = 1;
+    bool m_phone = false;
+};
+
+} // namespace velto::menu

@@ -1,0 +1,297 @@
+// The pricing page against the demo service: the matrix's columns in both directions, an edit
+// that marks its cell and counts in the bar, a price typed back, a save of three cells and one
+// that a bad price stops, the one-size label, add-ons inheriting the branch's price, and the
+// page without an organisation or on a phone.
+#include "menu/pricing_cell.h"
+#include "menu/pricing_page.h"
+#include "menu/tests/menu_fixture.h"
+#include "menu/unsaved_bar.h"
+
+#include "menu/data/menu_queries.h"
+#include "menu/data/tests/logged_service.h"
+
+#include "api/client/menu.h"
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/pinned_scroller.h"
+#include "mock/seed_ids.h"
+#include "state/i18n/providers.h"
+#include "state/ports/catalog.h"
+#include "state/scope/state.h"
+
+#include "design/theme.h"
+
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace velto::menu {
+namespace {
+
+using pages::testing::settle;
+
+const PricingColumn kInStore{};
+const PricingColumn kOutside{QStringLiteral("outside")};
+const PricingColumn kPickup{QStringLiteral("pickup")};
+
+struct PricingHarness : testing::MenuFixture
+{
+    menu::testing::SaveService service;
+    QString latte = mock::MenuSeedIds::item(u"latte");
+    QString regular = mock::MenuSeedIds::size(u"latte", u"Regular");
+    QString large = mock::MenuSeedIds::size(u"latte", u"Large");
+    PricingPage *page = nullptr;
+
+    explicit PricingHarness(const QString &language = QStringLiteral("en"), int width = 1280,
+                            bool withOrg = true)
+    {
+        scope.orgId = withOrg ? std::optional(mock::SeedIds::oakrunOrg()) : std::nullopt;
+        scope.branchId = mock::SeedIds::heliopolis();
+        api::Branch heliopolis;
+        heliopolis.id = mock::SeedIds::heliopolis();
+        heliopolis.name = QStringLiteral("Heliopolis");
+        open(language,
+             {state::apiProvider.overrideWithValue(service.api),
+              state::catalogPortProvider.overrideWithValue(
+                  std::shared_ptr<state::CatalogPort>(service.rules)),
+              state::branchesProvider.overrideWithValue(
+                  std::make_shared<const QList<api::Branch>>(QList<api::Branch>{heliopolis}))});
+        window.resize(width, 800);
+        page = new PricingPage(*container);
+        show(page);
+    }
+    [[nodiscard]] QLineEdit *priceEdit(const PricingColumn &column, const QString &target) const
+    {
+        PricingCellControl *cell = page->cell(pricingCellKey(column, target));
+        return cell ? cell->priceField()->lineEdit() : nullptr;
+    }
+    void type(const PricingColumn &column, const QString &target, const QString &text)
+    {
+        QLineEdit *edit = priceEdit(column, target);
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(edit, text);
+        settle(4);
+    }
+    [[nodiscard]] QStringList puts() const
+    {
+        QStringList out;
+        for (const QString &line : service.writes())
+            out << line;
+        return out;
+    }
+    [[nodiscard]] QColor toneOf(const PricingColumn &column, const QString &target) const
+    {
+        PricingMatrixCell *frame = page->cellFrame(pricingCellKey(column, target));
+        return frame ? frame->tone() : QColor();
+    }
+};
+
+TEST(PricingPage, TheMatrixPinsTheItemColumnAtTheStartSideInEitherDirection)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        PricingHarness h(language);
+        EXPECT_EQ(h.page->bodyState(), QStringLiteral("pricing-matrix"));
+        const state::Translator t = h.container->read(state::tProvider);
+        QStringList expected{t(QStringLiteral("menu.pricing.itemColumn")),
+                             t(QStringLiteral("menu.pricing.col_catalog"))};
+        for (const PricingColumn &column : pricingColumns())
+            expected << t(pricingColKey(column));
+        EXPECT_EQ(h.page->headTitles(), expected);
+        if (language == QStringLiteral("en")) {
+            EXPECT_EQ(expected.last(), QStringLiteral("Pickup"));
+        }
+        auto *scroller = h.page->findChild<kit::DashPinnedScroller *>();
+        ASSERT_NE(scroller, nullptr);
+        const int pinnedX = scroller->pinned()->mapTo(&h.window, QPoint()).x();
+        const int bodyX = scroller->scrollArea()->mapTo(&h.window, QPoint()).x();
+        if (language == QStringLiteral("ar")) {
+            EXPECT_GT(pinnedX, bodyX);
+        } else {
+            EXPECT_LT(pinnedX, bodyX);
+        }
+        EXPECT_TRUE(h.page->toolbar()->isVisible());
+        EXPECT_FALSE(h.page->unsavedBar()->isVisible());
+    }
+}
+
+TEST(PricingPage, AnEditMarksItsCellItsItemAndTheBarUntilTypedBack)
+{
+    PricingHarness h;
+    h.page->toggle(h.latte);
+    settle();
+    ASSERT_NE(h.priceEdit(kInStore, h.regular), nullptr);
+    EXPECT_EQ(h.page->sizeLabels(h.latte),
+              (QStringList{QStringLiteral("Regular"), QStringLiteral("Large")}));
+    const QColor changed = design::VeltoTheme::of(h.page).colors().warningSoft;
+    QWidget *before = h.priceEdit(kPickup, h.regular);
+
+    h.type(kPickup, h.regular, QStringLiteral("99"));
+    EXPECT_EQ(h.toneOf(kPickup, h.regular), changed);
+    EXPECT_NE(h.toneOf(kInStore, h.regular), changed);
+    EXPECT_TRUE(h.page->itemHead(h.latte)->dirty());
+    ASSERT_TRUE(h.page->unsavedBar()->isVisible());
+    EXPECT_EQ(h.page->unsavedBar()->message(), QStringLiteral("1 unsaved change"));
+    // The keystroke changed the cell in place.
+    EXPECT_EQ(h.priceEdit(kPickup, h.regular), before);
+
+    // Collapsed, the item still shows its change and the bar still counts it.
+    h.page->toggle(h.latte);
+    settle();
+    EXPECT_TRUE(h.page->itemHead(h.latte)->dirty());
+    EXPECT_EQ(h.page->drafts().count(), 1);
+    h.page->toggle(h.latte);
+    settle();
+    EXPECT_EQ(h.priceEdit(kPickup, h.regular)->text(), QStringLiteral("99"));
+
+    // Emptied again: the channel sets no price of its own, as stored.
+    h.type(kPickup, h.regular, QString());
+    EXPECT_EQ(h.page->drafts().count(), 0);
+    EXPECT_FALSE(h.page->unsavedBar()->isVisible());
+    EXPECT_FALSE(h.page->itemHead(h.latte)->dirty());
+}
+
+TEST(PricingPage, SavingStoresEveryPendingCellAndDropsTheirDrafts)
+{
+    PricingHarness h;
+    h.page->toggle(h.latte);
+    settle();
+    h.type(kInStore, h.regular, QStringLiteral("40"));
+    h.type(kOutside, h.large, QStringLiteral("55.5"));
+    h.page->cell(pricingCellKey(kPickup, h.regular))->eyeButton()->activate();
+    settle(4);
+    EXPECT_EQ(h.page->unsavedBar()->message(), QStringLiteral("3 unsaved changes"));
+    h.page->unsavedBar()->saveButton()->activate();
+    settle();
+    EXPECT_EQ(h.puts(), QStringList(3, QStringLiteral("PUT /menu-price-overrides")));
+    EXPECT_EQ(h.page->drafts().count(), 0);
+    EXPECT_FALSE(h.page->saving());
+    EXPECT_FALSE(h.page->unsavedBar()->isVisible());
+    ASSERT_EQ(h.toasts().size(), 1u);
+    EXPECT_EQ(h.toasts().front().second, QStringLiteral("3 prices saved"));
+    // The refreshed studio shows the stored values as the cells' own.
+    EXPECT_EQ(h.priceEdit(kInStore, h.regular)->text(), QStringLiteral("40"));
+    EXPECT_EQ(h.priceEdit(kOutside, h.large)->text(), QStringLiteral("55.5"));
+    const auto target = h.page->shownTarget(h.regular);
+    ASSERT_TRUE(target);
+    EXPECT_FALSE(target->resolve(kPickup).available);
+    EXPECT_EQ(target->resolve(kPickup).price, 4000);
+}
+
+TEST(PricingPage, AnUnreadablePriceStopsTheWholeSaveNamingItsItem)
+{
+    PricingHarness h;
+    h.page->toggle(h.latte);
+    settle();
+    h.type(kInStore, h.regular, QStringLiteral("40"));
+    h.type(kInStore, h.large, QStringLiteral("abc"));
+    h.page->save();
+    settle();
+    EXPECT_TRUE(h.puts().isEmpty());
+    EXPECT_EQ(h.page->drafts().count(), 2);
+    ASSERT_EQ(h.toasts().size(), 1u);
+    EXPECT_EQ(h.toasts().front().first, kit::DashToastKind::Error);
+    EXPECT_EQ(h.toasts().front().second, QString::fromUtf8("Check the price of Caffè Latte"));
+}
+
+TEST(PricingPage, AFailedCellKeepsItsDraftAndTheToastSaysWhatWasStored)
+{
+    PricingHarness h;
+    h.page->toggle(h.latte);
+    settle();
+    h.type(kInStore, h.regular, QStringLiteral("40"));
+    h.type(kInStore, h.large, QStringLiteral("50"));
+    h.service.refuse = [&h](const api::ApiRequest &request) {
+        return request.method == QStringLiteral("PUT")
+               && request.body->as_object().at("target_id") == h.large.toStdString().c_str();
+    };
+    h.page->save();
+    settle();
+    EXPECT_EQ(h.page->drafts().count(), 1);
+    EXPECT_TRUE(h.page->drafts().drafts().contains(pricingCellKey(kInStore, h.large)));
+    EXPECT_EQ(h.page->unsavedBar()->message(), QStringLiteral("1 unsaved change"));
+    ASSERT_EQ(h.toasts().size(), 1u);
+    EXPECT_EQ(h.toasts().front().second, QStringLiteral("1 saved, 1 failed"));
+}
+
+TEST(PricingPage, AOneSizeItemShowsTheOneSizeLabel)
+{
+    PricingHarness h(QStringLiteral("ar"));
+    const QString cortado = mock::MenuSeedIds::item(u"cortado");
+    h.page->toggle(cortado);
+    settle();
+    EXPECT_EQ(h.page->sizeLabels(cortado), QStringList{QString::fromUtf8("حجم واحد")});
+}
+
+TEST(PricingPage, AnAddOnInheritsTheBranchPriceInEveryChannel)
+{
+    PricingHarness h;
+    const api::AddonItem extra
+        = platform::testing::runTask(h.service.api->menu().listAddonCatalog(*h.scope.orgId, 1))
+              .data.first();
+    api::PriceOverrideRequest row;
+    row.branchId = *h.scope.branchId;
+    row.scope = QStringLiteral("branch");
+    row.targetId = extra.id;
+    row.targetType = QStringLiteral("modifier_option");
+    row.price = 1234;
+    row.explicitNulls = {QStringLiteral("is_available"), QStringLiteral("channel")};
+    (void)platform::testing::runTask(h.service.api->menu().putPriceOverride(row));
+    MenuInvalidator(h.container->read(state::realtimeBusProvider)).pricingOverrides();
+    h.page->setTab(PricingTab::Addons);
+    settle();
+    const state::Translator t = h.container->read(state::tProvider);
+    EXPECT_EQ(h.page->headTitles().first(), t(QStringLiteral("menu.pricing.addonColumn")));
+    for (const QString &channel : pricingChannels()) {
+        SCOPED_TRACE(channel.toStdString());
+        QLineEdit *edit = h.priceEdit(PricingColumn{channel}, extra.id);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(edit->text().isEmpty());
+        EXPECT_EQ(edit->placeholderText(), QStringLiteral("12.34"));
+        EXPECT_TRUE(h.page->cell(pricingCellKey(PricingColumn{channel}, extra.id))
+                        ->priceField()
+                        ->toolTip()
+                        .contains(QStringLiteral("from the branch")));
+    }
+    EXPECT_EQ(h.priceEdit(kInStore, extra.id)->text(), QStringLiteral("12.34"));
+}
+
+TEST(PricingPage, ASearchPutsOnlyItsOwnTabBackOnTheFirstPage)
+{
+    PricingHarness h;
+    h.page->setPage(1);
+    h.page->setTab(PricingTab::Addons);
+    h.page->setPage(2);
+    h.page->setSearch(QStringLiteral("milk"));
+    EXPECT_EQ(h.page->addonsPage(), 0);
+    EXPECT_EQ(h.page->itemsPage(), 1);
+}
+
+TEST(PricingPage, WithoutAnOrganisationOnlyThePickStateShows)
+{
+    PricingHarness h(QStringLiteral("en"), 1280, false);
+    EXPECT_EQ(h.page->bodyState(), QStringLiteral("pricing-pick-org"));
+    EXPECT_EQ(h.page->toolbar(), nullptr);
+    EXPECT_EQ(h.page->unsavedBar(), nullptr);
+}
+
+TEST(PricingPage, APhoneShowsCardsWhoseCellsEditTheSameDrafts)
+{
+    PricingHarness h(QStringLiteral("ar"), 700);
+    EXPECT_EQ(h.page->bodyState(), QStringLiteral("pricing-cards"));
+    h.page->toggle(h.latte);
+    settle();
+    h.type(kOutside, h.regular, QStringLiteral("44"));
+    EXPECT_EQ(h.page->drafts().count(), 1);
+    EXPECT_EQ(h.toneOf(kOutside, h.regular), design::VeltoTheme::of(h.page).colors().warningSoft);
+    EXPECT_TRUE(h.page->unsavedBar()->isVisible());
+}
+
+} // namespace
+} // namespace velto::menu
