@@ -195,6 +195,24 @@ public:
             return std::nullopt;
         return state::PayPeriod{period->start, period->end};
     }
+    std::optional<state::SalaryRates> salaryRates(const QString &kind, std::int64_t amountPiastres,
+                                                  double workingDaysPerMonth,
+                                                  std::int64_t minutesPerDay) override
+    {
+        const auto rates
+            = rules::salaryRates(bridge(), kind, amountPiastres, workingDaysPerMonth, minutesPerDay);
+        if (!rates)
+            return std::nullopt;
+        return state::SalaryRates{rates->monthly, rates->daily, rates->hourly};
+    }
+    std::optional<state::FirstPay> firstPay(std::int64_t monthlyPiastres, const QString &hireDate,
+                                            std::int64_t periodStartDay) override
+    {
+        const auto pay = rules::firstPay(bridge(), monthlyPiastres, hireDate, periodStartDay);
+        if (!pay)
+            return std::nullopt;
+        return state::FirstPay{pay->from, pay->to, pay->amountPiastres};
+    }
 };
 
 } // namespace

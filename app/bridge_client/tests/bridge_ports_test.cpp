@@ -362,6 +362,41 @@ TEST(RulePorts, ThePayFakeAnswersAsTheNativeRules)
         EXPECT_EQ(native->payPeriod(QString::fromUtf8(row.date), row.anchorDay),
                   fake.payPeriod(QString::fromUtf8(row.date), row.anchorDay));
     }
+    struct Rates
+    {
+        const char *kind;
+        qint64 amount;
+        double days;
+        qint64 minutes;
+    };
+    for (const Rates &row : {
+             Rates{"monthly", 520000, 26, 480}, Rates{"daily", 15000, 26, 480},
+             Rates{"hourly", 1875, 26, 480}, Rates{"monthly", 1000001, 21.67, 450},
+             Rates{"daily", 333, 30.5, 7}, Rates{"monthly", 5, 3, 480}, // 1.666… rounds up
+             Rates{"monthly", 520000, 0, 480}, Rates{"daily", 520000, 26, 0},
+             Rates{"monthly", -5, 26, 480}, Rates{"weekly", 100, 26, 480},
+             Rates{"monthly", 100, std::numeric_limits<double>::quiet_NaN(), 480},
+             Rates{"hourly", kMax, 26, 480}, // beyond 64 bits: 0
+         }) {
+        SCOPED_TRACE(testing::Message() << row.kind << " " << row.amount << " " << row.days);
+        EXPECT_EQ(native->salaryRates(QString::fromUtf8(row.kind), row.amount, row.days,
+                                      row.minutes),
+                  fake.salaryRates(QString::fromUtf8(row.kind), row.amount, row.days,
+                                   row.minutes));
+    }
+    struct First
+    {
+        const char *hire;
+        qint64 salary;
+        qint64 anchorDay;
+    };
+    for (const First &row : {First{"2025-03-17", 300000, 1}, First{"2025-03-17", 300000, 26},
+                             First{"2024-02-29", 100, 1}, First{"2025-3-7", 310000, 1},
+                             First{"2025-02-30", 300000, 1}, First{"2025-03-17", -5, 1}}) {
+        SCOPED_TRACE(testing::Message() << row.hire << " @" << row.anchorDay);
+        EXPECT_EQ(native->firstPay(row.salary, QString::fromUtf8(row.hire), row.anchorDay),
+                  fake.firstPay(row.salary, QString::fromUtf8(row.hire), row.anchorDay));
+    }
 }
 
 // A rule asked before the bridge is initialised runs the arrival first, then answers.

@@ -19,6 +19,24 @@ struct PayPeriod
     bool operator==(const PayPeriod &) const = default;
 };
 
+// One salary as a month's, a working day's and an hour's pay, in piastres.
+struct SalaryRates
+{
+    std::int64_t monthly = 0;
+    std::int64_t daily = 0;
+    std::int64_t hourly = 0;
+    bool operator==(const SalaryRates &) const = default;
+};
+
+// The pay of the period a hire date falls in, from the hire date to the period's last day.
+struct FirstPay
+{
+    QString from; // "YYYY-MM-DD"
+    QString to;
+    std::int64_t amount = 0; // piastres
+    bool operator==(const FirstPay &) const = default;
+};
+
 class SulvanePort
 {
 public:
@@ -28,6 +46,17 @@ public:
     [[nodiscard]] virtual std::optional<PayPeriod> payPeriod(const QString &date,
                                                              std::int64_t anchorDay)
         = 0;
+    // The three rates of an amount of one kind ("monthly", "daily" or "hourly"), each derived one
+    // rounded half away from zero and 0 when its divisor is not positive; none for another kind
+    // or a day count that is not finite.
+    [[nodiscard]] virtual std::optional<SalaryRates> salaryRates(const QString &kind,
+                                                                 std::int64_t amountPiastres,
+                                                                 double workingDaysPerMonth,
+                                                                 std::int64_t minutesPerDay)
+        = 0;
+    // The first pay of a monthly salary from `hireDate`; none when it is not a calendar date.
+    [[nodiscard]] virtual std::optional<FirstPay>
+    firstPay(std::int64_t monthlyPiastres, const QString &hireDate, std::int64_t periodStartDay) = 0;
 };
 
 // Overridden at start-up with the bridge's rules.
