@@ -199,8 +199,8 @@ public:
                                                   double workingDaysPerMonth,
                                                   std::int64_t minutesPerDay) override
     {
-        const auto rates
-            = rules::salaryRates(bridge(), kind, amountPiastres, workingDaysPerMonth, minutesPerDay);
+        const auto rates = rules::salaryRates(bridge(), kind, amountPiastres, workingDaysPerMonth,
+                                              minutesPerDay);
         if (!rates)
             return std::nullopt;
         return state::SalaryRates{rates->monthly, rates->daily, rates->hourly};

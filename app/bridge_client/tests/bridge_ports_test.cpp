@@ -379,10 +379,9 @@ TEST(RulePorts, ThePayFakeAnswersAsTheNativeRules)
              Rates{"hourly", kMax, 26, 480}, // beyond 64 bits: 0
          }) {
         SCOPED_TRACE(testing::Message() << row.kind << " " << row.amount << " " << row.days);
-        EXPECT_EQ(native->salaryRates(QString::fromUtf8(row.kind), row.amount, row.days,
-                                      row.minutes),
-                  fake.salaryRates(QString::fromUtf8(row.kind), row.amount, row.days,
-                                   row.minutes));
+        EXPECT_EQ(
+            native->salaryRates(QString::fromUtf8(row.kind), row.amount, row.days, row.minutes),
+            fake.salaryRates(QString::fromUtf8(row.kind), row.amount, row.days, row.minutes));
     }
     struct First
     {

@@ -49,14 +49,14 @@ public:
     // The three rates of an amount of one kind ("monthly", "daily" or "hourly"), each derived one
     // rounded half away from zero and 0 when its divisor is not positive; none for another kind
     // or a day count that is not finite.
-    [[nodiscard]] virtual std::optional<SalaryRates> salaryRates(const QString &kind,
-                                                                 std::int64_t amountPiastres,
-                                                                 double workingDaysPerMonth,
-                                                                 std::int64_t minutesPerDay)
+    [[nodiscard]] virtual std::optional<SalaryRates>
+    salaryRates(const QString &kind, std::int64_t amountPiastres, double workingDaysPerMonth,
+                std::int64_t minutesPerDay)
         = 0;
     // The first pay of a monthly salary from `hireDate`; none when it is not a calendar date.
     [[nodiscard]] virtual std::optional<FirstPay>
-    firstPay(std::int64_t monthlyPiastres, const QString &hireDate, std::int64_t periodStartDay) = 0;
+    firstPay(std::int64_t monthlyPiastres, const QString &hireDate, std::int64_t periodStartDay)
+        = 0;
 };
 
 // Overridden at start-up with the bridge's rules.

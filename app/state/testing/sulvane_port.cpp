@@ -120,7 +120,8 @@ std::optional<FirstPay> LocalSulvanePort::firstPay(std::int64_t monthlyPiastres,
     const std::int64_t worked = civilDayNumber(*end) - civilDayNumber(*hire) + 1;
     const std::int64_t inPeriod = civilDayNumber(*end) - civilDayNumber(*start) + 1;
     const Wide salary = std::max<std::int64_t>(monthlyPiastres, 0);
-    return FirstPay{QString::fromStdString(civilDayText(*hire)), period->end, settle(salary * worked, inPeriod)};
+    return FirstPay{QString::fromStdString(civilDayText(*hire)), period->end,
+                    settle(salary * worked, inPeriod)};
 }
 
 std::optional<PayPeriod> LocalSulvanePort::payPeriod(const QString &date, std::int64_t anchorDay)

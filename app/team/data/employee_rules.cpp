@@ -1,0 +1,79 @@
+#include "team/data/employee_rules.h"
+
+#include "team/data/money_text.h"
+
+#include "api/client/staff_rules.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace velto::team {
+
+std::optional<QString> phoneProblem(const PhoneRule &rule, const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || rule(trimmed))
+        return std::nullopt;
+    QString digits;
+    for (const QChar c : latinDigits(trimmed)) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits.append(c);
+    }
+    static const QRegularExpression countryCode(QStringLiteral("^(00)?20"));
+    digits.replace(countryCode, QStringLiteral("0"));
+    if (!digits.startsWith(QStringLiteral("01")))
+        return QStringLiteral("bad");
+    static const QRegularExpression mobilePrefix(QStringLiteral("^01[0125]"));
+    if (!mobilePrefix.match(digits).hasMatch())
+        return QStringLiteral("prefix");
+    return digits.size() >= 11 ? QStringLiteral("long") : QStringLiteral("short");
+}
+
+QString formatPhoneDisplay(const PhoneRule &rule, const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    const auto canonical = rule(text);
+    if (!canonical)
+        return text;
+    static const QRegularExpression mobile(QStringLiteral("^20(1\\d{2})(\\d{3})(\\d{4})$"));
+    const auto match = mobile.match(*canonical);
+    if (match.hasMatch())
+        return QStringLiteral("+20 ") + match.captured(1) + QLatin1Char(' ') + match.captured(2)
+               + QLatin1Char(' ') + match.captured(3);
+    return QLatin1Char('+') + *canonical;
+}
+
+bool isIsoDate(const std::optional<QString> &text)
+{
+    static const QRegularExpression iso(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    return text && iso.match(*text).hasMatch();
+}
+
+SalaryBasis salaryBasisOf(const api::AttendanceSettings *settings)
+{
+    SalaryBasis basis;
+    if (!settings)
+        return basis;
+    if (settings->workingDaysPerMonth != 0)
+        basis.workingDaysPerMonth = settings->workingDaysPerMonth;
+    if (const double minutes = std::round(settings->limitDayHours * 60);
+        std::isfinite(minutes) && minutes != 0 && std::abs(minutes) < 1e9)
+        basis.minutesPerDay = std::int64_t(minutes);
+    if (settings->periodStartDay != 0)
+        basis.periodStartDay = settings->periodStartDay;
+    return basis;
+}
+
+std::optional<state::SalaryRates> ratesFrom(state::SulvanePort &rules, const SalaryBasis &basis,
+                                            SalaryKind kind, std::int64_t amountPiastres)
+{
+    const QString kindText = kind == SalaryKind::Monthly ? QStringLiteral("monthly")
+                             : kind == SalaryKind::Daily ? QStringLiteral("daily")
+                                                         : QStringLiteral("hourly");
+    return rules.salaryRates(kindText, amountPiastres, basis.workingDaysPerMonth,
+                             basis.minutesPerDay);
+}
+
+} // namespace velto::team
