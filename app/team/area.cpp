@@ -1,5 +1,6 @@
 #include "team/area.h"
 
+#include "team/add_employee_dialog.h"
 #include "team/employees_page.h"
 #include "team/placeholder_page.h"
 #include "team/schedule_page.h"
@@ -8,6 +9,8 @@
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 #include "shell/router.h"
+
+#include "kit/overlays.h"
 
 namespace velto::team {
 
@@ -62,6 +65,25 @@ shell::DashArea teamArea()
         teamPlaceholderRoute("/staff/setup", "nav.staffSetup", "Set-up"),
     };
     return area;
+}
+
+shell::AddEmployeeOpener addEmployeeOpener(std::function<platform::ProviderContainer *()> container)
+{
+    shell::AddEmployeeOpener opener;
+    opener.show
+        = [](QWidget *context, std::optional<QString> userId, std::function<void()> closed) {
+              auto *route = showAddEmployeeDialog(context, platform::widgets::containerOf(context),
+                                                  std::move(userId));
+              route->onFinished([closed = std::move(closed)](const std::optional<QVariant> &) {
+                  if (closed)
+                      closed();
+              });
+          };
+    opener.warm = [container = std::move(container)] {
+        if (platform::ProviderContainer *shown = container ? container() : nullptr)
+            warmAddEmployee(*shown);
+    };
+    return opener;
 }
 
 } // namespace velto::team

@@ -1,5 +1,6 @@
 #include "team/employees_page.h"
 
+#include "team/add_employee_dialog.h"
 #include "team/data/attendance_errors.h"
 #include "team/data/employee_writes.h"
 #include "team/data/setup_data.h"
@@ -383,6 +384,13 @@ EmployeesPage::EmployeesPage(platform::ProviderContainer &container,
     m_departments->setOnIntent(
         [this] { state::DashPrefetcher(m_container).warm(staffDepartmentsProvider); });
 
+    m_add = new kit::DashButton(t(QStringLiteral("staff.addEmployee")));
+    m_add->setObjectName(QStringLiteral("employees-add"));
+    m_add->setIcon(QStringLiteral("user-plus"));
+    m_add->setVariant(kit::DashButtonVariant::Primary);
+    m_add->setAction([this] { showAddEmployeeDialog(this, m_container); });
+    m_add->setOnIntent([this] { warmAddEmployee(m_container); });
+
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("employees-body"));
     auto *layout = new QVBoxLayout(body);
@@ -392,7 +400,7 @@ EmployeesPage::EmployeesPage(platform::ProviderContainer &container,
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("staff.employees"));
     header.subtitle = t(QStringLiteral("staff.employeesSubtitle2"));
-    header.actions = {m_refresh, m_departments};
+    header.actions = {m_refresh, m_departments, m_add};
     header.filters = m_list->filterBar();
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
     auto *outer = new QVBoxLayout(this);
@@ -453,6 +461,7 @@ void EmployeesPage::apply()
     access.canDelete = authz.can(QStringLiteral("hr.staff.delete"));
     access.canPayEverywhere = authz.canEverywhere(QStringLiteral("hr.payroll.edit"));
     m_access = access;
+    m_add->setVisible(access.canCreate);
 
     // A remembered department that was removed meanwhile goes as soon as the list is known.
     const auto departments = m_watcher.watch(staffDepartmentsProvider);

@@ -203,8 +203,9 @@ FieldProblems employeeProblems(const EmployeeValues &values, const PhoneRule &ph
 bool phoneChanged(const EmployeeValues &values, const api::Employee &record,
                   const PhoneRule &phoneRule)
 {
-    const QString next
-        = values.phone.trimmed().isEmpty() ? QString() : phoneRule(values.phone).value_or(QString());
+    const QString next = values.phone.trimmed().isEmpty()
+                             ? QString()
+                             : phoneRule(values.phone).value_or(QString());
     const QString stored = record.phone.value_or(QString());
     if (stored.isEmpty())
         return !next.isEmpty();
@@ -244,8 +245,8 @@ api::PutEmployeeRequest employeeBody(const EmployeeValues &values, const PhoneRu
     if (values.payMethod != u"cash")
         body.payAccount = orNull(values.payAccount);
     body.payMethod = values.payMethod;
-    body.phone
-        = values.phone.trimmed().isEmpty() ? QString() : phoneRule(values.phone).value_or(QString());
+    body.phone = values.phone.trimmed().isEmpty() ? QString()
+                                                  : phoneRule(values.phone).value_or(QString());
     if (values.status == u"terminated")
         body.terminationDate = values.terminationDate;
     body.explicitNulls = {QStringLiteral("department_id"),

@@ -57,9 +57,8 @@ struct NewEmployeeValues
 [[nodiscard]] QStringList newEmployeeMissing(const NewEmployeeValues &values,
                                              const PhoneRule &phoneRule,
                                              const state::Translator &t);
-[[nodiscard]] api::CreateEmployeeRequest newEmployeeBody(const NewEmployeeValues &values,
-                                                         const PhoneRule &phoneRule,
-                                                         bool mayEditPay);
+[[nodiscard]] api::CreateEmployeeRequest
+newEmployeeBody(const NewEmployeeValues &values, const PhoneRule &phoneRule, bool mayEditPay);
 
 inline const QString kNoChoice = QStringLiteral("__none__");
 
@@ -97,7 +96,7 @@ struct EmployeeValues
                                 const PhoneRule &phoneRule);
 [[nodiscard]] bool accessTurnedOff(const EmployeeValues &values, const api::Employee &record);
 [[nodiscard]] api::PutEmployeeRequest employeeBody(const EmployeeValues &values,
-                                                   const PhoneRule &phoneRule,
-                                                   bool salaryEditable, bool payrollEditable);
+                                                   const PhoneRule &phoneRule, bool salaryEditable,
+                                                   bool payrollEditable);
 
 } // namespace velto::team

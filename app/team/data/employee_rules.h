@@ -42,8 +42,7 @@ struct SalaryBasis
 
 enum class SalaryKind { Monthly, Daily, Hourly };
 [[nodiscard]] std::optional<state::SalaryRates> ratesFrom(state::SulvanePort &rules,
-                                                          const SalaryBasis &basis,
-                                                          SalaryKind kind,
+                                                          const SalaryBasis &basis, SalaryKind kind,
                                                           std::int64_t amountPiastres);
 
 } // namespace velto::team

@@ -17,10 +17,11 @@ TEST(TeamStrings, EveryKeyTheCodeUsesResolvesInBothLanguages)
                                     "ar.json",          "staff.kind_",
                                     "staff.status_",    "sulvane.warn_",
                                     "hr.schedule.read", "hr.schedule.publish",
-                                    "team.schedule"};
+                                    "team.schedule",    "sulvane.kindHint_"};
     const auto strings = pages::testing::areaStrings(QStringLiteral("team"));
     const auto problems = pages::testing::areaKeyProblems(
-        *strings, QStringLiteral(VELTO_TEAM_SOURCE_DIR), notKeys, {});
+        *strings, QStringLiteral(VELTO_TEAM_SOURCE_DIR), notKeys,
+        {"sulvane.kindHint_app", "sulvane.kindHint_manual", "sulvane.kindHint_linked"});
     for (const auto &problem : problems)
         ADD_FAILURE() << problem.toStdString();
 }

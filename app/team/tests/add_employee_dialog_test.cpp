@@ -1,0 +1,296 @@
+#include "team/add_employee_dialog.h"
+#include "team/employee_controls.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "api/exception.h"
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/fields.h"
+#include "kit/overlays.h"
+#include "kit/toast.h"
+#include "state/ports/sulvane.h"
+#include "state/ports/till.h"
+#include "state/testing/fake_transport.h"
+#include "state/testing/sulvane_port.h"
+#include "state/testing/till_port.h"
+
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace velto::team {
+namespace {
+
+using pages::testing::bodyOf;
+using pages::testing::settle;
+
+const char *kTwoBranches = R"([
+ {"id":"b1","org_id":"o1","name":"Heliopolis","is_active":true,"kind":"branch","old_bill_hours":12,
+  "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
+ {"id":"b2","org_id":"o1","name":"Zamalek","is_active":true,"kind":"branch","old_bill_hours":12,
+  "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])";
+
+const char *kOneBranch = R"([
+ {"id":"b1","org_id":"o1","name":"Heliopolis","is_active":true,"kind":"branch","old_bill_hours":12,
+  "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])";
+
+const char *kUsers = R"([{"user_id":"u1","name":"Hala","role":"teller","phone":"01098765432"},
+ {"user_id":"u2","name":"Tarek","role":"chef"}])";
+
+const char *kCreated = R"({"id":"e9","org_id":"o1","name":"Omar","kind":"app",
+ "employment_status":"active","branch_ids":["b1"],"app_access":true,"salary_set":false,
+ "pay_method":"cash","on_payroll":true,"advance_within_cap":false,"cant_work_days":[],
+ "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"})";
+
+const QList<QString> kAddRights{QStringLiteral("hr.staff.create"), QStringLiteral("hr.payroll.edit")};
+
+struct AddHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    AddEmployeeDialog *dialog = nullptr;
+    bool refuse = false;
+
+    explicit AddHarness(QList<QString> caps, const char *branches = kTwoBranches,
+                        const QString &language = QStringLiteral("en"))
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
+    {
+        capabilities = std::move(caps);
+        answer(QStringLiteral("GET /branches"), branches);
+        answer(QStringLiteral("GET /staff/employees/linkable"), kUsers);
+        answer(QStringLiteral("GET /staff/attendance/settings"), "null");
+        routes[QStringLiteral("POST /staff/employees")] = [this](const api::ApiRequest &) {
+            if (refuse)
+                throw api::ApiException(409, QStringLiteral("PHONE_TAKEN"),
+                                        QStringLiteral("phone taken"));
+            return state::testing::jsonAnswer(kCreated);
+        };
+        start(language);
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+        window.setCentralWidget(new QWidget);
+        window.show();
+    }
+    std::vector<platform::Override> areaOverrides() const override
+    {
+        return {state::tillPortProvider.overrideWithValue(
+                    std::shared_ptr<state::TillPort>(
+                        std::make_shared<state::testing::LocalTillPort>())),
+                state::sulvanePortProvider.overrideWithValue(
+                    std::shared_ptr<state::SulvanePort>(
+                        std::make_shared<state::testing::LocalSulvanePort>()))};
+    }
+    void open(std::optional<QString> userId = std::nullopt)
+    {
+        showAddEmployeeDialog(window.centralWidget(), *container, std::move(userId));
+        settle();
+        dialog = shown();
+        ASSERT_NE(dialog, nullptr);
+    }
+    // The dialog classes carry no meta-object, so they are found by name.
+    [[nodiscard]] AddEmployeeDialog *shown() const
+    {
+        return dynamic_cast<AddEmployeeDialog *>(
+            window.findChild<QWidget *>(QStringLiteral("add-employee-dialog")));
+    }
+    [[nodiscard]] std::vector<api::ApiRequest> creates() const
+    {
+        return sent(QStringLiteral("POST"), QStringLiteral("/staff/employees"));
+    }
+    [[nodiscard]] std::vector<QString> toastTitles() const
+    {
+        std::vector<QString> titles;
+        if (auto *layer = kit::DashToastLayer::of(const_cast<QMainWindow *>(&window), false)) {
+            for (const auto &entry : layer->entries())
+                titles.push_back(entry->title);
+        }
+        return titles;
+    }
+    void fillOmar()
+    {
+        dialog->edit(QStringLiteral("name"),
+                     [](NewEmployeeValues &v) { v.name = QStringLiteral("Omar"); });
+        dialog->edit(QStringLiteral("phone"),
+                     [](NewEmployeeValues &v) { v.phone = QStringLiteral("010 1234 5678"); });
+        dialog->branches()->tick(QStringLiteral("b2"), true);
+        dialog->branches()->tick(QStringLiteral("b1"), true);
+    }
+};
+
+TEST(SalaryCalculator, RatesComeFromThePayRulesAndARateTypedSetsTheMonthly)
+{
+    AddHarness h(kAddRights);
+    h.open();
+    SalaryCalculator *calculator = h.dialog->calculator();
+    ASSERT_TRUE(calculator->isVisible());
+    calculator->typeMonthly(QStringLiteral("5200"));
+    settle();
+    EXPECT_EQ(h.dialog->values().salary, QStringLiteral("5200"));
+    EXPECT_EQ(calculator->shownText(SalaryKind::Daily), QStringLiteral("200"));
+    EXPECT_EQ(calculator->shownText(SalaryKind::Hourly), QStringLiteral("25"));
+    EXPECT_EQ(calculator->basisText(),
+              QStringLiteral("Worked out on 26 working days a month of 8 hours each."));
+
+    // 150 a day on the default basis: 3,900 a month and 18.75 an hour; the typed text stays.
+    calculator->typeRate(SalaryKind::Daily, QStringLiteral("150"));
+    settle();
+    EXPECT_EQ(h.dialog->values().salary, QStringLiteral("3900"));
+    EXPECT_EQ(calculator->shownText(SalaryKind::Daily), QStringLiteral("150"));
+    EXPECT_EQ(calculator->shownText(SalaryKind::Hourly), QStringLiteral("18.75"));
+    calculator->typeRate(SalaryKind::Daily, QString());
+    settle();
+    EXPECT_EQ(h.dialog->values().salary, QString());
+    EXPECT_EQ(calculator->shownText(SalaryKind::Hourly), QString());
+
+    // 3,000 from 17 March: 15 of 31 days.
+    h.dialog->edit(QStringLiteral("hireDate"),
+                   [](NewEmployeeValues &v) { v.hireDate = QStringLiteral("2025-03-17"); });
+    calculator->typeMonthly(QStringLiteral("3000"));
+    settle();
+    EXPECT_TRUE(calculator->firstPayText().contains(QStringLiteral("1,451.61")))
+        << calculator->firstPayText().toStdString();
+    // The employee dialog hides a first pay that has ended (the fixture's today is 2026).
+    calculator->setHidePast(true);
+    EXPECT_EQ(calculator->firstPayText(), QString());
+}
+
+TEST(AddEmployeeDialog, SavesTheKindsRequestAndClosesWithItsToast)
+{
+    AddHarness h(kAddRights);
+    h.open();
+    // Nothing typed: the button does nothing, and the line says what is missing.
+    EXPECT_FALSE(h.dialog->saveButton()->isActive());
+    EXPECT_EQ(h.dialog->missingText(),
+              QStringLiteral("Still needed: a name, a phone number, a branch"));
+    EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")), std::nullopt);
+    h.fillOmar();
+    h.dialog->edit(QStringLiteral("salary"),
+                   [](NewEmployeeValues &v) { v.salary = QStringLiteral("5,200"); });
+    settle();
+    EXPECT_EQ(h.dialog->missingText(), QString());
+    ASSERT_TRUE(h.dialog->saveButton()->isActive());
+    h.dialog->save();
+    settle();
+    ASSERT_EQ(h.creates().size(), 1u);
+    EXPECT_EQ(bodyOf(h.creates()[0]),
+              R"({"app_access":true,"base_salary_piastres":520000,"branch_ids":["b2","b1"],)"
+              R"("gender":null,"hire_date":null,"job_title":null,"name":"Omar",)"
+              R"("phone":"201012345678"})");
+    EXPECT_EQ(h.shown(), nullptr);
+    EXPECT_EQ(h.toastTitles(),
+              std::vector<QString>{QStringLiteral(
+                  "Employee added. They can sign in to the staff app with their phone.")});
+}
+
+TEST(AddEmployeeDialog, ARefusedCreateKeepsTheFormAndShowsTheRefusal)
+{
+    AddHarness h(kAddRights);
+    h.refuse = true;
+    h.open();
+    h.fillOmar();
+    h.dialog->save();
+    settle();
+    ASSERT_NE(h.shown(), nullptr);
+    EXPECT_EQ(h.creates().size(), 1u);
+    EXPECT_FALSE(h.dialog->saving());
+    EXPECT_EQ(h.dialog->values().name, QStringLiteral("Omar"));
+    EXPECT_TRUE(h.dialog->saveButton()->isActive());
+    EXPECT_EQ(h.toastTitles().size(), 1u);
+}
+
+TEST(AddEmployeeDialog, ProblemsShowOnceTouchedAndTheKindDecidesThePhone)
+{
+    AddHarness h(kAddRights);
+    h.open();
+    h.dialog->edit(QStringLiteral("phone"), [](NewEmployeeValues &v) { v.phone.clear(); });
+    EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")),
+              QStringLiteral("The staff app needs a phone number"));
+    // A manual employee needs no phone and sends none.
+    h.dialog->setKind(QStringLiteral("manual"));
+    EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")), std::nullopt);
+    h.dialog->edit(QStringLiteral("name"),
+                   [](NewEmployeeValues &v) { v.name = QStringLiteral("Sayed"); });
+    h.dialog->branches()->tick(QStringLiteral("b1"), true);
+    h.dialog->edit(QStringLiteral("salary"),
+                   [](NewEmployeeValues &v) { v.salary = QStringLiteral("12,5"); });
+    EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("salary")),
+              QStringLiteral("Type the salary in pounds, like 5000 or 5,250.50"));
+    EXPECT_FALSE(h.dialog->saveButton()->isActive());
+    h.dialog->edit(QStringLiteral("salary"), [](NewEmployeeValues &v) { v.salary.clear(); });
+    h.dialog->save();
+    settle();
+    ASSERT_EQ(h.creates().size(), 1u);
+    const std::string body = bodyOf(h.creates()[0]);
+    EXPECT_NE(body.find(R"("app_access":false)"), std::string::npos);
+    EXPECT_NE(body.find(R"("phone":null)"), std::string::npos);
+    EXPECT_EQ(body.find("base_salary_piastres"), std::string::npos);
+}
+
+TEST(AddEmployeeDialog, OpenedForAUserLinksItAndFillsItsPhoneUnlessOneWasTyped)
+{
+    AddHarness h(kAddRights);
+    h.open(QStringLiteral("u1"));
+    EXPECT_EQ(h.window.findChild<kit::DashSegmentedControl *>(QStringLiteral("employee-kind")),
+              nullptr);
+    EXPECT_EQ(h.dialog->values().kind, QStringLiteral("linked"));
+    EXPECT_EQ(h.dialog->values().phone, QStringLiteral("01098765432"));
+    EXPECT_EQ(h.dialog->saveButton()->label(), QStringLiteral("Make an employee"));
+
+    AddHarness typed(kAddRights);
+    typed.open();
+    typed.dialog->setKind(QStringLiteral("linked"));
+    typed.dialog->edit(QStringLiteral("phone"),
+                       [](NewEmployeeValues &v) { v.phone = QStringLiteral("011 1111 2222"); });
+    typed.dialog->edit(QStringLiteral("user"),
+                       [](NewEmployeeValues &v) { v.userId = QStringLiteral("u1"); });
+    EXPECT_EQ(typed.dialog->values().phone, QStringLiteral("011 1111 2222"));
+}
+
+TEST(AddEmployeeDialog, TheOnlyBranchStaysTickedAndPayIsForThoseWhoMayEditIt)
+{
+    AddHarness h({QStringLiteral("hr.staff.create")}, kOneBranch);
+    h.open();
+    EXPECT_EQ(h.dialog->values().branchIds, QStringList{QStringLiteral("b1")});
+    h.dialog->branches()->tick(QStringLiteral("b1"), false);
+    settle();
+    EXPECT_EQ(h.dialog->values().branchIds, QStringList{QStringLiteral("b1")});
+    EXPECT_FALSE(h.dialog->calculator()->isVisible());
+    EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("employee-salary-no-access"))
+                    ->isVisible());
+    // A salary set before the right was known never goes.
+    h.dialog->edit(QStringLiteral("name"),
+                   [](NewEmployeeValues &v) { v.name = QStringLiteral("Omar"); });
+    h.dialog->edit(QStringLiteral("phone"),
+                   [](NewEmployeeValues &v) { v.phone = QStringLiteral("010 1234 5678"); });
+    h.dialog->edit(QStringLiteral("salary"),
+                   [](NewEmployeeValues &v) { v.salary = QStringLiteral("4000"); });
+    h.dialog->save();
+    settle();
+    ASSERT_EQ(h.creates().size(), 1u);
+    EXPECT_EQ(bodyOf(h.creates()[0]).find("base_salary_piastres"), std::string::npos);
+}
+
+TEST(EmployeeControls, ThePhoneFieldJudgesOnceLeftAndTheMonthCardListsYears)
+{
+    AddHarness h(kAddRights, kTwoBranches, QStringLiteral("ar"));
+    h.open();
+    PhoneField *phone = h.dialog->phoneField();
+    phone->input()->setOnChanged({});
+    phone->setPhone(QStringLiteral("010 1234 567"));
+    EXPECT_EQ(phone->shownMessage(), std::nullopt);
+    phone->left();
+    ASSERT_TRUE(phone->shownMessage().has_value());
+    phone->setPhone(QStringLiteral("٠١٠ ١٢٣٤ ٥٦٧٨"));
+    phone->left();
+    EXPECT_EQ(phone->shownMessage(), std::nullopt);
+    EXPECT_EQ(phone->shownNumber(), QStringLiteral("+20 101 234 5678"));
+
+    EXPECT_EQ(monthCardYears(1950, 2025).front(), 2030);
+    EXPECT_EQ(monthCardYears(1950, 2025).back(), 1950);
+    EXPECT_EQ(monthCardYears(2025, 2025).back(), 1965);
+}
+
+} // namespace
+} // namespace velto::team
