@@ -133,8 +133,8 @@ AddEmployeeDialog::AddEmployeeDialog(platform::ProviderContainer &container,
     });
     column->addWidget(m_phone);
 
-    m_access = new kit::DashCheckboxField(t(QStringLiteral("sulvane.appAccessLabel")), QString(),
-                                          body);
+    m_access
+        = new kit::DashCheckboxField(t(QStringLiteral("sulvane.appAccessLabel")), QString(), body);
     m_access->setObjectName(QStringLiteral("employee-app-access"));
     m_access->setOnChanged([this](bool on) {
         edit(QStringLiteral("appAccess"), [&](NewEmployeeValues &v) { v.appAccess = on; });
@@ -311,9 +311,9 @@ void AddEmployeeDialog::apply()
     if (const auto *list = users.value()) {
         for (const api::LinkableUser &user : *list) {
             const QString roleKey = QStringLiteral("roles.") + user.role;
-            options.push_back(kit::dashOption(
-                user.userId, user.name + QStringLiteral(" · ")
-                                 + (t.exists(roleKey) ? t(roleKey) : user.role)));
+            options.push_back(
+                kit::dashOption(user.userId, user.name + QStringLiteral(" · ")
+                                                 + (t.exists(roleKey) ? t(roleKey) : user.role)));
         }
     }
     m_user->select()->setOptions(std::move(options));
@@ -354,11 +354,13 @@ void AddEmployeeDialog::apply()
     m_salary->setNote(m_values.salary.trimmed().isEmpty()
                           ? t(QStringLiteral("sulvane.salaryEmptyHint"))
                           : QString());
-    m_gender->select()->setValue(m_values.gender.isEmpty() ? QVariant() : QVariant(m_values.gender));
+    m_gender->select()->setValue(m_values.gender.isEmpty() ? QVariant()
+                                                           : QVariant(m_values.gender));
 
     const QStringList missing = newEmployeeMissing(m_values, m_phoneRule, t);
-    m_missing->setText(t(QStringLiteral("sulvane.addNeeds"),
-                         textArgs({{"what", missing.join(t(QStringLiteral("common.listSeparator")))}})));
+    m_missing->setText(
+        t(QStringLiteral("sulvane.addNeeds"),
+          textArgs({{"what", missing.join(t(QStringLiteral("common.listSeparator")))}})));
     m_missing->setVisible(!missing.isEmpty() && !m_saving);
     m_save->setLoading(m_saving);
     m_save->setPressEnabled(!m_saving && m_problems.isEmpty());

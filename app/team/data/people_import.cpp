@@ -119,7 +119,8 @@ boost::json::array readCsv(const QString &text)
         } else if (c == QLatin1Char(',')) {
             endField();
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            if (c == QLatin1Char('\r') && i + 1 < text.size()
+                && text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
             endRow();
         } else {
@@ -190,9 +191,8 @@ PeopleParse parsePeople(const boost::json::array &rows,
         const int rowNumber = int(index) + 1;
         const boost::json::array &cells
             = rows[index].is_array() ? rows[index].get_array() : noCells;
-        const bool blank = std::all_of(cells.begin(), cells.end(), [](const auto &cell) {
-            return normCell(cell).isEmpty();
-        });
+        const bool blank = std::all_of(cells.begin(), cells.end(),
+                                       [](const auto &cell) { return normCell(cell).isEmpty(); });
         if (blank)
             continue;
         const auto read = [&](std::size_t field) {
@@ -219,11 +219,11 @@ PeopleParse parsePeople(const boost::json::array &rows,
             continue;
         }
         const std::optional<QString> branch
-            = branchText.isEmpty() ? defaultBranch
-                                   : (branchByName.contains(branchText.toLower())
-                                          ? std::optional<QString>(
-                                              branchByName.value(branchText.toLower()))
-                                          : std::nullopt);
+            = branchText.isEmpty()
+                  ? defaultBranch
+                  : (branchByName.contains(branchText.toLower())
+                         ? std::optional<QString>(branchByName.value(branchText.toLower()))
+                         : std::nullopt);
         if (!branch) {
             parse.errors.append({rowNumber, QStringLiteral("importNoBranch"), branchText});
             continue;

@@ -43,7 +43,8 @@ const char *kCreated = R"({"id":"e9","org_id":"o1","name":"Omar","kind":"app",
  "pay_method":"cash","on_payroll":true,"advance_within_cap":false,"cant_work_days":[],
  "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"})";
 
-const QList<QString> kAddRights{QStringLiteral("hr.staff.create"), QStringLiteral("hr.payroll.edit")};
+const QList<QString> kAddRights{QStringLiteral("hr.staff.create"),
+                                QStringLiteral("hr.payroll.edit")};
 
 struct AddHarness : pages::testing::AreaFixture
 {
@@ -75,12 +76,10 @@ struct AddHarness : pages::testing::AreaFixture
     }
     std::vector<platform::Override> areaOverrides() const override
     {
-        return {state::tillPortProvider.overrideWithValue(
-                    std::shared_ptr<state::TillPort>(
-                        std::make_shared<state::testing::LocalTillPort>())),
-                state::sulvanePortProvider.overrideWithValue(
-                    std::shared_ptr<state::SulvanePort>(
-                        std::make_shared<state::testing::LocalSulvanePort>()))};
+        return {state::tillPortProvider.overrideWithValue(std::shared_ptr<state::TillPort>(
+                    std::make_shared<state::testing::LocalTillPort>())),
+                state::sulvanePortProvider.overrideWithValue(std::shared_ptr<state::SulvanePort>(
+                    std::make_shared<state::testing::LocalSulvanePort>()))};
     }
     void open(std::optional<QString> userId = std::nullopt)
     {
@@ -257,8 +256,8 @@ TEST(AddEmployeeDialog, TheOnlyBranchStaysTickedAndPayIsForThoseWhoMayEditIt)
     settle();
     EXPECT_EQ(h.dialog->values().branchIds, QStringList{QStringLiteral("b1")});
     EXPECT_FALSE(h.dialog->calculator()->isVisible());
-    EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("employee-salary-no-access"))
-                    ->isVisible());
+    EXPECT_TRUE(
+        h.window.findChild<QWidget *>(QStringLiteral("employee-salary-no-access"))->isVisible());
     // A salary set before the right was known never goes.
     h.dialog->edit(QStringLiteral("name"),
                    [](NewEmployeeValues &v) { v.name = QStringLiteral("Omar"); });

@@ -95,8 +95,9 @@ TEST(EmployeeRules, RatesAndFirstPayOnTheBusinessBasis)
     // 150 pounds a day: 3,900 a month and 18.75 an hour.
     EXPECT_EQ(ratesFrom(rules, basis, SalaryKind::Daily, 15000),
               (state::SalaryRates{390000, 15000, 1875}));
-    EXPECT_EQ(rules.firstPay(300000, QStringLiteral("2025-03-17"), 1),
-              (state::FirstPay{QStringLiteral("2025-03-17"), QStringLiteral("2025-03-31"), 145161}));
+    EXPECT_EQ(
+        rules.firstPay(300000, QStringLiteral("2025-03-17"), 1),
+        (state::FirstPay{QStringLiteral("2025-03-17"), QStringLiteral("2025-03-31"), 145161}));
     EXPECT_EQ(rules.firstPay(300000, QStringLiteral("2025-03-17"), 26),
               (state::FirstPay{QStringLiteral("2025-03-17"), QStringLiteral("2025-03-25"), 96429}));
 
@@ -131,15 +132,19 @@ TEST(NewEmployeeForm, ProblemsFollowTheKindAndMissingTellsWhatIsLeft)
              {"app without a phone",
               [](NewEmployeeValues &v) { v.phone.clear(); },
               {QStringLiteral("phone=sulvane.phoneForApp")}},
-             {"manual without a phone", [](NewEmployeeValues &v) {
+             {"manual without a phone",
+              [](NewEmployeeValues &v) {
                   v.kind = QStringLiteral("manual");
                   v.phone.clear();
-              }, {}},
-             {"linked without access needs no phone", [](NewEmployeeValues &v) {
+              },
+              {}},
+             {"linked without access needs no phone",
+              [](NewEmployeeValues &v) {
                   v.kind = QStringLiteral("linked");
                   v.userId = QStringLiteral("u1");
                   v.phone.clear();
-              }, {}},
+              },
+              {}},
              {"linked without a user",
               [](NewEmployeeValues &v) { v.kind = QStringLiteral("linked"); },
               {QStringLiteral("user=sulvane.pickUserError")}},
@@ -182,10 +187,10 @@ TEST(NewEmployeeForm, ProblemsFollowTheKindAndMissingTellsWhatIsLeft)
               (QStringList{QStringLiteral("sulvane.needName"), QStringLiteral("sulvane.needPhone"),
                            QStringLiteral("sulvane.needBranch")}));
     empty.phone = QStringLiteral("0101");
-    EXPECT_EQ(newEmployeeMissing(empty, rule, t),
-              (QStringList{QStringLiteral("sulvane.needName"),
-                           QStringLiteral("sulvane.needGoodPhone"),
-                           QStringLiteral("sulvane.needBranch")}));
+    EXPECT_EQ(
+        newEmployeeMissing(empty, rule, t),
+        (QStringList{QStringLiteral("sulvane.needName"), QStringLiteral("sulvane.needGoodPhone"),
+                     QStringLiteral("sulvane.needBranch")}));
 }
 
 TEST(NewEmployeeForm, TheRequestSendsWhatItsKindShowsWithNullsForEmptyValues)
@@ -215,9 +220,9 @@ TEST(NewEmployeeForm, TheRequestSendsWhatItsKindShowsWithNullsForEmptyValues)
     EXPECT_EQ(linked.find("\"name\""), std::string::npos);
     EXPECT_NE(linked.find(R"("user_id":"u7")"), std::string::npos);
     EXPECT_NE(linked.find(R"("app_access":true)"), std::string::npos);
-    EXPECT_EQ(withBranchTicked({QStringLiteral("b2"), QStringLiteral("b1")}, QStringLiteral("b2"),
-                               false),
-              QStringList{QStringLiteral("b1")});
+    EXPECT_EQ(
+        withBranchTicked({QStringLiteral("b2"), QStringLiteral("b1")}, QStringLiteral("b2"), false),
+        QStringList{QStringLiteral("b1")});
 }
 
 TEST(EmployeeForm, SeedProblemsAndThePutRequest)

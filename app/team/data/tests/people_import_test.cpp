@@ -93,8 +93,9 @@ TEST(PeopleImport, ReadSheetByNameAndContent)
                      readSheet({QStringLiteral("people.txt"), QByteArray("name\nA\n")}, gateway)),
                  state::FormatError);
 
-    gateway.sheets = {{QStringLiteral("First"), boost::json::parse(R"([["Name"],[4500]])").as_array()},
-                      {QStringLiteral("Second"), boost::json::parse(R"([["x"]])").as_array()}};
+    gateway.sheets
+        = {{QStringLiteral("First"), boost::json::parse(R"([["Name"],[4500]])").as_array()},
+           {QStringLiteral("Second"), boost::json::parse(R"([["x"]])").as_array()}};
     const QByteArray zip("PK\x03\x04rest", 8);
     const auto sheet
         = platform::testing::runTask(readSheet({QStringLiteral("people.xlsx"), zip}, gateway));
@@ -104,8 +105,8 @@ TEST(PeopleImport, ReadSheetByNameAndContent)
     EXPECT_EQ(cellText(boost::json::value(12.5)), QStringLiteral("12.5"));
     EXPECT_EQ(cellText(nullptr), QString());
     gateway.sheets.clear();
-    EXPECT_EQ(platform::testing::runTask(readSheet({QStringLiteral("a.xlsx"), zip}, gateway)).size(),
-              0u);
+    EXPECT_EQ(
+        platform::testing::runTask(readSheet({QStringLiteral("a.xlsx"), zip}, gateway)).size(), 0u);
 }
 
 TEST(PeopleImport, RowsBecomePeopleOrErrorsInRowOrder)
@@ -123,23 +124,22 @@ TEST(PeopleImport, RowsBecomePeopleOrErrorsInRowOrder)
                                      "Zero,010 2222 3333,Main,0,\n"
                                      "Commas,010 4444 5555,Main,\",,\",\n",
                                      kTwoBranches);
-    EXPECT_EQ(errorLines(result),
-              (QStringList{QStringLiteral("3 importNoName"),
-                           QStringLiteral("5 importBadPhone=0101234"),
-                           QStringLiteral("6 importDuplicatePhone=+20 10 1234 5678"),
-                           QStringLiteral("7 importNoBranch=Heliopolis"),
-                           // Two branches: an empty branch cell finds none.
-                           QStringLiteral("8 importNoBranch="),
-                           QStringLiteral("9 importBadSalary=-100"),
-                           QStringLiteral("11 importBadSalary=0")}));
+    EXPECT_EQ(
+        errorLines(result),
+        (QStringList{QStringLiteral("3 importNoName"), QStringLiteral("5 importBadPhone=0101234"),
+                     QStringLiteral("6 importDuplicatePhone=+20 10 1234 5678"),
+                     QStringLiteral("7 importNoBranch=Heliopolis"),
+                     // Two branches: an empty branch cell finds none.
+                     QStringLiteral("8 importNoBranch="), QStringLiteral("9 importBadSalary=-100"),
+                     QStringLiteral("11 importBadSalary=0")}));
     ASSERT_EQ(result.people.size(), 3);
-    EXPECT_EQ(result.people[0], (NewPerson{2, QStringLiteral("Omar"),
-                                           QStringLiteral("201012345678"), QStringLiteral("b1"),
-                                           500000}));
+    EXPECT_EQ(result.people[0],
+              (NewPerson{2, QStringLiteral("Omar"), QStringLiteral("201012345678"),
+                         QStringLiteral("b1"), 500000}));
     // The row rejected for its salary took no phone, so the next row with it is accepted.
-    EXPECT_EQ(result.people[1], (NewPerson{10, QStringLiteral("Aya again"),
-                                           QStringLiteral("201512345678"), QStringLiteral("b2"),
-                                           125050}));
+    EXPECT_EQ(result.people[1],
+              (NewPerson{10, QStringLiteral("Aya again"), QStringLiteral("201512345678"),
+                         QStringLiteral("b2"), 125050}));
     EXPECT_EQ(result.people[2].row, 12);
     EXPECT_EQ(result.people[2].salaryPiastres, std::nullopt);
 }
