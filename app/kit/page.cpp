@@ -301,6 +301,13 @@ void DashPageHeader::resizeEvent(QResizeEvent *event)
         m_actionBox->setMaximumWidth(std::max(VeltoSize::headerLine, int(width() * 0.6)));
 }
 
+void DashPageHeader::setTitle(const QString &title)
+{
+    m_spec.title = title;
+    if (m_title)
+        m_title->setText(title);
+}
+
 void DashPageHeader::rebuild()
 {
     // The caller's widgets stay; everything the header made for itself goes.
@@ -461,6 +468,13 @@ DashPageScaffold::DashPageScaffold(DashPageHeaderSpec header, QWidget *body, Das
     m_outer->setContentsMargins(0, 0, 0, 0);
     body->setParent(this);
     body->hide();
+}
+
+void DashPageScaffold::setTitle(const QString &title)
+{
+    m_spec.title = title;
+    if (m_header)
+        m_header->setTitle(title);
 }
 
 void DashPageScaffold::showEvent(QShowEvent *event)

@@ -115,6 +115,8 @@ public:
     [[nodiscard]] DashIconButton *backButton() const { return m_back; }
     [[nodiscard]] DashIconButton *refreshButton() const { return m_refresh; }
     [[nodiscard]] QLabel *titleLabel() const { return m_title; }
+    // A title that follows what the page edits; kept across the header's own rebuilds.
+    void setTitle(const QString &title);
     // Builds the header now (its scopes must be above it).
     void ensureBuilt()
     {
@@ -151,6 +153,7 @@ public:
 
     [[nodiscard]] DashPageHeader *header() const { return m_header; }
     [[nodiscard]] QScrollArea *scrollArea() const { return m_scroll; }
+    void setTitle(const QString &title);
     [[nodiscard]] DashPullIndicator *pullIndicator() const { return m_pull; }
     [[nodiscard]] DashPagePadding padding() const { return m_padding; }
     [[nodiscard]] std::optional<int> pendingOffset() const { return m_pending; }

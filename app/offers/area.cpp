@@ -1,5 +1,6 @@
 #include "offers/area.h"
 
+#include "offers/combo_editor.h"
 #include "offers/combos_page.h"
 #include "offers/deals_page.h"
 #include "offers/discounts_page.h"
@@ -36,6 +37,20 @@ shell::DashRoute combosRoute()
         });
 }
 
+shell::DashRoute comboEditorRoute()
+{
+    return shell::dashRoute(
+        QStringLiteral("/menu/combos/:comboId"),
+        [](const shell::DashRouteContext &context) -> QWidget * {
+            auto &container = platform::widgets::containerOf(context.parent);
+            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
+                container.read(shell::dashRouterProvider));
+            return new ComboEditorPage(container, navigator,
+                                       context.pathParameters.value(QStringLiteral("comboId")),
+                                       context.parent);
+        });
+}
+
 shell::DashRoute dealsRoute()
 {
     return shell::dashRoute(
@@ -54,7 +69,7 @@ shell::DashArea offersArea(std::shared_ptr<bridge_client::DashboardBridge> /*bri
 {
     shell::DashArea area;
     area.id = QStringLiteral("catalog_offers");
-    area.routes = {combosRoute(), dealsRoute(), discountsRoute()};
+    area.routes = {combosRoute(), comboEditorRoute(), dealsRoute(), discountsRoute()};
     return area;
 }
 

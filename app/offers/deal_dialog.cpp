@@ -1,5 +1,6 @@
 #include "offers/deal_dialog.h"
 
+#include "offers/combo_form.h"
 #include "offers/data/deal_queries.h"
 #include "offers/data/deal_texts.h"
 #include "offers/data/fingerprint.h"
@@ -67,14 +68,6 @@ QLabel *sectionTitle(const QString &text)
     auto *label = new QLabel(text);
     label->setFont(design::DashType::bodyStrong().font());
     label->setAccessibleName(text);
-    return label;
-}
-
-QLabel *hintLine(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setFont(design::DashType::small().font());
     return label;
 }
 

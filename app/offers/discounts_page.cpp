@@ -21,6 +21,7 @@
 #include "kit/toast.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
+#include "state/scope/state.h"
 #include "state/session/org_selection.h"
 
 #include "design/clipped_text.h"

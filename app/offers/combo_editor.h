@@ -1,0 +1,200 @@
+// The combo editor ("/menu/combos/:comboId", "new" for a new combo): names, price, category,
+// descriptions, active switch and picture; the slots; the sale windows; links to branch prices
+// and channels; beside them the live price check. The draft being edited sits next to the draft
+// it was loaded from, and their fingerprints say whether anything is unsaved, which drives the
+// floating save bar. A refresh from elsewhere never overwrites edits in progress.
+#pragma once
+
+#include "offers/data/combo_draft.h"
+#include "offers/data/combo_validation.h"
+
+#include "kit/uploader.h"
+#include "platform/async_value.h"
+#include "platform/widgets/page_navigator.h"
+#include "platform/widgets/providers.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+class QTimer;
+class QVBoxLayout;
+
+namespace velto::state {
+class Translator;
+} // namespace velto::state
+
+namespace velto::kit {
+class DashButton;
+class DashImageUploader;
+class DashPageScaffold;
+class DashSelect;
+class DashSwitch;
+class DashTextInput;
+} // namespace velto::kit
+
+namespace velto::offers {
+
+class ComboPriceCheck;
+class LabelledField;
+class SlotsEditor;
+class WindowsEditor;
+
+class ComboEditor : public QWidget
+{
+public:
+    static constexpr int kWideBreak = 1024;
+    static constexpr int kImageBreak = 640;
+
+    ComboEditor(platform::ProviderContainer &container,
+                std::shared_ptr<platform::widgets::PageNavigator> navigator, QString comboId,
+                QWidget *parent = nullptr);
+    ~ComboEditor() override;
+
+    // Replaces the draft being edited, as every field does.
+    void set(const ComboDraft &draft);
+    // Back to the newest loaded combo.
+    void discard();
+    // The save of the save bar and of the keyboard's done; returns at once, runs on.
+    void submit();
+    void remove();
+    void goBack();
+    // A picked picture waiting for the next save.
+    void setPendingImage(std::optional<kit::DashPickedFile> file);
+
+    [[nodiscard]] bool isNew() const;
+    [[nodiscard]] bool canEdit() const { return m_canEdit; }
+    [[nodiscard]] bool dirty() const;
+    [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] bool showErrors() const { return m_showErrors; }
+    [[nodiscard]] const ComboDraft &draft() const { return m_v; }
+    [[nodiscard]] const ComboDraft &base() const { return m_base; }
+    [[nodiscard]] const std::optional<boost::json::object> &economicsBody() const
+    {
+        return m_econBody;
+    }
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] QString statusText() const;
+    [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
+    [[nodiscard]] kit::DashButton *discardButton() const { return m_discard; }
+    [[nodiscard]] kit::DashButton *deleteButton() const { return m_delete; }
+    [[nodiscard]] QWidget *saveBar() const { return m_saveBar; }
+    [[nodiscard]] QWidget *pills() const { return m_pills; }
+    [[nodiscard]] SlotsEditor *slotsEditor() const { return m_slotsEditor; }
+    [[nodiscard]] ComboPriceCheck *priceCheck() const { return m_priceCheck; }
+    [[nodiscard]] kit::DashImageUploader *uploader() const { return m_uploader; }
+    // Whether the price check stands beside the sections, and the picture beside the fields.
+    [[nodiscard]] bool wide() const { return m_wide; }
+    [[nodiscard]] bool imageBeside() const { return m_imageBeside; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void apply();
+    void seed(const api::Combo &combo);
+    void buildForm();
+    void buildSkeleton();
+    void buildLoadError(std::exception_ptr error, bool retrying);
+    void setFrame(QWidget *frame);
+    void refresh();
+    void fillFields();
+    void refreshEditors();
+    void refreshPriceCheck();
+    void refreshBar();
+    void arrange();
+    void pickImage();
+    [[nodiscard]] QString backPath() const;
+    [[nodiscard]] ComboErrors shownErrors() const;
+
+    friend class ComboSave;
+
+    platform::ProviderContainer &m_container;
+    std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
+    platform::widgets::ProviderWatcher m_watcher;
+    QString m_comboId;
+
+    ComboDraft m_v;
+    ComboDraft m_base;
+    std::optional<QString> m_seededId;
+    platform::AsyncValue<api::Combo> m_loaded;
+    std::optional<kit::DashPickedFile> m_pendingImage;
+    int m_imageTick = 0;
+    bool m_showErrors = false;
+    bool m_saving = false;
+    std::optional<boost::json::object> m_econBody;
+    QTimer *m_econTimer;
+    bool m_canEdit = false;
+    std::optional<QString> m_branchId;
+
+    QVBoxLayout *m_layout;
+    QPointer<QWidget> m_frame;
+    QString m_frameSignature;
+    kit::DashPageScaffold *m_scaffold = nullptr;
+    QWidget *m_pills = nullptr;
+    kit::DashButton *m_delete = nullptr;
+    QScrollArea *m_mainScroll = nullptr;
+    QScrollArea *m_sideScroll = nullptr;
+    QVBoxLayout *m_sections = nullptr;
+    QWidget *m_general = nullptr;
+    QWidget *m_imageBox = nullptr;
+    QWidget *m_fields = nullptr;
+    kit::DashImageUploader *m_uploader = nullptr;
+    kit::DashTextInput *m_name = nullptr;
+    kit::DashTextInput *m_nameAr = nullptr;
+    kit::DashTextInput *m_price = nullptr;
+    kit::DashSelect *m_category = nullptr;
+    kit::DashTextInput *m_description = nullptr;
+    kit::DashTextInput *m_descriptionAr = nullptr;
+    kit::DashSwitch *m_active = nullptr;
+    LabelledField *m_nameField = nullptr;
+    LabelledField *m_priceField = nullptr;
+    SlotsEditor *m_slotsEditor = nullptr;
+    WindowsEditor *m_windowsEditor = nullptr;
+    QWidget *m_windowsBox = nullptr;
+    ComboPriceCheck *m_priceCheck = nullptr;
+    QWidget *m_saveBar = nullptr;
+    QLabel *m_status = nullptr;
+    kit::DashButton *m_discard = nullptr;
+    kit::DashButton *m_save = nullptr;
+    QString m_slotsSignature;
+    QString m_windowsSignature;
+    QString m_categorySignature;
+    bool m_wide = false;
+    bool m_imageBeside = false;
+};
+
+// The route's page: the editor for users who may read the menu, the editor's skeleton while the
+// rights load, else the no-access or rights-error panel.
+class ComboEditorPage : public QWidget
+{
+public:
+    ComboEditorPage(platform::ProviderContainer &container,
+                    std::shared_ptr<platform::widgets::PageNavigator> navigator, QString comboId,
+                    QWidget *parent = nullptr);
+
+    [[nodiscard]] ComboEditor *editor() const { return m_editor; }
+
+private:
+    void apply();
+
+    platform::ProviderContainer &m_container;
+    std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
+    platform::widgets::ProviderWatcher m_watcher;
+    QString m_comboId;
+    ComboEditor *m_editor = nullptr;
+    QPointer<QWidget> m_panel;
+    QString m_panelSignature;
+};
+
+// "COMBO_SLOT_INVALID" names the slot by the draft's name at "slot_index" (or its position);
+// anything else is the request's own error text.
+[[nodiscard]] QString comboSaveErrorText(std::exception_ptr error, const ComboDraft &draft,
+                                         const state::Translator &t);
+
+} // namespace velto::offers

@@ -1,0 +1,48 @@
+// The combo editor's price check: what the combo as typed is worth (price, list value, saving,
+// cost, margins) and the service's warnings, asked again whenever the priced part of the draft
+// or the branch changes. Advisory only: it never blocks a save, and says so.
+#pragma once
+
+#include "offers/data/combo_economics.h"
+
+#include "platform/widgets/providers.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+
+namespace velto::offers {
+
+class ComboPriceCheck : public QWidget
+{
+public:
+    explicit ComboPriceCheck(platform::ProviderContainer &container, QWidget *parent = nullptr);
+
+    // key: none while the draft cannot be priced yet.
+    void check(const std::optional<QString> &key, const QString &scopeLabel,
+              ComboNameLookup itemName, ComboNameLookup slotName);
+
+    enum class Shown { NeedsInput, Loading, Failed, Figures };
+    [[nodiscard]] Shown shown() const { return m_shown; }
+
+private:
+    void apply();
+    QWidget *figures(const api::ComboEconomics &economics);
+
+    platform::ProviderContainer &m_container;
+    platform::widgets::ProviderWatcher m_watcher;
+    std::optional<QString> m_key;
+    QString m_scopeLabel;
+    ComboNameLookup m_itemName;
+    ComboNameLookup m_slotName;
+    QLabel *m_scope;
+    QVBoxLayout *m_body;
+    QWidget *m_content = nullptr;
+    QString m_signature;
+    Shown m_shown = Shown::NeedsInput;
+};
+
+} // namespace velto::offers

@@ -1,0 +1,71 @@
+// The slots of a combo: one card per slot (name, pick range, choices, default) and in each card
+// one row per choice (item or category, surcharge, extras per size). It keeps nothing of its own:
+// every edit goes out as the whole new list of slots, and the owner hands the list back.
+#pragma once
+
+#include "offers/data/combo_validation.h"
+#include "offers/data/menu_options.h"
+
+#include "platform/provider_container.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace velto::offers {
+
+class SlotsEditor : public QWidget
+{
+public:
+    using OnChanged = std::function<void(const QList<SlotDraft> &)>;
+
+    explicit SlotsEditor(platform::ProviderContainer &container, QWidget *parent = nullptr);
+
+    // Rebuilds the cards; the field that had the keyboard keeps it.
+    void show(const QList<SlotDraft> &slotList, const MenuOptions &options,
+              const ComboErrors &errors, bool enabled);
+    void setOnChanged(OnChanged onChanged) { m_onChanged = std::move(onChanged); }
+    // The keyboard's done in any text field.
+    void setOnSubmit(std::function<void()> onSubmit) { m_onSubmit = std::move(onSubmit); }
+
+    [[nodiscard]] const QList<SlotDraft> &slotList() const { return m_slots; }
+
+private:
+    void change(QList<SlotDraft> slotList);
+    QWidget *card(int index, const SlotErrors &errors);
+    QWidget *choiceRow(int slotIndex, int choiceIndex, const ChoiceErrors &errors);
+    void editSlot(int index, const std::function<void(SlotDraft &)> &apply, bool now = false);
+
+    platform::ProviderContainer &m_container;
+    QVBoxLayout *m_column;
+    QPointer<QWidget> m_content;
+    QList<SlotDraft> m_slots;
+    MenuOptions m_options;
+    bool m_enabled = true;
+    bool m_pending = false;
+    OnChanged m_onChanged;
+    std::function<void()> m_onSubmit;
+};
+
+// The labels a choice offers, its base size (the included one, else the item's cheapest) and the
+// price of a size where it is known.
+struct ChoiceSizes
+{
+    QStringList labels;
+    QString base;
+    QStringList others;
+};
+[[nodiscard]] ChoiceSizes choiceSizes(const ChoiceDraft &choice, const MenuOptions &options);
+[[nodiscard]] std::optional<qint64> choiceSizePrice(const ChoiceDraft &choice,
+                                                    const MenuOptions &options,
+                                                    const QString &label);
+// The default-item candidates of a slot: its items, then every item of its categories, once each.
+[[nodiscard]] QList<ItemOption> defaultCandidates(const SlotDraft &slot,
+                                                  const MenuOptions &options);
+
+} // namespace velto::offers

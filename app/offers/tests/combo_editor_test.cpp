@@ -1,0 +1,596 @@
+// The combo editor against a recording service: new and loaded drafts and their save bar, refreshes
+// that never overwrite edits, the save and its refusals, the delete, the read-only form, the price
+// check's key and panel, the slots editor's edits, and where the columns go by width.
+#include "offers/combo_editor.h"
+#include "offers/combo_form.h"
+#include "offers/combo_price_check.h"
+#include "offers/data/combo_economics.h"
+#include "offers/data/combo_queries.h"
+#include "offers/data/deal_queries.h"
+#include "offers/slots_editor.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "api/exception.h"
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/overlays.h"
+#include "kit/fields.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/providers.h"
+#include "state/memory/list_memory.h"
+#include "state/routes/navigation.h"
+#include "state/scope/state.h"
+#include "state/testing/fake_transport.h"
+
+#include "design/theme.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::offers {
+namespace combo_editor_tests {
+
+using pages::testing::bodyOf;
+using pages::testing::settle;
+
+const std::string kCategories = R"([
+ {"id":"c1","org_id":"o1","name":"Mains","name_translations":{},"display_order":0,
+  "is_active":true,"created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])";
+
+std::string itemJson(const std::string &id, const std::string &name, const std::string &category,
+                     const std::string &sizes, bool active = true)
+{
+    return R"({"id":")" + id + R"(","org_id":"o1","name":")" + name
+           + R"(","name_translations":{},"description_translations":{},"addon_slots":[],
+ "allowed_addon_ids":[],"optional_fields":[],"recipes":[],"base_price":4000,"is_active":)"
+           + (active ? "true" : "false") + R"(,"category_id":")" + category + R"(","sizes":[)"
+           + sizes
+           + R"(],"created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"})";
+}
+
+std::string sizeJson(const std::string &item, const std::string &label, int price)
+{
+    return R"({"id":")" + item + label + R"(","is_active":true,"label":")" + label
+           + R"(","menu_item_id":")" + item + R"(","price_override":)" + std::to_string(price)
+           + "}";
+}
+
+const std::string kItems = "[" + itemJson("i1", "Burger", "c1",
+                                          sizeJson("i1", "Regular", 5000) + ","
+                                              + sizeJson("i1", "Large", 6500) + ","
+                                              + sizeJson("i1", "Small", 4000))
+                           + "," + itemJson("i2", "Fries", "c1", "") + ","
+                           + itemJson("i3", "Old soup", "c1", "", false) + "]";
+
+const std::string kEconomics = R"({"branch_id":null,"cost_default":3000,"cost_max":3000,
+ "list_default":9000,"list_max":9000,"list_min":9000,"margin_default":"0.1","margin_worst":"0.3",
+ "min_margin":"0.25","price":9000,"saving_default":0,
+ "warnings":[{"code":"SLOT_EMPTY_NOW","vars":{"slot_id":"s1"}},{"code":"WHO_KNOWS"}]})";
+
+std::string comboJson(const std::string &id, const std::string &name, int price)
+{
+    return R"({"id":")" + id + R"(","name":")" + name
+           + R"(","name_translations":{},"kind":"combo","available_now":true,"category_id":"c1",
+ "description":null,"description_translations":{},"image_url":null,"is_active":true,
+ "is_fixed":true,"price":)"
+           + std::to_string(price) + R"(,"economics":)" + kEconomics + R"(,
+ "slots":[{"id":"s1","name":"Main","name_translations":{},"min":1,"max":1,"sort":0,
+   "default_item_id":null,"default_size_label":null,
+   "choices":[{"id":"ch1","menu_item_id":"i1","category_id":null,"included_size_label":null,
+     "name":null,"size_surcharges":[],"sort":0,"surcharge":0}]}],
+ "windows":[],"created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"})";
+}
+
+const QList<QString> kEditor{QStringLiteral("menu.items.read"), QStringLiteral("menu.combos.edit")};
+
+struct EditorHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::shared_ptr<pages::testing::FakeNavigator> navigator;
+    ComboEditorPage *page = nullptr;
+    std::string combo = comboJson("k1", "Lunch", 9000);
+    QString id;
+
+    explicit EditorHarness(QString comboId, QList<QString> caps = kEditor)
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("catalog_offers")))
+        , navigator(std::make_shared<pages::testing::FakeNavigator>(
+              QStringLiteral("/menu/combos/") + comboId))
+        , id(std::move(comboId))
+    {
+        capabilities = std::move(caps);
+        answer(QStringLiteral("GET /categories"), kCategories);
+        answer(QStringLiteral("GET /menu-items"), kItems);
+        answer(QStringLiteral("POST /combos/economics"), kEconomics);
+        routes[QStringLiteral("GET /combos/k1")]
+            = [this](const api::ApiRequest &) { return state::testing::jsonAnswer(combo); };
+        // The service keeps what it was sent: later reads give the saved combo.
+        routes[QStringLiteral("PUT /combos/k1")] = [this](const api::ApiRequest &) {
+            combo = comboJson("k1", "Lunch special", 9500);
+            return state::testing::jsonAnswer(combo);
+        };
+        answer(QStringLiteral("POST /combos"), comboJson("k9", "Brunch", 12000));
+        answer(QStringLiteral("DELETE /menu-items/k1"), "{}");
+        start();
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+    }
+    ComboEditor *open()
+    {
+        page = new ComboEditorPage(*container, navigator, id);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+        return page->editor();
+    }
+    // Replaces the field's text as a user would: select all, delete, type.
+    void type(const QString &name, const QString &text)
+    {
+        auto *input = page->findChild<kit::DashTextInput *>(name);
+        ASSERT_TRUE(input) << name.toStdString();
+        QWidget *editor = input->editor();
+        input->focusEditor();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        settle();
+        // The editor may be rebuilt around the focused field: find it again.
+        input = page->findChild<kit::DashTextInput *>(name);
+        QTest::keyClicks(input->editor(), text);
+        settle();
+    }
+    [[nodiscard]] QString t(const char *key) const
+    {
+        return container->read(state::tProvider)(QString::fromLatin1(key));
+    }
+};
+
+TEST(ComboEditorTest, ANewComboCanBeSavedAtOnceAndItsStatusFollowsTheDraftNotTheHistory)
+{
+    EditorHarness h(QStringLiteral("new"));
+    ComboEditor *editor = h.open();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->statusText(), h.t("combos.notSavedYet"));
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+    EXPECT_FALSE(editor->discardButton()->isVisible());
+    EXPECT_FALSE(editor->deleteButton());
+    EXPECT_EQ(editor->title(), h.t("combos.new"));
+
+    h.type(QStringLiteral("combo-name"), QStringLiteral("B"));
+    EXPECT_EQ(editor->statusText(), h.t("combos.unsaved"));
+    EXPECT_EQ(editor->title(), QStringLiteral("B"));
+    EXPECT_FALSE(editor->discardButton()->isVisible()); // never on a new combo
+
+    h.type(QStringLiteral("combo-name"), QStringLiteral("   "));
+    EXPECT_EQ(editor->title(), h.t("combos.new"));
+    EXPECT_EQ(editor->statusText(), h.t("combos.unsaved"));
+    h.type(QStringLiteral("combo-name"), QString());
+    EXPECT_EQ(editor->statusText(), h.t("combos.notSavedYet"));
+}
+
+TEST(ComboEditorTest, ALoadedComboIsCleanUntilEditedOrGivenAPicture)
+{
+    EditorHarness h(QStringLiteral("k1"));
+    ComboEditor *editor = h.open();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->title(), QStringLiteral("Lunch"));
+    EXPECT_EQ(editor->statusText(), h.t("combos.allSaved"));
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    EXPECT_FALSE(editor->discardButton()->isVisible());
+    EXPECT_TRUE(editor->deleteButton());
+
+    editor->setPendingImage(kit::DashPickedFile{QByteArray("png"), QStringLiteral("a.png"),
+                                                QStringLiteral("image/png")});
+    EXPECT_TRUE(editor->dirty());
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+    EXPECT_TRUE(editor->discardButton()->isVisible());
+    editor->setPendingImage(std::nullopt);
+    EXPECT_FALSE(editor->dirty());
+
+    h.type(QStringLiteral("combo-name"), QStringLiteral("Lunchx"));
+    EXPECT_TRUE(editor->dirty());
+    h.type(QStringLiteral("combo-name"), QStringLiteral("Lunch"));
+    EXPECT_FALSE(editor->dirty());
+}
+
+TEST(ComboEditorTest, ARefreshReplacesAnUntouchedFormAndWaitsForADiscardOtherwise)
+{
+    EditorHarness h(QStringLiteral("k1"));
+    ComboEditor *editor = h.open();
+    ASSERT_TRUE(editor);
+
+    h.combo = comboJson("k1", "Lunch v2", 9000);
+    h.container->invalidate(comboProvider(QStringLiteral("k1")));
+    settle();
+    EXPECT_EQ(editor->draft().name, QStringLiteral("Lunch v2"));
+
+    h.type(QStringLiteral("combo-description"), QStringLiteral("with fries"));
+    h.combo = comboJson("k1", "Lunch v3", 9000);
+    h.container->invalidate(comboProvider(QStringLiteral("k1")));
+    settle();
+    EXPECT_EQ(editor->draft().name, QStringLiteral("Lunch v2"));
+    EXPECT_EQ(editor->draft().description, QStringLiteral("with fries"));
+
+    editor->discard();
+    settle();
+    EXPECT_EQ(editor->draft().name, QStringLiteral("Lunch v3"));
+    EXPECT_TRUE(editor->draft().description.isEmpty());
+    EXPECT_FALSE(editor->dirty());
+    auto *name = h.page->findChild<kit::DashTextInput *>(QStringLiteral("combo-name"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), QStringLiteral("Lunch v3"));
+}
+
+TEST(ComboEditorTest, SavingSendsOnlyAValidChangedDraft)
+{
+    {
+        EditorHarness h(QStringLiteral("k1"));
+        ComboEditor *editor = h.open();
+        editor->submit();
+        settle();
+        EXPECT_FALSE(editor->showErrors());
+        EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/combos/k1")).empty());
+    }
+    {
+        EditorHarness h(QStringLiteral("new"));
+        ComboEditor *editor = h.open();
+        editor->submit();
+        settle();
+        EXPECT_TRUE(editor->showErrors());
+        EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/combos")).empty());
+        QWidget *first = firstInvalid(h.page);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->objectName(), QStringLiteral("combo-name"));
+    }
+}
+
+TEST(ComboEditorTest, AnEditedComboIsReplacedAndCleanAfterwards)
+{
+    EditorHarness h(QStringLiteral("k1"));
+    ComboEditor *editor = h.open();
+    h.type(QStringLiteral("combo-price"), QStringLiteral("95"));
+    editor->submit();
+    settle();
+    const auto puts = h.sent(QStringLiteral("PUT"), QStringLiteral("/combos/k1"));
+    ASSERT_EQ(puts.size(), 1u);
+    const boost::json::object body = boost::json::parse(bodyOf(puts[0])).as_object();
+    EXPECT_EQ(body.at("price").to_number<qint64>(), 9500);
+    EXPECT_EQ(editor->draft().name, QStringLiteral("Lunch special"));
+    EXPECT_EQ(editor->statusText(), h.t("combos.allSaved"));
+    EXPECT_FALSE(editor->showErrors());
+    EXPECT_FALSE(editor->saving());
+}
+
+TEST(ComboEditorTest, ACreatedComboOpensAtItsOwnPathAndGoesBackToTheList)
+{
+    EditorHarness h(QStringLiteral("new"));
+    h.container->read(state::dashListMemoryProvider)
+        ->openedFrom(QStringLiteral("/menu/combos/new"),
+                     state::DashLocation::parse(QStringLiteral("/menu/combos?q=box")));
+    ComboEditor *editor = h.open();
+    ComboDraft draft = editor->draft();
+    draft.name = QStringLiteral("Brunch");
+    draft.price = QStringLiteral("120");
+    draft.slots_[0].name = QStringLiteral("Side");
+    draft.slots_[0].choices[0].menuItemId = QStringLiteral("i2");
+    editor->set(draft);
+    editor->submit();
+    settle();
+    ASSERT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/combos")).size(), 1u);
+    ASSERT_FALSE(h.navigator->visited.empty());
+    EXPECT_EQ(h.navigator->visited.back(), QStringLiteral("/menu/combos/k9"));
+    EXPECT_EQ(h.container->read(state::dashListMemoryProvider)
+                  ->backTarget(QStringLiteral("/menu/combos/k9"), QStringLiteral("/")),
+              QStringLiteral("/menu/combos?q=box"));
+}
+
+TEST(ComboEditorTest, ARefusedSaveKeepsTheDraftAndNamesTheSlot)
+{
+    EditorHarness h(QStringLiteral("k1"));
+    h.routes[QStringLiteral("PUT /combos/k1")] = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(422, QStringLiteral("COMBO_SLOT_INVALID"), QStringLiteral("bad"),
+                                boost::json::object{{"vars", {{"slot_index", 0}}}});
+    };
+    ComboEditor *editor = h.open();
+    h.type(QStringLiteral("combo-price"), QStringLiteral("95"));
+    editor->submit();
+    settle();
+    EXPECT_EQ(editor->draft().price, QStringLiteral("95"));
+    EXPECT_TRUE(editor->dirty());
+    EXPECT_FALSE(editor->saving());
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+}
+
+TEST(ComboSaveErrorTextTest, TheRefusedSlotIsNamedByTheDraft)
+{
+    EditorHarness h(QStringLiteral("new"));
+    const state::Translator t = h.container->read(state::tProvider);
+    ComboDraft draft = ComboDraft::empty();
+    draft.slots_.push_back(SlotDraft::empty());
+    draft.slots_[0].name = QStringLiteral("Main");
+    draft.slots_.push_back(SlotDraft::empty());
+    const auto refusal = [](std::optional<boost::json::object> details) {
+        return std::make_exception_ptr(api::ApiException(
+            422, QStringLiteral("COMBO_SLOT_INVALID"), QStringLiteral("service says"), details));
+    };
+    const auto named = [&t](const QString &slot) {
+        state::TranslateOptions options;
+        options.args["slot"] = slot.toStdString();
+        return t(QStringLiteral("errors.codes.COMBO_SLOT_INVALID"), options);
+    };
+    state::TranslateOptions second;
+    second.args["n"] = 2;
+    state::TranslateOptions fifth;
+    fifth.args["n"] = 5;
+    struct Case
+    {
+        const char *name;
+        std::optional<boost::json::object> details;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {"named slot", boost::json::object{{"vars", {{"slot_index", 0}}}}, named("Main")},
+        {"unnamed slot", boost::json::object{{"vars", {{"slot_index", 1}}}},
+         named(t(QStringLiteral("combos.slots.slotN"), second))},
+        {"past the draft", boost::json::object{{"vars", {{"slot_index", 4}}}},
+         named(t(QStringLiteral("combos.slots.slotN"), fifth))},
+        {"no vars", boost::json::object{}, QStringLiteral("service says")},
+        {"index not an integer", boost::json::object{{"vars", {{"slot_index", "1"}}}},
+         QStringLiteral("service says")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(comboSaveErrorText(refusal(c.details), draft, t), c.expected) << c.name;
+}
+
+TEST(ComboEditorTest, ADeleteAsksThenSendsAndGoesBack)
+{
+    EditorHarness h(QStringLiteral("k1"));
+    h.container->read(state::dashListMemoryProvider)
+        ->openedFrom(QStringLiteral("/menu/combos/k1"),
+                     state::DashLocation::parse(QStringLiteral("/menu/combos?page=2")));
+    ComboEditor *editor = h.open();
+    editor->remove();
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("DELETE"), QStringLiteral("/menu-items/k1")).empty());
+    auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();
+    ASSERT_TRUE(confirm);
+    static_cast<kit::DashButton *>(confirm->confirmButton())->activate();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("DELETE"), QStringLiteral("/menu-items/k1")).size(), 1u);
+    ASSERT_FALSE(h.navigator->visited.empty());
+    EXPECT_EQ(h.navigator->visited.back(), QStringLiteral("/menu/combos?page=2"));
+}
+
+TEST(ComboEditorTest, WithoutTheEditRightTheFormIsReadOnly)
+{
+    EditorHarness h(QStringLiteral("k1"), {QStringLiteral("menu.items.read")});
+    ComboEditor *editor = h.open();
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editor->saveBar());
+    EXPECT_FALSE(editor->deleteButton());
+    QStringList pills;
+    for (auto *badge : editor->pills()->findChildren<kit::DashBadge *>())
+        pills << badge->accessibleName();
+    EXPECT_TRUE(pills.contains(h.t("combos.readOnly"))) << pills.join(u',').toStdString();
+    for (auto *button : editor->findChildren<kit::DashButton *>())
+        EXPECT_NE(button->objectName(), QStringLiteral("slots-add"));
+}
+
+TEST(ComboEditorTest, WithoutTheMenuRightTheEditorIsNotShown)
+{
+    EditorHarness h(QStringLiteral("k1"), {});
+    h.open();
+    EXPECT_FALSE(h.page->editor());
+    EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("combo-restricted")));
+    EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/combos/k1")).empty());
+}
+
+TEST(ComboPriceCheckTest, TheKeyIsThePricedPartAndTheBranch)
+{
+    ComboDraft draft = ComboDraft::empty();
+    EXPECT_FALSE(draft.economicsBody()); // no price yet
+    draft.price = QStringLiteral("90");
+    draft.slots_[0].choices[0].menuItemId = QStringLiteral("i1");
+    const auto body = draft.economicsBody();
+    ASSERT_TRUE(body);
+    const QString org = comboEconomicsKey(*body, std::nullopt);
+    EXPECT_TRUE(boost::json::parse(org.toStdString()).as_object().at("branch_id").is_null());
+    const QString branch = comboEconomicsKey(*body, QStringLiteral("b1"));
+    EXPECT_EQ(boost::json::parse(branch.toStdString()).as_object().at("branch_id").as_string(),
+              "b1");
+    ComboDraft described = draft;
+    described.description = QStringLiteral("with fries");
+    described.nameAr = QStringLiteral("غداء");
+    EXPECT_EQ(comboEconomicsKey(*described.economicsBody(), std::nullopt), org);
+}
+
+TEST(ComboPriceCheckTest, ANewComboAsksNothingUntilItCanBePricedThenOnceAfterTheWait)
+{
+    EditorHarness h(QStringLiteral("new"));
+    ComboEditor *editor = h.open();
+    EXPECT_EQ(editor->priceCheck()->shown(), ComboPriceCheck::Shown::NeedsInput);
+    ComboDraft draft = editor->draft();
+    draft.slots_[0].choices[0].menuItemId = QStringLiteral("i1");
+    editor->set(draft);
+    for (const char *typed : {"9", "90", "90.5"}) {
+        draft.price = QString::fromLatin1(typed);
+        editor->set(draft);
+        settle();
+    }
+    EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/combos/economics")).empty());
+    QTest::qWait(600);
+    settle();
+    const auto asked = h.sent(QStringLiteral("POST"), QStringLiteral("/combos/economics"));
+    ASSERT_EQ(asked.size(), 1u);
+    const boost::json::object body = boost::json::parse(bodyOf(asked[0])).as_object();
+    EXPECT_EQ(body.at("price").to_number<qint64>(), 9050);
+    EXPECT_EQ(body.at("branch_id").as_string(), "b1");
+    EXPECT_FALSE(body.contains("description")); // nulls are left out
+    EXPECT_EQ(editor->priceCheck()->shown(), ComboPriceCheck::Shown::Figures);
+}
+
+TEST(ComboPriceCheckTest, TheFiguresTakeTheirTonesAndTheWarningsTheirNames)
+{
+    EditorHarness h(QStringLiteral("k1"));
+    ComboEditor *editor = h.open();
+    ASSERT_EQ(editor->priceCheck()->shown(), ComboPriceCheck::Shown::Figures);
+    const auto value = [&](const char *name) -> QLabel * {
+        return editor->priceCheck()->findChild<QLabel *>(QStringLiteral("econ-value-")
+                                                         + QLatin1String(name));
+    };
+    const design::VeltoColors &c = design::VeltoTheme::current().colors();
+    ASSERT_TRUE(value("saving"));
+    EXPECT_EQ(value("saving")->palette().color(QPalette::WindowText), c.warning); // 0 saved
+    EXPECT_EQ(value("margin")->palette().color(QPalette::WindowText), c.warning); // 0.1 < 0.25
+    EXPECT_NE(value("marginWorst")->palette().color(QPalette::WindowText), c.warning);
+    EXPECT_FALSE(editor->priceCheck()->findChild<QLabel *>(QStringLiteral("econ-second-list")));
+    EXPECT_FALSE(editor->priceCheck()->findChild<QLabel *>(QStringLiteral("econ-second-cost")));
+    const auto warnings = editor->priceCheck()->findChildren<QWidget *>(QStringLiteral("econ-warning"));
+    ASSERT_EQ(warnings.size(), 2);
+
+    const state::Translator t = h.container->read(state::tProvider);
+    const state::DashFormat format = h.container->read(state::formatProvider);
+    const auto none = [](const QString &) -> std::optional<QString> { return std::nullopt; };
+    const auto named = [](const QString &id) -> std::optional<QString> {
+        return id == QLatin1String("s1") ? std::optional(QStringLiteral("Main")) : std::nullopt;
+    };
+    state::TranslateOptions slot;
+    slot.args["slot"] = "Main";
+    state::TranslateOptions aSlot;
+    aSlot.args["slot"] = t(QStringLiteral("combos.warnings.aSlot")).toStdString();
+    state::TranslateOptions code;
+    code.args["code"] = "WHO_KNOWS";
+    struct Case
+    {
+        api::ComboWarning warning;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {{QStringLiteral("SLOT_EMPTY_NOW"), boost::json::object{{"slot_id", "s1"}}},
+         t(QStringLiteral("combos.warnings.SLOT_EMPTY_NOW"), slot)},
+        {{QStringLiteral("SLOT_EMPTY_NOW"), boost::json::object{{"slot_id", ""}}},
+         t(QStringLiteral("combos.warnings.SLOT_EMPTY_NOW"), aSlot)},
+        {{QStringLiteral("SLOT_EMPTY_NOW"), std::nullopt},
+         t(QStringLiteral("combos.warnings.SLOT_EMPTY_NOW"), aSlot)},
+        {{QStringLiteral("WHO_KNOWS"), std::nullopt},
+         t(QStringLiteral("combos.warnings.unknown"), code)},
+        {{QStringLiteral("NO_SAVING"), std::nullopt}, t(QStringLiteral("combos.warnings.NO_SAVING"))},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(comboWarningText(t, format, c.warning, none, named), c.expected)
+            << c.warning.code.toStdString();
+}
+
+TEST(SlotsEditorTest, MovesRemovalsAndTitlesFollowTheList)
+{
+    EditorHarness h(QStringLiteral("new"));
+    ComboEditor *editor = h.open();
+    ComboDraft draft = editor->draft();
+    draft.slots_.push_back(SlotDraft::empty());
+    draft.slots_.push_back(SlotDraft::empty());
+    draft.slots_[0].name = QStringLiteral("A");
+    draft.slots_[1].name = QStringLiteral("  ");
+    draft.slots_[1].min = QStringLiteral("1");
+    draft.slots_[1].max = QStringLiteral("3");
+    draft.slots_[2].name = QStringLiteral("C");
+    draft.slots_[2].min = QString();
+    draft.slots_[2].max = QString();
+    editor->set(draft);
+    settle();
+    SlotsEditor *slotsEditor = editor->slotsEditor();
+    const QString second = draft.slots_[1].key;
+    auto *title = slotsEditor->findChild<QLabel *>(QStringLiteral("slot-title-") + second);
+    ASSERT_TRUE(title);
+    state::TranslateOptions two;
+    two.args["n"] = 2;
+    EXPECT_EQ(title->text(), h.container->read(state::tProvider)(QStringLiteral("combos.slots.slotN"), two));
+    EXPECT_TRUE(slotsEditor->findChild<QLabel *>(QStringLiteral("slot-optional-") + draft.slots_[2].key));
+    EXPECT_FALSE(slotsEditor->findChild<kit::DashButton *>(QStringLiteral("slot-up-") + draft.slots_[0].key)->isEnabled());
+    EXPECT_FALSE(slotsEditor->findChild<kit::DashButton *>(QStringLiteral("slot-down-") + draft.slots_[2].key)->isEnabled());
+
+    slotsEditor->findChild<kit::DashButton *>(QStringLiteral("slot-up-") + second)->activate();
+    settle();
+    ASSERT_EQ(editor->draft().slots_.size(), 3);
+    EXPECT_EQ(editor->draft().slots_[0].key, second);
+    EXPECT_EQ(editor->draft().slots_[1].name, QStringLiteral("A"));
+
+    for (int i = 0; i < 3; ++i) {
+        const QString key = editor->draft().slots_[0].key;
+        editor->slotsEditor()->findChild<kit::DashButton *>(QStringLiteral("slot-remove-") + key)->activate();
+        settle();
+    }
+    EXPECT_TRUE(editor->draft().slots_.isEmpty());
+}
+
+TEST(SlotsEditorTest, ChoicesKeepTheirSurchargeAcrossTargetsAndOfferOnlyTheOtherSizes)
+{
+    EditorHarness h(QStringLiteral("k1"));
+    ComboEditor *editor = h.open();
+    const MenuOptions options = h.container->read(menuOptionsProvider);
+    ChoiceDraft burger = editor->draft().slots_[0].choices[0];
+    // Three sizes and none included: the cheapest is the base, the other two get extras.
+    const ChoiceSizes sizes = choiceSizes(burger, options);
+    EXPECT_EQ(sizes.base, QStringLiteral("Small"));
+    EXPECT_EQ(sizes.others, (QStringList{QStringLiteral("Regular"), QStringLiteral("Large")}));
+    burger.includedSizeLabel = QStringLiteral("Large");
+    EXPECT_EQ(choiceSizes(burger, options).others,
+              (QStringList{QStringLiteral("Small"), QStringLiteral("Regular")}));
+    ChoiceDraft fries = ChoiceDraft::empty();
+    fries.menuItemId = QStringLiteral("i2");
+    EXPECT_LT(choiceSizes(fries, options).labels.size(), 2);
+
+    ComboDraft draft = editor->draft();
+    draft.slots_[0].choices[0].surcharge = QStringLiteral("5");
+    draft.slots_[0].choices[0] = draft.slots_[0].choices[0].withSizeSurcharge(
+        QStringLiteral("Large"), QStringLiteral("10"));
+    editor->set(draft);
+    settle();
+    const QString key = draft.slots_[0].choices[0].key;
+    auto *target = editor->slotsEditor()->findChild<kit::DashSegmentedControl *>(
+        QStringLiteral("choice-target-") + key);
+    ASSERT_TRUE(target);
+    target->segments().at(1)->activate();
+    settle();
+    const ChoiceDraft switched = editor->draft().slots_[0].choices[0];
+    EXPECT_EQ(switched.target, ChoiceTarget::Category);
+    EXPECT_EQ(switched.surcharge, QStringLiteral("5"));
+    EXPECT_EQ(switched.key, key);
+    EXPECT_TRUE(switched.menuItemId.isEmpty());
+    EXPECT_TRUE(switched.sizeSurcharges.isEmpty());
+
+    // A category brings all of its items as default candidates, each once.
+    SlotDraft slot = editor->draft().slots_[0];
+    slot.choices[0].categoryId = QStringLiteral("c1");
+    ChoiceDraft again = ChoiceDraft::empty();
+    again.menuItemId = QStringLiteral("i1");
+    slot.choices.push_back(again);
+    QStringList ids;
+    for (const ItemOption &item : defaultCandidates(slot, options))
+        ids << item.id;
+    EXPECT_EQ(ids.size(), QSet<QString>(ids.begin(), ids.end()).size());
+    EXPECT_TRUE(ids.contains(QStringLiteral("i1")));
+    EXPECT_TRUE(ids.contains(QStringLiteral("i2")));
+}
+
+TEST(ComboEditorTest, ThePriceCheckMovesBesideTheSectionsAt1024)
+{
+    EditorHarness h(QStringLiteral("k1"));
+    ComboEditor *editor = h.open();
+    for (const auto &[width, wide] : {std::pair{1023, false}, std::pair{1024, true}}) {
+        h.window.resize(width + h.window.width() - editor->width(), 800);
+        settle();
+        ASSERT_EQ(editor->width(), width);
+        EXPECT_EQ(editor->wide(), wide) << width;
+        EXPECT_EQ(editor->priceCheck()->isVisibleTo(editor), true) << width;
+    }
+}
+
+} // namespace combo_editor_tests
+} // namespace velto::offers
