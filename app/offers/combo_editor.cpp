@@ -653,7 +653,6 @@ void ComboEditor::buildForm()
     imageColumn->setContentsMargins(0, 0, 0, 0);
     imageColumn->addWidget(m_uploader, 0, Qt::AlignTop);
     imageColumn->addStretch(1);
-    m_uploader->setFixedWidth(200);
     auto *general = new BreakBox(kImageBreak);
     auto *generalRow = new QBoxLayout(QBoxLayout::LeftToRight, general);
     generalRow->setContentsMargins(0, 0, 0, 0);
