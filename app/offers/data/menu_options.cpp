@@ -11,7 +11,13 @@ namespace {
 
 QString shownName(const QString &name, const api::JsonObject &translations, const QString &language)
 {
-    return state::translatedName(name, boost::json::value(translations), language);
+    // Only Arabic reads the translations: no copy of them for other languages.
+    if (!language.startsWith(QLatin1String("ar")))
+        return name;
+    const boost::json::value *ar = translations.if_contains("ar");
+    if (!ar || !ar->is_string())
+        return name;
+    return QString::fromUtf8(ar->get_string().data(), qsizetype(ar->get_string().size()));
 }
 
 } // namespace
@@ -21,6 +27,9 @@ MenuOptions MenuOptions::fold(const QList<api::MenuItemFull> &items,
                               const QList<BranchChoice> &branches, const QString &language)
 {
     MenuOptions out;
+    // Each name is folded once; the sort compares the folded keys.
+    std::vector<std::pair<QString, ItemOption>> keyed;
+    keyed.reserve(std::size_t(items.size()));
     for (const api::MenuItemFull &item : items) {
         if (item.kind == QStringLiteral("combo") || item.deletedAt)
             continue;
@@ -40,12 +49,18 @@ MenuOptions MenuOptions::fold(const QList<api::MenuItemFull> &items,
             [](const SizeOption &a, const SizeOption &b) { return a.price < b.price; });
         if (option.sizes.isEmpty())
             option.sizes.push_back({QStringLiteral("one_size"), item.basePrice});
-        out.m_items.push_back(std::move(option));
+        QString key = state::foldName(option.name);
+        keyed.emplace_back(std::move(key), std::move(option));
     }
-    std::stable_sort(out.m_items.begin(), out.m_items.end(),
-                     [](const ItemOption &a, const ItemOption &b) {
-                         return state::compareNames(a.name, b.name) < 0;
-                     });
+    // The same order as compareNames: the folded names, then the names themselves.
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+        const int folded = QString::compare(a.first, b.first, Qt::CaseSensitive);
+        return folded != 0 ? folded < 0
+                           : QString::compare(a.second.name, b.second.name, Qt::CaseSensitive) < 0;
+    });
+    out.m_items.reserve(qsizetype(keyed.size()));
+    for (auto &[key, option] : keyed)
+        out.m_items.push_back(std::move(option));
     for (qsizetype i = 0; i < out.m_items.size(); ++i)
         out.m_itemIndex.insert(out.m_items[i].id, i);
     for (const api::Category &category : categories) {
