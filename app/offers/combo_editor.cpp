@@ -254,9 +254,10 @@ QString comboSaveErrorText(std::exception_ptr error, const ComboDraft &draft,
             const boost::json::value *index
                 = vars && vars->is_object() ? vars->as_object().if_contains("slot_index") : nullptr;
             if (index && (index->is_int64() || index->is_uint64())) {
-                const qint64 i = index->is_int64() ? index->as_int64()
-                                                   : qint64(std::min<std::uint64_t>(
-                                                       index->as_uint64(), INT64_MAX));
+                const qint64 i
+                    = index->is_int64()
+                          ? index->as_int64()
+                          : qint64(std::min<std::uint64_t>(index->as_uint64(), INT64_MAX));
                 QString name;
                 if (i >= 0 && i < draft.slots_.size())
                     name = draft.slots_[qsizetype(i)].name;
@@ -365,8 +366,8 @@ void ComboEditor::apply()
             if (m_seededId && *m_seededId == combo->id) {
                 if (combo != m_loaded.value()) {
                     m_loaded = answer;
-                    const bool untouched = !m_pendingImage
-                                           && m_v.fingerprint() == m_base.fingerprint();
+                    const bool untouched
+                        = !m_pendingImage && m_v.fingerprint() == m_base.fingerprint();
                     if (untouched
                         && ComboDraft::fromWire(*combo).fingerprint() != m_base.fingerprint()) {
                         seed(*combo);
@@ -468,8 +469,8 @@ void ComboEditor::buildLoadError(std::exception_ptr error, bool retrying)
     m_scaffold = nullptr;
     auto *panel = new kit::DashErrorState(
         error ? state::errorMessage(error, t) : QString(),
-        [this] { m_container.invalidate(comboProvider(m_comboId)); }, retrying, true,
-        nullptr, t(QStringLiteral("combos.loadError")), t(QStringLiteral("common.retry")));
+        [this] { m_container.invalidate(comboProvider(m_comboId)); }, retrying, true, nullptr,
+        t(QStringLiteral("combos.loadError")), t(QStringLiteral("common.retry")));
     panel->setObjectName(QStringLiteral("combo-load-error"));
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("combos.title"));
@@ -481,10 +482,8 @@ void ComboEditor::buildLoadError(std::exception_ptr error, bool retrying)
 void ComboEditor::buildForm()
 {
     const state::Translator t = m_container.read(state::tProvider);
-    const QString signature = QStringLiteral("form|%1|%2|%3")
-                                  .arg(t.language())
-                                  .arg(m_canEdit)
-                                  .arg(m_imageTick);
+    const QString signature
+        = QStringLiteral("form|%1|%2|%3").arg(t.language()).arg(m_canEdit).arg(m_imageTick);
     if (m_frameSignature == signature) {
         refresh();
         return;
@@ -596,8 +595,8 @@ void ComboEditor::buildForm()
     auto *fieldColumn = new QVBoxLayout(fields);
     fieldColumn->setContentsMargins(0, 0, 0, 0);
     fieldColumn->setSpacing(12);
-    fieldColumn->addWidget(
-        new FieldGrid({m_nameField, new LabelledField(t(QStringLiteral("combos.nameAr")), m_nameAr)}));
+    fieldColumn->addWidget(new FieldGrid(
+        {m_nameField, new LabelledField(t(QStringLiteral("combos.nameAr")), m_nameAr)}));
     fieldColumn->addWidget(new FieldGrid(
         {m_priceField, new LabelledField(t(QStringLiteral("combos.col.category")), m_category,
                                          std::nullopt, t(QStringLiteral("combos.categoryHint")))}));
@@ -642,12 +641,12 @@ void ComboEditor::buildForm()
         }(self, gateway, std::move(done));
     });
     // The picture waits for the next save; until then the uploader shows the picked bytes.
-    m_uploader->setOnUpload([this](kit::DashPickedFile file,
-                                   std::function<void(std::optional<QString>, std::exception_ptr)>
-                                       done) {
-        setPendingImage(std::move(file));
-        done(std::nullopt, nullptr);
-    });
+    m_uploader->setOnUpload(
+        [this](kit::DashPickedFile file,
+               std::function<void(std::optional<QString>, std::exception_ptr)> done) {
+            setPendingImage(std::move(file));
+            done(std::nullopt, nullptr);
+        });
     m_imageBox = new QWidget;
     auto *imageColumn = new QVBoxLayout(m_imageBox);
     imageColumn->setContentsMargins(0, 0, 0, 0);
@@ -717,8 +716,8 @@ void ComboEditor::buildForm()
     };
     linkColumn->addWidget(linkRow(QStringLiteral("combo-link-pricing"), "combos.branches.pricing",
                                   "combos.branches.pricingHint", QStringLiteral("/menu/pricing")));
-    linkColumn->addWidget(linkRow(QStringLiteral("combo-link-channels"),
-                                  "combos.branches.channels", "combos.branches.channelsHint",
+    linkColumn->addWidget(linkRow(QStringLiteral("combo-link-channels"), "combos.branches.channels",
+                                  "combos.branches.channelsHint",
                                   QStringLiteral("/settings/combos")));
 
     auto *sectionsBox = new QWidget;
@@ -770,8 +769,8 @@ void ComboEditor::buildForm()
         m_discard->setButtonSize(kit::DashButtonSize::Compact);
         m_discard->setAction([this] { discard(); });
         barRow->addWidget(m_discard);
-        m_save = new kit::DashButton(t(isNew() ? QStringLiteral("combos.create")
-                                               : QStringLiteral("common.save")));
+        m_save = new kit::DashButton(
+            t(isNew() ? QStringLiteral("combos.create") : QStringLiteral("common.save")));
         m_save->setObjectName(QStringLiteral("combo-save"));
         m_save->setVariant(kit::DashButtonVariant::Primary);
         m_save->setButtonSize(kit::DashButtonSize::Compact);
@@ -866,8 +865,8 @@ void ComboEditor::refreshEditors()
     m_category->setValue(m_v.categoryId);
 
     // The editors rebuild only when what they show changed.
-    QString slotsSignature = slotsFingerprint(m_v) + QChar(0x1e) + categorySignature
-                             + QChar(0x1e) + QString::number(m_showErrors)
+    QString slotsSignature = slotsFingerprint(m_v) + QChar(0x1e) + categorySignature + QChar(0x1e)
+                             + QString::number(m_showErrors)
                              + QString::number(quintptr(&options.items()));
     QStringList itemKey;
     for (const ItemOption &item : options.items())
@@ -1077,8 +1076,8 @@ void ComboEditorPage::apply()
         kit::DashPageHeaderSpec header;
         header.title = title;
         header.subtitleWidget = new kit::DashSkeleton(224, 28);
-        panel = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full,
-                                          false, this);
+        panel = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full, false,
+                                          this);
         panel->setObjectName(QStringLiteral("combo-loading"));
         break;
     }
