@@ -1,0 +1,422 @@
+#include "floor/canvas.h"
+#include "floor/inspector.h"
+#include "floor/page.h"
+
+#include "floor/data/clipboard.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "api/exception.h"
+
+#include "kit/buttons.h"
+#include "kit/overlays.h"
+#include "kit/toast.h"
+#include "state/i18n/providers.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+
+#include <boost/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::floor {
+namespace {
+
+using pages::testing::settle;
+
+std::string tableJson(const char *id, const char *label, const char *shape, double x, double y,
+                      double w, double h, const char *section, bool active = true)
+{
+    boost::json::object table{{"id", id},
+                              {"label", label},
+                              {"seats", 4},
+                              {"shape", shape},
+                              {"status", "free"},
+                              {"is_active", active},
+                              {"pos_x", x},
+                              {"pos_y", y},
+                              {"width", w},
+                              {"height", h},
+                              {"rotation", 0},
+                              {"branch_id", "b1"},
+                              {"org_id", "o1"},
+                              {"created_at", "2026-01-01T00:00:00Z"},
+                              {"updated_at", "2026-01-01T00:00:00Z"}};
+    table["section_id"] = section ? boost::json::value(section) : boost::json::value(nullptr);
+    return boost::json::serialize(table);
+}
+
+struct FloorHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    FloorPage *page = nullptr;
+    int created = 0;
+    std::set<QString> failingDeletes;
+    int layoutStatus = 200;
+
+    explicit FloorHarness(const QString &language = QStringLiteral("en"))
+        : AreaFixture(pages::testing::bundledAreaStrings())
+    {
+        answer(QStringLiteral("GET /floor/sections"),
+               R"([{"id":"s1","name":"Main hall","ordering":0,"branch_id":"b1","org_id":"o1",
+                    "canvas_w":1000,"canvas_h":700,"created_at":"2026-01-01T00:00:00Z",
+                    "updated_at":"2026-01-01T00:00:00Z"},
+                   {"id":"s2","name":"Terrace","ordering":1,"branch_id":"b1","org_id":"o1",
+                    "canvas_w":1000,"canvas_h":700,"created_at":"2026-01-01T00:00:00Z",
+                    "updated_at":"2026-01-01T00:00:00Z"}])");
+        answer(QStringLiteral("GET /floor/tables"),
+               "[" + tableJson("t1", "T1", "rect", 100, 100, 100, 60, "s1") + ","
+                   + tableJson("t2", "T2", "circle", 300, 100, 80, 80, "s1") + ","
+                   + tableJson("t3", "T3", "rect", 100, 300, 120, 80, "s1") + ","
+                   + tableJson("t4", "T4", "rect", 500, 500, 80, 80, nullptr, false) + "]");
+        answer(QStringLiteral("GET /open-tickets"), "[]");
+        answer(QStringLiteral("GET /floor/transfers"),
+               R"({"server_time":"2026-05-12T10:00:00Z","transfers":[]})");
+        routes[QStringLiteral("PUT /floor/layout")] = [this](const api::ApiRequest &) {
+            if (layoutStatus != 200)
+                throw api::ApiException(layoutStatus, std::nullopt, QStringLiteral("refused"));
+            return state::testing::jsonAnswer(
+                "[" + tableJson("t1", "T1", "rect", 100, 100, 100, 60, "s1") + "]");
+        };
+        routes[QStringLiteral("POST /floor/tables")] = [this](const api::ApiRequest &) {
+            const std::string id = "n" + std::to_string(++created);
+            return state::testing::jsonAnswer(
+                tableJson(id.c_str(), "N", "rect", 0, 0, 80, 80, nullptr));
+        };
+        for (const char *id : {"t1", "t2", "t3"})
+            routes[QStringLiteral("DELETE /floor/tables/") + QString::fromLatin1(id)]
+                = [this, id](const api::ApiRequest &) {
+                      if (failingDeletes.count(QString::fromLatin1(id)))
+                          throw api::ApiException(500, std::nullopt, QStringLiteral("no"));
+                      return state::testing::jsonAnswer("{}");
+                  };
+        start(language);
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+        page = new FloorPage(*container);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    ~FloorHarness() override
+    {
+        delete page;
+        settle();
+    }
+
+    FloorBody &body() { return *page->body(); }
+    FloorCanvas &canvas() { return *body().canvas(); }
+    QPointF screen(double fx, double fy) { return body().viewport().toScreen(fx, fy); }
+    void click(double fx, double fy, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        canvas().press(screen(fx, fy), Qt::LeftButton, modifiers);
+        canvas().release(modifiers);
+        settle();
+    }
+    QSet<QString> selection() { return body().selection(); }
+    // The positions of the last layout save, by table id.
+    std::map<QString, boost::json::object> savedPositions()
+    {
+        std::map<QString, boost::json::object> positions;
+        const auto saves = sent(QStringLiteral("PUT"), QStringLiteral("/floor/layout"));
+        if (saves.empty())
+            return positions;
+        const auto body = boost::json::parse(pages::testing::bodyOf(saves.back()));
+        for (const auto &table : body.at("tables").as_array())
+            positions[QString::fromStdString(std::string(table.at("id").as_string()))]
+                = table.as_object();
+        return positions;
+    }
+    bool key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        return body().onKey(&event);
+    }
+    std::vector<QString> toasts()
+    {
+        std::vector<QString> titles;
+        if (const auto *layer = kit::DashToastLayer::of(&window, false))
+            for (const auto &entry : layer->entries())
+                titles.push_back(entry->title);
+        return titles;
+    }
+};
+
+class FloorPageTest : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(FloorPageTest, ShowsTheActiveTablesOfTheChosenArea)
+{
+    FloorHarness harness(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(harness.page->body());
+    // The inactive table is never drawn, yet its lack of an area brings the "unassigned" chip.
+    EXPECT_EQ(harness.body().visibleTables().size(), 3);
+    EXPECT_TRUE(harness.window.findChild<QWidget *>(QStringLiteral("floor-area-unassigned")));
+    harness.body().setSection(kUnassigned);
+    settle();
+    EXPECT_TRUE(harness.body().visibleTables().isEmpty());
+    EXPECT_TRUE(harness.window.findChild<QWidget *>(QStringLiteral("floor-empty")));
+    // A remembered area that no longer exists falls back to all areas.
+    harness.body().setSection(QStringLiteral("gone"));
+    settle();
+    EXPECT_FALSE(harness.body().section().has_value());
+    // 12 seats over three tables, none taken.
+    EXPECT_TRUE(harness.body().capacityText().contains(QStringLiteral("12")));
+}
+
+TEST_P(FloorPageTest, EditingPressesSelectDragAndMarquee)
+{
+    FloorHarness harness(QString::fromLatin1(GetParam()));
+    FloorBody &body = harness.body();
+    // Locked, a press on a table pans and selects nothing.
+    const FloorView before = body.viewport().view();
+    harness.canvas().press(harness.screen(150, 130), Qt::LeftButton, Qt::NoModifier);
+    harness.canvas().move(harness.screen(150, 130) + QPointF(30, 0), Qt::NoModifier);
+    harness.canvas().release(Qt::NoModifier);
+    EXPECT_TRUE(harness.selection().isEmpty());
+    EXPECT_LT(body.viewport().view().x, before.x);
+
+    body.setEditing(true);
+    settle();
+    harness.click(150, 130);
+    EXPECT_EQ(harness.selection(), QSet<QString>({"t1"}));
+    // Shift adds and removes without dragging.
+    harness.click(340, 140, Qt::ShiftModifier);
+    EXPECT_EQ(harness.selection(), QSet<QString>({"t1", "t2"}));
+    harness.click(340, 140, Qt::ShiftModifier);
+    EXPECT_EQ(harness.selection(), QSet<QString>({"t1"}));
+    // A circle's box corner outside its ellipse is empty floor: the press clears the selection.
+    harness.click(302, 102);
+    EXPECT_TRUE(harness.selection().isEmpty());
+
+    // A drag lands each table on the 10-unit grid and ends in one save.
+    harness.click(150, 130);
+    harness.canvas().press(harness.screen(150, 130), Qt::LeftButton, Qt::NoModifier);
+    harness.canvas().move(harness.screen(163, 134), Qt::NoModifier);
+    harness.canvas().move(harness.screen(187, 152), Qt::NoModifier);
+    harness.canvas().release(Qt::NoModifier);
+    body.geometry().flush();
+    settle();
+    auto saved = harness.savedPositions();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved["t1"].at("pos_x").to_number<double>(), 140);
+    EXPECT_EQ(saved["t1"].at("pos_y").to_number<double>(), 120);
+    EXPECT_TRUE(body.geometry().canUndo());
+
+    // A marquee drawn up and to the left takes every table it overlaps.
+    harness.canvas().press(harness.screen(420, 250), Qt::LeftButton, Qt::NoModifier);
+    harness.canvas().move(harness.screen(120, 60), Qt::NoModifier);
+    harness.canvas().release(Qt::NoModifier);
+    settle();
+    EXPECT_EQ(harness.selection(), QSet<QString>({"t1", "t2"}));
+}
+
+TEST_P(FloorPageTest, HandlesResizeAboutTheAnchorAndRotateInSteps)
+{
+    FloorHarness harness(QString::fromLatin1(GetParam()));
+    FloorBody &body = harness.body();
+    body.setEditing(true);
+    settle();
+    harness.click(150, 130);
+    // The bottom-right corner dragged past the top-left anchor: the table keeps its 24-unit
+    // smallest side and the anchor stays where it was.
+    harness.canvas().press(harness.screen(200, 160), Qt::LeftButton, Qt::NoModifier);
+    harness.canvas().move(harness.screen(101, 101), Qt::NoModifier);
+    harness.canvas().release(Qt::NoModifier);
+    const GeoItem small = body.geometry().geoOf(body.visibleTables().front());
+    EXPECT_EQ(small.w, 24);
+    EXPECT_EQ(small.h, 24);
+    EXPECT_DOUBLE_EQ(small.x, 100);
+    EXPECT_DOUBLE_EQ(small.y, 100);
+    // The knob 28 pixels above the top edge turns the table; pointing right is 90 degrees.
+    const QPointF centre = harness.screen(112, 112);
+    harness.canvas().press(harness.screen(112, 100) - QPointF(0, 28), Qt::LeftButton,
+                           Qt::NoModifier);
+    harness.canvas().move(centre + QPointF(100, 3), Qt::NoModifier);
+    harness.canvas().release(Qt::NoModifier);
+    EXPECT_EQ(body.geometry().geoOf(body.visibleTables().front()).rot, 90);
+}
+
+TEST_P(FloorPageTest, KeysStandAsideWhileTyping)
+{
+    FloorHarness harness(QString::fromLatin1(GetParam()));
+    FloorBody &body = harness.body();
+    EXPECT_TRUE(harness.key(Qt::Key_E, Qt::ControlModifier));
+    EXPECT_TRUE(body.editing());
+    // Typing in a field: no shortcut runs.
+    auto *field = new QLineEdit(&harness.window);
+    field->show();
+    field->setFocus();
+    settle();
+    EXPECT_FALSE(harness.key(Qt::Key_E, Qt::ControlModifier));
+    EXPECT_TRUE(body.editing());
+    field->clearFocus();
+    delete field;
+    settle();
+
+    harness.click(150, 130);
+    // Each Shift+arrow is one unit and one undo step of its own.
+    const int steps = int(body.geometry().history().past.size());
+    EXPECT_TRUE(harness.key(Qt::Key_Right, Qt::ShiftModifier));
+    EXPECT_TRUE(harness.key(Qt::Key_Right, Qt::ShiftModifier));
+    EXPECT_TRUE(harness.key(Qt::Key_Down));
+    EXPECT_EQ(int(body.geometry().history().past.size()), steps + 3);
+    const GeoItem moved = body.geometry().geoOf(body.visibleTables().front());
+    EXPECT_EQ(moved.x, 102);
+    EXPECT_EQ(moved.y, 110);
+    // Escape clears the selection but lets dialogs and fields have the key too.
+    EXPECT_FALSE(harness.key(Qt::Key_Escape));
+    EXPECT_TRUE(harness.selection().isEmpty());
+    EXPECT_TRUE(harness.key(Qt::Key_A, Qt::ControlModifier));
+    EXPECT_EQ(harness.selection().size(), 3);
+    // Locked, a nudge does nothing yet the key is still taken.
+    body.setEditing(false);
+    EXPECT_TRUE(harness.key(Qt::Key_Left));
+    EXPECT_EQ(body.geometry().geoOf(body.visibleTables().front()).x, 102);
+}
+
+TEST_P(FloorPageTest, ToolbarFollowsTheSelection)
+{
+    FloorHarness harness(QString::fromLatin1(GetParam()));
+    harness.body().setEditing(true);
+    harness.body().setSelection({"t1", "t2"});
+    settle();
+    const auto enabled = [&](const char *name) {
+        auto *button = harness.window.findChild<kit::DashButton *>(QString::fromLatin1(name));
+        return button && button->isActive();
+    };
+    EXPECT_TRUE(enabled("floor-align-h"));
+    EXPECT_TRUE(enabled("floor-align-v"));
+    EXPECT_FALSE(enabled("floor-distribute"));
+    harness.body().setSelection({"t1", "t2", "t3"});
+    settle();
+    EXPECT_TRUE(enabled("floor-distribute"));
+    EXPECT_TRUE(enabled("floor-copy"));
+}
+
+TEST_P(FloorPageTest, CopyThenPasteKeepsTheArrangement)
+{
+    FloorHarness harness(QString::fromLatin1(GetParam()));
+    FloorBody &body = harness.body();
+    body.setEditing(true);
+    body.setSelection({"t1", "t3"});
+    settle();
+    body.copy();
+    const auto copied = parseClipboard(QGuiApplication::clipboard()->text());
+    ASSERT_TRUE(copied);
+    ASSERT_EQ(copied->size(), 2u);
+    EXPECT_EQ((*copied)[1].dy, 200);
+    body.paste();
+    settle();
+    const auto requests = harness.sent(QStringLiteral("POST"), QStringLiteral("/floor/tables"));
+    ASSERT_EQ(requests.size(), 2u);
+    const auto first = boost::json::parse(pages::testing::bodyOf(requests[0])).as_object();
+    const auto second = boost::json::parse(pages::testing::bodyOf(requests[1])).as_object();
+    // Labels taken on the floor get the next free counter.
+    EXPECT_EQ(first.at("label").as_string(), "T1 (2)");
+    EXPECT_EQ(second.at("pos_y").to_number<double>() - first.at("pos_y").to_number<double>(), 200);
+    EXPECT_TRUE(first.at("section_id").is_null());
+    EXPECT_EQ(harness.selection(), QSet<QString>({"n1", "n2"}));
+}
+
+TEST_P(FloorPageTest, PastedTextIsUntrusted)
+{
+    const struct
+    {
+        const char *name;
+        std::string text;
+        std::size_t requests;
+        double seats;
+        double width;
+        double height;
+    } rows[] = {
+        {"seats past any count", R"({"kind":"velto.floor.tables.v1","tables":[
+            {"label":"A","seats":1e20,"w":80,"h":60,"dx":0,"dy":0}]})",
+         1, 99, 80, 60},
+        {"a width of nothing and a height of text", R"({"kind":"velto.floor.tables.v1",
+            "tables":[{"seats":2,"w":0,"h":"x","dx":0,"dy":0}]})",
+         1, 2, 24, 24},
+        {"a negative width", R"({"kind":"velto.floor.tables.v1","tables":[
+            {"seats":-3,"w":-5,"h":5000,"dx":0,"dy":0}]})",
+         1, 0, 24, 2000},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        FloorHarness harness(QString::fromLatin1(GetParam()));
+        harness.body().setEditing(true);
+        QGuiApplication::clipboard()->setText(QString::fromStdString(row.text));
+        harness.body().paste();
+        settle();
+        const auto requests = harness.sent(QStringLiteral("POST"), QStringLiteral("/floor/tables"));
+        ASSERT_EQ(requests.size(), row.requests);
+        const auto body = boost::json::parse(pages::testing::bodyOf(requests[0])).as_object();
+        EXPECT_EQ(body.at("seats").to_number<double>(), row.seats);
+        EXPECT_EQ(body.at("width").to_number<double>(), row.width);
+        EXPECT_EQ(body.at("height").to_number<double>(), row.height);
+    }
+    // Ten thousand tables: at most 200 are made.
+    std::string many = R"({"kind":"velto.floor.tables.v1","tables":[)";
+    for (int i = 0; i < 10000; ++i)
+        many += std::string(i ? "," : "") + R"({"w":30,"dx":)" + std::to_string(i) + R"(,"dy":0})";
+    many += "]}";
+    FloorHarness harness(QString::fromLatin1(GetParam()));
+    harness.body().setEditing(true);
+    QGuiApplication::clipboard()->setText(QString::fromStdString(many));
+    harness.body().paste();
+    settle(400);
+    EXPECT_LE(harness.sent(QStringLiteral("POST"), QStringLiteral("/floor/tables")).size(), 200u);
+}
+
+TEST_P(FloorPageTest, ADeleteThatFailsStopsAndKeepsTheSelection)
+{
+    FloorHarness harness(QString::fromLatin1(GetParam()));
+    harness.failingDeletes = {"t2"};
+    FloorBody &body = harness.body();
+    body.setEditing(true);
+    body.setSelection({"t1", "t2", "t3"});
+    settle();
+    body.deleteSelection();
+    settle();
+    auto *dialog = harness.window.findChild<kit::DashConfirmDialog *>();
+    ASSERT_TRUE(dialog);
+    auto *confirm = dialog->confirmButton();
+    static_cast<kit::DashPressable *>(confirm)->activate();
+    settle();
+    EXPECT_EQ(
+        harness.transport->count(QStringLiteral("DELETE"), QStringLiteral("/floor/tables/t1")), 1);
+    EXPECT_EQ(
+        harness.transport->count(QStringLiteral("DELETE"), QStringLiteral("/floor/tables/t3")), 0);
+    EXPECT_EQ(harness.selection().size(), 3);
+    EXPECT_FALSE(harness.toasts().empty());
+}
+
+TEST_P(FloorPageTest, PositionsLostAsThePageClosesAreTold)
+{
+    auto harness = std::make_unique<FloorHarness>(QString::fromLatin1(GetParam()));
+    harness->layoutStatus = 500;
+    FloorBody &body = harness->body();
+    body.setEditing(true);
+    harness->click(150, 130);
+    EXPECT_TRUE(harness->key(Qt::Key_Right));
+    // The page goes with the position unsaved; its last save fails.
+    delete harness->page;
+    harness->page = nullptr;
+    settle();
+    EXPECT_EQ(harness->transport->count(QStringLiteral("PUT"), QStringLiteral("/floor/layout")), 1);
+    const auto toasts = harness->toasts();
+    ASSERT_FALSE(toasts.empty());
+    EXPECT_EQ(toasts.back(),
+              harness->container->read(state::tProvider)(QStringLiteral("floor.notSaved")));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, FloorPageTest, ::testing::Values("en", "ar"));
+
+} // namespace
+} // namespace velto::floor
