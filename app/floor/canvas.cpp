@@ -22,7 +22,7 @@ FloorCanvas::FloorCanvas(FloorViewport &viewport, Callbacks callbacks, QWidget *
     setObjectName(QStringLiteral("floor-canvas"));
     setMouseTracking(true);
     setAttribute(Qt::WA_AcceptTouchEvents);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     setMinimumSize(120, 120);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -15,6 +15,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <numbers>
 
 namespace velto::floor {
 
@@ -92,6 +93,7 @@ QString visualKey(const FloorTableVisual &visual, const QString &style, double z
                        QString::number(visual.held),
                        QString::number(visual.geo.w, 'g', 10),
                        QString::number(visual.geo.h, 'g', 10),
+                       QString::number(visual.geo.rot, 'g', 10),
                        QString::number(zoom, 'g', 10),
                        QString::number(ratio),
                        style}
@@ -249,9 +251,15 @@ const QImage *FloorGlyphCache::glyph(const FloorTableVisual &visual, const Floor
         it->used = m_paint;
         return &it->image;
     }
-    const double side = 2 * kMargin * zoom;
-    const QSize pixels(int(std::ceil((visual.geo.w * zoom + side) * pixelRatio)),
-                       int(std::ceil((visual.geo.h * zoom + side) * pixelRatio)));
+    // The glyph is drawn turned: turning a kept image at every paint resamples it, which costs
+    // far more than copying it upright.
+    const double angle = visual.geo.rot * std::numbers::pi / 180.0;
+    const double boxW = (visual.geo.w + 2 * kMargin) * zoom;
+    const double boxH = (visual.geo.h + 2 * kMargin) * zoom;
+    const double turnedW = std::abs(boxW * std::cos(angle)) + std::abs(boxH * std::sin(angle));
+    const double turnedH = std::abs(boxW * std::sin(angle)) + std::abs(boxH * std::cos(angle));
+    const QSize pixels(int(std::ceil(turnedW * pixelRatio)) + 2,
+                       int(std::ceil(turnedH * pixelRatio)) + 2);
     const qint64 bytes = qint64(pixels.width()) * pixels.height() * 4;
     if (pixels.isEmpty() || bytes > kGlyphImageBytes || m_bytes + bytes > kGlyphCacheBytes)
         return nullptr;
@@ -260,7 +268,10 @@ const QImage *FloorGlyphCache::glyph(const FloorTableVisual &visual, const Floor
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
-        painter.translate(kMargin * zoom, kMargin * zoom);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(pixels.width() / pixelRatio / 2, pixels.height() / pixelRatio / 2);
+        painter.rotate(visual.geo.rot);
+        painter.translate(-visual.geo.w * zoom / 2, -visual.geo.h * zoom / 2);
         paintTableGlyph(painter, visual, style, zoom);
     }
     m_bytes += bytes;
@@ -281,6 +292,48 @@ void FloorGlyphCache::endPaint()
     ++m_paint;
 }
 
+void paintGrid(QPainter &painter, const FloorView &view, const QSizeF &size,
+               const FloorPaintStyle &style)
+{
+    const double z = view.zoom;
+    const double right = view.x + size.width() / z;
+    const double bottom = view.y + size.height() / z;
+    const QColor color = design::withAlpha(style.colors.border, 0.5);
+    painter.save();
+    // Each line as a one-pixel rectangle: the fill is far cheaper than stroking a line.
+    for (double x = std::floor(view.x / kGridStep) * kGridStep; x <= right; x += kGridStep)
+        painter.fillRect(QRectF(std::floor((x - view.x) * z), 0, 1, size.height()), color);
+    for (double y = std::floor(view.y / kGridStep) * kGridStep; y <= bottom; y += kGridStep)
+        painter.fillRect(QRectF(0, std::floor((y - view.y) * z), size.width(), 1), color);
+    painter.restore();
+}
+
+const QImage &FloorGlyphCache::ground(const FloorView &view, const QSizeF &size,
+                                      const FloorPaintStyle &style, double pixelRatio)
+{
+    const QString key = QStringLiteral("%1:%2:%3:%4:%5:%6:%7:%8")
+                            .arg(view.x, 0, 'g', 17)
+                            .arg(view.y, 0, 'g', 17)
+                            .arg(view.zoom, 0, 'g', 17)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(pixelRatio)
+                            .arg(style.colors.surface.rgba())
+                            .arg(style.colors.border.rgba());
+    if (key == m_groundKey && !m_ground.isNull())
+        return m_ground;
+    m_groundKey = key;
+    const QSize pixels(int(std::ceil(size.width() * pixelRatio)),
+                       int(std::ceil(size.height() * pixelRatio)));
+    if (m_ground.size() != pixels)
+        m_ground = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_ground.setDevicePixelRatio(pixelRatio);
+    m_ground.fill(style.colors.surface);
+    QPainter painter(&m_ground);
+    paintGrid(painter, view, size, style);
+    return m_ground;
+}
+
 void paintFloor(QPainter &painter, const QSizeF &size, const FloorScene &scene,
                 const FloorPaintStyle &style, FloorGlyphCache *cache)
 {
@@ -289,29 +342,34 @@ void paintFloor(QPainter &painter, const QSizeF &size, const FloorScene &scene,
     const double z = view.zoom;
     painter.save();
 
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(design::withAlpha(colors.border, 0.5), 1));
-    const double right = view.x + size.width() / z;
-    const double bottom = view.y + size.height() / z;
-    for (double x = std::floor(view.x / kGridStep) * kGridStep; x <= right; x += kGridStep)
-        painter.drawLine(QPointF((x - view.x) * z, 0), QPointF((x - view.x) * z, size.height()));
-    for (double y = std::floor(view.y / kGridStep) * kGridStep; y <= bottom; y += kGridStep)
-        painter.drawLine(QPointF(0, (y - view.y) * z), QPointF(size.width(), (y - view.y) * z));
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    if (cache) {
+        // The ground is opaque: it replaces what was there, as fast as a copy.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(0, 0), cache->ground(view, size, style, ratio));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    } else {
+        paintGrid(painter, view, size, style);
+    }
 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     for (const FloorTableVisual &visual : scene.visuals) {
         const GeoItem &g = visual.geo;
         painter.save();
-        painter.translate((g.x + g.w / 2 - view.x) * z, (g.y + g.h / 2 - view.y) * z);
+        const QImage *image = cache ? cache->glyph(visual, style, z, ratio) : nullptr;
+        const QPointF centre((g.x + g.w / 2 - view.x) * z, (g.y + g.h / 2 - view.y) * z);
+        if (image) {
+            // The kept glyph is already turned; it lands on whole device pixels and is copied.
+            const QPointF corner = centre - QPointF(image->width(), image->height()) / ratio / 2;
+            painter.drawImage(QPointF(std::round(corner.x() * ratio) / ratio,
+                                      std::round(corner.y() * ratio) / ratio),
+                              *image);
+        }
+        painter.translate(centre);
         painter.rotate(g.rot);
         painter.translate(-g.w * z / 2, -g.h * z / 2);
-        const QImage *image = cache ? cache->glyph(visual, style, z, ratio) : nullptr;
-        if (image)
-            painter.drawImage(QPointF(-FloorGlyphCache::kMargin * z, -FloorGlyphCache::kMargin * z),
-                              *image);
-        else
+        if (!image)
             paintTableGlyph(painter, visual, style, z);
         if (scene.selected.contains(visual.id)) {
             QPainterPath outline;

@@ -64,15 +64,20 @@ struct FloorScene
 void paintTableGlyph(QPainter &painter, const FloorTableVisual &visual,
                      const FloorPaintStyle &style, double zoom);
 
-// Each glyph's image while the table looks the same; images not drawn in a paint are dropped.
+// What a paint keeps for the next: each glyph's image while the table looks the same (images
+// not drawn in a paint are dropped), and the grid on the ground while the view stays.
 class FloorGlyphCache
 {
 public:
     // Null when the glyph is too large to keep; it is then drawn directly.
     [[nodiscard]] const QImage *glyph(const FloorTableVisual &visual, const FloorPaintStyle &style,
                                       double zoom, double pixelRatio);
-    // The margin around the table inside a glyph's image, in floor units.
-    static constexpr double kMargin = 32;
+    // The ground in the surface colour with the grid drawn on it.
+    [[nodiscard]] const QImage &ground(const FloorView &view, const QSizeF &size,
+                                       const FloorPaintStyle &style, double pixelRatio);
+    // The margin around the table inside a glyph's image, in floor units: room for the seats,
+    // the chip under the bottom edge, the shadow and a label wider than its table.
+    static constexpr double kMargin = 18;
     void endPaint();
     [[nodiscard]] qsizetype size() const { return m_images.size(); }
 
@@ -87,8 +92,14 @@ private:
     quint64 m_styleFor = 0;
     QString m_style;
     qint64 m_bytes = 0;
+    QImage m_ground;
+    QString m_groundKey;
 };
 
+// The grid lines every 50 floor units, one pixel wide, on the ground.
+void paintGrid(QPainter &painter, const FloorView &view, const QSizeF &size,
+               const FloorPaintStyle &style);
+// Without a cache the ground is left as it is and only the grid is drawn on it.
 void paintFloor(QPainter &painter, const QSizeF &size, const FloorScene &scene,
                 const FloorPaintStyle &style, FloorGlyphCache *cache = nullptr);
 

@@ -1,0 +1,188 @@
+// The floor canvas of one branch: 300 tables of mixed shapes, sizes, tones, seats, chips and
+// turns, all in view on a 1280 × 800 canvas. Timed per step: one pointer move of a drag of one
+// table, through the geometry store, and the whole canvas painted into an image. The baseline
+// fills the same 300 rounded rectangles (where the tables stand, antialiased) with a bare
+// QPainter into an image of the same size. Target: at most 2.5× the baseline and under 8 ms.
+
+#include "floor/canvas.h"
+
+#include "floor/data/geometry.h"
+
+#include "design/fonts.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using namespace velto;
+using namespace velto::floor;
+
+namespace {
+
+constexpr int kTables = 300;
+const QSize kCanvas(1280, 800);
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QList<api::FloorTable> floorTables()
+{
+    QList<api::FloorTable> list;
+    for (int i = 0; i < kTables; ++i) {
+        api::FloorTable table;
+        table.id = QStringLiteral("t%1").arg(i);
+        table.label = QStringLiteral("T%1").arg(i + 1);
+        table.seats = 2 + i % 7;
+        table.shape = i % 3 == 0 ? QStringLiteral("circle") : QStringLiteral("rect");
+        table.status = i % 7 == 0    ? QStringLiteral("seated")
+                       : i % 11 == 0 ? QStringLiteral("dirty")
+                                     : QStringLiteral("free");
+        table.isActive = true;
+        table.posX = (i % 20) * 130.0;
+        table.posY = (i / 20) * 110.0;
+        table.width = i % 3 == 0 ? 80 : 100;
+        table.height = 80;
+        table.rotation = i % 5 == 0 ? 30 : 0;
+        list.append(table);
+    }
+    return list;
+}
+
+std::vector<QRectF> screenRects(const FloorViewport &viewport, const QList<api::FloorTable> &tables)
+{
+    std::vector<QRectF> rects;
+    for (const api::FloorTable &table : tables) {
+        const QPointF at = viewport.toScreen(table.posX, table.posY);
+        const double zoom = viewport.view().zoom;
+        rects.emplace_back(at.x(), at.y(), table.width * zoom, table.height * zoom);
+    }
+    return rects;
+}
+
+double g_baseline = 0;
+
+struct Scene
+{
+    FloorViewport viewport;
+    std::shared_ptr<FloorGeometry> store;
+    std::unique_ptr<FloorCanvas> canvas;
+    QList<api::FloorTable> tables = floorTables();
+
+    Scene()
+    {
+        FloorGeometry::Callbacks callbacks;
+        callbacks.writeLayout
+            = [](api::SaveLayoutRequest,
+                 std::function<void(QList<api::FloorTable>, std::exception_ptr)>) {};
+        callbacks.schedule
+            = [](int, std::function<void()>) { return std::function<void()>([] {}); };
+        store = FloorGeometry::create(QStringLiteral("b1"), std::move(callbacks));
+        store->syncTables(std::make_shared<const QList<api::FloorTable>>(tables));
+        FloorCanvas::Callbacks canvasCallbacks;
+        canvasCallbacks.onGestureStart = [this] { store->beginGesture(); };
+        canvasCallbacks.onGeometry = [this](std::vector<GeoItem> items) { store->setGeo(items); };
+        canvas = std::make_unique<FloorCanvas>(viewport, std::move(canvasCallbacks));
+        canvas->resize(kCanvas);
+        viewport.layout(QSizeF(kCanvas));
+        std::vector<GeoItem> items;
+        for (const api::FloorTable &table : tables)
+            items.push_back(GeoItem::of(table));
+        viewport.fitTo(items, false);
+        FloorCanvas::Inputs inputs;
+        inputs.tables = tables;
+        inputs.geoOf
+            = [store = store](const api::FloorTable &table) { return store->geoOf(table); };
+        for (int i = 0; i < kTables; i += 9)
+            inputs.occupants.insert(tables[i].id, QStringLiteral("T-HL-%1").arg(i));
+        for (int i = 4; i < kTables; i += 13)
+            inputs.hints.insert(tables[i].id, BookingHint{true, QStringLiteral("Guest · 19:30")});
+        inputs.selected = {tables[42].id};
+        inputs.editing = true;
+        inputs.seatsShort = QStringLiteral("seats");
+        canvas->setInputs(std::move(inputs));
+    }
+};
+
+void BM_BareRoundedRectangles(benchmark::State &state)
+{
+    Scene scene;
+    const std::vector<QRectF> rects = screenRects(scene.viewport, scene.tables);
+    QImage frame(kCanvas, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> frames;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        frame.fill(Qt::white);
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xF1, 0xF3, 0xF3));
+        for (const QRectF &rect : rects)
+            painter.drawRoundedRect(rect, 5, 5);
+        painter.end();
+        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+        benchmark::DoNotOptimize(frame.bits());
+    }
+    g_baseline = medianOf(frames);
+    state.counters["median_ms"] = g_baseline;
+    std::printf("floor_canvas %d bare rounded rectangles (baseline): median %.2f ms\n", kTables,
+                g_baseline);
+}
+BENCHMARK(BM_BareRoundedRectangles)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+void BM_DragStep(benchmark::State &state)
+{
+    Scene scene;
+    QImage frame(kCanvas, QImage::Format_ARGB32_Premultiplied);
+    const api::FloorTable &dragged = scene.tables[42];
+    const QPointF start = scene.viewport.toScreen(dragged.posX + dragged.width / 2,
+                                                  dragged.posY + dragged.height / 2);
+    scene.canvas->press(start, Qt::LeftButton, Qt::NoModifier);
+    // The first frame draws every glyph once; the drag's frames reuse them.
+    frame.fill(Qt::white);
+    scene.canvas->render(&frame);
+    std::vector<double> frames;
+    int step = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        ++step;
+        scene.canvas->move(start + QPointF(step % 40, (step * 3) % 25), Qt::NoModifier);
+        frame.fill(Qt::white);
+        scene.canvas->render(&frame);
+        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+        benchmark::DoNotOptimize(frame.bits());
+    }
+    scene.canvas->release(Qt::NoModifier);
+    const double median = medianOf(frames);
+    state.counters["median_ms"] = median;
+    std::printf("floor_canvas drag step with %d tables in view: median %.2f ms (baseline %.2f, "
+                "%.2fx; target <= 2.5x and < 8 ms)\n",
+                kTables, median, g_baseline, g_baseline > 0 ? median / g_baseline : 0.0);
+}
+BENCHMARK(BM_DragStep)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication app(argc, argv);
+    velto::design::ensureVeltoFonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
