@@ -7,8 +7,8 @@
 #include "design/tokens/typography.h"
 
 #include <QAbstractScrollArea>
-#include <QFrame>
 #include <QBoxLayout>
+#include <QFrame>
 #include <QLabel>
 #include <QLayout>
 #include <QPropertyAnimation>

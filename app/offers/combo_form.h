@@ -1,5 +1,6 @@
 // The small pieces the combo editor lays its fields out with: a guidance line, an error line, a
-// labelled field, a two-column grid that stacks on narrow widths, and the invalid marks the editor scrolls to when a save is refused.
+// labelled field, a two-column grid that stacks on narrow widths, and the invalid marks the editor
+// scrolls to when a save is refused.
 #pragma once
 
 #include <QString>

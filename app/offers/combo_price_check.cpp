@@ -122,7 +122,7 @@ ComboPriceCheck::ComboPriceCheck(platform::ProviderContainer &container, QWidget
 }
 
 void ComboPriceCheck::check(const std::optional<QString> &key, const QString &scopeLabel,
-                           ComboNameLookup itemName, ComboNameLookup slotName)
+                            ComboNameLookup itemName, ComboNameLookup slotName)
 {
     m_key = key;
     m_scopeLabel = scopeLabel;
@@ -170,8 +170,8 @@ void ComboPriceCheck::apply()
         } else if (answer.hasError() || !value) {
             m_shown = Shown::Failed;
             const std::exception_ptr error = answer.error();
-            signature += QStringLiteral("|failed|")
-                         + QString::number(quintptr(error ? &error : nullptr));
+            signature
+                += QStringLiteral("|failed|") + QString::number(quintptr(error ? &error : nullptr));
             build = [t, c, error] {
                 auto *box = new QWidget;
                 box->setObjectName(QStringLiteral("econ-failed"));
@@ -268,10 +268,9 @@ QWidget *ComboPriceCheck::figures(const api::ComboEconomics &e)
         list->setContentsMargins(0, 0, 0, 0);
         list->setSpacing(6);
         for (const api::ComboWarning &warning : e.warnings) {
-            QWidget *line = iconLine(
-                QStringLiteral("alert-triangle"),
-                comboWarningText(t, format, warning, m_itemName, m_slotName),
-                design::DashType::small(), c.warning);
+            QWidget *line = iconLine(QStringLiteral("alert-triangle"),
+                                     comboWarningText(t, format, warning, m_itemName, m_slotName),
+                                     design::DashType::small(), c.warning);
             line->setObjectName(QStringLiteral("econ-warning"));
             list->addWidget(line);
         }

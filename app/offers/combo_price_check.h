@@ -23,7 +23,7 @@ public:
 
     // key: none while the draft cannot be priced yet.
     void check(const std::optional<QString> &key, const QString &scopeLabel,
-              ComboNameLookup itemName, ComboNameLookup slotName);
+               ComboNameLookup itemName, ComboNameLookup slotName);
 
     enum class Shown { NeedsInput, Loading, Failed, Figures };
     [[nodiscard]] Shown shown() const { return m_shown; }

@@ -188,7 +188,8 @@ void SlotsEditor::show(const QList<SlotDraft> &slotList, const MenuOptions &opti
     column->setSpacing(12);
     const state::Translator t = m_container.read(state::tProvider);
     for (int i = 0; i < m_slots.size(); ++i)
-        column->addWidget(card(i, i < errors.slotErrors.size() ? errors.slotErrors[i] : SlotErrors()));
+        column->addWidget(
+            card(i, i < errors.slotErrors.size() ? errors.slotErrors[i] : SlotErrors()));
     if (errors.slots_)
         column->addWidget(errorLine(this, t(*errors.slots_)));
     if (enabled) {
@@ -240,8 +241,10 @@ QWidget *SlotsEditor::card(int index, const SlotErrors &errors)
     QString subtitle;
     if (min != max) {
         state::TranslateOptions range;
-        range.args["min"] = (slot.min.trimmed().isEmpty() ? QStringLiteral("0") : slot.min).toStdString();
-        range.args["max"] = (slot.max.trimmed().isEmpty() ? QStringLiteral("0") : slot.max).toStdString();
+        range.args["min"]
+            = (slot.min.trimmed().isEmpty() ? QStringLiteral("0") : slot.min).toStdString();
+        range.args["max"]
+            = (slot.max.trimmed().isEmpty() ? QStringLiteral("0") : slot.max).toStdString();
         subtitle = t(QStringLiteral("combos.slots.pickRange"), range);
     } else {
         state::TranslateOptions exactly;
@@ -299,7 +302,8 @@ QWidget *SlotsEditor::card(int index, const SlotErrors &errors)
     name->setOnChanged([this, index](const QString &text) {
         editSlot(index, [text](SlotDraft &s) { s.name = text; });
     });
-    auto *nameAr = textInput(QStringLiteral("slot-nameAr-") + key, slot.nameAr, m_enabled, m_onSubmit);
+    auto *nameAr
+        = textInput(QStringLiteral("slot-nameAr-") + key, slot.nameAr, m_enabled, m_onSubmit);
     nameAr->setLabel(t(QStringLiteral("combos.slots.nameAr")));
     nameAr->setPlaceholder(QStringLiteral("مشروب"));
     nameAr->setTextDirection(Qt::RightToLeft);
@@ -310,7 +314,8 @@ QWidget *SlotsEditor::card(int index, const SlotErrors &errors)
         const QString value = isMin ? slot.min : slot.max;
         auto *input = textInput(QString::fromLatin1(isMin ? "slot-min-" : "slot-max-") + key, value,
                                 m_enabled, m_onSubmit);
-        input->setLabel(t(isMin ? QStringLiteral("combos.slots.min") : QStringLiteral("combos.slots.max")));
+        input->setLabel(
+            t(isMin ? QStringLiteral("combos.slots.min") : QStringLiteral("combos.slots.max")));
         input->setTextDirection(Qt::LeftToRight);
         input->setMono(true);
         const bool bad = isMin ? errors.min.has_value() : errors.max.has_value();
@@ -324,7 +329,8 @@ QWidget *SlotsEditor::card(int index, const SlotErrors &errors)
             }
             if (*kept != typed)
                 input->setValue(*kept);
-            editSlot(index, [isMin, text = *kept](SlotDraft &s) { (isMin ? s.min : s.max) = text; });
+            editSlot(index,
+                     [isMin, text = *kept](SlotDraft &s) { (isMin ? s.min : s.max) = text; });
         });
         return input;
     };
@@ -379,9 +385,8 @@ QWidget *SlotsEditor::card(int index, const SlotErrors &errors)
     choicesTitle->setFont(design::DashType::smallStrong().font());
     column->addWidget(choicesTitle);
     for (int c = 0; c < slot.choices.size(); ++c)
-        column->addWidget(choiceRow(index, c,
-                                    c < errors.choiceErrors.size() ? errors.choiceErrors[c]
-                                                                   : ChoiceErrors()));
+        column->addWidget(choiceRow(
+            index, c, c < errors.choiceErrors.size() ? errors.choiceErrors[c] : ChoiceErrors()));
     if (errors.choices)
         column->addWidget(errorLine(this, t(*errors.choices)));
     if (m_enabled) {
@@ -390,16 +395,16 @@ QWidget *SlotsEditor::card(int index, const SlotErrors &errors)
         for (const bool category : {false, true}) {
             auto *add = new kit::DashButton(t(category ? QStringLiteral("combos.slots.addCategory")
                                                        : QStringLiteral("combos.slots.addItem")));
-            add->setObjectName((category ? QStringLiteral("slot-add-category-")
-                                         : QStringLiteral("slot-add-item-"))
-                               + key);
+            add->setObjectName(
+                (category ? QStringLiteral("slot-add-category-") : QStringLiteral("slot-add-item-"))
+                + key);
             add->setVariant(kit::DashButtonVariant::Outline);
             add->setButtonSize(kit::DashButtonSize::Compact);
             add->setIcon(category ? QStringLiteral("folder-tree") : QStringLiteral("tag"));
             add->setAction([this, index, category] {
                 editSlot(index, [category](SlotDraft &s) {
-                    s.choices.push_back(ChoiceDraft::empty(category ? ChoiceTarget::Category
-                                                                    : ChoiceTarget::Item));
+                    s.choices.push_back(
+                        ChoiceDraft::empty(category ? ChoiceTarget::Category : ChoiceTarget::Item));
                 });
             });
             adds->addWidget(add);
@@ -414,8 +419,8 @@ QWidget *SlotsEditor::card(int index, const SlotErrors &errors)
         kit::dashOption(QString(), t(QStringLiteral("combos.slots.defaultFirst")))};
     for (const ItemOption &item : defaultCandidates(slot, m_options))
         candidates.push_back(kit::dashOption(item.id, item.name));
-    auto *defaultItem = new kit::DashSelect(std::move(candidates),
-                                            t(QStringLiteral("combos.slots.default")));
+    auto *defaultItem
+        = new kit::DashSelect(std::move(candidates), t(QStringLiteral("combos.slots.default")));
     defaultItem->setObjectName(QStringLiteral("slot-default-") + key);
     defaultItem->setValue(slot.defaultItemId);
     defaultItem->setSelectEnabled(m_enabled);
@@ -426,27 +431,29 @@ QWidget *SlotsEditor::card(int index, const SlotErrors &errors)
             s.defaultSizeLabel.clear();
         });
     });
-    auto *defaultBox = new LabelledField(
-        t(QStringLiteral("combos.slots.default")), defaultItem,
-        errors.defaultItem ? std::optional(t(*errors.defaultItem)) : std::nullopt,
-        t(QStringLiteral("combos.slots.defaultHint")));
-    const ItemOption *chosen = slot.defaultItemId.isEmpty() ? nullptr
-                                                            : m_options.item(slot.defaultItemId);
+    auto *defaultBox = new LabelledField(t(QStringLiteral("combos.slots.default")), defaultItem,
+                                         errors.defaultItem ? std::optional(t(*errors.defaultItem))
+                                                            : std::nullopt,
+                                         t(QStringLiteral("combos.slots.defaultHint")));
+    const ItemOption *chosen
+        = slot.defaultItemId.isEmpty() ? nullptr : m_options.item(slot.defaultItemId);
     if (chosen && chosen->sizes.size() >= 2) {
         std::vector<kit::DashOption> sizes{
             kit::dashOption(QString(), t(QStringLiteral("combos.slots.includedSize")))};
         for (const SizeOption &size : chosen->sizes)
             sizes.push_back(kit::dashOption(size.label, sizeName(t, size.label)));
-        auto *defaultSize = new kit::DashSelect(std::move(sizes),
-                                                t(QStringLiteral("combos.slots.defaultSize")));
+        auto *defaultSize
+            = new kit::DashSelect(std::move(sizes), t(QStringLiteral("combos.slots.defaultSize")));
         defaultSize->setObjectName(QStringLiteral("slot-default-size-") + key);
         defaultSize->setValue(slot.defaultSizeLabel);
         defaultSize->setSelectEnabled(m_enabled);
         defaultSize->setOnChanged([this, index](const QVariant &value) {
-            editSlot(index, [label = value.toString()](SlotDraft &s) { s.defaultSizeLabel = label; });
+            editSlot(index,
+                     [label = value.toString()](SlotDraft &s) { s.defaultSizeLabel = label; });
         });
         column->addWidget(new FieldGrid(
-            {defaultBox, new LabelledField(t(QStringLiteral("combos.slots.defaultSize")), defaultSize)}));
+            {defaultBox,
+             new LabelledField(t(QStringLiteral("combos.slots.defaultSize")), defaultSize)}));
     } else {
         column->addWidget(new FieldGrid({defaultBox}));
     }
@@ -473,9 +480,9 @@ QWidget *SlotsEditor::choiceRow(int slotIndex, int choiceIndex, const ChoiceErro
                       && !m_options.item(choice.menuItemId);
     const design::VeltoColors &colors = design::VeltoTheme::current().colors();
     row->setProperty("gone", gone);
-    row->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid %2; border-radius: 10px; }")
-                           .arg(row->objectName(),
-                                (gone ? colors.warning : colors.border).name(QColor::HexArgb)));
+    row->setStyleSheet(
+        QStringLiteral("QFrame#%1 { border: 1px solid %2; border-radius: 10px; }")
+            .arg(row->objectName(), (gone ? colors.warning : colors.border).name(QColor::HexArgb)));
     auto *column = new QVBoxLayout(row);
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(8);
@@ -487,8 +494,9 @@ QWidget *SlotsEditor::choiceRow(int slotIndex, int choiceIndex, const ChoiceErro
     target->setValue(choiceTargetName(choice.target));
     target->setControlEnabled(m_enabled);
     target->setOnChanged([edit](const QVariant &value) {
-        const ChoiceTarget to = value.toString() == QLatin1String("category") ? ChoiceTarget::Category
-                                                                             : ChoiceTarget::Item;
+        const ChoiceTarget to = value.toString() == QLatin1String("category")
+                                    ? ChoiceTarget::Category
+                                    : ChoiceTarget::Item;
         edit([to](ChoiceDraft &c) {
             if (c.target == to)
                 return;
@@ -514,7 +522,8 @@ QWidget *SlotsEditor::choiceRow(int slotIndex, int choiceIndex, const ChoiceErro
             const QString cheapest = item.sizes.isEmpty()
                                          ? format.fmtMoney(std::nullopt)
                                          : format.fmtMoney(double(item.sizes.front().price));
-            option.detail = category.isEmpty() ? cheapest : category + QStringLiteral(" · ") + cheapest;
+            option.detail
+                = category.isEmpty() ? cheapest : category + QStringLiteral(" · ") + cheapest;
             option.keywords = category + QLatin1Char(' ') + cheapest;
             items.push_back(std::move(option));
         }
@@ -579,9 +588,8 @@ QWidget *SlotsEditor::choiceRow(int slotIndex, int choiceIndex, const ChoiceErro
     surcharge->setMono(true);
     surcharge->setLabel(t(QStringLiteral("combos.choice.surcharge")));
     surcharge->setInvalid(errors.surcharge.has_value());
-    surcharge->setOnChanged([edit](const QString &text) {
-        edit([text](ChoiceDraft &c) { c.surcharge = text; });
-    });
+    surcharge->setOnChanged(
+        [edit](const QString &text) { edit([text](ChoiceDraft &c) { c.surcharge = text; }); });
     auto *surchargeBox = new LabelledField(t(QStringLiteral("combos.choice.surcharge")), surcharge,
                                            std::nullopt, std::nullopt, true);
     surchargeBox->setFixedWidth(112);
@@ -609,8 +617,8 @@ QWidget *SlotsEditor::choiceRow(int slotIndex, int choiceIndex, const ChoiceErro
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(8);
     top->setArrange([grid, target, pickerBox, surchargeBox, remove](bool wide) {
-        for (QWidget *w : {static_cast<QWidget *>(target), pickerBox,
-                           static_cast<QWidget *>(surchargeBox)})
+        for (QWidget *w :
+             {static_cast<QWidget *>(target), pickerBox, static_cast<QWidget *>(surchargeBox)})
             grid->removeWidget(w);
         if (remove)
             grid->removeWidget(remove);
@@ -691,19 +699,20 @@ QWidget *SlotsEditor::choiceRow(int slotIndex, int choiceIndex, const ChoiceErro
                     amount.args["amount"]
                         = format.fmtMoney(double(std::max<qint64>(0, *price - *basePrice)), bare)
                               .toStdString();
-                    extra->setPlaceholder(t(QStringLiteral("combos.choice.differenceAmount"), amount));
+                    extra->setPlaceholder(
+                        t(QStringLiteral("combos.choice.differenceAmount"), amount));
                 } else {
                     extra->setPlaceholder(t(QStringLiteral("combos.choice.difference")));
                 }
                 state::TranslateOptions sizeArg;
                 sizeArg.args["size"] = sizeName(t, label).toStdString();
                 extra->setLabel(t(QStringLiteral("combos.choice.sizeExtra"), sizeArg));
-                const auto flag = [extra, label, bad = errors.badSizes.contains(label)](
-                                      const QString &text) {
-                    const bool invalid = bad || moneyIn(text).isInvalid();
-                    extra->setInvalid(invalid);
-                    markInvalid(extra, invalid);
-                };
+                const auto flag
+                    = [extra, label, bad = errors.badSizes.contains(label)](const QString &text) {
+                          const bool invalid = bad || moneyIn(text).isInvalid();
+                          extra->setInvalid(invalid);
+                          markInvalid(extra, invalid);
+                      };
                 flag(typed);
                 extra->setOnChanged([edit, flag, label](const QString &text) {
                     flag(text);
@@ -726,8 +735,7 @@ QWidget *SlotsEditor::choiceRow(int slotIndex, int choiceIndex, const ChoiceErro
             sizesLayout->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
             if (wide)
                 includedBox->setFixedWidth(192);
-            else
-            {
+            else {
                 includedBox->setMinimumWidth(0);
                 includedBox->setMaximumWidth(QWIDGETSIZE_MAX);
             }

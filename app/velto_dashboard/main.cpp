@@ -13,10 +13,10 @@
 #include "mock/demo.h"
 #include "mock/server.h"
 #include "orders/area.h"
-#include "team/area.h"
 #include "shell/app.h"
 #include "shell/area.h"
 #include "shell/strings.h"
+#include "team/area.h"
 
 #include <QApplication>
 #include <QLabel>

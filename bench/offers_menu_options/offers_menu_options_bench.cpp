@@ -36,8 +36,8 @@ double medianOf(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-const char *const kWords[] = {"Latte", "Mocha", "Croissant", "Café", "Tea", "Juice", "Bagel",
-                              "Cookie", "Toast", "Wrap", "Salad", "Soup"};
+const char *const kWords[] = {"Latte", "Mocha",  "Croissant", "Café", "Tea",   "Juice",
+                              "Bagel", "Cookie", "Toast",     "Wrap", "Salad", "Soup"};
 
 QByteArray answerBody()
 {
@@ -46,7 +46,8 @@ QByteArray answerBody()
         if (i)
             out += ',';
         const std::string id = "item-" + std::to_string(i);
-        const std::string name = std::string(kWords[(i * 7) % 12]) + " " + std::to_string(i * 7919 % 2000);
+        const std::string name
+            = std::string(kWords[(i * 7) % 12]) + " " + std::to_string(i * 7919 % 2000);
         out += R"({"id":")" + id + R"(","org_id":"o1","name":")" + name
                + R"(","name_translations":{"ar":"صنف )" + std::to_string(i)
                + R"("},"description":null,"description_translations":{},"base_price":4000,
@@ -108,17 +109,20 @@ void BM_BareDecodeAndSort(benchmark::State &state)
             const boost::json::object &object = entry.as_object();
             PlainItem item;
             item.id = textOf(object.at("id"));
-            const boost::json::value *arabic = object.at("name_translations").as_object().if_contains("ar");
+            const boost::json::value *arabic
+                = object.at("name_translations").as_object().if_contains("ar");
             item.name = arabic ? textOf(*arabic) : textOf(object.at("name"));
             item.categoryId = textOf(object.at("category_id"));
             item.isActive = object.at("is_active").as_bool();
             for (const boost::json::value &size : object.at("sizes").as_array()) {
                 const boost::json::object &s = size.as_object();
                 if (s.at("is_active").as_bool())
-                    item.sizes.push_back({textOf(s.at("label")), s.at("price_override").to_number<qint64>()});
+                    item.sizes.push_back(
+                        {textOf(s.at("label")), s.at("price_override").to_number<qint64>()});
             }
-            std::stable_sort(item.sizes.begin(), item.sizes.end(),
-                             [](const PlainSize &a, const PlainSize &b) { return a.price < b.price; });
+            std::stable_sort(
+                item.sizes.begin(), item.sizes.end(),
+                [](const PlainSize &a, const PlainSize &b) { return a.price < b.price; });
             item.key = state::foldName(item.name);
             items.push_back(std::move(item));
         }

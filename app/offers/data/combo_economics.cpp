@@ -57,8 +57,8 @@ std::optional<QString> namedBy(const json::object &vars, const char *key,
     const json::value *value = vars.if_contains(key);
     if (!value || !value->is_string() || value->as_string().empty() || !lookup)
         return std::nullopt;
-    const std::optional<QString> name = lookup(QString::fromUtf8(value->as_string().data(),
-                                                                 qsizetype(value->as_string().size())));
+    const std::optional<QString> name = lookup(
+        QString::fromUtf8(value->as_string().data(), qsizetype(value->as_string().size())));
     if (!name || name->isEmpty())
         return std::nullopt;
     return name;

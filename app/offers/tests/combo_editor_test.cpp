@@ -15,8 +15,8 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
-#include "kit/overlays.h"
 #include "kit/fields.h"
+#include "kit/overlays.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 #include "state/memory/list_memory.h"
@@ -64,12 +64,13 @@ std::string sizeJson(const std::string &item, const std::string &label, int pric
            + "}";
 }
 
-const std::string kItems = "[" + itemJson("i1", "Burger", "c1",
-                                          sizeJson("i1", "Regular", 5000) + ","
-                                              + sizeJson("i1", "Large", 6500) + ","
-                                              + sizeJson("i1", "Small", 4000))
-                           + "," + itemJson("i2", "Fries", "c1", "") + ","
-                           + itemJson("i3", "Old soup", "c1", "", false) + "]";
+const std::string kItems
+    = "["
+      + itemJson("i1", "Burger", "c1",
+                 sizeJson("i1", "Regular", 5000) + "," + sizeJson("i1", "Large", 6500) + ","
+                     + sizeJson("i1", "Small", 4000))
+      + "," + itemJson("i2", "Fries", "c1", "") + "," + itemJson("i3", "Old soup", "c1", "", false)
+      + "]";
 
 const std::string kEconomics = R"({"branch_id":null,"cost_default":3000,"cost_max":3000,
  "list_default":9000,"list_max":9000,"list_min":9000,"margin_default":"0.1","margin_worst":"0.3",
@@ -102,8 +103,8 @@ struct EditorHarness : pages::testing::AreaFixture
 
     explicit EditorHarness(QString comboId, QList<QString> caps = kEditor)
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("catalog_offers")))
-        , navigator(std::make_shared<pages::testing::FakeNavigator>(
-              QStringLiteral("/menu/combos/") + comboId))
+        , navigator(std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/menu/combos/")
+                                                                    + comboId))
         , id(std::move(comboId))
     {
         capabilities = std::move(caps);
@@ -317,8 +318,8 @@ TEST(ComboSaveErrorTextTest, TheRefusedSlotIsNamedByTheDraft)
     draft.slots_[0].name = QStringLiteral("Main");
     draft.slots_.push_back(SlotDraft::empty());
     const auto refusal = [](std::optional<boost::json::object> details) {
-        return std::make_exception_ptr(api::ApiException(
-            422, QStringLiteral("COMBO_SLOT_INVALID"), QStringLiteral("service says"), details));
+        return std::make_exception_ptr(api::ApiException(422, QStringLiteral("COMBO_SLOT_INVALID"),
+                                                         QStringLiteral("service says"), details));
     };
     const auto named = [&t](const QString &slot) {
         state::TranslateOptions options;
@@ -452,7 +453,8 @@ TEST(ComboPriceCheckTest, TheFiguresTakeTheirTonesAndTheWarningsTheirNames)
     EXPECT_NE(value("marginWorst")->palette().color(QPalette::WindowText), c.warning);
     EXPECT_FALSE(editor->priceCheck()->findChild<QLabel *>(QStringLiteral("econ-second-list")));
     EXPECT_FALSE(editor->priceCheck()->findChild<QLabel *>(QStringLiteral("econ-second-cost")));
-    const auto warnings = editor->priceCheck()->findChildren<QWidget *>(QStringLiteral("econ-warning"));
+    const auto warnings
+        = editor->priceCheck()->findChildren<QWidget *>(QStringLiteral("econ-warning"));
     ASSERT_EQ(warnings.size(), 2);
 
     const state::Translator t = h.container->read(state::tProvider);
@@ -481,7 +483,8 @@ TEST(ComboPriceCheckTest, TheFiguresTakeTheirTonesAndTheWarningsTheirNames)
          t(QStringLiteral("combos.warnings.SLOT_EMPTY_NOW"), aSlot)},
         {{QStringLiteral("WHO_KNOWS"), std::nullopt},
          t(QStringLiteral("combos.warnings.unknown"), code)},
-        {{QStringLiteral("NO_SAVING"), std::nullopt}, t(QStringLiteral("combos.warnings.NO_SAVING"))},
+        {{QStringLiteral("NO_SAVING"), std::nullopt},
+         t(QStringLiteral("combos.warnings.NO_SAVING"))},
     };
     for (const Case &c : cases)
         EXPECT_EQ(comboWarningText(t, format, c.warning, none, named), c.expected)
@@ -510,10 +513,17 @@ TEST(SlotsEditorTest, MovesRemovalsAndTitlesFollowTheList)
     ASSERT_TRUE(title);
     state::TranslateOptions two;
     two.args["n"] = 2;
-    EXPECT_EQ(title->text(), h.container->read(state::tProvider)(QStringLiteral("combos.slots.slotN"), two));
-    EXPECT_TRUE(slotsEditor->findChild<QLabel *>(QStringLiteral("slot-optional-") + draft.slots_[2].key));
-    EXPECT_FALSE(slotsEditor->findChild<kit::DashButton *>(QStringLiteral("slot-up-") + draft.slots_[0].key)->isEnabled());
-    EXPECT_FALSE(slotsEditor->findChild<kit::DashButton *>(QStringLiteral("slot-down-") + draft.slots_[2].key)->isEnabled());
+    EXPECT_EQ(title->text(),
+              h.container->read(state::tProvider)(QStringLiteral("combos.slots.slotN"), two));
+    EXPECT_TRUE(
+        slotsEditor->findChild<QLabel *>(QStringLiteral("slot-optional-") + draft.slots_[2].key));
+    EXPECT_FALSE(
+        slotsEditor->findChild<kit::DashButton *>(QStringLiteral("slot-up-") + draft.slots_[0].key)
+            ->isEnabled());
+    EXPECT_FALSE(
+        slotsEditor
+            ->findChild<kit::DashButton *>(QStringLiteral("slot-down-") + draft.slots_[2].key)
+            ->isEnabled());
 
     slotsEditor->findChild<kit::DashButton *>(QStringLiteral("slot-up-") + second)->activate();
     settle();
@@ -523,7 +533,9 @@ TEST(SlotsEditorTest, MovesRemovalsAndTitlesFollowTheList)
 
     for (int i = 0; i < 3; ++i) {
         const QString key = editor->draft().slots_[0].key;
-        editor->slotsEditor()->findChild<kit::DashButton *>(QStringLiteral("slot-remove-") + key)->activate();
+        editor->slotsEditor()
+            ->findChild<kit::DashButton *>(QStringLiteral("slot-remove-") + key)
+            ->activate();
         settle();
     }
     EXPECT_TRUE(editor->draft().slots_.isEmpty());
