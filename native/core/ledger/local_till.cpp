@@ -30,9 +30,7 @@ CoreResult<void> local_till_steps(LedgerDb &db, const TillRecord &record,
     return ledger_replay_pending_ops(db, "till", record.id);
 }
 
-} // namespace
-
-CoreResult<std::vector<std::string>> ledger_store_local_till(Store &store, const TillRecord &record)
+CoreResult<void> local_till_store(Store &store, const TillRecord &record)
 {
     const auto value = till_record_to_value(record);
     auto l = store.lock();
@@ -56,7 +54,17 @@ CoreResult<std::vector<std::string>> ledger_store_local_till(Store &store, const
         rollback();
         return tl::unexpected(core_error_from_db(e));
     }
-    return std::vector<std::string>{"tills"};
+    return {};
+}
+
+} // namespace
+
+CoreResult<void> ledger_store_local_till(Store &store, const TillRecord &record)
+{
+    if (auto stored = local_till_store(store, record); !stored)
+        return stored;
+    publish_topic_change(store, "tills");
+    return {};
 }
 
 std::string till_close_result_key(const std::string &till_id)

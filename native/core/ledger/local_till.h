@@ -12,11 +12,10 @@
 
 namespace velto::core {
 
-// Stores the record and answers the change topics to announce ({"tills"}) once the caller has
-// them: the transaction has committed and the lock is released by then. On failure nothing
-// stays and there is nothing to announce.
-[[nodiscard]] CoreResult<std::vector<std::string>>
-ledger_store_local_till(Store &store, const TillRecord &record);
+// Stores the record in one transaction and, once it committed and the lock is released,
+// announces the topic "tills" to the store's listeners. On failure nothing stays and nothing
+// is announced.
+[[nodiscard]] CoreResult<void> ledger_store_local_till(Store &store, const TillRecord &record);
 
 // The key-value key holding the service's answer to closing the till: "till:close_result:<id>".
 [[nodiscard]] std::string till_close_result_key(const std::string &till_id);

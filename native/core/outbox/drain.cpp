@@ -1,5 +1,6 @@
 #include "core/outbox/drain.h"
 
+#include "core/facade/ops.h"
 #include "core/ledger/cash_methods.h"
 #include "core/ledger/fold.h"
 #include "core/ledger/local_till.h"
@@ -89,16 +90,14 @@ std::string OutboxHost::refusal_text(const OutboxRow &, uint16_t, const std::vec
     return outcome_text;
 }
 
-CoreResult<void> OutboxHost::fold_acknowledgement(SQLite::Database &db, const OutboxRow &row,
-                                                  const std::optional<json::value> &answer)
+CoreResult<std::vector<std::string>>
+OutboxHost::fold_acknowledgement(SQLite::Database &db, const OutboxRow &row,
+                                 const std::optional<json::value> &answer)
 {
     // The service's version of what the command touched shows at once, not at the next pull.
     LedgerDb ledger(db);
     const auto methods = ledger_cash_method_table(ledger);
-    auto topics = ledger_fold_replay_outcomes(ledger, row, answer, methods);
-    if (!topics)
-        return tl::unexpected(topics.error());
-    return {};
+    return ledger_fold_replay_outcomes(ledger, row, answer, methods);
 }
 
 base::Task<CoreResult<json::value>> OutboxHost::send_attendance(const OutboxRow &)
@@ -309,6 +308,7 @@ CoreResult<void> OutboxDrain::acknowledge(const OutboxRow &row, const Replayed &
 {
     host_.note_online(true);
     Store &store = host_.store();
+    std::vector<std::string> topics;
     {
         // One commit per acknowledged row: the status, the id the service gave, what the answer
         // carries for other readers and the ledger's change stand or fall together.
@@ -354,6 +354,8 @@ CoreResult<void> OutboxDrain::acknowledge(const OutboxRow &row, const Replayed &
             drain_kv_put(l, key, value);
         if (auto folded = host_.fold_acknowledgement(db, row, replayed.answer); !folded)
             return fail(folded.error());
+        else
+            topics = std::move(*folded);
         if (row.entity_type && replayed.sync_seq) {
             std::optional<std::string> entity;
             try {
@@ -383,6 +385,8 @@ CoreResult<void> OutboxDrain::acknowledge(const OutboxRow &row, const Replayed &
             return fail(core_error_from_db(e));
         }
     }
+    // Announced once the acknowledgement committed and the store is free for the listeners.
+    publish_topic_changes(store, std::move(topics));
     if (replayed.note)
         host_.log("warn", *replayed.note);
     return {};
@@ -431,6 +435,11 @@ CoreResult<OutboxDrain::Next> OutboxDrain::apply_outcome(const OutboxRow &row, R
         else
             marked = store_outbox_mark_dead(store, row.seq, last_error);
         host_.log("error", row.op_type + (forbidden ? " refused: " : " rejected: ") + text);
+        if (marked) {
+            // A refused command no longer shapes what its entity shows.
+            const auto touched = outbox_op_topics(row.op_type);
+            publish_topic_changes(store, {touched.begin(), touched.end()});
+        }
         return checked(std::move(marked), Next::go_on);
     }
     case C::auth:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/error.h"
+#include "core/store/changes.h"
 #include "core/store/checkpointer.h"
 
 #include <SQLiteCpp/Database.h>
@@ -103,6 +104,8 @@ public:
     // The background checkpointer of a file store; null in memory, read-only, or when its
     // connection could not be opened (SQLite's automatic checkpoints then run on commit).
     [[nodiscard]] StoreCheckpointer *checkpointer() { return checkpointer_.get(); }
+    // The topics committed changes touched, told to whoever listens (changes.h).
+    [[nodiscard]] StoreChanges &changes() { return changes_; }
 
 private:
     static void store_start_checkpointer(Store &store, const std::string &path, const char *vfs);
@@ -118,6 +121,7 @@ private:
     std::list<std::pair<std::string, std::unique_ptr<SQLite::Statement>>> statements_;
     bool future_schema_ = false;
     std::string path_; // set once by open
+    StoreChanges changes_;
     // Stopped before the connection closes. Set once by open.
     std::unique_ptr<StoreCheckpointer> checkpointer_;
 };

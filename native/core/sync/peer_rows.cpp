@@ -55,24 +55,29 @@ CoreResult<uint32_t> lan_prune_peer_rows(LedgerDb &db, const std::string &branch
 CoreResult<uint32_t> lan_prune_peer_rows_tx(Store &store, const std::string &branch_id,
                                             int64_t watermark)
 {
-    auto l = store.lock();
-    try {
-        l.db().exec("BEGIN");
-    } catch (const std::exception &e) {
-        return tl::unexpected(CoreError::db(e.what()));
-    }
-    LedgerDb db(l);
-    auto removed = lan_prune_peer_rows(db, branch_id, watermark);
-    if (removed) {
+    CoreResult<uint32_t> removed = 0;
+    {
+        auto l = store.lock();
         try {
-            l.db().exec("COMMIT");
-            return removed;
+            l.db().exec("BEGIN");
         } catch (const std::exception &e) {
-            removed = tl::unexpected(CoreError::db(e.what()));
+            return tl::unexpected(CoreError::db(e.what()));
         }
+        LedgerDb db(l);
+        removed = lan_prune_peer_rows(db, branch_id, watermark);
+        if (removed) {
+            try {
+                l.db().exec("COMMIT");
+            } catch (const std::exception &e) {
+                removed = tl::unexpected(CoreError::db(e.what()));
+            }
+        }
+        if (!removed && !sqlite3_get_autocommit(l.db().getHandle()))
+            (void)l.db().tryExec("ROLLBACK");
     }
-    if (!sqlite3_get_autocommit(l.db().getHandle()))
-        (void)l.db().tryExec("ROLLBACK");
+    // Which rows went is not tracked by topic: everything may have changed.
+    if (removed && *removed > 0)
+        publish_topic_change(store, "*");
     return removed;
 }
 

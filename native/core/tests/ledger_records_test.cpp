@@ -102,9 +102,14 @@ protected:
 
 TEST_F(LocalTill, ANewTillIsAServerCopyWithAllItsMembers)
 {
-    auto topics = ledger_store_local_till(*store_, record());
-    ASSERT_TRUE(topics);
-    EXPECT_EQ(*topics, std::vector<std::string>{"tills"});
+    std::vector<std::vector<std::string>> heard;
+    auto listening = store_->changes().listen([&](const std::vector<std::string> &topics) {
+        heard.push_back(topics);
+        // Announced after the commit, with the store free for the listener.
+        EXPECT_EQ(sql_int(*store_, "SELECT COUNT(*) FROM ledger_tills"), 1);
+    });
+    ASSERT_TRUE(ledger_store_local_till(*store_, record()));
+    EXPECT_EQ(heard, std::vector<std::vector<std::string>>{{"tills"}});
     EXPECT_EQ(text("SELECT origin || '/' || srv_seq || '/' || acked || '/' || opening_cash || '/' "
                    "|| (srv_raw IS NULL) FROM ledger_tills"),
               "server/0/0/500/1");
@@ -152,8 +157,11 @@ TEST_F(LocalTill, AFailedWriteLeavesNoRow)
 {
     sql_exec(*store_, "CREATE TRIGGER no_tills BEFORE INSERT ON ledger_tills BEGIN "
                       "SELECT RAISE(ABORT, 'disk says no'); END");
+    int heard = 0;
+    auto listening = store_->changes().listen([&](const std::vector<std::string> &) { ++heard; });
     auto stored = ledger_store_local_till(*store_, record());
     ASSERT_FALSE(stored);
+    EXPECT_EQ(heard, 0);
     EXPECT_EQ(stored.error().display(), "internal: db: disk says no");
     EXPECT_EQ(sql_int(*store_, "SELECT COUNT(*) FROM ledger_tills"), 0);
     // The connection is out of the transaction and usable.

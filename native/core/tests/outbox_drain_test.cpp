@@ -412,8 +412,9 @@ TEST_F(DrainFixture, TheServicesAnswerIsFoldedIntoTheLedgerWithTheAcknowledgemen
 // The test host with a ledger fold of the test's own.
 struct FoldingHost final : OutboxHost
 {
-    using Fold = std::function<CoreResult<void>(SQLite::Database &, const OutboxRow &,
-                                                const std::optional<json::value> &)>;
+    using Topics = std::vector<std::string>;
+    using Fold = std::function<CoreResult<Topics>(SQLite::Database &, const OutboxRow &,
+                                                  const std::optional<json::value> &)>;
     TestOutboxHost &inner;
     Fold fold;
     FoldingHost(TestOutboxHost &h, Fold f)
@@ -434,19 +435,67 @@ struct FoldingHost final : OutboxHost
     void log(const std::string &, const std::string &) override {}
     void schedule_drain() override {}
     void schedule_drain_after(std::chrono::milliseconds) override {}
-    CoreResult<void> fold_acknowledgement(SQLite::Database &db, const OutboxRow &row,
-                                          const std::optional<json::value> &answer) override
+    CoreResult<Topics> fold_acknowledgement(SQLite::Database &db, const OutboxRow &row,
+                                            const std::optional<json::value> &answer) override
     {
         return fold(db, row, answer);
     }
 };
+
+// The fold's change topics never reached anyone: the app went on showing the device's guess of
+// a sale the service had answered until something else changed. They are announced once the
+// acknowledgement committed, with the store free for the listener; a refused command announces
+// its own topics, and a failed fold announces nothing.
+TEST_F(DrainFixture, SettledCommandsAnnounceTheirTopicsAfterTheCommit)
+{
+    std::vector<std::vector<std::string>> heard;
+    std::vector<std::string> statuses;
+    auto listening = store->changes().listen([&](const std::vector<std::string> &topics) {
+        heard.push_back(topics);
+        // Under the store lock this would deadlock; the row must read as committed.
+        statuses.push_back(status_of("a"));
+    });
+    auto o = order_op("a");
+    o.entity_type = "order";
+    o.entity_id = "o1";
+    queue(o);
+    server.answer([](auto &, httplib::Response &a) {
+        a.set_content(R"({"id":"srv-1","status":"complete"})", "application/json");
+    });
+    pass();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], (std::vector<std::string>{"orders", "outbox", "tills"}));
+    EXPECT_EQ(statuses, std::vector<std::string>{"acked"});
+
+    heard.clear();
+    queue(op_of("refused", "cash_movement", R"({"request":{"client_ref":"c1"}})"));
+    server.answer([](auto &, auto &a) { answer_status(a, 422, R"({"message":"bad amount"})"); });
+    pass();
+    EXPECT_EQ(status_of("refused"), "dead");
+    EXPECT_EQ(heard,
+              (std::vector<std::vector<std::string>>{{"cash_movements", "outbox", "tills"}}));
+
+    heard.clear();
+    FoldingHost failing{host,
+                        [](SQLite::Database &, const OutboxRow &,
+                           const std::optional<json::value> &) -> CoreResult<FoldingHost::Topics> {
+                            return tl::unexpected(CoreError::db("disk I/O error"));
+                        }};
+    OutboxDrain failing_drain{failing};
+    queue(order_op("b"));
+    server.answer([](auto &, httplib::Response &a) {
+        a.set_content(R"({"id":"srv-2"})", "application/json");
+    });
+    EXPECT_FALSE(run(failing_drain.drain()));
+    EXPECT_TRUE(heard.empty());
+}
 
 // A failing ledger fold rolls the acknowledgement back: the row is not acked without it.
 TEST_F(DrainFixture, AFailedFoldLeavesTheRowUnacknowledged)
 {
     FoldingHost failing{host,
                         [](SQLite::Database &db, const OutboxRow &,
-                           const std::optional<json::value> &) -> CoreResult<void> {
+                           const std::optional<json::value> &) -> CoreResult<FoldingHost::Topics> {
                             db.exec("INSERT INTO kv VALUES ('folded', '1', 'x')");
                             return tl::unexpected(CoreError::db("disk I/O error"));
                         }};
@@ -549,7 +598,7 @@ TEST_F(DrainFixture, ARequestReadingTheAcknowledgementWaitsForItsCommit)
                         "payment_method, created_at, raw, origin, local_updated_at) VALUES ('"
                         + *row.entity_id + "', '" + std::string(answer->at("id").get_string())
                         + "', 'b', 't', 'complete', 'cash', 'x', '{}', 'local', 0)");
-            return CoreResult<void>{};
+            return CoreResult<FoldingHost::Topics>{};
         }};
     OutboxDrain folding_drain{folding};
     auto created = order_op("o1");
@@ -576,8 +625,9 @@ TEST_F(DrainFixture, AFailedAcknowledgementLeavesTheRowSentAheadToBeSentAgain)
     FoldingHost folding{
         host, [&](SQLite::Database &, const OutboxRow &row, const std::optional<json::value> &) {
             if (fail && row.id == "a")
-                return CoreResult<void>(tl::unexpected(CoreError::db("disk I/O error")));
-            return CoreResult<void>{};
+                return CoreResult<FoldingHost::Topics>(
+                    tl::unexpected(CoreError::db("disk I/O error")));
+            return CoreResult<FoldingHost::Topics>{};
         }};
     OutboxDrain folding_drain{folding};
     queue(order_op("a"));

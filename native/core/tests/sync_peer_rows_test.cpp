@@ -58,6 +58,9 @@ protected:
 
 TEST_F(PeerRows, PassedPeerRowsGoAndEverythingElseStays)
 {
+    std::vector<std::vector<std::string>> heard;
+    auto listening = store_->changes().listen(
+        [&](const std::vector<std::string> &topics) { heard.push_back(topics); });
     auto pruned = lan_prune_peer_rows_tx(*store_, "b-1", 10);
     ASSERT_TRUE(pruned) << pruned.error().display();
     EXPECT_EQ(*pruned, 4u);
@@ -65,6 +68,10 @@ TEST_F(PeerRows, PassedPeerRowsGoAndEverythingElseStays)
                                 "ORDER BY id)"),
               "feed,p-high,p-other,p-queued");
     EXPECT_EQ(sql_text(*store_, "SELECT group_concat(okey, ',') FROM ledger_orders"), "o-high");
+    // Everything may have changed, told once; a prune that removes nothing tells nothing.
+    EXPECT_EQ(heard, std::vector<std::vector<std::string>>{{"*"}});
+    ASSERT_TRUE(lan_prune_peer_rows_tx(*store_, "b-1", 10));
+    EXPECT_EQ(heard.size(), 1u);
 }
 
 } // namespace
