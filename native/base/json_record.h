@@ -16,7 +16,8 @@
 // Presence: a member absent from the text keeps the default of a default-constructed record,
 // unless the field is Required ("missing field"). null is accepted only by std::optional
 // (absent and null both give none) and Presence<T> (absent, null and a value kept apart); a
-// non-optional member refuses null as an invalid type. Unknown members are skipped, after
+// non-optional member, and an optional one read through NonNull<T>, refuses null as an invalid
+// type. Unknown members are skipped, after
 // being checked for well-formedness. Pure functions; any thread.
 #pragma once
 
@@ -329,6 +330,26 @@ template<class T> struct Codec<std::optional<T>>
             out.reset();
             return;
         }
+        T value{};
+        Codec<T>::read(src, value);
+        out = std::move(value);
+    }
+    static void write(Writer &w, const std::optional<T> &v)
+    {
+        if (v)
+            Codec<T>::write(w, *v);
+        else
+            w.null();
+    }
+};
+
+// For a custom_field: an optional member that may be left out but is never null; a null is
+// refused as the value's invalid type.
+template<class T> struct NonNull
+{
+    static constexpr std::string_view expecting = Codec<T>::expecting;
+    template<class Src> static void read(Src &src, std::optional<T> &out)
+    {
         T value{};
         Codec<T>::read(src, value);
         out = std::move(value);
@@ -663,7 +684,8 @@ private:
             ended = true;
             if (any_required_from<I>(std::make_index_sequence<kCount>{}))
                 src.fail("invalid length " + std::to_string(count) + ", expected "
-                         + expecting_text() + " with " + std::to_string(kCount) + " elements");
+                         + expecting_text() + " with " + std::to_string(kCount)
+                         + (kCount == 1 ? " element" : " elements"));
             return;
         }
         using FieldType = std::remove_cvref_t<decltype(f)>;

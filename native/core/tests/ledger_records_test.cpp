@@ -534,6 +534,44 @@ TEST(OrderItemInputForm, StaffDrinkLinesAndItemsKeepTheirThreeStates)
         R"("slot_id":"67e55044-10b1-426f-9247-bb680e5fe0c8"}]},"notes":null,"quantity":1,"staff_drink":null}])");
     EXPECT_EQ(json::serialize(order_item_input_to_value({})), "[]");
 
+    // Null is taken exactly where the record allows it: the three-state members read it and
+    // write it back; the lists and a pick's or add-on's quantity are absent or a value.
+    const RecordCase items[] = {
+        {"every three-state member null",
+         R"({"quantity":1,"combo":null,"menu_item_id":null,"notes":null,"size_label":null,)"
+         R"("staff_drink":null,"unit_price":null})",
+         nullptr},
+        {"a pick's three-state members null",
+         R"({"quantity":1,"combo":{"picks":[{"menu_item_id":"67e55044-10b1-426f-9247-bb680e5fe0c8",)"
+         R"("slot_id":"67e55044-10b1-426f-9247-bb680e5fe0c8","notes":null,"share":null,)"
+         R"("size_label":null,"surcharge":null}]}})",
+         nullptr},
+        {"an add-on's price null",
+         R"({"quantity":1,"addons":[{"addon_item_id":"67e55044-10b1-426f-9247-bb680e5fe0c8",)"
+         R"("unit_price":null}]})",
+         nullptr},
+        {"null add-ons", R"({"quantity":1,"addons":null})",
+         "invalid type: null, expected a sequence"},
+        {"null optionals", R"({"quantity":1,"optional_field_ids":null})",
+         "invalid type: null, expected a sequence"},
+        {"a pick's null quantity",
+         R"({"quantity":1,"combo":{"picks":[{"menu_item_id":"67e55044-10b1-426f-9247-bb680e5fe0c8",)"
+         R"("slot_id":"67e55044-10b1-426f-9247-bb680e5fe0c8","quantity":null}]}})",
+         "invalid type: null"},
+        {"an add-on's null quantity",
+         R"({"quantity":1,"addons":[{"addon_item_id":"67e55044-10b1-426f-9247-bb680e5fe0c8",)"
+         R"("quantity":null}]})",
+         "invalid type: null"},
+        {"a null quantity", R"({"quantity":null})", "invalid type: null"},
+    };
+    expect_refusals(
+        items, [](const char *text) { return velto::base::json::read_text<OrderItemInput>(text); });
+    const auto nulls_read = velto::base::json::read_text<OrderItemInput>(items[0].text);
+    ASSERT_TRUE(nulls_read);
+    EXPECT_EQ(json::serialize(order_item_input_to_value({*nulls_read})),
+              R"([{"combo":null,"menu_item_id":null,"notes":null,"quantity":1,"size_label":null,)"
+              R"("staff_drink":null,"unit_price":null}])");
+
     // A member in other letter case is another member, and is skipped.
     const auto read = velto::base::json::read_text<OrderItemInput>(R"({"quantity":1,"Notes":"x"})");
     ASSERT_TRUE(read);
