@@ -96,47 +96,6 @@ template<> struct EnumNames<core::TillVerification>
     }};
 };
 
-// A UUID from any of its standard text forms; written hyphenated and lower case.
-struct ServiceUuid
-{
-    static constexpr std::string_view expecting = "a formatted UUID string";
-    template<class Src> static void read(Src &src, base::Uuid &out)
-    {
-        if (src.peek() != Kind::String)
-            src.invalid_type(expecting);
-        std::string scratch;
-        const std::string_view text = src.read_string(scratch);
-        auto parsed = base::Uuid::parse(text);
-        if (!parsed)
-            src.fail("UUID parsing failed: " + describe_string(text) + " is not a UUID");
-        out = *parsed;
-    }
-    static void write(Writer &w, const base::Uuid &v) { w.string(v.hyphenated()); }
-};
-
-struct OptServiceUuid
-{
-    static constexpr std::string_view expecting = ServiceUuid::expecting;
-    template<class Src> static void read(Src &src, std::optional<base::Uuid> &out)
-    {
-        if (src.peek() == Kind::Null) {
-            src.read_null();
-            out.reset();
-            return;
-        }
-        base::Uuid value;
-        ServiceUuid::read(src, value);
-        out = value;
-    }
-    static void write(Writer &w, const std::optional<base::Uuid> &v)
-    {
-        if (v)
-            ServiceUuid::write(w, *v);
-        else
-            w.null();
-    }
-};
-
 // An RFC 3339 date-time with its offset kept.
 struct ServiceDateTime
 {
@@ -183,10 +142,8 @@ template<> struct Record<core::ServiceTill>
     using T = core::ServiceTill;
     static constexpr std::string_view name = "Till";
     static constexpr auto fields = std::make_tuple(
-        custom_field<ServiceUuid>("id", &T::id, true),
-        custom_field<ServiceUuid>("branch_id", &T::branch_id, true),
-        field("branch_name", &T::branch_name),
-        custom_field<ServiceUuid>("teller_id", &T::teller_id, true),
+        required("id", &T::id), required("branch_id", &T::branch_id),
+        field("branch_name", &T::branch_name), required("teller_id", &T::teller_id),
         required("teller_name", &T::teller_name), required("status", &T::status),
         required("verification", &T::verification), required("opening_cash", &T::opening_cash),
         field("opening_cash_original", &T::opening_cash_original),
@@ -198,10 +155,10 @@ template<> struct Record<core::ServiceTill>
         custom_field<ServiceDateTime>("opened_at", &T::opened_at, true),
         custom_field<OptServiceDateTime>("closed_at", &T::closed_at),
         custom_field<OptServiceDateTime>("force_closed_at", &T::force_closed_at),
-        field("timezone", &T::timezone), custom_field<OptServiceUuid>("device_id", &T::device_id),
+        field("timezone", &T::timezone), field("device_id", &T::device_id),
         field("device_code", &T::device_code), field("device_label", &T::device_label),
         required("opened_while_another_open", &T::opened_while_another_open),
-        custom_field<OptServiceUuid>("other_till_id", &T::other_till_id),
+        field("other_till_id", &T::other_till_id),
         field("reconciliation_status", &T::reconciliation_status),
         required("disagreement_count", &T::disagreement_count),
         field("open_bills_at_close", &T::open_bills_at_close),

@@ -91,40 +91,20 @@ struct DecodedPull
 
 namespace velto::base::json {
 
-// A UUID in its text form; any other string is an invalid value.
-struct UuidText
-{
-    static constexpr std::string_view expecting = "a UUID string";
-    template<class Src> static void read(Src &src, base::Uuid &out)
-    {
-        std::string text;
-        Codec<std::string>::read(src, text);
-        auto parsed = base::Uuid::parse(text);
-        if (!parsed)
-            src.invalid_value(describe_string(text), expecting);
-        out = *parsed;
-    }
-    static void write(Writer &w, const base::Uuid &v)
-    {
-        Codec<std::string>::write(w, v.hyphenated());
-    }
-};
-
 template<> struct Record<core::PullChange>
 {
     using T = core::PullChange;
     static constexpr std::string_view name = "PullChange";
     static constexpr bool positional = false;
     static constexpr auto fields = std::make_tuple(
-        required("type", &T::type), custom_field<UuidText>("id", &T::id, true),
-        required("op", &T::op), required("seq", &T::seq), required("data", &T::data));
+        required("type", &T::type), required("id", &T::id), required("op", &T::op),
+        required("seq", &T::seq), required("data", &T::data));
 };
 
 template<> struct Record<core::TypeChecksum>
 {
     using T = core::TypeChecksum;
     static constexpr std::string_view name = "TypeChecksum";
-    static constexpr bool positional = false;
     static constexpr auto fields
         = std::make_tuple(required("checksum", &T::checksum), required("count", &T::count));
 };
@@ -143,7 +123,6 @@ template<> struct Record<core::LedgerWindow>
 {
     using T = core::LedgerWindow;
     static constexpr std::string_view name = "LedgerWindow";
-    static constexpr bool positional = false;
     static constexpr auto fields = std::make_tuple(required("from", &T::from));
 };
 

@@ -11,7 +11,8 @@ using namespace velto::core;
 
 namespace {
 
-const std::string kBase = R"("full":false,"has_more":false,"server_time":"2026-01-02T03:04:05+02:00")";
+const std::string kBase
+    = R"("full":false,"has_more":false,"server_time":"2026-01-02T03:04:05+02:00")";
 const std::string kId = "67e55044-10b1-426f-9247-bb680e5fe0c8";
 
 std::string answer(const std::string &members)
@@ -64,14 +65,16 @@ TEST(PullAnswer, MembersAndNestedRecordsAreRead)
 
 TEST(PullAnswer, RowsKeepTheirExactTextAndOrder)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         std::string data;
         std::optional<PullData> rows;
     } rows[] = {
         {"null data", R"("data":null)", std::nullopt},
         {"empty data", R"("data":{})", PullData{}},
-        {"rows of any kind, spacing kept", R"("data":{"menu":[ {"b": 2,  "a":1} ,7,"x",[1]],"floors":[]})",
+        {"rows of any kind, spacing kept",
+         R"("data":{"menu":[ {"b": 2,  "a":1} ,7,"x",[1]],"floors":[]})",
          PullData{{"menu", {R"({"b": 2,  "a":1})", "7", R"("x")", "[1]"}}, {"floors", {}}}},
         {"a repeated type keeps its last rows", R"("data":{"menu":[1],"menu":[2]})",
          PullData{{"menu", {"2"}}}},
@@ -93,10 +96,72 @@ TEST(PullAnswer, ARepeatedTopLevelMemberCountsOnceWithItsLastValue)
     EXPECT_TRUE(decoded->response.has_more);
 }
 
+// The ledger window and the checksums read in their keyed and positional forms, through the
+// one record layer; a change's id reads through the one UUID codec, in any standard text form.
+TEST(PullAnswer, WindowChecksumsAndChangeIdsReadAsTheirRecordsSay)
+{
+    const struct
+    {
+        const char *name;
+        std::string members;
+        const char *refusal; // none: reads
+    } rows[] = {
+        {"window with another key", R"("ledger_window":{"from":"x","to":5})", nullptr},
+        {"window as an array", R"("ledger_window":["x"])", nullptr},
+        {"null window", R"("ledger_window":null)", nullptr},
+        {"empty window", R"("ledger_window":{})", "missing field `from`"},
+        {"window from null", R"("ledger_window":{"from":null})", "invalid type: null"},
+        {"empty window array", R"("ledger_window":[])",
+         "invalid length 0, expected struct LedgerWindow with 1 element"},
+        {"window array too long", R"("ledger_window":["x","y"])", "trailing"},
+        {"window a number", R"("ledger_window":5)", "expected struct LedgerWindow"},
+        {"checksum as an array", R"("checksums":{"order":["ab",3]})", nullptr},
+        {"checksums an array", R"("checksums":[])", "expected a map"},
+        {"checksum without count", R"("checksums":{"order":{"checksum":"ab"}})",
+         "missing field `count`"},
+        {"checksum without checksum", R"("checksums":{"order":{"count":3}})",
+         "missing field `checksum`"},
+        {"checksum array of one", R"("checksums":{"order":["ab"]})",
+         "invalid length 1, expected struct TypeChecksum with 2 elements"},
+        {"count with a fraction", R"("checksums":{"order":{"checksum":"ab","count":1.0}})",
+         "invalid type"},
+        {"change id in braces, upper case",
+         R"("changes":[{"type":"t","id":"{67E55044-10B1-426F-9247-BB680E5FE0C8}","op":"x","seq":1,"data":null}])",
+         nullptr},
+        {"change id not a UUID", R"("changes":[{"type":"t","id":"42","op":"x","seq":1,"data":1}])",
+         "UUID parsing failed: "},
+        {"change id a number", R"("changes":[{"type":"t","id":42,"op":"x","seq":1,"data":1}])",
+         "expected a formatted UUID string"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto decoded = pull_response_from_json(answer(row.members));
+        if (!row.refusal) {
+            EXPECT_TRUE(decoded) << decoded.error().first;
+            continue;
+        }
+        ASSERT_FALSE(decoded);
+        EXPECT_NE(decoded.error().first.find(row.refusal), std::string::npos)
+            << decoded.error().first;
+    }
+    auto read = pull_response_from_json(answer(
+        R"("ledger_window":["x"],"checksums":{"order":["ab",3],"menu":{"checksum":"m","count":-1},)"
+        R"("order":{"count":4,"checksum":"cd","extra":[1,2]}},)"
+        R"("changes":[{"type":"t","id":"{67E55044-10B1-426F-9247-BB680E5FE0C8}","op":"x","seq":1,"data":null}])"));
+    ASSERT_TRUE(read) << read.error().first;
+    EXPECT_EQ(read->response.ledger_window, (LedgerWindow{"x"}));
+    // The same type twice keeps the second entry.
+    EXPECT_EQ(*read->response.checksums,
+              (std::map<std::string, TypeChecksum>{{"menu", {"m", -1}}, {"order", {"cd", 4}}}));
+    EXPECT_EQ(read->response.changes->at(0).id.hyphenated(), kId);
+}
+
 TEST(PullAnswer, MalformedAnswersFailWholeAndNameTheFault)
 {
-    const std::string change = R"({"type":"t","id":")" + kId + R"(","op":"upsert","seq":1,"data":1})";
-    const struct {
+    const std::string change
+        = R"({"type":"t","id":")" + kId + R"(","op":"upsert","seq":1,"data":1})";
+    const struct
+    {
         const char *name;
         std::string body;
         const char *names;
@@ -105,7 +170,8 @@ TEST(PullAnswer, MalformedAnswersFailWholeAndNameTheFault)
         {"an array", "[]", ""},
         {"trailing text", answer("") + "x", "trailing"},
         {"missing full", R"({"has_more":false,"server_time":"t"})", "missing field `full`"},
-        {"missing server_time", R"({"full":false,"has_more":false})", "missing field `server_time`"},
+        {"missing server_time", R"({"full":false,"has_more":false})",
+         "missing field `server_time`"},
         {"null required member", R"({"full":null,"has_more":false,"server_time":"t"})", "`full`"},
         {"boolean as a string", R"({"full":"true","has_more":false,"server_time":"t"})", "`full`"},
         {"next with a fraction", answer(R"("next":12.0)"), "`next`"},
@@ -114,18 +180,24 @@ TEST(PullAnswer, MalformedAnswersFailWholeAndNameTheFault)
         {"data of one type an object", answer(R"("data":{"menu":{}})"), ""},
         {"data an array", answer(R"("data":[])"), ""},
         {"change id not a UUID",
-         answer(R"("changes":[{"type":"t","id":"42","op":"upsert","seq":1,"data":1}])"), "`changes`"},
+         answer(R"("changes":[{"type":"t","id":"42","op":"upsert","seq":1,"data":1}])"),
+         "`changes`"},
         {"duplicate member in a change",
-         answer(R"("changes":[{"type":"t","type":"u","id":")" + kId + R"(","op":"x","seq":1,"data":1}])"),
+         answer(R"("changes":[{"type":"t","type":"u","id":")" + kId
+                + R"(","op":"x","seq":1,"data":1}])"),
          "duplicate field `type`"},
         {"missing member in a change",
-         answer(R"("changes":[{"type":"t","id":")" + kId + R"(","op":"x","seq":1}])"), "missing field `data`"},
-        {"duplicate member in a checksum", answer(R"("checksums":{"m":{"checksum":"a","count":1,"count":2}})"),
+         answer(R"("changes":[{"type":"t","id":")" + kId + R"(","op":"x","seq":1}])"),
+         "missing field `data`"},
+        {"duplicate member in a checksum",
+         answer(R"("checksums":{"m":{"checksum":"a","count":1,"count":2}})"),
          "duplicate field `count`"},
-        {"cursor missing a member", answer(R"("snapshot_cursor":{"after_seq":1,"horizon":2,"started_at":"s"})"),
+        {"cursor missing a member",
+         answer(R"("snapshot_cursor":{"after_seq":1,"horizon":2,"started_at":"s"})"),
          "missing field `window_from`"},
         {"cursor as an array", answer(R"("snapshot_cursor":[1,2,"s","w"])"), "`snapshot_cursor`"},
-        {"nesting past the limit", answer(R"("unknown":)" + std::string(200, '[') + std::string(200, ']')),
+        {"nesting past the limit",
+         answer(R"("unknown":)" + std::string(200, '[') + std::string(200, ']')),
          "recursion limit"},
     };
     for (const auto &row : rows) {
@@ -134,11 +206,12 @@ TEST(PullAnswer, MalformedAnswersFailWholeAndNameTheFault)
         ASSERT_FALSE(decoded);
         EXPECT_EQ(decoded.error().kind, CoreError::Kind::internal);
         EXPECT_EQ(decoded.error().first.rfind("decode: ", 0), 0u) << decoded.error().first;
-        EXPECT_NE(decoded.error().first.find(row.names), std::string::npos) << decoded.error().first;
+        EXPECT_NE(decoded.error().first.find(row.names), std::string::npos)
+            << decoded.error().first;
     }
     // A valid change next to the faulty one does not rescue the answer.
-    EXPECT_FALSE(pull_response_from_json(
-        answer(R"("changes":[)" + change + R"(,{"type":"t","id":"x","op":"a","seq":1,"data":1}])")));
+    EXPECT_FALSE(pull_response_from_json(answer(
+        R"("changes":[)" + change + R"(,{"type":"t","id":"x","op":"a","seq":1,"data":1}])")));
 }
 
 } // namespace
