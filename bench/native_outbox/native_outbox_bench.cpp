@@ -387,8 +387,10 @@ BENCHMARK(QueueAndDrainNextToBareLoop)->Unit(benchmark::kMillisecond)->Iteration
 class InstantHost final : public velto::core::OutboxHost
 {
 public:
-    explicit InstantHost(Store &store)
+    // With `one_id`, every sale is answered with the same id, as a faulty service might.
+    explicit InstantHost(Store &store, bool one_id = false)
         : store_(store)
+        , one_id_(one_id)
     {}
     Store &store() override { return store_; }
     std::string db_path() const override { return {}; }
@@ -398,7 +400,8 @@ public:
     {
         sent_bytes_ += json::serialize(item).size();
         // Each sale gets its own id, as the service gives it.
-        const std::string answer = R"({"id":"srv-)" + std::to_string(++answers_) + R"("})";
+        const std::string answer
+            = R"({"id":"srv-)" + std::to_string(one_id_ ? 0 : ++answers_) + R"("})";
         co_return velto::core::ReplaySendAnswer{{answer.begin(), answer.end()}, 7};
     }
     int64_t clock_skew_seconds() const override { return 0; }
@@ -410,6 +413,7 @@ public:
 
 private:
     Store &store_;
+    bool one_id_ = false;
     std::size_t sent_bytes_ = 0;
     int answers_ = 0;
 };
@@ -443,6 +447,43 @@ void QueueAndDrainStoreOnly(benchmark::State &state)
     state.counters["drain_us_per_row"] = median(drain_us);
 }
 BENCHMARK(QueueAndDrainStoreOnly)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// A service that answers every sale with the same id makes the ledger merge each sale into the
+// one before (the id names the entity). The drain's time per row must not grow with the number
+// of sales merged before: 2,000 sales drained with one id next to the same sales with ids of
+// their own. Microseconds per command.
+void DrainWithOneRepeatedIdNextToOwnIds(benchmark::State &state)
+{
+    constexpr int kSales = 2'000;
+    const auto folder = bench_folder();
+    velto::base::Runtime runtime;
+    std::vector<double> own_us, one_us;
+    for (auto _ : state) {
+        for (const bool one_id : {false, true}) {
+            for (const char *suffix : {"", "-wal", "-shm"})
+                std::filesystem::remove(folder / (std::string("bench.db") + suffix));
+            auto store = *Store::open((folder / "bench.db").string());
+            InstantHost host{*store, one_id};
+            velto::core::OutboxDrain drain{host};
+            for (int i = 0; i < kSales; ++i)
+                (void)velto::core::store_outbox_push(*store, bench_op(i));
+            const auto t0 = Clock::now();
+            (void)runtime.block_on(drain.drain());
+            const auto t1 = Clock::now();
+            if (velto::core::store_outbox_count_pending(*store).value_or(-1) != 0)
+                state.SkipWithError("rows left pending");
+            (one_id ? one_us : own_us)
+                .push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / kSales);
+        }
+    }
+    std::filesystem::remove_all(folder);
+    state.counters["own_ids_drain_us_per_row"] = median(own_us);
+    state.counters["one_id_drain_us_per_row"] = median(one_us);
+}
+BENCHMARK(DrainWithOneRepeatedIdNextToOwnIds)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 std::string bench_time(int64_t ms)
 {

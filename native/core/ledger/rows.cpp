@@ -438,8 +438,13 @@ CoreResult<std::string> ledger_adopt_server_key(LedgerDb &db, std::string_view t
             (void)marks.tryReset();
         }
         const std::string del = rows_sql(*table, "DELETE FROM ", " WHERE ", "=?1");
+        // Settled commands stay where they were: moving them made every merge cost every command
+        // the entity ever had, so a service repeating one id made each acknowledgement slower
+        // than the last. One acknowledged in the transaction under way (its synced_at not yet
+        // set) still follows its entity.
         const std::string move_ops
-            = "UPDATE outbox SET entity_id=?1 WHERE entity_type=?2 AND entity_id=?3";
+            = "UPDATE outbox SET entity_id=?1 WHERE entity_type=?2 AND entity_id=?3 AND "
+              "(status<>'acked' OR synced_at IS NULL)";
         auto run = [&](const std::string &sql, std::initializer_list<std::string> binds) {
             SQLite::Statement st(db.db(), sql);
             int i = 1;

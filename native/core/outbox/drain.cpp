@@ -325,12 +325,13 @@ CoreResult<void> OutboxDrain::acknowledge(const OutboxRow &row, const Replayed &
             return tl::unexpected(std::move(error));
         };
         try {
+            // synced_at stays unset until the fold is done: the ledger's key adoption moves the
+            // command being acknowledged with its entity, and leaves the settled ones.
             auto &acked = l.cached(
-                "UPDATE outbox SET status='acked', server_id=?2, synced_at=?3 WHERE seq=?1");
+                "UPDATE outbox SET status='acked', server_id=?2, synced_at=NULL WHERE seq=?1");
             acked.bind(1, row.seq);
             if (replayed.outcome.text)
                 acked.bind(2, *replayed.outcome.text);
-            acked.bind(3, now_ms());
             acked.exec();
             if (replayed.id_map_type && replayed.outcome.text) {
                 // Later commands of this entity are sent with the service's id: without it they
@@ -375,6 +376,14 @@ CoreResult<void> OutboxDrain::acknowledge(const OutboxRow &row, const Replayed &
                     !noted)
                     return fail(noted.error());
             }
+        }
+        try {
+            auto &synced = l.cached("UPDATE outbox SET synced_at=?2 WHERE seq=?1");
+            synced.bind(1, row.seq);
+            synced.bind(2, now_ms());
+            synced.exec();
+        } catch (const std::exception &e) {
+            return fail(core_error_from_db(e));
         }
         if (claim_next)
             if (auto claimed = claim_next(l); !claimed)

@@ -122,6 +122,26 @@ TEST_F(LedgerRows, ARowFoundOnlyByOtherKeysIsReKeyedWithItsLegs)
     EXPECT_EQ(l.db().execAndGet("SELECT entity_id FROM outbox WHERE id='op-t'").getString(), "C");
 }
 
+// Adoption moved every command that ever named the merged row, settled ones included: with a
+// service answering one id twice, each acknowledgement moved all the commands of the sales
+// merged before it, and draining slowed down with every sale. Commands still to send, refused
+// ones and the one being acknowledged (its synced_at not yet set) follow the entity; settled
+// ones stay.
+TEST_F(LedgerRows, AdoptionMovesOnlyTheCommandsThatAreNotSettled)
+{
+    write("order", "old", R"({"id":"S","idempotency_key":"old"})", WriteOrigin::Acked);
+    queue("pending", "void_order", "order", "old", "{}");
+    queue("dead", "attach_customer", "order", "old", "{}", "dead");
+    queue("settled", "create_order", "order", "old", "{}", "acked");
+    queue("acking", "create_order", "order", "old", "{}", "acked");
+    sql_exec(*store_, "UPDATE outbox SET synced_at=CASE id WHEN 'settled' THEN 5 END");
+    EXPECT_EQ(write("order", "new", R"({"id":"S","idempotency_key":"new"})", WriteOrigin::Acked),
+              "new");
+    EXPECT_EQ(text("SELECT group_concat(id || '=' || entity_id, ',') FROM (SELECT id, entity_id "
+                   "FROM outbox ORDER BY id)"),
+              "acking=new,dead=new,pending=new,settled=old");
+}
+
 TEST_F(LedgerRows, AdoptionWithoutOthersWritesNothing)
 {
     write("order", "L", R"({"id":"S1"})", WriteOrigin::Fetched);
