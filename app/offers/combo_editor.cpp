@@ -761,7 +761,6 @@ void ComboEditor::buildForm()
         barRow->setSpacing(10);
         m_status = new QLabel;
         m_status->setObjectName(QStringLiteral("combo-status"));
-        m_status->setAccessibleDescription(QStringLiteral("live"));
         barRow->addWidget(m_status, 1);
         m_discard = new kit::DashButton(t(QStringLiteral("combos.discard")));
         m_discard->setObjectName(QStringLiteral("combo-discard"));
@@ -922,7 +921,11 @@ void ComboEditor::refreshBar()
     if (!m_saveBar)
         return;
     const bool isDirty = dirty();
-    m_status->setText(statusText());
+    const QString status = statusText();
+    if (status != m_status->text()) {
+        m_status->setText(status);
+        announceLive(m_status);
+    }
     m_discard->setVisible(isDirty && !isNew());
     m_discard->setEnabled(!m_saving);
     m_save->setLoading(m_saving);

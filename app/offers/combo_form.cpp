@@ -7,6 +7,7 @@
 #include "design/tokens/typography.h"
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
@@ -108,6 +109,14 @@ void scrollToFirstInvalid(QWidget *root)
     }
 }
 
+void announceLive(QWidget *widget)
+{
+    if (!widget || !QAccessible::isActive())
+        return;
+    QAccessibleEvent event(widget, QAccessible::Alert);
+    QAccessible::updateAccessibility(&event);
+}
+
 QFrame *offersDivider()
 {
     auto *line = new QFrame;
@@ -169,11 +178,14 @@ LabelledField::LabelledField(const QString &label, QWidget *child,
 
 void LabelledField::setError(const std::optional<QString> &error)
 {
+    const bool fresh = error && (m_error->isHidden() || m_error->text() != *error);
     markInvalid(m_child, error.has_value());
     showOffersError(m_error, error);
     markInvalid(m_error, error.has_value());
     if (m_hint)
         m_hint->setVisible(!error);
+    if (fresh)
+        announceLive(m_error);
 }
 
 FieldGrid::FieldGrid(std::initializer_list<QWidget *> children, QWidget *parent)

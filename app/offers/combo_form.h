@@ -24,6 +24,9 @@ void markInvalid(QWidget *widget, bool invalid = true);
 // middle of its view; nothing when there is none.
 void scrollToFirstInvalid(QWidget *root);
 
+// Tells assistive technology that a live region's text changed.
+void announceLive(QWidget *widget);
+
 // A thin line in the divider colour.
 [[nodiscard]] QFrame *offersDivider();
 

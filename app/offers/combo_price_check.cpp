@@ -204,6 +204,8 @@ void ComboPriceCheck::apply()
     m_content = build();
     m_body->addWidget(m_content);
     m_content->show();
+    if (m_shown == Shown::Failed)
+        announceLive(m_content);
 }
 
 QWidget *ComboPriceCheck::figures(const api::ComboEconomics &e)

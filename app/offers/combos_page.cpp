@@ -133,7 +133,7 @@ CombosList::CombosList(platform::ProviderContainer &container,
     name.label = t(QStringLiteral("combos.col.name"));
     name.text = [](const api::ComboSummary &row) { return row.name; };
     name.flex = 5;
-    name.minWidth = 300;
+    name.minWidth = 220;
     name.phoneRole = kit::DashPhoneRole::Title;
     name.createCell = comboCell;
     name.bindCell
@@ -184,7 +184,7 @@ CombosList::CombosList(platform::ProviderContainer &container,
     category.label = t(QStringLiteral("combos.col.category"));
     category.text = [this](const api::ComboSummary &row) { return categoryName(row.categoryId); };
     category.flex = 2;
-    category.minWidth = 140;
+    category.minWidth = 120;
     category.createCell = comboCell;
     category.bindCell
         = [this](QWidget *cell, const api::ComboSummary &row, const kit::DashCellContext &context) {
@@ -208,7 +208,7 @@ CombosList::CombosList(platform::ProviderContainer &container,
     };
     price.numeric = true;
     price.flex = 2;
-    price.minWidth = 130;
+    price.minWidth = 110;
     price.createCell = comboCell;
     price.bindCell
         = [format](QWidget *cell, const api::ComboSummary &row, const kit::DashCellContext &) {
@@ -228,7 +228,7 @@ CombosList::CombosList(platform::ProviderContainer &container,
     slotColumn.text = [](const api::ComboSummary &row) { return QString::number(row.slotCount); };
     slotColumn.numeric = true;
     slotColumn.flex = 1;
-    slotColumn.minWidth = 80;
+    slotColumn.minWidth = 64;
     columns.push_back(slotColumn);
 
     pages::ListColumn<api::ComboSummary> margin;
@@ -239,13 +239,20 @@ CombosList::CombosList(platform::ProviderContainer &container,
     };
     margin.numeric = true;
     margin.flex = 3;
-    margin.minWidth = 180;
-    margin.createCell = comboCell;
+    margin.minWidth = 130;
+    // The warning pill stands over the rate rather than cut either.
+    margin.createCell = [](QWidget *parent) {
+        auto *cell = new QWidget(parent);
+        auto *layout = new QVBoxLayout(cell);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(2);
+        layout->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        return cell;
+    };
     margin.bindCell = [tr, format](QWidget *cell, const api::ComboSummary &row,
                                    const kit::DashCellContext &) {
         kit::dashClearCell(cell);
-        auto *layout = static_cast<QHBoxLayout *>(cell->layout());
-        layout->addStretch(1);
+        auto *layout = static_cast<QVBoxLayout *>(cell->layout());
         if (row.warningCount > 0) {
             state::TranslateOptions options;
             options.count = double(row.warningCount);
@@ -256,12 +263,14 @@ CombosList::CombosList(platform::ProviderContainer &container,
             pill->setObjectName(QStringLiteral("combo-warnings"));
             pill->setIcon(QStringLiteral("alert-triangle"));
             pill->setDense(true);
-            layout->addWidget(pill);
+            layout->addWidget(pill, 0, Qt::AlignTrailing);
         }
         auto *text
             = new design::VeltoClippedText(kit::dashFigure(comboMarginText(format(), row)), cell);
         text->setObjectName(QStringLiteral("combo-margin"));
-        layout->addWidget(text);
+        layout->addWidget(text, 0, Qt::AlignTrailing);
+        for (QWidget *child : cell->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            child->show();
     };
     columns.push_back(margin);
 
@@ -270,7 +279,7 @@ CombosList::CombosList(platform::ProviderContainer &container,
     status.label = t(QStringLiteral("combos.col.status"));
     status.text = [tr](const api::ComboSummary &row) { return comboStatusWord(tr(), row).text; };
     status.flex = 2;
-    status.minWidth = 170;
+    status.minWidth = 150;
     status.createCell = comboCell;
     status.bindCell
         = [tr](QWidget *cell, const api::ComboSummary &row, const kit::DashCellContext &) {
