@@ -1,6 +1,7 @@
 #include "mock/menu/catalog_seed.h"
 
 #include "mock/menu/catalog_data.h"
+#include "mock/recipe_seed.h"
 #include "mock/response.h"
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
@@ -27,253 +28,6 @@ namespace {
 
 constexpr qint64 kCreated = utcMillis(2026, 1, 10, 9);
 constexpr qint64 kUpdated = utcMillis(2026, 9, 1, 9);
-
-struct CategorySpec
-{
-    const char *slug, *name;
-    bool packaging;
-};
-
-constexpr std::array<CategorySpec, 9> kCategories{{
-    {"general", "General", false},
-    {"coffee_bean", "Coffee beans", false},
-    {"milk", "Milk", false},
-    {"dairy", "Dairy", false},
-    {"syrup", "Syrups & sauces", false},
-    {"tea", "Tea & botanicals", false},
-    {"fruit", "Fruit", false},
-    {"bakery", "Bakery stock", false},
-    {"packaging", "Packaging", true},
-}};
-
-struct IngredientSpec
-{
-    const char *key = nullptr, *name = nullptr, *category = nullptr, *unit = nullptr;
-    std::optional<double> cost;
-    bool active = true;
-};
-
-const std::array<IngredientSpec, 40> kIngredients{{
-    {"house_blend", "House espresso blend", "coffee_bean", "g", 95},
-    {"ethiopia", "Ethiopia Yirgacheffe", "coffee_bean", "g", 180},
-    {"turkish_coffee", "Turkish coffee with cardamom", "coffee_bean", "g", 90},
-    {"full_milk", "Full cream milk", "milk", "ml", 4.2},
-    {"skimmed_milk", "Skimmed milk", "milk", "ml", 4},
-    {"oat_milk", "Oat milk", "milk", "ml", 14},
-    {"almond_milk", "Almond milk", "milk", "ml", 16},
-    {"coconut_milk", "Coconut milk", "milk", "ml", 15},
-    {"lactose_free_milk", "Lactose-free milk", "milk", "ml", 6},
-    {"condensed_milk", "Condensed milk", "dairy", "g", 9},
-    {"whipped_cream", "Whipped cream", "dairy", "g", 12},
-    {"vanilla_syrup", "Vanilla syrup", "syrup", "ml", 8},
-    {"caramel_syrup", "Caramel syrup", "syrup", "ml", 8},
-    {"hazelnut_syrup", "Hazelnut syrup", "syrup", "ml", 8.5},
-    {"chocolate_sauce", "Chocolate sauce", "syrup", "g", 10},
-    {"pistachio_paste", "Pistachio paste", "syrup", "g", std::nullopt},
-    {"vanilla_powder", "Vanilla powder", "syrup", "g", 40, false},
-    {"matcha", "Matcha powder", "tea", "g", 250},
-    {"chai", "Chai concentrate", "tea", "ml", 10},
-    {"hibiscus", "Dried hibiscus", "tea", "g", 30},
-    {"green_tea", "Green tea leaves", "tea", "g", 60},
-    {"mint", "Fresh mint", "tea", "g", 20},
-    {"cocoa", "Cocoa powder", "general", "g", 30},
-    {"sugar", "Sugar", "general", "g", 3},
-    {"ice", "Ice", "general", "g", 0.2},
-    {"oranges", "Oranges", "fruit", "g", 3},
-    {"mangoes", "Mangoes", "fruit", "g", 6},
-    {"strawberries", "Strawberries", "fruit", "g", 8},
-    {"lemons", "Lemons", "fruit", "g", 4},
-    {"croissant_dough", "Butter croissant (frozen)", "bakery", "pcs", 1800},
-    {"pain_choc_dough", "Pain au chocolat (frozen)", "bakery", "pcs", 2200},
-    {"almond_cream", "Almond cream", "bakery", "g", 35},
-    {"cup_8oz", "8oz paper cup", "packaging", "pcs", 150},
-    {"cup_12oz", "12oz paper cup", "packaging", "pcs", 180},
-    {"cup_16oz", "16oz paper cup", "packaging", "pcs", 210},
-    {"hot_lid", "Hot cup lid", "packaging", "pcs", 60},
-    {"sleeve", "Cup sleeve", "packaging", "pcs", 50},
-    {"cup_16oz_clear", "16oz clear cup", "packaging", "pcs", 220},
-    {"dome_lid", "Dome lid", "packaging", "pcs", 90},
-    {"straw", "Paper straw", "packaging", "pcs", 40},
-}};
-
-struct Line
-{
-    const char *ingredient;
-    double quantity;
-};
-
-struct SizeRecipe
-{
-    const char *label;
-    std::vector<Line> lines;
-};
-
-struct ItemRecipe
-{
-    const char *item;
-    std::vector<SizeRecipe> sizes;
-};
-
-const std::vector<ItemRecipe> &recipes()
-{
-    static const std::vector<ItemRecipe> table{
-        {"cortado", {{"one_size", {{"full_milk", 60}}}}},
-        {"flatwhite", {{"one_size", {{"full_milk", 120}}}}},
-        {"cappuccino", {{"Regular", {{"full_milk", 150}}}, {"Large", {{"full_milk", 210}}}}},
-        {"latte", {{"Regular", {{"full_milk", 180}}}, {"Large", {{"full_milk", 240}}}}},
-        {"spanish",
-         {{"Regular", {{"full_milk", 160}, {"condensed_milk", 25}}},
-          {"Large", {{"full_milk", 220}, {"condensed_milk", 35}}}}},
-        {"mocha",
-         {{"Regular", {{"full_milk", 170}, {"chocolate_sauce", 25}}},
-          {"Large", {{"full_milk", 230}, {"chocolate_sauce", 35}}}}},
-        {"pistachio_latte",
-         {{"Regular", {{"full_milk", 170}, {"pistachio_paste", 15}}},
-          {"Large", {{"full_milk", 230}, {"pistachio_paste", 20}}}}},
-        {"v60", {{"one_size", {{"ethiopia", 20}}}}},
-        {"turkish",
-         {{"Single", {{"turkish_coffee", 8}, {"sugar", 5}}},
-          {"Double", {{"turkish_coffee", 16}, {"sugar", 10}}}}},
-        {"iced_americano", {{"Regular", {{"ice", 150}}}, {"Large", {{"ice", 200}}}}},
-        {"iced_latte",
-         {{"Regular", {{"full_milk", 200}, {"ice", 150}}},
-          {"Large", {{"full_milk", 260}, {"ice", 200}}}}},
-        {"iced_spanish",
-         {{"Regular", {{"full_milk", 180}, {"condensed_milk", 30}, {"ice", 150}}},
-          {"Large", {{"full_milk", 240}, {"condensed_milk", 40}, {"ice", 200}}}}},
-        {"iced_mocha",
-         {{"Regular", {{"full_milk", 180}, {"chocolate_sauce", 30}, {"ice", 150}}},
-          {"Large", {{"full_milk", 240}, {"chocolate_sauce", 40}, {"ice", 200}}}}},
-        {"cold_brew", {{"Regular", {{"ethiopia", 30}}}, {"Large", {{"ethiopia", 40}}}}},
-        {"frappe",
-         {{"Regular", {{"full_milk", 150}, {"caramel_syrup", 20}, {"ice", 200}}},
-          {"Large", {{"full_milk", 200}, {"caramel_syrup", 30}, {"ice", 260}}}}},
-        {"iced_matcha",
-         {{"Regular", {{"matcha", 4}, {"full_milk", 220}}},
-          {"Large", {{"matcha", 6}, {"full_milk", 280}}}}},
-        {"matcha",
-         {{"Regular", {{"matcha", 4}, {"full_milk", 200}}},
-          {"Large", {{"matcha", 6}, {"full_milk", 260}}}}},
-        {"chai",
-         {{"Regular", {{"chai", 60}, {"full_milk", 160}}},
-          {"Large", {{"chai", 80}, {"full_milk", 220}}}}},
-        {"hot_choc", {{"one_size", {{"cocoa", 25}, {"full_milk", 220}, {"sugar", 10}}}}},
-        {"mint_lemonade",
-         {{"one_size", {{"lemons", 120}, {"mint", 5}, {"sugar", 25}, {"ice", 150}}}}},
-        {"hibiscus", {{"one_size", {{"hibiscus", 10}, {"sugar", 15}}}}},
-        {"green_tea", {{"one_size", {{"green_tea", 3}, {"cup_8oz", 1}}}}},
-        {"orange", {{"one_size", {{"oranges", 450}}}}},
-        {"mango", {{"one_size", {{"mangoes", 300}, {"sugar", 10}}}}},
-        {"strawberry", {{"one_size", {{"strawberries", 250}, {"sugar", 15}}}}},
-        {"croissant", {{"one_size", {{"croissant_dough", 1}}}}},
-        {"almond_croissant", {{"one_size", {{"croissant_dough", 1}, {"almond_cream", 30}}}}},
-        {"pain_choc", {{"one_size", {{"pain_choc_dough", 1}}}}},
-    };
-    return table;
-}
-
-struct BaseLine
-{
-    const char *label; // nullptr: every size
-    const char *ingredient;
-    double quantity;
-};
-
-struct BaseSpec
-{
-    const char *key, *name, *nameAr;
-    bool active;
-    std::vector<BaseLine> lines;
-    std::vector<const char *> items;
-};
-
-const std::vector<BaseSpec> &bases()
-{
-    static const std::vector<BaseSpec> table{
-        {"espresso",
-         "Espresso shot",
-         "شوت إسبريسو",
-         true,
-         {{nullptr, "house_blend", 18},
-          {"Large", "house_blend", 27},
-          {"Double", "house_blend", 36}},
-         {"espresso", "americano", "cortado", "flatwhite", "cappuccino", "latte", "spanish",
-          "mocha", "pistachio_latte", "iced_americano", "iced_latte", "iced_spanish", "iced_mocha",
-          "frappe"}},
-        {"iced_build",
-         "Iced build",
-         "تجهيز المشروبات المثلجة",
-         true,
-         {{nullptr, "ice", 150}, {"Large", "ice", 200}},
-         {"cold_brew", "iced_matcha"}},
-        {"mocha_old", "Mocha base (old)", nullptr, false, {{nullptr, "chocolate_sauce", 25}}, {}},
-    };
-    return table;
-}
-
-struct RuleSpec
-{
-    const char *key, *name, *category, *label, *item;
-    bool active;
-    std::vector<const char *> lines;
-};
-
-const std::vector<RuleSpec> &rules()
-{
-    static const std::vector<RuleSpec> table{
-        {"hot_any", "Hot cup", "hot", nullptr, nullptr, true, {"cup_8oz", "hot_lid"}},
-        {"hot_regular",
-         "Hot cup · Regular",
-         "hot",
-         "Regular",
-         nullptr,
-         true,
-         {"cup_12oz", "hot_lid"}},
-        {"hot_large",
-         "Hot cup · Large",
-         "hot",
-         "Large",
-         nullptr,
-         true,
-         {"cup_16oz", "hot_lid", "sleeve"}},
-        {"iced",
-         "Iced cup",
-         "iced",
-         nullptr,
-         nullptr,
-         true,
-         {"cup_16oz_clear", "dome_lid", "straw"}},
-        {"juice", "Juice cup", "juice", nullptr, nullptr, true, {"cup_16oz_clear", "straw"}},
-        {"espresso_cup",
-         "Espresso to go (paused)",
-         nullptr,
-         nullptr,
-         "espresso",
-         false,
-         {"cup_8oz"}},
-    };
-    return table;
-}
-
-struct OptionIngredient
-{
-    const char *group, *option, *ingredient;
-    double quantity;
-};
-
-constexpr std::array<OptionIngredient, 11> kOptionIngredients{{
-    {"milk", "full", "full_milk", 1},
-    {"milk", "skimmed", "skimmed_milk", 1},
-    {"milk", "oat", "oat_milk", 1},
-    {"milk", "almond", "almond_milk", 1},
-    {"milk", "coconut", "coconut_milk", 1},
-    {"milk", "lactose_free", "lactose_free_milk", 1},
-    {"extras", "shot", "house_blend", 18},
-    {"extras", "vanilla", "vanilla_syrup", 15},
-    {"extras", "caramel", "caramel_syrup", 15},
-    {"extras", "hazelnut", "hazelnut_syrup", 15},
-    {"extras", "cream", "whipped_cream", 30},
-}};
 
 const std::array<Override, 8> kSizeOverrides{{
     {&SeedIds::zamalek, nullptr, "spanish", "Regular", 14000, std::nullopt},
@@ -342,19 +96,19 @@ json::value textOrNull(const char *utf8)
 {
     return utf8 ? json::value(jsonString(text(utf8))) : json::value(nullptr);
 }
+QString text(seed::Text utf8)
+{
+    return seedText(utf8);
+}
+// The recipe tables write an absent text as an empty one.
+json::value textOrNull(seed::Text utf8)
+{
+    return utf8.empty() ? json::value(nullptr) : json::value(jsonString(seedText(utf8)));
+}
 
 QString quantityText(CatalogPort &selling, double quantity)
 {
     return state::jsNumberText(selling.scaleQty(1.0, quantity));
-}
-
-const IngredientSpec *ingredientSpec(std::string_view key)
-{
-    for (const IngredientSpec &spec : kIngredients) {
-        if (key == spec.key)
-            return &spec;
-    }
-    return nullptr;
 }
 
 QString labelOf(const seed::SeedItem &item, std::size_t j)
@@ -458,7 +212,7 @@ std::span<const Override> optionOverrides()
 
 QString unitOf(const QString &ingredientKey)
 {
-    const IngredientSpec *spec = ingredientSpec(ingredientKey.toStdString());
+    const seed::RecipeIngredient *spec = seed::ingredientByKey(ingredientKey.toStdString());
     return spec ? text(spec->unit) : QString();
 }
 
@@ -473,12 +227,13 @@ void loadInto(MockDb &db, CatalogPort &selling)
     const json::string updated = iso(kUpdated);
 
     std::map<std::string_view, qint64> counts;
-    for (const IngredientSpec &spec : kIngredients)
+    for (const seed::RecipeIngredient &spec : seed::ingredients())
         ++counts[spec.category];
     std::map<std::string_view, QString> categoryNames;
     MockTable &categories = db.table(QStringLiteral("ingredient_categories"));
+    const std::span<const seed::RecipeCategory> kCategories = seed::ingredientCategories();
     for (std::size_t i = 0; i < kCategories.size(); ++i) {
-        const CategorySpec &spec = kCategories[i];
+        const seed::RecipeCategory &spec = kCategories[i];
         categoryNames[spec.slug] = text(spec.name);
         json::object row;
         row["id"] = jsonString(MenuSeedIds::ingredientCategory(text(spec.slug)));
@@ -494,7 +249,7 @@ void loadInto(MockDb &db, CatalogPort &selling)
     }
 
     MockTable &ingredients = db.table(QStringLiteral("org_ingredients"));
-    for (const IngredientSpec &spec : kIngredients) {
+    for (const seed::RecipeIngredient &spec : seed::ingredients()) {
         json::object row;
         row["id"] = jsonString(MenuSeedIds::ingredient(text(spec.key)));
         row["org_id"] = jsonString(org);
@@ -511,8 +266,8 @@ void loadInto(MockDb &db, CatalogPort &selling)
     }
 
     std::map<QString, QString> baseOfItem;
-    for (const BaseSpec &base : bases()) {
-        for (const char *item : base.items)
+    for (const seed::RecipeBase &base : seed::recipeBases()) {
+        for (const seed::Text item : base.items)
             baseOfItem[text(item)] = MenuSeedIds::base(text(base.key));
     }
     MockTable &sizes = db.table(QStringLiteral("item_sizes"));
@@ -538,11 +293,11 @@ void loadInto(MockDb &db, CatalogPort &selling)
     }
 
     MockTable &lines = db.table(QStringLiteral("size_recipe_lines"));
-    for (const ItemRecipe &recipe : recipes()) {
+    for (const seed::ItemRecipe &recipe : seed::itemRecipes()) {
         const QString item = text(recipe.item);
-        for (const SizeRecipe &size : recipe.sizes) {
+        for (const seed::SizeRecipe &size : recipe.sizes) {
             for (std::size_t i = 0; i < size.lines.size(); ++i) {
-                const Line &line = size.lines[i];
+                const seed::RecipeLine &line = size.lines[i];
                 json::object row;
                 row["size_id"] = jsonString(MockSeed::sizeId(item, text(size.label)));
                 row["menu_item_id"] = jsonString(MockSeed::menuItemId(item));
@@ -557,11 +312,11 @@ void loadInto(MockDb &db, CatalogPort &selling)
     }
 
     MockTable &baseTable = db.table(QStringLiteral("recipe_bases"));
-    for (const BaseSpec &base : bases()) {
+    for (const seed::RecipeBase &base : seed::recipeBases()) {
         const QString key = text(base.key);
         json::array baseLines;
         for (std::size_t j = 0; j < base.lines.size(); ++j) {
-            const BaseLine &line = base.lines[j];
+            const seed::RecipeBaseLine &line = base.lines[j];
             json::object row;
             row["id"] = jsonString(mockUuid(QStringLiteral("recipe-base-line:") + key
                                             + QLatin1Char(':') + QString::number(j)));
@@ -585,8 +340,9 @@ void loadInto(MockDb &db, CatalogPort &selling)
     }
 
     MockTable &ruleTable = db.table(QStringLiteral("packaging_rules"));
-    for (std::size_t s = 0; s < rules().size(); ++s) {
-        const RuleSpec &rule = rules()[s];
+    const std::span<const seed::PackagingRule> rules = seed::packagingRules();
+    for (std::size_t s = 0; s < rules.size(); ++s) {
+        const seed::PackagingRule &rule = rules[s];
         json::array ruleLines;
         for (std::size_t i = 0; i < rule.lines.size(); ++i) {
             ruleLines.push_back(json::object{
@@ -600,10 +356,11 @@ void loadInto(MockDb &db, CatalogPort &selling)
         row["org_id"] = jsonString(org);
         row["name"] = jsonString(text(rule.name));
         row["match_category_id"]
-            = rule.category ? json::value(jsonString(MenuSeedIds::category(text(rule.category))))
-                            : json::value(nullptr);
+            = !rule.category.empty()
+                  ? json::value(jsonString(MenuSeedIds::category(text(rule.category))))
+                  : json::value(nullptr);
         row["match_size_label"] = textOrNull(rule.label);
-        row["match_item_id"] = rule.item
+        row["match_item_id"] = !rule.item.empty()
                                    ? json::value(jsonString(MenuSeedIds::item(text(rule.item))))
                                    : json::value(nullptr);
         row["is_active"] = rule.active;
@@ -637,9 +394,9 @@ void loadInto(MockDb &db, CatalogPort &selling)
             if (!value.is_object())
                 continue;
             json::object &option = value.get_object();
-            const OptionIngredient *mapped = nullptr;
-            for (const OptionIngredient &entry : kOptionIngredients) {
-                if (groupKey == QLatin1String(entry.group)
+            const seed::OptionIngredient *mapped = nullptr;
+            for (const seed::OptionIngredient &entry : seed::optionIngredients()) {
+                if (groupKey == text(entry.group)
                     && MockSeed::optionId(groupKey, text(entry.option)) == textAt(option, "id"))
                     mapped = &entry;
             }

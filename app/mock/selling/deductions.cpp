@@ -1,5 +1,6 @@
 #include "mock/selling/deductions.h"
 
+#include "mock/recipe_seed.h"
 #include "mock/response.h"
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
@@ -9,7 +10,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace velto::mock::selling {
@@ -17,24 +17,6 @@ namespace velto::mock::selling {
 namespace json = boost::json;
 
 namespace {
-
-constexpr std::array<SellIngredient, 15> kIngredients{{
-    {"house_blend", "House espresso blend", "Coffee beans", "g", 95.0},
-    {"turkish_coffee", "Turkish coffee with cardamom", "Coffee beans", "g", 90.0},
-    {"full_milk", "Full cream milk", "Milk", "ml", 4.2},
-    {"oat_milk", "Oat milk", "Milk", "ml", 14.0},
-    {"condensed_milk", "Condensed milk", "Dairy", "g", 9.0},
-    {"chocolate_sauce", "Chocolate sauce", "Syrups & sauces", "g", 10.0},
-    {"pistachio_paste", "Pistachio paste", "Syrups & sauces", "g", std::nullopt},
-    {"green_tea", "Green tea leaves", "Tea & botanicals", "g", 60.0},
-    {"ice", "Ice", "General", "g", 0.2},
-    {"oranges", "Oranges", "Fruit", "g", 3.0},
-    {"croissant_dough", "Butter croissant (frozen)", "Bakery stock", "pcs", 1800.0},
-    {"cup_12oz", "12oz paper cup", "Packaging", "pcs", 180.0},
-    {"hot_lid", "Hot cup lid", "Packaging", "pcs", 60.0},
-    {"cup_16oz_clear", "16oz clear cup", "Packaging", "pcs", 220.0},
-    {"straw", "Paper straw", "Packaging", "pcs", 40.0},
-}};
 
 const seed::SeedItem *seedItemById(const QString &id)
 {
@@ -62,57 +44,6 @@ json::value number(double value)
 
 } // namespace
 
-std::span<const SellIngredient> sellIngredients()
-{
-    return kIngredients;
-}
-
-const SellIngredient *sellIngredient(std::string_view key)
-{
-    for (const SellIngredient &ingredient : kIngredients) {
-        if (ingredient.key == key)
-            return &ingredient;
-    }
-    return nullptr;
-}
-
-std::vector<RecipeEntry> sellRecipe(std::string_view itemKey, std::string_view category,
-                                    int sizeIndex)
-{
-    const bool large = sizeIndex > 0;
-    std::vector<RecipeEntry> out;
-    if (category == "hot") {
-        if (itemKey == "turkish")
-            return {{"turkish_coffee", large ? 14.0 : 7.0, false}};
-        out.push_back({"house_blend", itemKey == "espresso" && large ? 36.0 : 18.0, false});
-        static constexpr std::array<std::string_view, 7> kMilky{
-            "cortado", "flatwhite", "cappuccino", "latte", "spanish", "mocha", "pistachio_latte"};
-        if (std::find(kMilky.begin(), kMilky.end(), itemKey) != kMilky.end())
-            out.push_back({"full_milk", large ? 220.0 : 160.0, false});
-        if (itemKey == "spanish")
-            out.push_back({"condensed_milk", large ? 35.0 : 25.0, false});
-        if (itemKey == "mocha")
-            out.push_back({"chocolate_sauce", large ? 35.0 : 25.0, false});
-        if (itemKey == "pistachio_latte")
-            out.push_back({"pistachio_paste", large ? 20.0 : 15.0, false});
-        out.push_back({"cup_12oz", 1, true});
-        out.push_back({"hot_lid", 1, true});
-    } else if (category == "iced") {
-        out = {{"house_blend", 18, false},
-               {"full_milk", 150, false},
-               {"ice", 150, false},
-               {"cup_16oz_clear", 1, true},
-               {"straw", 1, true}};
-    } else if (category == "tea") {
-        out = {{"green_tea", 3, false}, {"cup_12oz", 1, true}};
-    } else if (category == "juice") {
-        out = {{"oranges", 400, false}, {"cup_16oz_clear", 1, true}, {"straw", 1, true}};
-    } else if (category == "bakery") {
-        out = {{"croissant_dough", 1, false}};
-    }
-    return out;
-}
-
 json::object withDeductions(const json::object &line)
 {
     if (textAt(line, "line_kind") == QLatin1String("combo"))
@@ -134,7 +65,8 @@ json::object withDeductions(const json::object &line)
         }
     }
     sizeIndex = std::clamp(sizeIndex, 0, 9);
-    const std::vector<RecipeEntry> recipe = sellRecipe(item->key, item->category, sizeIndex);
+    const std::vector<seed::RecipeUse> recipe
+        = seed::sizeRecipe(*item, static_cast<std::size_t>(sizeIndex));
     json::object out = line;
     if (recipe.empty()) {
         out["cost_missing"] = true;
@@ -145,25 +77,33 @@ json::object withDeductions(const json::object &line)
     json::array deductions;
     double sum = 0;
     bool missing = false;
-    for (const RecipeEntry &entry : recipe) {
-        const SellIngredient *ingredient = sellIngredient(entry.ingredient);
-        const double amount = entry.perUnit * static_cast<double>(quantity);
+    for (const seed::RecipeUse &entry : recipe) {
+        const seed::RecipeIngredient *ingredient = seed::ingredientByKey(entry.ingredient);
+        const seed::RecipeCategory *category
+            = ingredient ? seed::ingredientCategoryBySlug(ingredient->category) : nullptr;
+        if (!ingredient || !category)
+            continue;
+        // Packaging is deducted but not costed into the line.
+        const bool packaging = category->packaging;
+        const double amount = entry.quantity * static_cast<double>(quantity);
         std::optional<double> cost;
-        if (ingredient->costPerUnit)
-            cost = amount * *ingredient->costPerUnit;
-        else
-            missing = true;
+        if (!packaging) {
+            if (ingredient->cost)
+                cost = amount * *ingredient->cost;
+            else
+                missing = true;
+        }
         if (cost)
             sum += *cost;
         json::object d;
         d["ingredient_name"] = text(ingredient->name);
         d["quantity"] = number(amount);
         d["unit"] = text(ingredient->unit);
-        d["source"] = entry.packaging ? "packaging" : "recipe";
-        d["category"] = text(ingredient->category);
+        d["source"] = packaging ? "packaging" : "recipe";
+        d["category"] = text(category->name);
         d["org_ingredient_id"] = jsonString(MenuSeedIds::ingredient(QString::fromUtf8(
             ingredient->key.data(), static_cast<qsizetype>(ingredient->key.size()))));
-        if (!entry.packaging)
+        if (!packaging)
             d["cost"] = cost ? number(*cost) : json::value(nullptr);
         deductions.push_back(std::move(d));
     }

@@ -1,6 +1,7 @@
 #include "mock/selling/orders_mock.h"
 
 #include "api/client/orders.h"
+#include "mock/recipe_seed.h"
 #include "mock/request.h"
 #include "mock/response.h"
 #include "mock/seed.h"
@@ -12,7 +13,6 @@
 #include "mock/selling/support.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -199,14 +199,11 @@ public:
                         = optTextAt(d.get_object(), "org_ingredient_id");
                     if (!ingredientId)
                         continue;
-                    for (const SellIngredient &ingredient : sellIngredients()) {
-                        if (ingredient.costPerUnit
-                            && MenuSeedIds::ingredient(
-                                   QString::fromUtf8(ingredient.key.data(),
-                                                     static_cast<qsizetype>(ingredient.key.size())))
-                                   == *ingredientId) {
+                    for (const seed::RecipeIngredient &ingredient : seed::ingredients()) {
+                        if (ingredient.cost
+                            && MenuSeedIds::ingredient(seedText(ingredient.key)) == *ingredientId) {
                             costs[ingredientId->toStdString()]
-                                = static_cast<std::int64_t>(std::round(*ingredient.costPerUnit));
+                                = static_cast<std::int64_t>(std::round(*ingredient.cost));
                         }
                     }
                 }
@@ -353,24 +350,21 @@ public:
                 jsonArrayOf(m_db.table(QStringLiteral("org_ingredients")).query(query)));
         }
         std::vector<json::object> rows;
-        for (const SellIngredient &ingredient : sellIngredients()) {
-            const QString category = QString::fromUtf8(
-                ingredient.category.data(), static_cast<qsizetype>(ingredient.category.size()));
-            QString slug = category.toLower();
-            slug.replace(QRegularExpression(QStringLiteral("[^a-z]+")), QStringLiteral("_"));
+        for (const seed::RecipeIngredient &ingredient : seed::ingredients()) {
+            const seed::RecipeCategory *category
+                = seed::ingredientCategoryBySlug(ingredient.category);
             json::object row;
-            row["id"] = jsonString(MenuSeedIds::ingredient(QString::fromUtf8(
-                ingredient.key.data(), static_cast<qsizetype>(ingredient.key.size()))));
+            row["id"] = jsonString(MenuSeedIds::ingredient(seedText(ingredient.key)));
             row["org_id"] = jsonString(org);
-            row["name"] = json::string(ingredient.name);
-            row["unit"] = json::string(ingredient.unit);
-            if (ingredient.costPerUnit)
-                row["cost_per_unit"] = *ingredient.costPerUnit;
+            row["name"] = jsonString(seedText(ingredient.name));
+            row["unit"] = jsonString(seedText(ingredient.unit));
+            if (ingredient.cost)
+                row["cost_per_unit"] = *ingredient.cost;
             row["category_id"]
-                = jsonString(mockUuid(QStringLiteral("ingredient-category:") + category));
-            row["category_name"] = jsonString(category);
-            row["category_slug"] = jsonString(slug);
-            row["is_active"] = true;
+                = jsonString(MenuSeedIds::ingredientCategory(seedText(ingredient.category)));
+            row["category_name"] = jsonString(category ? seedText(category->name) : QString());
+            row["category_slug"] = jsonString(seedText(ingredient.category));
+            row["is_active"] = ingredient.active;
             row["created_at"] = iso(kIngredientStampMs);
             row["updated_at"] = iso(kIngredientStampMs);
             rows.push_back(std::move(row));

@@ -1,12 +1,14 @@
 #include "mock/selling/tills_report.h"
 
+#include "mock/recipe_seed.h"
 #include "mock/response.h"
 #include "mock/seed.h"
+#include "mock/seed_ids.h"
 #include "mock/seed_tables.h"
+#include "mock/selling/deductions.h"
 #include "mock/selling/support.h"
 #include "mock/selling/tills_rules.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -20,133 +22,85 @@ namespace {
 
 struct UseLine
 {
-    QString key;
+    QString ingredientId;
     QString name;
     double quantity;
     QString unit;
 };
 
-const UseLine kBeans{QStringLiteral("beans"), QStringLiteral("Espresso beans"), 18,
-                     QStringLiteral("g")};
-
-UseLine milk(double quantity)
+UseLine useOf(seed::Text key, double quantity)
 {
-    return {QStringLiteral("milk"), QStringLiteral("Full-cream milk"), quantity,
-            QStringLiteral("ml")};
+    const seed::RecipeIngredient *ingredient = seed::ingredientByKey(key);
+    return {MenuSeedIds::ingredient(seedText(key)),
+            ingredient ? seedText(ingredient->name) : seedText(key), quantity,
+            ingredient ? seedText(ingredient->unit) : QString()};
 }
 
-std::vector<UseLine> drinkRecipe(const QString &key, bool iced)
+// The option an add-on of a sold line names, with whether choosing it swaps the recipe's own
+// ingredient of the same kind (a milk) rather than adding one (an extra).
+const seed::OptionIngredient *optionOf(const QString &addonItemId, bool &swaps)
 {
-    std::vector<UseLine> lines;
-    auto is = [&](std::initializer_list<const char *> keys) {
-        return std::any_of(keys.begin(), keys.end(),
-                           [&](const char *k) { return key == QLatin1String(k); });
-    };
-    if (is({"espresso", "americano", "iced_americano"})) {
-        lines = {kBeans};
-    } else if (is({"cortado"})) {
-        lines = {kBeans, milk(60)};
-    } else if (is({"flatwhite"})) {
-        lines = {kBeans, milk(120)};
-    } else if (is({"cappuccino"})) {
-        lines = {kBeans, milk(150)};
-    } else if (is({"latte", "iced_latte"})) {
-        lines = {kBeans, milk(200)};
-    } else if (is({"spanish", "iced_spanish"})) {
-        lines = {kBeans,
-                 milk(160),
-                 {QStringLiteral("condensed"), QStringLiteral("Condensed milk"), 30,
-                  QStringLiteral("ml")}};
-    } else if (is({"mocha", "iced_mocha"})) {
-        lines = {kBeans,
-                 milk(160),
-                 {QStringLiteral("chocolate"), QStringLiteral("Chocolate sauce"), 30,
-                  QStringLiteral("ml")}};
-    } else if (is({"pistachio_latte"})) {
-        lines = {kBeans,
-                 milk(170),
-                 {QStringLiteral("pistachio"), QStringLiteral("Pistachio paste"), 20,
-                  QStringLiteral("g")}};
-    } else if (is({"frappe"})) {
-        lines = {
-            kBeans,
-            milk(150),
-            {QStringLiteral("caramel"), QStringLiteral("Caramel syrup"), 25, QStringLiteral("ml")}};
-    } else if (is({"v60"})) {
-        lines = {{QStringLiteral("single-origin"), QStringLiteral("Single-origin beans"), 15,
-                  QStringLiteral("g")}};
-    } else if (is({"turkish"})) {
-        lines = {
-            {QStringLiteral("turkish"), QStringLiteral("Turkish coffee"), 10, QStringLiteral("g")}};
-    } else if (is({"cold_brew"})) {
-        lines = {{QStringLiteral("cold-brew"), QStringLiteral("Cold brew concentrate"), 120,
-                  QStringLiteral("ml")}};
-    } else if (is({"matcha", "iced_matcha"})) {
-        lines
-            = {{QStringLiteral("matcha"), QStringLiteral("Matcha powder"), 4, QStringLiteral("g")},
-               milk(200)};
-    } else if (is({"chai"})) {
-        lines = {
-            {QStringLiteral("chai"), QStringLiteral("Chai concentrate"), 60, QStringLiteral("ml")},
-            milk(180)};
-    } else if (is({"hot_choc"})) {
-        lines = {{QStringLiteral("chocolate"), QStringLiteral("Chocolate sauce"), 40,
-                  QStringLiteral("ml")},
-                 milk(200)};
-    } else if (is({"mint_lemonade"})) {
-        lines = {{QStringLiteral("lemons"), QStringLiteral("Lemons"), 0.15, QStringLiteral("kg")},
-                 {QStringLiteral("mint"), QStringLiteral("Fresh mint"), 8, QStringLiteral("g")}};
-    } else if (is({"hibiscus"})) {
-        lines = {
-            {QStringLiteral("hibiscus"), QStringLiteral("Dried hibiscus"), 8, QStringLiteral("g")}};
-    } else if (is({"green_tea"})) {
-        lines = {{QStringLiteral("green-tea"), QStringLiteral("Green tea bags"), 1,
-                  QStringLiteral("pcs")}};
-    } else if (is({"orange"})) {
-        lines = {{QStringLiteral("oranges"), QStringLiteral("Oranges"), 0.4, QStringLiteral("kg")}};
-    } else if (is({"mango"})) {
-        lines = {{QStringLiteral("mangoes"), QStringLiteral("Mangoes"), 0.3, QStringLiteral("kg")}};
-    } else if (is({"strawberry"})) {
-        lines = {{QStringLiteral("strawberries"), QStringLiteral("Strawberries"), 0.25,
-                  QStringLiteral("kg")}};
+    for (const seed::OptionIngredient &entry : seed::optionIngredients()) {
+        if (MockSeed::addonItemId(seedText(entry.group), seedText(entry.option)) != addonItemId)
+            continue;
+        for (const seed::SeedGroup *group : {&seed::milkGroup(), &seed::extrasGroup()}) {
+            if (group->key == entry.group)
+                swaps = group->effect == "swaps";
+        }
+        return &entry;
     }
-    if (iced)
-        lines.push_back({QStringLiteral("cup-cold"), QStringLiteral("Clear cup 16oz"), 1,
-                         QStringLiteral("pcs")});
-    else
-        lines.push_back({QStringLiteral("cup-hot"), QStringLiteral("Paper cup 12oz"), 1,
-                         QStringLiteral("pcs")});
-    return lines;
+    return nullptr;
 }
 
-std::vector<UseLine> addonUse(const QString &name)
+// What a sold line used up: the deductions its recipe gives, a chosen milk in place of the
+// recipe's milk and each extra's own ingredient, under the catalogue's ingredient ids.
+std::vector<UseLine> lineUses(const json::object &line)
 {
-    if (name == QLatin1String("Extra shot"))
-        return {{QStringLiteral("beans"), kBeans.name, 9, QStringLiteral("g")}};
-    if (name == QLatin1String("Vanilla syrup"))
-        return {
-            {QStringLiteral("vanilla"), QStringLiteral("Vanilla syrup"), 15, QStringLiteral("ml")}};
-    if (name == QLatin1String("Caramel syrup"))
-        return {
-            {QStringLiteral("caramel"), QStringLiteral("Caramel syrup"), 15, QStringLiteral("ml")}};
-    if (name == QLatin1String("Hazelnut syrup"))
-        return {{QStringLiteral("hazelnut"), QStringLiteral("Hazelnut syrup"), 15,
-                 QStringLiteral("ml")}};
-    if (name == QLatin1String("Whipped cream"))
-        return {
-            {QStringLiteral("cream"), QStringLiteral("Whipping cream"), 20, QStringLiteral("g")}};
-    return {};
-}
-
-const seed::SeedItem *reportItem(const QString &menuItemId)
-{
-    static const QHash<QString, const seed::SeedItem *> byId = [] {
-        QHash<QString, const seed::SeedItem *> map;
-        for (const seed::SeedItem &item : seed::items())
-            map.insert(MockSeed::menuItemId(seedText(item.key)), &item);
-        return map;
-    }();
-    return byId.value(menuItemId, nullptr);
+    std::vector<UseLine> uses;
+    const json::object costed = withDeductions(line);
+    const json::value *deductions = costed.if_contains("deductions_snapshot");
+    if (!deductions || !deductions->is_array())
+        return uses;
+    for (const json::value &value : deductions->get_array()) {
+        if (!value.is_object())
+            continue;
+        const json::object &d = value.get_object();
+        const json::value *quantity = d.if_contains("quantity");
+        uses.push_back({textAt(d, "org_ingredient_id"), textAt(d, "ingredient_name"),
+                        quantity && quantity->is_number() ? quantity->to_number<double>() : 0.0,
+                        textAt(d, "unit")});
+    }
+    const double quantity = static_cast<double>(intAt(line, "quantity"));
+    const json::value *addons = line.if_contains("addons");
+    if (!addons || !addons->is_array())
+        return uses;
+    for (const json::value &addon : addons->get_array()) {
+        if (!addon.is_object())
+            continue;
+        bool swaps = false;
+        const seed::OptionIngredient *option
+            = optionOf(textAt(addon.get_object(), "addon_item_id"), swaps);
+        const seed::RecipeIngredient *chosen
+            = option ? seed::ingredientByKey(option->ingredient) : nullptr;
+        if (!chosen)
+            continue;
+        if (!swaps) {
+            uses.push_back(useOf(option->ingredient, option->quantity * quantity));
+            continue;
+        }
+        for (UseLine &use : uses) {
+            const seed::RecipeIngredient *own = nullptr;
+            for (const seed::RecipeIngredient &candidate : seed::ingredients()) {
+                if (MenuSeedIds::ingredient(seedText(candidate.key)) == use.ingredientId)
+                    own = &candidate;
+            }
+            if (own && own->category == chosen->category) {
+                use = useOf(option->ingredient, use.quantity);
+                break;
+            }
+        }
+    }
+    return uses;
 }
 
 json::value quantityValue(double value)
@@ -368,47 +322,8 @@ json::array tillDeductions(MockDb &db, const QString &tillId)
         for (const json::value &value : db.seed().orderItems(orderId)) {
             if (!value.is_object())
                 continue;
-            const json::object &item = value.get_object();
-            const seed::SeedItem *seedItem = reportItem(textAt(item, "menu_item_id"));
-            if (!seedItem)
-                continue;
-            const double quantity = static_cast<double>(intAt(item, "quantity"));
-            std::vector<QString> addonNames;
-            if (const json::value *addons = item.if_contains("addons");
-                addons && addons->is_array()) {
-                for (const json::value &addon : addons->get_array()) {
-                    if (addon.is_object())
-                        addonNames.push_back(textAt(addon.get_object(), "addon_name"));
-                }
-            }
-            std::optional<QString> choice;
-            for (const QString &name : addonNames) {
-                if (name.endsWith(QLatin1String(" milk")) || name == QLatin1String("Skimmed")
-                    || name == QLatin1String("Full cream")) {
-                    choice = name;
-                    break;
-                }
-            }
-            for (UseLine line :
-                 drinkRecipe(seedText(seedItem->key), seedItem->category == "iced")) {
-                // Full cream is the recipe's own milk: one ingredient, so one stock line.
-                if (line.key == QLatin1String("milk") && choice
-                    && *choice != QLatin1String("Full cream")) {
-                    line.key = QStringLiteral("milk-")
-                               + choice->toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
-                    line.name = *choice == QLatin1String("Skimmed") ? QStringLiteral("Skimmed milk")
-                                                                    : *choice;
-                    line.unit = QStringLiteral("ml");
-                }
-                line.quantity *= quantity;
-                uses.push_back(line);
-            }
-            for (const QString &name : addonNames) {
-                for (UseLine line : addonUse(name)) {
-                    line.quantity *= quantity;
-                    uses.push_back(line);
-                }
-            }
+            for (UseLine &use : lineUses(value.get_object()))
+                uses.push_back(std::move(use));
         }
         const std::optional<QString> voidedAt = optTextAt(*order, "voided_at");
         for (std::size_t j = 0; j < uses.size(); ++j) {
@@ -419,8 +334,7 @@ json::array tillDeductions(MockDb &db, const QString &tillId)
             sale["created_at"]
                 = order->contains("created_at") ? order->at("created_at") : json::value(nullptr);
             sale["id"] = jsonString(mockUuid(stem + QStringLiteral(":sale")));
-            sale["inventory_item_id"]
-                = jsonString(mockUuid(QStringLiteral("ingredient:") + line.key));
+            sale["inventory_item_id"] = jsonString(line.ingredientId);
             sale["item_name"] = jsonString(line.name);
             sale["order_id"] = jsonString(orderId);
             sale["quantity_deducted"] = quantityValue(line.quantity);

@@ -3,14 +3,17 @@
 // lines of bases, rules and linked copies, stored quantities and the add-on list).
 #include "mock/menu/catalog_data.h"
 #include "mock/menu/catalog_seed.h"
+#include "mock/recipe_seed.h"
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
+#include "mock/selling/deductions.h"
 #include "mock/selling/support.h"
 #include "mock/selling/tests/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace velto::mock::menu::catalog_tests {
 namespace {
@@ -98,6 +101,45 @@ TEST(CatalogSeedTest, TablesCostsAndRules)
     CatalogMenuSeed::loadInto(f.db, f.rules);
     EXPECT_EQ(f.db.table(QStringLiteral("size_recipe_lines")).length(), lines);
     EXPECT_EQ(f.db.table(QStringLiteral("menu_price_overrides")).length(), 10u);
+}
+
+// What a sold line deducts is what the catalogue lists for its size, for every item and size:
+// the iced drinks once all deducted one generic iced recipe, espresso and milk in a cold brew.
+TEST(CatalogSeedTest, SoldLinesDeductTheCatalogueRecipe)
+{
+    CatalogFixture f;
+    CatalogMenuSeed::loadInto(f.db, f.rules);
+    std::map<QString, QStringList> byItem;
+    for (const seed::SeedItem &item : seed::items()) {
+        const QString key = seedText(item.key);
+        for (std::size_t j = 0; j < item.sizes.size(); ++j) {
+            const QString label = seedText(seed::recipeLabel(item, j));
+            SCOPED_TRACE((key + QLatin1Char(' ') + label).toStdString());
+            QStringList catalogue;
+            for (const MockRow &line : f.data.linesOf(MockSeed::sizeId(key, label)))
+                catalogue << f.data.ingredientName(textAt(*line, "ingredient_id"))
+                                 + QLatin1Char(' ') + textAt(*line, "quantity");
+            json::object sold{{"menu_item_id", jsonString(MockSeed::menuItemId(key))},
+                              {"quantity", 1}};
+            if (item.sizes.size() > 1)
+                sold["size_label"] = jsonString(seedText(item.sizes[j].label));
+            QStringList deducted;
+            const json::object out = selling::withDeductions(sold);
+            if (const json::value *d = out.if_contains("deductions_snapshot")) {
+                for (const json::value &value : d->as_array())
+                    deducted << textAt(value.as_object(), "ingredient_name") + QLatin1Char(' ')
+                                    + QString::number(value.at("quantity").to_number<double>());
+            }
+            EXPECT_EQ(deducted, catalogue);
+            if (j == 0)
+                byItem[key] = deducted;
+        }
+    }
+    EXPECT_EQ(byItem[QStringLiteral("cold_brew")],
+              (QStringList{QStringLiteral("Ethiopia Yirgacheffe 30"), QStringLiteral("Ice 150"),
+                           QStringLiteral("16oz clear cup 1"), QStringLiteral("Dome lid 1"),
+                           QStringLiteral("Paper straw 1")}));
+    EXPECT_NE(byItem[QStringLiteral("iced_americano")], byItem[QStringLiteral("iced_mocha")]);
 }
 
 // Two ingredients of known cost, one without, one packaging.

@@ -59,7 +59,7 @@ TEST(SellingSeedTest, SeededTablesHaveAFixedDigestWhateverLoadsFirst)
     const QString digest = digestOf(service.db());
     // A change to any seeded selling row changes this digest.
     EXPECT_EQ(digest,
-              QStringLiteral("3159cffb63cec998e0b3a5e7ce65189f6a073c43f9e7e57f53499897fe86eee7"))
+              QStringLiteral("d9d6385632f545ee3e2076727cc7576f59aee3c6074e9ca0190584e761da2ec9"))
         << digest.toStdString();
 
     // The orders seed asked first loads the selling seed itself; the registrar then loads nothing

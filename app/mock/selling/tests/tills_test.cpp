@@ -1,6 +1,7 @@
 // The tills mock: the cash and reconciliation rules on small tables, the seeded scenario, and the
 // till routes through the real tills client (open, move cash, preview, close, force-close,
 // delete).
+#include "mock/recipe_seed.h"
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
 #include "mock/selling/support.h"
@@ -10,6 +11,9 @@
 #include "mock/selling/tills_scenario.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
 
 namespace velto::mock::selling {
 namespace {
@@ -365,11 +369,14 @@ TEST(SellingTillsMockTest, OpenMoveCashAndCloseChangeWhatThePagesShow)
     EXPECT_EQ(answerOf(service.api.tills().getCurrentTill(maadi)).suggestedOpeningCash, 114000);
 }
 
-// The till report's stock lines name each ingredient under one id, whichever milk an order chose,
-// so "Stock used" sums it once.
+// The till report's stock lines name each ingredient under the catalogue's one id, whichever milk
+// an order chose, so "Stock used" sums it once; a chosen milk replaces the recipe's own.
 TEST(SellingTillsMockTest, EachIngredientDeductsUnderOneId)
 {
     SellingService service;
+    std::set<QString> catalogue;
+    for (const seed::RecipeIngredient &ingredient : seed::ingredients())
+        catalogue.insert(MenuSeedIds::ingredient(seedText(ingredient.key)));
     std::map<std::string, std::string> idOfName;
     int lines = 0;
     for (const MockRow &till : service.db().table(QStringLiteral("tills")).rows()) {
@@ -380,12 +387,14 @@ TEST(SellingTillsMockTest, EachIngredientDeductsUnderOneId)
             const std::string id(line.at("inventory_item_id").as_string());
             const auto [at, fresh] = idOfName.emplace(name, id);
             EXPECT_EQ(at->second, id) << name;
+            EXPECT_TRUE(catalogue.count(QString::fromStdString(id))) << name;
             ++lines;
         }
-        if (idOfName.count("Full-cream milk") && lines > 2000)
+        if (idOfName.count("Full cream milk") && idOfName.count("Oat milk") && lines > 2000)
             break;
     }
-    EXPECT_TRUE(idOfName.count("Full-cream milk"));
+    EXPECT_EQ(idOfName["Full cream milk"], MenuSeedIds::ingredient(u"full_milk").toStdString());
+    EXPECT_EQ(idOfName["Oat milk"], MenuSeedIds::ingredient(u"oat_milk").toStdString());
 }
 
 TEST(SellingTillsMockTest, ForceCloseAndDelete)
