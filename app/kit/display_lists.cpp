@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto::kit {
@@ -77,22 +78,69 @@ private:
     QColor m_fill;
 };
 
+// Centres the state's content vertically at the height it takes at the width it is given. The
+// layout's own centring took the height for its preferred width, which squeezed wrapped text
+// once the state was narrower than that.
+class StateFrameColumn : public QVBoxLayout
+{
+public:
+    using QVBoxLayout::QVBoxLayout;
+
+    void setGeometry(const QRect &rect) override
+    {
+        const int height
+            = std::min(rect.height(),
+                       hasHeightForWidth() ? heightForWidth(rect.width()) : sizeHint().height());
+        QVBoxLayout::setGeometry(
+            QRect(rect.x(), rect.y() + (rect.height() - height) / 2, rect.width(), height));
+    }
+};
+
 QVBoxLayout *stateFrame(QWidget *owner)
 {
-    auto *column = new QVBoxLayout(owner);
+    auto *column = new StateFrameColumn(owner);
     column->setContentsMargins(VeltoSpace::xxxl, VeltoSpace::state, VeltoSpace::xxxl,
                                VeltoSpace::state);
     column->setSpacing(VeltoSpace::lg);
-    column->setAlignment(Qt::AlignCenter);
     return column;
 }
+
+// The title and message of a state: as wide as their longest line up to the state's text width,
+// and as tall as they wrap at the width they get. Placed centred, a plain block was given its
+// height for the whole row's width, so a message that wrapped in the narrower block kept one
+// line's height and was drawn cut over the title.
+class StateTextColumn : public QVBoxLayout
+{
+public:
+    using QVBoxLayout::QVBoxLayout;
+
+    [[nodiscard]] int heightForWidth(int width) const override
+    {
+        return QVBoxLayout::heightForWidth(std::min(width, parentWidget()->maximumWidth()));
+    }
+};
+
+class StateTextBlock : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        int width = 0;
+        for (const QLabel *label : findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+            width = std::max(width, label->fontMetrics().horizontalAdvance(label->text()) + 1);
+        width = std::min(width, maximumWidth());
+        return {width, layout()->totalHeightForWidth(width)};
+    }
+};
 
 QWidget *stateText(const QString &title, const QString &message, QWidget *parent)
 {
     const design::VeltoColors &c = design::VeltoColors::of(parent);
-    auto *block = new QWidget(parent);
+    auto *block = new StateTextBlock(parent);
     block->setMaximumWidth(VeltoSize::stateText);
-    auto *column = new QVBoxLayout(block);
+    auto *column = new StateTextColumn(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(VeltoSpace::xs);
     QLabel *heading = styledLabel(title, DashType::sectionTitle(), c.text, block);

@@ -247,6 +247,34 @@ TEST(HomePageTest, BranchScopeShowsItsOpenTills)
     EXPECT_EQ(strip->cards()[0]->spec().value, 100.0);
 }
 
+// A failed trend shows its whole message below the card's title and the state's own, in both
+// languages, with the trend beside the payment mix and stacked.
+TEST(HomePageTest, AFailedTrendShowsItsMessageWhole)
+{
+    for (const int width : {1280, 700}) {
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+            SCOPED_TRACE(std::to_string(width) + " " + language.toStdString());
+            PageHarness harness(language);
+            harness.fail(QStringLiteral("/reports/branches/") + state::kAllBranchesId
+                         + QStringLiteral("/sales/timeseries"));
+            harness.open(width, language);
+            QWidget *card = harness.page->trendCard();
+            const auto errors = shownErrors(card);
+            ASSERT_EQ(errors.size(), 1);
+            int bottom = 0;
+            for (const QLabel *label : card->findChildren<QLabel *>()) {
+                if (!label->isVisible() || label->text().isEmpty())
+                    continue;
+                const QRect box(label->mapTo(card, QPoint(0, 0)), label->size());
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                    << label->text().toStdString();
+                EXPECT_GE(box.top(), bottom) << label->text().toStdString();
+                bottom = box.bottom() + 1;
+            }
+        }
+    }
+}
+
 TEST(HomePageTest, AFailedTillsRequestReadsAsNoOpenTill)
 {
     PageHarness harness;

@@ -3,6 +3,8 @@
 
 #include "design/clipped_text.h"
 
+#include <QApplication>
+#include <QBoxLayout>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -105,6 +107,36 @@ TEST(States, EmptyAndErrorContent)
     for (QLabel *label : error->findChildren<QLabel *>())
         hasTitle = hasTitle || label->text() == "تعذّر التحميل";
     EXPECT_TRUE(hasTitle);
+}
+
+// A state centred in a wider column, as the cards place theirs: a message that wraps gets the
+// height of its lines and stays below its title, whatever the column's width.
+TEST(States, AWrappedMessageKeepsItsLinesBelowTheTitle)
+{
+    const QString message = QStringLiteral("The revenue trend could not be loaded. Check the "
+                                           "connection and try again in a moment.");
+    for (const int width : {900, 420, 260}) {
+        for (const bool error : {true, false}) {
+            SCOPED_TRACE(std::to_string(width) + (error ? " error" : " empty"));
+            QWidget box;
+            auto *column = new QVBoxLayout(&box);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->addStretch(1);
+            QWidget *state = error ? static_cast<QWidget *>(new DashErrorState(message, [] {}))
+                                   : new DashEmptyState(QStringLiteral("Nothing yet"), message);
+            column->addWidget(state, 0, Qt::AlignHCenter);
+            column->addStretch(1);
+            box.resize(width, 400);
+            box.show();
+            QApplication::processEvents();
+            const QList<QLabel *> labels = state->findChildren<QLabel *>();
+            ASSERT_EQ(labels.size(), 2);
+            for (const QLabel *label : labels)
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                    << label->text().toStdString();
+            EXPECT_LE(labels[0]->geometry().bottom(), labels[1]->geometry().top());
+        }
+    }
 }
 
 TEST(Card, SelectedAndHoverColours)
