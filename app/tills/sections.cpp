@@ -62,6 +62,24 @@ state::ExportValue tillsOptionalMoney(const std::optional<qint64> &amount)
     return amount ? state::ExportValue(std::int64_t(*amount)) : state::ExportValue();
 }
 
+// The badges of a history row: a table row has the height of one line of them, so the cell asks
+// for the height of its first line at the width it has and is centred on it; the badges past it
+// stay out of sight instead of showing a cut fragment of a second line. A card gives the cell the
+// height of all its lines.
+class BadgeCell : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const auto *wrap = static_cast<const kit::DashWrapLayout *>(layout());
+        const QSize natural = wrap->sizeHint();
+        const int width = testAttribute(Qt::WA_Resized) ? std::min(this->width(), natural.width())
+                                                        : natural.width();
+        return {natural.width(), wrap->firstRunHeight(width)};
+    }
+};
+
 void clearSectionLayout(QVBoxLayout *layout)
 {
     while (auto *item = layout->takeAt(0)) {
@@ -490,10 +508,10 @@ tillsColumns(platform::ProviderContainer &container,
     status.flex = 3;
     status.minWidth = 140;
     status.createCell = [](QWidget *parent) {
-        auto *cell = new QWidget(parent);
+        auto *cell = new BadgeCell(parent);
         auto *wrap = new kit::DashWrapLayout(cell, 6, 4);
         wrap->setContentsMargins(0, 4, 0, 4);
-        return cell;
+        return static_cast<QWidget *>(cell);
     };
     status.bindCell = [&container, openReport](QWidget *cell, const api::Till &till,
                                                const kit::DashCellContext &) {

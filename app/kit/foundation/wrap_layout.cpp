@@ -44,6 +44,13 @@ int DashWrapLayout::heightForWidth(int width) const
     return arrange(QRect(0, 0, width, 0), false);
 }
 
+int DashWrapLayout::firstRunHeight(int width) const
+{
+    int first = 0;
+    arrange(QRect(0, 0, width, 0), false, &first);
+    return first;
+}
+
 QSize DashWrapLayout::sizeHint() const
 {
     // Natural size: everything on one run.
@@ -75,7 +82,7 @@ void DashWrapLayout::setGeometry(const QRect &rect)
     arrange(rect, true);
 }
 
-int DashWrapLayout::arrange(const QRect &rect, bool apply) const
+int DashWrapLayout::arrange(const QRect &rect, bool apply, int *firstRun) const
 {
     const bool rtl = parentWidget() && parentWidget()->layoutDirection() == Qt::RightToLeft;
     struct Placed
@@ -98,12 +105,27 @@ int DashWrapLayout::arrange(const QRect &rect, bool apply) const
         x += size.width() + m_across;
     }
     int y = 0;
+    bool first = true;
     for (const auto &run : runs) {
         if (run.empty())
             continue;
         int runHeight = 0;
         for (const Placed &placed : run)
             runHeight = std::max(runHeight, placed.size.height());
+        // A run below the height it was given (a table cell of one row's height) is put out of
+        // sight whole, below the parent's edge, rather than drawn cut; the first run always shows.
+        // (Qt moves an item placed at a negative position back inside.)
+        if (apply && !first && y + runHeight > rect.height()) {
+            const int below
+                = std::max(rect.bottom() + 1, parentWidget() ? parentWidget()->height() : 0);
+            for (const Placed &placed : run)
+                placed.item->setGeometry(QRect(QPoint(rect.left(), below), placed.size));
+            y += runHeight + m_down;
+            continue;
+        }
+        if (first && firstRun)
+            *firstRun = runHeight;
+        first = false;
         const int runWidth = run.back().x + run.back().size.width();
         // Space before the run on its start side.
         const int lead = m_end ? rect.width() - runWidth : 0;

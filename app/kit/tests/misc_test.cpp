@@ -1,8 +1,12 @@
 #include "kit/misc.h"
 
 #include "design/tokens/motion.h"
+#include "kit/foundation/wrap_layout.h"
 
+#include <QApplication>
 #include <QWidget>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -47,4 +51,45 @@ TEST(Entrance, DelayThenRise)
     EXPECT_EQ(DashEntrance::play(&child), nullptr);
     EXPECT_EQ(child.graphicsEffect(), nullptr);
     velto::design::DashMotion::setReduced(false);
+}
+
+// Runs that do not fit the height given go out of sight whole, never drawn cut by the parent's
+// edge; with room they come back. The first run shows even when it is taller than the height.
+TEST(WrapLayout, RunsBelowTheGivenHeightLeaveSightWhole)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "rtl" : "ltr");
+        // A child given its geometry, as a table places its cells: a window would grow to fit.
+        QWidget host;
+        host.resize(200, 100);
+        QWidget &cell = *new QWidget(&host);
+        cell.setLayoutDirection(direction);
+        auto *layout = new velto::kit::DashWrapLayout(&cell, 6, 4);
+        std::vector<QWidget *> items;
+        for (int i = 0; i < 3; ++i) {
+            auto *item = new QWidget(&cell);
+            item->setFixedSize(60, 20);
+            layout->addWidget(item);
+            items.push_back(item);
+        }
+        host.show();
+        const struct
+        {
+            int height;
+            std::vector<bool> inside;
+        } cases[]
+            = {{20, {true, true, false}}, {44, {true, true, true}}, {10, {true, true, false}}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.height);
+            cell.setGeometry(0, 0, 140, c.height);
+            QApplication::processEvents();
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                const QRect at = items[i]->geometry();
+                if (c.inside[i])
+                    EXPECT_TRUE(QRect(0, 0, 140, 44).contains(at)) << i;
+                else
+                    EXPECT_FALSE(cell.rect().intersects(at)) << i;
+            }
+        }
+    }
 }

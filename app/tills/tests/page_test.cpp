@@ -284,6 +284,52 @@ TEST_P(TillsPageTest, PhoneSizedWindowsShowTheHistoryAsCards)
     }
 }
 
+// In the grid a row has one line of badges: the status pill always shows whole, centred in the row
+// like the other rows' pills, and a badge that does not fit the line is out of sight whole, never a
+// cut fragment of a second line. A card shows every badge.
+TEST_P(TillsPageTest, HistoryRowsShowWholeBadgesOnOneLine)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.open();
+    auto *table = harness.page->findChild<kit::DashDataTable *>(QStringLiteral("tills-table"));
+    ASSERT_NE(table, nullptr);
+    for (const int width : {1280, 1024}) {
+        SCOPED_TRACE(width);
+        harness.window.resize(width, 900);
+        testing::settle();
+        std::vector<int> centres;
+        for (const char *id : {"t1", "t2"}) {
+            SCOPED_TRACE(id);
+            QWidget *cell = table->findChild<QWidget *>(QStringLiteral("till-badges-")
+                                                        + QString::fromLatin1(id));
+            ASSERT_NE(cell, nullptr);
+            const QRect inside = cell->rect();
+            QWidget *status = nullptr;
+            for (QWidget *badge : cell->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                const QRect at = badge->geometry();
+                EXPECT_TRUE(inside.contains(at) || !inside.intersects(at))
+                    << badge->objectName().toStdString();
+                if (badge->objectName() == QStringLiteral("till-status") || !status)
+                    status = badge;
+            }
+            ASSERT_NE(status, nullptr);
+            EXPECT_TRUE(inside.contains(status->geometry()));
+            centres.push_back((cell->y() + status->geometry().center().y())
+                              % kit::DashTableGrid::kRowPitch);
+        }
+        EXPECT_EQ(centres[0], centres[1]);
+    }
+    harness.window.resize(700, 900);
+    testing::settle();
+    ASSERT_EQ(table->phoneCards().size(), 2u);
+    QWidget *card = table->phoneCards()[1]->findChild<QWidget *>(QStringLiteral("till-badges-t2"));
+    ASSERT_NE(card, nullptr);
+    const auto badges = card->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(badges.size(), 4);
+    for (QWidget *badge : badges)
+        EXPECT_TRUE(card->rect().contains(badge->geometry())) << badge->objectName().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDirections, TillsPageTest, ::testing::Values("en", "ar"));
 
 TEST(TillsExport, ColumnsLeaveMissingFiguresEmpty)
