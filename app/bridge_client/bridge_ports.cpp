@@ -154,6 +154,15 @@ public:
     {
         return rules::lineCost(bridge(), quantity, costPerUnit);
     }
+    state::RecipeCost recipeCost(const QList<state::CostLine> &lines) override
+    {
+        std::vector<rules::CostLine> wire;
+        wire.reserve(std::size_t(lines.size()));
+        for (const state::CostLine &line : lines)
+            wire.push_back({line.baseQuantity, line.costPerUnit});
+        const rules::RecipeCost cost = rules::recipeCost(bridge(), wire);
+        return {cost.costPiastres, cost.complete};
+    }
     std::optional<double> margin(std::int64_t price, std::int64_t cost) override
     {
         return rules::margin(bridge(), price, cost);

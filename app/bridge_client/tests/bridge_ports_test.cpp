@@ -251,6 +251,20 @@ TEST(RulePorts, TheCatalogueFakeAnswersAsTheNativeRules)
         EXPECT_EQ(native->lineCost(row.quantity, row.costPerUnit),
                   fake.lineCost(row.quantity, row.costPerUnit));
     }
+    const QList<QList<state::CostLine>> recipes{
+        {},
+        {{180, 0.045}, {18, 1.2}},
+        // Thirds of a piastre add up before the rounding.
+        {{1, 0.3333}, {1, 0.3333}, {1, 0.3334}, {2.5, 0.5}},
+        {{0.125, 4}, {3, std::nullopt}},
+        {{2, std::nullopt}},
+        {{-1.5, 3}, {0.4999, 1}},
+        {{12.3456, 78.91}, {0.001, 0.001}},
+    };
+    for (const QList<state::CostLine> &lines : recipes) {
+        SCOPED_TRACE(lines.size());
+        EXPECT_EQ(native->recipeCost(lines), fake.recipeCost(lines));
+    }
     struct Pair
     {
         qint64 first;

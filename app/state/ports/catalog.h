@@ -20,6 +20,21 @@ struct LineAddon
     std::int64_t quantity = 0;
 };
 
+// One line of a recipe's cost: its quantity in the ingredient's base unit and the cost of one
+// base unit, none when the ingredient has no cost.
+struct CostLine
+{
+    double baseQuantity = 0;
+    std::optional<double> costPerUnit;
+};
+
+struct RecipeCost
+{
+    std::int64_t piastres = 0;
+    bool complete = true; // every line had a cost
+    friend bool operator==(const RecipeCost &, const RecipeCost &) = default;
+};
+
 class CatalogPort
 {
 public:
@@ -36,6 +51,10 @@ public:
     // quantity × cost per unit in whole minor units, halves away from zero; 0 when not finite or
     // out of range.
     [[nodiscard]] virtual std::int64_t lineCost(double quantity, double costPerUnit) = 0;
+    // The lines' quantity × cost summed exactly, then rounded to whole minor units (halves away
+    // from zero); lines without a cost are left out and make the cost incomplete. A sum beyond
+    // 64 bits gives 0.
+    [[nodiscard]] virtual RecipeCost recipeCost(const QList<CostLine> &lines) = 0;
     // (price − cost) ÷ price when the price is at least 1.
     [[nodiscard]] virtual std::optional<double> margin(std::int64_t price, std::int64_t cost) = 0;
     // "good" below 30 % of the price, "poor" above 40 %, else "fair"; none without a price.

@@ -3,6 +3,7 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -150,6 +151,45 @@ std::int64_t LocalCatalogPort::lineCost(double quantity, double costPerUnit)
     if (__builtin_mul_overflow(q->coefficient, c->coefficient, &product))
         return 0;
     return roundWhole(product, q->scale + c->scale).value_or(0);
+}
+
+RecipeCost LocalCatalogPort::recipeCost(const QList<CostLine> &lines)
+{
+    ++calls;
+    RecipeCost cost;
+    CatalogWide sum = 0;
+    int scale = 0;
+    bool overflowed = false;
+    const auto raise = [](CatalogWide &value, int by) {
+        for (int i = 0; i < by; ++i) {
+            if (__builtin_mul_overflow(value, CatalogWide(10), &value))
+                return false;
+        }
+        return true;
+    };
+    for (const CostLine &line : lines) {
+        if (!line.costPerUnit) {
+            cost.complete = false;
+            continue;
+        }
+        const auto q = exactOf(line.baseQuantity);
+        const auto c = exactOf(*line.costPerUnit);
+        if (overflowed || !q || !c)
+            continue;
+        CatalogWide product = 0;
+        if (__builtin_mul_overflow(q->coefficient, c->coefficient, &product))
+            continue;
+        int productScale = q->scale + c->scale;
+        if (productScale > scale)
+            overflowed = !raise(sum, productScale - scale);
+        else
+            overflowed = !raise(product, scale - productScale);
+        scale = std::max(scale, productScale);
+        if (!overflowed)
+            overflowed = __builtin_add_overflow(sum, product, &sum);
+    }
+    cost.piastres = overflowed ? 0 : roundWhole(sum, scale).value_or(0);
+    return cost;
 }
 
 std::optional<double> LocalCatalogPort::margin(std::int64_t price, std::int64_t cost)

@@ -13,6 +13,7 @@ public:
     [[nodiscard]] std::int64_t extrasPerUnit(const QList<LineAddon> &addons,
                                              const QList<std::int64_t> &optionPrices) override;
     [[nodiscard]] std::int64_t lineCost(double quantity, double costPerUnit) override;
+    [[nodiscard]] RecipeCost recipeCost(const QList<CostLine> &lines) override;
     [[nodiscard]] std::optional<double> margin(std::int64_t price, std::int64_t cost) override;
     [[nodiscard]] std::optional<QString> foodCostBand(std::int64_t cost,
                                                       std::int64_t price) override;
