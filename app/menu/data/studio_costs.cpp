@@ -1,0 +1,115 @@
+#include "menu/data/studio_costs.h"
+
+#include "state/format/dash_format.h"
+#include "state/format/menu_text.h"
+
+#include <cmath>
+
+namespace velto::menu {
+
+namespace {
+
+QString linesKey(const QList<GridLine> &lines)
+{
+    QString key;
+    for (const GridLine &line : lines) {
+        if (line.qty.trimmed().isEmpty())
+            continue;
+        key += line.ingredientId + QLatin1Char('\x1f') + line.qty.trimmed() + QLatin1Char('\x1f')
+               + line.unit + QLatin1Char('\x1e');
+    }
+    return key;
+}
+
+} // namespace
+
+IngredientIndex indexIngredients(const QList<api::OrgIngredient> &ingredients)
+{
+    IngredientIndex index;
+    for (const api::OrgIngredient &ingredient : ingredients)
+        index.insert(ingredient.id, ingredient);
+    return index;
+}
+
+state::CostLine recipeCostLine(state::CatalogPort &rules, const api::OrgIngredient *ingredient,
+                               const QString &unit, double quantity)
+{
+    if (!ingredient || !std::isfinite(quantity))
+        return {};
+    const std::optional<double> base = rules.recipeBaseQty(
+        quantity, unit, ingredient->unit, ingredient->densityGPerMl, ingredient->yieldPct);
+    if (!base)
+        return {};
+    return {*base, ingredient->costPerUnit};
+}
+
+std::optional<state::RecipeCost> recipeCostOf(state::CatalogPort &rules,
+                                              const QList<state::CostLine> &lines)
+{
+    const bool anyCost = std::any_of(lines.begin(), lines.end(), [](const state::CostLine &line) {
+        return line.costPerUnit.has_value();
+    });
+    if (!lines.isEmpty() && !anyCost)
+        return std::nullopt;
+    return rules.recipeCost(lines);
+}
+
+std::optional<state::RecipeCost> estimateLines(state::CatalogPort &rules,
+                                               const IngredientIndex &ingredients,
+                                               const QList<GridLine> &lines)
+{
+    QList<state::CostLine> costLines;
+    for (const GridLine &line : lines) {
+        const QString quantity = line.qty.trimmed();
+        if (quantity.isEmpty())
+            continue;
+        const auto found = ingredients.constFind(line.ingredientId);
+        costLines << recipeCostLine(rules, found == ingredients.constEnd() ? nullptr : &*found,
+                                    line.unit, state::jsNumber(quantity));
+    }
+    return recipeCostOf(rules, costLines);
+}
+
+void ColumnCosts::setCatalogue(const IngredientIndex *ingredients, qint64 revision)
+{
+    if (ingredients == m_ingredients && revision == m_revision)
+        return;
+    m_ingredients = ingredients;
+    m_revision = revision;
+    m_estimates.clear();
+}
+
+ColumnCost ColumnCosts::of(state::CatalogPort &rules, const SizeBlock &block, bool recipeDirty)
+{
+    if (block.lines.isEmpty())
+        return {};
+    const bool estimated
+        = !block.id || recipeDirty || block.price != block.savedPrice.value_or(QString());
+    std::optional<state::RecipeCost> cost;
+    if (estimated) {
+        const QString key = linesKey(block.lines);
+        auto found = m_estimates.constFind(key);
+        if (found == m_estimates.constEnd()) {
+            ++computed;
+            static const IngredientIndex none;
+            found = m_estimates.insert(
+                key, estimateLines(rules, m_ingredients ? *m_ingredients : none, block.lines));
+        }
+        cost = *found;
+    } else if (block.savedCost && block.savedCost->piastres) {
+        cost = state::RecipeCost{*block.savedCost->piastres, !block.savedCost->incomplete};
+    }
+    if (!cost)
+        return ColumnCost{ColumnCost::Kind::Incomplete, 0, estimated, false, std::nullopt};
+    const double pounds = state::jsNumber(block.price);
+    const qint64 price = std::isfinite(pounds)
+                             ? state::checkedPiastres(pounds, state::kMaxPiastres).value_or(0)
+                             : 0;
+    ColumnCost out{ColumnCost::Kind::Known, cost->piastres, estimated, cost->complete,
+                   std::nullopt};
+    if (cost->complete)
+        out.marginRatio = rules.margin(price, cost->piastres);
+    return out;
+}
+
+} // namespace velto::menu

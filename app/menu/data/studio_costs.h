@@ -1,0 +1,63 @@
+// What a size column of the studio's recipe grid costs: the service's saved cost while the column
+// is untouched, else an estimate from the ingredient catalogue through the native rules, with the
+// margin against the typed price. Estimates are kept by the column's lines and the catalogue's
+// revision, so a keystroke in one column costs only that column again.
+#pragma once
+
+#include "api/client/inventory_catalog.h"
+
+#include "menu/data/studio_drafts.h"
+#include "state/ports/catalog.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace velto::menu {
+
+struct ColumnCost
+{
+    enum class Kind { NoLines, Incomplete, Known };
+    Kind kind = Kind::NoLines;
+    qint64 piastres = 0;
+    bool estimated = false;
+    bool complete = false;
+    std::optional<double> marginRatio;
+    friend bool operator==(const ColumnCost &, const ColumnCost &) = default;
+};
+
+using IngredientIndex = QHash<QString, api::OrgIngredient>;
+[[nodiscard]] IngredientIndex indexIngredients(const QList<api::OrgIngredient> &ingredients);
+
+// The cost line of a quantity of an ingredient in the line's unit: no cost when the ingredient is
+// unknown, the quantity is not finite or the units do not convert.
+[[nodiscard]] state::CostLine recipeCostLine(state::CatalogPort &rules,
+                                             const api::OrgIngredient *ingredient,
+                                             const QString &unit, double quantity);
+// None when there are lines and none of them has a cost.
+[[nodiscard]] std::optional<state::RecipeCost> recipeCostOf(state::CatalogPort &rules,
+                                                            const QList<state::CostLine> &lines);
+// Every line with a quantity, of any source.
+[[nodiscard]] std::optional<state::RecipeCost> estimateLines(state::CatalogPort &rules,
+                                                             const IngredientIndex &ingredients,
+                                                             const QList<GridLine> &lines);
+
+class ColumnCosts
+{
+public:
+    // A new catalogue (or a new revision of it) drops the kept estimates.
+    void setCatalogue(const IngredientIndex *ingredients, qint64 revision);
+    [[nodiscard]] ColumnCost of(state::CatalogPort &rules, const SizeBlock &block,
+                                bool recipeDirty);
+    // Estimates computed rather than found.
+    int computed = 0;
+
+private:
+    const IngredientIndex *m_ingredients = nullptr;
+    qint64 m_revision = -1;
+    QHash<QString, std::optional<state::RecipeCost>> m_estimates;
+};
+
+} // namespace velto::menu
