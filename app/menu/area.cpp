@@ -4,6 +4,7 @@
 #include "menu/groups_page.h"
 #include "menu/items_page.h"
 #include "menu/pricing_page.h"
+#include "menu/studio_page.h"
 
 #include "bridge_client/bridge_api.h"
 #include "shell/area.h"
@@ -54,13 +55,27 @@ shell::DashRoute pricingRoute()
         });
 }
 
+shell::DashRoute studioRoute()
+{
+    return shell::dashRoute(
+        QStringLiteral("/menu/items/:itemId"),
+        [](const shell::DashRouteContext &context) -> QWidget * {
+            auto &container = platform::widgets::containerOf(context.parent);
+            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
+                container.read(shell::dashRouterProvider));
+            return new MenuStudioPage(container, navigator,
+                                      context.pathParameters.value(QStringLiteral("itemId")),
+                                      context.parent);
+        });
+}
+
 } // namespace
 
 shell::DashArea catalogMenuArea(std::shared_ptr<bridge_client::DashboardBridge> bridge)
 {
     shell::DashArea area;
     area.id = QStringLiteral("catalog_menu");
-    area.routes = {itemsRoute(), groupsRoute(std::move(bridge)), pricingRoute()};
+    area.routes = {itemsRoute(), studioRoute(), groupsRoute(std::move(bridge)), pricingRoute()};
     return area;
 }
 

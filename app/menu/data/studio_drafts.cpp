@@ -540,4 +540,21 @@ GridBlocks moveSizeBlock(const GridBlocks &blocks, const QString &key, int delta
     return out;
 }
 
+GridBlocks addSizeBlock(const GridBlocks &blocks)
+{
+    GridBlocks out;
+    for (const GridBlockPtr &block : blocks)
+        out << (block->label == QLatin1String("one_size") ? sizeOf(block).withLabel(QString())
+                                                          : block);
+    QList<GridLine> lines;
+    for (const GridRow &row : buildGridRows(blocks)) {
+        if (row.source == LineSource::Own)
+            lines << GridLine{row.ingredientId, QString(), row.unit, LineSource::Own};
+    }
+    out << std::make_shared<const SizeBlock>(newBlockKey(), std::nullopt, QString(), std::nullopt,
+                                             std::move(lines), QStringLiteral("0"), std::nullopt,
+                                             std::nullopt, std::nullopt);
+    return out;
+}
+
 } // namespace velto::menu

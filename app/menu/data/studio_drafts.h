@@ -167,4 +167,8 @@ validateStudio(const GridBlocks &blocks, const ItemDraft &draft, const QList<Opt
 // when the key or the target is not there.
 [[nodiscard]] GridBlocks moveSizeBlock(const GridBlocks &blocks, const QString &key, int delta);
 
+// A new column: an old unnamed single size gets a label to fill, and the new size starts at 0
+// with an empty cell for every own ingredient of the grid.
+[[nodiscard]] GridBlocks addSizeBlock(const GridBlocks &blocks);
+
 } // namespace velto::menu

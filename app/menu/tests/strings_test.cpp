@@ -11,7 +11,8 @@ TEST(MenuStrings, EveryKeyTheCodeUsesResolvesInBothLanguages)
 {
     // Key-shaped literals that are capabilities, file names or the stem of built keys.
     const std::set<QString> notKeys{"menu.items.read", "menu.items.edit",   "en.json",
-                                    "ar.json",         "menu.pricing.col_", "menu.pricing"};
+                                    "ar.json",         "menu.pricing.col_", "menu.pricing",
+                                    "recipes.edit"};
     std::set<QString> built;
     for (const PricingColumn &column : pricingColumns())
         built.insert(pricingColKey(column));

@@ -1,0 +1,97 @@
+// The studio's recipe grid: one column per size (label, price, the quantity of every ingredient,
+// cost and margin) and one row per ingredient, own lines editable and inherited ones (base, rule,
+// linked) shown shaded. Cells are kept by id and updated in place, so the focused input keeps its
+// caret through every keystroke; Up, Down, Enter and Shift+Enter move within a column.
+#pragma once
+
+#include "menu/data/studio_costs.h"
+#include "menu/data/studio_drafts.h"
+
+#include "api/client/inventory_catalog.h"
+#include "platform/provider_container.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QGridLayout;
+class QKeyEvent;
+class QLabel;
+class QScrollArea;
+
+namespace velto::kit {
+class DashButton;
+class DashSelect;
+class DashTextInput;
+} // namespace velto::kit
+
+namespace velto::menu {
+
+class StudioRecipeGrid : public QWidget
+{
+public:
+    StudioRecipeGrid(platform::ProviderContainer &container, QWidget *parent = nullptr);
+
+    void setOnChanged(std::function<void(GridBlocks)> onChanged);
+    // The whole list; inactive sizes are kept out of sight and handed back untouched.
+    void setBlocks(const GridBlocks &blocks, const QStringList &recipeDirtyKeys);
+    // A new list or revision costs every estimate again.
+    void setIngredients(const QList<api::OrgIngredient> &ingredients, qint64 revision);
+    // canEdit: labels, prices and columns; followedName: the recipe follows that item's.
+    void setAccess(bool canEdit, const std::optional<QString> &followedName);
+
+    [[nodiscard]] kit::DashTextInput *priceInput(const QString &blockKey) const;
+    [[nodiscard]] kit::DashTextInput *labelInput(const QString &blockKey) const;
+    [[nodiscard]] kit::DashTextInput *quantityInput(const QString &rowKey,
+                                                    const QString &blockKey) const;
+    [[nodiscard]] QString costText(const QString &blockKey) const;
+    [[nodiscard]] QString quantityText(const QString &rowKey, const QString &blockKey) const;
+    [[nodiscard]] kit::DashSelect *addIngredient() const { return m_add; }
+    [[nodiscard]] kit::DashButton *addSizeButton() const { return m_addSize; }
+    // Cells made since the grid was built: updates reuse them.
+    [[nodiscard]] int cellsMade() const { return m_made; }
+    [[nodiscard]] ColumnCosts &costs() { return m_costs; }
+    // Adds a row of the ingredient to every shown column, as the add select does.
+    void addIngredientRow(const QString &ingredientId);
+
+private:
+    void rebuild();
+    void set(const GridBlocks &visible);
+    bool onKey(int row, const QString &blockKey, QKeyEvent *event);
+    QWidget *cell(const QString &id, const std::function<QWidget *()> &make);
+    void place(QWidget *widget, int row, int column);
+    [[nodiscard]] GridBlocks visible() const;
+    [[nodiscard]] bool readOnly() const { return !m_canEdit || m_followed.has_value(); }
+    [[nodiscard]] QString costLine(const ColumnCost &cost) const;
+
+    platform::ProviderContainer &m_container;
+    std::function<void(GridBlocks)> m_onChanged;
+    GridBlocks m_blocks;
+    QStringList m_dirtyKeys;
+    QList<api::OrgIngredient> m_ingredients;
+    IngredientIndex m_index;
+    ColumnCosts m_costs;
+    bool m_canEdit = false;
+    std::optional<QString> m_followed;
+    QList<GridRow> m_rows;
+
+    QScrollArea *m_scroll;
+    QWidget *m_table;
+    QGridLayout *m_grid;
+    QHash<QString, QWidget *> m_cells;
+    QHash<QWidget *, QPair<int, int>> m_places;
+    // Editable cells of the last build by (row, block key); row -1 is the price.
+    QHash<QString, kit::DashTextInput *> m_navigable;
+    QLabel *m_banner;
+    QLabel *m_noLines;
+    kit::DashSelect *m_add;
+    kit::DashButton *m_addSize = nullptr;
+    int m_made = 0;
+};
+
+} // namespace velto::menu

@@ -1,0 +1,708 @@
+#include "menu/studio_page.h"
+
+#include "menu/data/menu_queries.h"
+#include "menu/data/studio_queries.h"
+#include "menu/studio_grid.h"
+#include "menu/studio_sections.h"
+
+#include "pages/request_error.h"
+
+#include "api/client/facade.h"
+#include "api/client/menu.h"
+#include "api/client/recipes.h"
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/overlays.h"
+#include "kit/page.h"
+#include "kit/toast.h"
+#include "shell/services.h"
+#include "state/authz/state.h"
+#include "state/data/core_providers.h"
+#include "state/format/menu_text.h"
+#include "state/i18n/providers.h"
+#include "state/memory/list_memory.h"
+#include "state/routes/navigation.h"
+#include "state/session/org_selection.h"
+
+#include "design/theme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace velto::menu {
+
+namespace {
+
+const QString kEditItems = QStringLiteral("menu.items.edit");
+const QString kEditRecipes = QStringLiteral("recipes.edit");
+
+QWidget *divider()
+{
+    auto *line = new QWidget;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, design::VeltoTheme::of(line).colors().divider);
+    line->setPalette(palette);
+    return line;
+}
+
+QString problemText(const state::Translator &t, const StudioProblem &problem)
+{
+    state::TranslateOptions options;
+    for (auto it = problem.vars.constBegin(); it != problem.vars.constEnd(); ++it)
+        options.args[it.key().toStdString()] = it.value().toStdString();
+    return t(problem.key, options);
+}
+
+} // namespace
+
+struct MenuStudioPage::SaveJob
+{
+    QString itemId;
+    ItemDraft draft;
+    GridBlocks sizes;
+    QList<StepDraft> steps;
+    QList<AttachDraft> modifiers;
+    QList<OptionRow> options;
+    bool itemFieldsDirty = false;
+    bool itemDirty = false;
+    bool removeImage = false;
+    bool sizesDirty = false;
+    QStringList recipeDirtyKeys;
+    bool stepsDirty = false;
+    bool modifiersDirty = false;
+    bool optionsDirty = false;
+    bool canEditRecipes = false;
+    bool canEditItems = false;
+    std::optional<QString> recipeSourceItemId;
+};
+
+MenuStudioPage::MenuStudioPage(platform::ProviderContainer &container,
+                               std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                               QString itemId, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_navigator(std::move(navigator))
+    , m_itemId(std::move(itemId))
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("menu-studio-page"));
+    m_outer = new QVBoxLayout(this);
+    m_outer->setContentsMargins(0, 0, 0, 0);
+    apply();
+}
+
+MenuStudioPage::~MenuStudioPage() = default;
+
+void MenuStudioPage::showState(QWidget *view)
+{
+    if (m_stateView)
+        m_stateView->deleteLater();
+    m_stateView = view;
+    m_outer->addWidget(view);
+}
+
+void MenuStudioPage::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const std::optional<QString> orgId = m_watcher.watch(state::orgIdProvider);
+    const state::Authz authz = m_watcher.watch(state::authzProvider);
+    const bool canEdit = authz.can(kEditItems);
+    const auto studio = m_watcher.watch(menuStudioProvider(m_itemId));
+    const auto item = m_watcher.watch(studioMenuItemProvider(m_itemId));
+
+    const api::StudioAggregate *answer = studio.value();
+    QString stateKey;
+    if (!answer && studio.hasError() && !studio.isLoading())
+        stateKey = QStringLiteral("error");
+    else if (!answer)
+        stateKey = QStringLiteral("loading");
+    else
+        stateKey = QStringLiteral("studio|") + t.language() + QLatin1Char('|')
+                   + QString::number(canEdit);
+    if (stateKey != m_stateKey) {
+        m_stateKey = stateKey;
+        m_bar = nullptr;
+        m_scaffold = nullptr;
+        m_itemSection = nullptr;
+        m_grid = nullptr;
+        m_optionsSection = nullptr;
+        if (stateKey == u"error") {
+            kit::DashPageHeaderSpec header;
+            header.title = t(QStringLiteral("menu.studio.itemTitle"));
+            header.onBack = [this] { goBack(); };
+            auto *error = new kit::DashErrorState(
+                pages::requestErrorText(studio.error(), t),
+                [this] { m_container.invalidate(menuStudioProvider(m_itemId)); }, false, true,
+                nullptr, t(QStringLiteral("menu.studio.loadError")),
+                t(QStringLiteral("common.retry")));
+            error->setObjectName(QStringLiteral("studio-error"));
+            showState(
+                new kit::DashPageScaffold(std::move(header), error, kit::DashPageWidth::Reading));
+        } else if (stateKey == u"loading") {
+            kit::DashPageHeaderSpec header;
+            header.subtitleWidget = kit::dashSkeleton(224, 28, 8);
+            header.onBack = [this] { goBack(); };
+            auto *body = new QWidget;
+            auto *column = new QVBoxLayout(body);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(32);
+            for (int height : {176, 288, 160})
+                column->addWidget(kit::dashSkeleton(std::nullopt, height, 16));
+            body->setObjectName(QStringLiteral("studio-loading"));
+            showState(
+                new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading));
+        } else {
+            m_studio = *answer;
+            buildStudio();
+        }
+    }
+    if (!answer)
+        return;
+
+    // A reload delivers the same answer again: nothing to seed.
+    if (answer != m_answer) {
+        m_answer = answer;
+        m_studio = *answer;
+        seed(*answer, m_seededId != answer->id);
+    }
+    if (const api::MenuItemFull *full = item.value())
+        seedArabicDescription(state::arOf(boost::json::value(full->descriptionTranslations)));
+
+    if (m_itemSection) {
+        QList<api::Category> categories;
+        if (orgId) {
+            const auto loaded = m_watcher.watch(menuCategoriesProvider(*orgId));
+            if (loaded.value())
+                categories = *loaded.value();
+        }
+        m_itemSection->setCategories(orgId, categories, t.language());
+    }
+    if (m_grid || m_optionsSection) {
+        QList<api::OrgIngredient> ingredients;
+        const void *identity = nullptr;
+        if (orgId) {
+            const auto loaded = m_watcher.watch(ingredientCatalogProvider(*orgId));
+            if (loaded.value()) {
+                ingredients = *loaded.value();
+                identity = loaded.value();
+            }
+        }
+        if (m_grid) {
+            // The answer object changes with every fetch of the catalogue.
+            m_grid->setIngredients(ingredients, qint64(reinterpret_cast<quintptr>(identity)));
+            m_grid->setAccess(canEdit, m_studio->recipeSourceItemId
+                                           ? std::optional<QString>(QStringLiteral("…"))
+                                           : std::nullopt);
+        }
+        if (m_optionsSection) {
+            m_optionsSection->setIngredients(ingredients);
+            m_optionsSection->setReadOnly(!canEdit);
+        }
+    }
+    if (m_scaffold && m_inactive) {
+        // The header is built when first shown, from the spec's title.
+        if (m_scaffold->header() && m_scaffold->header()->titleLabel())
+            m_scaffold->header()->titleLabel()->setText(title());
+        m_inactive->setVisible(!m_studio->isActive);
+    }
+    refresh();
+}
+
+QString MenuStudioPage::title() const
+{
+    if (!m_studio)
+        return QString();
+    const state::Translator t = m_container.read(state::tProvider);
+    const QString name
+        = state::translatedName(m_studio->name, m_studio->nameTranslations, t.language());
+    return name.isEmpty() ? t(QStringLiteral("menu.studio.untitled")) : name;
+}
+
+void MenuStudioPage::buildStudio()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    kit::DashPageHeaderSpec header;
+    header.title = title();
+    header.onBack = [this] { goBack(); };
+    header.onBackIntent
+        = [this] { shell::prefetchRoute(m_container, QStringLiteral("/menu/items")); };
+    m_inactive
+        = new kit::DashStatusPill(t(QStringLiteral("common.inactive")), design::DashTone::Neutral);
+    m_inactive->setObjectName(QStringLiteral("studio-inactive"));
+    auto *pillRow = new QWidget;
+    auto *pillLine = new QHBoxLayout(pillRow);
+    pillLine->setContentsMargins(0, 0, 0, 0);
+    pillLine->addWidget(m_inactive);
+    pillLine->addStretch(1);
+    header.subtitleWidget = pillRow;
+
+    auto *pricing = new kit::DashButton(t(QStringLiteral("menu.studio.pricingLink")));
+    pricing->setObjectName(QStringLiteral("studio-pricing-link"));
+    pricing->setVariant(kit::DashButtonVariant::Ghost);
+    pricing->setButtonSize(kit::DashButtonSize::Compact);
+    pricing->setDirectionalIcon(QStringLiteral("arrow-right"), QStringLiteral("arrow-left"));
+    pricing->setAction([this] { m_navigator->go(keepingQuery(QStringLiteral("/menu/pricing"))); });
+    pricing->setOnIntent([this] {
+        shell::prefetchRoute(m_container, keepingQuery(QStringLiteral("/menu/pricing")));
+    });
+    auto *copy = new kit::DashButton(t(QStringLiteral("menu.grid.duplicate")));
+    copy->setObjectName(QStringLiteral("studio-duplicate"));
+    copy->setButtonSize(kit::DashButtonSize::Compact);
+    copy->setIcon(QStringLiteral("copy"));
+    copy->setAction([this] { duplicate(); });
+    header.actions = {pricing, copy};
+
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const QString unsaved = t(QStringLiteral("menu.studio.unsaved"));
+
+    m_itemSection = new StudioItemSection(m_container);
+    m_itemSection->setOnChanged([this](ItemDraft draft) { setDraft(std::move(draft)); });
+    m_itemFrame = new StudioSection(
+        QStringLiteral("item"), t(QStringLiteral("menu.studio.basics.title")),
+        t(QStringLiteral("menu.studio.basics.desc")), unsaved, m_itemSection, true);
+    column->addWidget(m_itemFrame);
+    column->addWidget(divider());
+
+    auto *sizesBody = new QWidget;
+    auto *sizesColumn = new QVBoxLayout(sizesBody);
+    sizesColumn->setContentsMargins(0, 0, 0, 0);
+    sizesColumn->setSpacing(12);
+    m_grid = new StudioRecipeGrid(m_container);
+    m_grid->setOnChanged([this](GridBlocks blocks) { setSizes(std::move(blocks)); });
+    sizesColumn->addWidget(m_grid);
+    sizesColumn->addWidget(new StudioHint(t(QStringLiteral("modeling.grid.hint"))));
+    m_sizesFrame = new StudioSection(
+        QStringLiteral("sizes"), t(QStringLiteral("menu.studio.sections.sizesTitle")),
+        t(QStringLiteral("menu.studio.sections.sizesDesc")), unsaved, sizesBody, false);
+    column->addWidget(m_sizesFrame);
+    column->addWidget(divider());
+
+    m_optionsSection = new StudioOptionsSection(m_container);
+    m_optionsSection->setOnChanged([this](QList<OptionRow> rows) { setOptions(std::move(rows)); });
+    m_optionsFrame = new StudioSection(
+        QStringLiteral("options"), t(QStringLiteral("menu.studio.tabs.options")),
+        t(QStringLiteral("menu.studio.options.desc")), unsaved, m_optionsSection, false);
+    column->addWidget(m_optionsFrame);
+    // Room for the floating bar.
+    column->addSpacing(64);
+    column->addStretch(1);
+
+    m_scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading);
+    showState(m_scaffold);
+
+    m_bar = new StudioUnsavedBar([this] { discard(); }, [this] { save(); }, this);
+    m_bar->discardButton()->setLabel(t(QStringLiteral("menu.studio.discard")));
+    m_bar->saveButton()->setLabel(t(QStringLiteral("common.save")));
+    m_bar->hide();
+
+    // A rebuilt page (language, rights) shows the drafts it already holds.
+    if (m_seededId) {
+        m_itemSection->setDraft(m_draft);
+        m_grid->setBlocks(m_sizes, recipeDirtyKeys());
+        m_optionsSection->setRows(m_options);
+    }
+}
+
+void MenuStudioPage::seed(const api::StudioAggregate &answer, bool fresh)
+{
+    const bool keepItem = !fresh && itemFieldsDirty();
+    const bool keepSizes = !fresh && sizesSectionDirty();
+    const bool keepSteps = !fresh && stepsDirty();
+    const bool keepModifiers = !fresh && modifiersDirty();
+    const bool keepOptions = !fresh && optionsDirty();
+
+    if (fresh)
+        m_storedDescriptionAr.reset();
+    ItemDraft item = toItemDraft(answer);
+    if (m_storedDescriptionAr) {
+        item.descriptionAr = *m_storedDescriptionAr;
+        item.savedDescriptionAr = m_storedDescriptionAr;
+    }
+    const GridBlocks sizes = toSizeBlocks(answer);
+    const QList<StepDraft> steps = toStepDrafts(answer, {});
+    const QList<AttachDraft> modifiers = toAttachDrafts(answer);
+    const QList<OptionRow> options = toOptionRows(answer);
+
+    if (!keepItem) {
+        m_draft = item;
+        m_seedItem = item;
+        m_pristine.item = item.sig();
+        if (m_itemSection)
+            m_itemSection->setDraft(m_draft);
+    }
+    if (!keepSizes) {
+        m_sizes = sizes;
+        m_pristine.sizes = sizesSig(sizes);
+        m_pristine.recipes = recipeSigs(sizes);
+    }
+    if (!keepSteps) {
+        m_steps = steps;
+        m_pristine.steps = stepsSig(steps);
+    }
+    if (!keepModifiers) {
+        m_modifiers = modifiers;
+        m_pristine.modifiers = modifiersSig(modifiers);
+    }
+    if (!keepOptions) {
+        m_options = options;
+        m_pristine.options = optionsSig(options);
+        if (m_optionsSection)
+            m_optionsSection->setRows(m_options);
+    }
+    m_seededId = answer.id;
+    if (m_grid)
+        m_grid->setBlocks(m_sizes, recipeDirtyKeys());
+    refresh();
+}
+
+void MenuStudioPage::seedArabicDescription(const QString &text)
+{
+    if (m_storedDescriptionAr == text || !m_seededId)
+        return;
+    const bool clean = !itemFieldsDirty();
+    const std::optional<QString> before = m_storedDescriptionAr;
+    m_storedDescriptionAr = text;
+    m_seedItem.descriptionAr = text;
+    m_seedItem.savedDescriptionAr = text;
+    m_draft.savedDescriptionAr = text;
+    // Untouched, the field shows what is stored; typing in it is kept.
+    if (clean || m_draft.descriptionAr == before.value_or(QString()))
+        m_draft.descriptionAr = text;
+    // The baseline is what is stored, edited or not.
+    m_pristine.item = m_seedItem.sig();
+    if (m_itemSection)
+        m_itemSection->setDraft(m_draft);
+    refresh();
+}
+
+void MenuStudioPage::setDraft(ItemDraft draft)
+{
+    m_draft = std::move(draft);
+    refresh();
+}
+
+void MenuStudioPage::setSizes(GridBlocks sizes)
+{
+    m_sizes = std::move(sizes);
+    if (m_grid)
+        m_grid->setBlocks(m_sizes, recipeDirtyKeys());
+    refresh();
+}
+
+void MenuStudioPage::setOptions(QList<OptionRow> options)
+{
+    m_options = std::move(options);
+    refresh();
+}
+
+bool MenuStudioPage::itemFieldsDirty() const
+{
+    return m_seededId && m_draft.sig() != m_pristine.item;
+}
+
+bool MenuStudioPage::itemDirty() const
+{
+    return itemFieldsDirty();
+}
+
+bool MenuStudioPage::sizesDirty() const
+{
+    return m_seededId && sizesSig(m_sizes) != m_pristine.sizes;
+}
+
+QStringList MenuStudioPage::recipeDirtyKeys() const
+{
+    return m_seededId ? menu::recipeDirtyKeys(m_sizes, m_pristine.recipes) : QStringList();
+}
+
+bool MenuStudioPage::sizesSectionDirty() const
+{
+    return sizesDirty() || !recipeDirtyKeys().isEmpty();
+}
+
+bool MenuStudioPage::stepsDirty() const
+{
+    return m_seededId && stepsSig(m_steps) != m_pristine.steps;
+}
+
+bool MenuStudioPage::modifiersDirty() const
+{
+    return m_seededId && modifiersSig(m_modifiers) != m_pristine.modifiers;
+}
+
+bool MenuStudioPage::optionsDirty() const
+{
+    return m_seededId && optionsSig(m_options) != m_pristine.options;
+}
+
+int MenuStudioPage::dirtyCount() const
+{
+    return int(itemDirty()) + int(sizesSectionDirty()) + int(stepsDirty()) + int(modifiersDirty())
+           + int(optionsDirty());
+}
+
+void MenuStudioPage::refresh()
+{
+    if (m_itemFrame && m_scaffold) {
+        m_itemFrame->setDirty(itemDirty());
+        m_sizesFrame->setDirty(sizesSectionDirty());
+        m_optionsFrame->setDirty(optionsDirty());
+    }
+    if (!m_bar)
+        return;
+    const int count = dirtyCount();
+    if (count > 0) {
+        const state::Translator t = m_container.read(state::tProvider);
+        state::TranslateOptions counted;
+        counted.count = count;
+        counted.args["count"] = count;
+        m_bar->setState(t(QStringLiteral("menu.studio.unsavedN"), counted), m_saving);
+        m_bar->show();
+        m_bar->raise();
+        placeBar();
+    } else {
+        m_bar->hide();
+    }
+}
+
+void MenuStudioPage::placeBar()
+{
+    if (!m_bar)
+        return;
+    const int barWidth = std::min(width() - 24, 720);
+    const int barHeight = m_bar->sizeHint().height();
+    m_bar->setGeometry((width() - barWidth) / 2, height() - barHeight - 16, barWidth, barHeight);
+}
+
+void MenuStudioPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeBar();
+}
+
+void MenuStudioPage::save()
+{
+    if (!m_studio || m_saving || !m_seededId)
+        return;
+    const state::Translator t = m_container.read(state::tProvider);
+    if (const auto problem = validateStudio(m_sizes, m_draft, m_options, m_steps, m_modifiers)) {
+        kit::DashToast::error(this, problemText(t, *problem));
+        return;
+    }
+    const state::Authz authz = m_container.read(state::authzProvider);
+    SaveJob job;
+    job.itemId = m_itemId;
+    job.draft = m_draft;
+    job.sizes = m_sizes;
+    job.steps = m_steps;
+    job.modifiers = m_modifiers;
+    job.options = m_options;
+    job.itemFieldsDirty = itemFieldsDirty();
+    job.itemDirty = itemDirty();
+    job.sizesDirty = sizesDirty();
+    job.recipeDirtyKeys = recipeDirtyKeys();
+    job.stepsDirty = stepsDirty();
+    job.modifiersDirty = modifiersDirty();
+    job.optionsDirty = optionsDirty();
+    job.canEditRecipes = authz.can(kEditRecipes);
+    job.canEditItems = authz.can(kEditItems);
+    job.recipeSourceItemId = m_studio->recipeSourceItemId;
+    m_saving = true;
+    refresh();
+    runSave(QPointer<MenuStudioPage>(this), &m_container, std::move(job));
+}
+
+QCoro::Task<> MenuStudioPage::runSave(QPointer<MenuStudioPage> self,
+                                      platform::ProviderContainer *container, SaveJob job)
+{
+    const state::Translator t = container->read(state::tProvider);
+    const std::shared_ptr<api::DashboardApi> api = container->read(state::apiProvider);
+    if (job.itemDirty && (job.itemFieldsDirty || job.removeImage)) {
+        try {
+            co_await api->menu().updateMenuItem(itemPayload(job.draft, job.removeImage),
+                                                job.itemId);
+        } catch (...) {
+            saveFailed(self, t, t(QStringLiteral("menu.studio.basics.title")));
+            co_return;
+        }
+        if (self) {
+            self->m_pristine.item = job.draft.sig();
+            self->m_seedItem = job.draft;
+            self->refresh();
+        }
+    }
+
+    if (job.sizesDirty || !job.recipeDirtyKeys.isEmpty()) {
+        QMap<QString, QString> idByLabel;
+        try {
+            const api::StudioAggregate stored
+                = co_await api->menu().putSizes(sizesPayload(job.sizes), job.itemId);
+            for (const api::SizeOut &size : stored.sizes)
+                idByLabel.insert(size.label, size.id);
+        } catch (...) {
+            saveFailed(self, t, t(QStringLiteral("menu.studio.sections.sizesTitle")));
+            co_return;
+        }
+        if (self) {
+            self->m_pristine.sizes = sizesSig(job.sizes);
+            // New columns take the ids the service gave their labels.
+            GridBlocks current;
+            for (const GridBlockPtr &block : self->m_sizes) {
+                const auto id = idByLabel.constFind(block->label.trimmed());
+                current << (!block->id && id != idByLabel.constEnd() ? sizeOf(block).withId(*id)
+                                                                     : block);
+            }
+            self->setSizes(current);
+        }
+        for (const GridBlockPtr &block : job.sizes) {
+            if (block->id && !job.recipeDirtyKeys.contains(block->key))
+                continue;
+            const auto sizeId = idByLabel.constFind(block->label.trimmed());
+            if (sizeId == idByLabel.constEnd() || job.recipeSourceItemId)
+                continue;
+            try {
+                co_await api->menu().putSizeRecipe(recipePayload(block->lines), *sizeId);
+            } catch (...) {
+                state::TranslateOptions labelled;
+                labelled.args["label"] = block->label.trimmed().toStdString();
+                saveFailed(self, t, t(QStringLiteral("menu.studio.sectionRecipeFor"), labelled));
+                co_return;
+            }
+            if (self) {
+                self->m_pristine.recipes.insert(block->key, ownRecipeSig(block->lines));
+                self->setSizes(self->m_sizes);
+            }
+        }
+    }
+
+    if (job.stepsDirty && job.canEditRecipes) {
+        try {
+            co_await api->recipes().putRecipeSteps(stepsPayload(job.steps), job.itemId);
+        } catch (...) {
+            saveFailed(self, t, t(QStringLiteral("menu.studio.sectionSteps")));
+            co_return;
+        }
+        if (self)
+            self->m_pristine.steps = stepsSig(job.steps);
+    }
+
+    if (job.modifiersDirty) {
+        try {
+            co_await api->menu().putModifierGroups(modifiersPayload(job.modifiers), job.itemId);
+        } catch (...) {
+            saveFailed(self, t, t(QStringLiteral("menu.studio.tabs.modifiers")));
+            co_return;
+        }
+        if (self)
+            self->m_pristine.modifiers = modifiersSig(job.modifiers);
+    }
+
+    if (job.optionsDirty && job.canEditItems) {
+        try {
+            co_await api->menu().putItemOptions(optionsPayload(job.options), job.itemId);
+        } catch (...) {
+            saveFailed(self, t, t(QStringLiteral("menu.studio.tabs.options")));
+            co_return;
+        }
+        if (self)
+            self->m_pristine.options = optionsSig(job.options);
+    }
+
+    const MenuInvalidator invalidator(container->read(state::realtimeBusProvider));
+    invalidator.studio();
+    invalidator.catalog();
+    if (self)
+        kit::DashToast::success(self, t(QStringLiteral("common.savedChanges")));
+    saveEnded(self);
+}
+
+void MenuStudioPage::saveFailed(const QPointer<MenuStudioPage> &self, const state::Translator &t,
+                                const QString &section)
+{
+    if (!self)
+        return;
+    state::TranslateOptions options;
+    options.args["section"] = section.toStdString();
+    options.args["error"] = pages::requestErrorText(std::current_exception(), t).toStdString();
+    kit::DashToast::error(self, t(QStringLiteral("menu.studio.saveFailedIn"), options));
+    saveEnded(self);
+}
+
+void MenuStudioPage::saveEnded(const QPointer<MenuStudioPage> &self)
+{
+    if (!self)
+        return;
+    self->m_saving = false;
+    self->refresh();
+}
+
+void MenuStudioPage::discard()
+{
+    if (m_studio)
+        seed(*m_studio, true);
+    // The item's own read is asked again for its Arabic description.
+    m_container.invalidate(studioMenuItemProvider(m_itemId));
+}
+
+void MenuStudioPage::duplicate()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    kit::DashOverlayRoute *route = kit::showDashConfirm(
+        this, t(QStringLiteral("menu.studio.duplicateTitle")),
+        t(QStringLiteral("menu.studio.duplicateDesc")), t(QStringLiteral("menu.grid.duplicate")),
+        t(QStringLiteral("common.cancel")));
+    QPointer<MenuStudioPage> self(this);
+    route->onFinished([self](const std::optional<QVariant> &result) {
+        if (self && result && result->toBool())
+            runDuplicate(self, &self->m_container, self->m_itemId);
+    });
+}
+
+QCoro::Task<> MenuStudioPage::runDuplicate(QPointer<MenuStudioPage> self,
+                                           platform::ProviderContainer *container, QString itemId)
+{
+    const state::Translator t = container->read(state::tProvider);
+    const std::shared_ptr<api::DashboardApi> api = container->read(state::apiProvider);
+    QString copyId;
+    try {
+        const api::StudioAggregate copy = co_await api->menu().duplicateItem(itemId);
+        copyId = copy.id;
+    } catch (...) {
+        if (self)
+            kit::DashToast::error(self, pages::requestErrorText(std::current_exception(), t));
+        co_return;
+    }
+    MenuInvalidator(container->read(state::realtimeBusProvider)).catalog();
+    if (!self)
+        co_return;
+    kit::DashToast::success(self, t(QStringLiteral("menu.studio.duplicated")));
+    const QString path = QStringLiteral("/menu/items/") + copyId;
+    container->read(state::dashListMemoryProvider)
+        ->openedFrom(path, state::DashLocation::parse(self->m_navigator->location().toString()));
+    self->m_navigator->go(path);
+}
+
+QString MenuStudioPage::keepingQuery(const QString &path) const
+{
+    const platform::Location here = m_navigator->location();
+    state::DashLocation next = state::DashLocation::parse(here.toString());
+    next.path = path;
+    next.fragment.clear();
+    return next.toString();
+}
+
+void MenuStudioPage::goBack()
+{
+    const QString fallback = keepingQuery(QStringLiteral("/menu/items"));
+    m_navigator->go(m_container.read(state::dashListMemoryProvider)
+                        ->backTarget(QStringLiteral("/menu/items/") + m_itemId, fallback));
+}
+
+} // namespace velto::menu

@@ -1,0 +1,149 @@
+// The item studio ("/menu/items/:itemId"): one menu item edited section by section (basics,
+// sizes with their recipes in one grid, the item's own options) from one studio answer. The page
+// owns every draft and the baseline each section is compared with; a save sends one request per
+// unsaved section in a fixed order, each from the drafts taken when the save started, and moves
+// that section's baseline after its own request. A newer answer reseeds only clean sections.
+#pragma once
+
+#include "menu/data/studio_drafts.h"
+
+#include "api/client/menu_studio.h"
+#include "platform/widgets/page_navigator.h"
+#include "platform/widgets/providers.h"
+#include "state/i18n/strings.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashButton;
+class DashPageScaffold;
+class DashStatusPill;
+} // namespace velto::kit
+
+namespace velto::menu {
+
+class StudioItemSection;
+class StudioOptionsSection;
+class StudioRecipeGrid;
+class StudioSection;
+class StudioUnsavedBar;
+
+// What each section was last seeded or saved as.
+struct StudioPristine
+{
+    QString item;
+    QString sizes;
+    QMap<QString, QString> recipes;
+    QString modifiers;
+    QString options;
+    QString steps;
+};
+
+class MenuStudioPage : public QWidget
+{
+public:
+    MenuStudioPage(platform::ProviderContainer &container,
+                   std::shared_ptr<platform::widgets::PageNavigator> navigator, QString itemId,
+                   QWidget *parent = nullptr);
+    ~MenuStudioPage() override;
+
+    [[nodiscard]] const ItemDraft &draft() const { return m_draft; }
+    [[nodiscard]] const GridBlocks &sizes() const { return m_sizes; }
+    [[nodiscard]] const QList<OptionRow> &options() const { return m_options; }
+    [[nodiscard]] const StudioPristine &pristine() const { return m_pristine; }
+    // The edits a section hands back.
+    void setDraft(ItemDraft draft);
+    void setSizes(GridBlocks sizes);
+    void setOptions(QList<OptionRow> options);
+
+    [[nodiscard]] bool itemDirty() const;
+    [[nodiscard]] bool sizesSectionDirty() const;
+    [[nodiscard]] bool optionsDirty() const;
+    [[nodiscard]] QStringList recipeDirtyKeys() const;
+    [[nodiscard]] int dirtyCount() const;
+    [[nodiscard]] bool saving() const { return m_saving; }
+
+    void save();
+    void discard();
+    void duplicate();
+    void goBack();
+
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] StudioItemSection *itemSection() const { return m_itemSection; }
+    [[nodiscard]] StudioRecipeGrid *grid() const { return m_grid; }
+    [[nodiscard]] StudioOptionsSection *optionsSection() const { return m_optionsSection; }
+    [[nodiscard]] StudioUnsavedBar *saveBar() const { return m_bar; }
+    [[nodiscard]] QWidget *stateView() const { return m_stateView; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct SaveJob;
+    static QCoro::Task<> runSave(QPointer<MenuStudioPage> self,
+                                 platform::ProviderContainer *container, SaveJob job);
+    // Inside the handler of a section's failed request.
+    static void saveFailed(const QPointer<MenuStudioPage> &self, const state::Translator &t,
+                           const QString &section);
+    static void saveEnded(const QPointer<MenuStudioPage> &self);
+    static QCoro::Task<> runDuplicate(QPointer<MenuStudioPage> self,
+                                      platform::ProviderContainer *container, QString itemId);
+
+    void apply();
+    void seed(const api::StudioAggregate &answer, bool fresh);
+    void seedArabicDescription(const QString &text);
+    void buildStudio();
+    void showState(QWidget *view);
+    void refresh();
+    void placeBar();
+    [[nodiscard]] bool itemFieldsDirty() const;
+    [[nodiscard]] bool sizesDirty() const;
+    [[nodiscard]] bool stepsDirty() const;
+    [[nodiscard]] bool modifiersDirty() const;
+    [[nodiscard]] QString keepingQuery(const QString &path) const;
+
+    platform::ProviderContainer &m_container;
+    std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
+    QString m_itemId;
+    platform::widgets::ProviderWatcher m_watcher;
+
+    ItemDraft m_draft;
+    GridBlocks m_sizes;
+    QList<AttachDraft> m_modifiers;
+    QList<OptionRow> m_options;
+    QList<StepDraft> m_steps;
+    StudioPristine m_pristine;
+    // The item section as last seeded, and the stored Arabic description once the item is read.
+    ItemDraft m_seedItem;
+    std::optional<QString> m_storedDescriptionAr;
+    std::optional<QString> m_seededId;
+    const void *m_answer = nullptr;
+    std::optional<api::StudioAggregate> m_studio;
+    bool m_saving = false;
+    QString m_stateKey;
+
+    QVBoxLayout *m_outer;
+    QWidget *m_stateView = nullptr;
+    kit::DashPageScaffold *m_scaffold = nullptr;
+    kit::DashStatusPill *m_inactive = nullptr;
+    StudioSection *m_itemFrame = nullptr;
+    StudioSection *m_sizesFrame = nullptr;
+    StudioSection *m_optionsFrame = nullptr;
+    StudioItemSection *m_itemSection = nullptr;
+    StudioRecipeGrid *m_grid = nullptr;
+    StudioOptionsSection *m_optionsSection = nullptr;
+    StudioUnsavedBar *m_bar = nullptr;
+};
+
+} // namespace velto::menu

@@ -1,0 +1,466 @@
+#include "menu/studio_sections.h"
+
+#include "menu/category_dialog.h"
+#include "menu/menu_controls.h"
+
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/overlays.h"
+#include "kit/select.h"
+#include "state/format/menu_text.h"
+#include "state/i18n/providers.h"
+
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace velto::menu {
+
+namespace {
+
+constexpr int kWideSection = 640;
+
+state::Translator translatorOf(platform::ProviderContainer &container)
+{
+    return container.read(state::tProvider);
+}
+
+QString categoryLabel(const api::Category &category, const QString &language)
+{
+    return state::translatedName(category.name, category.nameTranslations, language);
+}
+
+} // namespace
+
+StudioHint::StudioHint(const QString &text, QWidget *parent)
+    : QLabel(text, parent)
+{
+    setWordWrap(true);
+    setFont(design::DashType::small().font());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().textMuted);
+    setPalette(palette);
+}
+
+StudioSection::StudioSection(const QString &name, const QString &title, const QString &description,
+                             const QString &unsaved, QWidget *body, bool first, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("studio-section-") + name);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, first ? 24 : 32, 0, 32);
+    column->setSpacing(0);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    auto *heading = new QLabel(title);
+    heading->setObjectName(QStringLiteral("studio-section-title"));
+    heading->setFont(design::DashType::sectionTitle().font());
+    heading->setAccessibleName(title);
+    titleRow->addWidget(heading);
+    m_pill = new kit::DashStatusPill(unsaved, design::DashTone::Warning);
+    m_pill->setObjectName(QStringLiteral("studio-unsaved-pill"));
+    m_pill->hide();
+    titleRow->addWidget(m_pill, 0, Qt::AlignVCenter);
+    titleRow->addStretch(1);
+    column->addLayout(titleRow);
+    column->addSpacing(2);
+    auto *desc = new StudioHint(description);
+    desc->setFont(design::DashType::body().font());
+    desc->setMaximumWidth(640);
+    column->addWidget(desc);
+    column->addSpacing(16);
+    column->addWidget(body);
+    setDirty(false);
+}
+
+void StudioSection::setDirty(bool dirty)
+{
+    m_pill->setVisible(dirty);
+}
+
+bool StudioSection::dirty() const
+{
+    return !m_pill->isHidden();
+}
+
+StudioUnsavedBar::StudioUnsavedBar(std::function<void()> onDiscard, std::function<void()> onSave,
+                                   QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("studio-save-bar"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 10, 10);
+    row->setSpacing(8);
+    m_message = new QLabel;
+    m_message->setFont(design::DashType::bodyMedium().font());
+    row->addWidget(m_message, 1);
+    m_discard = new kit::DashButton;
+    m_discard->setObjectName(QStringLiteral("studio-discard"));
+    m_discard->setVariant(kit::DashButtonVariant::Ghost);
+    m_discard->setAction(std::move(onDiscard));
+    m_save = new kit::DashButton;
+    m_save->setObjectName(QStringLiteral("studio-save"));
+    m_save->setVariant(kit::DashButtonVariant::Primary);
+    m_save->setAction(std::move(onSave));
+    row->addWidget(m_discard);
+    row->addWidget(m_save);
+}
+
+void StudioUnsavedBar::setState(const QString &message, bool saving)
+{
+    m_message->setText(message);
+    m_save->setLoading(saving);
+    m_save->setPressEnabled(!saving);
+    m_discard->setPressEnabled(!saving);
+}
+
+void StudioUnsavedBar::paintEvent(QPaintEvent *)
+{
+    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colors.border, 1));
+    painter.setBrush(colors.surfaceRaised);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+StudioItemSection::StudioItemSection(platform::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+{
+    const state::Translator t = translatorOf(container);
+    setObjectName(QStringLiteral("studio-item-section"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    m_name = new kit::DashBilingualField(t(QStringLiteral("common.name")));
+    m_name->english()->setOnChanged(
+        [this](const QString &text) { change([&](ItemDraft &d) { d.name = text; }); });
+    m_name->arabic()->setOnChanged(
+        [this](const QString &text) { change([&](ItemDraft &d) { d.nameAr = text; }); });
+    column->addWidget(m_name);
+
+    m_description = new kit::DashBilingualField(t(QStringLiteral("common.description")), true);
+    m_description->english()->setOnChanged(
+        [this](const QString &text) { change([&](ItemDraft &d) { d.description = text; }); });
+    m_description->arabic()->setOnChanged(
+        [this](const QString &text) { change([&](ItemDraft &d) { d.descriptionAr = text; }); });
+    column->addWidget(m_description);
+
+    m_lower = new QWidget;
+    auto *lower = new QBoxLayout(QBoxLayout::LeftToRight, m_lower);
+    lower->setContentsMargins(0, 0, 0, 0);
+    lower->setSpacing(16);
+
+    auto *categoryField = new kit::DashFormField;
+    categoryField->setLabel(t(QStringLiteral("common.category")));
+    auto *categoryRow = new QWidget;
+    auto *categoryLine = new QHBoxLayout(categoryRow);
+    categoryLine->setContentsMargins(0, 0, 0, 0);
+    categoryLine->setSpacing(8);
+    m_category = new kit::DashSelect({}, t(QStringLiteral("common.category")));
+    m_category->setObjectName(QStringLiteral("studio-category"));
+    m_category->setPlaceholder(t(QStringLiteral("menu.selectCategory")));
+    m_category->setSearchable(true, t(QStringLiteral("common.search")));
+    m_category->setEmptyText(t(QStringLiteral("common.noResults")));
+    m_category->setExpand(true);
+    m_category->setOnChanged([this](const QVariant &value) {
+        change([&](ItemDraft &d) { d.categoryId = value.toString(); });
+    });
+    categoryLine->addWidget(m_category, 1);
+    m_newCategory
+        = new kit::DashIconButton(QStringLiteral("plus"), t(QStringLiteral("menu.newCategory")));
+    m_newCategory->setObjectName(QStringLiteral("studio-new-category"));
+    m_newCategory->setShowTooltip(true);
+    m_newCategory->setAction([this] { newCategory(); });
+    categoryLine->addWidget(m_newCategory);
+    categoryField->setInput(categoryRow, [this](bool invalid) { m_category->setInvalid(invalid); });
+    lower->addWidget(categoryField, 1);
+
+    auto *activeBox = new QWidget;
+    auto *activeRow = new QHBoxLayout(activeBox);
+    activeRow->setContentsMargins(0, 24, 0, 0);
+    activeRow->setSpacing(12);
+    m_active = new kit::DashSwitch;
+    m_active->setObjectName(QStringLiteral("studio-active"));
+    m_active->setLabel(t(QStringLiteral("common.active")));
+    m_active->setOnChanged([this](bool on) { change([&](ItemDraft &d) { d.isActive = on; }); });
+    activeRow->addWidget(m_active, 0, Qt::AlignTop);
+    auto *activeTexts = new QVBoxLayout;
+    activeTexts->setSpacing(2);
+    auto *activeLabel = new QLabel(t(QStringLiteral("common.active")));
+    activeLabel->setFont(design::DashType::bodyMedium().font());
+    activeTexts->addWidget(activeLabel);
+    activeTexts->addWidget(new StudioHint(t(QStringLiteral("menu.studio.basics.activeHint"))));
+    activeRow->addLayout(activeTexts, 1);
+    lower->addWidget(activeBox, 1);
+    column->addWidget(m_lower);
+    setCategories(std::nullopt, {}, t.language());
+}
+
+void StudioItemSection::setOnChanged(std::function<void(ItemDraft)> onChanged)
+{
+    m_onChanged = std::move(onChanged);
+}
+
+void StudioItemSection::setDraft(const ItemDraft &draft)
+{
+    m_draft = draft;
+    m_name->english()->setValue(draft.name);
+    m_name->arabic()->setValue(draft.nameAr);
+    m_description->english()->setValue(draft.description);
+    m_description->arabic()->setValue(draft.descriptionAr);
+    m_category->setValue(draft.categoryId.isEmpty() ? QVariant() : QVariant(draft.categoryId));
+    m_active->setValue(draft.isActive);
+}
+
+void StudioItemSection::setCategories(const std::optional<QString> &orgId,
+                                      const QList<api::Category> &categories,
+                                      const QString &language)
+{
+    m_orgId = orgId;
+    m_newCategory->setPressEnabled(orgId.has_value());
+    QString shape = orgId.value_or(QString()) + language;
+    std::vector<kit::DashOption> options;
+    for (const api::Category &category : categories) {
+        const QString label = categoryLabel(category, language);
+        shape += QLatin1Char('|') + category.id + QLatin1Char(':') + label;
+        options.push_back(kit::dashOption(category.id, label));
+    }
+    if (shape == m_categoriesShape)
+        return;
+    m_categoriesShape = shape;
+    m_category->setOptions(std::move(options));
+    m_category->setValue(m_draft.categoryId.isEmpty() ? QVariant() : QVariant(m_draft.categoryId));
+}
+
+void StudioItemSection::change(const std::function<void(ItemDraft &)> &edit)
+{
+    ItemDraft next = m_draft;
+    edit(next);
+    m_draft = next;
+    if (m_onChanged)
+        m_onChanged(next);
+}
+
+void StudioItemSection::newCategory()
+{
+    if (!m_orgId)
+        return;
+    kit::DashOverlayRoute *route = showCategoryDialog(this, m_container, *m_orgId, std::nullopt);
+    QPointer<StudioItemSection> self(this);
+    route->onFinished([self](const std::optional<QVariant> &result) {
+        if (!self || !result || result->toString().isEmpty())
+            return;
+        const QString id = result->toString();
+        self->change([&](ItemDraft &d) { d.categoryId = id; });
+        self->m_category->setValue(id);
+    });
+}
+
+void StudioItemSection::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The window's width decides, as the bilingual fields do.
+    const bool wide = !window() || window()->width() >= kWideSection;
+    static_cast<QBoxLayout *>(m_lower->layout())
+        ->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
+
+StudioOptionsSection::StudioOptionsSection(platform::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+{
+    const state::Translator t = translatorOf(container);
+    setObjectName(QStringLiteral("studio-options-section"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    m_empty = new StudioHint(t(QStringLiteral("menu.studio.options.empty")));
+    column->addWidget(m_empty);
+    m_list = new QVBoxLayout;
+    m_list->setSpacing(8);
+    column->addLayout(m_list);
+    m_add = new kit::DashButton(t(QStringLiteral("menu.studio.options.add")));
+    m_add->setObjectName(QStringLiteral("studio-add-option"));
+    m_add->setIcon(QStringLiteral("plus"));
+    m_add->setVariant(kit::DashButtonVariant::Outline);
+    m_add->setButtonSize(kit::DashButtonSize::Compact);
+    m_add->setAction([this] {
+        QList<OptionRow> rows = m_rows;
+        OptionRow row;
+        row.price = QStringLiteral("0");
+        rows << row;
+        m_rows = rows;
+        rebuild();
+        if (m_onChanged)
+            m_onChanged(rows);
+        if (!m_widgets.isEmpty())
+            m_widgets.back().name->focusEditor();
+    });
+    column->addWidget(m_add, 0, Qt::AlignLeading);
+}
+
+void StudioOptionsSection::setOnChanged(std::function<void(QList<OptionRow>)> onChanged)
+{
+    m_onChanged = std::move(onChanged);
+}
+
+void StudioOptionsSection::setRows(const QList<OptionRow> &rows)
+{
+    const bool sameCount = rows.size() == m_rows.size();
+    m_rows = rows;
+    if (sameCount && m_widgets.size() == rows.size())
+        fill();
+    else
+        rebuild();
+}
+
+void StudioOptionsSection::setIngredients(const QList<api::OrgIngredient> &ingredients)
+{
+    QStringList before;
+    for (const api::OrgIngredient &ingredient : m_ingredients)
+        before << ingredient.id + ingredient.name + ingredient.unit;
+    QStringList after;
+    for (const api::OrgIngredient &ingredient : ingredients)
+        after << ingredient.id + ingredient.name + ingredient.unit;
+    m_ingredients = ingredients;
+    if (before != after)
+        rebuild();
+}
+
+void StudioOptionsSection::setReadOnly(bool readOnly)
+{
+    if (m_readOnly == readOnly)
+        return;
+    m_readOnly = readOnly;
+    rebuild();
+}
+
+void StudioOptionsSection::rebuild()
+{
+    const state::Translator t = translatorOf(m_container);
+    for (const RowWidgets &widgets : m_widgets)
+        delete widgets.row;
+    m_widgets.clear();
+    for (int i = 0; i < m_rows.size(); ++i) {
+        RowWidgets w;
+        w.row = new QWidget;
+        w.row->setObjectName(QStringLiteral("studio-option-%1").arg(i));
+        auto *line = new QHBoxLayout(w.row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(8);
+        w.name = new kit::DashTextInput;
+        w.name->setPlaceholder(t(QStringLiteral("menu.studio.options.namePh")));
+        w.name->setLabel(t(QStringLiteral("common.name")));
+        w.name->setOnChanged([this, i](const QString &text) {
+            change(i, [&](OptionRow &row) { row.name = text; });
+        });
+        line->addWidget(w.name, 3);
+        w.price = new kit::DashTextInput;
+        w.price->setLabel(t(QStringLiteral("common.price")));
+        w.price->setPlaceholder(QStringLiteral("0"));
+        w.price->setTextDirection(Qt::LeftToRight);
+        w.price->setOnChanged([this, i](const QString &text) {
+            const QString clean = state::decimal(text);
+            change(i, [&](OptionRow &row) { row.price = clean; });
+            if (clean != text)
+                m_widgets[i].price->setValue(clean);
+        });
+        line->addWidget(w.price, 1);
+        w.ingredient = new kit::DashSelect(ingredientOptions(m_ingredients, t),
+                                           t(QStringLiteral("recipes.ingredient")));
+        w.ingredient->setPlaceholder(t(QStringLiteral("menu.studio.options.noIngredient")));
+        w.ingredient->setSearchable(true, t(QStringLiteral("common.search")));
+        w.ingredient->setEmptyText(t(QStringLiteral("common.noResults")));
+        w.ingredient->setExpand(true);
+        w.ingredient->setOnChanged([this, i](const QVariant &value) {
+            const QString id = value.toString();
+            QString unit = QStringLiteral("g");
+            for (const api::OrgIngredient &ingredient : m_ingredients) {
+                if (ingredient.id == id)
+                    unit = ingredient.unit;
+            }
+            change(i, [&](OptionRow &row) {
+                row.ingredientId = id;
+                row.unit = unit;
+            });
+        });
+        line->addWidget(w.ingredient, 3);
+        w.quantity = new kit::DashTextInput;
+        w.quantity->setLabel(t(QStringLiteral("recipes.quantity")));
+        w.quantity->setTextDirection(Qt::LeftToRight);
+        w.quantity->setOnChanged([this, i](const QString &text) {
+            const QString clean = state::decimal(text);
+            change(i, [&](OptionRow &row) { row.quantity = clean; });
+            if (clean != text)
+                m_widgets[i].quantity->setValue(clean);
+        });
+        line->addWidget(w.quantity, 1);
+        w.active = new kit::DashSwitch;
+        w.active->setLabel(t(QStringLiteral("common.active")));
+        w.active->setOnChanged(
+            [this, i](bool on) { change(i, [&](OptionRow &row) { row.isActive = on; }); });
+        line->addWidget(w.active);
+        w.remove = new kit::DashIconButton(QStringLiteral("trash-2"),
+                                           t(QStringLiteral("common.delete")));
+        w.remove->setVariant(kit::DashButtonVariant::Ghost);
+        w.remove->setShowTooltip(true);
+        w.remove->setAction([this, i] {
+            QList<OptionRow> rows = m_rows;
+            if (i >= rows.size())
+                return;
+            rows.removeAt(i);
+            m_rows = rows;
+            rebuild();
+            if (m_onChanged)
+                m_onChanged(rows);
+        });
+        line->addWidget(w.remove);
+        for (kit::DashTextInput *input : {w.name, w.price, w.quantity})
+            input->setInputEnabled(!m_readOnly);
+        w.active->setControlEnabled(!m_readOnly);
+        w.ingredient->setSelectEnabled(!m_readOnly);
+        w.remove->setVisible(!m_readOnly);
+        m_list->addWidget(w.row);
+        m_widgets << w;
+    }
+    m_add->setVisible(!m_readOnly);
+    fill();
+}
+
+void StudioOptionsSection::fill()
+{
+    for (int i = 0; i < m_rows.size() && i < m_widgets.size(); ++i) {
+        const OptionRow &row = m_rows[i];
+        const RowWidgets &w = m_widgets[i];
+        w.name->setValue(row.name);
+        w.price->setValue(row.price);
+        w.quantity->setValue(row.quantity);
+        w.active->setValue(row.isActive);
+        w.ingredient->setValue(row.ingredientId.isEmpty() ? QVariant()
+                                                          : QVariant(row.ingredientId));
+    }
+    m_empty->setVisible(m_rows.isEmpty());
+}
+
+void StudioOptionsSection::change(int index, const std::function<void(OptionRow &)> &edit)
+{
+    if (index < 0 || index >= m_rows.size())
+        return;
+    QList<OptionRow> rows = m_rows;
+    edit(rows[index]);
+    m_rows = rows;
+    if (m_onChanged)
+        m_onChanged(rows);
+}
+
+} // namespace velto::menu

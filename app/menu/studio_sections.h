@@ -1,0 +1,153 @@
+// The item studio's frames and its simpler sections: the titled section frame with its unsaved
+// pill, the hint line, the floating unsaved bar, the basics (names, description, category, active
+// flag) and the item's own options. A section holds no draft: it shows the one it is handed,
+// updates its inputs in place (so the focused one keeps its caret) and hands back a whole new
+// draft after every edit.
+#pragma once
+
+#include "menu/data/studio_drafts.h"
+
+#include "api/client/inventory_catalog.h"
+#include "api/client/menu.h"
+#include "platform/provider_container.h"
+
+#include <QLabel>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashBilingualField;
+class DashButton;
+class DashIconButton;
+class DashSelect;
+class DashStatusPill;
+class DashSwitch;
+class DashTextInput;
+} // namespace velto::kit
+
+namespace velto::menu {
+
+// A short muted hint line.
+class StudioHint : public QLabel
+{
+public:
+    explicit StudioHint(const QString &text, QWidget *parent = nullptr);
+};
+
+// One titled section of the studio: the title with an unsaved pill, a description and the body.
+class StudioSection : public QWidget
+{
+public:
+    StudioSection(const QString &name, const QString &title, const QString &description,
+                  const QString &unsaved, QWidget *body, bool first, QWidget *parent = nullptr);
+    void setDirty(bool dirty);
+    [[nodiscard]] bool dirty() const;
+
+private:
+    kit::DashStatusPill *m_pill;
+};
+
+// The bar floating over the page while something is unsaved.
+class StudioUnsavedBar : public QWidget
+{
+public:
+    StudioUnsavedBar(std::function<void()> onDiscard, std::function<void()> onSave,
+                     QWidget *parent = nullptr);
+    void setState(const QString &message, bool saving);
+    [[nodiscard]] QString message() const { return m_message->text(); }
+    [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
+    [[nodiscard]] kit::DashButton *discardButton() const { return m_discard; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *m_message;
+    kit::DashButton *m_discard;
+    kit::DashButton *m_save;
+};
+
+class StudioItemSection : public QWidget
+{
+public:
+    StudioItemSection(platform::ProviderContainer &container, QWidget *parent = nullptr);
+
+    void setOnChanged(std::function<void(ItemDraft)> onChanged);
+    void setDraft(const ItemDraft &draft);
+    void setCategories(const std::optional<QString> &orgId, const QList<api::Category> &categories,
+                       const QString &language);
+
+    [[nodiscard]] kit::DashBilingualField *nameField() const { return m_name; }
+    [[nodiscard]] kit::DashBilingualField *descriptionField() const { return m_description; }
+    [[nodiscard]] kit::DashSelect *categorySelect() const { return m_category; }
+    [[nodiscard]] kit::DashIconButton *newCategoryButton() const { return m_newCategory; }
+    [[nodiscard]] kit::DashSwitch *activeSwitch() const { return m_active; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void change(const std::function<void(ItemDraft &)> &edit);
+    void newCategory();
+
+    platform::ProviderContainer &m_container;
+    std::function<void(ItemDraft)> m_onChanged;
+    ItemDraft m_draft;
+    std::optional<QString> m_orgId;
+    QString m_categoriesShape;
+    kit::DashBilingualField *m_name;
+    kit::DashBilingualField *m_description;
+    kit::DashSelect *m_category;
+    kit::DashIconButton *m_newCategory;
+    kit::DashSwitch *m_active;
+    QWidget *m_lower;
+};
+
+// The item's own options: name, price, active flag and the one ingredient each deducts.
+class StudioOptionsSection : public QWidget
+{
+public:
+    StudioOptionsSection(platform::ProviderContainer &container, QWidget *parent = nullptr);
+
+    void setOnChanged(std::function<void(QList<OptionRow>)> onChanged);
+    void setRows(const QList<OptionRow> &rows);
+    void setIngredients(const QList<api::OrgIngredient> &ingredients);
+    void setReadOnly(bool readOnly);
+
+    struct RowWidgets
+    {
+        QWidget *row = nullptr;
+        kit::DashTextInput *name = nullptr;
+        kit::DashTextInput *price = nullptr;
+        kit::DashSwitch *active = nullptr;
+        kit::DashSelect *ingredient = nullptr;
+        kit::DashTextInput *quantity = nullptr;
+        kit::DashIconButton *remove = nullptr;
+    };
+    [[nodiscard]] const QList<RowWidgets> &rowWidgets() const { return m_widgets; }
+    [[nodiscard]] kit::DashButton *addButton() const { return m_add; }
+
+private:
+    void rebuild();
+    void fill();
+    void change(int index, const std::function<void(OptionRow &)> &edit);
+
+    platform::ProviderContainer &m_container;
+    std::function<void(QList<OptionRow>)> m_onChanged;
+    QList<OptionRow> m_rows;
+    QList<api::OrgIngredient> m_ingredients;
+    bool m_readOnly = false;
+    QVBoxLayout *m_list;
+    QList<RowWidgets> m_widgets;
+    QLabel *m_empty;
+    kit::DashButton *m_add;
+};
+
+} // namespace velto::menu

@@ -1,0 +1,369 @@
+// The item studio against the demo service: seeding, unsaved sections and their count, the grid's
+// costs and keyboard moves, and saving section by section, including a failure part way.
+#include "menu/data/menu_queries.h"
+#include "menu/data/studio_queries.h"
+#include "menu/studio_grid.h"
+#include "menu/studio_page.h"
+#include "menu/studio_sections.h"
+#include "menu/tests/menu_fixture.h"
+
+#include "api/client/facade.h"
+#include "api/client/menu.h"
+#include "api/exception.h"
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "mock/menu/register.h"
+#include "mock/seed_ids.h"
+#include "mock/selling/tests/test_support.h"
+#include "mock/server.h"
+#include "platform/testing/run_task.h"
+#include "state/data/core_providers.h"
+#include "state/testing/catalog_port.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace velto::menu {
+namespace {
+
+using pages::testing::settle;
+
+// The demo service, with one operation made to fail on demand.
+class FailingTransport : public api::ApiTransport
+{
+public:
+    explicit FailingTransport(std::shared_ptr<mock::MockServer> server)
+        : m_server(std::move(server))
+    {}
+    QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
+    {
+        const QString line = request.method + QLatin1Char(' ') + request.path;
+        sent << line;
+        if (!failing.isEmpty() && line.contains(failing))
+            throw api::ApiException(500, std::nullopt, QStringLiteral("Refused"));
+        api::ApiResponse response = co_await m_server->send(std::move(request));
+        co_return response;
+    }
+    api::ApiStream stream(api::ApiRequest request) override
+    {
+        return m_server->stream(std::move(request));
+    }
+    QString failing;
+    QStringList sent;
+
+private:
+    std::shared_ptr<mock::MockServer> m_server;
+};
+
+struct StudioHarness : testing::MenuFixture
+{
+    std::shared_ptr<state::testing::LocalCatalogPort> rules
+        = std::make_shared<state::testing::LocalCatalogPort>();
+    std::shared_ptr<mock::MockServer> server
+        = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
+            mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed()));
+    std::shared_ptr<FailingTransport> wire = std::make_shared<FailingTransport>(server);
+    std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(wire);
+    std::shared_ptr<pages::testing::FakeNavigator> navigator;
+    MenuStudioPage *page = nullptr;
+    QString itemId;
+
+    explicit StudioHarness(const QString &itemName = QStringLiteral("Caffè Latte"),
+                           const QString &language = QStringLiteral("en"))
+    {
+        mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
+        scope.orgId = mock::SeedIds::oakrunOrg();
+        open(language, {state::apiProvider.overrideWithValue(api),
+                        state::catalogPortProvider.overrideWithValue(
+                            std::shared_ptr<state::CatalogPort>(rules))});
+        for (const api::MenuItem &item :
+             platform::testing::runTask(api->menu().listMenuItems(*scope.orgId))) {
+            if (item.name == itemName)
+                itemId = item.id;
+        }
+        navigator = std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/menu/items/")
+                                                                    + itemId);
+        page = new MenuStudioPage(*container, navigator, itemId);
+        show(page);
+    }
+    [[nodiscard]] api::StudioAggregate stored() const
+    {
+        return platform::testing::runTask(api->menu().getStudio(itemId));
+    }
+    [[nodiscard]] const SizeBlock *block(const QString &label) const
+    {
+        for (const GridBlockPtr &b : page->sizes()) {
+            if (b->label == label)
+                return &sizeOf(b);
+        }
+        return nullptr;
+    }
+    static void type(kit::DashTextInput *input, const QString &text)
+    {
+        input->lineEdit()->selectAll();
+        // Typed as keys would be, so the field reports an edit.
+        input->lineEdit()->insert(text);
+        settle();
+    }
+};
+
+TEST(MenuStudioPage, SeedsTheItemAndShowsItsSizesWithCosts)
+{
+    StudioHarness h;
+    ASSERT_FALSE(h.itemId.isEmpty());
+    EXPECT_EQ(h.page->title(), QStringLiteral("Caffè Latte"));
+    ASSERT_NE(h.page->grid(), nullptr);
+    const SizeBlock *regular = h.block(QStringLiteral("Regular"));
+    const SizeBlock *large = h.block(QStringLiteral("Large"));
+    ASSERT_TRUE(regular && large);
+    EXPECT_EQ(h.page->dirtyCount(), 0);
+    EXPECT_TRUE(h.page->saveBar()->isHidden());
+    // Untouched: the service's cost, no estimate mark.
+    const QString cost = h.page->grid()->costText(regular->key);
+    EXPECT_FALSE(cost.startsWith(QStringLiteral("≈"))) << cost.toStdString();
+    EXPECT_TRUE(cost.contains(QStringLiteral("EGP"))) << cost.toStdString();
+}
+
+TEST(MenuStudioPage, APriceEditMarksTheSizesAndEstimatesThatColumnOnly)
+{
+    StudioHarness h;
+    const SizeBlock *regular = h.block(QStringLiteral("Regular"));
+    ASSERT_TRUE(regular);
+    const QString regularKey = regular->key;
+    const QString largeKey = h.block(QStringLiteral("Large"))->key;
+    kit::DashTextInput *price = h.page->grid()->priceInput(regularKey);
+    ASSERT_NE(price, nullptr);
+    const int made = h.page->grid()->cellsMade();
+    price->focusEditor();
+    StudioHarness::type(price, QStringLiteral("99"));
+    EXPECT_EQ(h.page->dirtyCount(), 1);
+    EXPECT_TRUE(h.page->sizesSectionDirty());
+    EXPECT_FALSE(h.page->saveBar()->isHidden());
+    EXPECT_TRUE(h.page->grid()->costText(regularKey).startsWith(QStringLiteral("≈ ")));
+    EXPECT_FALSE(h.page->grid()->costText(largeKey).startsWith(QStringLiteral("≈")));
+    // The cell is the same widget and keeps the focus.
+    EXPECT_EQ(h.page->grid()->priceInput(regularKey), price);
+    EXPECT_EQ(h.page->grid()->cellsMade(), made);
+    EXPECT_TRUE(price->focused());
+    // A comma and Arabic digits read as a decimal price.
+    StudioHarness::type(price, QStringLiteral("١٢,٥"));
+    EXPECT_EQ(h.block(QStringLiteral("Regular"))->price, QStringLiteral("12.5"));
+}
+
+TEST(MenuStudioPage, ArrowsAndEnterMoveWithinAColumnInBothDirections)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        StudioHarness h(QStringLiteral("Caffè Latte"), language);
+        const QString key
+            = h.block(language == u"ar" ? QStringLiteral("Regular") : QStringLiteral("Regular"))
+                  ->key;
+        StudioRecipeGrid *grid = h.page->grid();
+        // The first own row of the column.
+        QString firstOwn;
+        for (const GridRow &row : buildGridRows(h.page->sizes())) {
+            if (row.source == LineSource::Own) {
+                firstOwn = row.rowKey;
+                break;
+            }
+        }
+        ASSERT_FALSE(firstOwn.isEmpty());
+        kit::DashTextInput *price = grid->priceInput(key);
+        kit::DashTextInput *first = grid->quantityInput(firstOwn, key);
+        ASSERT_TRUE(price && first);
+        price->focusEditor();
+        settle();
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(price->lineEdit(), &down);
+        settle();
+        EXPECT_TRUE(first->focused());
+        QKeyEvent back(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
+        QApplication::sendEvent(first->lineEdit(), &back);
+        settle();
+        EXPECT_TRUE(price->focused());
+        // Up from the price row goes nowhere.
+        QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+        QApplication::sendEvent(price->lineEdit(), &up);
+        settle();
+        EXPECT_TRUE(price->focused());
+    }
+}
+
+TEST(MenuStudioPage, SavingSendsOnlyTheDirtySectionsAndKeepsAnInactiveSize)
+{
+    StudioHarness h;
+    // A size the service keeps switched off rides along unchanged.
+    api::StudioAggregate before = h.stored();
+    ASSERT_GE(before.sizes.size(), 2);
+    api::PutSizesRequest withHidden;
+    for (const api::SizeOut &size : before.sizes) {
+        api::SizeInput input;
+        input.isActive = true;
+        input.label = size.label;
+        input.price = size.price;
+        input.sort = size.sort;
+        withHidden.sizes << input;
+    }
+    api::SizeInput jumbo;
+    jumbo.isActive = false;
+    jumbo.label = QStringLiteral("Jumbo");
+    jumbo.price = 5000;
+    jumbo.sort = 9;
+    withHidden.sizes << jumbo;
+    const api::StudioAggregate stored
+        = platform::testing::runTask(h.api->menu().putSizes(withHidden, h.itemId));
+    QString jumboId;
+    for (const api::SizeOut &size : stored.sizes) {
+        if (size.label == u"Jumbo")
+            jumboId = size.id;
+    }
+    ASSERT_FALSE(jumboId.isEmpty());
+    api::PutRecipeRequest recipe;
+    recipe.lines << api::RecipeLineInput{before.sizes.first().recipe.first().ingredientId, 300,
+                                         before.sizes.first().recipe.first().unit};
+    (void)platform::testing::runTask(h.api->menu().putSizeRecipe(recipe, jumboId));
+    MenuInvalidator(h.container->read(state::realtimeBusProvider)).studio();
+    settle();
+    ASSERT_EQ(h.page->sizes().size(), before.sizes.size() + 1);
+
+    StudioHarness::type(h.page->grid()->priceInput(h.block(QStringLiteral("Regular"))->key),
+                        QStringLiteral("61"));
+    h.wire->sent.clear();
+    h.page->save();
+    settle();
+    EXPECT_EQ(h.toastsOf(kit::DashToastKind::Success), 1);
+    EXPECT_EQ(h.page->dirtyCount(), 0);
+    EXPECT_TRUE(h.wire->sent.filter(QStringLiteral("PATCH")).isEmpty());
+    EXPECT_TRUE(h.wire->sent.filter(QStringLiteral("/recipe")).isEmpty());
+    EXPECT_EQ(h.wire->sent.filter(QStringLiteral("PUT")).size(), 1);
+    const api::StudioAggregate after = h.stored();
+    bool jumboKept = false;
+    for (const api::SizeOut &size : after.sizes) {
+        if (size.label == u"Regular") {
+            EXPECT_EQ(size.price, 6100);
+        }
+        if (size.label == u"Jumbo") {
+            jumboKept = true;
+            EXPECT_FALSE(size.isActive);
+            qsizetype own = 0;
+            for (const api::RecipeLineOut &line : size.recipe)
+                own += !line.source || *line.source == u"own" ? 1 : 0;
+            EXPECT_EQ(own, 1);
+        }
+    }
+    EXPECT_TRUE(jumboKept);
+}
+
+TEST(MenuStudioPage, ARenamedSizeKeepsItsRecipe)
+{
+    StudioHarness h;
+    const SizeBlock *large = h.block(QStringLiteral("Large"));
+    ASSERT_TRUE(large);
+    const qsizetype lines = ownPayload(large->lines).size();
+    ASSERT_GT(lines, 0);
+    StudioHarness::type(h.page->grid()->labelInput(large->key), QStringLiteral("Grande"));
+    h.page->save();
+    settle();
+    EXPECT_EQ(h.toastsOf(kit::DashToastKind::Success), 1);
+    bool found = false;
+    for (const api::SizeOut &size : h.stored().sizes) {
+        if (size.label != u"Grande")
+            continue;
+        found = true;
+        qsizetype own = 0;
+        for (const api::RecipeLineOut &line : size.recipe)
+            own += !line.source || *line.source == u"own" ? 1 : 0;
+        EXPECT_EQ(own, lines);
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST(MenuStudioPage, RenamingKeepsTheStoredArabicDescription)
+{
+    StudioHarness h;
+    // The item holds an Arabic description the studio answer does not carry.
+    api::UpdateMenuItemRequest arabic;
+    api::JsonObject text;
+    text["ar"] = "قهوة بالحليب";
+    arabic.descriptionTranslations = text;
+    (void)platform::testing::runTask(h.api->menu().updateMenuItem(arabic, h.itemId));
+    h.container->invalidate(studioMenuItemProvider(h.itemId));
+    settle();
+    EXPECT_EQ(h.page->draft().descriptionAr, QStringLiteral("قهوة بالحليب"));
+    EXPECT_EQ(h.page->dirtyCount(), 0);
+    ItemDraft renamed = h.page->draft();
+    renamed.name = QStringLiteral("Caffè Latte Grande");
+    h.page->setDraft(renamed);
+    h.page->save();
+    settle();
+    const api::MenuItemFull item = platform::testing::runTask(h.api->menu().getMenuItem(h.itemId));
+    EXPECT_EQ(item.name, QStringLiteral("Caffè Latte Grande"));
+    EXPECT_EQ(state::arOf(boost::json::value(item.descriptionTranslations)),
+              QStringLiteral("قهوة بالحليب"));
+}
+
+TEST(MenuStudioPage, AFailedSectionStaysDirtyWhileEarlierOnesAreSaved)
+{
+    StudioHarness h;
+    ItemDraft renamed = h.page->draft();
+    renamed.name = QStringLiteral("Latte");
+    h.page->setDraft(renamed);
+    StudioHarness::type(h.page->grid()->priceInput(h.block(QStringLiteral("Regular"))->key),
+                        QStringLiteral("70"));
+    QList<OptionRow> options = h.page->options();
+    OptionRow extra;
+    extra.name = QStringLiteral("Extra hot");
+    extra.price = QStringLiteral("0");
+    options << extra;
+    h.page->setOptions(options);
+    EXPECT_EQ(h.page->dirtyCount(), 3);
+    EXPECT_EQ(h.page->saveBar()->message(), QStringLiteral("3 sections have unsaved changes"));
+
+    h.wire->failing = QStringLiteral("/sizes");
+    h.page->save();
+    settle();
+    EXPECT_FALSE(h.page->saving());
+    EXPECT_FALSE(h.page->itemDirty());
+    EXPECT_TRUE(h.page->sizesSectionDirty());
+    EXPECT_TRUE(h.page->optionsDirty());
+    EXPECT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
+    EXPECT_TRUE(h.toasts().back().second.contains(QStringLiteral("Sizes")));
+    EXPECT_TRUE(h.wire->sent.filter(QStringLiteral("/options")).isEmpty());
+
+    // Again: only what is still dirty goes out.
+    h.wire->failing.clear();
+    h.wire->sent.clear();
+    h.page->save();
+    settle();
+    EXPECT_EQ(h.page->dirtyCount(), 0);
+    EXPECT_TRUE(h.wire->sent.filter(QStringLiteral("PATCH")).isEmpty());
+    EXPECT_EQ(h.wire->sent.filter(QStringLiteral("/options")).size(), 1);
+}
+
+TEST(MenuStudioPage, AProblemStopsTheSaveBeforeAnyRequest)
+{
+    StudioHarness h;
+    StudioHarness::type(h.page->grid()->labelInput(h.block(QStringLiteral("Large"))->key),
+                        QStringLiteral(" Regular "));
+    h.wire->sent.clear();
+    h.page->save();
+    settle();
+    EXPECT_TRUE(h.wire->sent.isEmpty());
+    ASSERT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
+    EXPECT_EQ(h.toasts().back().second, QStringLiteral("Two sizes are both called Regular"));
+    h.page->discard();
+    EXPECT_EQ(h.page->dirtyCount(), 0);
+}
+
+TEST(MenuStudioPage, AnUnknownItemShowsTheLoadError)
+{
+    StudioHarness h(QStringLiteral("No such item"));
+    EXPECT_EQ(h.page->stateView()->findChild<QWidget *>(QStringLiteral("studio-error")) != nullptr,
+              true);
+}
+
+} // namespace
+} // namespace velto::menu
