@@ -7,6 +7,7 @@
 #include "team/data/staff_query.h"
 #include "team/data/team_format.h"
 #include "team/departments_dialog.h"
+#include "team/employee_dialog.h"
 #include "team/refresh_button.h"
 #include "team/refresh_toast.h"
 
@@ -111,18 +112,14 @@ employeesFields(const state::Translator &t,
     return {status, department};
 }
 
-QCoro::Task<> runEmployeeWrite(QPointer<QWidget> page, platform::ProviderContainer *container,
-                               QString employeeId, bool revoke)
+QCoro::Task<> runEndEmployment(QPointer<QWidget> page, platform::ProviderContainer *container,
+                               QString employeeId)
 {
     const state::Translator t = container->read(state::tProvider);
     try {
-        if (revoke)
-            co_await revokeEmployeeDevice(*container, employeeId);
-        else
-            co_await endEmployment(*container, employeeId);
+        co_await endEmployment(*container, employeeId);
         if (page)
-            kit::DashToast::success(page, t(revoke ? QStringLiteral("sulvane.phoneRevoked")
-                                                   : QStringLiteral("staff.employmentEnded")));
+            kit::DashToast::success(page, t(QStringLiteral("staff.employmentEnded")));
     } catch (...) {
         const auto error = std::current_exception();
         if (page)
@@ -363,6 +360,10 @@ EmployeesPage::EmployeesPage(platform::ProviderContainer &container,
     };
     spec.rowKey = [](const api::Employee &employee) { return QVariant(employee.id); };
     spec.rowLabel = [](const api::Employee &employee) { return employee.name; };
+    spec.onRowTap = [this](const api::Employee &employee) {
+        if (m_access.canEdit)
+            showEmployeeDialog(this, m_container, employee, filter());
+    };
     spec.onRowIntent = [this](const api::Employee &) {
         if (m_access.canPayEverywhere)
             state::DashPrefetcher(m_container).warm(staffAttendanceSettingsProvider);
@@ -565,22 +566,13 @@ void EmployeesPage::endEmploymentOf(const api::Employee &employee)
     QPointer<EmployeesPage> self(this);
     route->onFinished([self, id = employee.id](const std::optional<QVariant> &result) {
         if (self && result && result->toBool())
-            (void)runEmployeeWrite(QPointer<QWidget>(self), &self->m_container, id, false);
+            (void)runEndEmployment(QPointer<QWidget>(self), &self->m_container, id);
     });
 }
 
 void EmployeesPage::revokePhoneOf(const api::Employee &employee)
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    auto *route = kit::showDashConfirm(
-        this, t(QStringLiteral("sulvane.revokeTitle"), textArgs({{"name", employee.name}})),
-        t(QStringLiteral("sulvane.revokeHint")), t(QStringLiteral("sulvane.revokePhoneShort")),
-        t(QStringLiteral("common.cancel")), true);
-    QPointer<EmployeesPage> self(this);
-    route->onFinished([self, id = employee.id](const std::optional<QVariant> &result) {
-        if (self && result && result->toBool())
-            (void)runEmployeeWrite(QPointer<QWidget>(self), &self->m_container, id, true);
-    });
+    (void)revokeEmployeePhone(this, &m_container, employee);
 }
 
 void EmployeesPage::resumed()

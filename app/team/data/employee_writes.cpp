@@ -10,6 +10,15 @@
 
 namespace velto::team {
 
+QCoro::Task<> putEmployee(platform::ProviderContainer &container, QString employeeId,
+                          api::PutEmployeeRequest body)
+{
+    auto &revisions = container.notifier(staffRevisionsProvider);
+    const auto api = container.read(state::apiProvider);
+    (void)co_await api->staff().putEmployee(std::move(body), employeeId);
+    revisions.invalidateEmployees();
+}
+
 QCoro::Task<> endEmployment(platform::ProviderContainer &container, QString employeeId)
 {
     auto &revisions = container.notifier(staffRevisionsProvider);

@@ -1,6 +1,8 @@
-// The directory's writes on one employee: ending the employment and signing the staff-app phone
-// out. Each bumps the employee reads once the service took it.
+// The writes on one employee: the whole editable record, ending the employment and signing the
+// staff-app phone out. Each bumps the employee reads once the service took it.
 #pragma once
+
+#include "api/client/staff_people.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -11,6 +13,8 @@ class ProviderContainer;
 
 namespace velto::team {
 
+[[nodiscard]] QCoro::Task<> putEmployee(platform::ProviderContainer &container, QString employeeId,
+                                        api::PutEmployeeRequest body);
 [[nodiscard]] QCoro::Task<> endEmployment(platform::ProviderContainer &container,
                                           QString employeeId);
 [[nodiscard]] QCoro::Task<> revokeEmployeeDevice(platform::ProviderContainer &container,

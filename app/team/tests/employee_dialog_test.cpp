@@ -1,0 +1,249 @@
+#include "team/data/employees_query.h"
+#include "team/data/staff_query.h"
+#include "team/employee_controls.h"
+#include "team/employee_dialog.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/overlays.h"
+#include "state/ports/sulvane.h"
+#include "state/ports/till.h"
+#include "state/testing/fake_transport.h"
+#include "state/testing/sulvane_port.h"
+#include "state/testing/till_port.h"
+
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace velto::team {
+namespace {
+
+using pages::testing::bodyOf;
+using pages::testing::settle;
+
+std::string employeeJson(const std::string &name, const std::string &extra)
+{
+    return R"({"id":"e1","org_id":"o1","name":")" + name
+           + R"(","kind":"app","employment_status":"active","branch_ids":["b1"],)"
+             R"("phone":"201012345678","app_access":true,"pay_method":"cash","on_payroll":true,)"
+             R"("advance_within_cap":false,"cant_work_days":[],)"
+             R"("created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z")"
+           + extra + "}";
+}
+
+const std::string kMona = employeeJson(
+    "Mona Adel", R"(,"device_model":"Galaxy A54","device_since":"2026-04-01T09:00:00Z",)"
+                 R"("salary_set":true,"base_salary_piastres":520000)");
+
+const char *kBranch = R"([
+ {"id":"b1","org_id":"o1","name":"Heliopolis","is_active":true,"kind":"branch","old_bill_hours":12,
+  "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])";
+
+const QList<QString> kEditor{QStringLiteral("hr.staff.edit"), QStringLiteral("hr.payroll.edit")};
+
+struct EditHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    EmployeeDialog *dialog = nullptr;
+    std::string listed;
+
+    EditHarness(QList<QString> caps, std::string employee = kMona, int width = 1280)
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
+        , listed("[" + employee + "]")
+    {
+        capabilities = std::move(caps);
+        routes[QStringLiteral("GET /staff/employees")]
+            = [this](const api::ApiRequest &) { return state::testing::jsonAnswer(listed); };
+        answer(QStringLiteral("GET /staff/departments"), "[]");
+        answer(QStringLiteral("GET /branches"), kBranch);
+        answer(QStringLiteral("GET /staff/attendance/settings"), "null");
+        answer(QStringLiteral("PUT /staff/employees/e1"), kMona);
+        answer(QStringLiteral("DELETE /staff/employees/e1/device"), "{}");
+        start();
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(width, 800);
+        window.setCentralWidget(new QWidget);
+        window.show();
+        const api::Employee record
+            = api::Employee::fromJson(boost::json::parse(employee).as_object());
+        showEmployeeDialog(window.centralWidget(), *container, record,
+                           EmployeesFilter{std::nullopt, QStringLiteral("active")});
+        settle();
+        dialog = shown();
+    }
+    std::vector<platform::Override> areaOverrides() const override
+    {
+        return {state::tillPortProvider.overrideWithValue(
+                    std::shared_ptr<state::TillPort>(
+                        std::make_shared<state::testing::LocalTillPort>())),
+                state::sulvanePortProvider.overrideWithValue(
+                    std::shared_ptr<state::SulvanePort>(
+                        std::make_shared<state::testing::LocalSulvanePort>()))};
+    }
+    [[nodiscard]] EmployeeDialog *shown() const
+    {
+        return dynamic_cast<EmployeeDialog *>(
+            window.findChild<QWidget *>(QStringLiteral("employee-dialog")));
+    }
+    [[nodiscard]] std::vector<api::ApiRequest> puts() const
+    {
+        return sent(QStringLiteral("PUT"), QStringLiteral("/staff/employees/e1"));
+    }
+    [[nodiscard]] kit::DashConfirmDialog *confirmation() const
+    {
+        return window.findChild<kit::DashConfirmDialog *>();
+    }
+    void answerConfirmation(bool yes)
+    {
+        auto *ask = confirmation();
+        ASSERT_NE(ask, nullptr);
+        static_cast<kit::DashButton *>(yes ? ask->confirmButton() : ask->cancelButton())
+            ->activate();
+        settle();
+    }
+};
+
+TEST(EmployeeDialog, HalfControlsPairOnAWideScreenAndStackOnANarrowOne)
+{
+    EditHarness wide(kEditor);
+    ASSERT_NE(wide.dialog, nullptr);
+    const std::vector<QStringList> lines = wide.dialog->lines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], (QStringList{QStringLiteral("name"), QStringLiteral("phone")}));
+    EXPECT_EQ(lines[1], QStringList{QStringLiteral("appAccess")});
+    // The status is alone before the payroll box: the termination date is hidden.
+    EXPECT_NE(std::find(lines.begin(), lines.end(), QStringList{QStringLiteral("status")}),
+              lines.end());
+    EXPECT_FALSE(wide.dialog->showsField(QStringLiteral("terminationDate")));
+    EXPECT_FALSE(wide.dialog->showsField(QStringLiteral("payAccount")));
+
+    EditHarness narrow(kEditor, kMona, 600);
+    for (const QStringList &line : narrow.dialog->lines())
+        EXPECT_EQ(line.size(), 1) << line.join(QLatin1Char(',')).toStdString();
+}
+
+TEST(EmployeeDialog, TheSalaryAndPayrollFollowTheRightAndWhatTheServiceShows)
+{
+    struct Row
+    {
+        const char *name;
+        QList<QString> caps;
+        std::string employee;
+        bool salary;
+        bool payroll;
+    };
+    const std::string hidden = employeeJson("Hany", R"(,"salary_set":true)");
+    for (const Row &row : std::vector<Row>{
+             {"may edit pay", kEditor, kMona, true, true},
+             {"a salary withheld from this user", kEditor, hidden, false, true},
+             {"may not edit pay", {QStringLiteral("hr.staff.edit")}, kMona, false, false},
+         }) {
+        SCOPED_TRACE(row.name);
+        EditHarness h(row.caps, row.employee);
+        EXPECT_EQ(h.dialog->showsField(QStringLiteral("salary")), row.salary);
+        EXPECT_EQ(h.dialog->showsField(QStringLiteral("onPayroll")), row.payroll);
+        h.dialog->edit([](EmployeeValues &v) { v.notes = QStringLiteral("n"); });
+        h.dialog->save();
+        settle();
+        ASSERT_EQ(h.puts().size(), 1u);
+        const std::string body = bodyOf(h.puts()[0]);
+        EXPECT_EQ(body.find("base_salary_piastres") != std::string::npos, row.salary) << body;
+        EXPECT_EQ(body.find("on_payroll") != std::string::npos, row.payroll) << body;
+    }
+}
+
+TEST(EmployeeDialog, ProblemsShowAfterTheFirstSaveAndGoWhenMended)
+{
+    EditHarness h(kEditor);
+    h.dialog->edit([](EmployeeValues &v) {
+        v.name = QStringLiteral(" ");
+        v.status = QStringLiteral("terminated");
+        v.phone = QString(33, QLatin1Char('1'));
+    });
+    EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("name")), std::nullopt);
+    EXPECT_TRUE(h.dialog->showsField(QStringLiteral("terminationDate")));
+    h.dialog->save();
+    settle();
+    EXPECT_TRUE(h.puts().empty());
+    EXPECT_TRUE(h.dialog->shownProblem(QStringLiteral("name")).has_value());
+    EXPECT_TRUE(h.dialog->shownProblem(QStringLiteral("terminationDate")).has_value());
+    EXPECT_TRUE(h.dialog->shownProblem(QStringLiteral("phone"))->contains(QStringLiteral("32")));
+    h.dialog->edit([](EmployeeValues &v) { v.name = QStringLiteral("Mona"); });
+    EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("name")), std::nullopt);
+    EXPECT_TRUE(h.dialog->shownProblem(QStringLiteral("terminationDate")).has_value());
+}
+
+TEST(EmployeeDialog, ANewNumberAsksBeforeSigningThePhoneOutAndFormattingDoesNot)
+{
+    {
+        EditHarness h(kEditor);
+        h.dialog->edit([](EmployeeValues &v) { v.phone = QStringLiteral("010 1234 5678"); });
+        h.dialog->save();
+        settle();
+        EXPECT_EQ(h.confirmation(), nullptr);
+        EXPECT_EQ(h.puts().size(), 1u);
+        EXPECT_EQ(h.shown(), nullptr);
+    }
+    EditHarness h(kEditor);
+    h.dialog->edit([](EmployeeValues &v) { v.phone = QStringLiteral("011 1234 5678"); });
+    h.dialog->save();
+    settle();
+    // Cancelling sends nothing and keeps the change in the form.
+    h.answerConfirmation(false);
+    EXPECT_TRUE(h.puts().empty());
+    ASSERT_NE(h.shown(), nullptr);
+    EXPECT_EQ(h.dialog->values().phone, QStringLiteral("011 1234 5678"));
+    h.dialog->save();
+    settle();
+    h.answerConfirmation(true);
+    ASSERT_EQ(h.puts().size(), 1u);
+    EXPECT_NE(bodyOf(h.puts()[0]).find(R"("phone":"201112345678")"), std::string::npos);
+}
+
+TEST(EmployeeDialog, AReloadRefreshesAnUntouchedFormAndKeepsTyping)
+{
+    EditHarness h(kEditor);
+    h.listed = "[" + employeeJson("Mona Samir", R"(,"salary_set":false)") + "]";
+    h.container->notifier(staffRevisionsProvider).invalidateEmployees();
+    settle();
+    EXPECT_EQ(h.dialog->values().name, QStringLiteral("Mona Samir"));
+    // The record lost its device: no sign-out button any more.
+    EXPECT_FALSE(h.dialog->revokeButton()->isVisible());
+
+    h.dialog->edit([](EmployeeValues &v) { v.notes = QStringLiteral("typed"); });
+    h.listed = "[" + employeeJson("Mona Hassan", R"(,"salary_set":false)") + "]";
+    h.container->notifier(staffRevisionsProvider).invalidateEmployees();
+    settle();
+    EXPECT_EQ(h.dialog->values().name, QStringLiteral("Mona Samir"));
+    EXPECT_EQ(h.dialog->values().notes, QStringLiteral("typed"));
+    EXPECT_EQ(h.dialog->record().name, QStringLiteral("Mona Hassan"));
+}
+
+TEST(EmployeeDialog, CashSendsNoAccountAndThePhoneIsSignedOutOnItsOwn)
+{
+    EditHarness h(kEditor);
+    ASSERT_TRUE(h.dialog->revokeButton()->isVisible());
+    h.dialog->edit([](EmployeeValues &v) {
+        v.payMethod = QStringLiteral("bank");
+        v.payAccount = QStringLiteral("EG380019000500000000263180002");
+    });
+    EXPECT_TRUE(h.dialog->showsField(QStringLiteral("payAccount")));
+    h.dialog->edit([](EmployeeValues &v) { v.payMethod = QStringLiteral("cash"); });
+    EXPECT_FALSE(h.dialog->showsField(QStringLiteral("payAccount")));
+    h.dialog->revokeButton()->activate();
+    settle();
+    h.answerConfirmation(true);
+    EXPECT_EQ(h.sent(QStringLiteral("DELETE"), QStringLiteral("/staff/employees/e1/device")).size(),
+              1u);
+    // The dialog stays open.
+    ASSERT_NE(h.shown(), nullptr);
+    h.dialog->save();
+    settle();
+    ASSERT_EQ(h.puts().size(), 1u);
+    EXPECT_NE(bodyOf(h.puts()[0]).find(R"("pay_account":null)"), std::string::npos);
+}
+
+} // namespace
+} // namespace velto::team
