@@ -7,10 +7,7 @@
 
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <stdexcept>
-#include <thread>
-#include <vector>
 
 #if defined(__linux__)
 #include <sys/resource.h>
@@ -250,20 +247,7 @@ struct MockSeed::Reference
 std::shared_ptr<MockSeed> MockSeed::startBuilding()
 {
     auto seed = buildLater();
-    // Beside the first screen one thread draws, below the UI thread and the core's opening, so
-    // it takes only what they leave: more threads, even at that priority, took the first
-    // screen's memory and faults. The builder waits at the held door meanwhile and merges at
-    // the priority of the rest once hurried, as a sign-in may wait for that.
-    seed->m_drawThreads = 1;
-    seed->m_door->hold();
-    seed->m_early = std::thread([door = seed->m_door.get()] {
-#if defined(__linux__)
-        (void)setpriority(PRIO_PROCESS, 0, 10);
-#endif
-        if (door->waitOpen())
-            (void)door->joinIfOpen();
-    });
-    seed->startBuilder();
+    seed->buildInBackground(BuildPriority::BesideFirstScreen);
     return seed;
 }
 
@@ -274,34 +258,20 @@ std::shared_ptr<MockSeed> MockSeed::buildLater()
     return seed;
 }
 
-void MockSeed::buildInBackground()
+void MockSeed::buildInBackground(BuildPriority priority)
 {
-    if (!m_builder.joinable()) {
-        startBuilder();
+    if (m_builder.joinable())
         return;
-    }
-    // Only a draw started beside the first screen is held back; another runs on every core.
-    if (!m_early.joinable() || m_hurry.joinable())
-        return;
-    m_door->hurry();
-    // Started from here, the hurrying threads run at the caller's priority, not the builder's.
-    m_hurry = std::thread([door = m_door.get()] {
-        if (!door->waitOpen())
-            return;
-        const int cores = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
-        std::vector<std::thread> helpers;
-        for (int i = 2; i < cores; ++i)
-            helpers.emplace_back([door] { (void)door->joinIfOpen(); });
-        (void)door->joinIfOpen();
-        for (std::thread &helper : helpers)
-            helper.join();
-    });
-}
-
-void MockSeed::startBuilder()
-{
     // The thread only reads through the once-guarded getters, which other readers share.
-    m_builder = std::thread([raw = this] {
+    m_builder = std::thread([raw = this, priority] {
+#if defined(__linux__)
+        // Built beside the first screen: below the UI thread and the core's opening, so it takes
+        // only what they leave. Its draw threads inherit the lower priority.
+        if (priority == BuildPriority::BesideFirstScreen)
+            (void)setpriority(PRIO_PROCESS, 0, 10);
+#else
+        (void)priority;
+#endif
         demoTrace("seed: building");
         try {
             (void)raw->reference();
@@ -316,21 +286,12 @@ void MockSeed::startBuilder()
     });
 }
 
-MockSeed::MockSeed()
-    : m_door(std::make_unique<DrawDoor>())
-{}
+MockSeed::MockSeed() = default;
 
 MockSeed::~MockSeed()
 {
-    m_door->hurry();
     if (m_builder.joinable())
         m_builder.join();
-    // A build that failed before its draw opened leaves the early and hurrying threads waiting.
-    m_door->close();
-    if (m_early.joinable())
-        m_early.join();
-    if (m_hurry.joinable())
-        m_hurry.join();
 }
 
 const MockSeed::Reference &MockSeed::reference()

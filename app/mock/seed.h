@@ -38,19 +38,17 @@ class MockSeed
 {
 public:
     // A seed whose history, customers and sittings are already being built on a thread of their
-    // own, for a service that will read them soon (demo start-up starts it as the first screen is
-    // built). Beside the first screen its orders and tills are drawn on one thread below the UI
-    // thread's priority; buildInBackground() then lets threads at the caller's priority join the
-    // draw. Readers that come first join the draw too and wait for that build instead of
-    // starting another.
+    // own, for a service that will read them soon (demo start-up starts it beside the core's
+    // opening). Readers that come first wait for that build instead of starting another.
     [[nodiscard]] static std::shared_ptr<MockSeed> startBuilding();
-    // The same seed with its build left until buildInBackground(); readers that come before then
-    // build what they read themselves.
+    // The same seed with its build left until buildInBackground(), so that it does not compete
+    // with the first screen; readers that come before then build what they read themselves.
     [[nodiscard]] static std::shared_ptr<MockSeed> buildLater();
-    // Starts the build of a buildLater() seed on its own thread at the caller's priority, drawing
-    // on every core. On a startBuilding() seed it hurries the build instead: threads at the
-    // caller's priority join its draw (a quick sign-in waits for it). Later calls do nothing.
-    void buildInBackground();
+    // Starts the build of a buildLater() seed on its own thread; later calls do nothing. Beside
+    // the first screen it builds below the UI thread's priority; once that screen has painted it
+    // builds at the priority of the rest, since a quick sign-in waits for it.
+    enum class BuildPriority { BesideFirstScreen, Normal };
+    void buildInBackground(BuildPriority priority = BuildPriority::Normal);
     MockSeed();
     ~MockSeed();
     MockSeed(const MockSeed &) = delete;
@@ -108,13 +106,11 @@ public:
     [[nodiscard]] static QString floorTableId(QStringView branchKey, QStringView label);
 
     struct History;
-    class DrawDoor;
 
 private:
     struct Reference;
     [[nodiscard]] const Reference &reference();
     [[nodiscard]] const History &history();
-    void startBuilder();
 
     std::once_flag m_referenceOnce;
     std::unique_ptr<Reference> m_reference;
@@ -125,14 +121,8 @@ private:
     std::once_flag m_sittingsOnce;
     std::vector<std::pair<QString, SeedSitting>> m_sittings;
     QHash<QString, std::size_t> m_sittingIndex;
-    // The thread startBuilding builds on, the one that draws beside the first screen and the
-    // one buildInBackground hurries the draw from; joined before the seed goes.
+    // The thread startBuilding runs on; joined before the seed goes.
     std::thread m_builder;
-    std::thread m_early;
-    std::thread m_hurry;
-    // How many threads the history draw starts on (0: every core); others may join it.
-    int m_drawThreads = 0;
-    std::unique_ptr<DrawDoor> m_door;
     bool m_prepareTableRows = false;
     std::mutex m_rowsMutex;
     bool m_orderRowsTaken = false;

@@ -9,7 +9,6 @@
 #include <QSet>
 
 #include <atomic>
-#include <functional>
 #include <exception>
 #include <mutex>
 #include <numeric>
@@ -445,72 +444,8 @@ DayDraw drawDay(const DrawShared &shared, const SeedBranch &branch, int n)
 
 } // namespace
 
-void MockSeed::DrawDoor::hold()
-{
-    const std::lock_guard lock(m_mutex);
-    m_held = true;
-}
-
-void MockSeed::DrawDoor::hurry()
-{
-    const std::lock_guard lock(m_mutex);
-    m_held = false;
-    m_changed.notify_all();
-}
-
-void MockSeed::DrawDoor::waitForHurry()
-{
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return !m_held || m_drained; });
-}
-
-void MockSeed::DrawDoor::open(const std::function<void()> &work)
-{
-    const std::lock_guard lock(m_mutex);
-    if (m_closed)
-        return;
-    m_work = &work;
-    m_changed.notify_all();
-}
-
-void MockSeed::DrawDoor::close()
-{
-    std::unique_lock lock(m_mutex);
-    m_closed = true;
-    m_work = nullptr;
-    m_changed.notify_all();
-    m_changed.wait(lock, [this] { return m_joined == 0; });
-}
-
-bool MockSeed::DrawDoor::waitOpen()
-{
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_work || m_closed; });
-    return !m_closed;
-}
-
-bool MockSeed::DrawDoor::joinIfOpen()
-{
-    const std::function<void()> *work = nullptr;
-    {
-        const std::lock_guard lock(m_mutex);
-        if (!m_work)
-            return false;
-        work = m_work;
-        ++m_joined;
-    }
-    // The work outlives this call: close() waits for the threads that joined.
-    (*work)();
-    const std::lock_guard lock(m_mutex);
-    --m_joined;
-    // The work ends once no day is left to take.
-    m_drained = true;
-    m_changed.notify_all();
-    return true;
-}
-
 std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs, int threads,
-                                                            bool tableRows, DrawDoor *door)
+                                                            bool tableRows)
 {
     auto history = std::make_unique<History>();
     history->customerPeople = seedCustomerPeople();
@@ -532,7 +467,7 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs, int th
     std::atomic<std::size_t> next{0};
     std::exception_ptr failure;
     std::mutex failureMutex;
-    const std::function<void()> work = [&] {
+    const auto work = [&] {
         for (std::size_t i = next++; i < tasks; i = next++) {
             try {
                 DayDraw &draw = draws[i];
@@ -549,33 +484,15 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs, int th
             }
         }
     };
-    // Made after what the work reads, so it is let go first: threads that joined are done before
-    // the work and its days go, whatever leaves this function.
-    struct DoorCloser
-    {
-        DrawDoor *door;
-        ~DoorCloser()
-        {
-            if (door)
-                door->close();
-        }
-    } doorCloser{door};
     const int wanted = threads > 0 ? threads : int(std::thread::hardware_concurrency());
     const std::size_t helpers = std::min<std::size_t>(std::size_t(std::max(1, wanted)), 8) - 1;
     std::vector<std::thread> pool;
     pool.reserve(helpers);
     for (std::size_t h = 0; h < helpers; ++h)
         pool.emplace_back(work);
-    if (door) {
-        door->open(work);
-        door->waitForHurry();
-    }
     work();
     for (std::thread &thread : pool)
         thread.join();
-    // Days another thread took are drawn once it is done.
-    if (door)
-        door->close();
     if (failure)
         std::rethrow_exception(failure);
 
@@ -638,19 +555,9 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs, int th
 
 const MockSeed::History &MockSeed::history()
 {
-    // A reader that comes while another thread draws takes days too, rather than only waiting.
-    if (m_door)
-        (void)m_door->joinIfOpen();
     std::call_once(m_historyOnce, [this] {
         demoTrace("seed history: start");
-        try {
-            m_history = History::build(nowMs(), m_drawThreads, m_prepareTableRows, m_door.get());
-        } catch (...) {
-            // Threads waiting for a draw that never opened are let go.
-            if (m_door)
-                m_door->close();
-            throw;
-        }
+        m_history = History::build(nowMs(), 0, m_prepareTableRows);
         demoTrace("seed history: built");
     });
     return *m_history;

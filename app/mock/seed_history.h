@@ -10,9 +10,6 @@
 #include <boost/json/array.hpp>
 
 #include <array>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -40,43 +37,9 @@ struct MockSeed::History
 
     // Draws each branch's days on as many threads as the machine has (up to threads), merging
     // them in branch and day order: the result does not depend on the thread count.
-    // With tableRows, orderRows is filled too. With a door, other threads may join the draw
-    // while it runs; the door is closed when build returns or throws.
+    // With tableRows, orderRows is filled too.
     [[nodiscard]] static std::unique_ptr<History> build(qint64 nowMs, int threads = 0,
-                                                        bool tableRows = false,
-                                                        DrawDoor *door = nullptr);
-};
-
-// Lets threads other than the builder's take days of a history draw while it runs: the builder
-// opens the door with its work and closes it once its own share is done, which waits for the
-// threads that joined. A held door keeps the builder from drawing until it is hurried or a
-// joined thread has taken every day, so that the days are drawn at the joiners' priority while
-// the builder keeps its own for the merge. A closed door stays closed. Any thread may call.
-class MockSeed::DrawDoor
-{
-public:
-    // Before the draw opens: the builder waits in waitForHurry() until hurry().
-    void hold();
-    void hurry();
-    // The builder's side: the draw's work, which each thread runs until no day is left; the
-    // wait while the door is held; and the end, which returns once the threads that joined are
-    // done. No thread joins after close().
-    void open(const std::function<void()> &work);
-    void waitForHurry();
-    void close();
-    // Waits until the draw opens; false when the door closed instead.
-    [[nodiscard]] bool waitOpen();
-    // Runs a share of the draw when it is open now; false otherwise.
-    bool joinIfOpen();
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    const std::function<void()> *m_work = nullptr; // guarded by m_mutex
-    bool m_held = false;                           // guarded by m_mutex
-    bool m_drained = false;                        // every day taken; guarded by m_mutex
-    bool m_closed = false;                         // guarded by m_mutex
-    int m_joined = 0;                              // guarded by m_mutex
+                                                        bool tableRows = false);
 };
 
 // The 200 customers' names and mobile numbers, from their own stream.

@@ -83,7 +83,6 @@ int main(int argc, char **argv)
     }
     // The answers are timed on a built seed, as demo start-up builds it before they are asked.
     const auto seed = MockSeed::startBuilding();
-    seed->buildInBackground();
     (void)seed->orders();
     const QString org = SeedIds::oakrunOrg();
     const QString all = QStringLiteral("00000000-0000-0000-0000-000000000000");

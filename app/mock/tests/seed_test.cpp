@@ -19,8 +19,6 @@
 #include <boost/json/serialize.hpp>
 
 #include <functional>
-#include <thread>
-#include <vector>
 
 namespace velto::mock {
 namespace {
@@ -131,29 +129,6 @@ TEST(MockSeedTest, DaysDrawnOnOneThreadOrManyMergeToTheSameHistory)
     EXPECT_TRUE(one->orderRows.empty());
 }
 
-TEST(MockSeedTest, ThreadsJoiningADrawWhileItRunsMergeToTheSameHistory)
-{
-    // Joiners wait at the door before the draw opens; each takes days until none is left. A
-    // day taken twice or merged out of place changes the history.
-    MockSeed::DrawDoor door;
-    std::vector<std::thread> joiners;
-    for (int i = 0; i < 3; ++i)
-        joiners.emplace_back([&door] {
-            if (door.waitOpen())
-                (void)door.joinIfOpen();
-        });
-    const auto joined = MockSeed::History::build(MockSeed::nowMs(), 1, true, &door);
-    for (std::thread &joiner : joiners)
-        joiner.join();
-    const auto alone = MockSeed::History::build(MockSeed::nowMs(), 1);
-    EXPECT_EQ(json::serialize(joined->orders), json::serialize(alone->orders));
-    EXPECT_EQ(json::serialize(joined->tills), json::serialize(alone->tills));
-    EXPECT_EQ(joined->orderRows.size(), alone->orders.size());
-    // Once the draw is over the door stays shut: a late thread neither waits nor draws.
-    EXPECT_FALSE(door.waitOpen());
-    EXPECT_FALSE(door.joinIfOpen());
-}
-
 TEST(MockSeedTest, ASeedBuiltAheadIsTheSameSeedAndHandsItsOrderRowsOnce)
 {
     const auto ahead = MockSeed::startBuilding();
@@ -167,14 +142,8 @@ TEST(MockSeedTest, ASeedBuiltAheadIsTheSameSeedAndHandsItsOrderRowsOnce)
         ASSERT_EQ(first[i], ahead->orders()[i].as_object());
         ASSERT_EQ(second[i], first[i]);
     }
-    // Hurried as the first screen has painted: threads at the caller's priority join the draw
-    // of the one building thread, and the seed is the same.
-    const auto hurried = MockSeed::startBuilding();
-    hurried->buildInBackground();
-    EXPECT_EQ(seedDigest(*hurried).toStdString(), kSeedDigest);
-    // A seed dropped while it is still building waits for its threads, hurried or not.
+    // A seed dropped while it is still building waits for its thread.
     (void)MockSeed::startBuilding();
-    MockSeed::startBuilding()->buildInBackground();
 }
 
 TEST(MockSeedTest, ReferenceRecordsDecodeAsTheClientsModels)

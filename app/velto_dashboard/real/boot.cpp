@@ -308,14 +308,14 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
 
     auto preferences
         = FilePreferences::open(supportDir.filePath(QString::fromLatin1(kPreferencesFileName)));
-    // The demo seed is drawn from here on, on one thread below the first screen's priority; once
-    // that screen has painted (BootedApp::afterFirstPaint) every core joins the draw, so a sign-in
-    // waits for it only when it comes before the seed is done.
+    // A restored demo persona's first page asks the demo seed at once, so it is drawn from here
+    // on; signed out, it waits until the sign-in page has painted (BootedApp::afterFirstPaint):
+    // its threads would otherwise take the first screen's processor time and memory.
     const bool demoSeedAtOnce
         = booted.demo && preferences->value(QString::fromLatin1(kDemoPersonaKey)).has_value();
     std::shared_ptr<mock::MockSeed> demoSeed;
     if (booted.demo)
-        demoSeed = mock::MockSeed::startBuilding();
+        demoSeed = demoSeedAtOnce ? mock::MockSeed::startBuilding() : mock::MockSeed::buildLater();
     // So is the library, which the persona's pages ask at once; the sign-in page needs none of
     // it, and its load would hold the UI thread at the loader's lock while the page builds.
     if (demoSeedAtOnce)
@@ -391,7 +391,6 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
         };
         if (demoSeedAtOnce) {
             library->arrival()->whenOpen(startSetup);
-            booted.afterFirstPaint = [demoSeed] { demoSeed->buildInBackground(); };
         } else {
             booted.afterFirstPaint = [library, demoSeed, startSetup] {
                 library->load();
