@@ -87,9 +87,6 @@ struct DeliveryStep
 [[nodiscard]] std::vector<DeliveryStep> deliverySteps(const api::DeliveryOrder &record);
 // A map search for the coordinates.
 [[nodiscard]] QUrl mapsSearchLink(double latitude, double longitude);
-// A phone grouped for display: "+20 1xx xxx xxxx" for an Egyptian mobile, "+" and the digits for
-// another number, the text unchanged when it is not a number.
-[[nodiscard]] QString phoneDisplay(state::TillPort &rules, const QString &phone);
 // The note of a delivery placed for someone other than the account holder; the emphasised parts
 // are the holder's name and the contact.
 [[nodiscard]] QString contactNoteText(state::TillPort &rules, const state::Translator &t,

@@ -3,6 +3,7 @@
 #include "orders/sheet.h"
 
 #include "selling/customer_link.h"
+#include "selling/data/phone.h"
 
 #include "orders/data/providers.h"
 
@@ -28,7 +29,6 @@
 #include <QVBoxLayout>
 
 #include <QFontDatabase>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <tuple>
@@ -248,28 +248,16 @@ QUrl mapsSearchLink(double latitude, double longitude)
     return url;
 }
 
-QString phoneDisplay(state::TillPort &rules, const QString &phone)
-{
-    if (phone.isEmpty())
-        return {};
-    const auto canonical = rules.phoneCanonical(phone);
-    if (!canonical)
-        return phone;
-    static const QRegularExpression mobile(QStringLiteral("^20(1\\d{2})(\\d{3})(\\d{4})$"));
-    const auto match = mobile.match(*canonical);
-    if (match.hasMatch())
-        return QStringLiteral("+20 ") + match.captured(1) + QLatin1Char(' ') + match.captured(2)
-               + QLatin1Char(' ') + match.captured(3);
-    return QLatin1Char('+') + *canonical;
-}
-
 QString deliveryContact(state::TillPort &rules, const api::DeliveryOrder &record)
 {
     QString contact = record.customerName;
     if (!record.customerPhone.isEmpty())
-        contact += QStringLiteral(" · ")
-                   + state::ltr(phoneDisplay(rules, record.customerPhone)
-                                    .replace(QLatin1Char(' '), QChar(0x00A0)));
+        contact
+            += QStringLiteral(" · ")
+               + state::ltr(selling::formatPhoneDisplay(
+                                [&rules](const QString &raw) { return rules.phoneCanonical(raw); },
+                                record.customerPhone)
+                                .replace(QLatin1Char(' '), QChar(0x00A0)));
     return contact;
 }
 

@@ -66,23 +66,6 @@ TEST(DeliveryContact, PhoneDisplayAndNote)
 {
     testing::OrdersFixture fixture;
     fixture.start();
-    const struct
-    {
-        const char *phone;
-        const char *shown;
-    } phones[] = {
-        {"01012345678", "+20 101 234 5678"},
-        {"+20 10 1234 5678", "+20 101 234 5678"},
-        {"00441234567890", "+441234567890"},
-        {"call me", "call me"},
-        {"0101234567", "0101234567"}, // an Egyptian mobile one digit short is not a number
-        {"", ""},
-    };
-    for (const auto &p : phones)
-        EXPECT_EQ(phoneDisplay(*fixture.till, QString::fromUtf8(p.phone)),
-                  QString::fromUtf8(p.shown))
-            << p.phone;
-
     const state::Translator t = fixture.container->read(state::tProvider);
     api::DeliveryOrder delivery = record(QStringLiteral("ready"));
     delivery.customerName = QStringLiteral("Salma");

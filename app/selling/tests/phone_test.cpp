@@ -27,6 +27,9 @@ TEST(SellingPhones, FormsFollowTheCanonicalNumber)
         {u"0101234567", nullptr, u"0101234567", u"0101234567"},
         {u"+44 20 7946 0958", "442079460958", u"+442079460958", u"+442079460958"},
         {u"02 2345 6789", "20223456789", u"+20223456789", u"0223456789"},
+        {u"00441234567890", "441234567890", u"+441234567890", u"+441234567890"},
+        {u"call me", nullptr, u"call me", u"call me"},
+        {u"", nullptr, u"", u""},
     };
     for (const auto &row : cases) {
         const QString typed = QString::fromUtf16(row.typed);
