@@ -1,5 +1,6 @@
 #include "bookings/page.h"
 
+#include "bookings/dialog.h"
 #include "bookings/export.h"
 
 #include "bookings/timeline.h"
@@ -111,6 +112,14 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
     auto *title = textLabel(t(QStringLiteral("bookings.title")), design::DashType::pageTitle());
     title->setObjectName(QStringLiteral("bookings-title"));
     header->addWidget(title, 1);
+    auto *create = new kit::DashButton(t(QStringLiteral("bookings.new")));
+    create->setObjectName(QStringLiteral("bookings-new"));
+    create->setIcon(QStringLiteral("plus"));
+    create->setVariant(kit::DashButtonVariant::Primary);
+    create->setAction([this] { openDialog(std::nullopt); });
+    create->setOnIntent([this] { warmDialog(std::nullopt); });
+    m_create = create;
+    header->addWidget(create, 0, Qt::AlignTop);
     m_export = new kit::DashExportButton([this] { exportDay(); });
     m_export->setObjectName(QStringLiteral("bookings-export"));
     header->addWidget(m_export, 0, Qt::AlignTop);
@@ -168,6 +177,14 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
     m_table->setObjectName(QStringLiteral("bookings-table"));
     m_table->setPageSize(50);
     m_table->setHideColumnMenu(true);
+    m_table->setOnRowTap([this](int row) {
+        if (row >= 0 && row < m_rows.size())
+            openDialog(m_rows[row]);
+    });
+    m_table->setOnRowIntent([this](int row) {
+        if (row >= 0 && row < m_rows.size())
+            warmDialog(m_rows[row]);
+    });
     listLayout->addWidget(m_table, 1);
     layout->addWidget(m_listBox, 1);
 
@@ -517,6 +534,8 @@ void BookingsPage::applyNeedsTable(const QList<api::BookingView> &day)
             + booking.guestName + QStringLiteral(" · ") + QString::number(booking.partySize));
         button->setObjectName(QStringLiteral("needs-table-") + booking.id);
         button->setButtonSize(kit::DashButtonSize::Compact);
+        button->setAction([this, booking] { openDialog(booking); });
+        button->setOnIntent([this, booking] { warmDialog(booking); });
         row->addWidget(button);
     }
     row->addStretch(1);
@@ -597,6 +616,7 @@ void BookingsPage::applyTimeline(const platform::AsyncValue<QList<api::BookingVi
     };
     const api::ApiDateTime now = m_now;
     spec.held = [now](const api::BookingView &booking) { return isHeldBooking(booking, now); };
+    spec.onOpen = [this](const api::BookingView &booking) { openDialog(booking); };
     spec.tooltip = [format](const api::BookingView &booking) {
         return booking.guestName + QStringLiteral(" · ") + QString::number(booking.partySize)
                + QStringLiteral(" · ") + format.fmtTime(state::Instant(booking.startsAt))
@@ -617,11 +637,12 @@ void BookingsPage::followLink(const platform::AsyncValue<QList<api::BookingView>
     if (linkedBranch && linkedBranch != m_branch)
         return;
     m_followed = m_linkedBooking;
-    bool found = false;
+    std::optional<api::BookingView> linked;
     for (const api::BookingView &booking : *day.value())
-        found = found || booking.id == *m_linkedBooking;
+        if (booking.id == *m_linkedBooking)
+            linked = booking;
     QPointer<BookingsPage> self(this);
-    QTimer::singleShot(0, this, [self, found] {
+    QTimer::singleShot(0, this, [self, linked] {
         if (!self)
             return;
         platform::Location location = self->m_navigator->location();
@@ -629,8 +650,10 @@ void BookingsPage::followLink(const platform::AsyncValue<QList<api::BookingView>
                        .withoutQueryKey(QStringLiteral("booking"))
                        .withoutQueryKey(QStringLiteral("branchId"));
         self->m_navigator->go(location.toString());
-        if (found)
+        if (linked) {
             self->setFilter(QStringLiteral("all"));
+            self->openDialog(linked);
+        }
     });
 }
 
@@ -642,6 +665,7 @@ void BookingsPage::apply()
     m_gate->setVisible(!m_branch);
     m_content->setVisible(m_branch.has_value());
     m_export->setVisible(m_branch.has_value());
+    m_create->setVisible(m_branch.has_value());
     if (!m_branch)
         return;
     const auto settings = m_watcher.watch(bookingSettingsProvider(*m_branch));
@@ -736,6 +760,18 @@ void BookingsPage::cancel(const api::BookingView &booking)
             act(self, &self->m_container, QStringLiteral("bookings.cancelled"), id,
                 QStringLiteral("cancel"));
     });
+}
+
+void BookingsPage::openDialog(const std::optional<api::BookingView> &booking)
+{
+    if (const auto branch = m_container.read(selling::sellBranchIdProvider))
+        showBookingDialog(this, m_container, booking, *branch, m_date);
+}
+
+void BookingsPage::warmDialog(const std::optional<api::BookingView> &booking)
+{
+    if (const auto branch = m_container.read(selling::sellBranchIdProvider))
+        warmBookingDialog(m_container, booking, *branch, m_date);
 }
 
 } // namespace velto::bookings

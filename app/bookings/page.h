@@ -70,6 +70,9 @@ public:
     void noShow(const api::BookingView &booking);
     void cancel(const api::BookingView &booking);
     void exportDay();
+    // The booking dialog on the scope's branch and the page's day; none: a new booking.
+    void openDialog(const std::optional<api::BookingView> &booking);
+    void warmDialog(const std::optional<api::BookingView> &booking);
     [[nodiscard]] bool exporting() const { return m_exporting; }
 
 private:
@@ -115,6 +118,7 @@ private:
     BookingsTimeline *m_timeline = nullptr;
     QTimer *m_refresh = nullptr;
     kit::DashExportButton *m_export = nullptr;
+    kit::DashButton *m_create = nullptr;
     bool m_exporting = false;
     pages::ShownValues m_statsShown;
     pages::ShownValues m_needsShown;

@@ -2,7 +2,7 @@
 
 #include "floor/data/clipboard.h"
 #include "floor/data/forms.h"
-#include "floor/data/live.h"
+#include "selling/data/tables.h"
 
 #include "pages/dialog_frame.h"
 #include "pages/request_error.h"
@@ -266,7 +266,7 @@ void SectionDialog::follow()
 {
     // Until the user types, the field follows a rename made elsewhere.
     if (m_section && !m_touched) {
-        const auto sections = m_watcher.watch(floorSectionsProvider(m_branchId));
+        const auto sections = m_watcher.watch(selling::floorSectionsProvider(m_branchId));
         if (const auto *list = sections.value())
             for (const api::FloorSection &section : *list)
                 if (section.id == m_section->id)

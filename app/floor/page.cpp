@@ -442,7 +442,7 @@ void FloorBody::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::DashFormat format = m_watcher.watch(state::formatProvider);
-    const auto sections = m_watcher.watch(floorSectionsProvider(m_branchId));
+    const auto sections = m_watcher.watch(selling::floorSectionsProvider(m_branchId));
     const auto tables = m_watcher.watch(selling::floorTablesProvider(m_branchId));
     const auto tickets = m_watcher.watch(floorOpenTicketsProvider(m_branchId));
     const auto transfers = m_watcher.watch(floorTransfersProvider(m_branchId));

@@ -6,12 +6,6 @@ namespace velto::floor {
 
 namespace {
 
-QCoro::Task<QList<api::FloorSection>> loadSections(platform::Ref ref, QString branchId)
-{
-    const auto api = state::serviceRead(ref, QStringLiteral("/floor/sections"));
-    return api->reservations().listSections(branchId);
-}
-
 QCoro::Task<QList<api::OpenTicketView>> loadTickets(platform::Ref ref, QString branchId)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/open-tickets"));
@@ -26,8 +20,6 @@ QCoro::Task<api::TransfersSyncResponse> loadTransfers(platform::Ref ref, QString
 
 } // namespace
 
-const platform::Family<platform::FutureProvider<QList<api::FloorSection>>, QString>
-    floorSectionsProvider{"floorSectionsProvider", loadSections, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<QList<api::OpenTicketView>>, QString>
     floorOpenTicketsProvider{"floorOpenTicketsProvider", loadTickets,
                              platform::kAutoDispose.withRetry(platform::neverRetry())};

@@ -19,8 +19,6 @@
 
 namespace velto::floor {
 
-extern const platform::Family<platform::FutureProvider<QList<api::FloorSection>>, QString>
-    floorSectionsProvider;
 // Not retried after a failure: it stays failed until the next ticket event or resync.
 extern const platform::Family<platform::FutureProvider<QList<api::OpenTicketView>>, QString>
     floorOpenTicketsProvider;

@@ -14,10 +14,18 @@ QCoro::Task<QList<api::FloorTable>> loadTables(platform::Ref ref, QString branch
     return api->reservations().listFloorTables(branchId);
 }
 
+QCoro::Task<QList<api::FloorSection>> loadSections(platform::Ref ref, QString branchId)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/floor/sections"));
+    return api->reservations().listSections(branchId);
+}
+
 } // namespace
 
 const platform::Family<platform::FutureProvider<QList<api::FloorTable>>, QString>
     floorTablesProvider{"floorTablesProvider", loadTables, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<QList<api::FloorSection>>, QString>
+    floorSectionsProvider{"floorSectionsProvider", loadSections, platform::kAutoDispose};
 
 QList<api::FloorTable> activeTablesByLabel(const QList<api::FloorTable> *tables)
 {

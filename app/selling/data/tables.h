@@ -1,4 +1,4 @@
-// A branch's floor tables, read by the floor and bookings pages alike.
+// A branch's floor tables and sections, read by the floor and bookings pages alike.
 #pragma once
 
 #include "api/client/reservations.h"
@@ -13,6 +13,8 @@ namespace velto::selling {
 
 extern const platform::Family<platform::FutureProvider<QList<api::FloorTable>>, QString>
     floorTablesProvider;
+extern const platform::Family<platform::FutureProvider<QList<api::FloorSection>>, QString>
+    floorSectionsProvider;
 
 // The active tables, by label compared in lower case: the order of the timeline's lanes and
 // the booking dialog's table choice.
