@@ -327,7 +327,10 @@ BookingDialog::BookingDialog(platform::ProviderContainer &container, QString bra
     m_customTime->setTextDirection(Qt::LeftToRight);
     m_customTime->setAccessibleName(t(QStringLiteral("bookings.customTime")));
     m_customTime->setFixedWidth(112);
-    m_customTime->setOnChanged([this](const QString &text) { m_values.customTime = text; });
+    m_customTime->setOnChanged([this](const QString &text) {
+        if (!m_applying)
+            m_values.customTime = text;
+    });
     custom->addWidget(m_customTime);
     auto *use = new kit::DashButton(t(QStringLiteral("bookings.useTime")));
     use->setObjectName(QStringLiteral("booking-use-time"));
@@ -388,6 +391,8 @@ BookingDialog::BookingDialog(platform::ProviderContainer &container, QString bra
     m_duration->setLabel(t(QStringLiteral("bookings.duration")));
     m_duration->input()->setTextDirection(Qt::LeftToRight);
     m_duration->setOnChanged([this](const QString &text) {
+        if (m_applying)
+            return;
         m_values.duration = text;
         apply();
     });
@@ -399,6 +404,8 @@ BookingDialog::BookingDialog(platform::ProviderContainer &container, QString bra
     m_notes->setPlaceholder(t(QStringLiteral("bookings.notesPlaceholder")));
     m_notes->setMultiline(2, 4);
     m_notes->setOnChanged([this](const QString &text) {
+        if (m_applying)
+            return;
         m_values.notes = text;
         apply();
     });
@@ -429,6 +436,8 @@ BookingDialog::BookingDialog(platform::ProviderContainer &container, QString bra
         m_confirmSwitch = new kit::DashSwitch;
         m_confirmSwitch->setObjectName(QStringLiteral("booking-confirmation"));
         m_confirmSwitch->setOnChanged([this](bool on) {
+            if (m_applying)
+                return;
             m_confirm = on;
             apply();
         });
@@ -462,6 +471,7 @@ void BookingDialog::seed(const std::optional<api::BookingView> &booking)
 
 void BookingDialog::showValues()
 {
+    const bool applying = std::exchange(m_applying, true);
     if (const auto ymd = parts(m_values.day))
         m_dateField->setValue(QDate(ymd->year, ymd->month, ymd->day));
     const auto show = [](kit::DashTextField *field, const QString &value) {
@@ -479,6 +489,7 @@ void BookingDialog::showValues()
     if (m_confirmSwitch)
         m_confirmSwitch->setValue(m_confirm);
     m_section->select()->setValue(m_values.section.value_or(QString()));
+    m_applying = applying;
 }
 
 std::optional<api::SlotAvailability> BookingDialog::matchingSlot() const
@@ -492,6 +503,16 @@ std::optional<api::SlotAvailability> BookingDialog::matchingSlot() const
 }
 
 void BookingDialog::apply()
+{
+    // The fields report what apply() itself shows; those echoes change nothing.
+    if (m_applying)
+        return;
+    m_applying = true;
+    applyNow();
+    m_applying = false;
+}
+
+void BookingDialog::applyNow()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     (void)m_watcher.watch(state::formatProvider);
@@ -519,8 +540,15 @@ void BookingDialog::apply()
     if (const auto *list = sections.value())
         for (const api::FloorSection &section : *list)
             options.push_back(kit::dashOption(section.id, section.name));
-    m_section->select()->setOptions(std::move(options));
-    m_section->select()->setValue(m_values.section.value_or(QString()));
+    QStringList optionsShown;
+    for (const kit::DashOption &option : options)
+        optionsShown << option.value.toString() + option.label;
+    if (optionsShown != m_sectionsShown) {
+        m_sectionsShown = optionsShown;
+        m_section->select()->setOptions(std::move(options));
+    }
+    if (m_section->select()->value().toString() != m_values.section.value_or(QString()))
+        m_section->select()->setValue(m_values.section.value_or(QString()));
     m_offered = selling::activeTablesByLabel(tables.value());
 
     const auto key = availabilityKeyOf(
@@ -638,6 +666,8 @@ void BookingDialog::applyTables()
 
 void BookingDialog::setDay(const QString &day)
 {
+    if (m_applying)
+        return;
     if (day == m_values.day)
         return;
     m_values.day = day;
@@ -647,6 +677,8 @@ void BookingDialog::setDay(const QString &day)
 
 void BookingDialog::setParty(const QString &party)
 {
+    if (m_applying)
+        return;
     // Digits only.
     QString digits;
     for (const QChar c : party)
@@ -681,12 +713,16 @@ void BookingDialog::useCustomTime(const QString &text)
 
 void BookingDialog::setSection(const std::optional<QString> &section)
 {
+    if (m_applying)
+        return;
     m_values.section = section;
     apply();
 }
 
 void BookingDialog::setManualTables(bool manual)
 {
+    if (m_applying)
+        return;
     m_values.manualTables = manual;
     apply();
 }
@@ -702,18 +738,24 @@ void BookingDialog::tickTable(const QString &id, bool ticked)
 
 void BookingDialog::setForce(bool force)
 {
+    if (m_applying)
+        return;
     m_values.force = force;
     apply();
 }
 
 void BookingDialog::setName(const QString &name)
 {
+    if (m_applying)
+        return;
     m_values.name = name;
     apply();
 }
 
 void BookingDialog::setPhone(const QString &phone)
 {
+    if (m_applying)
+        return;
     m_values.phone = phone;
     apply();
 }

@@ -64,6 +64,7 @@ public:
 private:
     void seed(const std::optional<api::BookingView> &booking);
     void apply();
+    void applyNow();
     void showValues();
     void applySlots(const platform::AsyncValue<api::AvailabilityResponse> &answer);
     void applyTables();
@@ -87,6 +88,8 @@ private:
     QList<api::FloorTable> m_offered;
     QString m_slotsShown;
     QString m_tablesShown;
+    QStringList m_sectionsShown;
+    bool m_applying = false;
 
     kit::DashDateField *m_dateField = nullptr;
     kit::DashTextField *m_party = nullptr;

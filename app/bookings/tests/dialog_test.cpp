@@ -1,0 +1,183 @@
+#include "bookings/dialog.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "state/ports/till.h"
+#include "state/testing/till_port.h"
+
+#include "api/codec.h"
+#include "state/data/core_providers.h"
+#include "state/data/realtime_bus.h"
+#include "state/i18n/providers.h"
+
+#include <QMainWindow>
+
+#include <boost/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::bookings {
+namespace {
+
+using pages::testing::settle;
+
+// 17:00 UTC on the fixture's day: 20:00 in Cairo.
+constexpr const char *kStarts = "2026-05-12T17:00:00Z";
+
+std::string dayJson(int party)
+{
+    return std::string(R"([{"id":"k1","branch_id":"b1","status":"confirmed","starts_at":")")
+           + kStarts + R"(","ends_at":"2026-05-12T18:30:00Z","held_from":")" + kStarts
+           + R"(","party_size":)" + std::to_string(party)
+           + R"(,"guest_name":"Salma","guest_phone":"201012345678","created_at":
+              "2026-05-01T10:00:00Z","locale":"en","org_id":"o1","source":"host",
+              "updated_at":"2026-05-01T10:00:00Z","needs_table":false,"phone_verified":false,
+              "table_ids":[],"table_labels":[]}])";
+}
+
+struct DialogHarness : pages::testing::AreaFixture
+{
+    std::shared_ptr<state::TillPort> till = std::make_shared<state::testing::LocalTillPort>();
+    [[nodiscard]] std::vector<platform::Override> areaOverrides() const override
+    {
+        return {state::tillPortProvider.overrideWithValue(till)};
+    }
+    QMainWindow window;
+    int party = 4;
+    std::vector<QString> availabilityAsked;
+
+    explicit DialogHarness(const QString &language)
+        : AreaFixture(pages::testing::bundledAreaStrings())
+    {
+        routes[QStringLiteral("GET /bookings")] = [this](const api::ApiRequest &) {
+            return state::testing::jsonAnswer(dayJson(party));
+        };
+        routes[QStringLiteral("GET /bookings/availability")]
+            = [this](const api::ApiRequest &request) {
+                  availabilityAsked.push_back(
+                      pages::testing::queryValue(request, QStringLiteral("party_size")));
+                  return state::testing::jsonAnswer(
+                      R"({"date":"2026-05-12","timezone":"Africa/Cairo","slots":[
+                    {"starts_at":"2026-05-12T17:00:00Z","ends_at":"2026-05-12T18:30:00Z",
+                     "available":false,"table_ids":[]},
+                    {"starts_at":"2026-05-12T17:30:00Z","ends_at":"2026-05-12T19:00:00Z",
+                     "available":true,"table_ids":["t1"]}]})");
+              };
+        answer(QStringLiteral("GET /bookings/settings"),
+               R"({"branch_id":"b1","enabled":true,"default_duration_minutes":90,"hold_minutes":15,
+                   "horizon_days":30,"hours":[],"lead_time_minutes":60,"max_party":10,"min_party":1,
+                   "require_otp":false,"slot_minutes":15,"blackout_dates":[]})");
+        answer(QStringLiteral("GET /floor/tables"), "[]");
+        answer(QStringLiteral("GET /floor/sections"), "[]");
+        answer(QStringLiteral("POST /bookings"), dayJson(2).substr(1, dayJson(2).size() - 2));
+        start(language);
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+        window.show();
+        settle();
+    }
+    // Requests still on their way answer while the routes are alive.
+    ~DialogHarness() override { settle(); }
+    BookingDialog *open(std::optional<api::BookingView> booking)
+    {
+        showBookingDialog(&window, *container, std::move(booking), QStringLiteral("b1"),
+                          QStringLiteral("2026-05-12"));
+        settle();
+        // The dialog has no meta-object of its own: it is found by name.
+        return dynamic_cast<BookingDialog *>(
+            window.findChild<QWidget *>(QStringLiteral("booking-dialog")));
+    }
+    api::BookingView edited()
+    {
+        return api::BookingView::fromJson(
+            boost::json::parse(dayJson(party)).as_array().at(0).as_object());
+    }
+};
+
+class BookingDialogTest : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(BookingDialogTest, ANewBookingAsksForAStartAndAParty)
+{
+    DialogHarness harness(QString::fromLatin1(GetParam()));
+    BookingDialog *dialog = harness.open(std::nullopt);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->values().party, QStringLiteral("2"));
+    EXPECT_TRUE(dialog->confirmGuest());
+    dialog->setName(QStringLiteral("Salma"));
+    dialog->setPhone(QStringLiteral("01012345678"));
+    dialog->submit();
+    settle();
+    EXPECT_EQ(dialog->error(),
+              harness.container->read(state::tProvider)(QStringLiteral("bookings.errSlot")));
+    // No party: nothing is asked for and a start alone is not enough.
+    const std::size_t asked = harness.availabilityAsked.size();
+    dialog->setParty(QStringLiteral("0"));
+    settle();
+    EXPECT_EQ(harness.availabilityAsked.size(), asked);
+    EXPECT_TRUE(dialog->findChild<QWidget *>(QStringLiteral("booking-no-slots")));
+    dialog->useCustomTime(QStringLiteral("24:30"));
+    dialog->submit();
+    settle();
+    EXPECT_EQ(dialog->error(),
+              harness.container->read(state::tProvider)(QStringLiteral("bookings.errParty")));
+    EXPECT_EQ(harness.sent(QStringLiteral("POST"), QStringLiteral("/bookings")).size(), 0u);
+}
+
+TEST_P(BookingDialogTest, TypedTimesRollOverAndBadOnesKeepTheStart)
+{
+    DialogHarness harness(QString::fromLatin1(GetParam()));
+    BookingDialog *dialog = harness.open(std::nullopt);
+    ASSERT_TRUE(dialog);
+    dialog->useCustomTime(QStringLiteral("7:05"));
+    ASSERT_TRUE(dialog->values().picked);
+    // 07:05 in Cairo under summer time is 04:05 UTC.
+    EXPECT_EQ(api::encDateTime(*dialog->values().picked),
+              QStringLiteral("2026-05-12T04:05:00.000Z"));
+    dialog->useCustomTime(QStringLiteral("19:3"));
+    EXPECT_TRUE(dialog->error().has_value());
+    EXPECT_EQ(api::encDateTime(*dialog->values().picked),
+              QStringLiteral("2026-05-12T04:05:00.000Z"));
+    // 24:30 is half past midnight of the next day.
+    dialog->useCustomTime(QStringLiteral("24:30"));
+    EXPECT_FALSE(dialog->error().has_value());
+    EXPECT_EQ(api::encDateTime(*dialog->values().picked),
+              QStringLiteral("2026-05-12T21:30:00.000Z"));
+    // A new date clears the start.
+    dialog->setDay(QStringLiteral("2026-05-13"));
+    EXPECT_FALSE(dialog->values().picked);
+}
+
+TEST_P(BookingDialogTest, AnUntouchedEditFollowsTheBooking)
+{
+    DialogHarness harness(QString::fromLatin1(GetParam()));
+    BookingDialog *dialog = harness.open(harness.edited());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->values().party, QStringLiteral("4"));
+    EXPECT_TRUE(dialog->values().force);
+    // The full slot the booking stands on warns unless tables are ticked by hand.
+    auto *warning = dialog->findChild<QWidget *>(QStringLiteral("booking-slot-full"));
+    ASSERT_TRUE(warning);
+    EXPECT_FALSE(warning->isHidden());
+
+    // The service changes the party: the untouched dialog takes it.
+    harness.party = 6;
+    harness.container->read(state::realtimeBusProvider)->invalidate({QStringLiteral("/bookings")});
+    settle();
+    EXPECT_EQ(dialog->values().party, QStringLiteral("6"));
+    // One edit, and later changes no longer overwrite the form.
+    dialog->setName(QStringLiteral("Salma Adel"));
+    harness.party = 8;
+    harness.container->read(state::realtimeBusProvider)->invalidate({QStringLiteral("/bookings")});
+    settle();
+    EXPECT_EQ(dialog->values().party, QStringLiteral("6"));
+    EXPECT_EQ(dialog->values().name, QStringLiteral("Salma Adel"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, BookingDialogTest, ::testing::Values("en", "ar"));
+
+} // namespace
+} // namespace velto::bookings
