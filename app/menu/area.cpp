@@ -6,9 +6,9 @@
 #include "menu/pricing_page.h"
 #include "menu/studio_page.h"
 
-#include "bridge_client/bridge_api.h"
 #include "shell/area.h"
 #include "shell/router.h"
+#include "state/ports/catalog.h"
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
@@ -17,18 +17,18 @@ namespace velto::menu {
 
 namespace {
 
-shell::DashRoute groupsRoute(std::shared_ptr<bridge_client::DashboardBridge> bridge)
+shell::DashRoute groupsRoute()
 {
     return shell::dashRoute(
-        QStringLiteral("/menu/groups"),
-        [bridge](const shell::DashRouteContext &context) -> QWidget * {
+        QStringLiteral("/menu/groups"), [](const shell::DashRouteContext &context) -> QWidget * {
             auto &container = platform::widgets::containerOf(context.parent);
             auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
                 container.read(shell::dashRouterProvider));
             GroupEditorOpener open
-                = [bridge](QWidget *at, platform::ProviderContainer &c, GroupEditorArgs args) {
-                      args.scaleQty = [bridge](double quantity, double factor) {
-                          return bridge_client::rules::scaleQty(*bridge, quantity, factor);
+                = [](QWidget *at, platform::ProviderContainer &c, GroupEditorArgs args) {
+                      args.scaleQty = [rules = c.read(state::catalogPortProvider)](double quantity,
+                                                                                   double factor) {
+                          return rules->scaleQty(quantity, factor);
                       };
                       return showGroupEditorDialog(at, c, std::move(args));
                   };
@@ -71,11 +71,11 @@ shell::DashRoute studioRoute()
 
 } // namespace
 
-shell::DashArea catalogMenuArea(std::shared_ptr<bridge_client::DashboardBridge> bridge)
+shell::DashArea catalogMenuArea(std::shared_ptr<bridge_client::DashboardBridge>)
 {
     shell::DashArea area;
     area.id = QStringLiteral("catalog_menu");
-    area.routes = {itemsRoute(), studioRoute(), groupsRoute(std::move(bridge)), pricingRoute()};
+    area.routes = {itemsRoute(), studioRoute(), groupsRoute(), pricingRoute()};
     return area;
 }
 

@@ -1,0 +1,44 @@
+// What the recipe builder's rows cost, through the native catalogue rules: the cost of one line
+// and of one size's rows, the margin against the size's price and its tone, and stored
+// quantities turned into usable ones.
+#pragma once
+
+#include "menu/data/recipe_model.h"
+#include "menu/data/studio_costs.h"
+
+#include "api/client/inventory_catalog.h"
+#include "state/ports/catalog.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace velto::menu {
+
+enum class RecipeMarginTone { Good, Fair, Poor };
+
+using IngredientLookup
+    = std::function<const api::OrgIngredient *(const std::optional<QString> &ingredientId)>;
+
+// recipeCostLine and recipeCostOf are the studio's (studio_costs.h).
+[[nodiscard]] std::optional<qint64> recipeLineCost(state::CatalogPort &rules,
+                                                   const api::OrgIngredient *ingredient,
+                                                   const QString &quantity, const QString &unit);
+// None without rows; a blank or unreadable row makes the estimate incomplete.
+[[nodiscard]] std::optional<state::RecipeCost> recipeSizeEstimate(state::CatalogPort &rules,
+                                                                  const QList<RecipeDraftRow> &rows,
+                                                                  const IngredientLookup &lookup);
+// None unless the estimate is complete and the price at least 1.
+[[nodiscard]] std::optional<double> recipeMargin(state::CatalogPort &rules,
+                                                 const std::optional<state::RecipeCost> &estimate,
+                                                 std::optional<qint64> price);
+[[nodiscard]] std::optional<RecipeMarginTone> recipeMarginTone(state::CatalogPort &rules,
+                                                               qint64 cost, qint64 price);
+// The rows with their quantities after each ingredient's yield.
+[[nodiscard]] QList<RecipeRowInit> usableRecipeRows(state::CatalogPort &rules,
+                                                    const QList<RecipeRowInit> &rows,
+                                                    const QList<api::OrgIngredient> &catalogue);
+
+} // namespace velto::menu

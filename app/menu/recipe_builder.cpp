@@ -1,0 +1,735 @@
+#include "menu/recipe_builder.h"
+
+#include "menu/data/menu_queries.h"
+#include "menu/menu_controls.h"
+
+#include "pages/request_error.h"
+
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/fields.h"
+#include "kit/foundation/wrap_layout.h"
+#include "kit/misc.h"
+#include "kit/select.h"
+#include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
+#include "state/format/dash_format.h"
+#include "state/format/menu_text.h"
+#include "state/i18n/providers.h"
+
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace velto::menu {
+
+namespace {
+
+// A bordered, rounded box; tinted for the scale panel.
+class RecipeCard : public QWidget
+{
+public:
+    explicit RecipeCard(bool tinted)
+        : m_tinted(tinted)
+    {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colors.border, 1));
+        painter.setBrush(m_tinted ? colors.surfaceMuted : colors.surface);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+
+private:
+    bool m_tinted;
+};
+
+void setTextColour(QLabel *label, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+// Text and colour, each set only when it changes.
+void setShown(QLabel *label, const QString &text, const QColor &colour)
+{
+    if (label->text() != text)
+        label->setText(text);
+    if (label->palette().color(QPalette::WindowText) != colour)
+        setTextColour(label, colour);
+}
+
+QWidget *stat(const QString &title, QLabel *value)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *label = new QLabel(title.toUpper());
+    label->setFont(design::DashType::small().font());
+    column->addWidget(label, 0, Qt::AlignTrailing);
+    value->setFont(design::DashType::smallMedium().font());
+    column->addWidget(value, 0, Qt::AlignTrailing);
+    return box;
+}
+
+QCoro::Task<>
+runRecipeSave(QPointer<RecipeBuilder> builder,
+              std::function<QCoro::Task<void>(QList<CleanRow>, QList<RemovedLine>)> onSave,
+              QList<CleanRow> cleaned, QList<RemovedLine> removed, std::function<void(bool)> done)
+{
+    bool ok = true;
+    try {
+        co_await onSave(std::move(cleaned), std::move(removed));
+    } catch (...) {
+        // The host's save reports its own failure.
+        ok = false;
+    }
+    if (builder)
+        done(ok);
+}
+
+} // namespace
+
+RecipeBuilder::RecipeBuilder(platform::ProviderContainer &container, IngredientCreator creator,
+                             QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_creator(std::move(creator))
+    , m_watcher(this, container, [this] { apply(); })
+    , m_rules(container.read(state::catalogPortProvider))
+{
+    setObjectName(QStringLiteral("recipe-builder"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+}
+
+RecipeBuilder::~RecipeBuilder()
+{
+    m_alive.reset();
+}
+
+QString RecipeBuilder::baseSize() const
+{
+    return m_spec.sizes.isEmpty() ? QStringLiteral("one_size") : m_spec.sizes.first();
+}
+
+QString RecipeBuilder::sizeText(const QString &size) const
+{
+    return state::sizeLabelText(
+        size, m_container.read(state::tProvider)(QStringLiteral("recipes.oneSize")));
+}
+
+const api::OrgIngredient *RecipeBuilder::ingredientOf(const std::optional<QString> &id) const
+{
+    if (!id)
+        return nullptr;
+    const auto found = m_byId.constFind(*id);
+    return found == m_byId.constEnd() ? nullptr : &*found;
+}
+
+QList<RecipeDraftRow> RecipeBuilder::rowsOf(const QString &size) const
+{
+    QList<RecipeDraftRow> out;
+    for (const RecipeDraftRow &row : m_rows) {
+        if (row.sizeLabel == size)
+            out << row;
+    }
+    return out;
+}
+
+void RecipeBuilder::setSpec(RecipeBuilderSpec spec)
+{
+    const bool liveChanged = spec.live != m_spec.live;
+    m_spec = std::move(spec);
+    m_byId.clear();
+    for (const auto &[id, ingredient] : ingredientsById(m_spec.ingredients))
+        m_byId.insert(id, ingredient);
+    QList<SeedLine> lines;
+    for (const RecipeRowInit &line : m_spec.initial)
+        lines << SeedLine{line.ingredientName, line.quantityUsed, line.sizeLabel};
+    const QString key = recipeSeedKey(lines);
+    if (m_seedKey != key) {
+        m_seedKey = key;
+        seed();
+    } else if (liveChanged) {
+        emitRows();
+    }
+    m_shape.clear();
+    apply();
+}
+
+void RecipeBuilder::seed()
+{
+    QList<RecipeDraftRow> rows;
+    for (const RecipeRowInit &line : m_spec.initial) {
+        RecipeDraftRow row;
+        row.id = nextId();
+        row.sizeLabel = line.sizeLabel;
+        row.orgIngredientId = line.orgIngredientId;
+        row.ingredientName = line.ingredientName;
+        row.ingredientUnit = line.ingredientUnit;
+        row.quantity = state::jsNumberText(line.quantityUsed);
+        rows << row;
+    }
+    m_rows = rows;
+    m_baseline = rows;
+    emitRows();
+}
+
+void RecipeBuilder::emitRows()
+{
+    if (!m_spec.live || !m_spec.onChanged)
+        return;
+    QStringList texts;
+    for (const RecipeDraftRow &row : m_rows)
+        texts << QStringList{row.sizeLabel, row.orgIngredientId.value_or(QStringLiteral("null")),
+                             row.ingredientName, row.ingredientUnit, row.quantity}
+                     .join(QChar(0));
+    const QString signature = texts.join(QChar(1));
+    if (m_emitted == signature)
+        return;
+    m_emitted = signature;
+    QList<CleanRow> cleaned = cleanRecipeRows(m_rows);
+    // After the frame; only while the builder is still there.
+    QPointer<RecipeBuilder> self(this);
+    QTimer::singleShot(0, this, [self, cleaned] {
+        if (self && self->m_spec.onChanged)
+            self->m_spec.onChanged(cleaned);
+    });
+}
+
+void RecipeBuilder::setRows(QList<RecipeDraftRow> rows)
+{
+    // Only rows whose content changed are recosted, and only their sizes' estimates; the
+    // sections are built again only when rows came, went or moved.
+    bool sameRows = rows.size() == m_rows.size();
+    for (qsizetype i = 0; sameRows && i < rows.size(); ++i)
+        sameRows = rows[i].id == m_rows[i].id && rows[i].sizeLabel == m_rows[i].sizeLabel;
+    QSet<int> changedRows;
+    QSet<QString> touched;
+    if (sameRows) {
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (!rows[i].sameContent(m_rows[i])) {
+                changedRows.insert(rows[i].id);
+                touched.insert(rows[i].sizeLabel);
+            }
+        }
+    }
+    m_rows = std::move(rows);
+    if (!sameRows)
+        rebuild();
+    else
+        refresh(changedRows, touched);
+    emitRows();
+}
+
+void RecipeBuilder::addRow(const QString &size)
+{
+    QList<RecipeDraftRow> rows = m_rows;
+    RecipeDraftRow row;
+    row.id = nextId();
+    row.sizeLabel = size;
+    rows << row;
+    setRows(std::move(rows));
+}
+
+void RecipeBuilder::removeRow(int id)
+{
+    QList<RecipeDraftRow> rows = m_rows;
+    rows.removeIf([id](const RecipeDraftRow &row) { return row.id == id; });
+    setRows(std::move(rows));
+}
+
+void RecipeBuilder::pickIngredient(int id, const QString &ingredientId)
+{
+    QList<RecipeDraftRow> rows = m_rows;
+    for (RecipeDraftRow &row : rows) {
+        if (row.id != id)
+            continue;
+        row.orgIngredientId = ingredientId;
+        if (const api::OrgIngredient *ingredient = ingredientOf(ingredientId)) {
+            row.ingredientName = ingredient->name;
+            row.ingredientUnit = ingredient->unit;
+        }
+    }
+    setRows(std::move(rows));
+}
+
+void RecipeBuilder::typeQuantity(int id, const QString &typed)
+{
+    QList<RecipeDraftRow> rows = m_rows;
+    for (RecipeDraftRow &row : rows) {
+        if (row.id == id)
+            row.quantity = state::decimal(typed);
+    }
+    setRows(std::move(rows));
+}
+
+void RecipeBuilder::setScaling(bool on)
+{
+    m_scaling = on;
+    apply();
+}
+
+void RecipeBuilder::setFactor(const QString &size, const QString &typed)
+{
+    m_factors.insert(size, state::decimal(typed));
+}
+
+void RecipeBuilder::applyScaling()
+{
+    const state::ScaleQty scale = [rules = m_rules](double quantity, double factor) {
+        return rules->scaleQty(quantity, factor);
+    };
+    setRows(scaleRecipeRows(
+        m_rows, m_spec.sizes, m_factors, [this] { return nextId(); }, scale));
+}
+
+void RecipeBuilder::newIngredient()
+{
+    if (!m_creator)
+        return;
+    QPointer<RecipeBuilder> self(this);
+    m_creator(this, [self](api::OrgIngredient ingredient) {
+        if (!self)
+            return;
+        QList<RecipeDraftRow> rows = self->m_rows;
+        RecipeDraftRow row;
+        row.id = self->nextId();
+        row.sizeLabel = self->baseSize();
+        row.orgIngredientId = ingredient.id;
+        row.ingredientName = ingredient.name;
+        row.ingredientUnit = ingredient.unit;
+        rows << row;
+        self->setRows(std::move(rows));
+    });
+}
+
+void RecipeBuilder::save()
+{
+    if (!m_spec.onSave || m_saving)
+        return;
+    const QList<RecipeDraftRow> snapshot = m_rows;
+    QList<CleanRow> cleaned = cleanRecipeRows(snapshot);
+    QList<RemovedLine> initial;
+    for (const RecipeRowInit &line : m_spec.initial)
+        initial << RemovedLine{line.ingredientName, line.sizeLabel};
+    QList<RemovedLine> removed = removedRecipeRows(initial, cleaned);
+    m_saving = true;
+    refreshFooter();
+    QPointer<RecipeBuilder> self(this);
+    runRecipeSave(self, m_spec.onSave, std::move(cleaned), std::move(removed),
+                  [self, snapshot](bool ok) {
+                      if (!self)
+                          return;
+                      self->m_saving = false;
+                      if (ok) {
+                          // Edits typed while the save ran give way to what was saved.
+                          self->m_baseline = snapshot;
+                          self->setRows(snapshot);
+                      }
+                      self->refreshFooter();
+                  });
+}
+
+QString RecipeBuilder::shapeOf() const
+{
+    QString shape = m_spec.sizes.join(QChar(1)) + QChar(2) + (m_scaling ? u'1' : u'0')
+                    + (m_catalogFailed ? u'1' : u'0') + (m_spec.live ? u'1' : u'0')
+                    + (m_spec.canCreateIngredient ? u'1' : u'0');
+    for (const RecipeDraftRow &row : m_rows)
+        shape += QChar(2) + QString::number(row.id) + QChar(1) + row.sizeLabel;
+    return shape;
+}
+
+void RecipeBuilder::apply()
+{
+    const auto catalog = m_watcher.watch(ingredientCatalogProvider(m_spec.orgId));
+    m_catalogFailed = state::failedFirst(catalog);
+    m_catalogLoading = catalog.isLoading();
+    if (shapeOf() != m_shape)
+        rebuild();
+}
+
+void RecipeBuilder::rebuild()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    m_shape = shapeOf();
+    if (m_content)
+        m_content->deleteLater();
+    m_rowRefs.clear();
+    m_sections.clear();
+    m_scalePanel = nullptr;
+    m_scaleSwitch = nullptr;
+    m_save = nullptr;
+    m_unsaved = nullptr;
+    m_content = new QWidget;
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    const bool scalable = m_spec.sizes.size() >= 2;
+    const QString base = sizeText(baseSize());
+    state::TranslateOptions withBase;
+    withBase.args["base"] = base.toStdString();
+
+    // Toolbar.
+    if (m_spec.canCreateIngredient || scalable) {
+        auto *toolbar = new QWidget;
+        auto *row = new QHBoxLayout(toolbar);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(12);
+        if (m_spec.canCreateIngredient) {
+            auto *create = new kit::DashButton(t(QStringLiteral("recipes.newIngredient")));
+            create->setObjectName(QStringLiteral("recipe-new-ingredient"));
+            create->setVariant(kit::DashButtonVariant::Outline);
+            create->setButtonSize(kit::DashButtonSize::Compact);
+            create->setIcon(QStringLiteral("plus"));
+            create->setAction([this] { newIngredient(); });
+            create->setOnIntent([this] {
+                state::DashPrefetcher(m_container).warm(ingredientCategoriesProvider(m_spec.orgId));
+            });
+            row->addWidget(create);
+        }
+        row->addStretch(1);
+        if (scalable) {
+            m_scaleSwitch = new kit::DashSwitch;
+            m_scaleSwitch->setObjectName(QStringLiteral("recipe-scale"));
+            m_scaleSwitch->setLabel(t(QStringLiteral("recipes.builder.scaleFromBase"), withBase));
+            m_scaleSwitch->setValue(m_scaling);
+            m_scaleSwitch->setOnChanged([this](bool on) { setScaling(on); });
+            row->addWidget(m_scaleSwitch);
+        }
+        column->addWidget(toolbar);
+    }
+    // Catalogue error.
+    if (m_catalogFailed) {
+        const auto catalog = m_container.read(ingredientCatalogProvider(m_spec.orgId));
+        auto *banner = new kit::DashErrorState(
+            pages::requestErrorText(catalog.error(), t),
+            [this] { m_container.invalidate(ingredientCatalogProvider(m_spec.orgId)); },
+            m_catalogLoading, true, nullptr, t(QStringLiteral("recipes.builder.catalogFailed")),
+            t(QStringLiteral("common.retry")));
+        banner->setObjectName(QStringLiteral("recipe-catalog-failed"));
+        column->addWidget(banner);
+    }
+    // Scale panel.
+    if (m_scaling && scalable) {
+        auto *panel = new RecipeCard(true);
+        m_scalePanel = panel;
+        panel->setObjectName(QStringLiteral("recipe-scale-panel"));
+        auto *layout = new QVBoxLayout(panel);
+        layout->setContentsMargins(12, 12, 12, 12);
+        layout->setSpacing(8);
+        auto *hint = new QLabel(t(QStringLiteral("recipes.builder.scaleHint"), withBase));
+        hint->setWordWrap(true);
+        layout->addWidget(hint);
+        auto *fields = new QWidget;
+        auto *wrap = new kit::DashWrapLayout(fields);
+        wrap->setContentsMargins(0, 0, 0, 0);
+        for (const QString &size : m_spec.sizes.mid(1)) {
+            auto *field = new QWidget;
+            field->setFixedWidth(112);
+            auto *fieldColumn = new QVBoxLayout(field);
+            fieldColumn->setContentsMargins(0, 0, 0, 0);
+            fieldColumn->setSpacing(2);
+            auto *label = new QLabel(sizeText(size));
+            label->setFont(design::DashType::small().font());
+            fieldColumn->addWidget(label);
+            auto *input = new kit::DashTextInput(m_factors.value(size));
+            input->setObjectName(QStringLiteral("recipe-factor-") + size);
+            input->setPlaceholder(QStringLiteral("1.5"));
+            input->setTextDirection(Qt::LeftToRight);
+            input->setLabel(sizeText(size));
+            auto *times = new QLabel(QStringLiteral("×"));
+            input->setTrailing(times);
+            input->setOnChanged([this, size, input](const QString &typed) {
+                setFactor(size, typed);
+                if (input->text() != m_factors.value(size))
+                    input->setValue(m_factors.value(size));
+            });
+            fieldColumn->addWidget(input);
+            wrap->addWidget(field);
+        }
+        auto *applyButton = new kit::DashButton(t(QStringLiteral("recipes.builder.applyScaling")));
+        applyButton->setObjectName(QStringLiteral("recipe-apply-scaling"));
+        applyButton->setVariant(kit::DashButtonVariant::Outline);
+        applyButton->setButtonSize(kit::DashButtonSize::Compact);
+        applyButton->setAction([this] { applyScaling(); });
+        wrap->addWidget(applyButton);
+        layout->addWidget(fields);
+        column->addWidget(panel);
+    }
+    // Sections.
+    for (int i = 0; i < m_spec.sizes.size(); ++i)
+        column->addWidget(buildSection(i, m_spec.sizes[i]));
+    // Footer.
+    if (!m_spec.live) {
+        auto *footer = new QWidget;
+        auto *row = new QHBoxLayout(footer);
+        row->setContentsMargins(0, 12, 0, 0);
+        row->setSpacing(12);
+        row->addStretch(1);
+        m_unsaved = new QLabel(t(QStringLiteral("recipes.builder.unsaved")));
+        m_unsaved->setObjectName(QStringLiteral("recipe-unsaved"));
+        setTextColour(m_unsaved, design::VeltoTheme::of(this).colors().warning);
+        row->addWidget(m_unsaved);
+        m_save = new kit::DashButton(t(QStringLiteral("recipes.builder.saveAll")));
+        m_save->setObjectName(QStringLiteral("recipe-save"));
+        m_save->setVariant(kit::DashButtonVariant::Primary);
+        m_save->setIcon(QStringLiteral("save"));
+        m_save->setAction([this] { save(); });
+        row->addWidget(m_save);
+        column->addWidget(footer);
+    }
+    m_column->addWidget(m_content);
+    QSet<int> ids;
+    for (const RecipeDraftRow &row : m_rows)
+        ids.insert(row.id);
+    refresh(ids, QSet<QString>(m_spec.sizes.begin(), m_spec.sizes.end()));
+}
+
+QWidget *RecipeBuilder::buildSection(int index, const QString &size)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    auto *card = new RecipeCard(false);
+    card->setObjectName(QStringLiteral("recipe-size-") + QString::number(index));
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(12, 10, 12, 12);
+    column->setSpacing(kit::DashBreakpoints::isPhone(this) ? 8 : 4);
+    auto *header = new QHBoxLayout;
+    auto *pill = new QLabel(sizeText(size));
+    pill->setFont(design::DashType::smallMedium().font());
+    header->addWidget(pill);
+    header->addStretch(1);
+    SectionRef section;
+    section.size = size;
+    section.estimate = new QLabel;
+    section.estimate->setObjectName(QStringLiteral("recipe-estimate-") + QString::number(index));
+    header->addWidget(stat(t(QStringLiteral("recipes.builder.estimate")), section.estimate));
+    section.margin = new QLabel;
+    section.margin->setObjectName(QStringLiteral("recipe-margin-") + QString::number(index));
+    section.marginBox = stat(t(QStringLiteral("recipes.builder.margin")), section.margin);
+    header->addWidget(section.marginBox);
+    column->addLayout(header);
+    const QString shownSize = sizeText(size);
+    for (const RecipeDraftRow &row : m_rows) {
+        if (row.sizeLabel == size)
+            column->addWidget(buildRow(row, shownSize));
+    }
+    auto *add = new kit::DashButton(t(QStringLiteral("recipes.addIngredient")));
+    add->setObjectName(QStringLiteral("recipe-add-") + QString::number(index));
+    add->setVariant(kit::DashButtonVariant::Ghost);
+    add->setIcon(QStringLiteral("plus"));
+    add->setExpand(true);
+    add->setAction([this, size] { addRow(size); });
+    column->addWidget(add);
+    m_sections << section;
+    return card;
+}
+
+QWidget *RecipeBuilder::buildRow(const RecipeDraftRow &row, const QString &sizeText)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const bool phone = kit::DashBreakpoints::isPhone(this);
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("recipe-row-") + QString::number(row.id));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto *line = new QHBoxLayout;
+    line->setSpacing(phone ? 8 : 12);
+    const int id = row.id;
+    RowRef ref;
+    ref.select = new kit::DashSelect(ingredientOptions(m_spec.ingredients, t),
+                                     t(QStringLiteral("recipes.ingredient")));
+    ref.select->setSearchable(true, t(QStringLiteral("common.search")));
+    ref.select->setEmptyText(m_catalogFailed    ? t(QStringLiteral("recipes.builder.catalogFailed"))
+                             : m_catalogLoading ? t(QStringLiteral("common.loading"))
+                                                : t(QStringLiteral("common.noResults")));
+    ref.select->setOnChanged(
+        [this, id](const QVariant &value) { pickIngredient(id, value.toString()); });
+    ref.quantity = new kit::DashTextInput;
+    ref.quantity->setObjectName(QStringLiteral("recipe-qty-") + QString::number(id));
+    ref.quantity->setPlaceholder(QStringLiteral("0.000"));
+    ref.quantity->setTextDirection(Qt::LeftToRight);
+    state::TranslateOptions aria;
+    aria.args["ingredient"]
+        = (row.ingredientName.isEmpty() ? t(QStringLiteral("recipes.ingredient"))
+                                        : row.ingredientName)
+              .toStdString();
+    aria.args["size"] = sizeText.toStdString();
+    ref.quantity->setLabel(t(QStringLiteral("modeling.grid.cellAria"), aria));
+    ref.unit = new QLabel;
+    ref.unit->setMinimumWidth(32);
+    ref.unit->setFont(design::DashType::small().font());
+    ref.quantity->setTrailing(ref.unit);
+    ref.quantity->setOnChanged([this, id](const QString &typed) {
+        typeQuantity(id, typed);
+        // What decimal() dropped leaves the field.
+        for (const RecipeDraftRow &r : m_rows) {
+            if (r.id == id && m_rowRefs.value(id).quantity
+                && m_rowRefs.value(id).quantity->text() != r.quantity)
+                m_rowRefs.value(id).quantity->setValue(r.quantity);
+        }
+    });
+    ref.quantity->setFixedWidth(152);
+    ref.cost = new QLabel;
+    ref.cost->setObjectName(QStringLiteral("recipe-cost-") + QString::number(id));
+    ref.cost->setFixedWidth(96);
+    ref.cost->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    auto *remove = new kit::DashIconButton(QStringLiteral("trash-2"),
+                                           t(QStringLiteral("recipes.builder.removeIngredient")));
+    remove->setVariant(kit::DashButtonVariant::Ghost);
+    remove->setShowTooltip(true);
+    remove->setAction([this, id] { removeRow(id); });
+    if (phone) {
+        column->addWidget(ref.select);
+        ref.quantity->setMinimumWidth(0);
+        ref.quantity->setMaximumWidth(QWIDGETSIZE_MAX);
+        line->addWidget(ref.quantity, 1);
+    } else {
+        line->addWidget(ref.select, 1);
+        line->addWidget(ref.quantity);
+    }
+    line->addWidget(ref.cost);
+    line->addWidget(remove);
+    column->addLayout(line);
+    m_rowRefs.insert(id, ref);
+    return box;
+}
+
+void RecipeBuilder::refresh(const QSet<int> &rowIds, const QSet<QString> &sizes)
+{
+    for (const RecipeDraftRow &row : m_rows) {
+        if (rowIds.contains(row.id))
+            refreshRow(row);
+    }
+    for (SectionRef &section : m_sections) {
+        if (sizes.contains(section.size))
+            refreshSection(section);
+    }
+    refreshFooter();
+}
+
+void RecipeBuilder::refreshRow(const RecipeDraftRow &row)
+{
+    const auto found = m_rowRefs.find(row.id);
+    if (found == m_rowRefs.end())
+        return;
+    RowRef &ref = *found;
+    const state::Translator t = m_container.read(state::tProvider);
+    if (ref.select) {
+        const QString placeholder = row.ingredientName.isEmpty()
+                                        ? t(QStringLiteral("recipes.ingredient"))
+                                        : row.ingredientName;
+        if (ref.placeholder != placeholder) {
+            ref.placeholder = placeholder;
+            ref.select->setPlaceholder(placeholder);
+        }
+        const QVariant value = row.orgIngredientId ? QVariant(*row.orgIngredientId) : QVariant();
+        if (ref.select->value() != value)
+            ref.select->setValue(value);
+    }
+    if (ref.quantity && ref.quantity->text() != row.quantity)
+        ref.quantity->setValue(row.quantity);
+    if (ref.unit) {
+        const QString unit = unitWord(t, row.ingredientUnit);
+        if (ref.unit->text() != unit)
+            ref.unit->setText(unit);
+    }
+    if (ref.cost) {
+        const std::optional<qint64> cost = recipeLineCost(
+            *m_rules, ingredientOf(row.orgIngredientId), row.quantity, row.ingredientUnit);
+        const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+        setShown(ref.cost,
+                 cost ? m_container.read(state::formatProvider).fmtMoney(double(*cost))
+                      : state::kMissingText,
+                 cost ? colors.text : colors.textMuted);
+    }
+}
+
+void RecipeBuilder::refreshSection(SectionRef &section)
+{
+    if (!section.estimate)
+        return;
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const state::Translator t = m_container.read(state::tProvider);
+    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+    const std::optional<state::RecipeCost> estimate
+        = recipeSizeEstimate(*m_rules, rowsOf(section.size),
+                             [this](const std::optional<QString> &id) { return ingredientOf(id); });
+    setShown(section.estimate,
+             estimate ? format.fmtMoney(double(estimate->piastres)) : state::kMissingText,
+             colors.text);
+    const std::optional<qint64> price
+        = m_spec.priceForSize ? m_spec.priceForSize(section.size) : std::nullopt;
+    const std::optional<double> margin = recipeMargin(*m_rules, estimate, price);
+    if (estimate && !estimate->complete) {
+        section.marginBox->show();
+        setShown(section.margin, t(QStringLiteral("menu.studio.recipe.incomplete")),
+                 colors.warning);
+    } else if (margin) {
+        section.marginBox->show();
+        const std::optional<RecipeMarginTone> tone
+            = recipeMarginTone(*m_rules, estimate->piastres, *price);
+        setShown(section.margin, format.fmtPercent(*margin),
+                 tone == RecipeMarginTone::Good   ? colors.success
+                 : tone == RecipeMarginTone::Fair ? colors.warning
+                 : tone == RecipeMarginTone::Poor ? colors.danger
+                                                  : colors.text);
+    } else {
+        section.marginBox->hide();
+        section.margin->clear();
+    }
+}
+
+void RecipeBuilder::refreshFooter()
+{
+    if (!m_save)
+        return;
+    const bool changed = dirty();
+    m_unsaved->setVisible(changed);
+    m_save->setEnabled(changed || m_saving);
+    m_save->setLoading(m_saving);
+}
+
+kit::DashTextInput *RecipeBuilder::quantityInput(int id) const
+{
+    return m_rowRefs.value(id).quantity.data();
+}
+
+QString RecipeBuilder::lineCostText(int id) const
+{
+    const QLabel *cost = m_rowRefs.value(id).cost.data();
+    return cost ? cost->text() : QString();
+}
+
+QString RecipeBuilder::estimateText(int sizeIndex) const
+{
+    return sizeIndex < m_sections.size() && m_sections[sizeIndex].estimate
+               ? m_sections[sizeIndex].estimate->text()
+               : QString();
+}
+
+QString RecipeBuilder::marginText(int sizeIndex) const
+{
+    if (sizeIndex >= m_sections.size() || !m_sections[sizeIndex].margin
+        || m_sections[sizeIndex].marginBox->isHidden())
+        return QString();
+    return m_sections[sizeIndex].margin->text();
+}
+
+} // namespace velto::menu

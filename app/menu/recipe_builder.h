@@ -1,0 +1,158 @@
+// The editor of a menu item's or an add-on's recipe: one section per size with its ingredient
+// lines, each line's cost, the size's estimate and its margin against the size's price; a panel
+// that copies the base size's lines to the other sizes scaled by a factor each; and the way to a
+// new catalogue ingredient. Live, every change is reported to the host; standalone, a footer
+// saves through the host. Rows and sections are kept by id and size and updated in place: a
+// keystroke recosts only its own size and rebuilds nothing.
+#pragma once
+
+#include "menu/data/recipe_costs.h"
+#include "menu/data/recipe_model.h"
+
+#include "api/client/inventory_catalog.h"
+#include "platform/widgets/providers.h"
+
+#include <QCoroTask>
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashButton;
+class DashSelect;
+class DashSwitch;
+class DashTextInput;
+} // namespace velto::kit
+
+namespace velto::menu {
+
+struct RecipeBuilderSpec
+{
+    QString orgId;
+    QStringList sizes; // display order; the first is the base size
+    QList<RecipeRowInit> initial;
+    QList<api::OrgIngredient> ingredients;
+    std::function<std::optional<qint64>(const QString &size)> priceForSize;
+    // Standalone: the cleaned lines and the lines the save drops.
+    std::function<QCoro::Task<void>(QList<CleanRow>, QList<RemovedLine>)> onSave;
+    bool live = false;
+    std::function<void(QList<CleanRow>)> onChanged;
+    bool canCreateIngredient = false;
+};
+
+// Opens the new-ingredient dialog; `created` receives the ingredient the service made.
+using IngredientCreator
+    = std::function<void(QWidget *at, std::function<void(api::OrgIngredient)> created)>;
+
+class RecipeBuilder : public QWidget
+{
+public:
+    RecipeBuilder(platform::ProviderContainer &container, IngredientCreator creator = {},
+                  QWidget *parent = nullptr);
+    ~RecipeBuilder() override;
+
+    // The host's inputs; new initial lines (another seed key) replace the rows.
+    void setSpec(RecipeBuilderSpec spec);
+    [[nodiscard]] const QList<RecipeDraftRow> &rows() const { return m_rows; }
+    [[nodiscard]] bool dirty() const { return recipeRowsDiffer(m_rows, m_baseline); }
+    [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] QString baseSize() const;
+
+    void setRows(QList<RecipeDraftRow> rows);
+    void addRow(const QString &size);
+    void removeRow(int id);
+    void pickIngredient(int id, const QString &ingredientId);
+    void typeQuantity(int id, const QString &typed);
+    void setScaling(bool on);
+    void setFactor(const QString &size, const QString &typed);
+    void applyScaling();
+    void newIngredient();
+    void save();
+
+    // What is on screen.
+    [[nodiscard]] kit::DashTextInput *quantityInput(int id) const;
+    [[nodiscard]] QString lineCostText(int id) const;
+    [[nodiscard]] QString estimateText(int sizeIndex) const;
+    [[nodiscard]] QString marginText(int sizeIndex) const;
+    [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
+    [[nodiscard]] QLabel *unsavedNote() const { return m_unsaved; }
+    [[nodiscard]] QWidget *scalePanel() const { return m_scalePanel; }
+    [[nodiscard]] kit::DashSwitch *scaleSwitch() const { return m_scaleSwitch; }
+    [[nodiscard]] int sectionCount() const { return int(m_sections.size()); }
+
+private:
+    struct RowRef
+    {
+        QPointer<kit::DashSelect> select;
+        QPointer<kit::DashTextInput> quantity;
+        QPointer<QLabel> cost;
+        QPointer<QLabel> unit;
+        QString placeholder;
+    };
+    struct SectionRef
+    {
+        QString size;
+        QPointer<QLabel> estimate;
+        QPointer<QWidget> marginBox;
+        QPointer<QLabel> margin;
+    };
+
+    void seed();
+    void emitRows();
+    void apply();
+    void rebuild();
+    // The changed rows' own cells, then the estimates of the sizes they are in.
+    void refresh(const QSet<int> &rowIds, const QSet<QString> &sizes);
+    void refreshRow(const RecipeDraftRow &row);
+    void refreshSection(SectionRef &section);
+    void refreshFooter();
+    QWidget *buildRow(const RecipeDraftRow &row, const QString &sizeText);
+    QWidget *buildSection(int index, const QString &size);
+    [[nodiscard]] QString shapeOf() const;
+    [[nodiscard]] const api::OrgIngredient *ingredientOf(const std::optional<QString> &id) const;
+    [[nodiscard]] QString sizeText(const QString &size) const;
+    [[nodiscard]] QList<RecipeDraftRow> rowsOf(const QString &size) const;
+    int nextId() { return m_nextId++; }
+
+    platform::ProviderContainer &m_container;
+    IngredientCreator m_creator;
+    platform::widgets::ProviderWatcher m_watcher;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::shared_ptr<state::CatalogPort> m_rules;
+    RecipeBuilderSpec m_spec;
+    QHash<QString, api::OrgIngredient> m_byId;
+    int m_nextId = 0;
+    QList<RecipeDraftRow> m_rows;
+    QList<RecipeDraftRow> m_baseline;
+    std::optional<QString> m_seedKey;
+    bool m_saving = false;
+    bool m_scaling = false;
+    QMap<QString, QString> m_factors;
+    std::optional<QString> m_emitted;
+    bool m_catalogFailed = false;
+    bool m_catalogLoading = false;
+
+    QString m_shape;
+    QVBoxLayout *m_column = nullptr;
+    QWidget *m_content = nullptr;
+    QWidget *m_scalePanel = nullptr;
+    kit::DashSwitch *m_scaleSwitch = nullptr;
+    kit::DashButton *m_save = nullptr;
+    QLabel *m_unsaved = nullptr;
+    QHash<int, RowRef> m_rowRefs;
+    QList<SectionRef> m_sections;
+};
+
+} // namespace velto::menu

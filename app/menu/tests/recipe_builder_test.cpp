@@ -1,0 +1,214 @@
+// The recipe builder: costs, estimates and margins as rows are typed (in place, only the typed
+// size recosted), the standalone save with its removed lines and edits typed meanwhile, scaling
+// the base size to the others, live reports once per content, and a re-seed only for new lines.
+#include "menu/recipe_builder.h"
+#include "menu/tests/menu_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/fields.h"
+#include "state/data/core_providers.h"
+#include "state/ports/catalog.h"
+#include "state/testing/catalog_port.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace velto::menu {
+namespace {
+
+using pages::testing::settle;
+
+api::OrgIngredient ingredient(const QString &id, const QString &unit, double cost)
+{
+    api::OrgIngredient out;
+    out.id = id;
+    out.name = id;
+    out.unit = unit;
+    out.costPerUnit = cost;
+    out.isActive = true;
+    return out;
+}
+
+struct BuilderHarness : testing::MenuFixture
+{
+    std::shared_ptr<state::testing::LocalCatalogPort> rules
+        = std::make_shared<state::testing::LocalCatalogPort>();
+    RecipeBuilder *builder = nullptr;
+    QList<std::pair<QList<CleanRow>, QList<RemovedLine>>> saved;
+    QList<QList<CleanRow>> reported;
+    bool failSave = false;
+
+    explicit BuilderHarness(const QString &language = QStringLiteral("en"))
+    {
+        answer(QStringLiteral("GET /inventory/orgs/o1/catalog"), "[]");
+        open(language, {state::catalogPortProvider.overrideWithValue(
+                           std::shared_ptr<state::CatalogPort>(rules))});
+        builder = new RecipeBuilder(*container);
+        show(builder);
+    }
+    RecipeBuilderSpec spec(bool live = false)
+    {
+        RecipeBuilderSpec s;
+        s.orgId = QStringLiteral("o1");
+        s.sizes = {QStringLiteral("Regular"), QStringLiteral("Large")};
+        s.initial = {{QStringLiteral("Regular"), QStringLiteral("milk"), QStringLiteral("milk"),
+                      QStringLiteral("ml"), 180},
+                     {QStringLiteral("Regular"), QStringLiteral("beans"), QStringLiteral("beans"),
+                      QStringLiteral("g"), 18},
+                     {QStringLiteral("Large"), QStringLiteral("milk"), QStringLiteral("milk"),
+                      QStringLiteral("ml"), 240}};
+        s.ingredients = {ingredient(QStringLiteral("milk"), QStringLiteral("l"), 3000),
+                         ingredient(QStringLiteral("beans"), QStringLiteral("kg"), 8000)};
+        s.priceForSize = [](const QString &size) -> std::optional<qint64> {
+            return size == QStringLiteral("Regular") ? 3000 : 4000;
+        };
+        s.live = live;
+        s.onChanged = [this](QList<CleanRow> rows) { reported << rows; };
+        s.onSave = [this](QList<CleanRow> rows, QList<RemovedLine> removed) -> QCoro::Task<void> {
+            saved << std::pair{rows, removed};
+            if (failSave)
+                throw std::runtime_error("refused");
+            co_return;
+        };
+        return s;
+    }
+    void type(int id, const QString &text)
+    {
+        QLineEdit *edit = builder->quantityInput(id)->lineEdit();
+        edit->selectAll();
+        // As typed: insert() reports an edit, Arabic digits included.
+        edit->insert(text);
+        settle(4);
+    }
+    [[nodiscard]] int idOf(const QString &size, const QString &name) const
+    {
+        for (const RecipeDraftRow &row : builder->rows()) {
+            if (row.sizeLabel == size && row.ingredientName == name)
+                return row.id;
+        }
+        return -1;
+    }
+};
+
+TEST(RecipeBuilder, TypingRecostsItsLineAndSizeInPlace)
+{
+    BuilderHarness h;
+    h.builder->setSpec(h.spec());
+    settle();
+    const int beans = h.idOf(QStringLiteral("Regular"), QStringLiteral("beans"));
+    // 180 ml of milk at 30 pounds a litre, 18 g of beans at 80 a kilo.
+    EXPECT_EQ(h.builder->lineCostText(beans), QStringLiteral("EGP 1.44"));
+    EXPECT_EQ(h.builder->estimateText(0), QStringLiteral("EGP 6.84"));
+    EXPECT_EQ(h.builder->estimateText(1), QStringLiteral("EGP 7.20"));
+    EXPECT_EQ(h.builder->marginText(0), QStringLiteral("77.2%"));
+    EXPECT_FALSE(h.builder->dirty());
+    EXPECT_TRUE(h.builder->unsavedNote()->isHidden());
+
+    QWidget *field = h.builder->quantityInput(beans);
+    const int callsBefore = h.rules->calls;
+    h.type(beans, QStringLiteral("٢٠"));
+    EXPECT_EQ(h.builder->rows()[1].quantity, QStringLiteral("20"));
+    EXPECT_EQ(h.builder->quantityInput(beans), field);
+    EXPECT_EQ(h.builder->lineCostText(beans), QStringLiteral("EGP 1.60"));
+    EXPECT_EQ(h.builder->estimateText(0), QStringLiteral("EGP 7.00"));
+    EXPECT_TRUE(h.builder->dirty());
+    EXPECT_FALSE(h.builder->unsavedNote()->isHidden());
+    // Two keystrokes, each recosting the Regular size's two rows and estimate only: a rebuild
+    // or the Large size would ask more.
+    EXPECT_LE(h.rules->calls - callsBefore, 2 * (2 * 2 + 2 + 3));
+
+    // An unreadable quantity makes the estimate incomplete and drops the margin's figure.
+    h.type(beans, QStringLiteral("x"));
+    EXPECT_EQ(h.builder->lineCostText(beans), QString::fromUtf8("—"));
+    EXPECT_EQ(h.builder->marginText(0), QStringLiteral("Cost incomplete"));
+}
+
+TEST(RecipeBuilder, ASaveHandsOverCleanedAndRemovedLinesAndLeavesTheBuilderClean)
+{
+    BuilderHarness h;
+    h.builder->setSpec(h.spec());
+    settle();
+    h.builder->removeRow(h.idOf(QStringLiteral("Large"), QStringLiteral("milk")));
+    h.builder->addRow(QStringLiteral("Large"));
+    ASSERT_TRUE(h.builder->dirty());
+    h.builder->saveButton()->activate();
+    settle();
+    ASSERT_EQ(h.saved.size(), 1);
+    // The blank row is not a line; the dropped Large milk is removed.
+    EXPECT_EQ(h.saved[0].first.size(), 2);
+    EXPECT_EQ(h.saved[0].second,
+              (QList<RemovedLine>{{QStringLiteral("milk"), QStringLiteral("Large")}}));
+    EXPECT_FALSE(h.builder->dirty());
+    EXPECT_FALSE(h.builder->saving());
+
+    h.failSave = true;
+    h.type(h.idOf(QStringLiteral("Regular"), QStringLiteral("beans")), QStringLiteral("19"));
+    h.builder->save();
+    settle();
+    EXPECT_EQ(h.saved.size(), 2);
+    // Removals are counted against the initial lines on every save.
+    EXPECT_EQ(h.saved[1].second.size(), 1);
+    EXPECT_TRUE(h.builder->dirty());
+    EXPECT_FALSE(h.builder->saving());
+}
+
+TEST(RecipeBuilder, ScalingCopiesTheBaseRowsTimesEachFactor)
+{
+    BuilderHarness h;
+    h.builder->setSpec(h.spec());
+    settle();
+    EXPECT_EQ(h.builder->scalePanel(), nullptr);
+    h.builder->setScaling(true);
+    ASSERT_NE(h.builder->scalePanel(), nullptr);
+    h.builder->setFactor(QStringLiteral("Large"), QStringLiteral("1,5"));
+    h.builder->applyScaling();
+    settle();
+    QStringList large;
+    for (const RecipeDraftRow &row : h.builder->rows()) {
+        if (row.sizeLabel == QStringLiteral("Large"))
+            large << row.ingredientName + QLatin1Char('=') + row.quantity;
+    }
+    EXPECT_EQ(large, (QStringList{QStringLiteral("milk=270"), QStringLiteral("beans=27")}));
+    EXPECT_EQ(h.builder->estimateText(1), QStringLiteral("EGP 10.26"));
+
+    // A single size offers no scaling.
+    RecipeBuilderSpec one = h.spec();
+    one.sizes = {QStringLiteral("Regular")};
+    h.builder->setSpec(one);
+    EXPECT_EQ(h.builder->scaleSwitch(), nullptr);
+    EXPECT_EQ(h.builder->scalePanel(), nullptr);
+}
+
+TEST(RecipeBuilder, LiveReportsOncePerContentAndReseedsOnlyForNewLines)
+{
+    BuilderHarness h;
+    h.builder->setSpec(h.spec(true));
+    settle();
+    ASSERT_EQ(h.reported.size(), 1);
+    EXPECT_EQ(h.reported[0].size(), 3);
+    const int beans = h.idOf(QStringLiteral("Regular"), QStringLiteral("beans"));
+    h.type(beans, QStringLiteral("20"));
+    const qsizetype afterTyping = h.reported.size();
+    // A letter that the number filter drops changes nothing and reports nothing.
+    QTest::keyClicks(h.builder->quantityInput(beans)->lineEdit(), QStringLiteral("a"));
+    settle(4);
+    EXPECT_EQ(h.reported.size(), afterTyping);
+    EXPECT_EQ(h.builder->rows()[1].quantity, QStringLiteral("20"));
+
+    // The same lines in another order keep the user's edits; a changed quantity re-seeds.
+    RecipeBuilderSpec shuffled = h.spec(true);
+    std::reverse(shuffled.initial.begin(), shuffled.initial.end());
+    h.builder->setSpec(shuffled);
+    EXPECT_EQ(h.builder->rows()[1].quantity, QStringLiteral("20"));
+    RecipeBuilderSpec changed = h.spec(true);
+    changed.initial[1].quantityUsed = 21;
+    h.builder->setSpec(changed);
+    EXPECT_EQ(h.builder->rows()[1].quantity, QStringLiteral("21"));
+    EXPECT_FALSE(h.builder->dirty());
+}
+
+} // namespace
+} // namespace velto::menu
