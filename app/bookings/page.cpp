@@ -2,6 +2,7 @@
 
 #include "bookings/dialog.h"
 #include "bookings/export.h"
+#include "bookings/settings_dialog.h"
 
 #include "bookings/timeline.h"
 #include "selling/cell_grid.h"
@@ -112,6 +113,19 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
     auto *title = textLabel(t(QStringLiteral("bookings.title")), design::DashType::pageTitle());
     title->setObjectName(QStringLiteral("bookings-title"));
     header->addWidget(title, 1);
+    auto *settingsButton = new kit::DashButton(t(QStringLiteral("bookings.settings")));
+    settingsButton->setObjectName(QStringLiteral("bookings-settings"));
+    settingsButton->setIcon(QStringLiteral("settings-2"));
+    settingsButton->setAction([this] {
+        if (const auto branch = m_container.read(selling::sellBranchIdProvider))
+            showBookingSettingsDialog(this, m_container, *branch);
+    });
+    settingsButton->setOnIntent([this] {
+        if (const auto branch = m_container.read(selling::sellBranchIdProvider))
+            state::DashPrefetcher(m_container).warm(bookingSettingsProvider(*branch));
+    });
+    m_settings = settingsButton;
+    header->addWidget(settingsButton, 0, Qt::AlignTop);
     auto *create = new kit::DashButton(t(QStringLiteral("bookings.new")));
     create->setObjectName(QStringLiteral("bookings-new"));
     create->setIcon(QStringLiteral("plus"));
@@ -666,6 +680,7 @@ void BookingsPage::apply()
     m_content->setVisible(m_branch.has_value());
     m_export->setVisible(m_branch.has_value());
     m_create->setVisible(m_branch.has_value());
+    m_settings->setVisible(m_branch.has_value());
     if (!m_branch)
         return;
     const auto settings = m_watcher.watch(bookingSettingsProvider(*m_branch));

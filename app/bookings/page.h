@@ -119,6 +119,7 @@ private:
     QTimer *m_refresh = nullptr;
     kit::DashExportButton *m_export = nullptr;
     kit::DashButton *m_create = nullptr;
+    kit::DashButton *m_settings = nullptr;
     bool m_exporting = false;
     pages::ShownValues m_statsShown;
     pages::ShownValues m_needsShown;

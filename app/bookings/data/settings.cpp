@@ -1,0 +1,60 @@
+#include "bookings/data/settings.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace velto::bookings {
+
+QList<api::HoursEntry> withHours(const QList<api::HoursEntry> &hours, qint64 dow,
+                                 const std::optional<api::HoursEntry> &entry)
+{
+    QList<api::HoursEntry> week;
+    for (const api::HoursEntry &day : hours)
+        if (day.dow != dow)
+            week.append(day);
+    if (entry)
+        week.append(*entry);
+    std::stable_sort(
+        week.begin(), week.end(),
+        [](const api::HoursEntry &a, const api::HoursEntry &b) { return a.dow < b.dow; });
+    return week;
+}
+
+QList<QString> withBlackout(const QList<QString> &dates, const QString &day)
+{
+    QList<QString> list = dates;
+    if (!list.contains(day))
+        list.append(day);
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+FigureRead readFigure(const QString &text, bool optional)
+{
+    if (text.isEmpty())
+        return optional ? std::optional<qint64>() : std::optional<qint64>(0);
+    qint64 value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return FigureRefused{};
+        const int digit = c.unicode() - '0';
+        if (value > (std::numeric_limits<qint64>::max() - digit) / 10)
+            return FigureRefused{};
+        value = value * 10 + digit;
+    }
+    return std::optional<qint64>(value);
+}
+
+api::BookingSettings settingsToSend(api::BookingSettings settings)
+{
+    settings.explicitNulls.clear();
+    if (!settings.autoNoShowMinutes)
+        settings.explicitNulls.append(QStringLiteral("auto_no_show_minutes"));
+    if (!settings.maxCoversPerSlot)
+        settings.explicitNulls.append(QStringLiteral("max_covers_per_slot"));
+    if (!settings.reminderLeadMinutes)
+        settings.explicitNulls.append(QStringLiteral("reminder_lead_minutes"));
+    return settings;
+}
+
+} // namespace velto::bookings

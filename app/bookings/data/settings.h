@@ -1,0 +1,33 @@
+// The booking settings dialog apart from its widgets: a weekday's hours put in or taken out of
+// the week, a blackout date added in date order, a typed figure read without overflow, and the
+// settings as they are sent back whole.
+#pragma once
+
+#include "api/client/bookings.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace velto::bookings {
+
+// Every other weekday's entry as it was, this one's replaced (none closes it), by weekday.
+[[nodiscard]] QList<api::HoursEntry> withHours(const QList<api::HoursEntry> &hours, qint64 dow,
+                                               const std::optional<api::HoursEntry> &entry);
+// The day added once, the list in date order.
+[[nodiscard]] QList<QString> withBlackout(const QList<QString> &dates, const QString &day);
+
+struct FigureRefused
+{
+};
+// What a typed figure sets: the number, none for an empty optional field (0 for another), or a
+// refusal for anything but digits or a number past 64 bits, which keeps the previous value.
+using FigureRead = std::variant<std::optional<qint64>, FigureRefused>;
+[[nodiscard]] FigureRead readFigure(const QString &text, bool optional);
+
+// The settings as sent: every key present, a rule that is off as null.
+[[nodiscard]] api::BookingSettings settingsToSend(api::BookingSettings settings);
+
+} // namespace velto::bookings

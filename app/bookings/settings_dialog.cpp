@@ -1,0 +1,529 @@
+#include "bookings/settings_dialog.h"
+
+#include "bookings/data/bookings.h"
+#include "bookings/data/settings.h"
+
+#include "selling/cell_grid.h"
+
+#include "pages/dialog_frame.h"
+#include "pages/request_error.h"
+
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/dates.h"
+#include "kit/display.h"
+#include "kit/fields.h"
+#include "kit/foundation/wrap_layout.h"
+#include "kit/overlays.h"
+#include "kit/select.h"
+#include "kit/toast.h"
+#include "platform/clock.h"
+#include "state/data/core_providers.h"
+#include "state/data/realtime_bus.h"
+#include "state/i18n/providers.h"
+
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QTimeZone>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+namespace velto::bookings {
+
+namespace {
+
+constexpr int kSettingsWidth = 672;
+
+QLabel *settingsLabel(const QString &text, const design::VeltoTextStyle &style, bool muted = false)
+{
+    auto *label = new QLabel(text);
+    label->setFont(style.font());
+    label->setWordWrap(true);
+    if (muted) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, design::VeltoTheme::of(label).colors().textMuted);
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+void clear(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+}
+
+QCoro::Task<> runSettingsSave(QPointer<BookingSettingsDialog> dialog,
+                              QPointer<kit::DashOverlayRoute> route,
+                              platform::ProviderContainer *container, api::BookingSettings settings,
+                              std::function<void()> finished)
+{
+    const state::Translator t = container->read(state::tProvider);
+    const auto bus = container->read(state::realtimeBusProvider);
+    try {
+        (void)co_await container->read(state::apiProvider)
+            ->bookings()
+            .putBookingSettings(settingsToSend(std::move(settings)));
+    } catch (...) {
+        if (dialog) {
+            kit::DashToast::error(dialog, pages::requestErrorText(std::current_exception(), t));
+            finished();
+        }
+        co_return;
+    }
+    bus->invalidate({QStringLiteral("/bookings"), QStringLiteral("/floor")});
+    if (!dialog)
+        co_return;
+    finished();
+    kit::DashToast::success(dialog, t(QStringLiteral("common.savedChanges")));
+    if (route)
+        route->pop();
+}
+
+} // namespace
+
+BookingSettingsDialog::BookingSettingsDialog(platform::ProviderContainer &container,
+                                             QString branchId, kit::DashOverlayRoute *route,
+                                             QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_branchId(std::move(branchId))
+    , m_route(route)
+    , m_watcher(this, container, [this] { apply(); })
+    , m_seededFrom(platform::AsyncValue<api::BookingSettings>::loading())
+{
+    setObjectName(QStringLiteral("booking-settings-dialog"));
+    const state::Translator t = container.read(state::tProvider);
+    pages::DialogFrameSpec spec;
+    spec.title = t(QStringLiteral("bookings.settingsTitle"));
+    spec.description = t(QStringLiteral("bookings.settingsHint"));
+    spec.cancelLabel = t(QStringLiteral("common.cancel"));
+    spec.submitLabel = t(QStringLiteral("common.save"));
+    spec.submitKey = QStringLiteral("settings-save");
+    spec.onSubmit = [this] { save(); };
+    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
+    m_save = frame.submit;
+    if (frame.cancel)
+        frame.cancel->setObjectName(QStringLiteral("settings-cancel"));
+    m_body = frame.column;
+    apply();
+}
+
+void BookingSettingsDialog::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const auto settings = m_watcher.watch(bookingSettingsProvider(m_branchId));
+    // A new answer seeds the copy until the user's first edit.
+    if (!m_dirty && settings.value() && settings.value() != m_seededFrom.value()) {
+        m_seededFrom = settings;
+        m_working = *settings.value();
+        m_stateShown.clear();
+    }
+    const QString state = m_working                      ? QStringLiteral("form")
+                          : state::failedFirst(settings) ? QStringLiteral("failed")
+                                                         : QStringLiteral("loading");
+    const QString shown = state + t.language() + QString::number(settings.isLoading());
+    if (shown != m_stateShown) {
+        m_stateShown = shown;
+        clear(m_body);
+        m_form = nullptr;
+        if (state == QLatin1String("form")) {
+            buildForm();
+        } else if (state == QLatin1String("failed")) {
+            auto *failure = new kit::DashErrorState(
+                pages::requestErrorText(settings.error(), t),
+                [this] { m_container.invalidate(bookingSettingsProvider(m_branchId)); },
+                settings.isLoading(), false, nullptr, {}, t(QStringLiteral("common.retry")));
+            failure->setObjectName(QStringLiteral("settings-failed"));
+            m_body->addWidget(failure);
+        } else {
+            auto *loading = settingsLabel(t(QStringLiteral("common.loading")),
+                                          design::DashType::body(), true);
+            loading->setObjectName(QStringLiteral("settings-loading"));
+            m_body->addWidget(loading);
+        }
+    }
+    refresh();
+}
+
+void BookingSettingsDialog::refresh()
+{
+    m_save->setLoading(m_saving);
+    m_save->setPressEnabled(m_working.has_value());
+    if (m_add && m_working)
+        m_add->setPressEnabled(
+            m_blackoutPick && !m_working->blackoutDates.contains(kit::dashYmd(*m_blackoutPick)));
+}
+
+void BookingSettingsDialog::buildForm()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    m_form = new QWidget;
+    auto *column = new QVBoxLayout(m_form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(24);
+    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+
+    const auto toggle = [&](const char *key, const char *label, const char *hint, bool value,
+                            std::function<void(api::BookingSettings &, bool)> write) {
+        auto *box = new kit::DashCard(nullptr, nullptr, 12);
+        auto *holder = new QWidget;
+        auto *row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *texts = new QVBoxLayout;
+        texts->addWidget(
+            settingsLabel(t(QString::fromLatin1(label)), design::DashType::bodyMedium()));
+        texts->addWidget(
+            settingsLabel(t(QString::fromLatin1(hint)), design::DashType::small(), true));
+        row->addLayout(texts, 1);
+        auto *control = new kit::DashSwitch;
+        control->setObjectName(QStringLiteral("settings-") + QString::fromLatin1(key));
+        control->setLabel(t(QString::fromLatin1(label)));
+        control->setValue(value);
+        control->setOnChanged([this, write](bool on) {
+            edit([&](api::BookingSettings &settings) { write(settings, on); });
+        });
+        row->addWidget(control, 0, Qt::AlignVCenter);
+        box->setChild(holder);
+        column->addWidget(box);
+    };
+    toggle("enabled", "bookings.enabled", "bookings.enabledHint", m_working->enabled,
+           [](api::BookingSettings &s, bool on) { s.enabled = on; });
+    toggle("require_otp", "bookings.requireOtp", "bookings.requireOtpHint", m_working->requireOtp,
+           [](api::BookingSettings &s, bool on) { s.requireOtp = on; });
+
+    auto *hours = new QWidget;
+    auto *hoursColumn = new QVBoxLayout(hours);
+    hoursColumn->setContentsMargins(0, 0, 0, 0);
+    hoursColumn->addWidget(
+        settingsLabel(t(QStringLiteral("bookings.hours")), design::DashType::bodyStrong()));
+    auto *hoursCard = new kit::DashCard(nullptr, nullptr, 8);
+    auto *hoursHolder = new QWidget;
+    m_hoursBox = new QVBoxLayout(hoursHolder);
+    m_hoursBox->setContentsMargins(0, 0, 0, 0);
+    m_hoursBox->setSpacing(0);
+    hoursCard->setChild(hoursHolder);
+    hoursColumn->addWidget(hoursCard);
+    hoursColumn->addWidget(
+        settingsLabel(t(QStringLiteral("bookings.hoursHint")), design::DashType::small(), true));
+    column->addWidget(hours);
+    buildHours();
+
+    std::vector<QWidget *> numbers;
+    auto *slot = new QWidget;
+    auto *slotColumn = new QVBoxLayout(slot);
+    slotColumn->setContentsMargins(0, 0, 0, 0);
+    slotColumn->addWidget(
+        settingsLabel(t(QStringLiteral("bookings.slot")), design::DashType::smallMedium()));
+    auto *slotChoice
+        = new kit::DashSegmentedControl({kit::dashOption(qint64(15), QStringLiteral("15")),
+                                         kit::dashOption(qint64(30), QStringLiteral("30")),
+                                         kit::dashOption(qint64(60), QStringLiteral("60"))});
+    slotChoice->setObjectName(QStringLiteral("settings-slot_minutes"));
+    slotChoice->setLabel(t(QStringLiteral("bookings.slot")));
+    slotChoice->setValue(m_working->slotMinutes);
+    slotChoice->setOnChanged([this](const QVariant &value) {
+        const qint64 minutes = value.toLongLong();
+        edit([minutes](api::BookingSettings &s) { s.slotMinutes = minutes; });
+    });
+    slotColumn->addWidget(slotChoice, 0, Qt::AlignLeading);
+    numbers.push_back(slot);
+
+    using Member = qint64 api::BookingSettings::*;
+    using Optional = std::optional<qint64> api::BookingSettings::*;
+    const auto number = [&](const char *key, const char *label, const char *hint,
+                            std::variant<Member, Optional> member) {
+        auto *field = new QWidget;
+        auto *fieldColumn = new QVBoxLayout(field);
+        fieldColumn->setContentsMargins(0, 0, 0, 0);
+        fieldColumn->setSpacing(4);
+        fieldColumn->addWidget(
+            settingsLabel(t(QString::fromLatin1(label)), design::DashType::smallMedium()));
+        auto *input = new kit::DashTextInput;
+        input->setObjectName(QStringLiteral("settings-") + QString::fromLatin1(key));
+        input->setTextDirection(Qt::LeftToRight);
+        input->setAccessibleName(t(QString::fromLatin1(label)));
+        const bool optional = std::holds_alternative<Optional>(member);
+        const std::optional<qint64> current
+            = optional ? (*m_working).*std::get<Optional>(member)
+                       : std::optional<qint64>((*m_working).*std::get<Member>(member));
+        input->setValue(current ? QString::number(*current) : QString());
+        QPointer<kit::DashTextInput> guard(input);
+        input->setOnChanged([this, member, optional, guard](const QString &text) {
+            const FigureRead read = readFigure(text, optional);
+            if (std::holds_alternative<FigureRefused>(read)) {
+                // Only digits within 64 bits: the field goes back to the value it holds.
+                if (guard && m_working) {
+                    const std::optional<qint64> kept
+                        = optional ? (*m_working).*std::get<Optional>(member)
+                                   : std::optional<qint64>((*m_working).*std::get<Member>(member));
+                    guard->setValue(kept ? QString::number(*kept) : QString());
+                }
+                return;
+            }
+            const std::optional<qint64> value = std::get<std::optional<qint64>>(read);
+            edit([member, value](api::BookingSettings &s) {
+                if (std::holds_alternative<Optional>(member))
+                    s.*std::get<Optional>(member) = value;
+                else
+                    s.*std::get<Member>(member) = value.value_or(0);
+            });
+        });
+        fieldColumn->addWidget(input);
+        if (hint)
+            fieldColumn->addWidget(
+                settingsLabel(t(QString::fromLatin1(hint)), design::DashType::small(), true));
+        numbers.push_back(field);
+    };
+    number("default_duration_minutes", "bookings.defaultDuration", nullptr,
+           &api::BookingSettings::defaultDurationMinutes);
+    number("min_party", "bookings.minParty", nullptr, &api::BookingSettings::minParty);
+    number("max_party", "bookings.maxParty", "bookings.maxPartyHint",
+           &api::BookingSettings::maxParty);
+    number("lead_time_minutes", "bookings.leadTime", "bookings.leadTimeHint",
+           &api::BookingSettings::leadTimeMinutes);
+    number("horizon_days", "bookings.horizon", nullptr, &api::BookingSettings::horizonDays);
+    number("hold_minutes", "bookings.hold", "bookings.holdHint",
+           &api::BookingSettings::holdMinutes);
+    number("auto_no_show_minutes", "bookings.autoNoShow", "bookings.autoNoShowHint",
+           &api::BookingSettings::autoNoShowMinutes);
+    number("reminder_lead_minutes", "bookings.reminder", "bookings.reminderHint",
+           &api::BookingSettings::reminderLeadMinutes);
+    number("max_covers_per_slot", "bookings.coversCap", "bookings.coversCapHint",
+           &api::BookingSettings::maxCoversPerSlot);
+    auto *grid = new selling::EqualCellGrid(std::move(numbers),
+                                            [](int width) { return width >= 640 ? 2 : 1; });
+    column->addWidget(grid);
+
+    auto *blackouts = new QWidget;
+    auto *blackoutColumn = new QVBoxLayout(blackouts);
+    blackoutColumn->setContentsMargins(0, 0, 0, 0);
+    blackoutColumn->addWidget(
+        settingsLabel(t(QStringLiteral("bookings.blackouts")), design::DashType::bodyStrong()));
+    auto *wrap = new QWidget;
+    m_blackoutsBox = nullptr;
+    auto *wrapLayout = new kit::DashWrapLayout(wrap, 8, 8);
+    wrapLayout->setContentsMargins(0, 0, 0, 0);
+    blackoutColumn->addWidget(wrap);
+    auto *chips = new QWidget;
+    m_blackoutsBox = new QVBoxLayout(chips);
+    m_blackoutsBox->setContentsMargins(0, 0, 0, 0);
+    wrapLayout->addWidget(chips);
+    auto *dateField = new kit::DashDateField;
+    dateField->setObjectName(QStringLiteral("settings-blackout-date"));
+    dateField->setLabel(t(QStringLiteral("bookings.addBlackout")));
+    dateField->setPlaceholder(t(QStringLiteral("bookings.addBlackout")));
+    dateField->setFixedWidth(184);
+    const QDate today = QDateTime::fromMSecsSinceEpoch(
+                            std::chrono::duration_cast<std::chrono::milliseconds>(
+                                m_container.read(platform::clockProvider)->now().time_since_epoch())
+                                .count(),
+                            QTimeZone::utc())
+                            .date();
+    dateField->setToday(today);
+    dateField->setDisablePast(true);
+    dateField->setOnChanged([this](const QDate &day) { pickBlackout(day); });
+    wrapLayout->addWidget(dateField);
+    m_add = new kit::DashButton(t(QStringLiteral("common.add")));
+    m_add->setObjectName(QStringLiteral("settings-blackout-add"));
+    m_add->setButtonSize(kit::DashButtonSize::Compact);
+    m_add->setAction([this] { addBlackout(); });
+    wrapLayout->addWidget(m_add);
+    blackoutColumn->addWidget(settingsLabel(t(QStringLiteral("bookings.blackoutsHint")),
+                                            design::DashType::small(), true));
+    column->addWidget(blackouts);
+    buildBlackouts();
+    Q_UNUSED(colors);
+    m_body->addWidget(m_form);
+}
+
+void BookingSettingsDialog::buildHours()
+{
+    if (!m_hoursBox || !m_working)
+        return;
+    const state::Translator t = m_container.read(state::tProvider);
+    clear(m_hoursBox);
+    const QLocale locale(t.language().startsWith(QLatin1String("ar")) ? QStringLiteral("ar")
+                                                                      : QStringLiteral("en_GB"));
+    for (qint64 dow = 0; dow < 7; ++dow) {
+        std::optional<api::HoursEntry> entry;
+        for (const api::HoursEntry &day : m_working->hours)
+            if (day.dow == dow)
+                entry = day;
+        const QString dayName
+            = locale.toString(QDate(2024, 1, int(7 + dow)), QStringLiteral("dddd"));
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("settings-hours-") + QString::number(dow));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(12, 6, 12, 6);
+        auto *open = new kit::DashCheckbox;
+        open->setValue(entry.has_value());
+        open->setLabel(dayName);
+        open->setOnChanged([this, dow](bool on) {
+            setHours(dow, on ? std::optional<api::HoursEntry>(api::HoursEntry{
+                              QStringLiteral("23:00"), dow, QStringLiteral("12:00")})
+                             : std::nullopt);
+        });
+        line->addWidget(open);
+        auto *name = settingsLabel(dayName, design::DashType::body());
+        name->setWordWrap(false);
+        name->setFixedWidth(96);
+        line->addWidget(name);
+        if (!entry) {
+            line->addWidget(settingsLabel(t(QStringLiteral("bookings.closed")),
+                                          design::DashType::small(), true),
+                            1);
+        } else {
+            auto *times = new QWidget;
+            times->setLayoutDirection(Qt::LeftToRight);
+            auto *timesRow = new QHBoxLayout(times);
+            timesRow->setContentsMargins(0, 0, 0, 0);
+            const auto box = [&](bool opening) {
+                auto *input = new kit::DashTextInput(opening ? entry->open : entry->close);
+                input->setObjectName(opening ? QStringLiteral("hours-open")
+                                             : QStringLiteral("hours-close"));
+                input->setPlaceholder(opening ? QStringLiteral("12:00") : QStringLiteral("23:00"));
+                input->setTextDirection(Qt::LeftToRight);
+                input->setFixedWidth(80);
+                input->setAccessibleName(
+                    dayName + QLatin1Char(' ')
+                    + (opening ? QStringLiteral("12:00") : QStringLiteral("23:00")));
+                const api::HoursEntry kept = *entry;
+                input->setOnChanged([this, kept, opening, dow](const QString &text) {
+                    api::HoursEntry changed = kept;
+                    for (const api::HoursEntry &day : m_working->hours)
+                        if (day.dow == dow)
+                            changed = day;
+                    (opening ? changed.open : changed.close) = text;
+                    // The row keeps its boxes while one is typed in.
+                    edit([dow, changed](api::BookingSettings &s) {
+                        s.hours = withHours(s.hours, dow, changed);
+                    });
+                });
+                return input;
+            };
+            timesRow->addWidget(box(true));
+            timesRow->addWidget(settingsLabel(QStringLiteral("–"), design::DashType::body(), true));
+            timesRow->addWidget(box(false));
+            timesRow->addStretch(1);
+            line->addWidget(times, 1);
+        }
+        m_hoursBox->addWidget(row);
+        if (dow < 6) {
+            auto *rule = new QWidget;
+            rule->setFixedHeight(1);
+            rule->setAutoFillBackground(true);
+            QPalette palette = rule->palette();
+            palette.setColor(QPalette::Window, design::VeltoTheme::of(this).colors().border);
+            rule->setPalette(palette);
+            m_hoursBox->addWidget(rule);
+        }
+    }
+}
+
+void BookingSettingsDialog::buildBlackouts()
+{
+    if (!m_blackoutsBox || !m_working)
+        return;
+    const state::Translator t = m_container.read(state::tProvider);
+    clear(m_blackoutsBox);
+    auto *chips = new QWidget;
+    auto *wrap = new kit::DashWrapLayout(chips, 8, 8);
+    wrap->setContentsMargins(0, 0, 0, 0);
+    for (const QString &date : m_working->blackoutDates) {
+        auto *chip = new QWidget;
+        chip->setObjectName(QStringLiteral("blackout-") + date);
+        chip->setLayoutDirection(Qt::LeftToRight);
+        auto *row = new QHBoxLayout(chip);
+        row->setContentsMargins(10, 0, 2, 0);
+        row->addWidget(settingsLabel(date, design::DashType::mono()));
+        auto *remove = new kit::DashIconButton(QStringLiteral("x"),
+                                               t(QStringLiteral("bookings.removeBlackout")));
+        remove->setVariant(kit::DashButtonVariant::Ghost);
+        remove->setAction([this, date] {
+            edit([date](api::BookingSettings &s) { s.blackoutDates.removeAll(date); });
+            buildBlackouts();
+        });
+        row->addWidget(remove);
+        wrap->addWidget(chip);
+    }
+    m_blackoutsBox->addWidget(chips);
+}
+
+void BookingSettingsDialog::edit(const std::function<void(api::BookingSettings &)> &change)
+{
+    if (!m_working)
+        return;
+    m_dirty = true;
+    change(*m_working);
+    refresh();
+}
+
+void BookingSettingsDialog::setHours(qint64 dow, const std::optional<api::HoursEntry> &entry)
+{
+    edit([dow, entry](api::BookingSettings &s) { s.hours = withHours(s.hours, dow, entry); });
+    // Rebuilt after the toggle's own handler has returned.
+    QPointer<BookingSettingsDialog> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->buildHours();
+    });
+}
+
+void BookingSettingsDialog::pickBlackout(const std::optional<QDate> &day)
+{
+    m_blackoutPick = day;
+    refresh();
+}
+
+void BookingSettingsDialog::addBlackout()
+{
+    if (!m_working || !m_blackoutPick)
+        return;
+    const QString day = kit::dashYmd(*m_blackoutPick);
+    if (m_working->blackoutDates.contains(day))
+        return;
+    edit([day](api::BookingSettings &s) { s.blackoutDates = withBlackout(s.blackoutDates, day); });
+    m_blackoutPick.reset();
+    buildBlackouts();
+    refresh();
+}
+
+void BookingSettingsDialog::save()
+{
+    if (!m_working || m_saving)
+        return;
+    m_saving = true;
+    refresh();
+    QPointer<BookingSettingsDialog> self(this);
+    runSettingsSave(self, m_route, &m_container, *m_working, [self] {
+        if (!self)
+            return;
+        self->m_saving = false;
+        self->refresh();
+    });
+}
+
+kit::DashOverlayRoute *showBookingSettingsDialog(QWidget *context,
+                                                 platform::ProviderContainer &container,
+                                                 const QString &branchId)
+{
+    return kit::showDashDialog(
+        context,
+        [&container, branchId](kit::DashOverlayRoute *route) {
+            return new BookingSettingsDialog(container, branchId, route);
+        },
+        true, kSettingsWidth);
+}
+
+} // namespace velto::bookings

@@ -1,0 +1,73 @@
+// The booking rules of one branch: whether it takes bookings and asks for a one-time code, the
+// weekly hours, the slot length, the default duration, the party limits, the lead time, the
+// horizon, the hold, the automatic no-show, the reminder, the covers cap and the blackout dates.
+// The user edits a working copy that the first answer seeds (and later answers, until the first
+// edit); one save sends it back whole.
+#pragma once
+
+#include "api/client/bookings.h"
+
+#include "platform/provider_container.h"
+#include "platform/widgets/providers.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashButton;
+class DashOverlayRoute;
+} // namespace velto::kit
+
+namespace velto::bookings {
+
+class BookingSettingsDialog : public QWidget
+{
+public:
+    BookingSettingsDialog(platform::ProviderContainer &container, QString branchId,
+                          kit::DashOverlayRoute *route, QWidget *parent = nullptr);
+
+    [[nodiscard]] const std::optional<api::BookingSettings> &working() const { return m_working; }
+    [[nodiscard]] bool dirty() const { return m_dirty; }
+    void edit(const std::function<void(api::BookingSettings &)> &change);
+    void setHours(qint64 dow, const std::optional<api::HoursEntry> &entry);
+    void pickBlackout(const std::optional<QDate> &day);
+    void addBlackout();
+    void save();
+
+private:
+    void apply();
+    void buildForm();
+    void buildHours();
+    void buildBlackouts();
+    void refresh();
+
+    platform::ProviderContainer &m_container;
+    QString m_branchId;
+    QPointer<kit::DashOverlayRoute> m_route;
+    platform::widgets::ProviderWatcher m_watcher;
+    platform::AsyncValue<api::BookingSettings> m_seededFrom;
+    std::optional<api::BookingSettings> m_working;
+    bool m_dirty = false;
+    bool m_saving = false;
+    std::optional<QDate> m_blackoutPick;
+    QString m_stateShown;
+
+    QVBoxLayout *m_body = nullptr;
+    QWidget *m_form = nullptr;
+    QVBoxLayout *m_hoursBox = nullptr;
+    QVBoxLayout *m_blackoutsBox = nullptr;
+    kit::DashButton *m_add = nullptr;
+    kit::DashButton *m_save = nullptr;
+};
+
+kit::DashOverlayRoute *showBookingSettingsDialog(QWidget *context,
+                                                 platform::ProviderContainer &container,
+                                                 const QString &branchId);
+
+} // namespace velto::bookings

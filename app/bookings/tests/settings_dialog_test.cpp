@@ -1,0 +1,127 @@
+#include "bookings/settings_dialog.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "state/data/core_providers.h"
+#include "state/data/realtime_bus.h"
+
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+
+#include <boost/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::bookings {
+namespace {
+
+using pages::testing::settle;
+
+void type(QWidget *input, const QString &text)
+{
+    QLineEdit *line = static_cast<kit::DashTextInput *>(input)->lineEdit();
+    line->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(line, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(line, text);
+}
+
+std::string settingsJson(int maxParty)
+{
+    return R"({"branch_id":"b1","enabled":true,"default_duration_minutes":90,"hold_minutes":15,
+               "horizon_days":30,"hours":[{"dow":1,"open":"12:00","close":"23:00"}],
+               "lead_time_minutes":60,"max_party":)"
+           + std::to_string(maxParty)
+           + R"(,"min_party":1,"require_otp":false,"slot_minutes":15,"blackout_dates":[],
+               "reminder_lead_minutes":120})";
+}
+
+struct SettingsHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    int maxParty = 10;
+    BookingSettingsDialog *dialog = nullptr;
+
+    explicit SettingsHarness(const QString &language)
+        : AreaFixture(pages::testing::bundledAreaStrings())
+    {
+        routes[QStringLiteral("GET /bookings/settings")] = [this](const api::ApiRequest &) {
+            return state::testing::jsonAnswer(settingsJson(maxParty));
+        };
+        routes[QStringLiteral("PUT /bookings/settings")] = [this](const api::ApiRequest &) {
+            return state::testing::jsonAnswer(settingsJson(maxParty));
+        };
+        start(language);
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+        window.show();
+        showBookingSettingsDialog(&window, *container, QStringLiteral("b1"));
+        settle();
+        dialog = dynamic_cast<BookingSettingsDialog *>(
+            window.findChild<QWidget *>(QStringLiteral("booking-settings-dialog")));
+    }
+    ~SettingsHarness() override { settle(); }
+    void refetch()
+    {
+        container->read(state::realtimeBusProvider)->invalidate({QStringLiteral("/bookings")});
+        settle();
+    }
+};
+
+class BookingSettingsDialogTest : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(BookingSettingsDialogTest, AnUntouchedCopyFollowsTheServiceAndAnEditedOneStays)
+{
+    SettingsHarness harness(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(harness.dialog);
+    ASSERT_TRUE(harness.dialog->working());
+    EXPECT_EQ(harness.dialog->working()->maxParty, 10);
+    harness.maxParty = 12;
+    harness.refetch();
+    EXPECT_EQ(harness.dialog->working()->maxParty, 12);
+    harness.dialog->setHours(2,
+                             api::HoursEntry{QStringLiteral("23:00"), 2, QStringLiteral("12:00")});
+    harness.maxParty = 14;
+    harness.refetch();
+    EXPECT_EQ(harness.dialog->working()->maxParty, 12);
+    ASSERT_EQ(harness.dialog->working()->hours.size(), 2);
+}
+
+TEST_P(BookingSettingsDialogTest, AnEmptiedReminderIsSentAsNullAndAnEmptiedLimitAsZero)
+{
+    SettingsHarness harness(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(harness.dialog);
+    auto *reminder
+        = harness.dialog->findChild<QWidget *>(QStringLiteral("settings-reminder_lead_minutes"));
+    auto *hold = harness.dialog->findChild<QWidget *>(QStringLiteral("settings-hold_minutes"));
+    ASSERT_TRUE(reminder && hold);
+    type(reminder, QString());
+    type(hold, QString());
+    // Typed digit by digit, the keystroke that passes 64 bits is refused: the figure stays at
+    // the eighteen nines before it.
+    type(harness.dialog->findChild<QWidget *>(QStringLiteral("settings-horizon_days")),
+         QStringLiteral("99999999999999999999"));
+    settle();
+    EXPECT_EQ(harness.dialog->working()->horizonDays, 999'999'999'999'999'999);
+    harness.dialog->save();
+    settle();
+    const auto sent = harness.sent(QStringLiteral("PUT"), QStringLiteral("/bookings/settings"));
+    ASSERT_EQ(sent.size(), 1u);
+    const auto body = boost::json::parse(pages::testing::bodyOf(sent[0])).as_object();
+    EXPECT_TRUE(body.at("reminder_lead_minutes").is_null());
+    EXPECT_EQ(body.at("hold_minutes").to_number<qint64>(), 0);
+    EXPECT_EQ(body.at("horizon_days").to_number<qint64>(), 999'999'999'999'999'999);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, BookingSettingsDialogTest, ::testing::Values("en", "ar"));
+
+} // namespace
+} // namespace velto::bookings
