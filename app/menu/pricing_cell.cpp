@@ -100,7 +100,7 @@ PricingCellControl::PricingCellControl(const QString &key, bool large, PricingCe
         m_hint = new QLabel;
         m_hint->setFont(design::DashType::small().font());
         m_hint->setObjectName(QStringLiteral("pricing-hint-") + key);
-        column->addWidget(m_hint);
+        column->addWidget(m_hint, 0, Qt::AlignLeading);
     }
 }
 

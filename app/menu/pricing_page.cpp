@@ -48,7 +48,7 @@ constexpr int kFirstWidth = 224;
 constexpr int kCatalogWidth = 112;
 constexpr int kChannelWidth = 144;
 constexpr int kMatrixWidth = 1056;
-constexpr int kHeadHeight = 40;
+constexpr int kHeadHeight = 48;
 constexpr int kRowHeight = 48;
 // Room under the last row so the floating bar never covers it.
 constexpr int kBarRoom = 64;
@@ -83,11 +83,12 @@ QLabel *lineText(const QString &text, bool muted = false)
     return label;
 }
 
-// "Catalogue (read only)" with the bracketed part lighter.
-QWidget *catalogTitle(const state::Translator &t)
+// "Catalogue (read only)" with the bracketed part lighter; stacked in the matrix's narrow column.
+QWidget *catalogTitle(const state::Translator &t, bool stacked = false)
 {
     auto *box = new QWidget;
-    auto *row = new QHBoxLayout(box);
+    QBoxLayout *row = stacked ? static_cast<QBoxLayout *>(new QVBoxLayout(box))
+                              : static_cast<QBoxLayout *>(new QHBoxLayout(box));
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     row->addWidget(lineText(t(QStringLiteral("menu.pricing.col_catalog"))));
@@ -98,7 +99,8 @@ QWidget *catalogTitle(const state::Translator &t)
     palette.setColor(QPalette::WindowText, design::VeltoTheme::of(box).colors().textMuted);
     readonly->setPalette(palette);
     row->addWidget(readonly);
-    row->addStretch(1);
+    if (!stacked)
+        row->addStretch(1);
     return box;
 }
 
@@ -865,7 +867,7 @@ QWidget *PricingPage::buildMatrix(const QList<ShownItem> *items, const QList<Sho
                                        : QStringLiteral("menu.pricing.addonColumn"));
     m_headTitles << firstTitle;
     m_headTitles << t(QStringLiteral("menu.pricing.col_catalog"));
-    heads.push_back(new PricingMatrixCell(catalog, catalogTitle(t), true, true));
+    heads.push_back(new PricingMatrixCell(catalog, catalogTitle(t, true), true, true));
     for (const PricingColumn &column : pricingColumns()) {
         const QString title = t(pricingColKey(column));
         m_headTitles << title;
@@ -1043,7 +1045,8 @@ QWidget *PricingPage::buildCards(const QList<ShownItem> *items, const QList<Show
                     m_sizeLabels[id] << text;
                     auto *pill = lineText(text, !size.size.isActive);
                     pill->setObjectName(QStringLiteral("pricing-size-") + size.size.id);
-                    layout->addWidget(pill);
+                    // Placed at the start side whatever the direction of its text.
+                    layout->addWidget(pill, 0, Qt::AlignLeading);
                     layout->addWidget(targetLines(size.target));
                 }
                 break;
