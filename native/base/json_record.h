@@ -110,7 +110,8 @@ template<class C, class M, class Custom = void> struct Field
     M C::*member;
     bool required;
     Skip skip;
-    bool in_array = false; // needed in the array form even when not required in an object
+    bool in_array = false;    // needed in the array form even when not required in an object
+    std::string_view alias{}; // an older key read into the same member (one slot for both)
 };
 
 template<class C, class M>
@@ -128,6 +129,14 @@ template<class C, class M>
 constexpr Field<C, M> in_array(std::string_view name, M C::*member, Skip skip = Skip::Never)
 {
     return {name, member, false, skip, true};
+}
+
+// A required field also read from an older key; the two share one slot, so a text holding both
+// is refused as a duplicate of `name`. Written under `name`.
+template<class C, class M>
+constexpr Field<C, M> required_or(std::string_view name, std::string_view older, M C::*member)
+{
+    return {name, member, true, Skip::Never, true, older};
 }
 
 // A field read and written by a codec of its own (a struct with read/write/expecting).
@@ -642,6 +651,8 @@ private:
                            bool &matched, std::index_sequence<I...>)
     {
         (void)((std::get<I>(R::fields).name == key
+                        || (!std::get<I>(R::fields).alias.empty()
+                            && std::get<I>(R::fields).alias == key)
                     ? (read_one<I>(src, out, seen), matched = true, true)
                     : false)
                || ...);
@@ -682,8 +693,11 @@ private:
         const auto &f = std::get<I>(R::fields);
         if (!src.next_element(first)) {
             ended = true;
-            if (any_required_from<I>(std::make_index_sequence<kCount>{}))
-                src.fail("invalid length " + std::to_string(count) + ", expected "
+            // The length named is the position of the first member the array form needs,
+            // as serde counts it: members that may be left out before it are passed over.
+            if (const std::size_t needed = first_needed_from<I>(std::make_index_sequence<kCount>{});
+                needed < kCount)
+                src.fail("invalid length " + std::to_string(needed) + ", expected "
                          + expecting_text() + " with " + std::to_string(kCount)
                          + (kCount == 1 ? " element" : " elements"));
             return;
@@ -694,9 +708,12 @@ private:
     }
 
     template<std::size_t From, std::size_t... I>
-    static bool any_required_from(std::index_sequence<I...>)
+    static std::size_t first_needed_from(std::index_sequence<I...>)
     {
-        return ((I >= From && std::get<I>(R::fields).in_array) || ...);
+        std::size_t needed = kCount;
+        (void)(((I >= From && std::get<I>(R::fields).in_array) ? (needed = I, true) : false)
+               || ...);
+        return needed;
     }
 
     template<std::size_t... I>

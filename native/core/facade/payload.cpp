@@ -44,14 +44,10 @@ PayloadCustomer op_payload_customer_id(std::optional<std::string> payload)
 
 std::optional<TransferOpCommand> parse_transfer_op_command(std::string_view payload)
 {
-    const auto parsed = payload_parse(payload);
-    if (!parsed || !parsed->is_object())
+    auto command = parse_command<TransferOpCommand>(payload);
+    if (!command)
         return std::nullopt;
-    const auto *id = payload_member(*parsed, "transfer_id");
-    const auto *request = payload_member(*parsed, "request");
-    if (!id || !id->is_string() || !request)
-        return std::nullopt;
-    return TransferOpCommand{std::string(id->get_string()), *request};
+    return std::move(*command);
 }
 
 std::vector<std::string> pending_transfer_ids(Store &store)

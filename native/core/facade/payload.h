@@ -4,6 +4,8 @@
 // unreadable input is skipped or gives nothing. Pure, except where a store is named; any thread.
 #pragma once
 
+#include "core/outbox/commands.h"
+
 #include <boost/json/value.hpp>
 
 #include <SQLiteCpp/Statement.h>
@@ -30,13 +32,8 @@ struct PayloadCustomer
 // No payload (absent or not JSON), no customer ("customer_id" not a string), or its copy.
 [[nodiscard]] PayloadCustomer op_payload_customer_id(std::optional<std::string> payload);
 
-// The payload of a table-transfer command.
-struct TransferOpCommand
-{
-    std::string transfer_id;
-    boost::json::value request;
-};
-// None unless the text is an object with a text "transfer_id" and a "request".
+// The payload of a table-transfer command (any of the three transfer op types); none when it
+// does not read as its record.
 [[nodiscard]] std::optional<TransferOpCommand> parse_transfer_op_command(std::string_view payload);
 // The transfer ids of the pending and in-flight table-transfer commands, in queue order; a
 // failed read gives an empty list.

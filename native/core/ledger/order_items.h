@@ -133,6 +133,14 @@ template<> struct Record<core::ComboInput>
     static constexpr auto fields = std::make_tuple(required("picks", &T::picks));
 };
 
+template<> struct Record<core::TableStateCommand>
+{
+    using T = core::TableStateCommand;
+    static constexpr std::string_view name = "TableStateCommand";
+    static constexpr auto fields
+        = std::make_tuple(required("table_id", &T::table_id), required("request", &T::request));
+};
+
 template<> struct Record<core::OrderItemInput>
 {
     using T = core::OrderItemInput;

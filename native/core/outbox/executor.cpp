@@ -1,5 +1,6 @@
 #include "core/outbox/executor.h"
 
+#include "core/outbox/commands.h"
 #include "core/store/store.h"
 
 #include "base/time_rfc3339.h"
@@ -746,6 +747,10 @@ tl::expected<PreparedReplay, std::string> outbox_execute_op(const ExecutorContex
     const auto *operation = exec_operation(row.op_type);
     if (operation == nullptr)
         return Refusal("unknown op_type " + row.op_type);
+    // The payload reads as its command's record first, so a malformed queued command is
+    // refused with the record's own message before any of it is used.
+    if (auto read = outbox_check_command(row.op_type, row.payload); !read)
+        return Refusal("payload: " + read.error().message());
     ExecState state{context, row, *row.user_id, drift};
     try {
         auto payload = exec_parse_payload(row.payload);

@@ -1,0 +1,334 @@
+// The records queued commands keep in their outbox payload, one per op type (a "close_till"
+// row holds a CloseTillCommand, ...), read through the record layer in their keyed or array
+// form. The ids are the texts that were queued; no id form is checked here. The request bodies
+// are kept as the JSON the command queued: an object where the service expects a body, any
+// value where the command forwards it. A refusal reads "<message> at line L column C". Pure
+// functions; any thread.
+#pragma once
+
+#include "base/error.h"
+#include "base/json_record.h"
+
+#include <boost/json/value.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velto::core {
+
+struct BumpCommand
+{
+    std::string item_id;
+};
+
+struct SwapCommand
+{
+    boost::json::value request;
+};
+
+struct TransferOpCommand
+{
+    std::string transfer_id;
+    boost::json::value request;
+};
+
+struct CloseTillCommand
+{
+    std::string till_id; // also read from the older key "shift_id"
+    std::optional<std::string> device_id;
+    boost::json::value request; // an object
+};
+
+struct CashMovementCommand
+{
+    std::string till_id; // also read from the older key "shift_id"
+    std::optional<std::string> device_id;
+    boost::json::value request; // an object
+};
+
+struct VoidOrderCommand
+{
+    std::string order_id;
+    boost::json::value request; // an object
+    std::optional<boost::json::value> approval;
+};
+
+struct RefundOrderCommand
+{
+    boost::json::value request; // an object, an older "shift_id" moved to "till_id"
+    std::optional<boost::json::value> approval;
+};
+
+struct AddRoundCommand
+{
+    std::string ticket_id;
+    std::string round_id;
+    boost::json::value request; // an object
+};
+
+struct FireTicketCommand
+{
+    std::string ticket_id;
+    boost::json::value request; // an object
+};
+
+struct VoidTicketCommand
+{
+    std::string ticket_id;
+    boost::json::value request; // an object
+};
+
+struct SettleTicketCommand
+{
+    std::string ticket_id;
+    boost::json::value request; // an object, an older "shift_id" moved to "till_id"
+    std::optional<boost::json::value> approval;
+};
+
+struct VoidTicketLineCommand
+{
+    std::string ticket_id;
+    std::string item_id;
+    boost::json::value request; // an object
+};
+
+struct SeatBookingCommand
+{
+    std::string booking_id;
+    boost::json::value request;
+};
+
+struct NoShowBookingCommand
+{
+    std::string booking_id;
+};
+
+struct CheckoutCommand
+{
+    boost::json::value request;               // an object, an older "shift_id" moved to "till_id"
+    std::optional<boost::json::value> device; // the device stamp, an object
+    std::optional<std::string> started_by;
+    std::optional<boost::json::value> approval;
+};
+
+// The record a queued payload of type T holds, or the reader's refusal.
+template<class T> [[nodiscard]] base::Result<T> parse_command(std::string_view payload)
+{
+    return base::json::read_text<T>(payload);
+}
+
+// Reads the payload of `op_type` through its record when the op type has one; the refusal's
+// text otherwise. An op type without a record here reads nothing and passes.
+[[nodiscard]] base::Result<void> outbox_check_command(std::string_view op_type,
+                                                      std::string_view payload);
+
+} // namespace velto::core
+
+namespace velto::base::json {
+
+// A request body the service reads as a record: an object, any other value refused as the
+// record's invalid type. `Name` gives the record's name.
+template<class Name> struct BodyObject
+{
+    static constexpr std::string_view expecting = Name::expecting;
+    template<class Src> static void read(Src &src, boost::json::value &out)
+    {
+        if (src.peek() != Kind::Object)
+            src.invalid_type(expecting);
+        out = src.read_value();
+    }
+    static void write(Writer &w, const boost::json::value &v) { w.value(v); }
+};
+
+// The same, with an older "shift_id" member moved to "till_id" when the body has none (a
+// "till_id" it has wins, and the older member goes).
+template<class Name> struct LegacyTillBody
+{
+    static constexpr std::string_view expecting = Name::expecting;
+    template<class Src> static void read(Src &src, boost::json::value &out)
+    {
+        BodyObject<Name>::read(src, out);
+        auto &body = out.get_object();
+        if (auto *older = body.if_contains("shift_id")) {
+            boost::json::value till = *older;
+            body.erase("shift_id");
+            if (!body.contains("till_id"))
+                body["till_id"] = std::move(till);
+        }
+    }
+    static void write(Writer &w, const boost::json::value &v) { w.value(v); }
+};
+
+#define VELTO_BODY_NAME(Type, Text)                                                                \
+    struct Type                                                                                    \
+    {                                                                                              \
+        static constexpr std::string_view expecting = Text;                                        \
+    }
+VELTO_BODY_NAME(CloseTillRequestName, "struct CloseTillRequest");
+VELTO_BODY_NAME(CashMovementRequestName, "struct CashMovementRequest");
+VELTO_BODY_NAME(VoidOrderRequestName, "struct VoidOrderRequest");
+VELTO_BODY_NAME(CreateRefundRequestName, "struct CreateRefundRequest");
+VELTO_BODY_NAME(AddRoundRequestName, "struct AddRoundRequest");
+VELTO_BODY_NAME(CreateOpenTicketRequestName, "struct CreateOpenTicketRequest");
+VELTO_BODY_NAME(VoidOpenTicketRequestName, "struct VoidOpenTicketRequest");
+VELTO_BODY_NAME(SettleOpenTicketRequestName, "struct SettleOpenTicketRequest");
+VELTO_BODY_NAME(CreateOrderRequestName, "struct CreateOrderRequest");
+VELTO_BODY_NAME(OrderDeviceStampName, "struct OrderDeviceStamp");
+#undef VELTO_BODY_NAME
+
+template<> struct Record<core::BumpCommand>
+{
+    using T = core::BumpCommand;
+    static constexpr std::string_view name = "BumpCommand";
+    static constexpr auto fields = std::make_tuple(required("item_id", &T::item_id));
+};
+
+template<> struct Record<core::SwapCommand>
+{
+    using T = core::SwapCommand;
+    static constexpr std::string_view name = "SwapCommand";
+    static constexpr auto fields = std::make_tuple(required("request", &T::request));
+};
+
+template<> struct Record<core::TransferOpCommand>
+{
+    using T = core::TransferOpCommand;
+    static constexpr std::string_view name = "TransferOpCommand";
+    static constexpr auto fields = std::make_tuple(required("transfer_id", &T::transfer_id),
+                                                   required("request", &T::request));
+};
+
+template<> struct Record<core::CloseTillCommand>
+{
+    using T = core::CloseTillCommand;
+    static constexpr std::string_view name = "CloseTillCommand";
+    static constexpr auto fields = std::make_tuple(
+        required_or("till_id", "shift_id", &T::till_id), field("device_id", &T::device_id),
+        custom_field<BodyObject<CloseTillRequestName>>("request", &T::request, true));
+};
+
+template<> struct Record<core::CashMovementCommand>
+{
+    using T = core::CashMovementCommand;
+    static constexpr std::string_view name = "CashMovementCommand";
+    static constexpr auto fields = std::make_tuple(
+        required_or("till_id", "shift_id", &T::till_id), field("device_id", &T::device_id),
+        custom_field<BodyObject<CashMovementRequestName>>("request", &T::request, true));
+};
+
+template<> struct Record<core::VoidOrderCommand>
+{
+    using T = core::VoidOrderCommand;
+    static constexpr std::string_view name = "VoidOrderCommand";
+    static constexpr auto fields = std::make_tuple(
+        required("order_id", &T::order_id),
+        custom_field<BodyObject<VoidOrderRequestName>>("request", &T::request, true),
+        field("approval", &T::approval));
+};
+
+template<> struct Record<core::RefundOrderCommand>
+{
+    using T = core::RefundOrderCommand;
+    static constexpr std::string_view name = "RefundOrderCommand";
+    static constexpr auto fields = std::make_tuple(
+        custom_field<LegacyTillBody<CreateRefundRequestName>>("request", &T::request, true),
+        field("approval", &T::approval));
+};
+
+template<> struct Record<core::AddRoundCommand>
+{
+    using T = core::AddRoundCommand;
+    static constexpr std::string_view name = "AddRoundCommand";
+    static constexpr auto fields = std::make_tuple(
+        required("ticket_id", &T::ticket_id), required("round_id", &T::round_id),
+        custom_field<BodyObject<AddRoundRequestName>>("request", &T::request, true));
+};
+
+template<> struct Record<core::FireTicketCommand>
+{
+    using T = core::FireTicketCommand;
+    static constexpr std::string_view name = "FireTicketCommand";
+    static constexpr auto fields = std::make_tuple(
+        required("ticket_id", &T::ticket_id),
+        custom_field<BodyObject<CreateOpenTicketRequestName>>("request", &T::request, true));
+};
+
+template<> struct Record<core::VoidTicketCommand>
+{
+    using T = core::VoidTicketCommand;
+    static constexpr std::string_view name = "VoidTicketCommand";
+    static constexpr auto fields = std::make_tuple(
+        required("ticket_id", &T::ticket_id),
+        custom_field<BodyObject<VoidOpenTicketRequestName>>("request", &T::request, true));
+};
+
+template<> struct Record<core::SettleTicketCommand>
+{
+    using T = core::SettleTicketCommand;
+    static constexpr std::string_view name = "SettleTicketCommand";
+    static constexpr auto fields = std::make_tuple(
+        required("ticket_id", &T::ticket_id),
+        custom_field<LegacyTillBody<SettleOpenTicketRequestName>>("request", &T::request, true),
+        field("approval", &T::approval));
+};
+
+template<> struct Record<core::VoidTicketLineCommand>
+{
+    using T = core::VoidTicketLineCommand;
+    static constexpr std::string_view name = "VoidTicketLineCommand";
+    static constexpr auto fields = std::make_tuple(
+        required("ticket_id", &T::ticket_id), required("item_id", &T::item_id),
+        custom_field<BodyObject<VoidOpenTicketRequestName>>("request", &T::request, true));
+};
+
+template<> struct Record<core::SeatBookingCommand>
+{
+    using T = core::SeatBookingCommand;
+    static constexpr std::string_view name = "SeatBookingCommand";
+    static constexpr auto fields
+        = std::make_tuple(required("booking_id", &T::booking_id), required("request", &T::request));
+};
+
+template<> struct Record<core::NoShowBookingCommand>
+{
+    using T = core::NoShowBookingCommand;
+    static constexpr std::string_view name = "NoShowBookingCommand";
+    static constexpr auto fields = std::make_tuple(required("booking_id", &T::booking_id));
+};
+
+// The device stamp: an object or null.
+struct OptDeviceStamp
+{
+    static constexpr std::string_view expecting = OrderDeviceStampName::expecting;
+    template<class Src> static void read(Src &src, std::optional<boost::json::value> &out)
+    {
+        if (src.peek() == Kind::Null) {
+            src.read_null();
+            out.reset();
+            return;
+        }
+        boost::json::value stamp;
+        BodyObject<OrderDeviceStampName>::read(src, stamp);
+        out = std::move(stamp);
+    }
+    static void write(Writer &w, const std::optional<boost::json::value> &v)
+    {
+        if (v)
+            w.value(*v);
+        else
+            w.null();
+    }
+};
+
+template<> struct Record<core::CheckoutCommand>
+{
+    using T = core::CheckoutCommand;
+    static constexpr std::string_view name = "CheckoutCommand";
+    static constexpr auto fields = std::make_tuple(
+        custom_field<LegacyTillBody<CreateOrderRequestName>>("request", &T::request, true),
+        custom_field<OptDeviceStamp>("device", &T::device), field("started_by", &T::started_by),
+        field("approval", &T::approval));
+};
+
+} // namespace velto::base::json

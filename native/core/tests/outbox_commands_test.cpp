@@ -1,0 +1,102 @@
+// Queued payloads read through their command records: keyed and array forms, the older
+// "shift_id", nulls of optional members, and the refusals the executor parks as dead.
+#include "core/outbox/commands.h"
+
+#include "core/ledger/order_items.h"
+
+#include <boost/json.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace velto::core;
+namespace json = boost::json;
+
+namespace {
+
+template<class T> std::string refusal(std::string_view payload)
+{
+    auto read = parse_command<T>(payload);
+    return read ? std::string("read") : read.error().message();
+}
+
+TEST(OutboxCommands, RefusalsNameTheFaultAndWhereReadingStopped)
+{
+    const struct
+    {
+        const char *name;
+        std::string got;
+        const char *starts;
+    } rows[] = {
+        {"empty bump", refusal<BumpCommand>("{}"), "missing field `item_id` at line 1 column 2"},
+        {"empty array bump", refusal<BumpCommand>("[]"),
+         "invalid length 0, expected struct BumpCommand with 1 element"},
+        {"white space only", refusal<BumpCommand>("  \n "), "EOF while parsing a value"},
+        {"text after the value", refusal<BumpCommand>(R"({"item_id":"i"} x)"),
+         "trailing characters"},
+        {"null checkout", refusal<CheckoutCommand>("null"),
+         "invalid type: null, expected struct CheckoutCommand"},
+        {"till and shift both",
+         refusal<CloseTillCommand>(R"({"till_id":"a","shift_id":"b","request":{}})"),
+         "duplicate field `till_id`"},
+        // device_id may be left out of the array form, request may not.
+        {"close as an array of one", refusal<CloseTillCommand>(R"(["t"])"),
+         "invalid length 2, expected struct CloseTillCommand with 3 elements"},
+        {"close body a string", refusal<CloseTillCommand>(R"({"till_id":"t","request":"x"})"),
+         "invalid type: string \"x\", expected struct CloseTillRequest"},
+        {"swap without request", refusal<SwapCommand>("{}"), "missing field `request`"},
+        {"till id a number", refusal<CashMovementCommand>(R"({"till_id":5,"request":{}})"),
+         "invalid type: integer `5`, expected a string"},
+        {"stamp a number", refusal<CheckoutCommand>(R"({"request":{},"device":5})"),
+         "invalid type: integer `5`, expected struct OrderDeviceStamp"},
+        {"nesting past the limit",
+         refusal<SwapCommand>(R"({"request":)" + std::string(130, '[') + std::string(130, ']')
+                              + "}"),
+         "recursion limit exceeded"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.got.rfind(row.starts, 0), 0u) << row.got;
+    }
+}
+
+TEST(OutboxCommands, OlderTillKeysAndNullsReadAsTheRecordSays)
+{
+    auto close = parse_command<CloseTillCommand>(R"( {"shift_id":"t","request":{},"x":[1]} )");
+    ASSERT_TRUE(close) << close.error().message();
+    EXPECT_EQ(close->till_id, "t");
+    EXPECT_FALSE(close->device_id);
+
+    // The older key inside an order or settle body moves to till_id; a till_id there wins.
+    auto order = parse_command<CheckoutCommand>(
+        R"({"request":{"shift_id":"s"},"device":null,"started_by":null,"approval":null})");
+    ASSERT_TRUE(order) << order.error().message();
+    EXPECT_EQ(json::serialize(order->request), R"({"till_id":"s"})");
+    EXPECT_FALSE(order->device || order->started_by || order->approval);
+    auto both = parse_command<SettleTicketCommand>(
+        R"({"ticket_id":"k","request":{"till_id":"t","shift_id":"s"}})");
+    ASSERT_TRUE(both) << both.error().message();
+    EXPECT_EQ(json::serialize(both->request), R"({"till_id":"t"})");
+    auto refund = parse_command<RefundOrderCommand>(R"({"request":{"shift_id":"s","amount":5}})");
+    ASSERT_TRUE(refund);
+    EXPECT_EQ(json::serialize(refund->request), R"({"amount":5,"till_id":"s"})");
+
+    // A forwarded request keeps a null as the JSON null value.
+    auto swap = parse_command<SwapCommand>(R"({"request":null})");
+    ASSERT_TRUE(swap);
+    EXPECT_TRUE(swap->request.is_null());
+    auto table = parse_command<TableStateCommand>(R"(["t",{"a":1}])");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->table_id, "t");
+}
+
+TEST(OutboxCommands, TheCheckReadsTheRecordOfTheOpType)
+{
+    EXPECT_TRUE(outbox_check_command("close_shift", R"({"shift_id":"t","request":{}})"));
+    EXPECT_FALSE(outbox_check_command("close_shift", R"({"request":{}})"));
+    EXPECT_FALSE(outbox_check_command("unbump_kitchen", "{}"));
+    EXPECT_FALSE(outbox_check_command("create_table_transfer", R"({"request":{}})"));
+    // Op types whose payloads are read elsewhere pass here.
+    EXPECT_TRUE(outbox_check_command("open_till", "{"));
+}
+
+} // namespace
