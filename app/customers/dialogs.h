@@ -22,8 +22,10 @@ namespace velto::kit {
 class DashButton;
 class DashForm;
 class DashOverlayRoute;
+class DashPopover;
 class DashSegmentedControl;
 class DashSelectField;
+class DashSelectTrigger;
 class DashTextField;
 } // namespace velto::kit
 
@@ -87,7 +89,8 @@ public:
     [[nodiscard]] bool turned() const { return m_turned; }
     [[nodiscard]] const std::optional<api::Customer> &picked() const { return m_picked; }
     [[nodiscard]] kit::DashButton *submitButton() const { return m_submit; }
-    [[nodiscard]] kit::DashTextField *searchField() const { return m_search; }
+    [[nodiscard]] kit::DashSelectTrigger *picker() const { return m_picker; }
+    [[nodiscard]] kit::DashPopover *pickerPopover() const { return m_popover; }
     // The options shown for the current search, the duplicate left out.
     [[nodiscard]] QList<api::Customer> options() const;
     void pick(const api::Customer &customer);
@@ -97,6 +100,7 @@ public:
 
 private:
     void apply();
+    [[nodiscard]] QWidget *buildOptions();
 
     platform::ProviderContainer &m_container;
     api::Customer m_duplicate;
@@ -107,9 +111,10 @@ private:
     QString m_query;
     bool m_turned = false;
     bool m_merging = false;
-    kit::DashTextField *m_search = nullptr;
-    QTimer *m_debounce = nullptr;
-    QWidget *m_list = nullptr;
+    kit::DashSelectTrigger *m_picker = nullptr;
+    kit::DashPopover *m_popover = nullptr;
+    QPointer<QWidget> m_list; // the open options' list
+
     QWidget *m_notes = nullptr;
     kit::DashButton *m_submit = nullptr;
     QStringList m_listShown;

@@ -2,6 +2,7 @@
 
 #include "selling/data/labels.h"
 #include "selling/people.h"
+#include "selling/phone_rule.h"
 
 #include "pages/dialog_frame.h"
 #include "pages/request_error.h"
@@ -9,13 +10,17 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/popover.h"
 #include "kit/overlays.h"
+#include "kit/select.h"
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
 
+#include "design/icons.h"
 #include "design/tokens/typography.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTimer>
@@ -60,6 +65,54 @@ QCoro::Task<> sendMerge(QPointer<MergeDialog> dialog, platform::ProviderContaine
         onMerged(*survivor);
 }
 
+// One customer to merge with: the check of the picked one, the name in its own direction, a
+// star for members and the phone as stored.
+class MergeOptionRow : public kit::DashPressable
+{
+public:
+    MergeOptionRow(const api::Customer &customer, bool selected, const QString &memberWord,
+                   const selling::PhoneRule &rule, std::function<void()> onChoose)
+    {
+        setMinimumHeight(44);
+        const bool member = customer.isMember.value_or(false);
+        setSemanticLabel(member ? customer.name + QStringLiteral(", ") + memberWord
+                                : customer.name);
+        setSelected(selected);
+        setOnTap(std::move(onChoose));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(10, 4, 10, 4);
+        row->setSpacing(6);
+        auto *check = new design::VeltoIcon(selected ? QStringLiteral("check") : QString(), 14);
+        check->setFixedSize(14, 14);
+        row->addWidget(check);
+        auto *name = new QLabel(customer.name);
+        name->setFont(design::DashType::body().font());
+        name->setTextFormat(Qt::PlainText);
+        name->setLayoutDirection(selling::holdsArabic(customer.name) ? Qt::RightToLeft
+                                                                     : Qt::LeftToRight);
+        row->addWidget(name, 0);
+        if (member)
+            row->addWidget(new design::VeltoIcon(QStringLiteral("star"), 14));
+        row->addStretch(1);
+        if (customer.phone && !customer.phone->isEmpty()) {
+            auto *phone = selling::phoneText(rule, *customer.phone, true);
+            phone->setObjectName(QStringLiteral("merge-option-phone"));
+            row->addWidget(phone);
+        }
+        // The row takes the press, not its parts.
+        for (QWidget *child : findChildren<QWidget *>())
+            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override
+    {
+        const design::VeltoColors &c = colors();
+        if (state.highlighted() || state.focused)
+            painter.fillRect(rect, c.inkSoft);
+    }
+};
+
 } // namespace
 
 MergeDialog::MergeDialog(platform::ProviderContainer &container, api::Customer duplicate,
@@ -85,30 +138,26 @@ MergeDialog::MergeDialog(platform::ProviderContainer &container, api::Customer d
     const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
     m_submit = frame.submit;
 
-    m_search = new kit::DashTextField;
-    m_search->setObjectName(QStringLiteral("merge-search"));
-    m_search->setLabel(t(QStringLiteral("customers.mergeWith")));
-    m_search->setPlaceholder(t(QStringLiteral("customers.searchPlaceholder")));
-    m_search->input()->setIcon(QStringLiteral("search"));
-    m_debounce = new QTimer(this);
-    m_debounce->setSingleShot(true);
-    m_debounce->setInterval(300);
-    connect(m_debounce, &QTimer::timeout, this,
-            [this] { setQuery(m_search->input()->text().trimmed()); });
-    m_search->setOnChanged([this](const QString &) { m_debounce->start(); });
-    frame.column->addWidget(m_search);
-
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("merge-pick"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMaximumHeight(360);
-    m_list = new QWidget;
-    auto *listLayout = new QVBoxLayout(m_list);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    listLayout->setSpacing(0);
-    scroll->setWidget(m_list);
-    frame.column->addWidget(scroll);
+    // The picker: a trigger that opens the searchable options in a popover.
+    auto *caption = new QLabel(t(QStringLiteral("customers.mergeWith")));
+    caption->setFont(design::DashType::smallMedium().font());
+    frame.column->addWidget(caption);
+    m_picker = new kit::DashSelectTrigger;
+    m_picker->setObjectName(QStringLiteral("merge-pick"));
+    m_picker->setLabel(t(QStringLiteral("customers.mergeWith")));
+    m_picker->setTrailingIcon(QStringLiteral("chevrons-up-down"));
+    m_popover = new kit::DashPopover(
+        m_picker, [this](kit::DashPopoverController *) { return buildOptions(); });
+    m_popover->setWidth(288);
+    m_popover->setMaxHeight(360);
+    m_popover->setAlign(kit::DashPopoverAlign::Start);
+    m_popover->setAutofocus(true);
+    QPointer<kit::DashPopoverController> controller(m_popover->controller());
+    m_picker->setOnTap([controller] {
+        if (controller)
+            controller->toggle();
+    });
+    frame.column->addWidget(m_picker);
 
     m_notes = new QWidget;
     auto *notesLayout = new QVBoxLayout(m_notes);
@@ -126,6 +175,47 @@ QList<api::Customer> MergeDialog::options() const
             if (customer.id != m_duplicate.id)
                 shown.append(customer);
     return shown;
+}
+
+QWidget *MergeDialog::buildOptions()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    auto *options = new QWidget;
+    options->setObjectName(QStringLiteral("merge-options"));
+    auto *column = new QVBoxLayout(options);
+    column->setContentsMargins(8, 8, 8, 8);
+    auto *search = new kit::DashTextInput;
+    search->setObjectName(QStringLiteral("merge-search"));
+    search->setPlaceholder(t(QStringLiteral("customers.searchPlaceholder")));
+    search->setIcon(QStringLiteral("search"));
+    search->setAutofocus(true);
+    // The timer goes with the options: closing them cancels a search still waiting.
+    auto *debounce = new QTimer(options);
+    debounce->setSingleShot(true);
+    debounce->setInterval(300);
+    QPointer<kit::DashTextInput> input(search);
+    connect(debounce, &QTimer::timeout, this, [this, input] {
+        if (input)
+            setQuery(input->text().trimmed());
+    });
+    search->setOnChanged([debounce](const QString &) { debounce->start(); });
+    column->addWidget(search);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *list = new QWidget;
+    auto *listLayout = new QVBoxLayout(list);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    scroll->setWidget(list);
+    column->addWidget(scroll, 1);
+    m_list = list;
+    m_listShown.clear();
+    QTimer::singleShot(0, this, [self = QPointer<MergeDialog>(this)] {
+        if (self)
+            self->apply();
+    });
+    return options;
 }
 
 void MergeDialog::setQuery(const QString &query)
@@ -153,7 +243,7 @@ void MergeDialog::apply()
                           m_picked ? m_picked->id : QString()};
     for (const api::Customer &customer : shown)
         listShown << customer.toString();
-    if (listShown != m_listShown) {
+    if (m_list && listShown != m_listShown) {
         m_listShown = listShown;
         for (QWidget *row : m_list->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
             row->deleteLater();
@@ -163,26 +253,24 @@ void MergeDialog::apply()
             empty->setAlignment(Qt::AlignCenter);
             m_list->layout()->addWidget(empty);
         }
+        const selling::PhoneRule rule = selling::phoneRuleOf(m_container);
+        QPointer<MergeDialog> self(this);
         for (const api::Customer &customer : shown) {
             const bool selected = m_picked && m_picked->id == customer.id;
-            QString label = customer.name;
-            if (customer.isMember.value_or(false))
-                label += QStringLiteral(", ") + t(QStringLiteral("customers.member"));
-            auto *row = new kit::DashButton(customer.name);
+            auto *row = new MergeOptionRow(
+                customer, selected, t(QStringLiteral("customers.member")), rule, [self, customer] {
+                    if (!self)
+                        return;
+                    self->m_popover->controller()->close();
+                    self->pick(customer);
+                });
             row->setObjectName(QStringLiteral("merge-option-") + customer.id);
-            row->setVariant(selected ? kit::DashButtonVariant::Secondary
-                                     : kit::DashButtonVariant::Ghost);
-            row->setIcon(selected                            ? QStringLiteral("check")
-                         : customer.isMember.value_or(false) ? QStringLiteral("star")
-                                                             : QString());
-            row->setExpand(true);
-            row->setMinimumHeight(44);
-            row->setAccessibleName(label);
-            row->setSelected(selected);
-            row->setAction([this, customer] { this->pick(customer); });
             m_list->layout()->addWidget(row);
         }
+        static_cast<QVBoxLayout *>(m_list->layout())->addStretch(1);
     }
+    m_picker->setText(m_picked ? m_picked->name : t(QStringLiteral("customers.mergePick")),
+                      !m_picked);
 
     for (QWidget *note : m_notes->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         note->deleteLater();

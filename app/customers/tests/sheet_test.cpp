@@ -8,7 +8,9 @@
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/popover.h"
 #include "kit/overlays.h"
+#include "kit/select.h"
 #include "state/data/header_transport.h"
 #include "state/i18n/providers.h"
 #include "state/testing/time_port.h"
@@ -368,7 +370,20 @@ TEST(CustomerDialogs, MergeTurnsOnceWhenTheServiceKeepsTheMember)
     ASSERT_EQ(options.size(), 1);
     EXPECT_EQ(options.front().id, QStringLiteral("c2"));
     EXPECT_FALSE(dialog->submitButton()->isEnabled());
-    dialog->pick(options.front());
+    // The picker opens the options in a popover; choosing a row closes it and picks.
+    EXPECT_TRUE(dialog->picker()->isPlaceholder());
+    dialog->picker()->activate();
+    settle();
+    ASSERT_TRUE(dialog->pickerPopover()->controller()->isOpen());
+    auto *row = harness.window.findChild<kit::DashPressable *>(QStringLiteral("merge-option-c2"));
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(harness.window.findChild<QWidget *>(QStringLiteral("merge-option-c1")));
+    row->activate();
+    settle();
+    EXPECT_FALSE(dialog->pickerPopover()->controller()->isOpen());
+    ASSERT_TRUE(dialog->picked());
+    EXPECT_EQ(dialog->picked()->id, QStringLiteral("c2"));
+    EXPECT_EQ(dialog->picker()->text(), QStringLiteral("Mona A"));
     EXPECT_TRUE(harness.find<QWidget>("merge-both-members"));
     dialog->submit();
     settle();
