@@ -4,6 +4,7 @@
 #include "menu/data/studio_queries.h"
 #include "menu/studio_grid.h"
 #include "menu/studio_sections.h"
+#include "menu/unsaved_bar.h"
 
 #include "pages/request_error.h"
 
@@ -297,9 +298,10 @@ void MenuStudioPage::buildStudio()
     m_scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading);
     showState(m_scaffold);
 
-    m_bar = new StudioUnsavedBar([this] { discard(); }, [this] { save(); }, this);
-    m_bar->discardButton()->setLabel(t(QStringLiteral("menu.studio.discard")));
-    m_bar->saveButton()->setLabel(t(QStringLiteral("common.save")));
+    m_bar = new MenuUnsavedBar(
+        t(QStringLiteral("menu.studio.discard")), t(QStringLiteral("common.save")),
+        [this] { discard(); }, [this] { save(); }, this);
+    m_bar->setObjectName(QStringLiteral("studio-save-bar"));
     m_bar->hide();
 
     // A rebuilt page (language, rights) shows the drafts it already holds.
@@ -463,28 +465,12 @@ void MenuStudioPage::refresh()
         state::TranslateOptions counted;
         counted.count = count;
         counted.args["count"] = count;
-        m_bar->setState(t(QStringLiteral("menu.studio.unsavedN"), counted), m_saving);
+        m_bar->setMessage(t(QStringLiteral("menu.studio.unsavedN"), counted));
+        m_bar->setSaving(m_saving);
         m_bar->show();
-        m_bar->raise();
-        placeBar();
     } else {
         m_bar->hide();
     }
-}
-
-void MenuStudioPage::placeBar()
-{
-    if (!m_bar)
-        return;
-    const int barWidth = std::min(width() - 24, 720);
-    const int barHeight = m_bar->sizeHint().height();
-    m_bar->setGeometry((width() - barWidth) / 2, height() - barHeight - 16, barWidth, barHeight);
-}
-
-void MenuStudioPage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    placeBar();
 }
 
 void MenuStudioPage::save()

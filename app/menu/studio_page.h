@@ -36,8 +36,8 @@ namespace velto::menu {
 class StudioItemSection;
 class StudioOptionsSection;
 class StudioRecipeGrid;
+class MenuUnsavedBar;
 class StudioSection;
-class StudioUnsavedBar;
 
 // What each section was last seeded or saved as.
 struct StudioPristine
@@ -83,11 +83,8 @@ public:
     [[nodiscard]] StudioItemSection *itemSection() const { return m_itemSection; }
     [[nodiscard]] StudioRecipeGrid *grid() const { return m_grid; }
     [[nodiscard]] StudioOptionsSection *optionsSection() const { return m_optionsSection; }
-    [[nodiscard]] StudioUnsavedBar *saveBar() const { return m_bar; }
+    [[nodiscard]] MenuUnsavedBar *saveBar() const { return m_bar; }
     [[nodiscard]] QWidget *stateView() const { return m_stateView; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct SaveJob;
@@ -106,7 +103,6 @@ private:
     void buildStudio();
     void showState(QWidget *view);
     void refresh();
-    void placeBar();
     [[nodiscard]] bool itemFieldsDirty() const;
     [[nodiscard]] bool sizesDirty() const;
     [[nodiscard]] bool stepsDirty() const;
@@ -143,7 +139,7 @@ private:
     StudioItemSection *m_itemSection = nullptr;
     StudioRecipeGrid *m_grid = nullptr;
     StudioOptionsSection *m_optionsSection = nullptr;
-    StudioUnsavedBar *m_bar = nullptr;
+    MenuUnsavedBar *m_bar = nullptr;
 };
 
 } // namespace velto::menu

@@ -90,47 +90,6 @@ bool StudioSection::dirty() const
     return !m_pill->isHidden();
 }
 
-StudioUnsavedBar::StudioUnsavedBar(std::function<void()> onDiscard, std::function<void()> onSave,
-                                   QWidget *parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("studio-save-bar"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 10, 10, 10);
-    row->setSpacing(8);
-    m_message = new QLabel;
-    m_message->setFont(design::DashType::bodyMedium().font());
-    row->addWidget(m_message, 1);
-    m_discard = new kit::DashButton;
-    m_discard->setObjectName(QStringLiteral("studio-discard"));
-    m_discard->setVariant(kit::DashButtonVariant::Ghost);
-    m_discard->setAction(std::move(onDiscard));
-    m_save = new kit::DashButton;
-    m_save->setObjectName(QStringLiteral("studio-save"));
-    m_save->setVariant(kit::DashButtonVariant::Primary);
-    m_save->setAction(std::move(onSave));
-    row->addWidget(m_discard);
-    row->addWidget(m_save);
-}
-
-void StudioUnsavedBar::setState(const QString &message, bool saving)
-{
-    m_message->setText(message);
-    m_save->setLoading(saving);
-    m_save->setPressEnabled(!saving);
-    m_discard->setPressEnabled(!saving);
-}
-
-void StudioUnsavedBar::paintEvent(QPaintEvent *)
-{
-    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colors.border, 1));
-    painter.setBrush(colors.surfaceRaised);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-}
-
 StudioItemSection::StudioItemSection(platform::ProviderContainer &container, QWidget *parent)
     : QWidget(parent)
     , m_container(container)

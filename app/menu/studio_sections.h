@@ -54,26 +54,6 @@ private:
     kit::DashStatusPill *m_pill;
 };
 
-// The bar floating over the page while something is unsaved.
-class StudioUnsavedBar : public QWidget
-{
-public:
-    StudioUnsavedBar(std::function<void()> onDiscard, std::function<void()> onSave,
-                     QWidget *parent = nullptr);
-    void setState(const QString &message, bool saving);
-    [[nodiscard]] QString message() const { return m_message->text(); }
-    [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
-    [[nodiscard]] kit::DashButton *discardButton() const { return m_discard; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QLabel *m_message;
-    kit::DashButton *m_discard;
-    kit::DashButton *m_save;
-};
-
 class StudioItemSection : public QWidget
 {
 public:

@@ -6,6 +6,7 @@
 #include "menu/studio_page.h"
 #include "menu/studio_sections.h"
 #include "menu/tests/menu_fixture.h"
+#include "menu/unsaved_bar.h"
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
