@@ -1,5 +1,6 @@
 #include "menu/area.h"
 
+#include "menu/bases_page.h"
 #include "menu/group_editor.h"
 #include "menu/groups_page.h"
 #include "menu/items_page.h"
@@ -69,13 +70,22 @@ shell::DashRoute studioRoute()
         });
 }
 
+shell::DashRoute basesRoute()
+{
+    return shell::dashRoute(QStringLiteral("/menu/bases"),
+                            [](const shell::DashRouteContext &context) -> QWidget * {
+                                return new RecipeBasesPage(
+                                    platform::widgets::containerOf(context.parent), context.parent);
+                            });
+}
+
 } // namespace
 
 shell::DashArea catalogMenuArea(std::shared_ptr<bridge_client::DashboardBridge>)
 {
     shell::DashArea area;
     area.id = QStringLiteral("catalog_menu");
-    area.routes = {itemsRoute(), studioRoute(), groupsRoute(), pricingRoute()};
+    area.routes = {itemsRoute(), studioRoute(), groupsRoute(), pricingRoute(), basesRoute()};
     return area;
 }
 

@@ -1,0 +1,163 @@
+// The recipe bases page against the demo service: the seeded bases with their usage and the
+// inactive pill, rights, and the editor's saves (nothing changed, a rename, a failure).
+#include "menu/bases_page.h"
+#include "menu/data/menu_queries.h"
+#include "menu/label_grid.h"
+#include "menu/modeling.h"
+#include "menu/tests/menu_fixture.h"
+
+#include "api/client/facade.h"
+#include "api/client/menu.h"
+#include "kit/buttons.h"
+#include "kit/form_fields.h"
+#include "mock/menu/register.h"
+#include "mock/seed_ids.h"
+#include "mock/selling/tests/test_support.h"
+#include "mock/server.h"
+#include "platform/testing/run_task.h"
+#include "state/data/core_providers.h"
+#include "state/testing/catalog_port.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace velto::menu {
+namespace {
+
+using pages::testing::settle;
+
+struct BasesHarness : testing::MenuFixture
+{
+    std::shared_ptr<state::testing::LocalCatalogPort> rules
+        = std::make_shared<state::testing::LocalCatalogPort>();
+    std::shared_ptr<mock::MockServer> server
+        = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
+            mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed()));
+    std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(server);
+    RecipeBasesPage *page = nullptr;
+
+    explicit BasesHarness(std::optional<QList<QString>> caps = std::nullopt,
+                          const QString &language = QStringLiteral("en"))
+        : MenuFixture(caps ? *caps
+                           : QList<QString>{QStringLiteral("menu.items.read"),
+                                            QStringLiteral("menu.items.edit")})
+    {
+        mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
+        scope.orgId = mock::SeedIds::oakrunOrg();
+        open(language, {state::apiProvider.overrideWithValue(api),
+                        state::catalogPortProvider.overrideWithValue(
+                            std::shared_ptr<state::CatalogPort>(rules))});
+        page = new RecipeBasesPage(*container);
+        show(page);
+    }
+    [[nodiscard]] ModelingRow *row(const QString &title) const
+    {
+        for (ModelingRow *row : page->rows()) {
+            if (row->spec().title == title)
+                return row;
+        }
+        return nullptr;
+    }
+    [[nodiscard]] BaseEditorDialog *editor() const
+    {
+        return static_cast<BaseEditorDialog *>(
+            window.findChild<QWidget *>(QStringLiteral("base-editor")));
+    }
+    [[nodiscard]] api::RecipeBaseOut stored(const QString &name) const
+    {
+        for (const api::RecipeBaseOut &base : platform::testing::runTask(api->menu().listBases())) {
+            if (base.name == name)
+                return base;
+        }
+        return {};
+    }
+};
+
+TEST(RecipeBasesPage, ListsTheSeededBasesWithTheirUsage)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        BasesHarness h(std::nullopt, language);
+        EXPECT_EQ(h.page->stateName(), QStringLiteral("list"));
+        for (const char *name : {"Espresso shot", "Iced build", "Mocha base (old)"})
+            EXPECT_NE(h.row(QString::fromUtf8(name)), nullptr) << name;
+        ModelingRow *old = h.row(QStringLiteral("Mocha base (old)"));
+        ASSERT_TRUE(old);
+        EXPECT_NE(old->inactivePill(), nullptr);
+        EXPECT_EQ(h.row(QStringLiteral("Espresso shot"))->inactivePill(), nullptr);
+        if (language == u"en") {
+            const api::RecipeBaseOut shot = h.stored(QStringLiteral("Espresso shot"));
+            EXPECT_TRUE(h.row(QStringLiteral("Espresso shot"))
+                            ->spec()
+                            .subtitle.startsWith(QStringLiteral("Affects %1 items · %2 sizes")
+                                                     .arg(shot.itemCount)
+                                                     .arg(shot.sizeCount)));
+        }
+    }
+}
+
+TEST(RecipeBasesPage, AReaderSeesNoEditButtons)
+{
+    BasesHarness h(QList<QString>{QStringLiteral("menu.items.read")});
+    EXPECT_EQ(h.page->newButton(), nullptr);
+    ModelingRow *row = h.row(QStringLiteral("Espresso shot"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->editButton(), nullptr);
+    EXPECT_EQ(row->deleteButton(), nullptr);
+}
+
+TEST(RecipeBasesPage, TheEditorSavesOnlyWhatChanged)
+{
+    BasesHarness h;
+    ModelingRow *row = h.row(QStringLiteral("Espresso shot"));
+    ASSERT_TRUE(row && row->editButton());
+    row->spec().onEdit();
+    settle();
+    BaseEditorDialog *dialog = h.editor();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_GT(dialog->grid()->rowCount(), 0);
+    // Nothing changed: no write, a count of 0 and the dialog closes.
+    const api::RecipeBaseOut before = h.stored(QStringLiteral("Espresso shot"));
+    dialog->save();
+    settle();
+    EXPECT_EQ(h.toasts().back().second, QStringLiteral("Saved · 0 sizes updated"));
+    EXPECT_EQ(h.editor(), nullptr);
+    EXPECT_EQ(h.stored(QStringLiteral("Espresso shot")).lines.size(), before.lines.size());
+
+    // A rename reaches the service and the list.
+    h.row(QStringLiteral("Espresso shot"))->spec().onEdit();
+    settle();
+    dialog = h.editor();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setName(QStringLiteral("Double shot"));
+    dialog->save();
+    settle();
+    EXPECT_EQ(h.stored(QStringLiteral("Double shot")).lines.size(), before.lines.size());
+    EXPECT_NE(h.row(QStringLiteral("Double shot")), nullptr);
+}
+
+TEST(RecipeBasesPage, ANameIsRequiredBeforeAnyRequest)
+{
+    BasesHarness h;
+    ASSERT_TRUE(h.page->newButton());
+    const qsizetype count = platform::testing::runTask(h.api->menu().listBases()).size();
+    (void)showBaseEditor(h.page, *h.container, std::nullopt, h.scope.orgId);
+    settle();
+    BaseEditorDialog *dialog = h.editor();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setName(QStringLiteral("  "));
+    dialog->save();
+    settle();
+    EXPECT_EQ(dialog->names()->english()->message(), QStringLiteral("This field is required"));
+    EXPECT_EQ(platform::testing::runTask(h.api->menu().listBases()).size(), count);
+    dialog->setName(QStringLiteral("Cold foam"));
+    EXPECT_FALSE(dialog->names()->english()->message().has_value());
+    dialog->save();
+    settle();
+    EXPECT_EQ(platform::testing::runTask(h.api->menu().listBases()).size(), count + 1);
+    EXPECT_NE(h.row(QStringLiteral("Cold foam")), nullptr);
+}
+
+} // namespace
+} // namespace velto::menu
