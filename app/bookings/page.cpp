@@ -2,6 +2,7 @@
 
 #include "bookings/dialog.h"
 #include "bookings/export.h"
+#include "bookings/notice.h"
 #include "bookings/settings_dialog.h"
 
 #include "bookings/timeline.h"
@@ -19,6 +20,7 @@
 #include "kit/dates.h"
 #include "kit/display.h"
 #include "kit/foundation/popover.h"
+#include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
 #include "kit/overlays.h"
 #include "kit/stats.h"
@@ -155,10 +157,14 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
         textLabel(t(QStringLiteral("bookings.description")), design::DashType::body()));
     buildDayBar(layout);
 
-    m_onlineOff = new kit::DashCard(textLabel(t(QStringLiteral("bookings.onlineOffTitle"))
-                                                  + QLatin1Char('\n')
-                                                  + t(QStringLiteral("bookings.onlineOffBody")),
-                                              design::DashType::body()));
+    auto *offBody
+        = textLabel(t(QStringLiteral("bookings.onlineOffBody")), design::DashType::body());
+    QPalette offPalette = offBody->palette();
+    offPalette.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().textMuted);
+    offBody->setPalette(offPalette);
+    m_onlineOff = new BookingNotice(QStringLiteral("calendar-clock"),
+                                    t(QStringLiteral("bookings.onlineOffTitle")), offBody,
+                                    design::DashTone::Neutral);
     m_onlineOff->setObjectName(QStringLiteral("bookings-online-off"));
     m_onlineOff->hide();
     layout->addWidget(m_onlineOff);
@@ -536,24 +542,24 @@ void BookingsPage::applyNeedsTable(const QList<api::BookingView> &day)
     state::TranslateOptions options;
     options.count = double(waiting.size());
     options.args["count"] = qint64(waiting.size());
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("bookings-needs-table"));
-    auto *column = new QVBoxLayout(box);
-    column->addWidget(textLabel(t(QStringLiteral("bookings.needsTableTitle"), options),
-                                design::DashType::bodyStrong()));
-    auto *row = new QHBoxLayout;
+    auto *buttons = new QWidget;
+    auto *row = new kit::DashWrapLayout(buttons, 8, 8);
+    row->setContentsMargins(0, 0, 0, 0);
     for (const api::BookingView &booking : waiting) {
-        auto *button = new kit::DashButton(
-            state::ltr(format.fmtTime(state::Instant(booking.startsAt))) + QStringLiteral(" · ")
-            + booking.guestName + QStringLiteral(" · ") + QString::number(booking.partySize));
+        auto *button
+            = new kit::DashButton(QChar(0x2066) + format.fmtTime(state::Instant(booking.startsAt))
+                                  + QChar(0x2069) + QStringLiteral(" · ") + booking.guestName
+                                  + QStringLiteral(" · ") + QString::number(booking.partySize));
         button->setObjectName(QStringLiteral("needs-table-") + booking.id);
         button->setButtonSize(kit::DashButtonSize::Compact);
         button->setAction([this, booking] { openDialog(booking); });
         button->setOnIntent([this, booking] { warmDialog(booking); });
         row->addWidget(button);
     }
-    row->addStretch(1);
-    column->addLayout(row);
+    auto *box = new BookingNotice(QStringLiteral("alert-triangle"),
+                                  t(QStringLiteral("bookings.needsTableTitle"), options), buttons,
+                                  design::DashTone::Warning);
+    box->setObjectName(QStringLiteral("bookings-needs-table"));
     m_needsTable->layout()->addWidget(box);
 }
 
