@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -45,7 +46,14 @@ void paintText(QPainter &painter, const QString &text, const design::VeltoTextSt
     const QFont font = style.font();
     painter.setFont(font);
     painter.setPen(color);
-    painter.setLayoutDirection(direction);
+    // A text laid out by its own first strong letter: a Latin name in an Arabic page keeps its
+    // start, and its cut end, where a reader of it looks.
+    const bool strong = std::any_of(text.begin(), text.end(), [](QChar c) {
+        const auto d = c.direction();
+        return d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL;
+    });
+    painter.setLayoutDirection(strong ? (text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight)
+                                      : direction);
     const QFontMetricsF metrics(font);
     QPointF at = point;
     if (anchorTopLeft)
