@@ -44,8 +44,7 @@ QCoro::Task<> edSave(QPointer<EmployeeDialog> dialog, QPointer<kit::DashOverlayR
             t(numberChanged ? QStringLiteral("sulvane.signOutOnNewNumber")
                             : QStringLiteral("sulvane.signOutOnAccessOff"),
               textArgs({{"model", *confirmModel}})),
-            t(QStringLiteral("sulvane.saveAndSignOut")), t(QStringLiteral("common.cancel")),
-            true);
+            t(QStringLiteral("sulvane.saveAndSignOut")), t(QStringLiteral("common.cancel")), true);
         const auto answer = co_await kit::dashRouteResult(ask);
         if (!dialog || !answer || !answer->toBool())
             co_return;
@@ -85,9 +84,8 @@ kit::DashTextField *edText(QWidget *parent, const char *name, const QString &lab
 
 } // namespace
 
-EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container,
-                               kit::DashOverlayRoute *route, api::Employee employee,
-                               EmployeesFilter list, QWidget *parent)
+EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
+                               api::Employee employee, EmployeesFilter list, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_route(route)
@@ -114,8 +112,8 @@ EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container,
     m_phone = new PhoneField(m_phoneRule, t, t(QStringLiteral("sulvane.whatsapp")), box);
     m_phone->setObjectName(QStringLiteral("employee-phone"));
     m_phone->setOnChanged([this](const QString &text) { edit([&](auto &v) { v.phone = text; }); });
-    m_access = new kit::DashCheckboxField(t(QStringLiteral("sulvane.appAccessLabel")), QString(),
-                                          box);
+    m_access
+        = new kit::DashCheckboxField(t(QStringLiteral("sulvane.appAccessLabel")), QString(), box);
     m_access->setObjectName(QStringLiteral("employee-app-access"));
     m_access->setOnChanged([this](bool on) { edit([&](auto &v) { v.appAccess = on; }); });
     m_branches = new BranchChecklist(t(QStringLiteral("sulvane.branches")), box);
@@ -135,7 +133,8 @@ EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container,
     m_hire = new EmployeeDateField(t, t(QStringLiteral("staff.hireDate")), box);
     m_hire->setObjectName(QStringLiteral("employee-hire-date"));
     m_hire->setToday(today);
-    m_hire->setOnChanged([this](const QString &date) { edit([&](auto &v) { v.hireDate = date; }); });
+    m_hire->setOnChanged(
+        [this](const QString &date) { edit([&](auto &v) { v.hireDate = date; }); });
     m_status = new kit::DashSelectField(
         {kit::dashOption(QStringLiteral("active"), t(QStringLiteral("staff.statusActive"))),
          kit::dashOption(QStringLiteral("suspended"), t(QStringLiteral("staff.statusSuspended"))),
@@ -157,7 +156,8 @@ EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container,
     m_onPayroll->setOnChanged([this](bool on) { edit([&](auto &v) { v.onPayroll = on; }); });
     m_salary = new SalaryCalculator(container, t(QStringLiteral("staff.baseSalary")), box);
     m_salary->setHidePast(true);
-    m_salary->setOnChanged([this](const QString &text) { edit([&](auto &v) { v.salary = text; }); });
+    m_salary->setOnChanged(
+        [this](const QString &text) { edit([&](auto &v) { v.salary = text; }); });
     m_gender = new kit::DashSelectField(
         {kit::dashOption(kNoChoice, t(QStringLiteral("sulvane.notSet"))),
          kit::dashOption(QStringLiteral("f"), t(QStringLiteral("sulvane.gender_f"))),
@@ -173,8 +173,9 @@ EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container,
          kit::dashOption(QStringLiteral("wallet"), t(QStringLiteral("sulvane.pay_wallet")))},
         t(QStringLiteral("sulvane.payMethod")), box);
     m_payMethod->setObjectName(QStringLiteral("employee-pay-method"));
-    m_payMethod->select()->setOnChanged(
-        [this](const QVariant &method) { edit([&](auto &v) { v.payMethod = method.toString(); }); });
+    m_payMethod->select()->setOnChanged([this](const QVariant &method) {
+        edit([&](auto &v) { v.payMethod = method.toString(); });
+    });
     m_payAccount = edText(box, "pay-account", QString());
     m_payAccount->setDescription(t(QStringLiteral("sulvane.payAccountHint")));
     m_payAccount->input()->setTextDirection(Qt::LeftToRight);
@@ -220,9 +221,7 @@ EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container,
     m_revoke = new kit::DashButton(t(QStringLiteral("sulvane.revokePhoneShort")));
     m_revoke->setObjectName(QStringLiteral("employee-revoke"));
     m_revoke->setVariant(kit::DashButtonVariant::Outline);
-    m_revoke->setAction([this] {
-        (void)revokeEmployeePhone(this, &m_container, m_record);
-    });
+    m_revoke->setAction([this] { (void)revokeEmployeePhone(this, &m_container, m_record); });
     auto *cancel = new kit::DashButton(t(QStringLiteral("common.cancel")));
     cancel->setVariant(kit::DashButtonVariant::Ghost);
     QPointer<kit::DashOverlayRoute> guard(route);
@@ -343,14 +342,13 @@ void EmployeeDialog::apply()
     m_phone->setPhone(m_values.phone);
     m_phone->setError(shownProblem(QStringLiteral("phone")));
     m_access->setValue(m_values.appAccess);
-    m_access->setDescription(
-        m_record.deviceModel
-            ? t(QStringLiteral("sulvane.deviceSince"),
-                textArgs({{"model", *m_record.deviceModel},
-                          {"since", m_record.deviceSince
-                                        ? format.fmtDate(state::Instant(*m_record.deviceSince))
-                                        : QString()}}))
-            : t(QStringLiteral("sulvane.noDevice")));
+    m_access->setDescription(m_record.deviceModel
+                                 ? t(QStringLiteral("sulvane.deviceSince"),
+                                     textArgs({{"model", *m_record.deviceModel},
+                                               {"since", m_record.deviceSince ? format.fmtDate(
+                                                             state::Instant(*m_record.deviceSince))
+                                                                              : QString()}}))
+                                 : t(QStringLiteral("sulvane.noDevice")));
     m_branches->setBranches(branches);
     m_branches->setTicked(m_values.branchIds);
     m_branches->setError(shownProblem(QStringLiteral("branches")));
@@ -381,8 +379,9 @@ void EmployeeDialog::apply()
     m_salary->setError(shownProblem(QStringLiteral("salary")));
     m_gender->select()->setValue(m_values.gender);
     m_payMethod->select()->setValue(m_values.payMethod);
-    m_payAccount->setLabel(t(m_values.payMethod == u"bank" ? QStringLiteral("sulvane.iban")
-                                                           : QStringLiteral("sulvane.walletNumber")));
+    m_payAccount->setLabel(t(m_values.payMethod == u"bank"
+                                 ? QStringLiteral("sulvane.iban")
+                                 : QStringLiteral("sulvane.walletNumber")));
     m_payAccount->setVisible(m_values.payMethod != u"cash");
     m_payAccount->setErrorText(shownProblem(QStringLiteral("payAccount")));
     m_nationalId->setErrorText(shownProblem(QStringLiteral("nationalId")));

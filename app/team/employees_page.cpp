@@ -8,6 +8,7 @@
 #include "team/data/team_format.h"
 #include "team/departments_dialog.h"
 #include "team/employee_dialog.h"
+#include "team/import_people_dialog.h"
 #include "team/refresh_button.h"
 #include "team/refresh_toast.h"
 
@@ -385,6 +386,10 @@ EmployeesPage::EmployeesPage(platform::ProviderContainer &container,
     m_departments->setOnIntent(
         [this] { state::DashPrefetcher(m_container).warm(staffDepartmentsProvider); });
 
+    m_import = new kit::DashButton(t(QStringLiteral("staff.importPeople")));
+    m_import->setObjectName(QStringLiteral("employees-import"));
+    m_import->setIcon(QStringLiteral("file-spreadsheet"));
+    m_import->setAction([this] { showImportPeopleDialog(this, m_container); });
     m_add = new kit::DashButton(t(QStringLiteral("staff.addEmployee")));
     m_add->setObjectName(QStringLiteral("employees-add"));
     m_add->setIcon(QStringLiteral("user-plus"));
@@ -401,7 +406,7 @@ EmployeesPage::EmployeesPage(platform::ProviderContainer &container,
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("staff.employees"));
     header.subtitle = t(QStringLiteral("staff.employeesSubtitle2"));
-    header.actions = {m_refresh, m_departments, m_add};
+    header.actions = {m_refresh, m_departments, m_import, m_add};
     header.filters = m_list->filterBar();
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
     auto *outer = new QVBoxLayout(this);
@@ -463,6 +468,7 @@ void EmployeesPage::apply()
     access.canPayEverywhere = authz.canEverywhere(QStringLiteral("hr.payroll.edit"));
     m_access = access;
     m_add->setVisible(access.canCreate);
+    m_import->setVisible(access.canCreate);
 
     // A remembered department that was removed meanwhile goes as soon as the list is known.
     const auto departments = m_watcher.watch(staffDepartmentsProvider);

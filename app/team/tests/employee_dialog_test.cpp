@@ -75,12 +75,10 @@ struct EditHarness : pages::testing::AreaFixture
     }
     std::vector<platform::Override> areaOverrides() const override
     {
-        return {state::tillPortProvider.overrideWithValue(
-                    std::shared_ptr<state::TillPort>(
-                        std::make_shared<state::testing::LocalTillPort>())),
-                state::sulvanePortProvider.overrideWithValue(
-                    std::shared_ptr<state::SulvanePort>(
-                        std::make_shared<state::testing::LocalSulvanePort>()))};
+        return {state::tillPortProvider.overrideWithValue(std::shared_ptr<state::TillPort>(
+                    std::make_shared<state::testing::LocalTillPort>())),
+                state::sulvanePortProvider.overrideWithValue(std::shared_ptr<state::SulvanePort>(
+                    std::make_shared<state::testing::LocalSulvanePort>()))};
     }
     [[nodiscard]] EmployeeDialog *shown() const
     {

@@ -1,0 +1,184 @@
+#include "team/import_people_dialog.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "api/exception.h"
+#include "kit/buttons.h"
+#include "kit/toast.h"
+#include "state/data/core_providers.h"
+#include "state/gateways/export.h"
+#include "state/ports/till.h"
+#include "state/testing/fake_transport.h"
+#include "state/testing/gateways.h"
+#include "state/testing/till_port.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace velto::team {
+namespace {
+
+using pages::testing::bodyOf;
+using pages::testing::settle;
+
+const char *kImportBranches = R"([
+ {"id":"b1","org_id":"o1","name":"Heliopolis","is_active":true,"kind":"branch","old_bill_hours":12,
+  "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
+ {"id":"b2","org_id":"o1","name":"Zamalek","is_active":true,"kind":"branch","old_bill_hours":12,
+  "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])";
+
+const char *kImportCreated = R"({"id":"e9","org_id":"o1","name":"x","kind":"app",
+ "employment_status":"active","branch_ids":["b1"],"app_access":true,"salary_set":false,
+ "pay_method":"cash","on_payroll":true,"advance_within_cap":false,"cant_work_days":[],
+ "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"})";
+
+// The rows come last, the people interleaved with rejected rows.
+const char *kFile = "Name,WhatsApp,Branch,Salary\n"
+                    "Omar,010 1234 5678,Heliopolis,\"5,000\"\n"
+                    "Mona,011 1234 5678,Zamalek,\n"
+                    ",012 0000 0000,Zamalek,\n"
+                    "Hany,012 1234 5678,zamalek,3000\n";
+
+class NoWorkbooks : public state::ExportGateway
+{
+public:
+    QCoro::Task<QByteArray> buildXlsx(boost::json::object) override { co_return {}; }
+    QCoro::Task<QList<state::SheetData>> readXlsx(QByteArray) override { co_return {}; }
+};
+
+struct ImportHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    ImportPeopleDialog *dialog = nullptr;
+    std::shared_ptr<state::testing::MemoryFileGateway> files
+        = std::make_shared<state::testing::MemoryFileGateway>();
+    // Phones the service refuses.
+    QStringList refused;
+
+    explicit ImportHarness(QList<QString> caps)
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
+    {
+        capabilities = std::move(caps);
+        answer(QStringLiteral("GET /branches"), kImportBranches);
+        routes[QStringLiteral("POST /staff/employees")] = [this](const api::ApiRequest &request) {
+            for (const QString &phone : refused) {
+                if (bodyOf(request).find(phone.toStdString()) != std::string::npos)
+                    throw api::ApiException(409, QStringLiteral("PHONE_TAKEN"),
+                                            QStringLiteral("That phone is taken"));
+            }
+            return state::testing::jsonAnswer(kImportCreated);
+        };
+        start(QStringLiteral("en"),
+              {state::fileGatewayProvider.overrideWithValue(
+                   std::shared_ptr<state::FileGateway>(files)),
+               state::exportGatewayProvider.overrideWithValue(
+                   std::shared_ptr<state::ExportGateway>(std::make_shared<NoWorkbooks>())),
+               state::tillPortProvider.overrideWithValue(std::shared_ptr<state::TillPort>(
+                   std::make_shared<state::testing::LocalTillPort>()))});
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+        window.setCentralWidget(new QWidget);
+        window.show();
+        showImportPeopleDialog(window.centralWidget(), *container);
+        settle();
+        dialog = dynamic_cast<ImportPeopleDialog *>(
+            window.findChild<QWidget *>(QStringLiteral("import-people-dialog")));
+    }
+    void pickText(const char *name, const char *text)
+    {
+        files->picks.push_back(state::PickedFile{QString::fromLatin1(name), QByteArray(text)});
+        dialog->pick();
+        settle();
+    }
+    [[nodiscard]] std::vector<api::ApiRequest> creates() const
+    {
+        return sent(QStringLiteral("POST"), QStringLiteral("/staff/employees"));
+    }
+    [[nodiscard]] QStringList toasts() const
+    {
+        QStringList titles;
+        if (auto *layer = kit::DashToastLayer::of(const_cast<QMainWindow *>(&window), false)) {
+            for (const auto &entry : layer->entries())
+                titles.append(entry->title);
+        }
+        return titles;
+    }
+    [[nodiscard]] QStringList previewRows() const
+    {
+        QStringList rows;
+        for (QWidget *child : dialog->preview()->findChildren<QWidget *>(
+                 QString(), Qt::FindDirectChildrenOnly)) {
+            if (child->objectName().startsWith(QStringLiteral("import-row-")))
+                rows.append(child->objectName().mid(11));
+        }
+        return rows;
+    }
+};
+
+const QList<QString> kPayer{QStringLiteral("hr.staff.create"), QStringLiteral("hr.payroll.edit")};
+
+TEST(ImportPeopleDialog, ARefusedPersonStaysPendingForASecondRun)
+{
+    ImportHarness h(kPayer);
+    ASSERT_NE(h.dialog, nullptr);
+    EXPECT_FALSE(h.dialog->runButton()->isActive());
+    h.refused = {QStringLiteral("201112345678")};
+    h.pickText("people.csv", kFile);
+    ASSERT_TRUE(h.dialog->parse().has_value());
+    EXPECT_EQ(h.previewRows(), (QStringList{QStringLiteral("2"), QStringLiteral("3"),
+                                            QStringLiteral("4"), QStringLiteral("5")}));
+    EXPECT_EQ(h.dialog->pendingCount(), 3);
+    EXPECT_EQ(h.dialog->runButton()->label(), QStringLiteral("Add 3 people"));
+    h.dialog->run();
+    settle();
+    ASSERT_EQ(h.creates().size(), 3u);
+    EXPECT_EQ(bodyOf(h.creates()[0]),
+              R"({"app_access":true,"base_salary_piastres":500000,"branch_ids":["b1"],)"
+              R"("name":"Omar","phone":"201012345678"})");
+    EXPECT_TRUE(h.dialog->results().value(2).ok);
+    EXPECT_FALSE(h.dialog->results().value(3).ok);
+    EXPECT_FALSE(h.dialog->results().value(3).message.value_or(QString()).isEmpty());
+    EXPECT_TRUE(h.dialog->results().value(5).ok);
+    EXPECT_TRUE(h.toasts().contains(QStringLiteral("2 of 3 people added")));
+    EXPECT_EQ(h.dialog->runButton()->label(), QStringLiteral("Add 1 person"));
+
+    h.refused.clear();
+    h.dialog->run();
+    settle();
+    ASSERT_EQ(h.creates().size(), 4u);
+    EXPECT_NE(bodyOf(h.creates()[3]).find("201112345678"), std::string::npos);
+    EXPECT_TRUE(h.toasts().contains(QStringLiteral("3 of 3 people added")));
+    EXPECT_FALSE(h.dialog->runButton()->isActive());
+}
+
+TEST(ImportPeopleDialog, WithoutThePayRightNoSalaryGoes)
+{
+    ImportHarness h({QStringLiteral("hr.staff.create")});
+    h.pickText("people.csv", kFile);
+    EXPECT_TRUE(h.dialog->salaryNoteShown());
+    h.dialog->run();
+    settle();
+    ASSERT_EQ(h.creates().size(), 3u);
+    for (const auto &request : h.creates())
+        EXPECT_EQ(bodyOf(request).find("base_salary_piastres"), std::string::npos);
+}
+
+TEST(ImportPeopleDialog, AnUnreadableFileChangesNothing)
+{
+    ImportHarness h(kPayer);
+    h.pickText("people.csv", kFile);
+    h.pickText("people.txt", "Name\nOmar\n");
+    EXPECT_EQ(h.toasts().size(), 1);
+    ASSERT_TRUE(h.dialog->parse().has_value());
+    EXPECT_EQ(h.dialog->parse()->people.size(), 3);
+    // Only rejected rows: nothing to send.
+    h.pickText("only-bad.csv", "Name,WhatsApp\nOmar,123\n");
+    EXPECT_EQ(h.dialog->pendingCount(), 0);
+    EXPECT_FALSE(h.dialog->runButton()->isActive());
+    EXPECT_EQ(h.dialog->runButton()->label(), QStringLiteral("Add 0 people"));
+}
+
+} // namespace
+} // namespace velto::team
