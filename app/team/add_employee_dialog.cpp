@@ -139,7 +139,7 @@ AddEmployeeDialog::AddEmployeeDialog(platform::ProviderContainer &container,
     m_access->setOnChanged([this](bool on) {
         edit(QStringLiteral("appAccess"), [&](NewEmployeeValues &v) { v.appAccess = on; });
     });
-    column->addWidget(m_access);
+    column->addWidget(m_access, 0, Qt::AlignLeading);
 
     m_branches = new BranchChecklist(t(QStringLiteral("sulvane.branches")), body);
     m_branches->setOnChanged([this](const QStringList &ids) {

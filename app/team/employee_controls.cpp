@@ -604,6 +604,13 @@ void EmployeeMonthCard::pick(std::optional<QDate> day)
         m_route->pop(QVariant(day.value_or(QDate())));
 }
 
+void EmployeeMonthCard::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The week rules come from the kit scope the card lands in.
+    refresh();
+}
+
 QList<int> EmployeeMonthCard::years() const
 {
     return monthCardYears(m_month.year(), m_today.year());

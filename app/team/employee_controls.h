@@ -196,6 +196,9 @@ public:
     void pick(std::optional<QDate> day);
     [[nodiscard]] QList<int> years() const;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void refresh();
 

@@ -112,10 +112,19 @@ EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container, kit::Dash
     m_phone = new PhoneField(m_phoneRule, t, t(QStringLiteral("sulvane.whatsapp")), box);
     m_phone->setObjectName(QStringLiteral("employee-phone"));
     m_phone->setOnChanged([this](const QString &text) { edit([&](auto &v) { v.phone = text; }); });
-    m_access
-        = new kit::DashCheckboxField(t(QStringLiteral("sulvane.appAccessLabel")), QString(), box);
-    m_access->setObjectName(QStringLiteral("employee-app-access"));
+    // The box with the signed-in phone under it, which follows the record.
+    auto *accessBox = new QWidget(box);
+    accessBox->setObjectName(QStringLiteral("employee-app-access"));
+    auto *accessColumn = new QVBoxLayout(accessBox);
+    accessColumn->setContentsMargins(0, 0, 0, 0);
+    accessColumn->setSpacing(2);
+    m_access = new kit::DashCheckboxField(t(QStringLiteral("sulvane.appAccessLabel")), QString(),
+                                          accessBox);
     m_access->setOnChanged([this](bool on) { edit([&](auto &v) { v.appAccess = on; }); });
+    accessColumn->addWidget(m_access, 0, Qt::AlignLeading);
+    m_device = teamNote(QString(), true, accessBox);
+    m_device->setObjectName(QStringLiteral("employee-device"));
+    accessColumn->addWidget(m_device);
     m_branches = new BranchChecklist(t(QStringLiteral("sulvane.branches")), box);
     m_branches->setOnChanged(
         [this](const QStringList &ids) { edit([&](auto &v) { v.branchIds = ids; }); });
@@ -199,7 +208,7 @@ EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container, kit::Dash
     m_controls = {
         {QStringLiteral("name"), m_name, true},
         {QStringLiteral("phone"), m_phone, true},
-        {QStringLiteral("appAccess"), m_access, false},
+        {QStringLiteral("appAccess"), m_access->parentWidget(), false},
         {QStringLiteral("branches"), m_branches, false},
         {QStringLiteral("jobTitle"), m_job, true},
         {QStringLiteral("employeeCode"), m_code, true},
@@ -253,6 +262,11 @@ std::optional<QString> EmployeeDialog::shownProblem(const QString &key) const
     if (!m_submitted)
         return std::nullopt;
     return problemOf(m_problems, key);
+}
+
+QString EmployeeDialog::deviceText() const
+{
+    return m_device->text();
 }
 
 bool EmployeeDialog::showsField(const QString &key) const
@@ -342,13 +356,13 @@ void EmployeeDialog::apply()
     m_phone->setPhone(m_values.phone);
     m_phone->setError(shownProblem(QStringLiteral("phone")));
     m_access->setValue(m_values.appAccess);
-    m_access->setDescription(m_record.deviceModel
-                                 ? t(QStringLiteral("sulvane.deviceSince"),
-                                     textArgs({{"model", *m_record.deviceModel},
-                                               {"since", m_record.deviceSince ? format.fmtDate(
-                                                             state::Instant(*m_record.deviceSince))
-                                                                              : QString()}}))
-                                 : t(QStringLiteral("sulvane.noDevice")));
+    m_device->setText(m_record.deviceModel
+                          ? t(QStringLiteral("sulvane.deviceSince"),
+                              textArgs({{"model", *m_record.deviceModel},
+                                        {"since", m_record.deviceSince ? format.fmtDate(
+                                                      state::Instant(*m_record.deviceSince))
+                                                                       : QString()}}))
+                          : t(QStringLiteral("sulvane.noDevice")));
     m_branches->setBranches(branches);
     m_branches->setTicked(m_values.branchIds);
     m_branches->setError(shownProblem(QStringLiteral("branches")));

@@ -48,6 +48,8 @@ public:
     [[nodiscard]] bool dirty() const { return m_dirty; }
     [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
     [[nodiscard]] kit::DashButton *revokeButton() const { return m_revoke; }
+    // The signed-in phone under the app access box.
+    [[nodiscard]] QString deviceText() const;
     [[nodiscard]] SalaryCalculator *calculator() const { return m_salary; }
     // The problem shown under a field, or none.
     [[nodiscard]] std::optional<QString> shownProblem(const QString &key) const;
@@ -97,6 +99,7 @@ private:
     kit::DashTextField *m_name = nullptr;
     PhoneField *m_phone = nullptr;
     kit::DashCheckboxField *m_access = nullptr;
+    QLabel *m_device = nullptr;
     BranchChecklist *m_branches = nullptr;
     kit::DashTextField *m_job = nullptr;
     kit::DashTextField *m_code = nullptr;

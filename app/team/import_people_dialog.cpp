@@ -92,9 +92,8 @@ QCoro::Task<> ipPick(QPointer<ImportPeopleDialog> dialog, platform::ProviderCont
         if (!dialog)
             co_return;
         auto till = container->read(state::tillPortProvider);
-        dialog->m_parse = parsePeople(rows, branches, [till](const QString &raw) {
-            return till->phoneCanonical(raw);
-        });
+        dialog->m_parse = parsePeople(
+            rows, branches, [till](const QString &raw) { return till->phoneCanonical(raw); });
         dialog->m_fileName = picked->name;
         dialog->m_results.clear();
         dialog->apply();
@@ -129,9 +128,9 @@ QCoro::Task<> ipRun(QPointer<ImportPeopleDialog> dialog, platform::ProviderConta
             (void)co_await std::move(request);
             results.insert(person.row, ImportResult{true, std::nullopt});
         } catch (...) {
-            results.insert(person.row,
-                           ImportResult{false, attendanceErrorText(std::current_exception(), t,
-                                                                   format)});
+            results.insert(
+                person.row,
+                ImportResult{false, attendanceErrorText(std::current_exception(), t, format)});
         }
         if (dialog) {
             dialog->m_results = results;
@@ -145,10 +144,9 @@ QCoro::Task<> ipRun(QPointer<ImportPeopleDialog> dialog, platform::ProviderConta
     }
     const auto added = std::count_if(results.cbegin(), results.cend(),
                                      [](const ImportResult &result) { return result.ok; });
-    const QString done
-        = t(QStringLiteral("sulvane.importDone"),
-            textArgs({{"added", QString::number(added)},
-                      {"total", QString::number(parse.people.size())}}));
+    const QString done = t(QStringLiteral("sulvane.importDone"),
+                           textArgs({{"added", QString::number(added)},
+                                     {"total", QString::number(parse.people.size())}}));
     if (dialog)
         kit::DashToast::success(dialog, done);
     else if (opener)
@@ -195,7 +193,8 @@ ImportPeopleDialog::ImportPeopleDialog(platform::ProviderContainer &container,
     {
         auto *inner = new QVBoxLayout(m_salaryNote);
         inner->setContentsMargins(12, 10, 12, 10);
-        auto *note = teamNote(t(QStringLiteral("sulvane.importNoSalaryRight")), false, m_salaryNote);
+        auto *note
+            = teamNote(t(QStringLiteral("sulvane.importNoSalaryRight")), false, m_salaryNote);
         note->setAccessibleDescription(QStringLiteral("live"));
         inner->addWidget(note);
         m_salaryNote->setStyleSheet(
@@ -238,10 +237,9 @@ int ImportPeopleDialog::pendingCount() const
 {
     if (!m_parse)
         return 0;
-    return int(std::count_if(m_parse->people.begin(), m_parse->people.end(),
-                             [this](const NewPerson &person) {
-                                 return !m_results.value(person.row).ok;
-                             }));
+    return int(
+        std::count_if(m_parse->people.begin(), m_parse->people.end(),
+                      [this](const NewPerson &person) { return !m_results.value(person.row).ok; }));
 }
 
 bool ImportPeopleDialog::salaryNoteShown() const
@@ -273,15 +271,17 @@ void ImportPeopleDialog::apply()
         return;
     const state::Translator t = m_watcher.watch(state::tProvider);
     (void)m_watcher.watch(state::formatProvider);
-    m_mayPay = m_watcher.watch(state::authzProvider)
-                   .canEverywhere(QStringLiteral("hr.payroll.edit"));
+    m_mayPay
+        = m_watcher.watch(state::authzProvider).canEverywhere(QStringLiteral("hr.payroll.edit"));
     const auto branches = m_watcher.watch(state::branchesProvider);
     m_branches = branches.value() && *branches.value() ? **branches.value() : QList<api::Branch>();
 
-    m_fileLabel->setText(m_fileName ? *m_fileName : t(QStringLiteral("teamEmployees.noFileChosen")));
+    m_fileLabel->setText(m_fileName ? *m_fileName
+                                    : t(QStringLiteral("teamEmployees.noFileChosen")));
     const bool anySalary
-        = m_parse && std::any_of(m_parse->people.begin(), m_parse->people.end(),
-                                 [](const NewPerson &person) { return person.salaryPiastres; });
+        = m_parse
+          && std::any_of(m_parse->people.begin(), m_parse->people.end(),
+                         [](const NewPerson &person) { return person.salaryPiastres; });
     m_salaryNote->setVisible(!m_mayPay && anySalary);
     const int pending = pendingCount();
     state::TranslateOptions count = textArgs({{"n", QString::number(pending)}});
@@ -330,7 +330,8 @@ void ImportPeopleDialog::rebuildPreview()
         const auto result = m_results.find(item.row);
         if (result == m_results.end()) {
             if (item.error) {
-                auto *skipped = ipLabel(t(QStringLiteral("sulvane.importSkipped")), box, c.textMuted);
+                auto *skipped
+                    = ipLabel(t(QStringLiteral("sulvane.importSkipped")), box, c.textMuted);
                 skipped->setFont(design::DashType::small().font());
                 row->addWidget(skipped);
             }
@@ -359,8 +360,8 @@ void ImportPeopleDialog::rebuildPreview()
                                                  : QStringLiteral("—");
     };
     const auto phoneText = [](const NewPerson &person) {
-        return QLatin1Char('+') + (person.phone.startsWith(QLatin1Char('+')) ? person.phone.mid(1)
-                                                                             : person.phone);
+        return QLatin1Char('+')
+               + (person.phone.startsWith(QLatin1Char('+')) ? person.phone.mid(1) : person.phone);
     };
 
     if (!phone) {
@@ -396,15 +397,14 @@ void ImportPeopleDialog::rebuildPreview()
             } else {
                 auto *salary = new design::VeltoClippedText(salaryText(*item.person), line);
                 salary->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-                auto *phoneLabel = ipLabel(isolated(phoneText(*item.person)), line, std::nullopt,
-                                           true);
-                cells(line,
-                      {{number, 0},
-                       {ipLabel(item.person->name, line), 3},
-                       {phoneLabel, 4},
-                       {ipLabel(branchNames.value(item.person->branchId), line), 3},
-                       {salary, 4},
-                       {resultWidget(item, line), 6}});
+                auto *phoneLabel
+                    = ipLabel(isolated(phoneText(*item.person)), line, std::nullopt, true);
+                cells(line, {{number, 0},
+                             {ipLabel(item.person->name, line), 3},
+                             {phoneLabel, 4},
+                             {ipLabel(branchNames.value(item.person->branchId), line), 3},
+                             {salary, 4},
+                             {resultWidget(item, line), 6}});
             }
             layout->addWidget(line);
         }

@@ -209,6 +209,7 @@ TEST(EmployeeDialog, AReloadRefreshesAnUntouchedFormAndKeepsTyping)
     EXPECT_EQ(h.dialog->values().name, QStringLiteral("Mona Samir"));
     // The record lost its device: no sign-out button any more.
     EXPECT_FALSE(h.dialog->revokeButton()->isVisible());
+    EXPECT_EQ(h.dialog->deviceText(), QStringLiteral("No phone signed in yet"));
 
     h.dialog->edit([](EmployeeValues &v) { v.notes = QStringLiteral("typed"); });
     h.listed = "[" + employeeJson("Mona Hassan", R"(,"salary_set":false)") + "]";

@@ -108,8 +108,8 @@ struct ImportHarness : pages::testing::AreaFixture
     [[nodiscard]] QStringList previewRows() const
     {
         QStringList rows;
-        for (QWidget *child : dialog->preview()->findChildren<QWidget *>(
-                 QString(), Qt::FindDirectChildrenOnly)) {
+        for (QWidget *child :
+             dialog->preview()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
             if (child->objectName().startsWith(QStringLiteral("import-row-")))
                 rows.append(child->objectName().mid(11));
         }
