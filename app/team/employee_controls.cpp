@@ -506,8 +506,9 @@ kit::DashOverlayRoute *EmployeeDateField::open()
     const QDate today = m_today.value_or(QDate::currentDate());
     auto *route = kit::showDashDialog(
         this,
-        [label = m_label, years = m_yearLabel, selected, today](kit::DashOverlayRoute *route) {
-            return new EmployeeMonthCard(label, years, selected, today, route);
+        [label = m_label, years = m_yearLabel, selected, today,
+         rules = kit::dashFormats(this).rulesPort()](kit::DashOverlayRoute *route) {
+            return new EmployeeMonthCard(label, years, selected, today, rules, route);
         },
         true, 384);
     QPointer<EmployeeDateField> self(this);
@@ -533,9 +534,11 @@ void EmployeeDateField::refresh()
 
 EmployeeMonthCard::EmployeeMonthCard(const QString &label, const QString &yearLabel,
                                      std::optional<QDate> selected, QDate today,
+                                     std::shared_ptr<kit::DashRulesPort> rules,
                                      kit::DashOverlayRoute *route, QWidget *parent)
     : QWidget(parent)
     , m_selected(selected)
+    , m_rules(std::move(rules))
     , m_today(today)
     , m_month(selected.value_or(today))
     , m_route(route)
@@ -604,13 +607,6 @@ void EmployeeMonthCard::pick(std::optional<QDate> day)
         m_route->pop(QVariant(day.value_or(QDate())));
 }
 
-void EmployeeMonthCard::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // The week rules come from the kit scope the card lands in.
-    refresh();
-}
-
 QList<int> EmployeeMonthCard::years() const
 {
     return monthCardYears(m_month.year(), m_today.year());
@@ -628,8 +624,8 @@ void EmployeeMonthCard::refresh()
     spec.month = m_month;
     spec.today = m_today;
     spec.selected = m_selected;
-    spec.rules = kit::dashFormats(this).rulesPort();
-    // The month grid needs the week rules of the kit scope; outside one it stays empty.
+    spec.rules = m_rules;
+    // The month grid needs the week rules; outside a kit scope it stays empty.
     if (spec.rules)
         m_calendar->setSpec(spec);
 }

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,7 @@ class QBoxLayout;
 class QLabel;
 
 namespace velto::kit {
+class DashRulesPort;
 class DashCalendar;
 class DashCheckChip;
 class DashFormField;
@@ -187,8 +189,10 @@ private:
 class EmployeeMonthCard : public QWidget
 {
 public:
+    // `rules` are the week rules of the scope the field stands in.
     EmployeeMonthCard(const QString &label, const QString &yearLabel, std::optional<QDate> selected,
-                      QDate today, kit::DashOverlayRoute *route, QWidget *parent = nullptr);
+                      QDate today, std::shared_ptr<kit::DashRulesPort> rules,
+                      kit::DashOverlayRoute *route, QWidget *parent = nullptr);
 
     [[nodiscard]] const QDate &month() const { return m_month; }
     void showMonth(const QDate &month);
@@ -196,13 +200,11 @@ public:
     void pick(std::optional<QDate> day);
     [[nodiscard]] QList<int> years() const;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void refresh();
 
     std::optional<QDate> m_selected;
+    std::shared_ptr<kit::DashRulesPort> m_rules;
     QDate m_today;
     QDate m_month;
     kit::DashOverlayRoute *m_route;
