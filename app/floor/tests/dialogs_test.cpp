@@ -1,0 +1,161 @@
+#include "floor/dialogs.h"
+#include "floor/transfers.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+
+#include <boost/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::floor {
+namespace {
+
+using pages::testing::settle;
+
+void type(kit::DashTextField *field, const QString &text)
+{
+    QLineEdit *line = field->input()->lineEdit();
+    line->selectAll();
+    QTest::keyClicks(line, text);
+}
+
+struct DialogsHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+
+    explicit DialogsHarness(const QString &language)
+        : AreaFixture(pages::testing::bundledAreaStrings())
+    {
+        answer(QStringLiteral("POST /floor/tables"),
+               R"({"id":"n1","label":"T2","seats":0,"shape":"rect","status":"free",
+                   "is_active":true,"pos_x":0,"pos_y":0,"width":120,"height":80,"rotation":0,
+                   "branch_id":"b1","org_id":"o1","created_at":"2026-01-01T00:00:00Z",
+                   "updated_at":"2026-01-01T00:00:00Z"})");
+        answer(QStringLiteral("POST /floor/sections"),
+               R"({"id":"s9","name":"Roof","ordering":2,"branch_id":"b1","org_id":"o1",
+                   "canvas_w":1000,"canvas_h":700,"created_at":"2026-01-01T00:00:00Z",
+                   "updated_at":"2026-01-01T00:00:00Z"})");
+        answer(QStringLiteral("GET /floor/sections"), "[]");
+        start(language);
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+        window.show();
+        settle();
+    }
+    ~DialogsHarness() override { settle(); }
+    template<typename W> W *find(const char *name)
+    {
+        return dynamic_cast<W *>(window.findChild<QWidget *>(QString::fromLatin1(name)));
+    }
+};
+
+class FloorDialogsTest : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(FloorDialogsTest, ALabelOfBlanksIsNoLabel)
+{
+    DialogsHarness harness(QString::fromLatin1(GetParam()));
+    api::FloorTable existing;
+    existing.id = QStringLiteral("t1");
+    existing.label = QStringLiteral("T1");
+    showAddTableDialog(&harness.window, *harness.container, QStringLiteral("b1"), std::nullopt, {},
+                       {existing});
+    settle();
+    auto *dialog = harness.find<AddTableDialog>("floor-add-table");
+    auto *label = harness.find<kit::DashTextField>("floor-add-label");
+    ASSERT_TRUE(dialog && label);
+    // The next free label is offered.
+    EXPECT_EQ(label->value(), QStringLiteral("T2"));
+    type(label, QStringLiteral("   "));
+    dialog->submit();
+    settle();
+    // Blanks were sent as an empty label before; now the field asks for one and nothing goes.
+    EXPECT_TRUE(harness.sent(QStringLiteral("POST"), QStringLiteral("/floor/tables")).empty());
+}
+
+TEST_P(FloorDialogsTest, ANewTableGoesWithNullSectionAndSeatsAsTyped)
+{
+    DialogsHarness harness(QString::fromLatin1(GetParam()));
+    showAddTableDialog(&harness.window, *harness.container, QStringLiteral("b1"), std::nullopt, {},
+                       {});
+    settle();
+    auto *dialog = harness.find<AddTableDialog>("floor-add-table");
+    ASSERT_TRUE(dialog);
+    dialog->submit();
+    settle();
+    const auto sent = harness.sent(QStringLiteral("POST"), QStringLiteral("/floor/tables"));
+    ASSERT_EQ(sent.size(), 1u);
+    const auto body = boost::json::parse(pages::testing::bodyOf(sent[0])).as_object();
+    EXPECT_TRUE(body.at("section_id").is_null());
+    EXPECT_EQ(body.at("label").as_string(), "T1");
+    EXPECT_EQ(body.at("seats").to_number<qint64>(), 2);
+    EXPECT_EQ(body.at("width").to_number<double>(), 120);
+    EXPECT_EQ(body.at("pos_x").to_number<double>(), 0);
+}
+
+TEST_P(FloorDialogsTest, ASectionNameOfBlanksIsNoNameAndANewSectionComesLast)
+{
+    DialogsHarness harness(QString::fromLatin1(GetParam()));
+    std::optional<QString> created;
+    showSectionDialog(
+        &harness.window, *harness.container, QStringLiteral("b1"), 2,
+        [&](const QString &id) { created = id; }, std::nullopt);
+    settle();
+    auto *dialog = harness.find<SectionDialog>("floor-section-dialog");
+    auto *name = harness.find<kit::DashTextField>("floor-section-name");
+    ASSERT_TRUE(dialog && name);
+    type(name, QStringLiteral("  "));
+    dialog->submit();
+    settle();
+    EXPECT_TRUE(harness.sent(QStringLiteral("POST"), QStringLiteral("/floor/sections")).empty());
+    type(name, QStringLiteral(" Roof "));
+    dialog->submit();
+    settle();
+    const auto sent = harness.sent(QStringLiteral("POST"), QStringLiteral("/floor/sections"));
+    ASSERT_EQ(sent.size(), 1u);
+    const auto body = boost::json::parse(pages::testing::bodyOf(sent[0])).as_object();
+    EXPECT_EQ(body.at("name").as_string(), "Roof");
+    EXPECT_EQ(body.at("ordering").to_number<qint64>(), 2);
+    EXPECT_EQ(created, QStringLiteral("s9"));
+}
+
+TEST_P(FloorDialogsTest, TheQueueListsWaitingTransfersOldestFirst)
+{
+    DialogsHarness harness(QString::fromLatin1(GetParam()));
+    auto *queue = new TransferQueue(*harness.container);
+    harness.window.setCentralWidget(queue);
+    const auto transfer = [](const char *id, const char *status, int minute) {
+        api::TransferView view;
+        view.id = QString::fromLatin1(id);
+        view.status = QString::fromLatin1(status);
+        view.createdAt = api::ApiDateTime(std::chrono::minutes(29'643'000 + minute));
+        return view;
+    };
+    queue->apply({transfer("c", "waiting", 5), transfer("a", "waiting", 1),
+                  transfer("x", "fulfilled", 0), transfer("b", "waiting", 3)},
+                 {}, {});
+    settle();
+    QStringList order;
+    for (const api::TransferView &view : queue->waiting())
+        order << view.id;
+    EXPECT_EQ(order, QStringList({"a", "b", "c"}));
+    EXPECT_TRUE(harness.window.findChild<QWidget *>(QStringLiteral("floor-transfers-count")));
+    queue->apply({transfer("x", "cancelled", 0)}, {}, {});
+    settle();
+    EXPECT_TRUE(harness.window.findChild<QWidget *>(QStringLiteral("floor-no-transfers")));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, FloorDialogsTest, ::testing::Values("en", "ar"));
+
+} // namespace
+} // namespace velto::floor
