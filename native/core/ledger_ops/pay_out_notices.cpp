@@ -1,5 +1,6 @@
 #include "core/ledger_ops/pay_out_notices.h"
 
+#include "core/facade/ops.h"
 #include "core/i18n/translate.h"
 #include "core/store/store.h"
 
@@ -192,6 +193,8 @@ std::optional<OutboxRow> note_pay_out_advance_refusal(const PayOutRefusalContext
     }
     if (context.log)
         context.log("warn", "pay-out kept without its expense-advance tag: " + *key);
+    const auto touched = outbox_op_topics("cash_movement");
+    publish_topic_changes(context.store, {touched.begin(), touched.end()});
     return rewritten;
 }
 

@@ -68,6 +68,7 @@ void parity_report_divergence(Core &core, const std::vector<std::string> &lines)
         core.log("warn", "divergence [money] " + line);
     (void)obs_record_event("parity.divergence", 2,
                            "money: " + std::to_string(lines.size()) + " divergence(s)");
+    publish_topic_change(core.store(), "tills");
 }
 
 } // namespace

@@ -52,7 +52,9 @@ list_tills(NetClient &net, ApiConfig config, std::string branch_id, std::optiona
     co_return std::move(*tills);
 }
 
-CoreResult<int> till_refresh_write_page(Store &store, const PaginatedTills &page)
+namespace {
+
+CoreResult<int> till_refresh_commit_page(Store &store, const PaginatedTills &page)
 {
     auto l = store.lock();
     try {
@@ -89,6 +91,17 @@ CoreResult<int> till_refresh_write_page(Store &store, const PaginatedTills &page
         rollback();
         return tl::unexpected(core_error_from_db(e));
     }
+    return written;
+}
+
+} // namespace
+
+CoreResult<int> till_refresh_write_page(Store &store, const PaginatedTills &page)
+{
+    auto written = till_refresh_commit_page(store, page);
+    // Also when the page added no till: the committed page is what is told.
+    if (written)
+        publish_topic_change(store, "tills");
     return written;
 }
 

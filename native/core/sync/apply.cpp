@@ -547,9 +547,12 @@ std::string sync_snapshot_key(const std::string &branch_id)
     return "sync:snapshot:" + branch_id;
 }
 
-CoreResult<PageApplied> sync_apply_page(Store &store, const std::string &branch_id,
-                                        const DecodedPull &page, const PendingEntities &pending,
-                                        PageApplyOptions options)
+namespace {
+
+CoreResult<PageApplied> apply_page_committed(Store &store, const std::string &branch_id,
+                                             const DecodedPull &page,
+                                             const PendingEntities &pending,
+                                             PageApplyOptions options)
 {
     if (store.future_schema())
         return tl::unexpected(
@@ -601,6 +604,19 @@ CoreResult<PageApplied> sync_apply_page(Store &store, const std::string &branch_
     s.topics.erase(std::unique(s.topics.begin(), s.topics.end()), s.topics.end());
     s.out.topics = std::move(s.topics);
     return std::move(s.out);
+}
+
+} // namespace
+
+CoreResult<PageApplied> sync_apply_page(Store &store, const std::string &branch_id,
+                                        const DecodedPull &page, const PendingEntities &pending,
+                                        PageApplyOptions options)
+{
+    auto applied = apply_page_committed(store, branch_id, page, pending, std::move(options));
+    // Told once the page committed and the store lock is released.
+    if (applied)
+        publish_topic_changes(store, applied->topics);
+    return applied;
 }
 
 } // namespace velto::core

@@ -53,6 +53,8 @@ struct PageApplyOptions
 [[nodiscard]] std::string sync_next_key(const std::string &branch_id);
 [[nodiscard]] std::string sync_snapshot_key(const std::string &branch_id);
 
+// Applies the page in one transaction and, once it committed and the store lock is released,
+// announces its topics to the store's listeners.
 [[nodiscard]] CoreResult<PageApplied> sync_apply_page(Store &store, const std::string &branch_id,
                                                       const DecodedPull &page,
                                                       const PendingEntities &pending,

@@ -146,10 +146,14 @@ protected:
 
 TEST_F(TillParity, AReportEqualToTheLedgerGivesNothingAndAPlantedDivergenceIsLogged)
 {
+    std::vector<std::vector<std::string>> heard;
+    auto listening = core_->store().changes().listen(
+        [&](const std::vector<std::string> &topics) { heard.push_back(topics); });
     auto same = run(check_till_parity(core_, kParityTill));
     EXPECT_EQ(same.outcome, ParityCheck::compared);
     EXPECT_TRUE(same.lines.empty()) << same.lines.front();
     EXPECT_TRUE(warnings().empty());
+    EXPECT_TRUE(heard.empty());
 
     {
         std::lock_guard g(lock_);
@@ -165,6 +169,8 @@ TEST_F(TillParity, AReportEqualToTheLedgerGivesNothingAndAPlantedDivergenceIsLog
                                         label + ": method:card only on the server"}));
     EXPECT_EQ(warnings(), (std::vector<std::string>{"divergence [money] " + planted.lines[0],
                                                     "divergence [money] " + planted.lines[1]}));
+    // The divergence is told once, as a change of the tills.
+    EXPECT_EQ(heard, std::vector<std::vector<std::string>>{{"tills"}});
 }
 
 TEST_F(TillParity, NothingIsComparedWhileTheFeedAndTheReportDescribeDifferentMoments)

@@ -104,8 +104,15 @@ TEST_F(PayOutRefusal, OnlyATagRefusalOfATaggedPayOutRewritesIt)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
+        std::vector<std::vector<std::string>> heard;
+        auto listening = store_->changes().listen(
+            [&](const std::vector<std::string> &topics) { heard.push_back(topics); });
         auto rewritten = refuse(row.op_type, row.payload, row.refusal);
         ASSERT_EQ(rewritten.has_value(), row.rewritten);
+        // A rewritten pay-out is told as a change of the cash movements.
+        using Heard = std::vector<std::vector<std::string>>;
+        const Heard told = row.rewritten ? Heard{{"cash_movements", "outbox", "tills"}} : Heard{};
+        EXPECT_EQ(heard, told);
         const auto stored = sql_text(*store_, "SELECT payload FROM outbox");
         if (!row.rewritten) {
             EXPECT_EQ(stored, row.payload);

@@ -143,12 +143,17 @@ TEST_F(TillRefresh, FollowsEveryPageKeepsHeldTillsAndMarksTheBranchOnce)
 
 TEST_F(TillRefresh, AFailedPageLeavesNoMarkAndTheNextCycleFinishes)
 {
+    std::vector<std::vector<std::string>> heard;
+    auto listening = core_->store().changes().listen(
+        [&](const std::vector<std::string> &topics) { heard.push_back(topics); });
     service_.pages[""] = refresh_page_json({refresh_till_json(refresh_tid(1))}, 1, 2);
     service_.pages["2"] = refresh_page_json({refresh_till_json(refresh_tid(2))}, 2, 2);
     service_.statuses["2"] = 503;
     refresh();
     EXPECT_FALSE(marked());
     EXPECT_EQ(tills(), 1); // the first page committed on its own
+    // Told for the committed page only.
+    EXPECT_EQ(heard, std::vector<std::vector<std::string>>{{"tills"}});
 
     {
         std::lock_guard g(service_.lock);

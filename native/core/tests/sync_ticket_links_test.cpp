@@ -91,6 +91,32 @@ TEST_F(TicketLinks, ALinkGoesOnceTheServiceCaughtUpOrTheTicketEnded)
     }
 }
 
+// A pulled page's topics are told once it committed, with the store free for the listener; a
+// page that fails tells nothing.
+TEST_F(TicketLinks, APageTellsItsTopicsOnceItCommitted)
+{
+    std::vector<std::vector<std::string>> heard;
+    int64_t rows_seen = -1;
+    auto listening = store_->changes().listen([&](const std::vector<std::string> &topics) {
+        heard.push_back(topics);
+        rows_seen = sql_int(*store_, "SELECT COUNT(*) FROM sync_rows");
+    });
+    pull_ticket(link_ticket_uuid(1), 4, R"({"customer_id":"c"})");
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], std::vector<std::string>{"open_tickets"});
+    EXPECT_EQ(rows_seen, 1);
+
+    sql_exec(*store_, "CREATE TRIGGER no_rows BEFORE INSERT ON sync_rows BEGIN "
+                      "SELECT RAISE(ABORT, 'disk says no'); END");
+    auto page = pull_response_from_json(
+        R"({"full":false,"has_more":false,"server_time":"x","next":5,"changes":[{"type":)"
+        R"("open_ticket","id":")"
+        + link_ticket_uuid(2) + R"(","op":"upsert","seq":5,"data":{}}]})");
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(sync_apply_page(*store_, kLinkBranch, *page, {}, {}));
+    EXPECT_EQ(heard.size(), 1u);
+}
+
 TEST_F(TicketLinks, IdsAreMatchedAsThemselvesNeverAsPatterns)
 {
     // A ticket with no mirrored row keeps its link; a look-alike key is never touched.
