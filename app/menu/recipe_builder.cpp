@@ -1,5 +1,6 @@
 #include "menu/recipe_builder.h"
 
+#include "menu/create_ingredient_dialog.h"
 #include "menu/data/menu_queries.h"
 #include "menu/menu_controls.h"
 
@@ -17,6 +18,7 @@
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
+#include "state/scope/state.h"
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"
@@ -300,10 +302,15 @@ void RecipeBuilder::applyScaling()
 
 void RecipeBuilder::newIngredient()
 {
-    if (!m_creator)
-        return;
     QPointer<RecipeBuilder> self(this);
-    m_creator(this, [self](api::OrgIngredient ingredient) {
+    const IngredientCreator creator
+        = m_creator ? m_creator
+                    : IngredientCreator(
+                        [this](QWidget *at, std::function<void(api::OrgIngredient)> created) {
+                            (void)showCreateIngredientDialog(at, m_container, m_spec.orgId,
+                                                             std::move(created));
+                        });
+    creator(this, [self](api::OrgIngredient ingredient) {
         if (!self)
             return;
         QList<RecipeDraftRow> rows = self->m_rows;

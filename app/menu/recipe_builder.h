@@ -59,6 +59,7 @@ using IngredientCreator
 class RecipeBuilder : public QWidget
 {
 public:
+    // Without a creator the new-ingredient dialog opens.
     RecipeBuilder(platform::ProviderContainer &container, IngredientCreator creator = {},
                   QWidget *parent = nullptr);
     ~RecipeBuilder() override;

@@ -1,0 +1,53 @@
+#include "menu/data/ingredient_create.h"
+
+#include "menu/data/menu_queries.h"
+
+#include "api/client/inventory.h"
+#include "state/data/core_providers.h"
+#include "state/format/dash_format.h"
+#include "state/format/menu_text.h"
+
+#include <cmath>
+
+namespace velto::menu {
+
+std::optional<api::IngredientCategory>
+defaultIngredientCategory(const QList<api::IngredientCategory> &categories)
+{
+    for (const api::IngredientCategory &category : categories) {
+        if (category.slug == QStringLiteral("general"))
+            return category;
+    }
+    if (categories.isEmpty())
+        return std::nullopt;
+    return categories.first();
+}
+
+std::optional<double> ingredientCostPiastres(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    const double pounds = state::jsParseFloat(trimmed);
+    if (!std::isfinite(pounds))
+        return std::nullopt;
+    return double(state::egpToPiastres(pounds));
+}
+
+QCoro::Task<api::OrgIngredient> createIngredient(platform::ProviderContainer &container,
+                                                 NewIngredient ingredient)
+{
+    api::CreateCatalogItemRequest request;
+    request.name = ingredient.name.trimmed();
+    request.unit = ingredient.unit;
+    request.categoryId = ingredient.categoryId;
+    request.costPerUnit = ingredientCostPiastres(ingredient.costText);
+    request.explicitNulls = {QStringLiteral("category_id"), QStringLiteral("cost_per_unit")};
+    const api::OrgIngredient created = co_await container.read(state::apiProvider)
+                                           ->inventory()
+                                           .createCatalogItem(std::move(request), ingredient.orgId);
+    MenuInvalidator(container.read(state::realtimeBusProvider)).recipes();
+    co_return created;
+}
+
+} // namespace velto::menu

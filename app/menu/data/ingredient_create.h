@@ -1,0 +1,38 @@
+// Creating a catalogue ingredient from a recipe editor: the category a new ingredient starts in,
+// the typed cost in piastres, and the create itself with the reads it makes out of date.
+#pragma once
+
+#include "api/client/inventory_catalog.h"
+
+#include "platform/provider_container.h"
+
+#include <QCoroTask>
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace velto::menu {
+
+// The "general" category, else the first; none without categories.
+[[nodiscard]] std::optional<api::IngredientCategory>
+defaultIngredientCategory(const QList<api::IngredientCategory> &categories);
+// The trimmed cost text in pounds as piastres; none when blank or unreadable.
+[[nodiscard]] std::optional<double> ingredientCostPiastres(const QString &text);
+
+struct NewIngredient
+{
+    QString orgId;
+    QString name; // trimmed before sending
+    std::optional<QString> categoryId;
+    QString unit = QStringLiteral("g");
+    QString costText;
+};
+
+// Creates the ingredient (category and cost sent as null when missing), then makes every read of
+// recipes, costs and inventory out of date.
+[[nodiscard]] QCoro::Task<api::OrgIngredient>
+createIngredient(platform::ProviderContainer &container, NewIngredient ingredient);
+
+} // namespace velto::menu

@@ -1,0 +1,66 @@
+// A new ingredient from a recipe editor: the category it starts in, the typed cost in piastres,
+// and the create against the demo service with its explicit nulls.
+#include "menu/data/ingredient_create.h"
+#include "menu/data/tests/logged_service.h"
+
+#include <gtest/gtest.h>
+
+namespace velto::menu {
+namespace {
+
+api::IngredientCategory category(const QString &id, const QString &slug)
+{
+    api::IngredientCategory out;
+    out.id = id;
+    out.name = id;
+    out.slug = slug;
+    return out;
+}
+
+TEST(IngredientCreate, TheGeneralCategoryElseTheFirstIsTheDefault)
+{
+    EXPECT_EQ(defaultIngredientCategory({}), std::nullopt);
+    EXPECT_EQ(
+        defaultIngredientCategory({category("dairy", "dairy"), category("misc", "general")})->id,
+        QStringLiteral("misc"));
+    EXPECT_EQ(defaultIngredientCategory({category("dairy", "dairy"), category("dry", "dry")})->id,
+              QStringLiteral("dairy"));
+}
+
+TEST(IngredientCreate, TypedCostsBecomePiastres)
+{
+    const std::vector<std::pair<QString, std::optional<double>>> cases{
+        {"12.5", 1250},
+        {" 3 ", 300},
+        {"0.255", 26},
+        // 100.49999999999999 before rounding.
+        {"1.005", 100},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"7abc", 700},
+    };
+    for (const auto &[typed, piastres] : cases)
+        EXPECT_EQ(ingredientCostPiastres(typed), piastres) << typed.toStdString();
+}
+
+TEST(IngredientCreate, MissingCategoryAndCostAreSentAsNullAndTheNameTrimmed)
+{
+    testing::SaveService s;
+    NewIngredient draft;
+    draft.orgId = s.org;
+    draft.name = QStringLiteral("  Rose syrup ");
+    draft.unit = QStringLiteral("ml");
+    const api::OrgIngredient created = s.run(createIngredient(s.container, draft));
+    EXPECT_EQ(created.name, QStringLiteral("Rose syrup"));
+    ASSERT_EQ(s.writeBodies().size(), 1);
+    const QString body = s.writeBodies().first();
+    EXPECT_TRUE(body.contains(QStringLiteral(R"("category_id":null)"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral(R"("cost_per_unit":null)"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral(R"("name":"Rose syrup")"))) << body.toStdString();
+    const QList<api::OrgIngredient> catalogue = s.ingredients();
+    EXPECT_TRUE(std::any_of(catalogue.begin(), catalogue.end(),
+                            [&](const api::OrgIngredient &i) { return i.id == created.id; }));
+}
+
+} // namespace
+} // namespace velto::menu

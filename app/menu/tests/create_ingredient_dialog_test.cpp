@@ -1,0 +1,125 @@
+// The new-ingredient dialog: the default category, a cost typed in Arabic digits, and a create
+// that closes the dialog once the service made the ingredient, even when the opener fails to
+// take it, so a second press can never create it twice.
+#include "menu/create_ingredient_dialog.h"
+#include "menu/tests/menu_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/select.h"
+
+#include <QLineEdit>
+
+#include <boost/json/object.hpp>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace velto::menu {
+namespace {
+
+using pages::testing::settle;
+
+struct IngredientHarness : testing::MenuFixture
+{
+    QWidget *opener = new QWidget;
+    QList<api::OrgIngredient> created;
+    bool throwOnCreated = false;
+
+    IngredientHarness()
+    {
+        answer(QStringLiteral("GET /inventory/orgs/o1/categories"),
+               R"([{"id":"c1","name":"Dairy","slug":"dairy","org_id":"o1","ingredient_count":0,
+                    "is_packaging":false,"sort_order":0,"created_at":"2026-01-01T00:00:00Z",
+                    "updated_at":"2026-01-01T00:00:00Z"},
+                   {"id":"c2","name":"General","slug":"general","org_id":"o1",
+                    "ingredient_count":0,"is_packaging":false,"sort_order":1,
+                    "created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"}])");
+        answer(QStringLiteral("POST /inventory/orgs/o1/catalog"),
+               R"({"id":"i9","name":"Rose syrup","unit":"ml","org_id":"o1","category_id":"c2",
+                   "category_name":"General","category_slug":"general","cost_per_unit":1250,
+                   "is_active":true,"created_at":"2026-01-01T00:00:00Z",
+                   "updated_at":"2026-01-01T00:00:00Z"})");
+        open();
+        show(opener);
+    }
+    CreateIngredientDialog *openDialog()
+    {
+        (void)showCreateIngredientDialog(opener, *container, QStringLiteral("o1"),
+                                         [this](api::OrgIngredient ingredient) {
+                                             created << ingredient;
+                                             if (throwOnCreated)
+                                                 throw std::runtime_error("the row was refused");
+                                         });
+        settle();
+        return topSurface() ? topSurface()->findChild<CreateIngredientDialog *>() : nullptr;
+    }
+    static void typeInto(kit::DashTextField *field, const QString &text)
+    {
+        QLineEdit *edit = field->input()->lineEdit();
+        edit->selectAll();
+        edit->insert(text);
+    }
+};
+
+TEST(CreateIngredientDialog, StartsInTheGeneralCategoryAndSendsTheArabicCostInPiastres)
+{
+    IngredientHarness h;
+    CreateIngredientDialog *dialog = h.openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->draft().categoryId, QStringLiteral("c2"));
+    EXPECT_FALSE(dialog->saveButton()->isEnabled());
+    IngredientHarness::typeInto(dialog->nameField(), QStringLiteral("  Rose syrup "));
+    IngredientHarness::typeInto(dialog->costField(), QString::fromUtf8("١٢٫٥"));
+    EXPECT_EQ(dialog->costField()->value(), QStringLiteral("12.5"));
+    EXPECT_TRUE(dialog->saveButton()->isEnabled());
+    dialog->submit();
+    settle();
+    const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/orgs/o1/catalog"));
+    ASSERT_EQ(posts.size(), 1u);
+    const boost::json::object body = posts.front().body->as_object();
+    EXPECT_EQ(body.at("cost_per_unit").to_number<double>(), 1250.0);
+    EXPECT_EQ(body.at("category_id"), "c2");
+    EXPECT_EQ(body.at("name"), "Rose syrup");
+    ASSERT_EQ(h.created.size(), 1);
+    EXPECT_EQ(h.created.first().id, QStringLiteral("i9"));
+    EXPECT_EQ(h.topSurface(), nullptr);
+}
+
+TEST(CreateIngredientDialog, AnOpenerThatFailsToTakeTheIngredientNeverCausesASecondCreate)
+{
+    // Once created, a failure in the opener used to leave the dialog open with its save
+    // enabled, inviting a second create of the same ingredient.
+    IngredientHarness h;
+    h.throwOnCreated = true;
+    CreateIngredientDialog *dialog = h.openDialog();
+    ASSERT_NE(dialog, nullptr);
+    IngredientHarness::typeInto(dialog->nameField(), QStringLiteral("Rose syrup"));
+    dialog->submit();
+    settle();
+    EXPECT_EQ(h.topSurface(), nullptr);
+    EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/orgs/o1/catalog")).size(),
+              1u);
+    EXPECT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
+}
+
+TEST(CreateIngredientDialog, AFailedCreateKeepsTheDialogAndItsValues)
+{
+    IngredientHarness h;
+    h.routes.erase(QStringLiteral("POST /inventory/orgs/o1/catalog"));
+    CreateIngredientDialog *dialog = h.openDialog();
+    ASSERT_NE(dialog, nullptr);
+    IngredientHarness::typeInto(dialog->nameField(), QStringLiteral("Rose syrup"));
+    dialog->submit();
+    settle();
+    ASSERT_NE(h.topSurface(), nullptr);
+    EXPECT_FALSE(dialog->saving());
+    EXPECT_EQ(dialog->draft().name, QStringLiteral("Rose syrup"));
+    EXPECT_TRUE(h.created.isEmpty());
+    EXPECT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
+}
+
+} // namespace
+} // namespace velto::menu
