@@ -911,9 +911,12 @@ void FloorBody::paste()
              anchor);
 }
 
-bool FloorBody::typing() const
+bool FloorBody::typing(const QWidget *receiver) const
 {
-    for (const QWidget *widget = QApplication::focusWidget(); widget;
+    // The key's own receiver counts as much as the focus: a key sent to a field is typing.
+    if (receiver && receiver != QApplication::focusWidget() && typing(nullptr))
+        return true;
+    for (const QWidget *widget = receiver ? receiver : QApplication::focusWidget(); widget;
          widget = widget->parentWidget()) {
         if (qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget)
             || qobject_cast<const QPlainTextEdit *>(widget)
@@ -931,14 +934,17 @@ bool FloorBody::topmost() const
 bool FloorBody::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()
-        && static_cast<QWidget *>(watched)->window() == window())
+        && static_cast<QWidget *>(watched)->window() == window()) {
+        if (typing(static_cast<QWidget *>(watched)))
+            return false;
         return onKey(static_cast<QKeyEvent *>(event));
+    }
     return QObject::eventFilter(watched, event);
 }
 
 bool FloorBody::onKey(QKeyEvent *event)
 {
-    if (!isVisible() || !topmost() || typing())
+    if (!isVisible() || !topmost() || typing(nullptr))
         return false;
     int key = event->key();
     // Under another keyboard layout the letter keys answer with their own letters.

@@ -101,7 +101,8 @@ private:
     void applyChips(const state::Translator &t);
     void applyToolbar();
     void applyLayout();
-    [[nodiscard]] bool typing() const;
+    // An editable text field or something inside one has the key: the receiver, else the focus.
+    [[nodiscard]] bool typing(const QWidget *receiver) const;
     [[nodiscard]] bool topmost() const;
     [[nodiscard]] std::optional<QString> activeSectionId() const;
     [[nodiscard]] std::vector<GeoItem> currentGeometry(const QList<api::FloorTable> &tables) const;

@@ -9,6 +9,7 @@
 #include "api/exception.h"
 
 #include "kit/buttons.h"
+#include "kit/fields.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "state/i18n/providers.h"
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QTest>
 
 #include <boost/json.hpp>
 
@@ -414,6 +416,55 @@ TEST_P(FloorPageTest, PositionsLostAsThePageClosesAreTold)
     ASSERT_FALSE(toasts.empty());
     EXPECT_EQ(toasts.back(),
               harness->container->read(state::tProvider)(QStringLiteral("floor.notSaved")));
+}
+
+TEST_P(FloorPageTest, InspectorSeatsCommitOnceAndRefuseWhatIsNoCount)
+{
+    FloorHarness harness(QString::fromLatin1(GetParam()));
+    harness.routes[QStringLiteral("PATCH /floor/tables/t1")] = [](const api::ApiRequest &) {
+        return state::testing::jsonAnswer(tableJson("t1", "T1", "rect", 100, 100, 100, 60, "s1"));
+    };
+    harness.answer(QStringLiteral("GET /floor/tables/t1/history"),
+                   R"({"table_id":"t1","label":"T1","from":"2026-04-12T10:00:00Z",
+                       "to":"2026-05-12T10:00:00Z","sittings":[],"settled_count":0,"covers":0,
+                       "total_minor":0,"average_bill_minor":0,"average_minutes":0,
+                       "turns_per_day_x100":0})");
+    harness.body().setSelection({"t1"});
+    settle();
+    FloorInspector *inspector = harness.body().inspector();
+    ASSERT_TRUE(inspector->seatsInput());
+    const auto commit = [&](const char *text) {
+        CommitInput *seats = inspector->seatsInput();
+        QLineEdit *line = seats->input()->lineEdit();
+        line->selectAll();
+        if (*text)
+            QTest::keyClicks(line, QString::fromLatin1(text));
+        else
+            QTest::keyClick(line, Qt::Key_Backspace);
+        QTest::keyClick(line, Qt::Key_Return);
+        settle();
+    };
+    const struct
+    {
+        const char *text;
+        bool refused;
+    } rows[] = {{"100", true}, {"-1", true},   {"2.5", true}, {"x", true},
+                {"", true},    {"4.0", false}, {"12", false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.text);
+        const std::size_t before
+            = harness.sent(QStringLiteral("PATCH"), QStringLiteral("/floor/tables/t1")).size();
+        commit(row.text);
+        EXPECT_EQ(inspector->seatsError(), row.refused);
+        EXPECT_EQ(harness.sent(QStringLiteral("PATCH"), QStringLiteral("/floor/tables/t1")).size(),
+                  before + (row.refused ? 0 : 1));
+    }
+    // Leaving the field after Enter sends the same text no second time.
+    inspector->seatsInput()->commit();
+    settle();
+    const auto patches = harness.sent(QStringLiteral("PATCH"), QStringLiteral("/floor/tables/t1"));
+    ASSERT_EQ(patches.size(), 2u);
+    EXPECT_EQ(pages::testing::bodyOf(patches.back()), R"({"seats":12})");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, FloorPageTest, ::testing::Values("en", "ar"));
