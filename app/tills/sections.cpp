@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <chrono>
+
 namespace velto::tills {
 
 namespace {
@@ -99,13 +101,17 @@ QString tillRangeText(const state::DashFormat &format, const api::Till &till)
     if (!till.closedAt)
         return range;
     QString closed = tillTimeText(format, *till.closedAt);
-    try {
-        if (format.fmtDate(state::Instant(till.openedAt))
-            == format.fmtDate(state::Instant(*till.closedAt)))
-            closed = format.fmtTime(state::Instant(*till.closedAt));
-    } catch (const std::exception &) {
+    const state::Instant opened(till.openedAt);
+    const state::Instant close(*till.closedAt);
+    if (close >= opened && close - opened < std::chrono::hours(24)) {
+        try {
+            closed = format.fmtTime(close);
+        } catch (const std::exception &) {
+        }
     }
-    return range + QStringLiteral(" → ") + state::isolate(closed);
+    // The arrow points the way the line reads: from the opening to the close.
+    return range + (format.isArabic() ? QStringLiteral(" ← ") : QStringLiteral(" → "))
+           + state::isolate(closed);
 }
 
 TillsSearch TillsSearch::fromQuery(const TillsQuery &query)
@@ -433,7 +439,8 @@ tillsColumns(platform::ProviderContainer &container,
     teller.key = QStringLiteral("teller");
     teller.label = t(QStringLiteral("tills.teller"));
     teller.text = [](const api::Till &till) { return till.tellerName; };
-    teller.flex = 3;
+    // Wide enough at 1280 for a range that closed within the day, next to every other column.
+    teller.flex = 4;
     teller.minWidth = 150;
     teller.phoneRole = kit::DashPhoneRole::Title;
     teller.createCell = [](QWidget *parent) {
@@ -447,17 +454,21 @@ tillsColumns(platform::ProviderContainer &container,
         // Elided at its logical end when the column is narrow, never cut mid-glyph at its start.
         auto *range = new design::VeltoClippedText(QString(), cell);
         range->setObjectName(QStringLiteral("teller-range"));
-        range->setTextStyle(design::DashType::mono().withSize(12));
+        range->setTextStyle(design::DashType::mono().withSize(11));
         column->addWidget(name);
         column->addWidget(range);
         return cell;
     };
-    teller.bindCell = [format](QWidget *cell, const api::Till &till, const kit::DashCellContext &) {
+    teller.bindCell = [format](QWidget *cell, const api::Till &till,
+                               const kit::DashCellContext &context) {
         const state::DashFormat f = format();
         auto *name = cell->findChild<QLabel *>(QStringLiteral("teller-name"));
         name->setText(till.tellerName);
         if (const auto direction = kit::dashTextDirectionOf(till.tellerName))
             name->setLayoutDirection(*direction);
+        // A name written the other way still starts where the row reads from.
+        name->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                           | (context.rightToLeft ? Qt::AlignRight : Qt::AlignLeft));
         const QString range = tillRangeText(f, till);
         auto *shown = cell->findChild<design::VeltoClippedText *>(QStringLiteral("teller-range"));
         shown->setText(range);

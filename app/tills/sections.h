@@ -67,8 +67,9 @@ private:
     QLabel *m_amount;
 };
 
-// When a till ran: its opening, and its close after " → "; a close on the same business day shows
-// its time alone, so the range fits under the teller.
+// When a till ran: its opening, and its close after an arrow that points the way the line reads
+// (" → ", " ← " in Arabic); a close less than a day after the opening (late in the evening or past
+// midnight) shows its time alone, so the range fits under the teller.
 [[nodiscard]] QString tillRangeText(const state::DashFormat &format, const api::Till &till);
 
 // The subtitle of an open till's row: device code, label and time open, joined by " · ".

@@ -4,6 +4,7 @@
 #include "tills/page.h"
 #include "tills/report.h"
 
+#include "design/clipped_text.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/filters.h"
@@ -328,6 +329,39 @@ TEST_P(TillsPageTest, HistoryRowsShowWholeBadgesOnOneLine)
     EXPECT_EQ(badges.size(), 4);
     for (QWidget *badge : badges)
         EXPECT_TRUE(card->rect().contains(badge->geometry())) << badge->objectName().toStdString();
+}
+
+// With every branch's column in a 1280 window (the page is 1024 wide beside the sidebar), the
+// range under the teller of a till closed the same evening or past midnight shows whole, in both
+// languages.
+TEST_P(TillsPageTest, RangesOfTillsClosedWithinADayShowWhole)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.scope.branchId.reset();
+    const std::string branch
+        = R"(,"branch_name":"Heliopolis","device_code":"T2","device_label":"Counter 2")";
+    harness.answer(
+        QStringLiteral("GET /tills/branches/") + state::kAllBranchesId,
+        testing::pageOf(
+            {testing::tillJson("t4", "closed", R"(,"closed_at":"2026-05-12T20:58:00Z")" + branch),
+             testing::tillJson("t5", "closed",
+                               R"(,"closed_at":"2026-05-12T22:10:00Z","verification":"unverified")"
+                                   + branch)}));
+    harness.open();
+    harness.window.resize(1024, 900);
+    testing::settle();
+    auto *table = harness.page->findChild<kit::DashDataTable *>(QStringLiteral("tills-table"));
+    ASSERT_NE(table, nullptr);
+    const auto ranges
+        = table->findChildren<design::VeltoClippedText *>(QStringLiteral("teller-range"));
+    int shown = 0;
+    for (const design::VeltoClippedText *range : ranges) {
+        if (!range->isVisible())
+            continue;
+        ++shown;
+        EXPECT_LE(range->sizeHint().width(), range->width()) << range->text().toStdString();
+    }
+    EXPECT_EQ(shown, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, TillsPageTest, ::testing::Values("en", "ar"));

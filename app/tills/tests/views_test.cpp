@@ -259,12 +259,12 @@ TEST(TillReportRules, OrderRangesHeldOrdersAndOpeningEdits)
               QStringLiteral("pending_review"));
 }
 
-// A till closed the same business day shows its close as a time alone, so the range fits under
-// the teller; an overnight till keeps the close's date.
-TEST(TillRangeText, SameDayClosesShowTheirTimeAlone)
+// A till closed less than a day after it opened (the same evening or past midnight) shows its
+// close as a time alone, so the range fits under the teller; a longer one keeps the close's date.
+// The arrow points the way the line reads.
+TEST(TillRangeText, ClosesWithinADayShowTheirTimeAlone)
 {
     state::testing::TzTime rules;
-    const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo", rules);
     const auto at = [](const char *text) { return *api::parseApiDateTime(text); };
     const struct
     {
@@ -275,26 +275,34 @@ TEST(TillRangeText, SameDayClosesShowTheirTimeAlone)
         {"2026-10-07T12:58:00Z", std::nullopt, false},
         {"2026-10-07T12:58:00Z", "2026-10-07T13:10:00Z", false},
         // 23:30 in Cairo on the 7th, closed at 01:00 on the 8th.
-        {"2026-10-07T20:30:00Z", "2026-10-07T22:00:00Z", true},
+        {"2026-10-07T20:30:00Z", "2026-10-07T22:00:00Z", false},
+        // Closed the next afternoon, more than a day after opening.
+        {"2026-10-07T08:00:00Z", "2026-10-08T09:00:00Z", true},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.opened);
-        api::Till till;
-        till.openedAt = at(c.opened);
-        if (c.closed)
-            till.closedAt = at(*c.closed);
-        const QString range = tillRangeText(format, till);
-        const QString opened = format.fmtDateTime(state::Instant(till.openedAt));
-        EXPECT_TRUE(range.contains(opened)) << range.toStdString();
-        if (!c.closed) {
-            EXPECT_FALSE(range.contains(QStringLiteral("→")));
-            continue;
+    for (const char *language : {"en", "ar"}) {
+        const state::DashFormat format(QString::fromLatin1(language), "Africa/Cairo", rules);
+        const QString arrow = format.isArabic() ? QStringLiteral(" ← ") : QStringLiteral(" → ");
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(language) + " " + c.opened);
+            api::Till till;
+            till.openedAt = at(c.opened);
+            if (c.closed)
+                till.closedAt = at(*c.closed);
+            const QString range = tillRangeText(format, till);
+            const QString opened = format.fmtDateTime(state::Instant(till.openedAt));
+            EXPECT_TRUE(range.contains(opened)) << range.toStdString();
+            if (!c.closed) {
+                EXPECT_FALSE(range.contains(QStringLiteral("→"))
+                             || range.contains(QStringLiteral("←")));
+                continue;
+            }
+            EXPECT_TRUE(range.contains(arrow)) << range.toStdString();
+            const state::Instant closed(*till.closedAt);
+            EXPECT_TRUE(range.contains(c.closeHasDate ? format.fmtDateTime(closed)
+                                                      : format.fmtTime(closed)))
+                << range.toStdString();
+            EXPECT_EQ(range.contains(format.fmtDateTime(closed)), c.closeHasDate);
         }
-        const state::Instant closed(*till.closedAt);
-        EXPECT_TRUE(
-            range.contains(c.closeHasDate ? format.fmtDateTime(closed) : format.fmtTime(closed)))
-            << range.toStdString();
-        EXPECT_EQ(range.contains(format.fmtDateTime(closed)), c.closeHasDate);
     }
 }
 
