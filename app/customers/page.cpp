@@ -13,6 +13,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
+#include "kit/page.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
 #include "kit/toast.h"
@@ -142,31 +143,16 @@ CustomersPage::CustomersPage(platform::ProviderContainer &container,
     const state::Translator t = container.read(state::tProvider);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_content = new QWidget;
-    outer->addWidget(m_content);
-    auto *layout = new QVBoxLayout(m_content);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(24);
 
-    auto *header = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    auto *title = new QLabel(t(QStringLiteral("customers.title")));
-    title->setObjectName(QStringLiteral("customers-title"));
-    titles->addWidget(title);
-    titles->addWidget(new QLabel(t(QStringLiteral("customers.subtitle"))));
-    header->addLayout(titles, 1);
     m_export = new kit::DashExportButton([this] { openExport(); });
     m_export->setObjectName(QStringLiteral("customers-export"));
-    header->addWidget(m_export, 0, Qt::AlignTop);
     m_add = new kit::DashButton(t(QStringLiteral("customers.add")));
     m_add->setObjectName(QStringLiteral("customers-add"));
     m_add->setVariant(kit::DashButtonVariant::Primary);
     m_add->setIcon(QStringLiteral("plus"));
     m_add->setAction([this] { add(); });
     m_add->hide();
-    header->addWidget(m_add, 0, Qt::AlignTop);
     m_openOrder = selling::singleOrderSheet(this);
-    layout->addLayout(header);
 
     const auto format = [this] { return m_container.read(state::formatProvider); };
     const auto tr = [this] { return m_container.read(state::tProvider); };
@@ -247,7 +233,10 @@ CustomersPage::CustomersPage(platform::ProviderContainer &container,
                + selling::loyaltyUnitLabel(tr(), *row.mode, *amount);
     };
     balance.numeric = true;
-    balance.minWidth = 110;
+    // Ten less than the others' share each for balance, orders and last visit: their figures and
+    // headers still fit, and with the balance shown the columns fit a 1280 window beside the
+    // sidebar, which otherwise scrolled the table sideways and hid the last column in Arabic.
+    balance.minWidth = 100;
     balance.shownWhen = [this] { return balanceShown(); };
     balance.createCell = rowCell;
     balance.bindCell
@@ -319,7 +308,7 @@ CustomersPage::CustomersPage(platform::ProviderContainer &container,
         return format().fmtNumber(double(row.customer.ordersCount));
     };
     orders.numeric = true;
-    orders.minWidth = 90;
+    orders.minWidth = 80;
     orders.exportType = T::Integer;
     orders.exportWidth = 10;
     orders.exportValue
@@ -349,7 +338,7 @@ CustomersPage::CustomersPage(platform::ProviderContainer &container,
                    : state::kMissingText;
     };
     lastVisit.numeric = true;
-    lastVisit.minWidth = 120;
+    lastVisit.minWidth = 110;
     lastVisit.createCell = rowCell;
     lastVisit.bindCell = [format](QWidget *cell, const PersonRow &row,
                                   const kit::DashCellContext &context) {
@@ -403,10 +392,34 @@ CustomersPage::CustomersPage(platform::ProviderContainer &container,
     spec.hideColumnMenu = true;
     m_list = std::make_unique<List>(container, m_watcher, m_navigator, std::move(spec),
                                     [this] { apply(); });
-    layout->addWidget(m_list->filterBar());
-    layout->addWidget(m_list->table(), 1);
+    // The page heading, the actions and the filters over the list, scrolling inside the frame
+    // like the other list pages.
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("customers.title"));
+    header.subtitle = t(QStringLiteral("customers.subtitle"));
+    header.actions = {m_export, m_add};
+    header.filters = m_list->filterBar();
+    auto *scaffold
+        = new kit::DashPageScaffold(std::move(header), m_list->table(), kit::DashPageWidth::Full);
+    scaffold->setObjectName(QStringLiteral("customers-content"));
+    m_content = scaffold;
+    outer->addWidget(m_content);
 
-    // Platform operators inspect a member's wallet pass from the row.
+    m_list->start();
+    apply();
+}
+
+// Platform operators inspect a member's wallet pass from the row; for everyone else the column
+// would stand empty and push the last column out of a 1280 window.
+void CustomersPage::showWalletColumn(bool shown)
+{
+    if (shown == m_walletColumn)
+        return;
+    m_walletColumn = shown;
+    if (!shown) {
+        m_list->table()->setActionsCell({}, {});
+        return;
+    }
     m_list->table()->setActionsCell(
         [](QWidget *parent) {
             auto *cell = new QWidget(parent);
@@ -432,9 +445,6 @@ CustomersPage::CustomersPage(platform::ProviderContainer &container,
             cell->layout()->addWidget(button);
         },
         60);
-
-    m_list->start();
-    apply();
 }
 
 void CustomersPage::open(const QString &id)
@@ -551,6 +561,7 @@ void CustomersPage::apply()
     m_content->show();
     m_list->filterBar()->setVisible(m_access.isLoaded);
     m_list->table()->setVisible(m_access.isLoaded);
+    showWalletColumn(m_access.isPlatformOperator);
 
     // The balance shows only while the programme runs; a failed settings read hides it.
     m_mode.reset();

@@ -65,6 +65,7 @@ private:
     void apply();
     [[nodiscard]] CustomersListKey keyFor(const pages::ListFilters &filters, int pages) const;
     void warmSheet(const PersonRow &row);
+    void showWalletColumn(bool shown);
 
     platform::ProviderContainer &m_container;
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
@@ -77,6 +78,7 @@ private:
     std::optional<QString> m_mode;
     bool m_balanceOn = false;
     bool m_exporting = false;
+    bool m_walletColumn = false;
     PeopleAccess m_access;
     QWidget *m_content = nullptr;
     QWidget *m_restricted = nullptr;

@@ -5,12 +5,17 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/page.h"
 #include "kit/table.h"
 #include "state/authz/authz.h"
 #include "state/exports/gather.h"
+#include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
 
+#include <QLabel>
 #include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -304,6 +309,30 @@ TEST(CustomersPage, ExportReadsEveryPageThroughTheExportClientAndEnds)
     }
     // However the workbook ends, the button is free again.
     EXPECT_TRUE(harness.page->exportButton()->isEnabled());
+}
+
+// The list scrolls with the page inside the frame, under the page's heading: the table never
+// scrolls on its own, so no bar of its own narrows it, and in a 1280 window (a 1024 page beside the
+// sidebar) every column shows whole in both languages.
+TEST(CustomersPage, TheListScrollsWithThePageAndShowsEveryColumn)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        Harness harness(kViewer, language);
+        harness.available = 50;
+        harness.members = 50;
+        harness.open();
+        harness.window.resize(1024, 800);
+        settle();
+        auto *scaffold = harness.page->findChild<kit::DashPageScaffold *>();
+        ASSERT_NE(scaffold, nullptr);
+        EXPECT_EQ(scaffold->header()->titleLabel()->text(),
+                  harness.container->read(state::tProvider)(QStringLiteral("customers.title")));
+        kit::DashTableGrid *grid = harness.page->table()->grid();
+        EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(grid->widths().scrolls);
+        EXPECT_GT(scaffold->scrollArea()->verticalScrollBar()->maximum(), 0);
+    }
 }
 
 } // namespace
