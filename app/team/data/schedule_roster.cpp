@@ -123,6 +123,16 @@ QList<TimedBlock> clashesWith(const QList<TimedBlock> &others, const TimedBlock 
     return clashes;
 }
 
+QList<api::WorkShiftBrief> blocksOn(const QList<api::WorkShiftBrief> &workShifts, int weekday)
+{
+    QList<api::WorkShiftBrief> valid;
+    for (const api::WorkShiftBrief &shift : workShifts) {
+        if (shift.validDays.contains(weekday))
+            valid.append(shift);
+    }
+    return valid;
+}
+
 std::pair<QString, QString> blockTimesOn(const api::WorkShiftBrief &shift, int weekday)
 {
     for (const api::DayTime &times : shift.dayTimes) {

@@ -59,6 +59,9 @@ struct TimedBlock
 // The members of others that overlap the block.
 [[nodiscard]] QList<TimedBlock> clashesWith(const QList<TimedBlock> &others,
                                             const TimedBlock &block);
+// The work shifts whose valid days hold the weekday, in order.
+[[nodiscard]] QList<api::WorkShiftBrief> blocksOn(const QList<api::WorkShiftBrief> &workShifts,
+                                                  int weekday);
 // The work shift's start and end on the weekday: its own hours that day, else its standard ones.
 [[nodiscard]] std::pair<QString, QString> blockTimesOn(const api::WorkShiftBrief &shift,
                                                        int weekday);
