@@ -30,8 +30,9 @@ QList<api::WorkShiftBrief> addableOn(const RosterIndex &index, const DayEditorDa
     QList<api::WorkShiftBrief> addable;
     for (const api::WorkShiftBrief &shift : blocksOn(index.workShifts, day.weekday)) {
         const bool onDay
-            = std::any_of(day.shifts.begin(), day.shifts.end(),
-                          [&](const api::RosterShift &held) { return held.workShiftId == shift.id; });
+            = std::any_of(day.shifts.begin(), day.shifts.end(), [&](const api::RosterShift &held) {
+                  return held.workShiftId == shift.id;
+              });
         if (!onDay)
             addable.append(shift);
     }

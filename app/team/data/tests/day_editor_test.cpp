@@ -62,8 +62,8 @@ struct Week
         saturday.startTime = QStringLiteral("12:00:00");
         saturday.endTime = QStringLiteral("20:00:00");
         late.dayTimes = {saturday};
-        roster.workShifts = {workShift("morning", "Morning", "07:00:00", "15:00:00"), evening,
-                             late, workShift("weekday", "Weekday", "09:00:00", "17:00:00", {1, 2})};
+        roster.workShifts = {workShift("morning", "Morning", "07:00:00", "15:00:00"), evening, late,
+                             workShift("weekday", "Weekday", "09:00:00", "17:00:00", {1, 2})};
     }
 };
 
@@ -82,7 +82,8 @@ TEST(DayEditor, AddableShiftsAndTheirClashesOnTheWeekday)
     EXPECT_EQ(addable, (QStringList{QStringLiteral("evening"), QStringLiteral("late")}));
     // Evening only touches the morning and the night; Late's Saturday hours overlap the morning.
     EXPECT_TRUE(addClashes(day, week.roster.workShifts[1]).isEmpty());
-    EXPECT_EQ(names(addClashes(day, week.roster.workShifts[2])), QStringList{QStringLiteral("Morning")});
+    EXPECT_EQ(names(addClashes(day, week.roster.workShifts[2])),
+              QStringList{QStringLiteral("Morning")});
     EXPECT_EQ(clashText(addClashes(day, week.roster.workShifts[2]), QStringLiteral(", ")),
               QStringLiteral("Morning ") + state::ltr(QStringLiteral("07:00\u201315:00")));
 }
@@ -99,18 +100,18 @@ TEST(DayEditor, TypedTimesAndMovesAreCheckedAgainstTheRightPerson)
     EXPECT_EQ(names(timesClashes(day, QStringLiteral("morning"), QStringLiteral("20:00"),
                                  QStringLiteral("23:00"))),
               QStringList{QStringLiteral("Zamalek night")});
-    EXPECT_TRUE(timesClashes(day, QStringLiteral("morning"), QStringLiteral("20:00"), QString())
-                    .isEmpty());
+    EXPECT_TRUE(
+        timesClashes(day, QStringLiteral("morning"), QStringLiteral("20:00"), QString()).isEmpty());
     // Giving the morning to Mona overlaps her Late shift; nobody picked, nothing to check.
     EXPECT_EQ(names(moveClashes(index, day, QStringLiteral("morning"), QStringLiteral("e2"))),
               QStringList{QStringLiteral("Late")});
     EXPECT_TRUE(moveClashes(index, day, QStringLiteral("morning"), QString()).isEmpty());
-    EXPECT_EQ(alsoElsewhere(day, QStringLiteral("b1"),
-                            [](const QString &id) {
-                                return id == u"b2" ? QStringLiteral("Zamalek") : QString();
-                            },
-                            QStringLiteral("another branch")),
-              QStringList{QStringLiteral("Zamalek night (Zamalek)")});
+    EXPECT_EQ(
+        alsoElsewhere(
+            day, QStringLiteral("b1"),
+            [](const QString &id) { return id == u"b2" ? QStringLiteral("Zamalek") : QString(); },
+            QStringLiteral("another branch")),
+        QStringList{QStringLiteral("Zamalek night (Zamalek)")});
 }
 
 TEST(DayEditor, RequestsKeepOwnTimesAndSendNullsOtherwise)
@@ -128,15 +129,15 @@ TEST(DayEditor, RequestsKeepOwnTimesAndSendNullsOtherwise)
               R"({"end_time":null,"start_time":null,"work_shift_id":"zam"},)"
               R"({"end_time":null,"start_time":null,"work_shift_id":"evening"}]})");
     EXPECT_EQ(keptBlocks(day.shifts, QStringLiteral("morning")).size(), 1);
-    EXPECT_EQ(boost::json::serialize(putTimesRequest(day, QStringLiteral("morning"),
-                                                     QStringLiteral("09:30"),
-                                                     QStringLiteral("17:00"))
-                                         .toJson()),
-              R"({"employee_id":"e1","end_time":"17:00:00","on_date":"2026-05-09",)"
-              R"("start_time":"09:30:00","work_shift_id":"morning"})");
-    EXPECT_EQ(boost::json::serialize(
-                  putTimesRequest(day, QStringLiteral("morning"), std::nullopt, std::nullopt)
-                      .toJson()),
-              R"({"employee_id":"e1","end_time":null,"on_date":"2026-05-09",)"
-              R"("start_time":null,"work_shift_id":"morning"})");
+    EXPECT_EQ(
+        boost::json::serialize(putTimesRequest(day, QStringLiteral("morning"),
+                                               QStringLiteral("09:30"), QStringLiteral("17:00"))
+                                   .toJson()),
+        R"({"employee_id":"e1","end_time":"17:00:00","on_date":"2026-05-09",)"
+        R"("start_time":"09:30:00","work_shift_id":"morning"})");
+    EXPECT_EQ(
+        boost::json::serialize(
+            putTimesRequest(day, QStringLiteral("morning"), std::nullopt, std::nullopt).toJson()),
+        R"({"employee_id":"e1","end_time":null,"on_date":"2026-05-09",)"
+        R"("start_time":null,"work_shift_id":"morning"})");
 }

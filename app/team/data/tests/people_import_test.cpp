@@ -159,6 +159,13 @@ TEST(PeopleImport, HeadersAndTheOnlyBranch)
     ASSERT_EQ(arabic.people.size(), 1);
     EXPECT_EQ(arabic.people[0].branchId, QStringLiteral("b1"));
     EXPECT_EQ(errorLines(arabic), QStringList{QStringLiteral("3 importNoBranch=المعادي")});
+    // A salary worth no whole piastre, or past what a JSON number carries, is refused rather
+    // than sent as 0 or converted out of range.
+    EXPECT_EQ(errorLines(parse("name,phone,salary\nOmar,010 1234 5678,0.004\n"
+                               "Mona,011 1234 5678,1e300\n",
+                               one)),
+              (QStringList{QStringLiteral("2 importBadSalary=0.004"),
+                           QStringLiteral("3 importBadSalary=1e300")}));
     const PeopleParse header = parse("name,phone\n", one);
     EXPECT_TRUE(header.people.isEmpty());
     EXPECT_TRUE(header.errors.isEmpty());
