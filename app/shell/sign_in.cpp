@@ -355,8 +355,21 @@ QLabel *errorLabel(QWidget *parent)
     auto *label = kit::styledLabel(QString(), d::DashType::small(),
                                    d::VeltoColors::of(parent).errorText(), parent);
     label->setObjectName(QStringLiteral("field-error"));
+    // Its line is kept while hidden, so a message showing moves nothing on the form.
+    QSizePolicy policy = label->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    label->setSizePolicy(policy);
     label->hide();
     return label;
+}
+
+// A field with its error line right under it.
+QVBoxLayout *fieldBlock(QVBoxLayout *column)
+{
+    auto *block = new QVBoxLayout;
+    block->setSpacing(4);
+    column->addLayout(block);
+    return block;
 }
 
 } // namespace
@@ -461,9 +474,12 @@ void DashSignInPage::build()
     m_email->setObjectName(QStringLiteral("signin-email"));
     m_email->setOnChanged([this](const QString &text) { m_emailText = text; });
     m_email->setOnSubmitted([this](const QString &) { submit(); });
-    column->addWidget(m_email);
+    // The page opens ready for typing the e-mail address.
+    m_email->setAutofocus(true);
+    QVBoxLayout *emailBlock = fieldBlock(column);
+    emailBlock->addWidget(m_email);
     m_emailError = errorLabel(m_column);
-    column->addWidget(m_emailError);
+    emailBlock->addWidget(m_emailError);
 
     m_password = new kit::DashTextInput(QString(), m_column);
     m_password->setObjectName(QStringLiteral("signin-password"));
@@ -481,9 +497,10 @@ void DashSignInPage::build()
         applyTexts();
     });
     m_password->setTrailing(eye);
-    column->addWidget(m_password);
+    QVBoxLayout *passwordBlock = fieldBlock(column);
+    passwordBlock->addWidget(m_password);
     m_passwordError = errorLabel(m_column);
-    column->addWidget(m_passwordError);
+    passwordBlock->addWidget(m_passwordError);
 
     m_submit = new kit::DashButton(QString(), m_column);
     m_submit->setObjectName(QStringLiteral("signin-submit"));

@@ -417,10 +417,22 @@ TEST_F(ShellWidgetTest, SignInPageLaysOutByWindowAndChecksOnSubmit)
     EXPECT_EQ(page->brandPanel()->width(), 704);
     EXPECT_EQ(page->brandPanel()->layout()->contentsMargins().left(), 64);
 
+    // The page opens ready for the e-mail address.
+    EXPECT_EQ(page->window()->focusWidget(), page->emailField()->lineEdit());
+    const QRect passwordBefore = page->passwordField()->geometry();
+    const QRect submitBefore
+        = page->findChild<QWidget *>(QStringLiteral("signin-submit"))->geometry();
     page->submit();
     EXPECT_FALSE(page->busy());
     EXPECT_EQ(page->emailError()->text(), QStringLiteral("This field is required"));
     EXPECT_FALSE(page->emailError()->isHidden());
+    velto::shell::testing::settle();
+    // The messages show right under their fields and move nothing on the form.
+    EXPECT_EQ(page->passwordField()->geometry(), passwordBefore);
+    EXPECT_EQ(page->findChild<QWidget *>(QStringLiteral("signin-submit"))->geometry(),
+              submitBefore);
+    EXPECT_LE(page->emailError()->y() - page->emailField()->geometry().bottom(), 8);
+    EXPECT_LE(page->passwordError()->y() - page->passwordField()->geometry().bottom(), 8);
     type(page->emailField()->lineEdit(), QStringLiteral("owner@cafe"));
     page->submit();
     EXPECT_EQ(page->emailError()->text(), QStringLiteral("Enter a valid email"));
