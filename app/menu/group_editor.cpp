@@ -17,6 +17,7 @@
 #include "state/data/query_cache.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
+#include "state/scope/state.h"
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"

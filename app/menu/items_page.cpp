@@ -1,5 +1,6 @@
 #include "menu/items_page.h"
 
+#include "menu/addon_recipe_dialog.h"
 #include "menu/branch_switch.h"
 #include "menu/category_dialog.h"
 #include "menu/category_reorder.h"
@@ -569,6 +570,10 @@ void MenuItemsPage::build(bool hasOrg)
     addons.menuItems = [this](int i) {
         const state::Translator tr = m_container.read(state::tProvider);
         const api::AddonItem addon = m_addons[i];
+        kit::DashMenuItem recipe = menuAction(
+            tr(QStringLiteral("menu.addonRecipe.title")),
+            [this, addon] { (void)showAddonRecipeDialog(this, m_container, m_orgId, addon); },
+            QStringLiteral("chef-hat"));
         kit::DashMenuItem remove = menuAction(
             tr(QStringLiteral("common.delete")),
             [this, addon] {
@@ -579,7 +584,7 @@ void MenuItemsPage::build(bool hasOrg)
                     [id = addon.id](platform::ProviderContainer &c) { return deleteAddon(c, id); });
             },
             QStringLiteral("trash-2"), true);
-        return std::vector<kit::DashMenuItem>{remove};
+        return std::vector<kit::DashMenuItem>{recipe, remove};
     };
     addons.searchPlaceholder = t(QStringLiteral("common.searchPlaceholder"));
     addons.onPage = [this](int page) { setGridPage(page); };

@@ -1,0 +1,96 @@
+// The add-on recipe dialog against the demo service: the stored lines seed the builder in usable
+// quantities, a save replaces the recipe with the lines that name a catalogue ingredient and
+// closes, and a refused save keeps the dialog with the builder's edits unsaved.
+#include "menu/addon_recipe_dialog.h"
+#include "menu/recipe_builder.h"
+#include "menu/tests/menu_fixture.h"
+
+#include "menu/data/addon_recipe.h"
+#include "menu/data/tests/logged_service.h"
+
+#include "state/ports/catalog.h"
+
+#include <gtest/gtest.h>
+
+namespace velto::menu {
+namespace {
+
+using pages::testing::settle;
+
+struct AddonRecipeHarness : testing::MenuFixture
+{
+    menu::testing::SaveService service;
+    QWidget *opener = new QWidget;
+    api::AddonItem addon;
+    QList<api::AddonIngredient> stored;
+
+    AddonRecipeHarness()
+    {
+        scope.orgId = service.org;
+        open(QStringLiteral("en"), {state::apiProvider.overrideWithValue(service.api),
+                                    state::catalogPortProvider.overrideWithValue(
+                                        std::shared_ptr<state::CatalogPort>(service.rules))});
+        show(opener);
+        for (const api::AddonItem &candidate :
+             service.run(service.api->menu().listAddonItems(service.org))) {
+            const auto lines
+                = service.run(service.api->recipes().listAddonIngredients(candidate.id));
+            if (!lines.isEmpty()) {
+                addon = candidate;
+                stored = lines;
+                break;
+            }
+        }
+    }
+    AddonRecipeDialog *openDialog()
+    {
+        (void)showAddonRecipeDialog(opener, *container, service.org, addon);
+        settle();
+        return topSurface() ? topSurface()->findChild<AddonRecipeDialog *>() : nullptr;
+    }
+};
+
+TEST(AddonRecipeDialog, TheStoredLinesSeedTheBuilderAndASaveReplacesThem)
+{
+    AddonRecipeHarness h;
+    ASSERT_FALSE(h.stored.isEmpty());
+    AddonRecipeDialog *dialog = h.openDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->state(), QStringLiteral("builder"));
+    RecipeBuilder *builder = dialog->builder();
+    ASSERT_EQ(builder->rows().size(), h.stored.size());
+    EXPECT_EQ(builder->rows().first().quantity,
+              state::jsNumberText(h.stored.first().usableQuantity));
+    // A blank row names no ingredient and is not sent.
+    builder->addRow(QStringLiteral("one_size"));
+    builder->typeQuantity(builder->rows().first().id, QStringLiteral("7"));
+    builder->save();
+    settle();
+    ASSERT_EQ(h.service.writes().size(), 1);
+    EXPECT_TRUE(h.service.writes().first().startsWith(QStringLiteral("PUT /modifier-options/")));
+    const QList<api::AddonIngredient> after
+        = h.service.run(h.service.api->recipes().listAddonIngredients(h.addon.id));
+    ASSERT_EQ(after.size(), h.stored.size());
+    EXPECT_EQ(after.first().quantityUsed, 7);
+    EXPECT_EQ(h.topSurface(), nullptr);
+}
+
+TEST(AddonRecipeDialog, ARefusedSaveKeepsTheDialogAndTheEditsUnsaved)
+{
+    AddonRecipeHarness h;
+    AddonRecipeDialog *dialog = h.openDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->builder(), nullptr);
+    dialog->builder()->typeQuantity(dialog->builder()->rows().first().id, QStringLiteral("7"));
+    h.service.refuse
+        = [](const api::ApiRequest &request) { return request.method == QStringLiteral("PUT"); };
+    dialog->builder()->save();
+    settle();
+    ASSERT_NE(h.topSurface(), nullptr);
+    EXPECT_TRUE(dialog->builder()->dirty());
+    EXPECT_FALSE(dialog->builder()->saving());
+    EXPECT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
+}
+
+} // namespace
+} // namespace velto::menu
