@@ -4,6 +4,7 @@
 #include "menu/group_editor.h"
 #include "menu/groups_page.h"
 #include "menu/items_page.h"
+#include "menu/packaging_page.h"
 #include "menu/pricing_page.h"
 #include "menu/studio_page.h"
 
@@ -79,13 +80,23 @@ shell::DashRoute basesRoute()
                             });
 }
 
+shell::DashRoute packagingRoute()
+{
+    return shell::dashRoute(QStringLiteral("/menu/packaging"),
+                            [](const shell::DashRouteContext &context) -> QWidget * {
+                                return new PackagingRulesPage(
+                                    platform::widgets::containerOf(context.parent), context.parent);
+                            });
+}
+
 } // namespace
 
 shell::DashArea catalogMenuArea(std::shared_ptr<bridge_client::DashboardBridge>)
 {
     shell::DashArea area;
     area.id = QStringLiteral("catalog_menu");
-    area.routes = {itemsRoute(), studioRoute(), groupsRoute(), pricingRoute(), basesRoute()};
+    area.routes = {itemsRoute(),   studioRoute(), groupsRoute(),
+                   pricingRoute(), basesRoute(),  packagingRoute()};
     return area;
 }
 

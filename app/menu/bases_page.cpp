@@ -37,9 +37,9 @@ namespace velto::menu {
 
 namespace {
 
-const QString kEdit = QStringLiteral("menu.items.edit");
+const QString kBasesEditRight = QStringLiteral("menu.items.edit");
 
-state::TranslateOptions counted(qint64 count)
+state::TranslateOptions baseCount(qint64 count)
 {
     state::TranslateOptions options;
     options.count = int(count);
@@ -47,7 +47,7 @@ state::TranslateOptions counted(qint64 count)
     return options;
 }
 
-QString affects(const state::Translator &t, qint64 items, qint64 sizes)
+QString baseAffects(const state::Translator &t, qint64 items, qint64 sizes)
 {
     state::TranslateOptions options;
     options.args["items"] = items;
@@ -55,7 +55,7 @@ QString affects(const state::Translator &t, qint64 items, qint64 sizes)
     return t(QStringLiteral("modeling.bases.affects"), options);
 }
 
-state::ScaleQty scaleOf(platform::ProviderContainer &container)
+state::ScaleQty baseScaleRule(platform::ProviderContainer &container)
 {
     const std::shared_ptr<state::CatalogPort> rules = container.read(state::catalogPortProvider);
     return [rules](double quantity, double factor) { return rules->scaleQty(quantity, factor); };
@@ -88,7 +88,7 @@ void RecipeBasesPage::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     m_orgId = m_watcher.watch(state::orgIdProvider);
-    const bool canEdit = m_watcher.watch(state::authzProvider).can(kEdit);
+    const bool canEdit = m_watcher.watch(state::authzProvider).can(kBasesEditRight);
     const QString shape = t.language() + QLatin1Char('|') + QString::number(canEdit);
     if (shape != m_shape) {
         m_shape = shape;
@@ -164,8 +164,8 @@ void RecipeBasesPage::apply()
             ModelingRowSpec spec;
             spec.title = base.name;
             spec.subtitle
-                = affects(t, base.itemCount, base.sizeCount) + QStringLiteral(" · ")
-                  + t(QStringLiteral("modeling.bases.lineCount"), counted(base.lines.size()));
+                = baseAffects(t, base.itemCount, base.sizeCount) + QStringLiteral(" · ")
+                  + t(QStringLiteral("modeling.bases.lineCount"), baseCount(base.lines.size()));
             spec.active = base.isActive;
             spec.inactiveLabel = t(QStringLiteral("common.inactive"));
             spec.editLabel = t(QStringLiteral("common.edit"));
@@ -280,8 +280,9 @@ void BaseEditorDialog::seed()
     m_name = m_base ? m_base->name : QString();
     m_nameAr = m_base ? m_base->nameAr.value_or(QString()) : QString();
     m_active = m_base ? m_base->isActive : true;
-    m_blocks = toLabelBlocks(m_base ? baseSeedLines(*m_base) : QList<LabelLine>(), {},
-                             t(QStringLiteral("modeling.grid.allSizes")), scaleOf(m_container));
+    m_blocks
+        = toLabelBlocks(m_base ? baseSeedLines(*m_base) : QList<LabelLine>(), {},
+                        t(QStringLiteral("modeling.grid.allSizes")), baseScaleRule(m_container));
     m_pristine = baseLinesSig(baseLinePayload(m_blocks));
 }
 
@@ -311,7 +312,7 @@ void BaseEditorDialog::follow()
     if (m_base) {
         const auto usage = m_watcher.watch(baseUsageProvider(m_base->id));
         if (const api::RecipeBaseUsage *loaded = usage.value()) {
-            m_description = affects(t, loaded->itemCount, loaded->sizeCount);
+            m_description = baseAffects(t, loaded->itemCount, loaded->sizeCount);
             QString shape;
             for (const api::RecipeBaseUsageSize &size : loaded->sizes)
                 shape += size.sizeId + size.menuItemName + size.sizeLabel + QLatin1Char('|');
@@ -451,7 +452,7 @@ QCoro::Task<> BaseEditorDialog::runSave(QPointer<BaseEditorDialog> self,
                     = co_await api->menu().putBaseLines(request, base->id);
                 changed += saved.sizesChanged;
             }
-            message = t(QStringLiteral("modeling.bases.saved"), counted(changed));
+            message = t(QStringLiteral("modeling.bases.saved"), baseCount(changed));
         }
     } catch (...) {
         const QString error = pages::requestErrorText(std::current_exception(), t);

@@ -26,16 +26,16 @@ namespace velto::menu {
 
 namespace {
 
-constexpr int kColumnWidth = 168;
-constexpr int kNameWidth = 176;
+constexpr int kStudioColumnWidth = 168;
+constexpr int kStudioNameWidth = 176;
 
-QString navId(int row, const QString &blockKey)
+QString studioCellId(int row, const QString &blockKey)
 {
     return QString::number(row) + QLatin1Char('|') + blockKey;
 }
 
-QLabel *gridText(const QString &text, const design::VeltoTextStyle &style, bool muted,
-                 QWidget *near)
+QLabel *studioGridText(const QString &text, const design::VeltoTextStyle &style, bool muted,
+                       QWidget *near)
 {
     auto *label = new QLabel(text);
     label->setFont(style.font());
@@ -48,7 +48,7 @@ QLabel *gridText(const QString &text, const design::VeltoTextStyle &style, bool 
     return label;
 }
 
-void setTextKeepingCaret(kit::DashTextInput *input, const QString &text)
+void studioSetText(kit::DashTextInput *input, const QString &text)
 {
     if (input->text() != text)
         input->setValue(text);
@@ -94,8 +94,8 @@ StudioRecipeGrid::StudioRecipeGrid(platform::ProviderContainer &container, QWidg
     scroll->setWidget(table);
     column->addWidget(scroll);
 
-    m_noLines = gridText(t(QStringLiteral("modeling.grid.noLines")), design::DashType::small(),
-                         true, this);
+    m_noLines = studioGridText(t(QStringLiteral("modeling.grid.noLines")),
+                               design::DashType::small(), true, this);
     column->addWidget(m_noLines);
 
     m_add = new kit::DashSelect({}, t(QStringLiteral("modeling.grid.addIngredient")));
@@ -193,7 +193,7 @@ void StudioRecipeGrid::addIngredientRow(const QString &ingredientId)
                 best = row;
         }
         if (best >= 0)
-            self->m_navigable.value(navId(best, firstKey))->focusEditor();
+            self->m_navigable.value(studioCellId(best, firstKey))->focusEditor();
     });
 }
 
@@ -262,15 +262,15 @@ void StudioRecipeGrid::rebuild()
 
     // Header row.
     QWidget *corner = cell(QStringLiteral("head"), [&] {
-        return gridText(t(QStringLiteral("recipes.ingredient")), design::DashType::tableHeader(),
-                        true, this);
+        return studioGridText(t(QStringLiteral("recipes.ingredient")),
+                              design::DashType::tableHeader(), true, this);
     });
     place(corner, 0, 0);
     used << corner;
     QWidget *priceLabel = cell(QStringLiteral("price-label"), [&] {
-        return gridText(t(QStringLiteral("common.price")) + QStringLiteral(" (")
-                            + format.currencyLabel() + QLatin1Char(')'),
-                        design::DashType::smallMedium(), false, this);
+        return studioGridText(t(QStringLiteral("common.price")) + QStringLiteral(" (")
+                                  + format.currencyLabel() + QLatin1Char(')'),
+                              design::DashType::smallMedium(), false, this);
     });
     place(priceLabel, 1, 0);
     used << priceLabel;
@@ -284,8 +284,8 @@ void StudioRecipeGrid::rebuild()
         QWidget *header;
         if (block.label == QLatin1String("one_size")) {
             header = cell(QStringLiteral("fixed|") + key, [&] {
-                return gridText(t(QStringLiteral("menu.priceSection")),
-                                design::DashType::smallStrong(), false, this);
+                return studioGridText(t(QStringLiteral("menu.priceSection")),
+                                      design::DashType::smallStrong(), false, this);
             });
         } else {
             header = cell(QStringLiteral("label|") + key, [&] {
@@ -301,10 +301,10 @@ void StudioRecipeGrid::rebuild()
                 return input;
             });
             auto *input = static_cast<kit::DashTextInput *>(header);
-            setTextKeepingCaret(input, block.label);
+            studioSetText(input, block.label);
             input->setInputEnabled(m_canEdit);
         }
-        header->setMinimumWidth(kColumnWidth);
+        header->setMinimumWidth(kStudioColumnWidth);
         header->setAutoFillBackground(changedHeader);
         {
             QPalette palette = header->palette();
@@ -333,7 +333,7 @@ void StudioRecipeGrid::rebuild()
         state::TranslateOptions sized;
         sized.args["size"] = block.label.toStdString();
         priceInput->setLabel(t(QStringLiteral("modeling.grid.priceAria"), sized));
-        setTextKeepingCaret(priceInput, block.price);
+        studioSetText(priceInput, block.price);
         priceInput->setInputEnabled(m_canEdit);
         priceInput->setInvalid(false);
         price->setAutoFillBackground(block.price != block.savedPrice.value_or(QString()));
@@ -345,7 +345,7 @@ void StudioRecipeGrid::rebuild()
             price->setPalette(palette);
         }
         if (m_canEdit)
-            m_navigable.insert(navId(-1, key), priceInput);
+            m_navigable.insert(studioCellId(-1, key), priceInput);
         place(price, 1, column);
         used << price;
     }
@@ -362,13 +362,13 @@ void StudioRecipeGrid::rebuild()
             auto *lines = new QVBoxLayout(box);
             lines->setContentsMargins(4, 4, 4, 4);
             lines->setSpacing(2);
-            auto *label = gridText(QString(), design::DashType::body(), !own, this);
+            auto *label = studioGridText(QString(), design::DashType::body(), !own, this);
             label->setObjectName(QStringLiteral("name"));
             lines->addWidget(label);
-            auto *tag = gridText(QString(), design::DashType::meta(), true, this);
+            auto *tag = studioGridText(QString(), design::DashType::meta(), true, this);
             tag->setObjectName(QStringLiteral("tag"));
             lines->addWidget(tag);
-            box->setMinimumWidth(kNameWidth);
+            box->setMinimumWidth(kStudioNameWidth);
             return box;
         });
         name->findChild<QLabel *>(QStringLiteral("name"))
@@ -418,17 +418,17 @@ void StudioRecipeGrid::rebuild()
                     return input;
                 });
                 auto *input = static_cast<kit::DashTextInput *>(widget);
-                setTextKeepingCaret(input, value.value_or(QString()));
+                studioSetText(input, value.value_or(QString()));
                 state::TranslateOptions aria;
                 aria.args["ingredient"] = (known ? found->name : QString()).toStdString();
                 aria.args["size"] = shown[c]->label.toStdString();
                 input->setLabel(t(QStringLiteral("modeling.grid.cellAria"), aria));
                 input->setTrailing(
-                    gridText(unitWord(t, row.unit), design::DashType::small(), true, this));
-                m_navigable.insert(navId(r, key), input);
+                    studioGridText(unitWord(t, row.unit), design::DashType::small(), true, this));
+                m_navigable.insert(studioCellId(r, key), input);
             } else {
                 widget = cell(QStringLiteral("qtext|") + row.rowKey + QLatin1Char('|') + key, [&] {
-                    auto *label = gridText(QString(), design::DashType::mono(), true, this);
+                    auto *label = studioGridText(QString(), design::DashType::mono(), true, this);
                     label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
                     label->setMargin(4);
                     return label;
@@ -437,7 +437,7 @@ void StudioRecipeGrid::rebuild()
                                                                    + unitWord(t, row.unit)
                                                              : QStringLiteral("—"));
             }
-            widget->setMinimumWidth(kColumnWidth);
+            widget->setMinimumWidth(kStudioColumnWidth);
             place(widget, gridRow, c + 1);
             used << widget;
         }
@@ -462,15 +462,15 @@ void StudioRecipeGrid::rebuild()
     // Cost row.
     const int costRow = int(m_rows.size()) + 2;
     QWidget *costLabel = cell(QStringLiteral("cost-label"), [&] {
-        return gridText(t(QStringLiteral("modeling.grid.cost")), design::DashType::smallMedium(),
-                        false, this);
+        return studioGridText(t(QStringLiteral("modeling.grid.cost")),
+                              design::DashType::smallMedium(), false, this);
     });
     place(costLabel, costRow, 0);
     used << costLabel;
     for (int c = 0; c < shown.size(); ++c) {
         const SizeBlock &block = sizeOf(shown[c]);
         QWidget *cost = cell(QStringLiteral("cost|") + block.key, [&] {
-            auto *label = gridText(QString(), design::DashType::small(), true, this);
+            auto *label = studioGridText(QString(), design::DashType::small(), true, this);
             label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
             label->setMargin(4);
             return label;
@@ -538,7 +538,7 @@ bool StudioRecipeGrid::onKey(int row, const QString &blockKey, QKeyEvent *event)
         step = -1;
     if (step == 0)
         return false;
-    kit::DashTextInput *target = m_navigable.value(navId(row + step, blockKey));
+    kit::DashTextInput *target = m_navigable.value(studioCellId(row + step, blockKey));
     if (!target)
         return false;
     target->focusEditor(Qt::TabFocusReason);

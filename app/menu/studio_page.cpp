@@ -36,10 +36,10 @@ namespace velto::menu {
 
 namespace {
 
-const QString kEditItems = QStringLiteral("menu.items.edit");
-const QString kEditRecipes = QStringLiteral("recipes.edit");
+const QString kStudioEditItems = QStringLiteral("menu.items.edit");
+const QString kStudioEditRecipes = QStringLiteral("recipes.edit");
 
-QWidget *divider()
+QWidget *studioDivider()
 {
     auto *line = new QWidget;
     line->setFixedHeight(1);
@@ -50,7 +50,7 @@ QWidget *divider()
     return line;
 }
 
-QString problemText(const state::Translator &t, const StudioProblem &problem)
+QString studioProblemText(const state::Translator &t, const StudioProblem &problem)
 {
     state::TranslateOptions options;
     for (auto it = problem.vars.constBegin(); it != problem.vars.constEnd(); ++it)
@@ -111,7 +111,7 @@ void MenuStudioPage::apply()
     const state::Translator t = m_watcher.watch(state::tProvider);
     const std::optional<QString> orgId = m_watcher.watch(state::orgIdProvider);
     const state::Authz authz = m_watcher.watch(state::authzProvider);
-    const bool canEdit = authz.can(kEditItems);
+    const bool canEdit = authz.can(kStudioEditItems);
     const auto studio = m_watcher.watch(menuStudioProvider(m_itemId));
     const auto item = m_watcher.watch(studioMenuItemProvider(m_itemId));
 
@@ -269,7 +269,7 @@ void MenuStudioPage::buildStudio()
         QStringLiteral("item"), t(QStringLiteral("menu.studio.basics.title")),
         t(QStringLiteral("menu.studio.basics.desc")), unsaved, m_itemSection, true);
     column->addWidget(m_itemFrame);
-    column->addWidget(divider());
+    column->addWidget(studioDivider());
 
     auto *sizesBody = new QWidget;
     auto *sizesColumn = new QVBoxLayout(sizesBody);
@@ -283,7 +283,7 @@ void MenuStudioPage::buildStudio()
         QStringLiteral("sizes"), t(QStringLiteral("menu.studio.sections.sizesTitle")),
         t(QStringLiteral("menu.studio.sections.sizesDesc")), unsaved, sizesBody, false);
     column->addWidget(m_sizesFrame);
-    column->addWidget(divider());
+    column->addWidget(studioDivider());
 
     m_optionsSection = new StudioOptionsSection(m_container);
     m_optionsSection->setOnChanged([this](QList<OptionRow> rows) { setOptions(std::move(rows)); });
@@ -479,7 +479,7 @@ void MenuStudioPage::save()
         return;
     const state::Translator t = m_container.read(state::tProvider);
     if (const auto problem = validateStudio(m_sizes, m_draft, m_options, m_steps, m_modifiers)) {
-        kit::DashToast::error(this, problemText(t, *problem));
+        kit::DashToast::error(this, studioProblemText(t, *problem));
         return;
     }
     const state::Authz authz = m_container.read(state::authzProvider);
@@ -497,8 +497,8 @@ void MenuStudioPage::save()
     job.stepsDirty = stepsDirty();
     job.modifiersDirty = modifiersDirty();
     job.optionsDirty = optionsDirty();
-    job.canEditRecipes = authz.can(kEditRecipes);
-    job.canEditItems = authz.can(kEditItems);
+    job.canEditRecipes = authz.can(kStudioEditRecipes);
+    job.canEditItems = authz.can(kStudioEditItems);
     job.recipeSourceItemId = m_studio->recipeSourceItemId;
     m_saving = true;
     refresh();

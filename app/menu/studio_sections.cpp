@@ -25,14 +25,14 @@ namespace velto::menu {
 
 namespace {
 
-constexpr int kWideSection = 640;
+constexpr int kStudioWide = 640;
 
-state::Translator translatorOf(platform::ProviderContainer &container)
+state::Translator studioTranslator(platform::ProviderContainer &container)
 {
     return container.read(state::tProvider);
 }
 
-QString categoryLabel(const api::Category &category, const QString &language)
+QString studioCategoryLabel(const api::Category &category, const QString &language)
 {
     return state::translatedName(category.name, category.nameTranslations, language);
 }
@@ -94,7 +94,7 @@ StudioItemSection::StudioItemSection(platform::ProviderContainer &container, QWi
     : QWidget(parent)
     , m_container(container)
 {
-    const state::Translator t = translatorOf(container);
+    const state::Translator t = studioTranslator(container);
     setObjectName(QStringLiteral("studio-item-section"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -190,7 +190,7 @@ void StudioItemSection::setCategories(const std::optional<QString> &orgId,
     QString shape = orgId.value_or(QString()) + language;
     std::vector<kit::DashOption> options;
     for (const api::Category &category : categories) {
-        const QString label = categoryLabel(category, language);
+        const QString label = studioCategoryLabel(category, language);
         shape += QLatin1Char('|') + category.id + QLatin1Char(':') + label;
         options.push_back(kit::dashOption(category.id, label));
     }
@@ -229,7 +229,7 @@ void StudioItemSection::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // The window's width decides, as the bilingual fields do.
-    const bool wide = !window() || window()->width() >= kWideSection;
+    const bool wide = !window() || window()->width() >= kStudioWide;
     static_cast<QBoxLayout *>(m_lower->layout())
         ->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
@@ -238,7 +238,7 @@ StudioOptionsSection::StudioOptionsSection(platform::ProviderContainer &containe
     : QWidget(parent)
     , m_container(container)
 {
-    const state::Translator t = translatorOf(container);
+    const state::Translator t = studioTranslator(container);
     setObjectName(QStringLiteral("studio-options-section"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -306,7 +306,7 @@ void StudioOptionsSection::setReadOnly(bool readOnly)
 
 void StudioOptionsSection::rebuild()
 {
-    const state::Translator t = translatorOf(m_container);
+    const state::Translator t = studioTranslator(m_container);
     for (const RowWidgets &widgets : m_widgets)
         delete widgets.row;
     m_widgets.clear();

@@ -10,8 +10,13 @@ namespace {
 TEST(MenuStrings, EveryKeyTheCodeUsesResolvesInBothLanguages)
 {
     // Key-shaped literals that are capabilities, file names or the stem of built keys.
-    const std::set<QString> notKeys{"menu.items.read", "menu.items.edit",   "en.json",
-                                    "ar.json",         "menu.pricing.col_", "menu.pricing",
+    const std::set<QString> notKeys{"menu.items.read",
+                                    "menu.items.edit",
+                                    "en.json",
+                                    "ar.json",
+                                    "menu.pricing.col_",
+                                    "menu.pricing",
+                                    "menu.packaging_rules.apply",
                                     "recipes.edit"};
     std::set<QString> built;
     for (const PricingColumn &column : pricingColumns())

@@ -1,0 +1,96 @@
+#include "menu/data/packaging_data.h"
+
+#include "state/format/menu_text.h"
+#include "state/query/service_read.h"
+
+namespace velto::menu {
+
+namespace {
+
+const QChar kIsolate(0x2068);
+const QChar kPop(0x2069);
+
+QString isolated(const QString &text)
+{
+    return kIsolate + text + kPop;
+}
+
+QString quantityText(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return state::jsNumberText(trimmed.isEmpty() ? 0.0 : state::jsNumber(trimmed));
+}
+
+QCoro::Task<QList<api::PackagingRuleOut>> loadRules(platform::Ref ref, QString)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/packaging-rules"));
+    return api->menu().listRules();
+}
+
+QCoro::Task<QList<api::MenuItemWithCosts>> loadItemOptions(platform::Ref ref, QString orgId)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/costing/catalog"));
+    const api::PaginatedMenuItems page = co_await api->menu().listMenuCatalog(orgId, 500);
+    co_return page.data;
+}
+
+} // namespace
+
+const MenuQuery<QList<api::PackagingRuleOut>, QString> packagingRulesProvider{
+    "packagingRulesProvider", loadRules, platform::kAutoDispose};
+const MenuQuery<QList<api::MenuItemWithCosts>, QString> packagingItemOptionsProvider{
+    "packagingItemOptionsProvider", loadItemOptions, platform::kAutoDispose};
+
+QString ruleLine(const api::PackagingRuleOut &rule,
+                 const std::array<std::optional<QString>, 3> &matchLabels, const QString &matchAll,
+                 bool rightToLeft)
+{
+    QStringList matches;
+    for (const std::optional<QString> &label : matchLabels) {
+        if (label && !label->isEmpty())
+            matches << isolated(*label);
+    }
+    QStringList lines;
+    for (const api::PackagingRuleLineOut &line : rule.lines)
+        lines << isolated(line.ingredientName + QLatin1Char(' ') + quantityText(line.quantity));
+    return (matches.isEmpty() ? matchAll : matches.join(QStringLiteral(" · ")))
+           + (rightToLeft ? QStringLiteral(" ← ") : QStringLiteral(" → "))
+           + (lines.isEmpty() ? QStringLiteral("—") : lines.join(QStringLiteral(", ")));
+}
+
+GridBlocks ruleSeedBlocks(const api::PackagingRuleOut *rule, const QString &title)
+{
+    QList<GridLine> lines;
+    if (rule) {
+        for (const api::PackagingRuleLineOut &line : rule->lines)
+            lines << GridLine{line.ingredientId, quantityText(line.usableQuantity), line.unit,
+                              LineSource::Own};
+    }
+    return {std::make_shared<const GridBlock>(QStringLiteral("qty"), std::nullopt, title,
+                                              std::nullopt, std::move(lines))};
+}
+
+api::CreatePackagingRuleRequest ruleRequest(const QString &name, const QString &categoryId,
+                                            const QString &sizeLabel, const QString &itemId,
+                                            bool active, const GridBlocks &blocks)
+{
+    api::CreatePackagingRuleRequest request;
+    request.isActive = active;
+    request.name = name.trimmed();
+    const auto criterion
+        = [&](std::optional<QString> &field, const QString &value, const char *key) {
+              if (value.isEmpty())
+                  request.explicitNulls << QString::fromLatin1(key);
+              else
+                  field = value;
+          };
+    criterion(request.matchCategoryId, categoryId, "match_category_id");
+    criterion(request.matchSizeLabel, sizeLabel.trimmed(), "match_size_label");
+    criterion(request.matchItemId, itemId, "match_item_id");
+    for (const PayloadLine &line :
+         ownPayload(blocks.isEmpty() ? QList<GridLine>() : blocks.first()->lines))
+        request.lines << api::PackagingRuleLineInput{line.ingredientId, line.quantity, line.unit};
+    return request;
+}
+
+} // namespace velto::menu

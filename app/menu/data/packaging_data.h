@@ -1,0 +1,38 @@
+// Packaging rules: the rules list and the item choices of the rule dialog, a rule's one-line
+// summary and the body of a rule's save.
+#pragma once
+
+#include "api/client/menu_bases.h"
+#include "api/client/menu_items.h"
+
+#include "menu/data/grid_model.h"
+#include "menu/data/menu_queries.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace velto::menu {
+
+// Keyed by organisation for the cache only: the request names none.
+extern const MenuQuery<QList<api::PackagingRuleOut>, QString> packagingRulesProvider;
+// The first 500 items of the catalogue listing.
+extern const MenuQuery<QList<api::MenuItemWithCosts>, QString> packagingItemOptionsProvider;
+
+// What a rule matches (item, category, size label; each isolated, joined with " · ", or
+// matchAll), an arrow in the reading direction, then its lines ("—" for none).
+[[nodiscard]] QString ruleLine(const api::PackagingRuleOut &rule,
+                               const std::array<std::optional<QString>, 3> &matchLabels,
+                               const QString &matchAll, bool rightToLeft);
+
+// The stored lines as the dialog edits them: one column keyed "qty" of usable quantities.
+[[nodiscard]] GridBlocks ruleSeedBlocks(const api::PackagingRuleOut *rule, const QString &title);
+
+// The whole rule; a criterion left empty (a size label of spaces too) goes out as null.
+[[nodiscard]] api::CreatePackagingRuleRequest
+ruleRequest(const QString &name, const QString &categoryId, const QString &sizeLabel,
+            const QString &itemId, bool active, const GridBlocks &blocks);
+
+} // namespace velto::menu

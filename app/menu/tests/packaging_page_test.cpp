@@ -1,0 +1,157 @@
+// The packaging rules page against the demo service: the seeded rules with their summaries,
+// applying them and the counts kept on the page, rights, and a rule's save.
+#include "menu/label_grid.h"
+#include "menu/modeling.h"
+#include "menu/packaging_page.h"
+#include "menu/tests/menu_fixture.h"
+
+#include "api/client/facade.h"
+#include "api/client/menu.h"
+#include "kit/buttons.h"
+#include "kit/form_fields.h"
+#include "mock/menu/register.h"
+#include "mock/seed_ids.h"
+#include "mock/selling/tests/test_support.h"
+#include "mock/server.h"
+#include "platform/testing/run_task.h"
+#include "state/data/core_providers.h"
+#include "state/testing/catalog_port.h"
+
+#include <gtest/gtest.h>
+
+namespace velto::menu {
+namespace {
+
+using pages::testing::settle;
+
+const QList<QString> kManager{QStringLiteral("menu.items.read"), QStringLiteral("menu.items.edit"),
+                              QStringLiteral("menu.packaging_rules.apply")};
+
+struct RulesHarness : testing::MenuFixture
+{
+    std::shared_ptr<state::testing::LocalCatalogPort> rules
+        = std::make_shared<state::testing::LocalCatalogPort>();
+    std::shared_ptr<mock::MockServer> server
+        = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
+            mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed()));
+    std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(server);
+    PackagingRulesPage *page = nullptr;
+
+    explicit RulesHarness(const QList<QString> &caps = kManager,
+                          const QString &language = QStringLiteral("en"))
+        : MenuFixture(caps)
+    {
+        mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
+        scope.orgId = mock::SeedIds::oakrunOrg();
+        open(language, {state::apiProvider.overrideWithValue(api),
+                        state::catalogPortProvider.overrideWithValue(
+                            std::shared_ptr<state::CatalogPort>(rules))});
+        page = new PackagingRulesPage(*container);
+        show(page);
+    }
+    [[nodiscard]] ModelingRow *row(const QString &title) const
+    {
+        for (ModelingRow *row : page->rows()) {
+            if (row->spec().title == title)
+                return row;
+        }
+        return nullptr;
+    }
+    [[nodiscard]] RuleDialog *dialog() const
+    {
+        return static_cast<RuleDialog *>(
+            window.findChild<QWidget *>(QStringLiteral("rule-dialog")));
+    }
+};
+
+TEST(PackagingRulesPage, ListsTheSeededRulesWithTheirSummaries)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        RulesHarness h(kManager, language);
+        EXPECT_EQ(h.page->stateName(), QStringLiteral("list"));
+        for (const char *name : {"Hot cup", "Iced cup", "Juice cup"}) {
+            ModelingRow *row = h.row(QString::fromUtf8(name));
+            ASSERT_NE(row, nullptr) << name;
+            EXPECT_TRUE(row->spec().subtitle.contains(language == u"ar" ? QStringLiteral(" ← ")
+                                                                        : QStringLiteral(" → ")))
+                << row->spec().subtitle.toStdString();
+            EXPECT_TRUE(row->spec().oneLineSubtitle);
+        }
+    }
+}
+
+TEST(PackagingRulesPage, ApplyingShowsTheFourCountsUntilThePageIsLeft)
+{
+    RulesHarness h;
+    ASSERT_NE(h.page->applyButton(), nullptr);
+    EXPECT_EQ(h.page->alert(), nullptr);
+    h.page->applyRules();
+    settle();
+    ASSERT_NE(h.page->alert(), nullptr);
+    const api::ApplyPackagingRulesResult again
+        = platform::testing::runTask(h.api->menu().applyRules());
+    // A second run over the same catalogue sees and matches the same sizes.
+    const QString body = h.page->alert()->body();
+    EXPECT_TRUE(body.startsWith(QStringLiteral("%1 sizes checked, %2 matched a rule")
+                                    .arg(again.sizesSeen)
+                                    .arg(again.sizesWithRule)))
+        << body.toStdString();
+    EXPECT_TRUE(body.endsWith(
+        QStringLiteral("%1 carry their own packaging.").arg(again.sizesWithManualPackaging)));
+    EXPECT_GT(again.sizesWithRule, 0);
+}
+
+TEST(PackagingRulesPage, RightsDecideTheButtons)
+{
+    RulesHarness h(QList<QString>{QStringLiteral("menu.items.read")});
+    EXPECT_EQ(h.page->applyButton(), nullptr);
+    EXPECT_EQ(h.page->newButton(), nullptr);
+    ModelingRow *row = h.row(QStringLiteral("Hot cup"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->editButton(), nullptr);
+}
+
+TEST(PackagingRulesPage, ARuleSavesWholeWithAClearedCriterionAsNullAndARefusalKeepsTheDialog)
+{
+    RulesHarness h;
+    ModelingRow *row = h.row(QStringLiteral("Hot cup"));
+    ASSERT_TRUE(row && row->editButton());
+    row->spec().onEdit();
+    settle();
+    RuleDialog *dialog = h.dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_GT(dialog->grid()->rowCount(), 0);
+    QString category;
+    for (const api::PackagingRuleOut &rule : platform::testing::runTask(h.api->menu().listRules()))
+        category = rule.name == u"Hot cup" ? rule.matchCategoryId.value_or(QString()) : category;
+    ASSERT_FALSE(category.isEmpty());
+    dialog->setName(QStringLiteral("Hot cup (all)"));
+    dialog->setCategory(QString());
+    dialog->setSizeLabel(QStringLiteral("  "));
+    // A rule matching everything is refused: the dialog stays with the edits.
+    dialog->save();
+    settle();
+    EXPECT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
+    ASSERT_EQ(h.dialog(), dialog);
+    dialog->setCategory(category);
+    dialog->save();
+    settle();
+    EXPECT_EQ(h.toastsOf(kit::DashToastKind::Success), 1);
+    EXPECT_EQ(h.dialog(), nullptr);
+    bool found = false;
+    for (const api::PackagingRuleOut &rule :
+         platform::testing::runTask(h.api->menu().listRules())) {
+        if (rule.name != u"Hot cup (all)")
+            continue;
+        found = true;
+        EXPECT_EQ(rule.matchCategoryId, category);
+        EXPECT_FALSE(rule.matchSizeLabel.has_value());
+        EXPECT_FALSE(rule.lines.isEmpty());
+    }
+    EXPECT_TRUE(found);
+    EXPECT_NE(h.row(QStringLiteral("Hot cup (all)")), nullptr);
+}
+
+} // namespace
+} // namespace velto::menu
