@@ -7,6 +7,7 @@
 
 #include "api/client/bookings.h"
 
+#include "platform/async_value.h"
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
 
