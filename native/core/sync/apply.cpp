@@ -3,6 +3,7 @@
 #include "core/facade/ops.h"
 #include "core/ledger/apply.h"
 #include "core/ledger/rows.h"
+#include "core/ledger_ops/pulled_row.h"
 #include "core/sync/checksums.h"
 
 #include "base/json_reader.h"
@@ -326,34 +327,20 @@ CoreResult<void> apply_snapshot_mirrored_type(ApplyState &s, const std::string &
     auto *acc = s.options.accumulator;
     // A windowed type's snapshot covers only its window: nothing outside it is judged.
     const bool judged = !is_ledger_type(type);
-    auto walked = apply_rows_of(s, type, [&](const boost::json::value &row) -> CoreResult<void> {
-        const auto *object = row.if_object();
-        const auto *id_value = object ? object->if_contains("id") : nullptr;
-        if (!id_value || !id_value->is_string() || id_value->as_string().empty())
-            return {};
-        std::string id(id_value->as_string());
-        const bool pending = s.pending.contains(std::make_pair(type, id));
-        auto written
-            = sync_rows_upsert(s.db, s.branch_id, type, id, apply_row_seq(row), row, pending);
-        if (!written)
-            return tl::unexpected(written.error());
-        if (*written)
-            ++s.out.count;
-        if (!judged)
-            return {};
-        if (acc)
-            apply_seen_add(s, type, id);
-        else
-            seen.insert(std::move(id));
-        return {};
-    });
+    PulledRowContext intake{s.db, s.branch_id, type, s.pending, s.out.count, seen, nullptr};
+    auto walked = apply_rows_of(
+        s, type, [&](const boost::json::value &row) { return apply_pulled_row(intake, row); });
     if (!walked)
         return walked;
     apply_topic(s, type);
     if (!judged)
         return {};
-    if (acc)
+    if (acc) {
+        // Across the pages of a snapshot the ids are kept in the store, not in memory.
+        for (const auto &id : seen)
+            apply_seen_add(s, type, id);
         return s.answer.has_more ? CoreResult<void>{} : apply_prune_mirrored(s, type, nullptr);
+    }
     return apply_prune_mirrored(s, type, &seen);
 }
 
