@@ -6,6 +6,7 @@
 #pragma once
 
 #include "api/client/bookings.h"
+#include "platform/async_value.h"
 
 #include "platform/async_value.h"
 #include "platform/provider_container.h"

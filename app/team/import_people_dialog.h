@@ -5,6 +5,8 @@
 
 #include "team/data/people_import.h"
 
+#include "api/client/branches.h"
+
 #include "platform/widgets/providers.h"
 
 #include <QCoroTask>
