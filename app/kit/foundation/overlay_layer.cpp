@@ -69,10 +69,19 @@ void DashOverlayEntry::relayout()
     if (!m_surface)
         return;
     QSize preferred = m_surface->sizeHint().expandedTo(m_surface->minimumSizeHint());
-    const QRect place = m_options.place ? m_options.place(size(), preferred)
-                                        : QRect(QPoint((width() - preferred.width()) / 2,
-                                                       (height() - preferred.height()) / 2),
-                                                preferred);
+    const auto placeFor = [this](const QSize &wanted) {
+        return m_options.place
+                   ? m_options.place(size(), wanted)
+                   : QRect(QPoint((width() - wanted.width()) / 2, (height() - wanted.height()) / 2),
+                           wanted);
+    };
+    QRect place = placeFor(preferred);
+    // Placed at another width than its own, content that wraps takes its height for that width.
+    if (m_surface->hasHeightForWidth() && place.width() != preferred.width()) {
+        preferred.setHeight(std::max(m_surface->heightForWidth(place.width()),
+                                     m_surface->minimumSizeHint().height()));
+        place = placeFor(preferred);
+    }
     QRect shown = place;
     if (m_progress < 1.0) {
         if (m_options.transition == DashOverlayTransition::SlideFromEnd) {

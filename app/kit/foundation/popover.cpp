@@ -117,6 +117,12 @@ public:
         hint.setHeight(std::min(hint.height(), int(m_cap)));
         return hint;
     }
+    // Content that wraps (a row of preset buttons) is as tall as it wraps at the popover's width,
+    // not at the width it would take on one line.
+    [[nodiscard]] int heightForWidth(int width) const override
+    {
+        return std::min(QWidget::heightForWidth(width), int(m_cap));
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -312,6 +318,10 @@ void DashPopover::sync()
         const design::VeltoColors &colors = design::VeltoColors::of(m_anchor);
         palette.setColor(QPalette::Window, colors.surface);
         palette.setColor(QPalette::Base, colors.surface);
+        // Text without a colour of its own is written in the anchor's ink: a popover opened from
+        // the dark header showed its month and dates dark on its dark surface.
+        palette.setColor(QPalette::WindowText, colors.text);
+        palette.setColor(QPalette::Text, colors.text);
         surface->setPalette(palette);
         surface->setLayoutDirection(m_anchor->layoutDirection());
         surface->setLocale(m_anchor->locale());

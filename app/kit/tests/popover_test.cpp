@@ -1,11 +1,15 @@
 #include "kit/buttons.h"
 #include "kit/foundation/popover.h"
+#include "kit/foundation/wrap_layout.h"
+
+#include "design/theme.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +154,55 @@ TEST(Popover, EscapeAndOutsideClickClose)
     EXPECT_EQ(h.otherClicks, 0);
     // Focus returns to the anchor's window content.
     QApplication::processEvents();
+}
+
+// Content that wraps at the popover's width gets the height it wraps to, so nothing under the wrap
+// is squeezed; text without a colour of its own takes the anchor's ink, also from a dark region
+// of a light window.
+TEST(Popover, WrappedContentKeepsItsHeightAndUncolouredTextTakesTheAnchorsInk)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark anchor" : "light anchor");
+        Harness h;
+        velto::design::VeltoTheme::setThemeOverride(h.anchor, dark);
+        QLabel *title = nullptr;
+        QWidget *last = nullptr;
+        DashPopover popover(h.anchor, [&](DashPopoverController *) {
+            auto *content = new QWidget;
+            auto *column = new QVBoxLayout(content);
+            auto *presets = new QWidget(content);
+            auto *wrap = new DashWrapLayout(presets, 8, 8);
+            for (int i = 0; i < 5; ++i) {
+                auto *button = new QWidget(presets);
+                button->setFixedSize(90, 36);
+                wrap->addWidget(button);
+            }
+            QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+            policy.setHeightForWidth(true);
+            presets->setSizePolicy(policy);
+            column->addWidget(presets);
+            title = new QLabel(QStringLiteral("September 2026"), content);
+            column->addWidget(title);
+            last = new QWidget(content);
+            last->setFixedHeight(120);
+            column->addWidget(last);
+            return content;
+        });
+        popover.setWidth(240);
+        popover.controller()->open();
+        QApplication::processEvents();
+        QWidget *surface = popover.surface();
+        ASSERT_TRUE(surface);
+        ASSERT_TRUE(last);
+        EXPECT_EQ(surface->width(), 240);
+        // The last block sits whole inside the surface, under the title.
+        const QRect lastBox(last->mapTo(surface, QPoint(0, 0)), last->size());
+        EXPECT_TRUE(surface->rect().contains(lastBox))
+            << lastBox.bottom() << " " << surface->height();
+        EXPECT_EQ(last->height(), 120);
+        EXPECT_EQ(title->palette().color(QPalette::WindowText),
+                  velto::design::VeltoColors::of(h.anchor).text);
+    }
 }
 
 TEST(Menu, CheckRowsKeepOpenAndDisabledRows)
