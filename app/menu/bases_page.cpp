@@ -24,6 +24,7 @@
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
+#include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 #include "state/session/org_selection.h"
@@ -49,9 +50,14 @@ state::TranslateOptions baseCount(qint64 count)
 
 QString baseAffects(const state::Translator &t, qint64 items, qint64 sizes)
 {
+    // Figures inside Arabic text stay left to right.
+    const auto figure = [&](qint64 value) {
+        const QString text = QString::number(value);
+        return (t.isRtl() ? state::ltr(text) : text).toStdString();
+    };
     state::TranslateOptions options;
-    options.args["items"] = items;
-    options.args["sizes"] = sizes;
+    options.args["items"] = figure(items);
+    options.args["sizes"] = figure(sizes);
     return t(QStringLiteral("modeling.bases.affects"), options);
 }
 
