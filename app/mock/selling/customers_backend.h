@@ -1,0 +1,88 @@
+// The customers and loyalty demo answers share one backend: the list, search and reads, the
+// writes, the loyalty settings, members and adjustments, and the wallet pass tools, each in a file
+// of its own.
+#pragma once
+
+#include "mock/db.h"
+#include "mock/response.h"
+#include "mock/selling/rules.h"
+#include "mock/server.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <boost/json/object.hpp>
+
+#include <optional>
+
+namespace velto::mock::selling {
+
+class CustomersBackend
+{
+public:
+    CustomersBackend(MockDb &db, SellingRules rules)
+        : m_db(&db)
+        , m_rules(std::move(rules))
+    {}
+
+    // The list and search, one customer, its addresses and bookings, and the order sheet answered
+    // where the orders answers are not registered.
+    MockResponse list(const MockRequest &request) const;
+    MockResponse get(const MockRequest &request) const;
+    MockResponse addresses(const MockRequest &request) const;
+    MockResponse bookings(const MockRequest &request) const;
+    MockResponse order(const MockRequest &request) const;
+
+    // Writes: create, edit, merge and erase.
+    MockResponse create(const MockRequest &request) const;
+    MockResponse update(const MockRequest &request) const;
+    MockResponse merge(const MockRequest &request) const;
+    MockResponse erase(const MockRequest &request) const;
+
+    // Loyalty: the settings, a member with its ledger, leaving the programme and adjustments.
+    MockResponse settings(const MockRequest &request) const;
+    MockResponse member(const MockRequest &request) const;
+    MockResponse leave(const MockRequest &request) const;
+    MockResponse adjust(const MockRequest &request) const;
+
+    // The wallet pass tools.
+    MockResponse googleObject(const MockRequest &request) const;
+    MockResponse googleRefresh(const MockRequest &request) const;
+
+private:
+    MockTable &customers() const { return m_db->table(QStringLiteral("customers")); }
+
+    // Shared by every file.
+    static QString org(const MockRequest &request);
+    static std::optional<QString> branchQuery(const MockRequest &request);
+    std::optional<QString> resolve(QString id) const;
+    QStringList chain(const QString &id) const;
+    std::optional<QString> phoneKey(const std::optional<QString> &text) const;
+    boost::json::object detail(const MockRequest &request, const QString &id) const;
+
+    // The writes' checks.
+    static QString cleanName(const MockRequest &request, const std::optional<QString> &value);
+    static std::optional<QString> cleanPhone(const std::optional<QString> &value);
+    static std::optional<QString> cleanNotes(const std::optional<QString> &value);
+    void phoneFree(const MockRequest &request, const std::optional<QString> &phone,
+                   const std::optional<QString> &except) const;
+
+    // Loyalty.
+    boost::json::object &memberRow(const MockRequest &request, const QString &id,
+                                   const QString &what) const;
+    boost::json::object settingsRow(const QString &orgId,
+                                    const std::optional<QString> &branch) const;
+    boost::json::object view(const boost::json::object &row, const QString &orgId,
+                             const std::optional<QString> &branch) const;
+
+    // The wallet pass.
+    MockRows activeBranches(const QString &orgId) const;
+    qint64 expectedLocations(const QString &orgId) const;
+    boost::json::object walletObject(const boost::json::object &row, const QString &orgId,
+                                     qint64 n) const;
+
+    MockDb *m_db;
+    SellingRules m_rules;
+};
+
+} // namespace velto::mock::selling

@@ -1,0 +1,194 @@
+// The loyalty answers: the settings of an organisation or branch, a member with its ledger,
+// leaving the programme and manual adjustments.
+#include "mock/selling/customers_backend.h"
+
+#include "api/client/loyalty.h"
+#include "mock/seed.h"
+#include "mock/selling/support.h"
+
+namespace velto::mock::selling {
+
+namespace json = boost::json;
+
+MockResponse CustomersBackend::settings(const MockRequest &request) const
+{
+    const QString orgId = org(request);
+    request.requireCap("loyalty.read");
+    const std::optional<QString> branch = branchQuery(request);
+    return MockResponse::ok(settingsRow(orgId, branch));
+}
+
+MockResponse CustomersBackend::member(const MockRequest &request) const
+{
+    const QString orgId = org(request);
+    request.requireAnyCap({"loyalty.read", "loyalty.members.list"});
+    const std::optional<QString> branch = branchQuery(request);
+    const QString id = request.param(QStringLiteral("id"));
+    const json::object &row = memberRow(request, id, QStringLiteral("Member not found"));
+    MockRows entries
+        = m_db->table(QStringLiteral("loyalty_ledger")).where([&](const json::object &entry) {
+              return textAt(entry, "customer_id") == id;
+          });
+    sortRowsStably(entries, [](const MockRow &a, const MockRow &b) {
+        return textAt(*a, "created_at") > textAt(*b, "created_at");
+    });
+    json::array ledger;
+    for (std::size_t i = 0; i < entries.size() && i < 200; ++i)
+        ledger.push_back(api::LedgerEntry::fromJson(*entries[i]).toJson());
+    json::object answer;
+    answer["ledger"] = std::move(ledger);
+    answer["member"] = view(row, orgId, branch);
+    return MockResponse::ok(answer);
+}
+
+MockResponse CustomersBackend::leave(const MockRequest &request) const
+{
+    org(request);
+    request.requireCap("loyalty.members.delete");
+    const QString id = request.param(QStringLiteral("id"));
+    const MockRow row = customers().find(id);
+    if (row && boolAt(*row, "is_member")) {
+        MockTable &members = m_db->table(QStringLiteral("loyalty_members"));
+        (void)members.rows();
+        (void)m_db->table(QStringLiteral("loyalty_ledger")).rows();
+        const QString now = m_db->nowIso();
+        (*row)["is_member"] = false;
+        (*row)["loyalty_customer_id"] = nullptr;
+        (*row)["updated_at"] = jsonString(now);
+        if (const MockRow memberRow = members.find(id))
+            (*memberRow)["left_at"] = jsonString(now);
+    }
+    return MockResponse::empty();
+}
+
+MockResponse CustomersBackend::adjust(const MockRequest &request) const
+{
+    const QString orgId = org(request);
+    request.requireCap("loyalty.points.adjust");
+    const json::object body = request.json();
+    const QString note = textAt(body, "note").trimmed();
+    if (note.isEmpty())
+        request.badRequest(QStringLiteral("Say why the points are being adjusted (note)"));
+    const std::optional<QString> branch = optTextAt(body, "branch_id");
+    const std::optional<QString> customerId = optTextAt(body, "customer_id");
+    const std::optional<qint64> points = optIntAt(body, "points");
+    if (!branch || !customerId || !points)
+        request.badRequest(QStringLiteral("Json deserialize error: missing field"));
+    request.requireBranch(*branch);
+    json::object &row = memberRow(request, *customerId, QStringLiteral("No member for that card"));
+    if (*points == 0)
+        request.badRequest(QStringLiteral("An adjustment of zero points changes nothing"));
+    const bool visits = textAt(settingsRow(orgId, branch), "mode") == QLatin1String("visits");
+    const char *balanceKey = visits ? "visits_balance" : "points_balance";
+    const qint64 current = intAt(row, balanceKey);
+    if (current + *points < 0) {
+        request.badRequest(textAt(row, "name") + QStringLiteral(" has ") + QString::number(current)
+                           + QStringLiteral("; that adjustment would go negative"));
+    }
+    MockTable &ledger = m_db->table(QStringLiteral("loyalty_ledger"));
+    (void)ledger.rows();
+    json::object entry;
+    entry["id"] = jsonString(m_db->newId(QStringLiteral("loyalty_ledger")));
+    entry["kind"] = "adjust";
+    entry["source"] = "manual";
+    entry["currency"] = visits ? "visits" : "points";
+    entry["points"] = *points;
+    entry["note"] = jsonString(note);
+    entry["branch_id"] = jsonString(*branch);
+    if (const MockRow b = m_db->table(QStringLiteral("branches")).find(*branch);
+        b && has(*b, "name"))
+        entry["branch_name"] = b->at("name");
+    entry["created_at"] = jsonString(m_db->nowIso());
+    entry["created_by"] = jsonString(personaUserId(request.persona()));
+    entry["created_by_name"] = jsonString(personaFullName(request.persona()));
+    entry["customer_id"] = jsonString(*customerId);
+    ledger.insert(entry, false);
+    row[balanceKey] = current + *points;
+    return MockResponse::ok(view(row, orgId, branch));
+}
+
+json::object &CustomersBackend::memberRow(const MockRequest &request, const QString &id,
+                                          const QString &what) const
+{
+    const MockRow row = customers().find(id);
+    if (!row || !boolAt(*row, "is_member"))
+        request.notFound(what);
+    return *row;
+}
+
+json::object CustomersBackend::settingsRow(const QString &orgId,
+                                           const std::optional<QString> &branch) const
+{
+    MockTable &table = m_db->table(QStringLiteral("loyalty_settings"));
+    if (branch) {
+        MockRow last;
+        for (const MockRow &row : table.rows()) {
+            if (textAt(*row, "org_id") == orgId && textAt(*row, "branch_id") == *branch)
+                last = row;
+        }
+        if (last)
+            return *last;
+    }
+    if (const MockRow row = table.firstWhere([&](const json::object &r) {
+            return textAt(r, "org_id") == orgId && !has(r, "branch_id");
+        }))
+        return *row;
+    json::object defaults;
+    defaults["org_id"] = jsonString(orgId);
+    defaults["program_name"] = "Loyalty";
+    defaults["mode"] = "points";
+    defaults["enabled"] = false;
+    defaults["default_reward_cost"] = 100;
+    defaults["earn_piastres_per_point"] = 1000;
+    defaults["earn_include_tax"] = true;
+    defaults["earn_on_discounted"] = true;
+    defaults["require_otp"] = true;
+    return defaults;
+}
+
+json::object CustomersBackend::view(const json::object &row, const QString &orgId,
+                                    const std::optional<QString> &branch) const
+{
+    const json::object settings = settingsRow(orgId, branch);
+    const bool visitsMode = textAt(settings, "mode") == QLatin1String("visits");
+    const qint64 cost
+        = has(settings, "default_reward_cost") ? intAt(settings, "default_reward_cost") : 1;
+    const qint64 visits = intAt(row, "visits_balance");
+    const qint64 points = intAt(row, "points_balance");
+    const qint64 balance = visitsMode ? visits : points;
+    const QString id = textAt(row, "id");
+    qint64 lifetimeVisits = 0, lifetimePoints = 0;
+    for (const MockRow &entry : m_db->table(QStringLiteral("loyalty_ledger")).rows()) {
+        const QString kind = textAt(*entry, "kind");
+        if (textAt(*entry, "customer_id") != id
+            || (kind != QLatin1String("earn") && kind != QLatin1String("reverse_earn")))
+            continue;
+        (textAt(*entry, "currency") == QLatin1String("visits") ? lifetimeVisits : lifetimePoints)
+            += intAt(*entry, "points");
+    }
+    const state::LoyaltyCard card = m_rules.till->loyaltyCard(balance, cost);
+    std::optional<QString> enrolled;
+    if (const MockRow member = m_db->table(QStringLiteral("loyalty_members")).find(id))
+        enrolled = optTextAt(*member, "enrolled_at");
+    json::object out;
+    out["id"] = jsonString(id);
+    out["name"] = jsonString(textAt(row, "name"));
+    out["phone"] = jsonString(textAt(row, "phone"));
+    out["locale"] = jsonString(optTextAt(row, "locale").value_or(QStringLiteral("ar")));
+    out["org_id"] = jsonString(orgId);
+    out["mode"] = visitsMode ? "visits" : "points";
+    out["balance"] = balance;
+    out["visits_balance"] = visits;
+    out["points_balance"] = points;
+    out["next_reward_cost"] = cost;
+    out["rewards_ready"] = card.rewardsReady;
+    out["progress_to_next"] = card.progressToNext;
+    out["points_to_next_reward"] = card.toNextReward;
+    out["can_redeem"] = card.canRedeem;
+    out["lifetime_visits"] = lifetimeVisits;
+    out["lifetime_points"] = lifetimePoints;
+    out["enrolled_at"] = jsonString(enrolled.value_or(textAt(row, "created_at")));
+    return out;
+}
+
+} // namespace velto::mock::selling
