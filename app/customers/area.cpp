@@ -4,6 +4,7 @@
 #include "customers/page.h"
 
 #include "shell/area.h"
+#include "shell/customer_sheet_opener.h"
 #include "shell/router.h"
 
 #include "platform/widgets/page_navigator.h"
@@ -32,15 +33,9 @@ shell::DashArea customersArea(std::shared_ptr<bridge_client::DashboardBridge> /*
     shell::DashArea area;
     area.id = QStringLiteral("customers");
     area.routes = {customersRoute()};
+    area.overrides.push_back(shell::customerSheetOpenerProvider.overrideWithValue(
+        shell::CustomerSheetOpener{openCustomer, warmCustomer}));
     return area;
-}
-
-shell::CustomerSheetOpener customerSheetOpener()
-{
-    shell::CustomerSheetOpener opener;
-    opener.open = openCustomer;
-    opener.warm = warmCustomer;
-    return opener;
 }
 
 } // namespace velto::customers

@@ -1,5 +1,5 @@
 // The customers area as the app plugs it in: its route ("/customers"), its string files, and the
-// customer sheet opener start-up installs for the other areas.
+// customer sheet opener it fills for the other areas.
 #pragma once
 
 #include <memory>
@@ -9,13 +9,11 @@ class DashboardBridge;
 } // namespace velto::bridge_client
 
 namespace velto::shell {
-struct CustomerSheetOpener;
 struct DashArea;
 } // namespace velto::shell
 
 namespace velto::customers {
 
 [[nodiscard]] shell::DashArea customersArea(std::shared_ptr<bridge_client::DashboardBridge> bridge);
-[[nodiscard]] shell::CustomerSheetOpener customerSheetOpener();
 
 } // namespace velto::customers

@@ -5,6 +5,7 @@
 #include "orders/sheet.h"
 
 #include "shell/area.h"
+#include "shell/order_sheet_opener.h"
 #include "state/data/query_cache.h"
 #include "state/routes/table.h"
 #include "state/session/org_selection.h"
@@ -13,14 +14,7 @@
 
 namespace velto::orders {
 
-// The bridge is part of every area's plug; orders reads its rules through the domain ports.
-shell::DashArea ordersArea(std::shared_ptr<bridge_client::DashboardBridge> /*bridge*/)
-{
-    shell::DashArea area;
-    area.id = QStringLiteral("orders");
-    area.routes = {ordersRoute()};
-    return area;
-}
+namespace {
 
 shell::OrderSheetOpener orderSheetOpener()
 {
@@ -45,6 +39,18 @@ shell::OrderSheetOpener orderSheetOpener()
             prefetcher.warm(orderCatalogProvider(*orgId));
     };
     return opener;
+}
+
+} // namespace
+
+// The bridge is part of every area's plug; orders reads its rules through the domain ports.
+shell::DashArea ordersArea(std::shared_ptr<bridge_client::DashboardBridge> /*bridge*/)
+{
+    shell::DashArea area;
+    area.id = QStringLiteral("orders");
+    area.routes = {ordersRoute()};
+    area.overrides.push_back(shell::orderSheetOpenerProvider.overrideWithValue(orderSheetOpener()));
+    return area;
 }
 
 } // namespace velto::orders

@@ -2,7 +2,7 @@
 
 #include "kit/buttons.h"
 #include "kit/foundation/l10n.h"
-#include "shell/area_providers.h"
+#include "shell/customer_sheet_opener.h"
 #include "state/authz/state.h"
 
 #include "design/clipped_text.h"
@@ -17,11 +17,12 @@ namespace {
 CustomerLinkControl sheetControl(QWidget *context, platform::ProviderContainer &container,
                                  bool allowed)
 {
-    const auto openers = container.read(shell::areaOpenersProvider);
+    const std::optional<shell::CustomerSheetOpener> installed
+        = container.read(shell::customerSheetOpenerProvider);
     CustomerLinkControl control;
-    if (!openers || !openers->customer)
+    if (!installed)
         return control;
-    const shell::CustomerSheetOpener opener = *openers->customer;
+    const shell::CustomerSheetOpener opener = *installed;
     control.enabled = allowed;
     QPointer<QWidget> guard(context);
     control.open = [guard, opener](const QString &customerId) {

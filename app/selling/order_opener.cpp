@@ -1,6 +1,6 @@
 #include "selling/order_opener.h"
 
-#include "shell/area_providers.h"
+#include "shell/order_sheet_opener.h"
 
 #include "kit/foundation/overlay_layer.h"
 #include "platform/widgets/providers.h"
@@ -24,10 +24,10 @@ struct SingleSheet
 
 std::optional<shell::OrderSheetOpener> orderOpenerOf(QWidget *context)
 {
-    const auto openers = platform::widgets::containerOf(context).read(shell::areaOpenersProvider);
-    if (!openers || !openers->order || !openers->order->open)
+    auto opener = platform::widgets::containerOf(context).read(shell::orderSheetOpenerProvider);
+    if (!opener || !opener->open)
         return std::nullopt;
-    return *openers->order;
+    return opener;
 }
 
 void showFor(const std::shared_ptr<SingleSheet> &state, const QString &orderId,
@@ -84,13 +84,8 @@ void warmOrderSheet(QWidget *context, const QString &orderId)
 {
     if (!context)
         return;
-    const auto opener = [&]() -> std::optional<shell::OrderSheetOpener> {
-        const auto openers
-            = platform::widgets::containerOf(context).read(shell::areaOpenersProvider);
-        if (!openers || !openers->order)
-            return std::nullopt;
-        return *openers->order;
-    }();
+    const auto opener
+        = platform::widgets::containerOf(context).read(shell::orderSheetOpenerProvider);
     if (opener && opener->warm)
         opener->warm(context, orderId);
 }

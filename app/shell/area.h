@@ -1,6 +1,5 @@
-// Areas and routes on the shell's side: what each feature area brings to the app (its pages and
-// string files) on top of the route table, and the openers by which one area
-// shows another's sheet or dialog without depending on it.
+// Areas and routes on the shell's side: what each feature area brings to the app (its pages,
+// string files, and the ports and openers it provides) on top of the route table.
 #pragma once
 
 #include "platform/provider_core.h"
@@ -48,8 +47,8 @@ struct DashArea
     QString id;
     std::vector<DashRoute> routes;
     std::vector<QString> stringAssets;
-    // The area's ports (made from the bridge its factory was handed) and the openers it provides,
-    // added to the app's container after start-up's own.
+    // The area's ports (made from the bridge its factory was handed) and the openers it provides
+    // to other areas (shell/*_opener.h), added to the app's container after start-up's own.
     std::vector<platform::Override> overrides;
 
     // The string files, English first in each pair; when none are listed, the area's own pair,
@@ -67,42 +66,5 @@ flattenRoutes(const std::vector<DashArea> &areas);
 // that is not in the table.
 [[nodiscard]] DashRoute dashRoute(const QString &path, DashPageBuilder builder,
                                   DashPrefetch prefetch = {});
-
-// Entry points into another area's sheets and dialogs; every entry may be empty.
-struct CustomerSheetOpener
-{
-    std::function<void(QWidget *context, const QString &customerId, bool readOnly,
-                       std::optional<QString> branchId, std::function<void()> closed)>
-        open;
-    // Warms, in the container of the context, what the sheet will read.
-    std::function<void(QWidget *context, const QString &customerId,
-                       std::optional<QString> branchId)>
-        warm;
-};
-
-struct OrderSheetOpener
-{
-    // `openFurther` is how the sheet opens another order.
-    std::function<void(QWidget *context, const QString &orderId,
-                       std::function<void(const QString &orderId)> openFurther,
-                       std::function<void()> closed)>
-        open;
-    std::function<void(QWidget *context, const QString &orderId)> warm;
-};
-
-struct AddEmployeeOpener
-{
-    std::function<void(QWidget *context, std::optional<QString> userId,
-                       std::function<void()> closed)>
-        show;
-    std::function<void()> warm;
-};
-
-struct AreaOpeners
-{
-    std::optional<CustomerSheetOpener> customer;
-    std::optional<OrderSheetOpener> order;
-    std::optional<AddEmployeeOpener> addEmployee;
-};
 
 } // namespace velto::shell

@@ -6,10 +6,6 @@ const platform::Provider<std::shared_ptr<const std::vector<DashArea>>> dashAreas
     "dashAreasProvider",
     [](const platform::Ref &) { return std::make_shared<const std::vector<DashArea>>(); }};
 
-const platform::Provider<std::shared_ptr<const AreaOpeners>> areaOpenersProvider{
-    "areaOpenersProvider",
-    [](const platform::Ref &) { return std::make_shared<const AreaOpeners>(); }};
-
 const platform::Provider<std::shared_ptr<const std::map<QString, DashPrefetch>>>
     routePrefetchesProvider{"routePrefetchesProvider", [](const platform::Ref &ref) {
                                 return std::make_shared<const std::map<QString, DashPrefetch>>(

@@ -1,5 +1,4 @@
-// The providers start-up fills with the nine areas and the cross-area openers, and the shell's
-// prefetch table built from them.
+// The provider start-up fills with the areas, and the shell's prefetch table built from them.
 #pragma once
 
 #include "shell/area.h"
@@ -12,9 +11,6 @@ namespace velto::shell {
 
 // Empty until start-up installs the nine areas in boot order.
 extern const platform::Provider<std::shared_ptr<const std::vector<DashArea>>> dashAreasProvider;
-
-// Every entry empty until start-up installs the selling and staff areas' openers.
-extern const platform::Provider<std::shared_ptr<const AreaOpeners>> areaOpenersProvider;
 
 extern const platform::Provider<std::shared_ptr<const std::map<QString, DashPrefetch>>>
     routePrefetchesProvider;

@@ -8,6 +8,8 @@
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
+#include "shell/add_employee_opener.h"
+#include "shell/area.h"
 #include "shell/router.h"
 
 #include "kit/overlays.h"
@@ -37,9 +39,28 @@ template<typename Page> shell::DashRoute teamPageRoute(const char *path)
         });
 }
 
+// How other areas open the add-employee dialog (the users page, for a given user).
+shell::AddEmployeeOpener addEmployeeOpener()
+{
+    shell::AddEmployeeOpener opener;
+    opener.show
+        = [](QWidget *context, std::optional<QString> userId, std::function<void()> closed) {
+              auto *route = showAddEmployeeDialog(context, platform::widgets::containerOf(context),
+                                                  std::move(userId));
+              route->onFinished([closed = std::move(closed)](const std::optional<QVariant> &) {
+                  if (closed)
+                      closed();
+              });
+          };
+    opener.warm = [](platform::ProviderContainer &container) { warmAddEmployee(container); };
+    return opener;
+}
+
 } // namespace
 
-shell::DashArea teamArea()
+// The bridge is part of every area's plug; the team area reads the native rules through the
+// domain ports.
+shell::DashArea teamArea(std::shared_ptr<bridge_client::DashboardBridge> /*bridge*/)
 {
     shell::DashArea area;
     area.id = QStringLiteral("team");
@@ -64,26 +85,9 @@ shell::DashArea teamArea()
         teamPageRoute<EmployeesPage>("/staff/employees"),
         teamPlaceholderRoute("/staff/setup", "nav.staffSetup", "Set-up"),
     };
+    area.overrides.push_back(
+        shell::addEmployeeOpenerProvider.overrideWithValue(addEmployeeOpener()));
     return area;
-}
-
-shell::AddEmployeeOpener addEmployeeOpener(std::function<platform::ProviderContainer *()> container)
-{
-    shell::AddEmployeeOpener opener;
-    opener.show
-        = [](QWidget *context, std::optional<QString> userId, std::function<void()> closed) {
-              auto *route = showAddEmployeeDialog(context, platform::widgets::containerOf(context),
-                                                  std::move(userId));
-              route->onFinished([closed = std::move(closed)](const std::optional<QVariant> &) {
-                  if (closed)
-                      closed();
-              });
-          };
-    opener.warm = [container = std::move(container)] {
-        if (platform::ProviderContainer *shown = container ? container() : nullptr)
-            warmAddEmployee(*shown);
-    };
-    return opener;
 }
 
 } // namespace velto::team

@@ -1,20 +1,18 @@
-// The team area: its eleven routes under "/staff" and its string files.
+// The team area as the app plugs it in: its eleven routes under "/staff" and its string files.
 #pragma once
 
-#include "shell/area.h"
+#include <memory>
 
-#include <functional>
+namespace velto::bridge_client {
+class DashboardBridge;
+} // namespace velto::bridge_client
 
-namespace velto::platform {
-class ProviderContainer;
-} // namespace velto::platform
+namespace velto::shell {
+struct DashArea;
+} // namespace velto::shell
 
 namespace velto::team {
 
-[[nodiscard]] shell::DashArea teamArea();
-// How other areas open the add-employee dialog (the users page, for a given user); the warm-up
-// loads ahead in the container `container` gives, once there is one.
-[[nodiscard]] shell::AddEmployeeOpener
-addEmployeeOpener(std::function<platform::ProviderContainer *()> container);
+[[nodiscard]] shell::DashArea teamArea(std::shared_ptr<bridge_client::DashboardBridge> bridge);
 
 } // namespace velto::team

@@ -6,17 +6,14 @@
 #include "velto_dashboard/real/boot_marks.h"
 
 #include "bridge_client/bridge_ports.h"
-#include "customers/area.h"
 #include "design/fonts.h"
 #include "kit/foundation/press.h"
 #include "mock/areas/demo_answers.h"
 #include "mock/demo.h"
 #include "mock/server.h"
-#include "orders/area.h"
 #include "shell/app.h"
 #include "shell/area.h"
 #include "shell/strings.h"
-#include "team/area.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -130,13 +127,6 @@ QCoro::Task<> runEntry()
                                        velto::bridge_client::bridgeCatalogPort(g_bridge),
                                        velto::bridge_client::bridgeTimePort(g_bridge));
     options.loadStrings = [] { return g_strings->take(); };
-    // The customer and order sheets and the add-employee dialog other areas open.
-    auto openers = std::make_shared<velto::shell::AreaOpeners>();
-    openers->customer = velto::customers::customerSheetOpener();
-    openers->order = velto::orders::orderSheetOpener();
-    openers->addEmployee = velto::team::addEmployeeOpener(
-        [] { return g_booted ? g_booted->container.get() : nullptr; });
-    options.areaOpeners = std::move(openers);
     // The window is built while the core opens behind it; its ports over the core hold their
     // calls until then. A failed open replaces it with boot's error window.
     QMainWindow *next = nullptr;

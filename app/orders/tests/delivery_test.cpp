@@ -4,7 +4,7 @@
 #include "selling/customer_link.h"
 
 #include "kit/buttons.h"
-#include "shell/area_providers.h"
+#include "shell/customer_sheet_opener.h"
 #include "shell/services.h"
 #include "state/authz/state.h"
 
@@ -141,7 +141,7 @@ struct DeliverySheetHarness : testing::OrdersFixture
                                  opened.push_back(url);
                                  co_return;
                              })),
-                         shell::areaOpenersProvider.overrideWithValue(customerOpeners())});
+                         shell::customerSheetOpenerProvider.overrideWithValue(customerOpener())});
         window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
                                                                    : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
@@ -149,15 +149,13 @@ struct DeliverySheetHarness : testing::OrdersFixture
         window.setCentralWidget(new QWidget);
         window.show();
     }
-    std::shared_ptr<const shell::AreaOpeners> customerOpeners()
+    shell::CustomerSheetOpener customerOpener()
     {
-        shell::AreaOpeners openers;
         shell::CustomerSheetOpener customer;
         customer.open = [this](QWidget *, const QString &id, bool, std::optional<QString>,
                                std::function<void()>) { openedCustomers.push_back(id); };
         customer.warm = [](QWidget *, const QString &, std::optional<QString>) {};
-        openers.customer = customer;
-        return std::make_shared<const shell::AreaOpeners>(openers);
+        return customer;
     }
     OrderSheet *open()
     {

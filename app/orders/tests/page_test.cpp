@@ -20,7 +20,7 @@
 #include "kit/stats.h"
 #include "kit/table.h"
 #include "kit/toast.h"
-#include "shell/area_providers.h"
+#include "shell/customer_sheet_opener.h"
 #include "state/data/core_providers.h"
 #include "state/data/excluded_items.h"
 #include "state/memory/list_memory.h"
@@ -429,16 +429,13 @@ struct RecordingOpeners
 
     platform::Override override()
     {
-        shell::AreaOpeners openers;
         shell::CustomerSheetOpener customer;
         customer.open = [this](QWidget *, const QString &id, bool readOnly, std::optional<QString>,
                                std::function<void()>) { opened.emplace_back(id, readOnly); };
         customer.warm = [this](QWidget *, const QString &id, std::optional<QString>) {
             warmed.push_back(id);
         };
-        openers.customer = customer;
-        return shell::areaOpenersProvider.overrideWithValue(
-            std::make_shared<const shell::AreaOpeners>(openers));
+        return shell::customerSheetOpenerProvider.overrideWithValue(customer);
     }
 };
 

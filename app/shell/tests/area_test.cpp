@@ -79,7 +79,6 @@ TEST(ShellAreaTest, ProvidersStartEmptyAndThePrefetchTableFollowsTheAreas)
 {
     velto::platform::ProviderContainer bare;
     EXPECT_TRUE(bare.read(dashAreasProvider)->empty());
-    EXPECT_FALSE(bare.read(areaOpenersProvider)->customer.has_value());
     velto::platform::ProviderContainer booted({dashAreasProvider.overrideWithValue(
         std::make_shared<const std::vector<DashArea>>(allAreas(true)))});
     EXPECT_EQ(booted.read(routePrefetchesProvider)->size(), prefetchedRoutes());

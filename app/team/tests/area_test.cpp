@@ -1,6 +1,7 @@
 #include "team/area.h"
 #include "team/placeholder_page.h"
 
+#include "shell/area.h"
 #include "shell/strings.h"
 #include "state/i18n/providers.h"
 #include "state/routes/table.h"
@@ -20,7 +21,7 @@ using namespace velto;
 // not-found page.
 TEST(TeamArea, EveryTeamRouteOpensItsPageInBothLanguages)
 {
-    const shell::DashArea area = team::teamArea();
+    const shell::DashArea area = team::teamArea(nullptr);
     const auto strings = shell::buildDashStrings({area}, shell::readBundledAsset);
     std::vector<QString> tablePaths;
     for (const state::DashRouteSpec &spec : state::dashRouteSpecs()) {

@@ -14,11 +14,17 @@ namespace velto::app {
 
 std::vector<shell::DashArea> dashAreas(std::shared_ptr<bridge_client::DashboardBridge> bridge)
 {
-    return {
-        home::overviewArea(bridge),       orders::ordersArea(bridge),     tills::tillsArea(bridge),
-        customers::customersArea(bridge), bookings::bookingsArea(bridge), floor::floorArea(bridge),
-        menu::catalogMenuArea(bridge),    offers::offersArea(bridge),     team::teamArea(),
-    };
+    std::vector<shell::DashArea> areas;
+    areas.push_back(home::overviewArea(bridge));
+    areas.push_back(orders::ordersArea(bridge));
+    areas.push_back(tills::tillsArea(bridge));
+    areas.push_back(customers::customersArea(bridge));
+    areas.push_back(bookings::bookingsArea(bridge));
+    areas.push_back(floor::floorArea(bridge));
+    areas.push_back(menu::catalogMenuArea(bridge));
+    areas.push_back(offers::offersArea(bridge));
+    areas.push_back(team::teamArea(bridge));
+    return areas;
 }
 
 } // namespace velto::app

@@ -429,11 +429,8 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
     std::shared_ptr<state::OfflineCache> offline = held.cache;
     auto areas
         = options.areas ? options.areas : std::make_shared<const std::vector<shell::DashArea>>();
-    auto openers
-        = options.areaOpeners ? options.areaOpeners : std::make_shared<const shell::AreaOpeners>();
     std::vector<platform::Override> overrides;
     overrides.push_back(shell::dashAreasProvider.overrideWithValue(areas));
-    overrides.push_back(shell::areaOpenersProvider.overrideWithValue(openers));
     overrides.push_back(state::stringsProvider.overrideWithValue(strings));
     overrides.push_back(bridge_client::dashboardBridgeProvider.overrideWithValue(bridge));
     // The native rules, by domain; one asked before the library is in takes it at once.

@@ -47,10 +47,9 @@ struct BootOptions
     std::shared_ptr<bridge_client::DashboardBridge> bridge;
     // Loads the app's string tables; none given means empty tables (every key shows itself).
     std::function<QCoro::Task<std::shared_ptr<const state::Strings>>()> loadStrings;
-    // The registry of the feature areas in boot order, and the openers by which one area shows
-    // another's sheets; installed as given (none means an empty registry and no openers).
+    // The registry of the feature areas in boot order, installed as given (none means an empty
+    // registry); their ports and openers are added after boot's own.
     std::shared_ptr<const std::vector<shell::DashArea>> areas;
-    std::shared_ptr<const shell::AreaOpeners> areaOpeners;
     // Further ports, added to the container after boot's overrides and the areas' own.
     std::vector<platform::Override> overrides;
     // The areas' demo answers, registered in this order when no service is configured.

@@ -1,7 +1,12 @@
 #include "velto_dashboard/areas/areas.h"
 
+#include "shell/add_employee_opener.h"
+#include "shell/customer_sheet_opener.h"
+#include "shell/order_sheet_opener.h"
 #include "shell/strings.h"
 #include "state/i18n/strings.h"
+
+#include "platform/provider_container.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,6 +58,22 @@ TEST(DashAreasTest, EveryAreasStringsLoadFromTheFolderOfItsId)
     // Nothing is left at the original layout's paths.
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral(":/packages")));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral(":/assets")));
+}
+
+// The sheets and dialogs one area opens for another come from the area that owns them, and from
+// no other.
+TEST(DashAreasTest, EachOpenerIsFilledByItsOwningArea)
+{
+    for (const shell::DashArea &area : app::dashAreas(nullptr)) {
+        SCOPED_TRACE(area.id.toStdString());
+        platform::ProviderContainer container(area.overrides);
+        const auto customer = container.read(shell::customerSheetOpenerProvider);
+        EXPECT_EQ(customer && customer->open && customer->warm, area.id == u"customers");
+        const auto order = container.read(shell::orderSheetOpenerProvider);
+        EXPECT_EQ(order && order->open && order->warm, area.id == u"orders");
+        const auto employee = container.read(shell::addEmployeeOpenerProvider);
+        EXPECT_EQ(employee && employee->show && employee->warm, area.id == u"team");
+    }
 }
 
 } // namespace

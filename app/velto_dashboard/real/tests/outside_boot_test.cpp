@@ -1,6 +1,8 @@
 #include "platform/provider.h"
 #include "platform/testing/program_folder.h"
+#include "shell/add_employee_opener.h"
 #include "shell/area_providers.h"
+#include "shell/customer_sheet_opener.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/session/state.h"
@@ -175,13 +177,15 @@ TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
         support.path(),
         {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))}, bridge);
     auto areas = std::make_shared<std::vector<velto::shell::DashArea>>();
-    areas->push_back(
-        velto::shell::DashArea{"overview", {}, {}, {areaPortProvider.overrideWithValue(7)}});
-    withAreas.areas = areas;
-    auto openers = std::make_shared<velto::shell::AreaOpeners>();
     int warmed = 0;
-    openers->addEmployee = velto::shell::AddEmployeeOpener{{}, [&warmed] { ++warmed; }};
-    withAreas.areaOpeners = openers;
+    areas->push_back(velto::shell::DashArea{
+        "overview",
+        {},
+        {},
+        {areaPortProvider.overrideWithValue(7),
+         velto::shell::addEmployeeOpenerProvider.overrideWithValue(velto::shell::AddEmployeeOpener{
+             {}, [&warmed](velto::platform::ProviderContainer &) { ++warmed; }})}});
+    withAreas.areas = areas;
     BootedApp booted = velto::platform::testing::runTask(bootReal(withAreas));
     EXPECT_TRUE(booted.demo);
     // The failed attempt's bridge is the one booted, handed out through the container.
@@ -192,9 +196,9 @@ TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
     ASSERT_EQ(booted.container->read(velto::shell::dashAreasProvider)->size(), 1U);
     EXPECT_EQ(booted.container->read(velto::shell::dashAreasProvider)->front().id, "overview");
     EXPECT_EQ(booted.container->read(areaPortProvider), 7);
-    booted.container->read(velto::shell::areaOpenersProvider)->addEmployee->warm();
+    booted.container->read(velto::shell::addEmployeeOpenerProvider)->warm(*booted.container);
     EXPECT_EQ(warmed, 1);
-    EXPECT_FALSE(booted.container->read(velto::shell::areaOpenersProvider)->customer);
+    EXPECT_FALSE(booted.container->read(velto::shell::customerSheetOpenerProvider));
     EXPECT_EQ(booted.language, "ar");
     EXPECT_FALSE(booted.session);
     EXPECT_TRUE(booted.ports.offlineCache);
@@ -220,7 +224,7 @@ TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
     EXPECT_EQ(again.core->handleId(), booted.core->handleId());
     // Without areas given, the registry is empty and no opener is set.
     EXPECT_TRUE(again.container->read(velto::shell::dashAreasProvider)->empty());
-    EXPECT_FALSE(again.container->read(velto::shell::areaOpenersProvider)->addEmployee);
+    EXPECT_FALSE(again.container->read(velto::shell::addEmployeeOpenerProvider));
 }
 
 } // namespace

@@ -1,0 +1,27 @@
+// The staff area's add-employee dialog as other areas open it. The team area fills the provider;
+// without it the provider holds nothing and no area offers the action.
+#pragma once
+
+#include "platform/provider.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace velto::shell {
+
+struct AddEmployeeOpener
+{
+    std::function<void(QWidget *context, std::optional<QString> userId,
+                       std::function<void()> closed)>
+        show;
+    // Starts loading, in the container given, what the dialog reads first.
+    std::function<void(platform::ProviderContainer &container)> warm;
+};
+
+extern const platform::Provider<std::optional<AddEmployeeOpener>> addEmployeeOpenerProvider;
+
+} // namespace velto::shell
