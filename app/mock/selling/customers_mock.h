@@ -15,8 +15,8 @@
 
 namespace velto::mock::selling {
 
-// Loads the customers seed, registers the customers routes, then each loyalty and order sheet
-// route only where no earlier registrar holds the same method and path.
+// Loads the customers seed and registers the customers answers, with the loyalty and order sheet
+// answers as fallbacks that yield to the areas owning them.
 void registerCustomersMocks(MockServer &server, MockDb &db, SellingRules rules);
 
 // The digits of a search text that can match a phone: Arabic-Indic digits read as ASCII, a
