@@ -630,7 +630,7 @@ QWidget *TillReportView::buildBody(const api::TillReportResponse &report,
             sales.push_back(new ReportLine(t(QStringLiteral("tills.tax")),
                                            reportMoney(format, summary->totalTax)));
         if (summary->voidedOrders != 0)
-            sales.push_back(new ReportLine(t(QStringLiteral("orders.voided")),
+            sales.push_back(new ReportLine(t(QStringLiteral("tills.voidedOrders")),
                                            QString::number(summary->voidedOrders), danger));
         column->addWidget(reportCard(QStringLiteral("till-summary"),
                                      t(QStringLiteral("tills.salesSummary")), sales));

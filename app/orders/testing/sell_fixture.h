@@ -1,5 +1,5 @@
-// The selling areas' (orders and tills) test container: the area fixture over the strings of
-// every area the test program links.
+// The orders tests' container: the area fixture over the strings of every area the test program
+// links.
 #pragma once
 
 #include "pages/testing/area_fixture.h"

@@ -31,7 +31,7 @@ TEST(TillsLabels, FlagsDiscrepanciesAndFallbacks)
     till.reconciliationStatus = QStringLiteral("disagreed");
     EXPECT_TRUE(isFlaggedTill(till));
 
-    const state::Translator t(testing::sellStrings(), QStringLiteral("en"));
+    const state::Translator t(testing::tillsStrings(), QStringLiteral("en"));
     EXPECT_EQ(tillStatusLabel(t, QStringLiteral("open")), QStringLiteral("Open"));
     EXPECT_EQ(tillStatusLabel(t, QStringLiteral("paused_now")), QStringLiteral("paused_now"));
     EXPECT_EQ(paymentMethodLabel(t, QStringLiteral("card")), QStringLiteral("Card"));

@@ -1,5 +1,4 @@
-#include "orders/page.h"
-#include "orders/testing/sell_fixture.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +12,16 @@ TEST(TillsStrings, EveryKeyTheCodeUsesResolvesInBothLanguagesWithItsPlaceholders
     std::set<QString> built;
     for (const char *status : {"open", "closed", "force_closed"})
         built.insert(QStringLiteral("tillStatus.") + status);
-    for (const QString &method : orders::kOrderPayments)
+    // The methods a till's report breaks its takings into.
+    for (const char *method :
+         {"cash", "card", "digital_wallet", "mixed", "talabat_online", "talabat_cash"})
         built.insert(QStringLiteral("payments.") + method);
     for (const char *status : {"checked", "disagreed"})
         built.insert(QStringLiteral("tills.reconciliation.") + status);
     // Capabilities, not texts.
     const std::set<QString> notKeys{"till.read", "till.force_close", "till.delete"};
-    const auto problems
-        = orders::testing::areaKeyProblems(QStringLiteral(VELTO_TILLS_SOURCE_DIR), notKeys, built);
+    const auto problems = pages::testing::areaKeyProblems(
+        *testing::tillsStrings(), QStringLiteral(VELTO_TILLS_SOURCE_DIR), notKeys, built);
     for (const auto &problem : problems)
         ADD_FAILURE() << problem.toStdString();
 }

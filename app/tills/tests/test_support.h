@@ -1,11 +1,11 @@
-// The tills tests' additions to the selling area's fixture: the reconciliation rule computed here
-// as the native core does, a user who may read, force-close and delete tills, and JSON tills.
+// The tills tests' fixture: the area fixture over the tills strings, the reconciliation rule
+// computed here as the native core does, a user who may read, force-close and delete tills, and
+// JSON tills.
 #pragma once
 
 #include "tills/data/data.h"
 
-#include "orders/testing/sell_fixture.h"
-
+#include "pages/testing/area_fixture.h"
 #include "shell/strings.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
@@ -31,14 +31,20 @@
 
 namespace velto::tills::testing {
 
-using namespace velto::orders::testing;
+using namespace velto::pages::testing;
 
-struct TillsFixture : SellFixture
+[[nodiscard]] inline std::shared_ptr<const state::Strings> tillsStrings()
+{
+    return areaStrings(QStringLiteral("tills"));
+}
+
+struct TillsFixture : AreaFixture
 {
     std::shared_ptr<state::testing::LocalTillPort> tillRules
         = std::make_shared<state::testing::LocalTillPort>();
 
     TillsFixture()
+        : AreaFixture(tillsStrings())
     {
         capabilities
             = QList<QString>{QStringLiteral("till.read"), QStringLiteral("till.force_close"),

@@ -22,7 +22,7 @@ using design::DashTone;
 
 state::Translator englishTables()
 {
-    return state::Translator(testing::sellStrings(), QStringLiteral("en"));
+    return state::Translator(testing::tillsStrings(), QStringLiteral("en"));
 }
 
 // A translator without any table, so every label falls back.
