@@ -419,7 +419,9 @@ void OrdersExportSheet::refresh()
     m_name->setPlaceholder(defaultFileName());
     m_name->input()->setInputEnabled(!m_busy);
     state::TranslateOptions options;
-    options.args["count"] = m_estimateCount;
+    // Grouped like every other count on screen ("8,601"), not raw digits.
+    options.args["count"]
+        = m_watcher.watch(state::formatProvider).fmtNumber(double(m_estimateCount)).toStdString();
     m_estimate->setText(t(QStringLiteral("ordersExport.rowEstimate"), options));
     m_run->setEnabled(!m_grains.empty() && m_filters.branchId.has_value());
     m_run->setLoading(m_busy);

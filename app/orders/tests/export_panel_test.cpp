@@ -26,12 +26,13 @@ struct ExportHarness : testing::OrdersFixture
         = R"({"data":[],"generated_at":"2026-05-08T00:00:00Z","ingredient_costs":{},
         "summary":{"completed":0,"discounts":0,"revenue":0,"tips":0,"voided":0},"total":0})";
 
+    std::string listAnswer = testing::pageJson({testing::orderJson("o1")});
+
     explicit ExportHarness(const QString &language)
     {
         transport->handler = [this](const api::ApiRequest &request) -> api::ApiResponse {
             if (request.path == QStringLiteral("/orders"))
-                return velto::state::testing::jsonAnswer(
-                    testing::pageJson({testing::orderJson("o1")}));
+                return velto::state::testing::jsonAnswer(listAnswer);
             if (request.path == QStringLiteral("/orders/export"))
                 return velto::state::testing::jsonAnswer(exportAnswer);
             throw api::ApiException(404, std::nullopt, QStringLiteral("Not found"));
@@ -87,6 +88,23 @@ struct ExportHarness : testing::OrdersFixture
 class ExportPanelTest : public ::testing::TestWithParam<const char *>
 {
 };
+
+// The estimate groups its thousands as every count on screen does.
+TEST_P(ExportPanelTest, TheEstimateGroupsItsThousands)
+{
+    ExportHarness harness(QString::fromLatin1(GetParam()));
+    const std::string total = R"("total":45)";
+    harness.listAnswer.replace(harness.listAnswer.find(total), total.size(), R"("total":8601)");
+    auto *panel = harness.open(harness.filters());
+    ASSERT_NE(panel, nullptr);
+    testing::settle();
+    EXPECT_EQ(panel->rowEstimate(), 8601);
+    auto *estimate = panel->findChild<QLabel *>(QStringLiteral("export-estimate"));
+    ASSERT_NE(estimate, nullptr);
+    const QString grouped = harness.container->read(state::formatProvider).fmtNumber(8601.0);
+    EXPECT_NE(grouped, QStringLiteral("8601"));
+    EXPECT_TRUE(estimate->text().contains(grouped)) << estimate->text().toStdString();
+}
 
 TEST_P(ExportPanelTest, PresetsLockTheSheetsUntilCustomAndShapeTheSummary)
 {
