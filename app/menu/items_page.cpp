@@ -1,5 +1,6 @@
 #include "menu/items_page.h"
 
+#include "menu/addon_dialog.h"
 #include "menu/addon_recipe_dialog.h"
 #include "menu/branch_switch.h"
 #include "menu/category_dialog.h"
@@ -570,6 +571,10 @@ void MenuItemsPage::build(bool hasOrg)
     addons.menuItems = [this](int i) {
         const state::Translator tr = m_container.read(state::tProvider);
         const api::AddonItem addon = m_addons[i];
+        kit::DashMenuItem edit = menuAction(
+            tr(QStringLiteral("common.edit")),
+            [this, addon] { (void)showAddonDialog(this, m_container, m_orgId, addon); },
+            QStringLiteral("pencil"));
         kit::DashMenuItem recipe = menuAction(
             tr(QStringLiteral("menu.addonRecipe.title")),
             [this, addon] { (void)showAddonRecipeDialog(this, m_container, m_orgId, addon); },
@@ -584,8 +589,10 @@ void MenuItemsPage::build(bool hasOrg)
                     [id = addon.id](platform::ProviderContainer &c) { return deleteAddon(c, id); });
             },
             QStringLiteral("trash-2"), true);
-        return std::vector<kit::DashMenuItem>{recipe, remove};
+        return std::vector<kit::DashMenuItem>{edit, recipe, remove};
     };
+    addons.addLabel = t(QStringLiteral("menu.newAddon"));
+    addons.onAdd = [this] { (void)showAddonDialog(this, m_container, m_orgId, std::nullopt); };
     addons.searchPlaceholder = t(QStringLiteral("common.searchPlaceholder"));
     addons.onPage = [this](int page) { setGridPage(page); };
     addons.onQuery = [this](const QString &text) { setGridSearch(text.trimmed()); };

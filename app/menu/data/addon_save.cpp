@@ -1,0 +1,49 @@
+#include "menu/data/addon_save.h"
+
+#include "menu/data/menu_queries.h"
+
+#include "api/client/menu.h"
+#include "state/data/core_providers.h"
+#include "state/format/menu_text.h"
+
+#include <cmath>
+
+namespace velto::menu {
+
+std::optional<qint64> egpTextToPiastres(const QString &text)
+{
+    const double pounds = state::jsParseFloat(text);
+    if (!std::isfinite(pounds))
+        return std::nullopt;
+    return qint64(std::floor(pounds * 100 + 0.5));
+}
+
+QCoro::Task<void> saveAddon(platform::ProviderContainer &container, AddonDraft draft)
+{
+    std::optional<api::JsonObject> translations;
+    if (!draft.nameAr.isEmpty())
+        translations = api::JsonObject{{"ar", draft.nameAr.toStdString()}};
+    // An Arabic name cleared in the dialog is cleared in the service too.
+    else if (draft.stored && !state::arOf(draft.stored->nameTranslations).isEmpty())
+        translations = api::JsonObject{};
+    const qint64 price = egpTextToPiastres(draft.price).value_or(0);
+    const auto api = container.read(state::apiProvider);
+    if (draft.stored) {
+        api::PatchOptionRequest request;
+        request.isActive = draft.active;
+        request.name = draft.name;
+        request.nameTranslations = translations;
+        request.price = price;
+        (void)co_await api->menu().patchOption(std::move(request), draft.stored->id);
+    } else {
+        api::CreateOptionRequest request;
+        request.isActive = draft.active;
+        request.name = draft.name;
+        request.nameTranslations = translations;
+        request.price = price;
+        (void)co_await api->menu().createOption(std::move(request), draft.groupId);
+    }
+    MenuInvalidator(container.read(state::realtimeBusProvider)).catalog();
+}
+
+} // namespace velto::menu

@@ -1,0 +1,128 @@
+// The add-on dialog against the demo service: a new add-on needs a name and a group and goes in
+// with its price in piastres; an edited one keeps its group, and clearing its Arabic name clears
+// it in the service too.
+#include "menu/addon_dialog.h"
+#include "menu/tests/menu_fixture.h"
+
+#include "menu/data/tests/logged_service.h"
+
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/select.h"
+#include "state/format/menu_text.h"
+#include "state/ports/catalog.h"
+
+#include <QLineEdit>
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::menu {
+namespace {
+
+using pages::testing::settle;
+
+struct AddonHarness : testing::MenuFixture
+{
+    menu::testing::SaveService service;
+    QWidget *opener = new QWidget;
+
+    AddonHarness()
+    {
+        scope.orgId = service.org;
+        open(QStringLiteral("en"), {state::apiProvider.overrideWithValue(service.api),
+                                    state::catalogPortProvider.overrideWithValue(
+                                        std::shared_ptr<state::CatalogPort>(service.rules))});
+        show(opener);
+    }
+    AddonDialog *openDialog(const std::optional<api::AddonItem> &addon)
+    {
+        (void)showAddonDialog(opener, *container, service.org, addon);
+        settle();
+        return topSurface() ? topSurface()->findChild<AddonDialog *>() : nullptr;
+    }
+    static void typeInto(kit::DashTextField *field, const QString &text)
+    {
+        QLineEdit *edit = field->input()->lineEdit();
+        edit->selectAll();
+        if (text.isEmpty())
+            edit->del();
+        else
+            edit->insert(text);
+    }
+};
+
+TEST(AddonDialog, ANewAddOnNeedsANameAndAGroupAndGoesInWithItsPriceInPiastres)
+{
+    AddonHarness h;
+    AddonDialog *dialog = h.openDialog(std::nullopt);
+    ASSERT_NE(dialog, nullptr);
+    dialog->save();
+    settle();
+    EXPECT_TRUE(h.service.writes().isEmpty());
+    EXPECT_TRUE(dialog->names()->english()->message().has_value());
+    EXPECT_TRUE(dialog->groupField()->message().has_value());
+
+    AddonHarness::typeInto(dialog->names()->english(), QStringLiteral("Hazelnut shot"));
+    AddonHarness::typeInto(dialog->priceField(), QStringLiteral("7"));
+    const auto groups = h.service.groups(false);
+    const auto group = std::find_if(groups.begin(), groups.end(), [](const api::GroupOut &g) {
+        return g.legacyAddonType.has_value();
+    });
+    ASSERT_NE(group, groups.end());
+    dialog->chooseGroup(group->id);
+    EXPECT_FALSE(dialog->groupField()->message().has_value());
+    dialog->save();
+    settle();
+    ASSERT_EQ(h.service.writes().size(), 1);
+    EXPECT_EQ(h.service.writes().first(),
+              QStringLiteral("POST /modifier-groups/%1/options").arg(group->id));
+    const boost::json::object body
+        = boost::json::parse(h.service.writeBodies().first().toStdString()).as_object();
+    EXPECT_EQ(body.at("price").to_number<qint64>(), 700);
+    EXPECT_EQ(body.at("name"), "Hazelnut shot");
+    EXPECT_FALSE(body.contains("name_translations"));
+    EXPECT_EQ(h.topSurface(), nullptr);
+}
+
+TEST(AddonDialog, ClearingTheArabicNameOfAnAddOnClearsItInTheService)
+{
+    // The patch used to leave the translations out when the Arabic name was emptied, so the
+    // stored Arabic name came back.
+    AddonHarness h;
+    std::optional<api::AddonItem> named;
+    for (const api::AddonItem &addon :
+         h.service.run(h.service.api->menu().listAddonItems(h.service.org))) {
+        if (!state::arOf(addon.nameTranslations).isEmpty()) {
+            named = addon;
+            break;
+        }
+    }
+    ASSERT_TRUE(named);
+    AddonDialog *dialog = h.openDialog(named);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->groupField()->select()->value().toString().isEmpty());
+    EXPECT_EQ(dialog->newGroupButton(), nullptr);
+    AddonHarness::typeInto(dialog->names()->arabic(), QString());
+    EXPECT_TRUE(dialog->draft().nameAr.isEmpty());
+    dialog->save();
+    settle();
+    ASSERT_EQ(h.service.writes().size(), 1);
+    EXPECT_EQ(h.service.writes().first(), QStringLiteral("PATCH /modifier-options/") + named->id);
+    const boost::json::object body
+        = boost::json::parse(h.service.writeBodies().first().toStdString()).as_object();
+    ASSERT_TRUE(body.contains("name_translations"));
+    EXPECT_TRUE(body.at("name_translations").as_object().empty());
+    const QList<api::AddonItem> after
+        = h.service.run(h.service.api->menu().listAddonItems(h.service.org));
+    for (const api::AddonItem &addon : after) {
+        if (addon.id == named->id) {
+            EXPECT_TRUE(state::arOf(addon.nameTranslations).isEmpty());
+        }
+    }
+}
+
+} // namespace
+} // namespace velto::menu
