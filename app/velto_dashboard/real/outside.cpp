@@ -5,11 +5,13 @@
 
 #include <QBuffer>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QStandardPaths>
 #include <QSvgRenderer>
 
 #include <boost/json.hpp>
@@ -181,13 +183,23 @@ QCoro::Task<std::optional<state::PickedFile>> PlatformFileGateway::pickImage()
     co_return readPicked(path);
 }
 
+QString saveDialogStart(const QString &suggestedName)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    const QString name = QFileInfo(suggestedName).fileName();
+    return name.isEmpty() ? folder : QDir(folder).filePath(name);
+}
+
 QCoro::Task<std::optional<QString>>
 PlatformFileGateway::saveBytes(QByteArray bytes, QString suggestedName, QString mimeType)
 {
     QString filter;
     if (auto f = saveFilterOf(suggestedName, mimeType))
         filter = QStringLiteral("%1 (*.%2)").arg(f->label, f->extension);
-    const QString path = QFileDialog::getSaveFileName(nullptr, QString(), suggestedName, filter);
+    const QString path
+        = QFileDialog::getSaveFileName(nullptr, QString(), saveDialogStart(suggestedName), filter);
     if (path.isEmpty())
         co_return std::nullopt;
     QFile out(path);

@@ -73,6 +73,9 @@ struct SaveFilter
     bool operator==(const SaveFilter &) const = default;
 };
 std::optional<SaveFilter> saveFilterOf(const QString &suggestedName, const QString &mimeType);
+// Where the save dialog starts: the suggested file name (its name alone, never a folder it names)
+// in the user's documents folder, not the working folder the app was started from.
+QString saveDialogStart(const QString &suggestedName);
 
 // A link the system may open: http, https, mailto and tel only.
 bool isOpenableLink(const QUrl &url);

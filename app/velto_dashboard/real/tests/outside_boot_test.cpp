@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +64,16 @@ TEST(SaveFilter, FromTheSuggestedName)
                     "xlsx"}));
     EXPECT_EQ(saveFilterOf("export.csv", "text/csv; charset=utf-8")->mimeType, "text/csv");
     EXPECT_FALSE(saveFilterOf("README", "text/plain"));
+}
+
+// The save dialog starts in the documents folder with the suggested name; a suggested name that
+// names a folder keeps only its file name.
+TEST(SaveFilter, TheDialogStartsInTheDocumentsFolder)
+{
+    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_EQ(saveDialogStart("report.xlsx"), documents.filePath("report.xlsx"));
+    EXPECT_EQ(saveDialogStart("../../etc/report.xlsx"), documents.filePath("report.xlsx"));
+    EXPECT_EQ(saveDialogStart("/tmp/x/report.xlsx"), documents.filePath("report.xlsx"));
 }
 
 TEST(OpenExternal, OnlyWebMailAndPhoneLinks)
