@@ -21,6 +21,7 @@
 #include "kit/page.h"
 #include "kit/tabs.h"
 #include "kit/toast.h"
+#include "state/authz/state.h"
 #include "state/data/query_cache.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
@@ -28,6 +29,7 @@
 #include "state/scope/state.h"
 #include "state/session/org_selection.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTimer>
@@ -103,6 +105,10 @@ MenuItemsPage::MenuItemsPage(platform::ProviderContainer &container,
     setObjectName(QStringLiteral("menu-items-page"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    const std::vector<std::pair<RecipeFilter, QString>> recipes{
+        {RecipeFilter::All, QStringLiteral("all")},
+        {RecipeFilter::Missing, QStringLiteral("missing")},
+        {RecipeFilter::Has, QStringLiteral("has")}};
     const std::vector<std::pair<MenuTab, QString>> tabs{
         {MenuTab::Items, QStringLiteral("items")},
         {MenuTab::Addons, QStringLiteral("addons")},
@@ -111,24 +117,30 @@ MenuItemsPage::MenuItemsPage(platform::ProviderContainer &container,
         container,
         state::DashRememberedState::Page{
             QStringLiteral("menu.items"),
-            [this, tabs] {
+            [this, tabs, recipes] {
                 QString tab;
                 for (const auto &[member, name] : tabs) {
                     if (member == m_tab)
                         tab = name;
                 }
+                QString recipe;
+                for (const auto &[member, name] : recipes) {
+                    if (member == m_recipeFilter)
+                        recipe = name;
+                }
                 return QVariantMap{{QStringLiteral("tab"), tab},
                                    {QStringLiteral("category"),
                                     m_categoryFilter ? QVariant(*m_categoryFilter) : QVariant()},
-                                   {QStringLiteral("recipe"), QStringLiteral("all")},
+                                   {QStringLiteral("recipe"), recipe},
                                    {QStringLiteral("addonType"), QVariant()},
                                    {QStringLiteral("itemsPage"), m_itemsPage},
                                    {QStringLiteral("itemsSearch"), m_itemsSearch},
                                    {QStringLiteral("gridSearch"), m_gridSearch},
                                    {QStringLiteral("gridPage"), m_gridPage}};
             },
-            [this, tabs](const state::DashMemo &memo) {
+            [this, tabs, recipes](const state::DashMemo &memo) {
                 m_tab = memo.enumOr(QStringLiteral("tab"), tabs, MenuTab::Items);
+                m_recipeFilter = memo.enumOr(QStringLiteral("recipe"), recipes, RecipeFilter::All);
                 m_categoryFilter = memo.string(QStringLiteral("category"));
                 m_itemsPage = std::max(0, memo.getOr<int>(QStringLiteral("itemsPage"), 0));
                 m_itemsSearch = memo.getOr<QString>(QStringLiteral("itemsSearch"), QString());
@@ -155,6 +167,8 @@ MenuCatalogQuery MenuItemsPage::query() const
 {
     MenuCatalogQuery key;
     key.categoryId = m_categoryFilter;
+    // Without the right to read recipes the list is never narrowed by them.
+    key.hasRecipe = m_canReadRecipes ? recipeCondition(m_recipeFilter) : std::nullopt;
     key.orgId = m_orgId;
     key.page = m_itemsPage + 1;
     if (!m_itemsSearch.isEmpty())
@@ -185,6 +199,19 @@ void MenuItemsPage::setCategoryFilter(const std::optional<QString> &categoryId)
     m_itemsPage = 0;
     remember();
     apply();
+}
+
+void MenuItemsPage::setRecipeFilter(RecipeFilter filter)
+{
+    m_recipeFilter = filter;
+    m_itemsPage = 0;
+    remember();
+    apply();
+}
+
+QWidget *MenuItemsPage::recipeFilter() const
+{
+    return m_recipeSelect;
 }
 
 void MenuItemsPage::setItemsSearch(const QString &search)
@@ -418,7 +445,22 @@ void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
     m_categorySelect->setOnChanged([this](const std::optional<QVariant> &value) {
         setCategoryFilter(value ? std::optional<QString>(value->toString()) : std::nullopt);
     });
-    items.toolbar = m_categorySelect;
+    auto *toolbar = new QWidget;
+    auto *toolbarRow = new QHBoxLayout(toolbar);
+    toolbarRow->setContentsMargins(0, 0, 0, 0);
+    toolbarRow->setSpacing(8);
+    toolbarRow->addWidget(m_categorySelect);
+    m_recipeSelect = new kit::DashFilterSelect(
+        t(QStringLiteral("menu.recipeFilter")), t(QStringLiteral("menu.recipeAll")),
+        {kit::dashOption(int(RecipeFilter::Missing), t(QStringLiteral("menu.recipeMissing"))),
+         kit::dashOption(int(RecipeFilter::Has), t(QStringLiteral("menu.recipeHas")))});
+    m_recipeSelect->setObjectName(QStringLiteral("filter-recipe"));
+    m_recipeSelect->setMinWidth(144);
+    m_recipeSelect->setOnChanged([this](const std::optional<QVariant> &value) {
+        setRecipeFilter(value ? RecipeFilter(value->toInt()) : RecipeFilter::All);
+    });
+    toolbarRow->addWidget(m_recipeSelect);
+    items.toolbar = toolbar;
     items.onPaste = [this](std::vector<kit::DashPasteRow> rows,
                            std::function<void(std::exception_ptr)> done) {
         QList<PastedRow> pasted;
@@ -576,7 +618,7 @@ void MenuItemsPage::build(bool hasOrg)
             [this, addon] { (void)showAddonDialog(this, m_container, m_orgId, addon); },
             QStringLiteral("pencil"));
         kit::DashMenuItem recipe = menuAction(
-            tr(QStringLiteral("menu.addonRecipe.title")),
+            tr(QStringLiteral("menu.addonRecipe.edit")),
             [this, addon] { (void)showAddonRecipeDialog(this, m_container, m_orgId, addon); },
             QStringLiteral("chef-hat"));
         kit::DashMenuItem remove = menuAction(
@@ -717,6 +759,7 @@ void MenuItemsPage::apply()
     if (!orgId)
         return;
 
+    m_canReadRecipes = m_watcher.watch(state::authzProvider).can(QStringLiteral("recipes.read"));
     const auto categories = m_watcher.watch(menuCategoriesProvider(m_orgId));
     const auto addons = m_watcher.watch(addonItemsProvider(m_orgId));
     const auto costs = m_watcher.watch(addonCostsProvider(m_orgId));
@@ -777,6 +820,10 @@ void MenuItemsPage::apply()
     }
     m_categorySelect->setValue(m_categoryFilter ? std::optional<QVariant>(*m_categoryFilter)
                                                 : std::nullopt);
+    m_recipeSelect->setVisible(m_canReadRecipes);
+    m_recipeSelect->setValue(m_recipeFilter == RecipeFilter::All
+                                 ? std::nullopt
+                                 : std::optional<QVariant>(int(m_recipeFilter)));
     m_items = m_lastPage ? m_lastPage->data : QList<api::MenuItemWithCosts>();
     // The count first: the grid rebuilds its cards from the rows of the new count.
     m_itemsGrid->setItems(int(m_items.size()));

@@ -65,6 +65,8 @@ public:
     [[nodiscard]] const QList<api::Category> &categories() const { return m_categoriesShown; }
 
     void setCategoryFilter(const std::optional<QString> &categoryId);
+    void setRecipeFilter(RecipeFilter filter);
+    [[nodiscard]] QWidget *recipeFilter() const;
     void setItemsSearch(const QString &search);
     void setItemsPage(int page);
     void setGridSearch(const QString &search);
@@ -97,6 +99,8 @@ private:
     std::optional<QString> m_shape;
     MenuTab m_tab = MenuTab::Items;
     std::optional<QString> m_categoryFilter;
+    RecipeFilter m_recipeFilter = RecipeFilter::All;
+    bool m_canReadRecipes = false;
     int m_itemsPage = 0;
     QString m_itemsSearch;
     QString m_gridSearch;
@@ -123,6 +127,7 @@ private:
     kit::DashEditableCardGrid *m_addonsGrid = nullptr;
     kit::DashEditableCardGrid *m_categoriesGrid = nullptr;
     kit::DashFilterSelect *m_categorySelect = nullptr;
+    kit::DashFilterSelect *m_recipeSelect = nullptr;
     QWidget *m_reorder = nullptr;
     QWidget *m_doneReordering = nullptr;
     CategoryReorderList *m_reorderList = nullptr;

@@ -197,5 +197,29 @@ TEST(MenuItemsPage, ThePageRemembersItsTabAndSearchesAndDropsAFilterOfAGoneCateg
             << category.name.toStdString();
 }
 
+TEST(MenuItemsPage, TheRecipeFilterNarrowsTheListOnlyWithTheRightToReadRecipes)
+{
+    for (const bool canRead : {true, false}) {
+        SCOPED_TRACE(canRead);
+        ItemsHarness h;
+        QList<QString> caps{QStringLiteral("menu.items.read"), QStringLiteral("menu.items.edit")};
+        if (canRead)
+            caps << QStringLiteral("recipes.read");
+        h.capabilities = caps;
+        h.open(QStringLiteral("en"), {state::apiProvider.overrideWithValue(h.api)});
+        auto *page = new MenuItemsPage(
+            *h.container,
+            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/menu/items")));
+        h.show(page);
+        page->setItemsPage(1);
+        page->setRecipeFilter(RecipeFilter::Missing);
+        settle();
+        EXPECT_EQ(page->query().page, 1);
+        EXPECT_EQ(page->query().hasRecipe,
+                  canRead ? std::optional<bool>(false) : std::optional<bool>());
+        EXPECT_EQ(page->recipeFilter()->isVisibleTo(page), canRead);
+    }
+}
+
 } // namespace
 } // namespace velto::menu

@@ -17,7 +17,8 @@ TEST(MenuStrings, EveryKeyTheCodeUsesResolvesInBothLanguages)
                                     "menu.pricing.col_",
                                     "menu.pricing",
                                     "menu.packaging_rules.apply",
-                                    "recipes.edit"};
+                                    "recipes.edit",
+                                    "recipes.read"};
     std::set<QString> built;
     for (const PricingColumn &column : pricingColumns())
         built.insert(pricingColKey(column));
