@@ -143,6 +143,10 @@ private:
 class MenuRow : public DashPressable
 {
 public:
+    // Keeps the icon's slot before the label when the row has no icon of its own.
+    void setIconSlot(bool slot) { m_iconSlot = slot; }
+    [[nodiscard]] bool iconSlot() const { return m_iconSlot; }
+
     MenuRow(const DashMenuItem &item, std::optional<bool> *checkState, QWidget *parent)
         : DashPressable(parent)
         , m_item(item)
@@ -196,6 +200,8 @@ protected:
             design::paintVeltoIcon(painter, iconBox, m_item.icon,
                                    m_item.destructive ? rowColor : c.textMuted, c.surface, rtl);
             x += 24;
+        } else if (m_iconSlot) {
+            x += 24;
         }
         const QFontMetricsF small(design::DashType::small().font());
         const double trailingWidth
@@ -220,6 +226,7 @@ protected:
 private:
     DashMenuItem m_item;
     std::optional<bool> *m_check;
+    bool m_iconSlot = false;
 };
 
 // Up and Down move the keyboard focus between the rows of a menu.
@@ -429,6 +436,12 @@ QWidget *DashMenu::buildContent(DashPopoverController *controller)
     states->reserve(m_items.size());
     for (const DashMenuItem &item : m_items)
         states->push_back(item.checked);
+    // When any row shows an icon or a check, every label starts after the icon's slot, so the
+    // labels line up.
+    const bool withIcons
+        = std::any_of(m_items.begin(), m_items.end(), [](const DashMenuItem &item) {
+              return !item.divider && (item.checked.has_value() || design::iconExists(item.icon));
+          });
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         const DashMenuItem &item = m_items[i];
         if (item.divider) {
@@ -436,6 +449,7 @@ QWidget *DashMenu::buildContent(DashPopoverController *controller)
             continue;
         }
         auto *row = new MenuRow(item, &(*states)[i], list);
+        row->setIconSlot(withIcons);
         QPointer<MenuRow> guard(row);
         QPointer<DashPopoverController> control(controller);
         row->setOnTap([states, i, item, guard, control] {
