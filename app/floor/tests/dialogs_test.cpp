@@ -3,8 +3,10 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/overlays.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
@@ -153,6 +155,50 @@ TEST_P(FloorDialogsTest, TheQueueListsWaitingTransfersOldestFirst)
     queue->apply({transfer("x", "cancelled", 0)}, {}, {});
     settle();
     EXPECT_TRUE(harness.window.findChild<QWidget *>(QStringLiteral("floor-no-transfers")));
+}
+
+TEST_P(FloorDialogsTest, FulfilPicksOneFreeTableAndTappingItAgainLetsGo)
+{
+    DialogsHarness harness(QString::fromLatin1(GetParam()));
+    harness.answer(QStringLiteral("POST /floor/transfers/x1/fulfill"),
+                   R"({"id":"x1","branch_id":"b1","status":"fulfilled","occupant_id":"o",
+                       "occupant_kind":"open_ticket","created_at":"2026-05-12T09:00:00Z",
+                       "updated_at":"2026-05-12T09:00:00Z"})");
+    const auto table = [](const char *id, const char *status) {
+        api::FloorTable t;
+        t.id = QString::fromLatin1(id);
+        t.label = t.id.toUpper();
+        t.status = QString::fromLatin1(status);
+        t.isActive = true;
+        t.seats = 4;
+        return t;
+    };
+    api::TransferView transfer;
+    transfer.id = QStringLiteral("x1");
+    transfer.status = QStringLiteral("waiting");
+    kit::showDashDialog(&harness.window, [&](kit::DashOverlayRoute *route) {
+        return new FulfillDialog(*harness.container, transfer,
+                                 {table("t1", "free"), table("t2", "seated")}, {}, route);
+    });
+    settle();
+    auto *dialog = harness.find<FulfillDialog>("floor-fulfil-dialog");
+    ASSERT_TRUE(dialog);
+    // Only the free table is offered.
+    EXPECT_TRUE(harness.window.findChild<QWidget *>(QStringLiteral("floor-candidate-t1")));
+    EXPECT_FALSE(harness.window.findChild<QWidget *>(QStringLiteral("floor-candidate-t2")));
+    EXPECT_FALSE(dialog->confirmButton()->isActive());
+    dialog->choose(QStringLiteral("t1"));
+    EXPECT_TRUE(dialog->confirmButton()->isActive());
+    dialog->choose(QStringLiteral("t1"));
+    EXPECT_FALSE(dialog->chosen().has_value());
+    EXPECT_FALSE(dialog->confirmButton()->isActive());
+    dialog->choose(QStringLiteral("t1"));
+    dialog->submit();
+    settle();
+    const auto sent
+        = harness.sent(QStringLiteral("POST"), QStringLiteral("/floor/transfers/x1/fulfill"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(pages::testing::bodyOf(sent[0]), R"({"table_id":"t1"})");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, FloorDialogsTest, ::testing::Values("en", "ar"));
