@@ -343,11 +343,10 @@ void RecipeBuilder::save()
                       if (!self)
                           return;
                       self->m_saving = false;
-                      if (ok) {
-                          // Edits typed while the save ran give way to what was saved.
+                      // What was saved is the new baseline; edits typed while the save ran
+                      // stay, and keep the builder dirty.
+                      if (ok)
                           self->m_baseline = snapshot;
-                          self->setRows(snapshot);
-                      }
                       self->refreshFooter();
                   });
 }

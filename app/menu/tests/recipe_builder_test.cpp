@@ -40,6 +40,7 @@ struct BuilderHarness : testing::MenuFixture
     QList<std::pair<QList<CleanRow>, QList<RemovedLine>>> saved;
     QList<QList<CleanRow>> reported;
     bool failSave = false;
+    std::function<void()> typeDuringSave;
 
     explicit BuilderHarness(const QString &language = QStringLiteral("en"))
     {
@@ -69,6 +70,8 @@ struct BuilderHarness : testing::MenuFixture
         s.onChanged = [this](QList<CleanRow> rows) { reported << rows; };
         s.onSave = [this](QList<CleanRow> rows, QList<RemovedLine> removed) -> QCoro::Task<void> {
             saved << std::pair{rows, removed};
+            if (typeDuringSave)
+                typeDuringSave();
             if (failSave)
                 throw std::runtime_error("refused");
             co_return;
@@ -144,13 +147,25 @@ TEST(RecipeBuilder, ASaveHandsOverCleanedAndRemovedLinesAndLeavesTheBuilderClean
     EXPECT_FALSE(h.builder->dirty());
     EXPECT_FALSE(h.builder->saving());
 
-    h.failSave = true;
-    h.type(h.idOf(QStringLiteral("Regular"), QStringLiteral("beans")), QStringLiteral("19"));
+    // Typed while the save runs: the edit stays and the builder stays dirty, where the save
+    // used to put its snapshot back over it.
+    const int beans = h.idOf(QStringLiteral("Regular"), QStringLiteral("beans"));
+    h.typeDuringSave = [&h, beans] { h.builder->typeQuantity(beans, QStringLiteral("25")); };
+    h.type(beans, QStringLiteral("19"));
     h.builder->save();
     settle();
-    EXPECT_EQ(h.saved.size(), 2);
+    EXPECT_EQ(h.saved.last().first[1].quantityUsed, 19);
+    EXPECT_EQ(h.builder->rows()[1].quantity, QStringLiteral("25"));
+    EXPECT_TRUE(h.builder->dirty());
+    h.typeDuringSave = {};
+
+    h.failSave = true;
+    h.type(h.idOf(QStringLiteral("Regular"), QStringLiteral("beans")), QStringLiteral("21"));
+    h.builder->save();
+    settle();
+    EXPECT_EQ(h.saved.size(), 3);
     // Removals are counted against the initial lines on every save.
-    EXPECT_EQ(h.saved[1].second.size(), 1);
+    EXPECT_EQ(h.saved[2].second.size(), 1);
     EXPECT_TRUE(h.builder->dirty());
     EXPECT_FALSE(h.builder->saving());
 }
