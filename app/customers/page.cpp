@@ -101,12 +101,15 @@ QCoro::Task<> exportCustomers(QPointer<QWidget> page, platform::ProviderContaine
     try {
         std::shared_ptr<api::DashboardApi> api
             = state::apiWithHeaders(container->read(state::transportProvider));
-        const QList<api::Customer> customers = co_await state::fetchAllPages<api::Customer>(
-            [api, key](int offset, int limit) -> QCoro::Task<state::ExportPage<api::Customer>> {
-                QList<api::Customer> items
-                    = co_await listCustomersPage(api->customers(), key, limit, offset);
-                co_return state::ExportPage<api::Customer>{std::move(items), std::nullopt};
-            });
+        // A named reader: GCC 12 frees a temporary closure awaited in place twice.
+        const auto readPage
+            = [api, key](int offset, int limit) -> QCoro::Task<state::ExportPage<api::Customer>> {
+            QList<api::Customer> items
+                = co_await listCustomersPage(api->customers(), key, limit, offset);
+            co_return state::ExportPage<api::Customer>{std::move(items), std::nullopt};
+        };
+        const QList<api::Customer> customers
+            = co_await state::fetchAllPages<api::Customer>(readPage);
         if (!page)
             co_return;
         QList<PersonRow> rows;
