@@ -102,6 +102,18 @@ QScrollArea *scroller(QWidget *content)
     return scroll;
 }
 
+// The body of the editor's skeleton: two bars where the form will be.
+QWidget *skeletonBody()
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(new kit::DashSkeleton(176, 20));
+    column->addWidget(new kit::DashSkeleton(288, 20));
+    return body;
+}
+
 // Every toast of a save or delete goes to the window, so that it outlives the editor.
 QPointer<QWidget> toastContext(QWidget *page)
 {
@@ -443,15 +455,9 @@ void ComboEditor::buildSkeleton()
         return;
     m_frameSignature = signature;
     m_scaffold = nullptr;
-    auto *pills = new kit::DashSkeleton(224, 28);
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    column->addWidget(new kit::DashSkeleton(176, 20));
-    column->addWidget(new kit::DashSkeleton(288, 20));
+    QWidget *body = skeletonBody();
     kit::DashPageHeaderSpec header;
-    header.subtitleWidget = pills;
+    header.subtitleWidget = new kit::DashSkeleton(224, 28);
     header.onBack = [this] { goBack(); };
     header.onBackIntent = [this] { warmCombosList(m_container); };
     auto *frame = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
@@ -1070,12 +1076,7 @@ void ComboEditorPage::apply()
         panel->setObjectName(QStringLiteral("combo-restricted"));
         break;
     default: {
-        auto *body = new QWidget;
-        auto *column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(12);
-        column->addWidget(new kit::DashSkeleton(176, 20));
-        column->addWidget(new kit::DashSkeleton(288, 20));
+        QWidget *body = skeletonBody();
         kit::DashPageHeaderSpec header;
         header.title = title;
         header.subtitleWidget = new kit::DashSkeleton(224, 28);
