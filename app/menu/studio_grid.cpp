@@ -398,6 +398,9 @@ void StudioRecipeGrid::rebuild()
             if (own && !locked) {
                 widget = cell(QStringLiteral("qty|") + row.rowKey + QLatin1Char('|') + key, [&] {
                     auto *input = new kit::DashTextInput;
+                    // A row keeps its unit: the cell is keyed by the row.
+                    input->setTrailing(studioGridText(unitWord(t, row.unit),
+                                                      design::DashType::small(), true, this));
                     input->setPlaceholder(QStringLiteral("—"));
                     input->setTextDirection(Qt::LeftToRight);
                     input->setSelectAllOnFocus(true);
@@ -419,12 +422,16 @@ void StudioRecipeGrid::rebuild()
                 });
                 auto *input = static_cast<kit::DashTextInput *>(widget);
                 studioSetText(input, value.value_or(QString()));
-                state::TranslateOptions aria;
-                aria.args["ingredient"] = (known ? found->name : QString()).toStdString();
-                aria.args["size"] = shown[c]->label.toStdString();
-                input->setLabel(t(QStringLiteral("modeling.grid.cellAria"), aria));
-                input->setTrailing(
-                    studioGridText(unitWord(t, row.unit), design::DashType::small(), true, this));
+                // Named anew only when the ingredient or the size label changed.
+                const QString name = known ? found->name : QString();
+                const QString ariaKey = name + QChar(0x1f) + shown[c]->label;
+                if (input->property("aria").toString() != ariaKey) {
+                    input->setProperty("aria", ariaKey);
+                    state::TranslateOptions aria;
+                    aria.args["ingredient"] = name.toStdString();
+                    aria.args["size"] = shown[c]->label.toStdString();
+                    input->setLabel(t(QStringLiteral("modeling.grid.cellAria"), aria));
+                }
                 m_navigable.insert(studioCellId(r, key), input);
             } else {
                 widget = cell(QStringLiteral("qtext|") + row.rowKey + QLatin1Char('|') + key, [&] {
