@@ -126,24 +126,16 @@ void RecipeBasesPage::apply()
             new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading));
     }
 
-    QString stateKey;
     const QList<api::RecipeBaseOut> *bases = nullptr;
     platform::AsyncValue<QList<api::RecipeBaseOut>> loaded;
     if (m_orgId) {
         (void)m_watcher.watch(ingredientCatalogProvider(*m_orgId));
         loaded = m_watcher.watch(recipeBasesProvider(*m_orgId));
         bases = loaded.value();
-        if (loaded.hasError() && !loaded.isLoading())
-            stateKey = QStringLiteral("error");
-        else if (!bases)
-            stateKey = QStringLiteral("loading");
-        else if (bases->isEmpty())
-            stateKey = QStringLiteral("empty");
-        else
-            stateKey = QStringLiteral("list");
-    } else {
-        stateKey = QStringLiteral("empty");
     }
+    const QString stateKey
+        = modelingListState(m_orgId.has_value(), loaded.hasError(), loaded.isLoading(), bases,
+                            bases && bases->isEmpty());
     if (stateKey == m_stateKey && (stateKey != u"list" || bases == m_shown))
         return;
     m_stateKey = stateKey;
@@ -200,15 +192,11 @@ void RecipeBasesPage::deleteBase(const api::RecipeBaseOut &base)
     const state::Translator t = m_container.read(state::tProvider);
     state::TranslateOptions named;
     named.args["name"] = base.name.toStdString();
-    kit::DashOverlayRoute *route = kit::showDashConfirm(
+    confirmModelingDelete(
         this, t(QStringLiteral("modeling.bases.deleteTitle"), named),
         t(QStringLiteral("modeling.bases.deleteDesc")), t(QStringLiteral("common.delete")),
-        t(QStringLiteral("common.cancel")), true);
-    QPointer<RecipeBasesPage> self(this);
-    route->onFinished([self, id = base.id](const std::optional<QVariant> &result) {
-        if (self && result && result->toBool())
-            runDelete(self, &self->m_container, id);
-    });
+        t(QStringLiteral("common.cancel")),
+        [this, id = base.id] { runDelete(QPointer<RecipeBasesPage>(this), &m_container, id); });
 }
 
 QCoro::Task<> RecipeBasesPage::runDelete(QPointer<RecipeBasesPage> self,

@@ -1,5 +1,7 @@
 #include "menu/modeling.h"
 
+#include "kit/overlays.h"
+
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/press.h"
@@ -14,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace velto::menu {
@@ -158,6 +161,31 @@ void ModelingDisclosure::refresh()
     m_icon->setName(glyph());
     m_header->setSelected(m_open);
     m_child->setVisible(m_open);
+}
+
+QString modelingListState(bool hasOrg, bool failed, bool loading, const void *value, bool isEmpty)
+{
+    if (!hasOrg)
+        return QStringLiteral("empty");
+    if (failed && !loading)
+        return QStringLiteral("error");
+    if (!value)
+        return QStringLiteral("loading");
+    return isEmpty ? QStringLiteral("empty") : QStringLiteral("list");
+}
+
+void confirmModelingDelete(QWidget *page, const QString &title, const QString &description,
+                           const QString &deleteLabel, const QString &cancelLabel,
+                           std::function<void()> confirmed)
+{
+    kit::DashOverlayRoute *route
+        = kit::showDashConfirm(page, title, description, deleteLabel, cancelLabel, true);
+    QPointer<QWidget> guard(page);
+    route->onFinished(
+        [guard, confirmed = std::move(confirmed)](const std::optional<QVariant> &result) {
+            if (guard && result && result->toBool())
+                confirmed();
+        });
 }
 
 } // namespace velto::menu

@@ -52,6 +52,16 @@ private:
 
 [[nodiscard]] QWidget *modelingSkeleton();
 
+// Which body a modelling list shows: "error" (failed, not retrying), "loading" (nothing yet),
+// "empty" (no organisation or no entries) or "list".
+[[nodiscard]] QString modelingListState(bool hasOrg, bool failed, bool loading, const void *value,
+                                        bool isEmpty);
+
+// Asks before a delete; `confirmed` runs only when the user confirms while `page` still stands.
+void confirmModelingDelete(QWidget *page, const QString &title, const QString &description,
+                           const QString &deleteLabel, const QString &cancelLabel,
+                           std::function<void()> confirmed);
+
 // A bordered box announced to screen readers when shown or changed.
 class ModelingAlert : public QWidget
 {

@@ -181,27 +181,20 @@ void PackagingRulesPage::apply()
     const std::vector<kit::DashOption> categories
         = ruleCategoryOptions(m_watcher, m_orgId, t.language());
     const std::vector<kit::DashOption> items = ruleItemOptions(m_watcher, m_orgId);
-    QString stateKey;
     const QList<api::PackagingRuleOut> *rules = nullptr;
     std::exception_ptr error;
     bool retrying = false;
+    bool failed = false;
     if (m_orgId) {
         (void)m_watcher.watch(ingredientCatalogProvider(*m_orgId));
         const auto loaded = m_watcher.watch(packagingRulesProvider(*m_orgId));
         rules = loaded.value();
         error = loaded.error();
         retrying = loaded.isLoading();
-        if (loaded.hasError() && !loaded.isLoading())
-            stateKey = QStringLiteral("error");
-        else if (!rules)
-            stateKey = QStringLiteral("loading");
-        else if (rules->isEmpty())
-            stateKey = QStringLiteral("empty");
-        else
-            stateKey = QStringLiteral("list");
-    } else {
-        stateKey = QStringLiteral("empty");
+        failed = loaded.hasError();
     }
+    const QString stateKey = modelingListState(m_orgId.has_value(), failed, retrying, rules,
+                                               rules && rules->isEmpty());
 
     // The rows' texts, to rebuild only when they change.
     QStringList lines;
@@ -304,15 +297,11 @@ void PackagingRulesPage::deleteRule(const api::PackagingRuleOut &rule)
     const state::Translator t = m_container.read(state::tProvider);
     state::TranslateOptions named;
     named.args["name"] = rule.name.toStdString();
-    kit::DashOverlayRoute *route = kit::showDashConfirm(
+    confirmModelingDelete(
         this, t(QStringLiteral("modeling.packaging.deleteTitle"), named),
         t(QStringLiteral("modeling.packaging.deleteDesc")), t(QStringLiteral("common.delete")),
-        t(QStringLiteral("common.cancel")), true);
-    QPointer<PackagingRulesPage> self(this);
-    route->onFinished([self, id = rule.id](const std::optional<QVariant> &result) {
-        if (self && result && result->toBool())
-            runDelete(self, &self->m_container, id);
-    });
+        t(QStringLiteral("common.cancel")),
+        [this, id = rule.id] { runDelete(QPointer<PackagingRulesPage>(this), &m_container, id); });
 }
 
 QCoro::Task<> PackagingRulesPage::runDelete(QPointer<PackagingRulesPage> self,
