@@ -380,6 +380,11 @@ void DashPageHeader::build()
                                                        : design::DashType::pageTitle();
     m_title = styledLabel(m_spec.title, titleStyle, c.text, titleBlock);
     m_title->setAccessibleDescription(QStringLiteral("heading"));
+    // A title in the other script (a Latin name on an Arabic page) still starts beside the back
+    // control, at the page's reading start.
+    m_title->setAlignment(
+        Qt::AlignAbsolute | Qt::AlignVCenter
+        | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     if (!embedded)
         m_title->setMinimumHeight(VeltoSize::headerLine);
     titleColumn->addWidget(m_title);

@@ -51,10 +51,8 @@ QWidget *figure(const QString &name, const QString &label, const QString &value,
     QLabel *shown = tinted(value, design::DashType::monoStrong(), color);
     shown->setObjectName(QStringLiteral("econ-value-") + name);
     shown->setWordWrap(false);
-    // Figures read left to right in both languages.
-    shown->setLayoutDirection(Qt::LeftToRight);
+    // Amounts read as the money formatter writes them in each language, as everywhere else.
     shown->setTextFormat(Qt::PlainText);
-    shown->setText(QChar(0x2066) + value + QChar(0x2069));
     shown->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     values->addWidget(shown, 0, Qt::AlignTrailing);
     if (second) {
