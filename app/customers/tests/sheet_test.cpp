@@ -3,6 +3,7 @@
 #include "customers/sheet.h"
 
 #include "pages/testing/area_fixture.h"
+#include "platform/testing/run_task.h"
 
 #include "api/exception.h"
 #include "kit/buttons.h"
@@ -213,7 +214,9 @@ TEST_P(CustomerSheetTest, EraseAsksFirstAndClosesOnceErased)
     confirm = harness.window.findChild<kit::DashConfirmDialog *>();
     ASSERT_TRUE(confirm);
     static_cast<kit::DashButton *>(confirm->confirmButton())->activate();
-    settle();
+    // The sheet closes once the erase has answered; on a loaded machine that takes a while.
+    platform::testing::settleUntil([&] { return harness.route->isFinished(); },
+                                   std::chrono::seconds(5));
     EXPECT_EQ(harness.sent(QStringLiteral("POST"), QStringLiteral("/customers/c1/erase")).size(),
               1u);
     EXPECT_TRUE(harness.route->isFinished());
