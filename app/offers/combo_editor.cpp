@@ -794,8 +794,7 @@ void ComboEditor::buildForm()
         m_save = nullptr;
     }
 
-    m_wide = !(width() >= kWideBreak);
-    arrange();
+    arrange(true);
     refresh();
 }
 
@@ -871,8 +870,7 @@ void ComboEditor::refreshEditors()
 
     // The editors rebuild only when what they show changed.
     QString slotsSignature = slotsFingerprint(m_v) + QChar(0x1e) + categorySignature + QChar(0x1e)
-                             + QString::number(m_showErrors)
-                             + QString::number(quintptr(&options.items()));
+                             + QString::number(m_showErrors);
     QStringList itemKey;
     for (const ItemOption &item : options.items())
         itemKey << item.id << item.name << QString::number(item.isActive)
@@ -946,12 +944,13 @@ void ComboEditor::resizeEvent(QResizeEvent *event)
     arrange();
 }
 
-void ComboEditor::arrange()
+void ComboEditor::arrange(bool rebuilt)
 {
     if (!m_scaffold || !m_priceCheck)
         return;
     const bool wide = width() >= kWideBreak;
-    if (wide != m_wide) {
+    // A rebuilt form holds the price check in neither column yet.
+    if (rebuilt || wide != m_wide) {
         m_wide = wide;
         m_sideScroll->setVisible(wide);
         auto *sideColumn = static_cast<QVBoxLayout *>(m_sideScroll->widget()->layout());

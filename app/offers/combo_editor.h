@@ -107,7 +107,7 @@ private:
     void refreshEditors();
     void refreshPriceCheck();
     void refreshBar();
-    void arrange();
+    void arrange(bool rebuilt = false);
     void pickImage();
     [[nodiscard]] QString backPath() const;
     [[nodiscard]] ComboErrors shownErrors() const;

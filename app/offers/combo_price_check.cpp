@@ -169,7 +169,7 @@ void ComboPriceCheck::apply()
             m_shown = Shown::Failed;
             const std::exception_ptr error = answer.error();
             signature
-                += QStringLiteral("|failed|") + QString::number(quintptr(error ? &error : nullptr));
+                += QStringLiteral("|failed|") + (error ? state::errorMessage(error, t) : QString());
             build = [t, c, error] {
                 auto *box = new QWidget;
                 box->setObjectName(QStringLiteral("econ-failed"));

@@ -7,21 +7,6 @@
 
 namespace velto::offers {
 
-namespace {
-
-QString shownName(const QString &name, const api::JsonObject &translations, const QString &language)
-{
-    // Only Arabic reads the translations: no copy of them for other languages.
-    if (!language.startsWith(QLatin1String("ar")))
-        return name;
-    const boost::json::value *ar = translations.if_contains("ar");
-    if (!ar || !ar->is_string())
-        return name;
-    return QString::fromUtf8(ar->get_string().data(), qsizetype(ar->get_string().size()));
-}
-
-} // namespace
-
 MenuOptions MenuOptions::fold(const QList<api::MenuItemFull> &items,
                               const QList<api::Category> &categories,
                               const QList<BranchChoice> &branches, const QString &language)
@@ -35,7 +20,7 @@ MenuOptions MenuOptions::fold(const QList<api::MenuItemFull> &items,
             continue;
         ItemOption option;
         option.id = item.id;
-        option.name = shownName(item.name, item.nameTranslations, language);
+        option.name = state::translatedName(item.name, item.nameTranslations, language);
         option.categoryId = item.categoryId;
         option.isActive = item.isActive;
         const QList<api::ItemSize> &sizes
@@ -64,7 +49,8 @@ MenuOptions MenuOptions::fold(const QList<api::MenuItemFull> &items,
     for (qsizetype i = 0; i < out.m_items.size(); ++i)
         out.m_itemIndex.insert(out.m_items[i].id, i);
     for (const api::Category &category : categories) {
-        const QString name = shownName(category.name, category.nameTranslations, language);
+        const QString name
+            = state::translatedName(category.name, category.nameTranslations, language);
         out.m_categories.push_back({category.id, name});
         out.m_categoryNames.insert(category.id, name);
     }

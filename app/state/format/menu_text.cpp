@@ -210,13 +210,20 @@ QString arOf(const boost::json::value &translations)
 QString translatedName(const QString &name, const boost::json::value &translations,
                        const QString &language)
 {
+    const boost::json::object *map = translations.if_object();
+    return map ? translatedName(name, *map, language) : name;
+}
+
+QString translatedName(const QString &name, const boost::json::object &translations,
+                       const QString &language)
+{
     if (!language.startsWith(QLatin1String("ar")))
         return name;
-    const boost::json::object *map = translations.if_object();
-    const boost::json::value *ar = map ? map->if_contains("ar") : nullptr;
+    const boost::json::value *ar = translations.if_contains("ar");
     if (!ar || !ar->is_string())
         return name;
-    return arOf(translations);
+    return QString::fromUtf8(ar->get_string().data(),
+                             static_cast<qsizetype>(ar->get_string().size()));
 }
 
 QString sizeLabelText(const QString &label, const QString &oneSizeText)

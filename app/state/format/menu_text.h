@@ -54,6 +54,9 @@ struct DecimalEdit
 // The Arabic entry for an Arabic language when it is text (even empty), else the name.
 [[nodiscard]] QString translatedName(const QString &name, const boost::json::value &translations,
                                      const QString &language);
+// The same over a translations object, read in place.
+[[nodiscard]] QString translatedName(const QString &name, const boost::json::object &translations,
+                                     const QString &language);
 // oneSizeText for the reserved label "one_size", the label otherwise.
 [[nodiscard]] QString sizeLabelText(const QString &label, const QString &oneSizeText);
 // "extra_cheese_type" → "Extra Cheese".
