@@ -150,6 +150,7 @@ public:
     void setBold(bool bold);
 
     [[nodiscard]] const QVariant &value() const { return m_value; }
+    [[nodiscard]] const std::vector<DashOption> &options() const { return m_options; }
     [[nodiscard]] DashSelectTrigger *trigger() const { return m_trigger; }
     [[nodiscard]] DashPopoverController *controller() const;
     [[nodiscard]] DashOptionList *openList() const;

@@ -2,10 +2,12 @@
 
 #include "team/data/team_format.h"
 #include "team/data/week.h"
+#include "team/schedule_shift_times.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/popover.h"
+#include "kit/foundation/press.h"
 #include "kit/misc.h"
 #include "kit/pinned_scroller.h"
 #include "state/format/dash_format.h"
@@ -84,6 +86,45 @@ protected:
     }
 };
 
+// A person's day: with the right to edit, a press opens the day editor; hovered or pressed, its
+// rounded face takes the soft primary fill and a border.
+class ScheduleDayCell : public kit::DashPressable
+{
+public:
+    ScheduleDayCell(bool today, QWidget *parent = nullptr)
+        : kit::DashPressable(parent)
+        , m_today(today)
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(8, 8, 8, 8);
+        column->setSpacing(2);
+    }
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override
+    {
+        const design::VeltoColors &c = colors();
+        if (m_today) {
+            QColor tint = c.accent;
+            tint.setAlphaF(0.04);
+            painter.fillRect(rect, tint);
+        }
+        painter.setPen(QPen(c.divider, 1));
+        painter.drawLine(QPointF(0, 0.5), QPointF(rect.width(), 0.5));
+        const QRectF face = rect.adjusted(3, 3, -3, -3);
+        if (state.highlighted()) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(c.divider, 1));
+            painter.setBrush(c.inkSoft);
+            painter.drawRoundedRect(face, 8, 8);
+        }
+        kit::dashFocusRing(painter, face, state, 8, c);
+    }
+
+private:
+    bool m_today;
+};
+
 design::VeltoClippedText *scText(QWidget *cell, const QString &text,
                                  const design::VeltoTextStyle &style, const QColor &colour,
                                  Qt::Alignment alignment = Qt::AlignCenter)
@@ -94,15 +135,6 @@ design::VeltoClippedText *scText(QWidget *cell, const QString &text,
     label->setAlignment(alignment);
     cell->layout()->addWidget(label);
     return label;
-}
-
-// "07:00–15:00", left to right in both languages, and "+1" when it ends the next day.
-QString scTimes(const QString &start, const QString &end, bool crossesMidnight)
-{
-    QString text = state::ltr(hhmm(start) + QChar(0x2013) + hhmm(end));
-    if (crossesMidnight)
-        text += QStringLiteral(" +1");
-    return text;
 }
 
 QString scWarning(const state::Translator &t, const QString &kind)
@@ -185,7 +217,21 @@ kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec, QWi
         const bool prefs = person.prefTime.has_value() || !person.cantWorkDays.isEmpty();
         std::vector<QWidget *> cells;
         for (const QString &day : days) {
-            auto *cell = new ScheduleCell(day == today, true, body);
+            QWidget *cell = nullptr;
+            if (canEdit) {
+                auto *pressable = new ScheduleDayCell(day == today, body);
+                pressable->setPressScale(false);
+                pressable->setSemanticLabel(
+                    t(QStringLiteral("sulvane.editDay"),
+                      textArgs({{"name", person.name}, {"date", spec.dateLabel(day)}})));
+                pressable->setOnTap([onEdit = spec.onEditDay, person, day] {
+                    if (onEdit)
+                        onEdit(person, day);
+                });
+                cell = pressable;
+            } else {
+                cell = new ScheduleCell(day == today, true, body);
+            }
             cell->setObjectName(QStringLiteral("schedule-cell-") + cellKey(person.employeeId, day));
             const QString key = cellKey(person.employeeId, day);
             const QList<api::RosterShift> shifts = index.shifts.value(key);
@@ -216,10 +262,8 @@ kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec, QWi
                                                    shift.branchId,
                                                    t(QStringLiteral("sulvaneOps.otherBranch")))}})),
                         design::DashType::small(), c.textMuted);
-                auto *times
-                    = scText(cell, scTimes(shift.startTime, shift.endTime, shift.crossesMidnight),
-                             design::DashType::mono(), c.textMuted);
-                times->setObjectName(QStringLiteral("schedule-times"));
+                cell->layout()->addWidget(shiftTimesLabel(t, shift.startTime, shift.endTime,
+                                                          shift.crossesMidnight, true, cell));
                 if (shift.timesEdited)
                     scText(cell, t(QStringLiteral("sulvane.edited")), design::DashType::small(),
                            c.accent);
@@ -234,8 +278,8 @@ kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec, QWi
                 scText(cell,
                        t(QStringLiteral("sulvaneOps.atBranch"), textArgs({{"branch", where}})),
                        design::DashType::small(), c.textMuted);
-                scText(cell, scTimes(shift.startTime, shift.endTime, shift.crossesMidnight),
-                       design::DashType::mono(), c.textMuted);
+                cell->layout()->addWidget(shiftTimesLabel(t, shift.startTime, shift.endTime,
+                                                          shift.crossesMidnight, true, cell));
             }
             for (const api::LabourWarning &warning : index.warnings.value(key)) {
                 auto *chip = new kit::DashStatusPill(scWarning(t, warning.kind),

@@ -43,6 +43,8 @@ struct ScheduleGridSpec
     std::function<bool(const QString &key)> busy = [](const QString &) { return false; };
     std::function<QString(const QString &date)> dateLabel;
     std::function<void(const QString &date, const api::WorkShiftBrief &shift)> onPostOpen;
+    // A person's day chosen (only with canEdit).
+    std::function<void(const api::RosterPerson &person, const QString &date)> onEditDay;
     std::function<void(const api::OpenShift &shift)> onCancelOpen;
 };
 

@@ -8,6 +8,7 @@
 #include "team/refresh_button.h"
 #include "team/refresh_toast.h"
 #include "team/rules_banner.h"
+#include "team/schedule_day_editor.h"
 #include "team/schedule_grid.h"
 
 #include "kit/buttons.h"
@@ -377,6 +378,11 @@ void ScheduleView::rebuild(const QString &signature)
     grid.onCancelOpen = [self](const api::OpenShift &shift) {
         if (self)
             self->cancelOpen(shift);
+    };
+    grid.onEditDay = [self, key = weekKey(*resolved, m_week)](const api::RosterPerson &person,
+                                                              const QString &date) {
+        if (self)
+            (void)showDayEditor(self, self->m_container, date, key, person);
     };
     m_grid = buildScheduleWeekGrid(grid, m_shown);
     column->addWidget(m_grid);

@@ -3,6 +3,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/foundation/press.h"
 #include "kit/overlays.h"
 #include "kit/pinned_scroller.h"
 #include "kit/select.h"
@@ -212,6 +213,26 @@ TEST(SchedulePage, TheBranchIsTheScopesElseThePickedOrTheFirst)
         const auto reads = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/roster"));
         ASSERT_FALSE(reads.empty());
         EXPECT_EQ(queryValue(reads.back(), QStringLiteral("branch_id")), QStringLiteral("b2"));
+    }
+}
+
+TEST(SchedulePage, ADayCellOpensTheDayEditorOnlyForEditors)
+{
+    for (const bool edit : {true, false}) {
+        SCOPED_TRACE(edit ? "editor" : "reader");
+        ScheduleHarness h(edit ? kScheduler : QList<QString>{QStringLiteral("hr.schedule.read")});
+        h.open();
+        auto *cell = h.window.findChild<QWidget *>(QStringLiteral("schedule-cell-e1|2026-05-12"));
+        ASSERT_NE(cell, nullptr);
+        auto *pressable = dynamic_cast<kit::DashPressable *>(cell);
+        EXPECT_EQ(pressable != nullptr, edit);
+        if (!pressable)
+            continue;
+        pressable->activate();
+        settle();
+        auto *editor = h.window.findChild<QWidget *>(QStringLiteral("day-editor"));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_NE(editor->findChild<QWidget *>(QStringLiteral("day-shift-w1")), nullptr);
     }
 }
 

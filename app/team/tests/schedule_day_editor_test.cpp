@@ -1,0 +1,367 @@
+#include "team/schedule_day_editor.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/overlays.h"
+#include "kit/select.h"
+
+#include "api/exception.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velto::team {
+namespace {
+
+using pages::testing::bodyOf;
+using pages::testing::settle;
+
+// Tuesday 2026-05-12 of the week starting Saturday 2026-05-09, branch b1. Mona works Morning
+// (07:00–15:00); Karim works Late (14:00–22:00); Sara works nothing. Every work shift runs every
+// day but Friday Only.
+std::string deShift(const char *employee, const char *name, const char *workShift,
+                    const char *start, const char *end, bool edited = false)
+{
+    return std::string(R"({"employee_id":")") + employee + R"(","employee_name":"x",)"
+           + R"("date":"2026-05-12","work_shift_id":")" + workShift + R"(","shift_name":")" + name
+           + R"(","start_time":")" + start + R"(","end_time":")" + end + R"(",)"
+           + R"("start_at":"2026-05-12T04:00:00Z","end_at":"2026-05-12T12:00:00Z",)"
+           + R"("crosses_midnight":false,"branch_id":"b1","changed":false,"times_edited":)"
+           + (edited ? "true" : "false") + R"(,"from_override":false,"on_leave":false})";
+}
+
+std::string deWorkShift(const char *id, const char *name, const char *start, const char *end,
+                        const char *days = "[0,1,2,3,4,5,6]")
+{
+    return std::string(R"({"id":")") + id + R"(","name":")" + name + R"(","start_time":")" + start
+           + R"(","end_time":")" + end + R"(","crosses_midnight":false,"valid_days":)" + days
+           + R"(,"day_times":[],"grace_minutes":10,"checkin_window_minutes":60})";
+}
+
+struct DeRoster
+{
+    bool published = false;
+    bool monaEdited = false;
+    bool monaSetByDate = false;
+
+    [[nodiscard]] std::string json() const
+    {
+        return std::string(R"({"branch_id":"b1","from":"2026-05-09","to":"2026-05-15",)")
+               + R"("holidays":[],"limits_unconfirmed":false,"open_shifts":[],"warnings":[],)"
+               + R"("published_weeks":[)" + (published ? R"("2026-05-09")" : "") + "],"
+               + R"("date_sets":[)"
+               + (monaSetByDate ? R"({"employee_id":"e1","date":"2026-05-12","day_off":false})"
+                                : "")
+               + "]," + R"("staff":[{"employee_id":"e1","name":"Mona Adel","cant_work_days":[],)"
+               + R"("prefs_set_by":"self"},{"employee_id":"e2","name":"Karim Samy",)"
+               + R"("cant_work_days":[],"prefs_set_by":"self"},{"employee_id":"e3",)"
+               + R"("name":"Sara Nabil","cant_work_days":[],"prefs_set_by":"self"}],"shifts":[)"
+               + deShift("e1", "Morning", "w1", monaEdited ? "08:00:00" : "07:00:00", "15:00:00",
+                         monaEdited)
+               + "," + deShift("e2", "Late", "w3", "14:00:00", "22:00:00") + R"(],"work_shifts":[)"
+               + deWorkShift("w1", "Morning", "07:00:00", "15:00:00") + ","
+               + deWorkShift("w2", "Evening", "15:00:00", "23:00:00") + ","
+               + deWorkShift("w3", "Late", "14:00:00", "22:00:00") + ","
+               + deWorkShift("w4", "Friday Only", "10:00:00", "18:00:00", "[5]") + "]}";
+    }
+};
+
+const char *kDeDayView
+    = R"({"employee_id":"e1","on_date":"2026-05-12","follows_pattern":false,"shifts":[],)"
+      R"("warnings":[]})";
+
+struct DayEditorHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    DeRoster roster;
+    kit::DashOverlayRoute *route = nullptr;
+    bool refuse = false;
+
+    explicit DayEditorHarness(const QString &language = QStringLiteral("en"))
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
+    {
+        capabilities = QList<QString>{QStringLiteral("hr.schedule.read"),
+                                      QStringLiteral("hr.schedule.edit")};
+        routes[QStringLiteral("GET /staff/roster")]
+            = [this](const api::ApiRequest &) { return state::testing::jsonAnswer(roster.json()); };
+        const auto day = [this](const api::ApiRequest &) {
+            if (refuse)
+                throw api::ApiException(409, QStringLiteral("SHIFTS_OVERLAP"),
+                                        QStringLiteral("overlap"));
+            return state::testing::jsonAnswer(kDeDayView);
+        };
+        routes[QStringLiteral("PUT /staff/schedules/days")] = day;
+        routes[QStringLiteral("PUT /staff/schedules/days/times")] = day;
+        routes[QStringLiteral("DELETE /staff/schedules/days")] = day;
+        answer(QStringLiteral("POST /staff/schedules/days/move"),
+               std::string(R"({"from":)") + kDeDayView + R"(,"to":)" + kDeDayView + "}");
+        answer(QStringLiteral("GET /branches"), "[]");
+        start(language);
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.setCentralWidget(new QWidget);
+        window.resize(1280, 800);
+        window.show();
+    }
+
+    ScheduleDayEditor *open(const QString &employee = QStringLiteral("e1"),
+                            const QString &date = QStringLiteral("2026-05-12"))
+    {
+        api::RosterPerson person;
+        person.employeeId = employee;
+        person.name = QStringLiteral("Mona Adel");
+        route = showDayEditor(window.centralWidget(), *container, date,
+                              weekKey(QStringLiteral("b1"), QStringLiteral("2026-05-09")), person);
+        settle();
+        return editor();
+    }
+    [[nodiscard]] ScheduleDayEditor *editor() const
+    {
+        return dynamic_cast<ScheduleDayEditor *>(
+            window.findChild<QWidget *>(QStringLiteral("day-editor")));
+    }
+    [[nodiscard]] QWidget *named(const QString &name) const
+    {
+        return window.findChild<QWidget *>(name);
+    }
+    [[nodiscard]] std::vector<std::string> bodies(const QString &method, const QString &path) const
+    {
+        std::vector<std::string> out;
+        for (const api::ApiRequest &request : sent(method, path))
+            out.push_back(bodyOf(request));
+        return out;
+    }
+    [[nodiscard]] QString clashText(const QWidget *within) const
+    {
+        for (auto *note : within->findChildren<QWidget *>(QStringLiteral("day-clash"))) {
+            if (!note->isHidden())
+                return note->findChild<QLabel *>(QStringLiteral("day-clash-text"))->text();
+        }
+        return {};
+    }
+};
+
+std::vector<QString> optionValues(const kit::DashSelect *select)
+{
+    std::vector<QString> values;
+    for (const kit::DashOption &option : select->options())
+        values.push_back(option.value.toString());
+    return values;
+}
+
+TEST(ScheduleDayEditor, OffersShiftsOfTheWeekdayNotOnTheDayAndRefusesAnOverlapBeforeSending)
+{
+    DayEditorHarness h;
+    ScheduleDayEditor *editor = h.open();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(h.named(QStringLiteral("day-shift-w1")), nullptr);
+    // Morning is on the day, Friday Only does not run on a Tuesday.
+    EXPECT_EQ(optionValues(editor->addSelect()),
+              (std::vector<QString>{QStringLiteral("w2"), QStringLiteral("w3")}));
+    const auto &options = editor->addSelect()->options();
+    EXPECT_TRUE(options[0].detail.isEmpty()) << "Evening only touches Morning";
+    EXPECT_EQ(options[1].detail, QStringLiteral("Overlaps Morning"));
+    EXPECT_FALSE(editor->addButton()->isActive()) << "nothing picked";
+
+    editor->pickAdd(QStringLiteral("w3"));
+    EXPECT_EQ(h.clashText(editor),
+              QStringLiteral("This shift overlaps Morning \u206607:00\u201315:00\u2069"));
+    EXPECT_FALSE(editor->addButton()->isActive());
+    editor->add();
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/staff/schedules/days")).empty());
+
+    editor->pickAdd(QStringLiteral("w2"));
+    EXPECT_TRUE(h.clashText(editor).isEmpty());
+    ASSERT_TRUE(editor->addButton()->isActive());
+    const auto reads = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/roster")).size();
+    editor->addButton()->activate();
+    settle();
+    const auto puts = h.bodies(QStringLiteral("PUT"), QStringLiteral("/staff/schedules/days"));
+    ASSERT_EQ(puts.size(), 1u);
+    EXPECT_EQ(puts[0], R"({"branch_id":"b1","employee_id":"e1","on_date":"2026-05-12","shifts":[)"
+                       R"({"end_time":null,"start_time":null,"work_shift_id":"w1"},)"
+                       R"({"end_time":null,"start_time":null,"work_shift_id":"w2"}]})");
+    EXPECT_EQ(h.editor(), nullptr) << "a put day closes the dialog";
+    EXPECT_GT(h.sent(QStringLiteral("GET"), QStringLiteral("/staff/roster")).size(), reads)
+        << "the roster is read again after the change";
+}
+
+TEST(ScheduleDayEditor, RemovingAShiftKeepsTheOthersOwnTimes)
+{
+    DayEditorHarness h;
+    h.roster.monaEdited = true;
+    ScheduleDayEditor *editor = h.open();
+    editor->pickAdd(QStringLiteral("w2"));
+    editor->add();
+    settle();
+    editor = h.open();
+    editor->remove(QStringLiteral("w1"));
+    settle();
+    const auto puts = h.bodies(QStringLiteral("PUT"), QStringLiteral("/staff/schedules/days"));
+    ASSERT_EQ(puts.size(), 2u);
+    EXPECT_NE(
+        puts[0].find(R"({"end_time":"15:00:00","start_time":"08:00:00","work_shift_id":"w1"})"),
+        std::string::npos)
+        << puts[0];
+    EXPECT_NE(puts[1].find(R"("shifts":[])"), std::string::npos) << puts[1];
+}
+
+TEST(ScheduleDayEditor, ADayOffAsksOnlyWhenTheDayHasShifts)
+{
+    {
+        SCOPED_TRACE("no shifts");
+        DayEditorHarness h;
+        ScheduleDayEditor *editor = h.open(QStringLiteral("e3"));
+        auto *none = h.window.findChild<QWidget *>(QStringLiteral("day-none"));
+        ASSERT_NE(none, nullptr);
+        editor->dayOff();
+        settle();
+        EXPECT_EQ(h.window.findChild<kit::DashConfirmDialog *>(), nullptr);
+        const auto puts = h.bodies(QStringLiteral("PUT"), QStringLiteral("/staff/schedules/days"));
+        ASSERT_EQ(puts.size(), 1u);
+        EXPECT_NE(puts[0].find(R"("employee_id":"e3")"), std::string::npos);
+        EXPECT_NE(puts[0].find(R"("shifts":[])"), std::string::npos);
+    }
+    for (const bool published : {false, true}) {
+        SCOPED_TRACE(published ? "published" : "draft");
+        DayEditorHarness h;
+        h.roster.published = published;
+        ScheduleDayEditor *editor = h.open();
+        editor->dayOff();
+        settle();
+        auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();
+        ASSERT_NE(confirm, nullptr);
+        EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/staff/schedules/days")).empty());
+        const QString told = QStringLiteral("the people concerned are told");
+        bool toldShown = false;
+        for (auto *label : confirm->findChildren<QLabel *>())
+            toldShown = toldShown || label->text().contains(told);
+        EXPECT_EQ(toldShown, published);
+        static_cast<kit::DashButton *>(confirm->confirmButton())->activate();
+        settle();
+        EXPECT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/staff/schedules/days")).size(),
+                  1u);
+    }
+}
+
+TEST(ScheduleDayEditor, SaveTimesWaitsForTwoGoodDifferentTimesThatClashWithNothing)
+{
+    DayEditorHarness h;
+    h.roster.monaSetByDate = true;
+    ScheduleDayEditor *editor = h.open();
+    editor->openTimes(QStringLiteral("w1"));
+    ASSERT_NE(h.named(QStringLiteral("day-times")), nullptr);
+    struct Row
+    {
+        const char *start;
+        const char *end;
+        bool ready;
+    };
+    const Row rows[] = {
+        {"07:00", "15:00", true},  {"09:00", "09:00", false}, {"17:5", "20:00", false},
+        {"25:00", "20:00", false}, {"12:60", "20:00", false}, {"09:30", "13:00", true},
+        {"09:30", "", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.start) + "-" + row.end);
+        editor->setTimes(QString::fromLatin1(row.start), QString::fromLatin1(row.end));
+        EXPECT_EQ(editor->saveTimesButton()->isActive(), row.ready);
+    }
+    editor->setTimes(QStringLiteral("09:30"), QStringLiteral("13:00"));
+    editor->saveTimes();
+    settle();
+    const auto puts
+        = h.bodies(QStringLiteral("PUT"), QStringLiteral("/staff/schedules/days/times"));
+    ASSERT_EQ(puts.size(), 1u);
+    EXPECT_EQ(puts[0], R"({"employee_id":"e1","end_time":"13:00:00","on_date":"2026-05-12",)"
+                       R"("start_time":"09:30:00","work_shift_id":"w1"})");
+    ASSERT_EQ(h.editor(), editor) << "saved times keep the dialog open";
+    EXPECT_FALSE(editor->timesFor().has_value());
+    EXPECT_EQ(h.named(QStringLiteral("day-times")), nullptr);
+}
+
+TEST(ScheduleDayEditor, BackToTheShiftsTimesSendsNullsAndBackToPatternResetsTheDate)
+{
+    DayEditorHarness h;
+    h.roster.monaEdited = true;
+    h.roster.monaSetByDate = true;
+    ScheduleDayEditor *editor = h.open();
+    ASSERT_NE(h.named(QStringLiteral("day-back-to-pattern")), nullptr);
+    editor->openTimes(QStringLiteral("w1"));
+    ASSERT_NE(h.named(QStringLiteral("day-block-times")), nullptr);
+    editor->resetTimes();
+    settle();
+    const auto puts
+        = h.bodies(QStringLiteral("PUT"), QStringLiteral("/staff/schedules/days/times"));
+    ASSERT_EQ(puts.size(), 1u);
+    EXPECT_EQ(puts[0], R"({"employee_id":"e1","end_time":null,"on_date":"2026-05-12",)"
+                       R"("start_time":null,"work_shift_id":"w1"})");
+    editor->backToPattern();
+    settle();
+    const auto resets = h.sent(QStringLiteral("DELETE"), QStringLiteral("/staff/schedules/days"));
+    ASSERT_EQ(resets.size(), 1u);
+    EXPECT_EQ(pages::testing::queryValue(resets[0], QStringLiteral("employee_id")),
+              QStringLiteral("e1"));
+    EXPECT_EQ(pages::testing::queryValue(resets[0], QStringLiteral("branch_id")),
+              QStringLiteral("b1"));
+    EXPECT_EQ(pages::testing::queryValue(resets[0], QStringLiteral("on_date")),
+              QStringLiteral("2026-05-12"));
+    EXPECT_EQ(h.editor(), nullptr);
+}
+
+TEST(ScheduleDayEditor, MovingChecksTheReceivingPersonsDay)
+{
+    DayEditorHarness h;
+    ScheduleDayEditor *editor = h.open();
+    editor->openMove(QStringLiteral("w1"));
+    auto *giveTo = dynamic_cast<kit::DashSelect *>(h.named(QStringLiteral("day-give-to")));
+    ASSERT_NE(giveTo, nullptr);
+    EXPECT_EQ(optionValues(giveTo),
+              (std::vector<QString>{QStringLiteral("e2"), QStringLiteral("e3")}));
+    EXPECT_FALSE(editor->moveButton()->isActive()) << "nobody picked";
+    editor->pickMoveTo(QStringLiteral("e2"));
+    EXPECT_EQ(h.clashText(editor),
+              QStringLiteral("Karim Samy already works Late \u206614:00\u201322:00\u2069"));
+    EXPECT_FALSE(editor->moveButton()->isActive());
+    editor->pickMoveTo(QStringLiteral("e3"));
+    EXPECT_TRUE(h.clashText(editor).isEmpty());
+    ASSERT_TRUE(editor->moveButton()->isActive());
+    editor->moveButton()->activate();
+    settle();
+    const auto moves
+        = h.bodies(QStringLiteral("POST"), QStringLiteral("/staff/schedules/days/move"));
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0], R"({"employee_id":"e1","on_date":"2026-05-12","to_employee_id":"e3",)"
+                        R"("work_shift_id":"w1"})");
+    EXPECT_EQ(h.editor(), nullptr);
+}
+
+TEST(ScheduleDayEditor, ARefusedChangeKeepsTheDialogAndItsInputAndLetsItTryAgain)
+{
+    DayEditorHarness h;
+    h.refuse = true;
+    ScheduleDayEditor *editor = h.open();
+    editor->openTimes(QStringLiteral("w1"));
+    editor->setTimes(QStringLiteral("09:30"), QStringLiteral("13:00"));
+    editor->pickAdd(QStringLiteral("w2"));
+    editor->add();
+    EXPECT_TRUE(editor->busy());
+    EXPECT_FALSE(editor->saveTimesButton()->isActive()) << "one call at a time";
+    settle();
+    ASSERT_EQ(h.editor(), editor);
+    EXPECT_FALSE(editor->busy());
+    EXPECT_EQ(editor->timesFor(), QStringLiteral("w1"));
+    EXPECT_TRUE(editor->addButton()->isActive());
+    EXPECT_TRUE(editor->saveTimesButton()->isActive());
+}
+
+} // namespace
+} // namespace velto::team
