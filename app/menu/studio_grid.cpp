@@ -1,6 +1,8 @@
 #include "menu/studio_grid.h"
 
 #include "menu/menu_controls.h"
+#include "menu/studio_column_menu.h"
+#include "menu/studio_cost_fix.h"
 
 #include "kit/buttons.h"
 #include "kit/fields.h"
@@ -15,6 +17,7 @@
 #include "design/tokens/typography.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
@@ -147,6 +150,14 @@ void StudioRecipeGrid::setAccess(bool canEdit, const std::optional<QString> &fol
     rebuild();
 }
 
+void StudioRecipeGrid::setBaseNames(const QHash<QString, QString> &names)
+{
+    if (m_baseNames == names)
+        return;
+    m_baseNames = names;
+    rebuild();
+}
+
 GridBlocks StudioRecipeGrid::visible() const
 {
     GridBlocks out;
@@ -247,6 +258,7 @@ void StudioRecipeGrid::rebuild()
     const state::DashFormat format = m_container.read(state::formatProvider);
     const std::shared_ptr<state::CatalogPort> rules = m_container.read(state::catalogPortProvider);
     const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+    const std::optional<QString> orgId = m_container.read(state::orgIdProvider);
     const GridBlocks shown = visible();
     const bool locked = readOnly();
     m_rows = buildGridRows(shown);
@@ -281,28 +293,49 @@ void StudioRecipeGrid::rebuild()
         const int column = c + 1;
         const bool changedHeader = m_dirtyKeys.contains(key) || !block.id
                                    || block.label != block.savedLabel.value_or(QString());
-        QWidget *header;
-        if (block.label == QLatin1String("one_size")) {
-            header = cell(QStringLiteral("fixed|") + key, [&] {
-                return studioGridText(t(QStringLiteral("menu.priceSection")),
-                                      design::DashType::smallStrong(), false, this);
+        // The size's name (a fixed text for the single unnamed size) and, for editors, its menu.
+        QWidget *header = cell(QStringLiteral("header|") + key, [&] {
+            auto *box = new QWidget;
+            auto *line = new QHBoxLayout(box);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(2);
+            auto *fixed = studioGridText(t(QStringLiteral("menu.priceSection")),
+                                         design::DashType::smallStrong(), false, this);
+            fixed->setObjectName(QStringLiteral("fixed"));
+            fixed->setMinimumHeight(44);
+            line->addWidget(fixed, 1);
+            auto *input = new kit::DashTextInput;
+            input->setObjectName(QStringLiteral("label"));
+            input->setPlaceholder(t(QStringLiteral("menu.studio.sizes.labelPh")));
+            input->setLabel(t(QStringLiteral("menu.sizeLabel")));
+            input->setOnChanged([this, key](const QString &text) {
+                GridBlocks next;
+                for (const GridBlockPtr &b : visible())
+                    next << (b->key == key ? sizeOf(b).withLabel(text) : b);
+                set(next);
             });
-        } else {
-            header = cell(QStringLiteral("label|") + key, [&] {
-                auto *input = new kit::DashTextInput;
-                input->setPlaceholder(t(QStringLiteral("menu.studio.sizes.labelPh")));
-                input->setLabel(t(QStringLiteral("menu.sizeLabel")));
-                input->setOnChanged([this, key](const QString &text) {
-                    GridBlocks next;
-                    for (const GridBlockPtr &b : visible())
-                        next << (b->key == key ? sizeOf(b).withLabel(text) : b);
-                    set(next);
-                });
-                return input;
+            line->addWidget(input, 1);
+            auto *menu = new StudioColumnMenu(t, [rules](double quantity, double factor) {
+                return rules->scaleQty(quantity, factor);
             });
-            auto *input = static_cast<kit::DashTextInput *>(header);
-            studioSetText(input, block.label);
+            line->addWidget(menu, 0, Qt::AlignVCenter);
+            return box;
+        });
+        {
+            const bool fixedLabel = block.label == QLatin1String("one_size");
+            header->findChild<QLabel *>(QStringLiteral("fixed"))->setVisible(fixedLabel);
+            auto *input = header->findChild<kit::DashTextInput *>(QStringLiteral("label"));
+            input->setVisible(!fixedLabel);
+            if (!fixedLabel)
+                studioSetText(input, block.label);
             input->setInputEnabled(m_canEdit);
+            auto *menu = static_cast<StudioColumnMenu *>(
+                header->findChild<QWidget *>(QStringLiteral("studio-column-menu")));
+            // The menu needs the edit right; a followed recipe locks copying and scaling.
+            menu->setVisible(m_canEdit);
+            if (m_canEdit)
+                menu->setInputs(shown[c], c, shown, m_followed.has_value(),
+                                [this](GridBlocks blocks) { set(blocks); });
         }
         header->setMinimumWidth(kStudioColumnWidth);
         header->setAutoFillBackground(changedHeader);
@@ -368,6 +401,13 @@ void StudioRecipeGrid::rebuild()
             auto *tag = studioGridText(QString(), design::DashType::meta(), true, this);
             tag->setObjectName(QStringLiteral("tag"));
             lines->addWidget(tag);
+            auto *fix = new QWidget;
+            fix->setObjectName(QStringLiteral("fix"));
+            auto *fixLine = new QHBoxLayout(fix);
+            fixLine->setContentsMargins(0, 0, 0, 0);
+            fixLine->addStretch(1);
+            fix->hide();
+            lines->addWidget(fix);
             box->setMinimumWidth(kStudioNameWidth);
             return box;
         });
@@ -376,7 +416,17 @@ void StudioRecipeGrid::rebuild()
         auto *tag = name->findChild<QLabel *>(QStringLiteral("tag"));
         QString tagText;
         if (row.source == LineSource::Base) {
-            tagText = t(QStringLiteral("modeling.grid.tagBase"));
+            // The base of the first column that holds the line.
+            std::optional<QString> baseId;
+            for (const GridBlockPtr &b : shown) {
+                if (!row.sizeKeys.isEmpty() && b->key == row.sizeKeys.first())
+                    baseId = b->baseId;
+            }
+            state::TranslateOptions named;
+            named.args["name"]
+                = (baseId ? m_baseNames.value(*baseId, QStringLiteral("—")) : QStringLiteral("—"))
+                      .toStdString();
+            tagText = t(QStringLiteral("modeling.grid.tagBase"), named);
         } else if (row.source == LineSource::Rule) {
             tagText = t(QStringLiteral("modeling.grid.tagRule"));
         } else if (row.source == LineSource::Linked) {
@@ -386,6 +436,22 @@ void StudioRecipeGrid::rebuild()
         }
         tag->setText(tagText);
         tag->setVisible(!tagText.isEmpty());
+        {
+            auto *fix = name->findChild<QWidget *>(QStringLiteral("fix"));
+            auto *button = static_cast<StudioFixCostButton *>(
+                fix->findChild<QWidget *>(QStringLiteral("studio-fix-cost")));
+            const bool wanted = known && !found->costPerUnit && !locked;
+            if (wanted && !button) {
+                button = new StudioFixCostButton(m_container, *found, orgId);
+                static_cast<QHBoxLayout *>(fix->layout())->insertWidget(0, button);
+            } else if (wanted) {
+                button->setIngredient(*found, orgId);
+            } else if (button) {
+                // Its popover and state go with it.
+                delete button;
+            }
+            fix->setVisible(wanted);
+        }
         place(name, gridRow, 0);
         used << name;
 
@@ -559,7 +625,34 @@ kit::DashTextInput *StudioRecipeGrid::priceInput(const QString &blockKey) const
 
 kit::DashTextInput *StudioRecipeGrid::labelInput(const QString &blockKey) const
 {
-    return static_cast<kit::DashTextInput *>(m_cells.value(QStringLiteral("label|") + blockKey));
+    const QWidget *header = m_cells.value(QStringLiteral("header|") + blockKey);
+    auto *input
+        = header ? header->findChild<kit::DashTextInput *>(QStringLiteral("label")) : nullptr;
+    return input && !input->isHidden() ? input : nullptr;
+}
+
+StudioColumnMenu *StudioRecipeGrid::columnMenu(const QString &blockKey) const
+{
+    const QWidget *header = m_cells.value(QStringLiteral("header|") + blockKey);
+    auto *menu = header ? static_cast<StudioColumnMenu *>(
+                     header->findChild<QWidget *>(QStringLiteral("studio-column-menu")))
+                        : nullptr;
+    return menu && !menu->isHidden() ? menu : nullptr;
+}
+
+StudioFixCostButton *StudioRecipeGrid::fixCostButton(const QString &rowKey) const
+{
+    const QWidget *name = m_cells.value(QStringLiteral("name|") + rowKey);
+    return name ? static_cast<StudioFixCostButton *>(
+               name->findChild<QWidget *>(QStringLiteral("studio-fix-cost")))
+                : nullptr;
+}
+
+QString StudioRecipeGrid::tagText(const QString &rowKey) const
+{
+    const QWidget *name = m_cells.value(QStringLiteral("name|") + rowKey);
+    const auto *tag = name ? name->findChild<QLabel *>(QStringLiteral("tag")) : nullptr;
+    return tag && !tag->isHidden() ? tag->text() : QString();
 }
 
 kit::DashTextInput *StudioRecipeGrid::quantityInput(const QString &rowKey,

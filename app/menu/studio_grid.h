@@ -32,6 +32,9 @@ class DashTextInput;
 
 namespace velto::menu {
 
+class StudioColumnMenu;
+class StudioFixCostButton;
+
 class StudioRecipeGrid : public QWidget
 {
 public:
@@ -44,9 +47,14 @@ public:
     void setIngredients(const QList<api::OrgIngredient> &ingredients, qint64 revision);
     // canEdit: labels, prices and columns; followedName: the recipe follows that item's.
     void setAccess(bool canEdit, const std::optional<QString> &followedName);
+    // The organisation's recipe bases by id, for the tags of base rows.
+    void setBaseNames(const QHash<QString, QString> &names);
 
     [[nodiscard]] kit::DashTextInput *priceInput(const QString &blockKey) const;
     [[nodiscard]] kit::DashTextInput *labelInput(const QString &blockKey) const;
+    [[nodiscard]] StudioColumnMenu *columnMenu(const QString &blockKey) const;
+    [[nodiscard]] StudioFixCostButton *fixCostButton(const QString &rowKey) const;
+    [[nodiscard]] QString tagText(const QString &rowKey) const;
     [[nodiscard]] kit::DashTextInput *quantityInput(const QString &rowKey,
                                                     const QString &blockKey) const;
     [[nodiscard]] QString costText(const QString &blockKey) const;
@@ -78,6 +86,7 @@ private:
     ColumnCosts m_costs;
     bool m_canEdit = false;
     std::optional<QString> m_followed;
+    QHash<QString, QString> m_baseNames;
     QList<GridRow> m_rows;
 
     QScrollArea *m_scroll;

@@ -4,6 +4,7 @@
 #include "menu/data/studio_queries.h"
 #include "menu/studio_grid.h"
 #include "menu/studio_sections.h"
+#include "menu/studio_sizes.h"
 #include "menu/unsaved_bar.h"
 
 #include "pages/request_error.h"
@@ -130,6 +131,7 @@ void MenuStudioPage::apply()
         m_scaffold = nullptr;
         m_itemSection = nullptr;
         m_grid = nullptr;
+        m_sizesSection = nullptr;
         m_optionsSection = nullptr;
         if (stateKey == u"error") {
             kit::DashPageHeaderSpec header;
@@ -192,13 +194,11 @@ void MenuStudioPage::apply()
                 identity = loaded.value();
             }
         }
-        if (m_grid) {
-            // The answer object changes with every fetch of the catalogue.
+        // The answer object changes with every fetch of the catalogue.
+        if (m_grid)
             m_grid->setIngredients(ingredients, qint64(reinterpret_cast<quintptr>(identity)));
-            m_grid->setAccess(canEdit, m_studio->recipeSourceItemId
-                                           ? std::optional<QString>(QStringLiteral("…"))
-                                           : std::nullopt);
-        }
+        if (m_sizesSection)
+            m_sizesSection->setStudio(*m_studio);
         if (m_optionsSection) {
             m_optionsSection->setIngredients(ingredients);
             m_optionsSection->setReadOnly(!canEdit);
@@ -271,17 +271,12 @@ void MenuStudioPage::buildStudio()
     column->addWidget(m_itemFrame);
     column->addWidget(studioDivider());
 
-    auto *sizesBody = new QWidget;
-    auto *sizesColumn = new QVBoxLayout(sizesBody);
-    sizesColumn->setContentsMargins(0, 0, 0, 0);
-    sizesColumn->setSpacing(12);
-    m_grid = new StudioRecipeGrid(m_container);
+    m_sizesSection = new StudioSizesSection(m_container, m_navigator, m_itemId);
+    m_grid = m_sizesSection->grid();
     m_grid->setOnChanged([this](GridBlocks blocks) { setSizes(std::move(blocks)); });
-    sizesColumn->addWidget(m_grid);
-    sizesColumn->addWidget(new StudioHint(t(QStringLiteral("modeling.grid.hint"))));
     m_sizesFrame = new StudioSection(
         QStringLiteral("sizes"), t(QStringLiteral("menu.studio.sections.sizesTitle")),
-        t(QStringLiteral("menu.studio.sections.sizesDesc")), unsaved, sizesBody, false);
+        t(QStringLiteral("menu.studio.sections.sizesDesc")), unsaved, m_sizesSection, false);
     column->addWidget(m_sizesFrame);
     column->addWidget(studioDivider());
 
@@ -452,6 +447,8 @@ int MenuStudioPage::dirtyCount() const
 
 void MenuStudioPage::refresh()
 {
+    if (m_sizesSection)
+        m_sizesSection->setSizes(m_sizes, sizesSectionDirty());
     if (m_itemFrame && m_scaffold) {
         m_itemFrame->setDirty(itemDirty());
         m_sizesFrame->setDirty(sizesSectionDirty());

@@ -36,6 +36,7 @@ namespace velto::menu {
 class StudioItemSection;
 class StudioOptionsSection;
 class StudioRecipeGrid;
+class StudioSizesSection;
 class MenuUnsavedBar;
 class StudioSection;
 
@@ -138,6 +139,7 @@ private:
     StudioSection *m_optionsFrame = nullptr;
     StudioItemSection *m_itemSection = nullptr;
     StudioRecipeGrid *m_grid = nullptr;
+    StudioSizesSection *m_sizesSection = nullptr;
     StudioOptionsSection *m_optionsSection = nullptr;
     MenuUnsavedBar *m_bar = nullptr;
 };

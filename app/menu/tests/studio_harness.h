@@ -1,0 +1,111 @@
+// The item studio page over the demo service, for the studio's widget tests: the catalogue's
+// seed, a transport that can refuse one operation on demand, and helpers that read the page's
+// drafts and type into its inputs.
+#pragma once
+
+#include "menu/studio_page.h"
+#include "menu/tests/menu_fixture.h"
+
+#include "api/client/facade.h"
+#include "api/client/menu.h"
+#include "api/exception.h"
+#include "kit/fields.h"
+#include "mock/menu/register.h"
+#include "mock/seed_ids.h"
+#include "mock/selling/tests/test_support.h"
+#include "mock/server.h"
+#include "platform/testing/run_task.h"
+#include "state/data/core_providers.h"
+#include "state/testing/catalog_port.h"
+
+#include <QLineEdit>
+#include <QStringList>
+
+#include <memory>
+
+namespace velto::menu::testing {
+
+// The demo service, with one operation made to fail on demand.
+class FailingTransport : public api::ApiTransport
+{
+public:
+    explicit FailingTransport(std::shared_ptr<mock::MockServer> server)
+        : m_server(std::move(server))
+    {}
+    QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
+    {
+        const QString line = request.method + QLatin1Char(' ') + request.path;
+        sent << line;
+        if (!failing.isEmpty() && line.contains(failing))
+            throw api::ApiException(500, std::nullopt, QStringLiteral("Refused"));
+        api::ApiResponse response = co_await m_server->send(std::move(request));
+        co_return response;
+    }
+    api::ApiStream stream(api::ApiRequest request) override
+    {
+        return m_server->stream(std::move(request));
+    }
+    QString failing;
+    QStringList sent;
+
+private:
+    std::shared_ptr<mock::MockServer> m_server;
+};
+
+struct StudioHarness : testing::MenuFixture
+{
+    std::shared_ptr<state::testing::LocalCatalogPort> rules
+        = std::make_shared<state::testing::LocalCatalogPort>();
+    std::shared_ptr<mock::MockServer> server
+        = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
+            mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed()));
+    std::shared_ptr<FailingTransport> wire = std::make_shared<FailingTransport>(server);
+    std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(wire);
+    std::shared_ptr<pages::testing::FakeNavigator> navigator;
+    MenuStudioPage *page = nullptr;
+    QString itemId;
+
+    explicit StudioHarness(const QString &itemName = QStringLiteral("Caffè Latte"),
+                           const QString &language = QStringLiteral("en"),
+                           std::optional<QList<QString>> caps
+                           = QList<QString>{QStringLiteral("menu.items.read"),
+                                            QStringLiteral("menu.items.edit")})
+        : MenuFixture(std::move(caps))
+    {
+        mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
+        scope.orgId = mock::SeedIds::oakrunOrg();
+        open(language, {state::apiProvider.overrideWithValue(api),
+                        state::catalogPortProvider.overrideWithValue(
+                            std::shared_ptr<state::CatalogPort>(rules))});
+        for (const api::MenuItem &item :
+             platform::testing::runTask(api->menu().listMenuItems(*scope.orgId))) {
+            if (item.name == itemName)
+                itemId = item.id;
+        }
+        navigator = std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/menu/items/")
+                                                                    + itemId);
+        page = new MenuStudioPage(*container, navigator, itemId);
+        show(page);
+    }
+    [[nodiscard]] api::StudioAggregate stored() const
+    {
+        return platform::testing::runTask(api->menu().getStudio(itemId));
+    }
+    [[nodiscard]] const SizeBlock *block(const QString &label) const
+    {
+        for (const GridBlockPtr &b : page->sizes()) {
+            if (b->label == label)
+                return &sizeOf(b);
+        }
+        return nullptr;
+    }
+    static void type(kit::DashTextInput *input, const QString &text)
+    {
+        input->lineEdit()->selectAll();
+        // Typed as keys would be, so the field reports an edit.
+        input->lineEdit()->insert(text);
+        pages::testing::settle();
+    }
+};
+
+} // namespace velto::menu::testing
