@@ -266,14 +266,14 @@ DashToastHandle::DashToastHandle(std::shared_ptr<DashToastEntry> entry, DashToas
     , m_layer(layer)
 {}
 
-void DashToastHandle::update(DashToastKind kind, const QString &title)
+void DashToastHandle::update(DashToastKind kind, const QString &title, const QString &description)
 {
     const auto entry = m_entry.lock();
     if (!entry || !m_layer)
         return;
     entry->kind = kind;
     entry->title = title;
-    entry->description.clear();
+    entry->description = description;
     m_layer->restartTimer(entry, kind == DashToastKind::Loading
                                      ? std::nullopt
                                      : std::optional<int>(DashToast::kDefaultDurationMs));

@@ -34,9 +34,8 @@ public:
     DashToastHandle() = default;
     DashToastHandle(std::shared_ptr<DashToastEntry> entry, DashToastLayer *layer);
 
-    // Replaces kind and title, clears the description and restarts the lifetime (none for
-    // loading).
-    void update(DashToastKind kind, const QString &title);
+    // Replaces kind, title and description and restarts the lifetime (none for loading).
+    void update(DashToastKind kind, const QString &title, const QString &description = {});
     void dismiss();
     [[nodiscard]] bool isShown() const;
     [[nodiscard]] QTimer *timer() const;

@@ -3,6 +3,8 @@
 #include "orders/data/lines.h"
 #include "orders/sheet.h"
 
+#include "pages/list_export.h"
+
 #include "design/tokens/colors.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -80,19 +82,8 @@ QCoro::Task<> exportTask(QPointer<OrdersExportSheet> self, platform::ProviderCon
         config.meta = exportMeta(branchName, merged, format, t);
         config.sheets = buildExportSheets(container->read(state::catalogPortProvider), format,
                                           grains, t.language(), answer.data, t);
-        const bool empty
-            = std::all_of(config.sheets.begin(), config.sheets.end(),
-                          [](const state::ExcelSheet &sheet) { return sheet.rowCount() == 0; });
-        if (empty) {
-            kit::DashToast::error(self, t(QStringLiteral("excel.nothingToExport")));
-        } else {
-            auto toast = kit::DashToast::loading(self, t(QStringLiteral("excel.generating")));
-            const auto exporter = container->read(state::exporterProvider);
-            const state::ExportOutcome outcome = co_await exporter->exportToExcel(config);
-            toast.update(outcome.succeeded() ? kit::DashToastKind::Success
-                                             : kit::DashToastKind::Error,
-                         outcome.message(t));
-        }
+        const auto exporter = container->read(state::exporterProvider);
+        (void)co_await pages::runExcelExport(self.data(), exporter, t, std::move(config));
         if (!self)
             co_return;
         self->finish();

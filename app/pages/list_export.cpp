@@ -2,6 +2,7 @@
 
 #include "pages/request_error.h"
 
+#include "kit/foundation/l10n.h"
 #include "kit/toast.h"
 #include "shell/services.h"
 #include "state/exports/gather.h"
@@ -10,7 +11,45 @@
 
 #include "platform/provider_async.h"
 
+#include <QDir>
+
+#include <algorithm>
+
 namespace velto::pages {
+
+QString savedPathText(const QString &path)
+{
+    return kit::ltr(QDir::toNativeSeparators(path));
+}
+
+QCoro::Task<state::ExportOutcome>
+runExcelExport(QPointer<QWidget> context, std::shared_ptr<const state::DashExporter> exporter,
+               state::Translator t, state::ExcelConfig config)
+{
+    const bool empty
+        = std::all_of(config.sheets.cbegin(), config.sheets.cend(),
+                      [](const state::ExcelSheet &sheet) { return sheet.rowCount() == 0; });
+    if (empty) {
+        const state::ExportOutcome nothing = state::ExportNothing{};
+        if (context)
+            kit::DashToast::error(context, nothing.message(t));
+        co_return nothing;
+    }
+    kit::DashToastHandle toast;
+    if (context)
+        toast = kit::DashToast::loading(context, t(QStringLiteral("excel.generating")));
+    const state::ExportOutcome outcome = co_await exporter->exportToExcel(std::move(config));
+    const auto *done = outcome.as<state::ExportDone>();
+    if (done && !done->path) {
+        // The user cancelled the save dialog: nothing was written and there is nothing to say.
+        toast.dismiss();
+    } else if (done) {
+        toast.update(kit::DashToastKind::Success, outcome.message(t), savedPathText(*done->path));
+    } else {
+        toast.update(kit::DashToastKind::Error, outcome.message(t));
+    }
+    co_return outcome;
+}
 
 QCoro::Task<> exportWorkbook(QPointer<QWidget> page, platform::ProviderContainer *container,
                              state::ExcelConfig config)
@@ -26,11 +65,8 @@ QCoro::Task<> exportWorkbook(QPointer<QWidget> page, platform::ProviderContainer
         if (!page)
             co_return;
         config.logoUrl = state::exportLogoUrl(brand);
-        auto toast = kit::DashToast::loading(page, t(QStringLiteral("excel.generating")));
         const auto exporter = container->read(state::exporterProvider);
-        const state::ExportOutcome outcome = co_await exporter->exportToExcel(config);
-        toast.update(outcome.succeeded() ? kit::DashToastKind::Success : kit::DashToastKind::Error,
-                     outcome.message(t));
+        (void)co_await runExcelExport(page, exporter, t, std::move(config));
     } catch (...) {
         const auto error = std::current_exception();
         if (page)

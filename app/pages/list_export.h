@@ -3,6 +3,8 @@
 #pragma once
 
 #include "state/exports/excel.h"
+#include "state/exports/exporter.h"
+#include "state/i18n/strings.h"
 
 #include "platform/provider_container.h"
 
@@ -11,9 +13,24 @@
 
 #include <QCoroTask>
 
+#include <memory>
+
 namespace velto::pages {
 
-// Never throws: a failure ends as an error toast on the page.
+// The workbook of `config` written through the exporter and saved where the user picks, told on
+// `context` while the context lives: nothing to export, a progress toast that turns into where the
+// file went or why it failed, and no toast at all when the user cancelled the save dialog.
+// Answers the exporter's outcome; never throws.
+[[nodiscard]] QCoro::Task<state::ExportOutcome>
+runExcelExport(QPointer<QWidget> context, std::shared_ptr<const state::DashExporter> exporter,
+               state::Translator t, state::ExcelConfig config);
+
+// A saved file's path as a toast shows it: the platform's separators, read left to right in
+// either language.
+[[nodiscard]] QString savedPathText(const QString &path);
+
+// The rows of a list, with the organisation's logo, through runExcelExport. Never throws: a
+// failure ends as an error toast on the page.
 [[nodiscard]] QCoro::Task<> exportWorkbook(QPointer<QWidget> page,
                                            platform::ProviderContainer *container,
                                            state::ExcelConfig config);

@@ -7,9 +7,11 @@
 
 #include "design/icons.h"
 #include "design/tokens/colors.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "kit/foundation/popover.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -45,6 +47,23 @@ std::vector<kit::DashMenuItem> themeItems(platform::ProviderContainer &container
         items.push_back(std::move(item));
     }
     return items;
+}
+
+// The menu's list is as wide as its widest row and a row as wide as its texts, so an account line
+// longer than the menu pushed the menu's rows past its edge and the window's: the account lines
+// are cut to what a row of the menu's width holds.
+constexpr int kUserMenuWidth = 256;
+
+QString fitUserMenuLine(const QString &text, const QString &trailing)
+{
+    using Space = d::VeltoSpace;
+    // The surface's and the list's margins, the icon slot and the row's paddings.
+    double room = kUserMenuWidth - 2 * (Space::hairline + Space::xs) - 3 * Space::md
+                  - d::VeltoSize::icon - 1;
+    if (!trailing.isEmpty())
+        room -= Space::md + QFontMetricsF(d::DashType::small().font()).horizontalAdvance(trailing)
+                + 1;
+    return QFontMetricsF(d::DashType::body().font()).elidedText(text, Qt::ElideRight, room);
 }
 
 } // namespace
@@ -147,7 +166,7 @@ DashUserMenu::DashUserMenu(platform::ProviderContainer &container, QWidget *pare
     setFixedSize(44, 44);
     setObjectName(QStringLiteral("user-menu"));
     m_menu = new kit::DashMenu(this, {});
-    m_menu->setWidth(256);
+    m_menu->setWidth(kUserMenuWidth);
     m_menu->setMaxHeight(360);
     m_menu->setAlign(kit::DashPopoverAlign::End);
     setOnTap([this] { m_menu->controller()->toggle(); });
@@ -165,18 +184,21 @@ void DashUserMenu::apply()
     setSemanticLabel(tx(t, QStringLiteral("common.account"), QStringLiteral("Account")));
 
     std::vector<kit::DashMenuItem> items;
+    // The name with the role beside it, the e-mail on a line of its own.
     kit::DashMenuItem who;
-    who.label = session ? session->user.name : QString();
     who.enabled = false;
     if (session) {
-        QStringList lines;
-        if (session->user.email)
-            lines << *session->user.email;
-        if (!session->user.role.isEmpty())
-            lines << tx(t, QStringLiteral("roles.") + session->user.role, session->user.role);
-        who.trailing = lines.join(QStringLiteral(" · "));
+        const QString &role = session->user.role;
+        who.trailing = role.isEmpty() ? QString() : tx(t, QStringLiteral("roles.") + role, role);
+        who.label = fitUserMenuLine(session->user.name, who.trailing);
     }
     items.push_back(who);
+    if (session && session->user.email && !session->user.email->isEmpty()) {
+        kit::DashMenuItem email;
+        email.enabled = false;
+        email.label = fitUserMenuLine(*session->user.email, {});
+        items.push_back(email);
+    }
     items.push_back(kit::DashMenuItem::separator());
     kit::DashMenuItem languageRow;
     languageRow.icon = QStringLiteral("languages");

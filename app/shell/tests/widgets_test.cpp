@@ -27,6 +27,8 @@
 #include "kit/dates.h"
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/overlay_layer.h"
+#include "kit/foundation/press.h"
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/toast.h"
@@ -555,6 +557,57 @@ TEST_F(ShellWidgetTest, OrbitRepaintsOnlyWhatMoves)
     }
     // No more paints than frames: nothing repaints at the display's rate.
     EXPECT_LE(recorder.regions.size(), 8u);
+}
+
+// The account menu in the header stays inside the window with each of its rows inside the menu,
+// whatever the window's width and direction and however long the account's name and e-mail: a row
+// wider than the menu had pushed the menu's rows past its end edge and the window's.
+TEST_F(ShellWidgetTest, UserMenuStaysInsideTheWindow)
+{
+    struct Case
+    {
+        int width;
+        Qt::LayoutDirection direction;
+    };
+    for (const Case &shown : {Case{1280, Qt::LeftToRight}, Case{1280, Qt::RightToLeft},
+                              Case{700, Qt::LeftToRight}, Case{700, Qt::RightToLeft}}) {
+        const bool rtl = shown.direction == Qt::RightToLeft;
+        SCOPED_TRACE(std::to_string(shown.width) + (rtl ? " rtl" : " ltr"));
+        auto session = velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1"));
+        session.user.name = QStringLiteral("Layla Mansour Abdelrahman El-Sayed Fahmy");
+        session.user.email
+            = QStringLiteral("layla.mansour.abdelrahman@oakrun-coffee-roasters.test");
+        fixture.start(session, rtl ? "ar" : "en");
+        platform::widgets::RouteState state;
+        state.location = platform::Location::parse(QStringLiteral("/"));
+        auto *w = host(shown.width, shown.direction);
+        auto *shell = new DashShell(*fixture.container, state, w);
+        shell->resize(w->size());
+        w->show();
+        velto::shell::testing::settle();
+        auto *trigger = w->findChild<kit::DashPressable *>(QStringLiteral("user-menu"));
+        ASSERT_NE(trigger, nullptr);
+        trigger->activate();
+        velto::shell::testing::settle();
+        kit::DashOverlayEntry *entry = kit::DashOverlayLayer::of(w)->top();
+        ASSERT_NE(entry, nullptr);
+        QWidget *surface = entry->surface();
+        ASSERT_NE(surface, nullptr);
+        const QRect menu(surface->mapTo(w, QPoint(0, 0)), surface->size());
+        EXPECT_TRUE(w->rect().contains(menu)) << menu.x() << "," << menu.width();
+        int rows = 0;
+        for (auto *row : surface->findChildren<kit::DashPressable *>()) {
+            const QRect at(row->mapTo(surface, QPoint(0, 0)), row->size());
+            EXPECT_TRUE(surface->rect().contains(at))
+                << row->accessibleName().toStdString() << " at " << at.x() << "," << at.width();
+            EXPECT_LE(row->sizeHint().width(), at.width()) << row->accessibleName().toStdString();
+            ++rows;
+        }
+        EXPECT_GE(rows, 6); // the account, language, three themes and sign-out
+        trigger->activate();
+        window.reset();
+        velto::shell::testing::settle();
+    }
 }
 
 TEST_F(ShellWidgetTest, LanguageToggleShowsTheOtherLanguage)
