@@ -147,6 +147,8 @@ void StudioRecipeGrid::setAccess(bool canEdit, const std::optional<QString> &fol
         widget->deleteLater();
     m_cells.clear();
     m_places.clear();
+    // The add-size button was one of the cells.
+    m_addSize = nullptr;
     rebuild();
 }
 
