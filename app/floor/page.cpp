@@ -356,6 +356,7 @@ FloorBody::FloorBody(platform::ProviderContainer &container, QString branchId, Q
     sideColumn->addStretch(1);
     sideScroll->setWidget(sideHolder);
     m_side = sideScroll;
+    m_sideContent = sideHolder;
     m_split->addWidget(m_side);
     frameColumn->addWidget(splitHolder, 1);
     frame->setChild(inner);
@@ -584,7 +585,6 @@ void FloorBody::apply()
     const bool overlays = m_stack->currentWidget() == m_canvas;
     m_legend->setVisible(overlays);
     m_capacityBox->setVisible(overlays);
-    applyLayout();
 
     FloorInspector::Spec inspector;
     inspector.selected = m_selected;
@@ -604,6 +604,8 @@ void FloorBody::apply()
     m_inspector->apply(std::move(inspector));
     m_queue->apply(transfers.value() ? transfers.value()->transfers : QList<api::TransferView>(),
                    m_all, m_sections);
+    // After the side panel took its new content: on a phone it stands at that content's height.
+    applyLayout();
 }
 
 void FloorBody::applyChips(const state::Translator &t)
@@ -702,16 +704,24 @@ void FloorBody::applyLayout()
     const bool phone = kit::DashBreakpoints::isPhone(this);
     m_split->setDirection(phone ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     if (phone) {
+        // The page scrolls as one: the canvas takes a share of the window's height and the side
+        // panel below it all the height it needs, with no scroll of its own to cut it short.
         const QWidget *top = window();
         m_canvasArea->setFixedHeight(int((top ? top->height() : 800) * 0.45));
         m_side->setMinimumWidth(0);
         m_side->setMaximumWidth(QWIDGETSIZE_MAX);
-        m_side->setMinimumHeight(320);
+        m_side->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        const int sideWidth = m_side->parentWidget()->width();
+        m_side->setFixedHeight(m_sideContent->hasHeightForWidth()
+                                   ? m_sideContent->heightForWidth(sideWidth)
+                                   : m_sideContent->sizeHint().height());
     } else {
         m_canvasArea->setMinimumHeight(0);
         m_canvasArea->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_side->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_side->setFixedWidth(320);
         m_side->setMinimumHeight(0);
+        m_side->setMaximumHeight(QWIDGETSIZE_MAX);
     }
     // The legend at the start and the capacity at the end, over the canvas's bottom.
     const QRect area = m_canvasArea->rect();
@@ -933,6 +943,13 @@ bool FloorBody::topmost() const
 
 bool FloorBody::eventFilter(QObject *watched, QEvent *event)
 {
+    // The side panel's content changed its size on its own (a table's history came in).
+    if (watched == m_sideContent && event->type() == QEvent::LayoutRequest
+        && kit::DashBreakpoints::isPhone(this))
+        QTimer::singleShot(0, this, [self = QPointer<FloorBody>(this)] {
+            if (self)
+                self->applyLayout();
+        });
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()
         && static_cast<QWidget *>(watched)->window() == window()) {
         if (typing(static_cast<QWidget *>(watched)))
@@ -1053,6 +1070,18 @@ FloorPage::FloorPage(platform::ProviderContainer &container, QWidget *parent)
     const state::Translator t = container.read(state::tProvider);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Fits the frame on a wide screen; on a phone the canvas and the side panel below it scroll
+    // together as one page.
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("floor-scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_content = new QWidget;
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(m_content);
+    layout->addWidget(scroll);
     m_gate = new QWidget;
     auto *gateLayout = new QVBoxLayout(m_gate);
     gateLayout->setContentsMargins(24, 24, 24, 24);
@@ -1062,7 +1091,7 @@ FloorPage::FloorPage(platform::ProviderContainer &container, QWidget *parent)
     gateLayout->addWidget(selling::branchRequiredState(t, QStringLiteral("floor.pickBranch"),
                                                        QStringLiteral("armchair")),
                           1);
-    layout->addWidget(m_gate);
+    column->addWidget(m_gate);
     apply();
 }
 
@@ -1076,7 +1105,7 @@ void FloorPage::apply()
     }
     if (branch && !m_body) {
         m_body = new FloorBody(m_container, *branch);
-        layout()->addWidget(m_body);
+        m_content->layout()->addWidget(m_body);
     }
 }
 

@@ -30,6 +30,7 @@ class QBoxLayout;
 class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
+class QScrollArea;
 class QStackedWidget;
 class QTimer;
 
@@ -150,7 +151,8 @@ private:
     QWidget *m_legend = nullptr;
     QWidget *m_capacityBox = nullptr;
     QLabel *m_capacityLabel = nullptr;
-    QWidget *m_side = nullptr;
+    QScrollArea *m_side = nullptr;
+    QWidget *m_sideContent = nullptr;
     QBoxLayout *m_split = nullptr;
     FloorInspector *m_inspector = nullptr;
     TransferQueue *m_queue = nullptr;
@@ -168,6 +170,7 @@ private:
 
     platform::ProviderContainer &m_container;
     platform::widgets::ProviderWatcher m_watcher;
+    QWidget *m_content = nullptr; // inside the page's scroll
     QWidget *m_gate = nullptr;
     QPointer<FloorBody> m_body;
 };

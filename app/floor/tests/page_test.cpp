@@ -19,6 +19,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <boost/json.hpp>
@@ -60,7 +62,9 @@ struct FloorHarness : pages::testing::AreaFixture
     std::set<QString> failingDeletes;
     int layoutStatus = 200;
 
-    explicit FloorHarness(const QString &language = QStringLiteral("en"))
+    explicit FloorHarness(const QString &language = QStringLiteral("en"),
+                          const std::string &transfers = R"({"server_time":"2026-05-12T10:00:00Z",
+                                                             "transfers":[]})")
         : AreaFixture(pages::testing::bundledAreaStrings())
     {
         answer(QStringLiteral("GET /floor/sections"),
@@ -76,8 +80,7 @@ struct FloorHarness : pages::testing::AreaFixture
                    + tableJson("t3", "T3", "rect", 100, 300, 120, 80, "s1") + ","
                    + tableJson("t4", "T4", "rect", 500, 500, 80, 80, nullptr, false) + "]");
         answer(QStringLiteral("GET /open-tickets"), "[]");
-        answer(QStringLiteral("GET /floor/transfers"),
-               R"({"server_time":"2026-05-12T10:00:00Z","transfers":[]})");
+        answer(QStringLiteral("GET /floor/transfers"), transfers);
         routes[QStringLiteral("PUT /floor/layout")] = [this](const api::ApiRequest &) {
             if (layoutStatus != 200)
                 throw api::ApiException(layoutStatus, std::nullopt, QStringLiteral("refused"));
@@ -465,6 +468,49 @@ TEST_P(FloorPageTest, InspectorSeatsCommitOnceAndRefuseWhatIsNoCount)
     const auto patches = harness.sent(QStringLiteral("PATCH"), QStringLiteral("/floor/tables/t1"));
     ASSERT_EQ(patches.size(), 2u);
     EXPECT_EQ(pages::testing::bodyOf(patches.back()), R"({"seats":12})");
+}
+
+// At phone width the page scrolls as one: the canvas on top, then the side panel at its whole
+// height; it had kept the canvas's share and the side panel cut short in a frame that did not
+// scroll, and the page's height had grown the window. A wide window still fits the frame.
+TEST_P(FloorPageTest, APhoneWidthScrollsThePageAsOne)
+{
+    std::string transfers = R"({"server_time":"2026-05-12T10:00:00Z","transfers":[)";
+    for (int i = 0; i < 6; ++i)
+        transfers += std::string(i ? "," : "") + R"({"id":"x)" + std::to_string(i)
+                     + R"(","branch_id":"b1","status":"waiting","occupant_id":"o",
+                     "occupant_kind":"open_ticket","occupant_label":"Party","from_table_id":"t1",
+                     "note":"They would like to sit outside now that it is cooler.",
+                     "created_at":"2026-05-12T09:00:00Z","updated_at":"2026-05-12T09:00:00Z"})";
+    FloorHarness harness(QString::fromLatin1(GetParam()), transfers + "]}");
+    auto *scroll = harness.window.findChild<QScrollArea *>(QStringLiteral("floor-scroll"));
+    auto *side = harness.window.findChild<QScrollArea *>(QStringLiteral("floor-side"));
+    auto *canvasArea = harness.window.findChild<QWidget *>(QStringLiteral("floor-canvas-area"));
+    ASSERT_TRUE(scroll && side && canvasArea);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+
+    for (const int width : {700, 420}) {
+        SCOPED_TRACE(width);
+        harness.window.resize(width, 800);
+        settle();
+        EXPECT_EQ(harness.window.height(), 800);
+        const QRect canvasAt(canvasArea->mapTo(scroll->widget(), QPoint(0, 0)), canvasArea->size());
+        const QRect sideAt(side->mapTo(scroll->widget(), QPoint(0, 0)), side->size());
+        EXPECT_LE(canvasAt.bottom(), sideAt.top());
+        EXPECT_GE(canvasAt.height(), 300);
+        // The side panel shows all it holds, and the page scrolls to its end.
+        EXPECT_EQ(side->verticalScrollBar()->maximum(), 0);
+        const QWidget *held = side->widget();
+        EXPECT_GE(side->height(), held->hasHeightForWidth()
+                                      ? held->heightForWidth(side->viewport()->width())
+                                      : held->sizeHint().height());
+        EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+        EXPECT_GE(scroll->widget()->height(), sideAt.bottom());
+    }
+    harness.window.resize(1280, 800);
+    settle();
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(side->width(), 320);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, FloorPageTest, ::testing::Values("en", "ar"));
