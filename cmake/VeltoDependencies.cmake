@@ -20,6 +20,8 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+# The player of the step presets' vector animations.
+pkg_check_modules(RLOTTIE REQUIRED IMPORTED_TARGET rlottie)
 find_package(date CONFIG REQUIRED)
 # The HTTP server the tests and benchmarks stand services up with, one way for all of them.
 find_path(VELTO_HTTPLIB_INCLUDE httplib.h REQUIRED)

@@ -2,9 +2,12 @@
 
 #include "menu/data/menu_queries.h"
 #include "menu/data/studio_queries.h"
+#include "menu/data/studio_steps.h"
 #include "menu/studio_grid.h"
+#include "menu/studio_modifiers.h"
 #include "menu/studio_sections.h"
 #include "menu/studio_sizes.h"
+#include "menu/studio_steps.h"
 #include "menu/unsaved_bar.h"
 
 #include "pages/request_error.h"
@@ -113,7 +116,9 @@ void MenuStudioPage::apply()
     const std::optional<QString> orgId = m_watcher.watch(state::orgIdProvider);
     const state::Authz authz = m_watcher.watch(state::authzProvider);
     const bool canEdit = authz.can(kStudioEditItems);
+    const bool canEditRecipes = authz.can(kStudioEditRecipes);
     const auto studio = m_watcher.watch(menuStudioProvider(m_itemId));
+    const auto presets = m_watcher.watch(stepPresetsProvider);
     const auto item = m_watcher.watch(studioMenuItemProvider(m_itemId));
 
     const api::StudioAggregate *answer = studio.value();
@@ -124,7 +129,7 @@ void MenuStudioPage::apply()
         stateKey = QStringLiteral("loading");
     else
         stateKey = QStringLiteral("studio|") + t.language() + QLatin1Char('|')
-                   + QString::number(canEdit);
+                   + QString::number(canEdit) + QString::number(canEditRecipes);
     if (stateKey != m_stateKey) {
         m_stateKey = stateKey;
         m_bar = nullptr;
@@ -133,6 +138,8 @@ void MenuStudioPage::apply()
         m_grid = nullptr;
         m_sizesSection = nullptr;
         m_optionsSection = nullptr;
+        m_stepsSection = nullptr;
+        m_modifiersSection = nullptr;
         if (stateKey == u"error") {
             kit::DashPageHeaderSpec header;
             header.title = t(QStringLiteral("menu.studio.itemTitle"));
@@ -163,6 +170,15 @@ void MenuStudioPage::apply()
             buildStudio();
         }
     }
+    // Clean steps are made again against a newer library, so a preset's own note shows empty.
+    if (presets.value() && presets.value() != m_presetsAnswer) {
+        m_presetsAnswer = presets.value();
+        m_presets = *presets.value();
+        if (m_studio && m_seededId && answer == m_answer)
+            seed(*m_studio, false);
+    }
+    if (m_stepsSection)
+        m_stepsSection->setReadOnly(!canEditRecipes);
     if (!answer)
         return;
 
@@ -280,6 +296,23 @@ void MenuStudioPage::buildStudio()
     column->addWidget(m_sizesFrame);
     column->addWidget(studioDivider());
 
+    m_stepsSection = new StudioStepsSection(m_container);
+    m_stepsSection->setOnChanged([this](QList<StepDraft> steps) { setSteps(std::move(steps)); });
+    m_stepsFrame = new StudioSection(
+        QStringLiteral("steps"), t(QStringLiteral("menu.studio.sections.stepsTitle")),
+        t(QStringLiteral("menu.studio.sections.stepsDesc")), unsaved, m_stepsSection, false);
+    column->addWidget(m_stepsFrame);
+    column->addWidget(studioDivider());
+
+    m_modifiersSection = new StudioModifiersSection(m_container, m_navigator);
+    m_modifiersSection->setOnChanged(
+        [this](QList<AttachDraft> modifiers) { setModifiers(std::move(modifiers)); });
+    m_modifiersFrame = new StudioSection(
+        QStringLiteral("modifiers"), t(QStringLiteral("menu.studio.tabs.modifiers")),
+        t(QStringLiteral("menu.studio.modifiers.desc")), unsaved, m_modifiersSection, false);
+    column->addWidget(m_modifiersFrame);
+    column->addWidget(studioDivider());
+
     m_optionsSection = new StudioOptionsSection(m_container);
     m_optionsSection->setOnChanged([this](QList<OptionRow> rows) { setOptions(std::move(rows)); });
     m_optionsFrame = new StudioSection(
@@ -304,6 +337,8 @@ void MenuStudioPage::buildStudio()
         m_itemSection->setDraft(m_draft);
         m_grid->setBlocks(m_sizes, recipeDirtyKeys());
         m_optionsSection->setRows(m_options);
+        m_stepsSection->setSteps(m_steps);
+        m_modifiersSection->setAttachments(m_modifiers);
     }
 }
 
@@ -323,7 +358,7 @@ void MenuStudioPage::seed(const api::StudioAggregate &answer, bool fresh)
         item.savedDescriptionAr = m_storedDescriptionAr;
     }
     const GridBlocks sizes = toSizeBlocks(answer);
-    const QList<StepDraft> steps = toStepDrafts(answer, {});
+    const QList<StepDraft> steps = toStepDrafts(answer, m_presets);
     const QList<AttachDraft> modifiers = toAttachDrafts(answer);
     const QList<OptionRow> options = toOptionRows(answer);
 
@@ -342,10 +377,14 @@ void MenuStudioPage::seed(const api::StudioAggregate &answer, bool fresh)
     if (!keepSteps) {
         m_steps = steps;
         m_pristine.steps = stepsSig(steps);
+        if (m_stepsSection)
+            m_stepsSection->setSteps(m_steps);
     }
     if (!keepModifiers) {
         m_modifiers = modifiers;
         m_pristine.modifiers = modifiersSig(modifiers);
+        if (m_modifiersSection)
+            m_modifiersSection->setAttachments(m_modifiers);
     }
     if (!keepOptions) {
         m_options = options;
@@ -396,6 +435,18 @@ void MenuStudioPage::setSizes(GridBlocks sizes)
 void MenuStudioPage::setOptions(QList<OptionRow> options)
 {
     m_options = std::move(options);
+    refresh();
+}
+
+void MenuStudioPage::setSteps(QList<StepDraft> steps)
+{
+    m_steps = std::move(steps);
+    refresh();
+}
+
+void MenuStudioPage::setModifiers(QList<AttachDraft> modifiers)
+{
+    m_modifiers = std::move(modifiers);
     refresh();
 }
 
@@ -452,6 +503,8 @@ void MenuStudioPage::refresh()
     if (m_itemFrame && m_scaffold) {
         m_itemFrame->setDirty(itemDirty());
         m_sizesFrame->setDirty(sizesSectionDirty());
+        m_stepsFrame->setDirty(stepsDirty());
+        m_modifiersFrame->setDirty(modifiersDirty());
         m_optionsFrame->setDirty(optionsDirty());
     }
     if (!m_bar)

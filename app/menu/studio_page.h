@@ -1,5 +1,6 @@
 // The item studio ("/menu/items/:itemId"): one menu item edited section by section (basics,
-// sizes with their recipes in one grid, the item's own options) from one studio answer. The page
+// sizes with their recipes in one grid, preparation steps, attached modifier groups, the item's
+// own options) from one studio answer. The page
 // owns every draft and the baseline each section is compared with; a save sends one request per
 // unsaved section in a fixed order, each from the drafts taken when the save started, and moves
 // that section's baseline after its own request. A newer answer reseeds only clean sections.
@@ -34,7 +35,9 @@ class DashStatusPill;
 namespace velto::menu {
 
 class StudioItemSection;
+class StudioModifiersSection;
 class StudioOptionsSection;
+class StudioStepsSection;
 class StudioRecipeGrid;
 class StudioSizesSection;
 class MenuUnsavedBar;
@@ -62,15 +65,21 @@ public:
     [[nodiscard]] const ItemDraft &draft() const { return m_draft; }
     [[nodiscard]] const GridBlocks &sizes() const { return m_sizes; }
     [[nodiscard]] const QList<OptionRow> &options() const { return m_options; }
+    [[nodiscard]] const QList<StepDraft> &steps() const { return m_steps; }
+    [[nodiscard]] const QList<AttachDraft> &modifiers() const { return m_modifiers; }
     [[nodiscard]] const StudioPristine &pristine() const { return m_pristine; }
     // The edits a section hands back.
     void setDraft(ItemDraft draft);
     void setSizes(GridBlocks sizes);
     void setOptions(QList<OptionRow> options);
+    void setSteps(QList<StepDraft> steps);
+    void setModifiers(QList<AttachDraft> modifiers);
 
     [[nodiscard]] bool itemDirty() const;
     [[nodiscard]] bool sizesSectionDirty() const;
     [[nodiscard]] bool optionsDirty() const;
+    [[nodiscard]] bool stepsDirty() const;
+    [[nodiscard]] bool modifiersDirty() const;
     [[nodiscard]] QStringList recipeDirtyKeys() const;
     [[nodiscard]] int dirtyCount() const;
     [[nodiscard]] bool saving() const { return m_saving; }
@@ -84,6 +93,8 @@ public:
     [[nodiscard]] StudioItemSection *itemSection() const { return m_itemSection; }
     [[nodiscard]] StudioRecipeGrid *grid() const { return m_grid; }
     [[nodiscard]] StudioOptionsSection *optionsSection() const { return m_optionsSection; }
+    [[nodiscard]] StudioStepsSection *stepsSection() const { return m_stepsSection; }
+    [[nodiscard]] StudioModifiersSection *modifiersSection() const { return m_modifiersSection; }
     [[nodiscard]] MenuUnsavedBar *saveBar() const { return m_bar; }
     [[nodiscard]] QWidget *stateView() const { return m_stateView; }
 
@@ -106,8 +117,6 @@ private:
     void refresh();
     [[nodiscard]] bool itemFieldsDirty() const;
     [[nodiscard]] bool sizesDirty() const;
-    [[nodiscard]] bool stepsDirty() const;
-    [[nodiscard]] bool modifiersDirty() const;
     [[nodiscard]] QString keepingQuery(const QString &path) const;
 
     platform::ProviderContainer &m_container;
@@ -121,6 +130,8 @@ private:
     QList<OptionRow> m_options;
     QList<StepDraft> m_steps;
     StudioPristine m_pristine;
+    QList<api::RecipeStepPreset> m_presets;
+    const void *m_presetsAnswer = nullptr;
     // The item section as last seeded, and the stored Arabic description once the item is read.
     ItemDraft m_seedItem;
     std::optional<QString> m_storedDescriptionAr;
@@ -136,11 +147,15 @@ private:
     kit::DashStatusPill *m_inactive = nullptr;
     StudioSection *m_itemFrame = nullptr;
     StudioSection *m_sizesFrame = nullptr;
+    StudioSection *m_stepsFrame = nullptr;
+    StudioSection *m_modifiersFrame = nullptr;
     StudioSection *m_optionsFrame = nullptr;
     StudioItemSection *m_itemSection = nullptr;
     StudioRecipeGrid *m_grid = nullptr;
     StudioSizesSection *m_sizesSection = nullptr;
     StudioOptionsSection *m_optionsSection = nullptr;
+    StudioStepsSection *m_stepsSection = nullptr;
+    StudioModifiersSection *m_modifiersSection = nullptr;
     MenuUnsavedBar *m_bar = nullptr;
 };
 

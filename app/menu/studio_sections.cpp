@@ -49,6 +49,57 @@ StudioHint::StudioHint(const QString &text, QWidget *parent)
     setPalette(palette);
 }
 
+StudioDashedBox::StudioDashedBox(QWidget *parent)
+    : QWidget(parent)
+{}
+
+void StudioDashedBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(design::VeltoColors::of(this).border, 1.5);
+    pen.setDashPattern({4, 4});
+    painter.setPen(pen);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 12, 12);
+}
+
+StudioCardFrame::StudioCardFrame(bool filled, QWidget *parent)
+    : QWidget(parent)
+    , m_filled(filled)
+{}
+
+void StudioCardFrame::paintEvent(QPaintEvent *)
+{
+    const design::VeltoColors &colors = design::VeltoColors::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colors.border, 1));
+    painter.setBrush(m_filled ? QBrush(colors.surface) : QBrush(Qt::NoBrush));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+StudioOutlineBadge::StudioOutlineBadge(const QString &text, QWidget *parent)
+    : QLabel(text, parent)
+{
+    setFont(design::DashType::smallMedium().font());
+    setContentsMargins(8, 2, 8, 2);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, design::VeltoColors::of(this).textMuted);
+    setPalette(palette);
+}
+
+void StudioOutlineBadge::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(design::VeltoColors::of(this).border, 1));
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    }
+    QLabel::paintEvent(event);
+}
+
 StudioSection::StudioSection(const QString &name, const QString &title, const QString &description,
                              const QString &unsaved, QWidget *body, bool first, QWidget *parent)
     : QWidget(parent)

@@ -41,6 +41,39 @@ public:
     explicit StudioHint(const QString &text, QWidget *parent = nullptr);
 };
 
+// The studio's dashed rounded frame (radius 12) around its content.
+class StudioDashedBox : public QWidget
+{
+public:
+    explicit StudioDashedBox(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A card of the studio: a rounded (12) bordered box, filled with the surface colour or not.
+class StudioCardFrame : public QWidget
+{
+public:
+    explicit StudioCardFrame(bool filled, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_filled;
+};
+
+// A small outlined label.
+class StudioOutlineBadge : public QLabel
+{
+public:
+    explicit StudioOutlineBadge(const QString &text, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 // One titled section of the studio: the title with an unsaved pill, a description and the body.
 class StudioSection : public QWidget
 {

@@ -1,6 +1,6 @@
 // The item studio page over the demo service, for the studio's widget tests: the catalogue's
 // seed, a transport that can refuse one operation on demand, and helpers that read the page's
-// drafts and type into its inputs.
+// drafts, type into its inputs and wait for a condition.
 #pragma once
 
 #include "menu/studio_page.h"
@@ -21,9 +21,23 @@
 #include <QLineEdit>
 #include <QStringList>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace velto::menu::testing {
+
+// Whether the condition came true before the time ran out.
+inline bool until(const std::function<bool()> &condition, int milliseconds = 3000)
+{
+    try {
+        platform::testing::settleUntil(condition, std::chrono::milliseconds(milliseconds));
+        return true;
+    } catch (const std::runtime_error &) {
+        return false;
+    }
+}
 
 // The demo service, with one operation made to fail on demand.
 class FailingTransport : public api::ApiTransport
@@ -69,9 +83,11 @@ struct StudioHarness : testing::MenuFixture
                            const QString &language = QStringLiteral("en"),
                            std::optional<QList<QString>> caps
                            = QList<QString>{QStringLiteral("menu.items.read"),
-                                            QStringLiteral("menu.items.edit")})
+                                            QStringLiteral("menu.items.edit")},
+                           const QString &failing = {})
         : MenuFixture(std::move(caps))
     {
+        wire->failing = failing;
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         scope.orgId = mock::SeedIds::oakrunOrg();
         open(language, {state::apiProvider.overrideWithValue(api),

@@ -117,7 +117,7 @@ QString labelOf(const seed::SeedItem &item, std::size_t j)
 }
 
 // The core's rows the catalogue stands on, where no other area put them: the sizes of the
-// two-size items and the shared milk and extras groups.
+// two-size items and the shared milk and extras groups with the items that carry them.
 void ensureCoreMenuRows(MockDb &db)
 {
     ensureCoreTables(db);
@@ -181,6 +181,26 @@ void ensureCoreMenuRows(MockDb &db)
             row["created_at"] = iso(kCreated);
             row["updated_at"] = iso(kUpdated);
             groups.insert(row, false);
+        }
+    }
+    // The items that take milk or extras carry those groups, as the tills sell them.
+    if (!db.hasTable(QStringLiteral("item_group_links"))) {
+        MockTable &links = db.table(QStringLiteral("item_group_links"));
+        for (const seed::SeedItem &item : seed::items()) {
+            std::int64_t sort = 0;
+            for (const seed::SeedGroup *group : {&seed::milkGroup(), &seed::extrasGroup()}) {
+                if (!(group == &seed::milkGroup() ? item.milk : item.extras))
+                    continue;
+                const QString itemKey = seedText(item.key);
+                const QString groupKey = seedText(group->key);
+                json::object link;
+                link["id"] = jsonString(mockUuid(QStringLiteral("group-link:") + itemKey
+                                                 + QLatin1Char(':') + groupKey));
+                link["menu_item_id"] = jsonString(MockSeed::menuItemId(itemKey));
+                link["group_id"] = jsonString(MockSeed::groupId(groupKey));
+                link["sort"] = sort++;
+                links.insert(link, false);
+            }
         }
     }
 }

@@ -1,0 +1,162 @@
+#include "kit/lottie.h"
+
+#include "design/tokens/motion.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <rlottie.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto::kit {
+
+namespace {
+
+// The vector player's parser recurses per level; hostile nesting is refused before it runs.
+constexpr int kMaxNesting = 64;
+
+} // namespace
+
+bool dashJsonNestsDeeperThan(const QByteArray &text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return true;
+        } else if (c == ']' || c == '}') {
+            depth = std::max(0, depth - 1);
+        }
+    }
+    return false;
+}
+
+DashLottieView::DashLottieView(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { step(); });
+}
+
+DashLottieView::~DashLottieView() = default;
+
+void DashLottieView::setDocument(const QByteArray &document)
+{
+    if (document == m_document && (m_animation || document.isEmpty()))
+        return;
+    m_document = document;
+    m_animation.reset();
+    m_frame = 0;
+    if (!document.isEmpty() && document.size() <= kMaxDocumentBytes
+        && !dashJsonNestsDeeperThan(document, kMaxNesting)) {
+        // No cache key: the same name could carry other bytes later.
+        m_animation = rlottie::Animation::loadFromData(document.toStdString(), std::string(),
+                                                       std::string(), false);
+        if (m_animation && m_animation->totalFrame() == 0)
+            m_animation.reset();
+    }
+    render();
+    updateTimer();
+}
+
+void DashLottieView::setPlaying(bool playing)
+{
+    if (m_playing == playing)
+        return;
+    m_playing = playing;
+    if (!playing)
+        m_frame = 0;
+    render();
+    updateTimer();
+}
+
+int DashLottieView::frameCount() const
+{
+    return m_animation ? int(m_animation->totalFrame()) : 0;
+}
+
+void DashLottieView::step()
+{
+    const int count = frameCount();
+    if (count == 0)
+        return;
+    m_frame = (m_frame + 1) % count;
+    render();
+}
+
+void DashLottieView::render()
+{
+    const QSize pixels = size() * devicePixelRatioF();
+    if (!m_animation || pixels.isEmpty()) {
+        m_image = QImage();
+        update();
+        return;
+    }
+    if (m_image.size() != pixels) {
+        m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_image.setDevicePixelRatio(devicePixelRatioF());
+    }
+    m_image.fill(Qt::transparent);
+    rlottie::Surface surface(reinterpret_cast<uint32_t *>(m_image.bits()), size_t(pixels.width()),
+                             size_t(pixels.height()), size_t(m_image.bytesPerLine()));
+    m_animation->renderSync(size_t(m_frame), surface);
+    update();
+}
+
+void DashLottieView::updateTimer()
+{
+    const bool run = m_animation && m_playing && isVisible() && !design::DashMotion::reduced()
+                     && frameCount() > 1;
+    if (!run) {
+        m_timer.stop();
+        return;
+    }
+    const double rate = m_animation->frameRate();
+    const int interval = rate > 0 ? std::clamp(int(std::lround(1000.0 / rate)), 8, 1000) : 33;
+    m_timer.setInterval(interval);
+    if (!m_timer.isActive())
+        m_timer.start();
+}
+
+void DashLottieView::paintEvent(QPaintEvent *)
+{
+    if (m_image.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), m_image);
+}
+
+void DashLottieView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    render();
+}
+
+void DashLottieView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateTimer();
+}
+
+void DashLottieView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    updateTimer();
+}
+
+} // namespace velto::kit

@@ -1,0 +1,543 @@
+#include "menu/studio_modifiers.h"
+
+#include "menu/data/menu_queries.h"
+#include "menu/data/studio_modifiers.h"
+#include "menu/group_editor.h"
+#include "menu/menu_controls.h"
+#include "menu/studio_sections.h"
+
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/fields.h"
+#include "kit/foundation/wrap_layout.h"
+#include "kit/overlays.h"
+#include "kit/select.h"
+#include "shell/services.h"
+#include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
+#include "state/authz/state.h"
+#include "state/format/menu_text.h"
+#include "state/i18n/providers.h"
+#include "state/ports/catalog.h"
+#include "state/scope/state.h"
+#include "state/session/org_selection.h"
+
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace velto::menu {
+
+namespace {
+
+const QString kModifiersEditItems = QStringLiteral("menu.items.edit");
+
+// One option of an attached group as a toggle pill: a check when offered, its name and price.
+class StudioOptionChip : public kit::DashPressable
+{
+public:
+    StudioOptionChip(QString text, std::optional<QString> priceText, QWidget *parent = nullptr)
+        : kit::DashPressable(parent)
+        , m_text(std::move(text))
+        , m_price(std::move(priceText))
+    {
+        setButtonRole(true);
+        setSemanticLabel(m_price ? m_text + QLatin1Char(' ') + *m_price : m_text);
+        setFixedSize(sizeHint());
+    }
+
+    void setOffered(bool offered)
+    {
+        if (m_offered == offered && selected())
+            return;
+        m_offered = offered;
+        setSelected(offered);
+        setFixedSize(sizeHint());
+        update();
+    }
+    [[nodiscard]] bool offered() const { return m_offered; }
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const QFontMetrics text(design::DashType::smallMedium().font());
+        const QFontMetrics small(design::DashType::small().font());
+        int width = 20 + text.horizontalAdvance(m_text);
+        if (m_offered)
+            width += 16;
+        if (m_price)
+            width += 4 + small.horizontalAdvance(*m_price);
+        return {width, 44};
+    }
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override
+    {
+        const design::VeltoColors &colors = design::VeltoColors::of(this);
+        const QFont textFont = design::DashType::smallMedium().font();
+        const QFont priceFont = design::DashType::small().font();
+        const int pillHeight = QFontMetrics(textFont).height() + 4;
+        const QRectF pill(rect.left() + 0.5, rect.center().y() - pillHeight / 2.0,
+                          rect.width() - 1, pillHeight);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor border = colors.border;
+        if (!m_offered && !state.hovered)
+            border.setAlphaF(0.7);
+        painter.setPen(QPen(border, 1));
+        painter.setBrush(m_offered ? colors.inkSoft : Qt::transparent);
+        painter.drawRoundedRect(pill, pillHeight / 2.0, pillHeight / 2.0);
+        const bool strong = m_offered || state.hovered;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        double x = 10;
+        const auto place = [&](double width) {
+            const QRectF box(rtl ? rect.width() - x - width : x, pill.top(), width, pill.height());
+            x += width;
+            return box;
+        };
+        if (m_offered) {
+            const QRectF box = place(12);
+            QPainterPath check;
+            check.moveTo(box.left() + 2, box.center().y());
+            check.lineTo(box.left() + 5, box.center().y() + 3);
+            check.lineTo(box.left() + 10, box.center().y() - 3);
+            painter.setPen(QPen(colors.text, 1.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(check);
+            x += 4;
+        }
+        painter.setFont(textFont);
+        painter.setPen(strong ? colors.text : colors.textMuted);
+        const int textWidth = QFontMetrics(textFont).horizontalAdvance(m_text);
+        painter.drawText(place(textWidth), Qt::AlignVCenter | Qt::AlignHCenter, m_text);
+        if (m_price) {
+            x += 4;
+            painter.setFont(priceFont);
+            painter.setPen(colors.textMuted);
+            const int priceWidth = QFontMetrics(priceFont).horizontalAdvance(*m_price);
+            painter.drawText(place(priceWidth), Qt::AlignVCenter | Qt::AlignHCenter, *m_price);
+        }
+    }
+
+private:
+    QString m_text;
+    std::optional<QString> m_price;
+    bool m_offered = false;
+};
+
+// The digits of a typed count, nothing else.
+QString countDigits(const QString &text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    }
+    return digits;
+}
+
+QWidget *countField(const QString &caption, const std::optional<QString> &placeholder,
+                    kit::DashTextInput **input, const std::function<void(QString)> &onChanged)
+{
+    auto *box = new QWidget;
+    auto *line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto *label = new StudioHint(caption);
+    label->setFont(design::DashType::smallMedium().font());
+    label->setWordWrap(false);
+    line->addWidget(label);
+    auto *field = new kit::DashTextInput;
+    field->setFixedWidth(80);
+    field->setLabel(caption);
+    field->setMono(true);
+    field->setTextDirection(Qt::LeftToRight);
+    if (placeholder)
+        field->setPlaceholder(*placeholder);
+    field->setOnChanged([field, onChanged](const QString &text) {
+        const QString digits = countDigits(text);
+        if (digits != text)
+            field->setValue(digits);
+        onChanged(digits);
+    });
+    line->addWidget(field);
+    *input = field;
+    return box;
+}
+
+QString quantityText(const QString &quantity)
+{
+    return QChar(0x2066) + state::jsNumberText(state::jsParseFloat(quantity)) + QChar(0x2069);
+}
+
+} // namespace
+
+StudioModifiersSection::StudioModifiersSection(
+    platform::ProviderContainer &container,
+    std::shared_ptr<platform::widgets::PageNavigator> navigator, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_navigator(std::move(navigator))
+    , m_watcher(this, container, [this] { apply(); })
+{
+    const state::Translator t = container.read(state::tProvider);
+    setObjectName(QStringLiteral("studio-modifiers-section"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_empty = new kit::DashEmptyState(t(QStringLiteral("menu.studio.modifiers.empty")), QString(),
+                                      QStringLiteral("layers"));
+    m_empty->setObjectName(QStringLiteral("studio-modifiers-empty"));
+    column->addWidget(m_empty);
+    m_list = new QVBoxLayout;
+    m_list->setSpacing(12);
+    column->addLayout(m_list);
+
+    auto *controls = new QWidget;
+    auto *wrap = new kit::DashWrapLayout(controls);
+    m_picker = new kit::DashSelect({}, t(QStringLiteral("menu.studio.modifiers.attach")));
+    m_picker->setObjectName(QStringLiteral("studio-attach-group"));
+    m_picker->setPlaceholder(t(QStringLiteral("menu.studio.modifiers.attach")));
+    m_picker->setSearchable(true, t(QStringLiteral("common.search")));
+    m_picker->setEmptyText(t(QStringLiteral("common.noResults")));
+    m_picker->setTriggerWidth(256);
+    m_picker->setOnChanged([this](const QVariant &value) {
+        const QString id = value.toString();
+        // The picker holds no value: each pick attaches at once.
+        m_picker->setValue(QVariant());
+        attach(id);
+    });
+    wrap->addWidget(m_picker);
+    m_newGroup = new kit::DashButton(t(QStringLiteral("menu.groups.new")));
+    m_newGroup->setObjectName(QStringLiteral("studio-new-group"));
+    m_newGroup->setVariant(kit::DashButtonVariant::Outline);
+    m_newGroup->setIcon(QStringLiteral("plus"));
+    wrap->addWidget(m_newGroup);
+    column->addWidget(controls);
+    apply();
+}
+
+void StudioModifiersSection::setOnChanged(std::function<void(QList<AttachDraft>)> onChanged)
+{
+    m_onChanged = std::move(onChanged);
+}
+
+void StudioModifiersSection::setAttachments(const QList<AttachDraft> &attachments)
+{
+    m_attachments = attachments;
+    rebuild();
+    apply();
+}
+
+void StudioModifiersSection::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    m_orgId = m_watcher.watch(state::orgIdProvider);
+    const bool canEdit = m_watcher.watch(state::authzProvider).can(kModifiersEditItems);
+    m_groups.clear();
+    if (m_orgId) {
+        const auto groups = m_watcher.watch(modifierGroupsProvider(GroupsKey{false, *m_orgId}));
+        if (groups.value())
+            m_groups = *groups.value();
+    }
+    if (canEdit != m_canEdit) {
+        m_canEdit = canEdit;
+        rebuild();
+    }
+    m_newGroup->setVisible(m_canEdit);
+    if (m_orgId) {
+        m_newGroup->setAction([this] { newGroup(); });
+        m_newGroup->setOnIntent([this] {
+            if (m_orgId)
+                state::DashPrefetcher(m_container).warm(ingredientCategoriesProvider(*m_orgId));
+        });
+    } else {
+        m_newGroup->setAction({});
+        m_newGroup->setOnIntent({});
+    }
+
+    const QList<api::GroupOut> candidates = attachCandidates(m_groups, m_attachments);
+    QString shape = t.language();
+    std::vector<kit::DashOption> options;
+    for (const api::GroupOut &group : candidates) {
+        kit::DashOption option = kit::dashOption(group.id, group.name);
+        option.detail = group.legacyAddonType && !group.legacyAddonType->isEmpty()
+                            ? state::humanizeAddonType(*group.legacyAddonType)
+                            : t(QStringLiteral("menu.studio.modifiers.option"));
+        shape += QLatin1Char('|') + group.id + group.name + option.detail;
+        options.push_back(std::move(option));
+    }
+    if (shape != m_candidatesShape) {
+        m_candidatesShape = shape;
+        m_picker->setOptions(std::move(options));
+    }
+    m_picker->setSelectEnabled(!candidates.isEmpty());
+}
+
+void StudioModifiersSection::attach(const QString &groupId)
+{
+    for (const api::GroupOut &group : m_groups) {
+        if (group.id == groupId) {
+            QList<AttachDraft> next = m_attachments;
+            next << attachFromGroup(group);
+            hand(std::move(next));
+            return;
+        }
+    }
+}
+
+void StudioModifiersSection::newGroup()
+{
+    if (!m_orgId)
+        return;
+    auto saved = std::make_shared<std::optional<api::GroupOut>>();
+    GroupEditorArgs args;
+    args.orgId = *m_orgId;
+    args.onSaved = [saved](const api::GroupOut &group) { *saved = group; };
+    args.scaleQty = [rules = m_container.read(state::catalogPortProvider)](double quantity,
+                                                                          double factor) {
+        return rules->scaleQty(quantity, factor);
+    };
+    kit::DashOverlayRoute *route = showGroupEditorDialog(this, m_container, std::move(args));
+    QPointer<StudioModifiersSection> self(this);
+    platform::ProviderContainer *container = &m_container;
+    route->onFinished([self, saved, container](const std::optional<QVariant> &) {
+        if (self && *saved) {
+            QList<AttachDraft> next = self->m_attachments;
+            next << attachFromGroup(**saved);
+            self->hand(std::move(next));
+        }
+        // The groups list now holds the new group, and the studio answer may have moved.
+        MenuInvalidator(container->read(state::realtimeBusProvider)).studio();
+    });
+}
+
+void StudioModifiersSection::hand(QList<AttachDraft> attachments)
+{
+    m_attachments = attachments;
+    rebuild();
+    apply();
+    if (m_onChanged)
+        m_onChanged(std::move(attachments));
+}
+
+void StudioModifiersSection::update(int index, AttachDraft draft)
+{
+    if (index < 0 || index >= m_attachments.size())
+        return;
+    QList<AttachDraft> next = m_attachments;
+    next[index] = std::move(draft);
+    m_attachments = next;
+    fill();
+    if (m_onChanged)
+        m_onChanged(std::move(next));
+}
+
+void StudioModifiersSection::rebuild()
+{
+    QString shape = QString::number(m_canEdit);
+    for (const AttachDraft &draft : m_attachments) {
+        shape += QLatin1Char('|') + draft.groupId + draft.groupName
+                 + draft.legacyAddonType.value_or(QString()) + draft.selectionType;
+        for (const AttachOption &option : draft.groupOptions) {
+            shape += QLatin1Char(',') + option.optionId + option.optionName
+                     + QString::number(option.optionPrice)
+                     + QString::number(option.costPiastres.value_or(-1))
+                     + QString::number(option.costIncomplete)
+                     + QString::number(option.optionRecipe.size());
+            for (const AttachRecipeLine &line : option.optionRecipe)
+                shape += line.name + line.quantity + line.unit;
+        }
+    }
+    if (shape == m_shape && m_cards.size() == m_attachments.size()) {
+        fill();
+        return;
+    }
+    m_shape = shape;
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    for (const Card &card : m_cards)
+        delete card.card;
+    m_cards.clear();
+    for (int i = 0; i < m_attachments.size(); ++i) {
+        const AttachDraft &d = m_attachments[i];
+        Card c;
+        auto *card = new StudioCardFrame(false);
+        c.card = card;
+        card->setObjectName(QStringLiteral("studio-group-") + d.groupId);
+        auto *column = new QVBoxLayout(card);
+        column->setContentsMargins(12, 12, 12, 12);
+        column->setSpacing(12);
+
+        auto *header = new QHBoxLayout;
+        header->setSpacing(8);
+        auto *name = new QLabel(d.groupName);
+        name->setFont(design::DashType::bodyMedium().font());
+        header->addWidget(name);
+        if (d.legacyAddonType && !d.legacyAddonType->isEmpty())
+            header->addWidget(new kit::DashBadge(state::humanizeAddonType(*d.legacyAddonType),
+                                                 design::DashTone::Neutral));
+        header->addWidget(new StudioOutlineBadge(
+            t(d.selectionType == u"single" ? QStringLiteral("menu.studio.modifiers.single")
+                                           : QStringLiteral("menu.studio.modifiers.multi"))));
+        header->addStretch(1);
+        if (m_canEdit) {
+            c.edit = new kit::DashButton(t(QStringLiteral("menu.groups.editGroup")));
+            c.edit->setObjectName(QStringLiteral("studio-edit-group"));
+            c.edit->setVariant(kit::DashButtonVariant::Ghost);
+            c.edit->setButtonSize(kit::DashButtonSize::Compact);
+            c.edit->setIcon(QStringLiteral("pencil"));
+            const QString groupId = d.groupId;
+            c.edit->setAction([this, groupId] {
+                m_navigator->go(QStringLiteral("/menu/groups?edit=")
+                                + QString::fromLatin1(QUrl::toPercentEncoding(groupId)));
+            });
+            c.edit->setOnIntent(
+                [this] { shell::prefetchRoute(m_container, QStringLiteral("/menu/groups")); });
+            header->addWidget(c.edit);
+        }
+        c.detach = new kit::DashIconButton(QStringLiteral("trash-2"),
+                                           t(QStringLiteral("menu.studio.modifiers.detach")));
+        c.detach->setObjectName(QStringLiteral("studio-detach-group"));
+        c.detach->setVariant(kit::DashButtonVariant::Ghost);
+        c.detach->setIconSizePx(16);
+        c.detach->setShowTooltip(true);
+        c.detach->setAction([this, i] {
+            QList<AttachDraft> next = m_attachments;
+            if (i < next.size())
+                next.removeAt(i);
+            hand(std::move(next));
+        });
+        header->addWidget(c.detach);
+        column->addLayout(header);
+
+        if (d.groupOptions.isEmpty()) {
+            column->addWidget(new StudioHint(t(QStringLiteral("menu.studio.modifiers.noOptions"))));
+        } else {
+            auto *chips = new QWidget;
+            auto *wrap = new kit::DashWrapLayout(chips, 6, 6);
+            for (const AttachOption &option : d.groupOptions) {
+                const std::optional<QString> price
+                    = option.optionPrice > 0
+                          ? std::optional<QString>(format.fmtMoneySigned(double(option.optionPrice)))
+                          : std::nullopt;
+                auto *chip = new StudioOptionChip(option.optionName, price);
+                chip->setObjectName(QStringLiteral("chip-") + d.groupId + QLatin1Char('-')
+                                    + option.optionId);
+                const QString optionId = option.optionId;
+                chip->setOnTap([this, i, optionId] {
+                    if (i < m_attachments.size())
+                        update(i, toggleAttachOption(m_attachments[i], optionId));
+                });
+                wrap->addWidget(chip);
+                c.chips.insert(option.optionId, chip);
+            }
+            column->addWidget(chips);
+        }
+
+        const bool anyRecipe
+            = std::any_of(d.groupOptions.begin(), d.groupOptions.end(),
+                          [](const AttachOption &option) { return !option.optionRecipe.isEmpty(); });
+        if (anyRecipe) {
+            for (const AttachOption &option : d.groupOptions) {
+                auto *line = new QWidget;
+                line->setObjectName(QStringLiteral("studio-option-detail"));
+                auto *wrap = new kit::DashWrapLayout(line, 8, 2);
+                auto *optionName = new QLabel(option.optionName);
+                optionName->setFont(design::DashType::smallMedium().font());
+                wrap->addWidget(optionName);
+                const QString price
+                    = option.optionPrice > 0
+                          ? format.fmtMoneySigned(double(option.optionPrice))
+                          : QStringLiteral("+") + format.fmtMoney(double(option.optionPrice));
+                wrap->addWidget(new StudioHint(price));
+                QString recipe;
+                if (option.optionRecipe.isEmpty()) {
+                    recipe = t(QStringLiteral("menu.groups.studio.noStock"));
+                } else {
+                    QStringList parts;
+                    for (const AttachRecipeLine &entry : option.optionRecipe)
+                        parts << entry.name + QLatin1Char(' ') + quantityText(entry.quantity)
+                                     + QLatin1Char(' ') + unitWord(t, entry.unit);
+                    recipe = parts.join(QStringLiteral(" · "));
+                }
+                wrap->addWidget(new StudioHint(recipe));
+                if (option.costPiastres) {
+                    QString cost = t(QStringLiteral("menu.groups.studio.cost")) + QLatin1Char(' ')
+                                   + format.fmtMoney(double(*option.costPiastres));
+                    if (option.costIncomplete)
+                        cost += QLatin1Char('+');
+                    wrap->addWidget(new StudioHint(cost));
+                }
+                column->addWidget(line);
+                c.details << line;
+            }
+        }
+
+        auto *footer = new QWidget;
+        footer->setObjectName(QStringLiteral("studio-group-footer"));
+        auto *footerWrap = new kit::DashWrapLayout(footer, 24, 8);
+        footerWrap->setContentsMargins(0, 12, 0, 0);
+        auto *requiredBox = new QWidget;
+        auto *requiredLine = new QHBoxLayout(requiredBox);
+        requiredLine->setContentsMargins(0, 0, 0, 0);
+        requiredLine->setSpacing(8);
+        c.required = new kit::DashSwitch;
+        c.required->setLabel(t(QStringLiteral("menu.studio.modifiers.required")));
+        c.required->setOnChanged([this, i](bool on) {
+            if (i < m_attachments.size()) {
+                AttachDraft next = m_attachments[i];
+                next.isRequired = on;
+                update(i, std::move(next));
+            }
+        });
+        requiredLine->addWidget(c.required);
+        requiredLine->addWidget(new QLabel(t(QStringLiteral("menu.studio.modifiers.required"))));
+        footerWrap->addWidget(requiredBox);
+        footerWrap->addWidget(countField(t(QStringLiteral("menu.studio.modifiers.min")),
+                                         std::nullopt, &c.min, [this, i](const QString &digits) {
+                                             if (i >= m_attachments.size())
+                                                 return;
+                                             AttachDraft next = m_attachments[i];
+                                             next.min = countOf(digits).value_or(0);
+                                             update(i, std::move(next));
+                                         }));
+        footerWrap->addWidget(
+            countField(t(QStringLiteral("menu.studio.modifiers.max")),
+                       t(QStringLiteral("menu.studio.modifiers.unlimited")), &c.max,
+                       [this, i](const QString &digits) {
+                           if (i >= m_attachments.size())
+                               return;
+                           AttachDraft next = m_attachments[i];
+                           next.max = countOf(digits);
+                           update(i, std::move(next));
+                       }));
+        column->addWidget(footer);
+        m_list->addWidget(card);
+        m_cards << c;
+    }
+    fill();
+}
+
+void StudioModifiersSection::fill()
+{
+    for (int i = 0; i < m_attachments.size() && i < m_cards.size(); ++i) {
+        const AttachDraft &d = m_attachments[i];
+        const Card &c = m_cards[i];
+        for (auto it = c.chips.constBegin(); it != c.chips.constEnd(); ++it) {
+            static_cast<StudioOptionChip *>(it.value())
+                ->setOffered(!d.includedOptionIds || d.includedOptionIds->contains(it.key()));
+        }
+        c.required->setValue(d.isRequired);
+        c.min->setValue(QString::number(d.min));
+        c.max->setValue(d.max ? QString::number(*d.max) : QString());
+    }
+    m_empty->setVisible(m_attachments.isEmpty());
+}
+
+} // namespace velto::menu
