@@ -14,9 +14,9 @@
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "shell/services.h"
+#include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
-#include "state/authz/state.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
@@ -83,8 +83,8 @@ protected:
         const QFont textFont = design::DashType::smallMedium().font();
         const QFont priceFont = design::DashType::small().font();
         const int pillHeight = QFontMetrics(textFont).height() + 4;
-        const QRectF pill(rect.left() + 0.5, rect.center().y() - pillHeight / 2.0,
-                          rect.width() - 1, pillHeight);
+        const QRectF pill(rect.left() + 0.5, rect.center().y() - pillHeight / 2.0, rect.width() - 1,
+                          pillHeight);
         painter.setRenderHint(QPainter::Antialiasing);
         QColor border = colors.border;
         if (!m_offered && !state.hovered)
@@ -299,10 +299,10 @@ void StudioModifiersSection::newGroup()
     GroupEditorArgs args;
     args.orgId = *m_orgId;
     args.onSaved = [saved](const api::GroupOut &group) { *saved = group; };
-    args.scaleQty = [rules = m_container.read(state::catalogPortProvider)](double quantity,
-                                                                          double factor) {
-        return rules->scaleQty(quantity, factor);
-    };
+    args.scaleQty
+        = [rules = m_container.read(state::catalogPortProvider)](double quantity, double factor) {
+              return rules->scaleQty(quantity, factor);
+          };
     kit::DashOverlayRoute *route = showGroupEditorDialog(this, m_container, std::move(args));
     QPointer<StudioModifiersSection> self(this);
     platform::ProviderContainer *container = &m_container;
@@ -423,9 +423,9 @@ void StudioModifiersSection::rebuild()
             auto *wrap = new kit::DashWrapLayout(chips, 6, 6);
             for (const AttachOption &option : d.groupOptions) {
                 const std::optional<QString> price
-                    = option.optionPrice > 0
-                          ? std::optional<QString>(format.fmtMoneySigned(double(option.optionPrice)))
-                          : std::nullopt;
+                    = option.optionPrice > 0 ? std::optional<QString>(
+                          format.fmtMoneySigned(double(option.optionPrice)))
+                                             : std::nullopt;
                 auto *chip = new StudioOptionChip(option.optionName, price);
                 chip->setObjectName(QStringLiteral("chip-") + d.groupId + QLatin1Char('-')
                                     + option.optionId);
@@ -440,9 +440,9 @@ void StudioModifiersSection::rebuild()
             column->addWidget(chips);
         }
 
-        const bool anyRecipe
-            = std::any_of(d.groupOptions.begin(), d.groupOptions.end(),
-                          [](const AttachOption &option) { return !option.optionRecipe.isEmpty(); });
+        const bool anyRecipe = std::any_of(
+            d.groupOptions.begin(), d.groupOptions.end(),
+            [](const AttachOption &option) { return !option.optionRecipe.isEmpty(); });
         if (anyRecipe) {
             for (const AttachOption &option : d.groupOptions) {
                 auto *line = new QWidget;
@@ -507,16 +507,15 @@ void StudioModifiersSection::rebuild()
                                              next.min = countOf(digits).value_or(0);
                                              update(i, std::move(next));
                                          }));
-        footerWrap->addWidget(
-            countField(t(QStringLiteral("menu.studio.modifiers.max")),
-                       t(QStringLiteral("menu.studio.modifiers.unlimited")), &c.max,
-                       [this, i](const QString &digits) {
-                           if (i >= m_attachments.size())
-                               return;
-                           AttachDraft next = m_attachments[i];
-                           next.max = countOf(digits);
-                           update(i, std::move(next));
-                       }));
+        footerWrap->addWidget(countField(t(QStringLiteral("menu.studio.modifiers.max")),
+                                         t(QStringLiteral("menu.studio.modifiers.unlimited")),
+                                         &c.max, [this, i](const QString &digits) {
+                                             if (i >= m_attachments.size())
+                                                 return;
+                                             AttachDraft next = m_attachments[i];
+                                             next.max = countOf(digits);
+                                             update(i, std::move(next));
+                                         }));
         column->addWidget(footer);
         m_list->addWidget(card);
         m_cards << c;

@@ -8,8 +8,8 @@
 
 #include "kit/buttons.h"
 #include "kit/display.h"
-#include "kit/form_fields.h"
 #include "kit/fields.h"
+#include "kit/form_fields.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/lottie.h"
 #include "kit/misc.h"
@@ -200,8 +200,8 @@ private:
         } else if (presets.hasError()) {
             auto *error = new kit::DashErrorState(
                 pages::requestErrorText(presets.error(), t),
-                [this] { m_container.invalidate(stepPresetsProvider); }, presets.isLoading(),
-                false, nullptr, QString(), t(QStringLiteral("common.retry")));
+                [this] { m_container.invalidate(stepPresetsProvider); }, presets.isLoading(), false,
+                nullptr, QString(), t(QStringLiteral("common.retry")));
             error->setObjectName(QStringLiteral("step-picker-error"));
             m_grid->addWidget(error, 0, 0);
         } else {
@@ -266,8 +266,7 @@ void StepPreview::apply()
     }
     m_mark->hide();
     const auto bytes = m_watcher.watch(stepAnimationProvider(*m_url));
-    const QByteArray document
-        = bytes.value() && *bytes.value() ? **bytes.value() : QByteArray();
+    const QByteArray document = bytes.value() && *bytes.value() ? **bytes.value() : QByteArray();
     m_player->setDocument(document);
     m_player->setPlaying(m_animate);
     m_player->setVisible(m_player->hasAnimation());
@@ -431,9 +430,8 @@ void StudioStepsSection::rebuild()
         } else {
             c.titleEn = field(QStringLiteral("menu.studio.steps.titleEn"), false, 0);
             c.titleEn->setPlaceholder(t(QStringLiteral("menu.studio.steps.titlePlaceholder")));
-            c.titleEn->setOnChanged([this, i](const QString &text) {
-                edit(i, [&](StepDraft &s) { s.title = text; });
-            });
+            c.titleEn->setOnChanged(
+                [this, i](const QString &text) { edit(i, [&](StepDraft &s) { s.title = text; }); });
             c.titleAr = field(QStringLiteral("menu.studio.steps.titleAr"), true, 0);
             c.titleAr->setPlaceholder(t(QStringLiteral("menu.studio.steps.titlePlaceholderAr")));
             c.titleAr->setOnChanged([this, i](const QString &text) {

@@ -36,9 +36,8 @@ AttachDraft toggleAttachOption(const AttachDraft &draft, const QString &optionId
     else
         ids << optionId;
     AttachDraft next = draft;
-    next.includedOptionIds = ids.size() == draft.groupOptions.size()
-                                 ? std::nullopt
-                                 : std::optional<QStringList>(ids);
+    next.includedOptionIds
+        = ids.size() == draft.groupOptions.size() ? std::nullopt : std::optional<QStringList>(ids);
     return next;
 }
 

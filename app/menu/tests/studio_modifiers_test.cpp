@@ -83,8 +83,9 @@ TEST(StudioModifiers, CountFieldsTakeDigitsAndAnEmptyMaximumMeansNoLimit)
     StudioHarness::type(max, QString());
     EXPECT_FALSE(h.page->modifiers().front().max.has_value());
     EXPECT_EQ(max->text(), QString());
-    EXPECT_EQ(max->lineEdit()->placeholderText(),
-              h.container->read(state::tProvider)(QStringLiteral("menu.studio.modifiers.unlimited")));
+    EXPECT_EQ(
+        max->lineEdit()->placeholderText(),
+        h.container->read(state::tProvider)(QStringLiteral("menu.studio.modifiers.unlimited")));
     StudioHarness::type(min, QStringLiteral("0x7"));
     EXPECT_EQ(h.page->modifiers().front().min, 7);
     StudioHarness::type(min, QStringLiteral("007"));

@@ -7,11 +7,11 @@
 #include "menu/studio_steps.h"
 #include "menu/tests/studio_harness.h"
 
+#include "design/tokens/motion.h"
 #include "kit/buttons.h"
 #include "kit/form_fields.h"
 #include "kit/lottie.h"
 #include "kit/overlays.h"
-#include "design/tokens/motion.h"
 #include "state/i18n/providers.h"
 
 #include <QLabel>
@@ -59,8 +59,8 @@ TEST(StudioSteps, PresetStepsShowTheLibraryInBothDirections)
         ASSERT_NE(steps, nullptr);
         ASSERT_TRUE(until([&] { return steps->cards().size() == 3; }, 2000));
         const auto &cards = steps->cards();
-        ASSERT_TRUE(until(
-            [&] { return cards[0].title->text() != QStringLiteral("pull-espresso"); }, 2000));
+        ASSERT_TRUE(
+            until([&] { return cards[0].title->text() != QStringLiteral("pull-espresso"); }, 2000));
         const bool arabic = language == u"ar";
         EXPECT_EQ(cards[0].title->text(), arabic ? QStringLiteral("استخلص الإسبريسو")
                                                  : QStringLiteral("Pull the espresso"));
@@ -75,8 +75,7 @@ TEST(StudioSteps, PresetStepsShowTheLibraryInBothDirections)
         // The rows' previews hold the animation still.
         EXPECT_EQ(cards[0].preview->animationUrl(),
                   QStringLiteral("/recipes/step-presets/pull-espresso/animation"));
-        ASSERT_TRUE(
-            until([&] { return cards[0].preview->player()->hasAnimation(); }, 2000));
+        ASSERT_TRUE(until([&] { return cards[0].preview->player()->hasAnimation(); }, 2000));
         EXPECT_FALSE(cards[0].preview->player()->isRunning());
         EXPECT_FALSE(cards[0].preview->showsMark());
         // First and last rows cannot move past the ends.
@@ -224,7 +223,8 @@ TEST(StudioSteps, UnderReducedMotionPickerTilesStandStill)
         [&] {
             if (!h.topSurface())
                 return false;
-            QWidget *tile = h.topSurface()->findChild<QWidget *>(QStringLiteral("step-preset-blend"));
+            QWidget *tile
+                = h.topSurface()->findChild<QWidget *>(QStringLiteral("step-preset-blend"));
             if (!tile)
                 return false;
             kit::DashLottieView *player = playerIn(tile);
@@ -260,9 +260,9 @@ TEST(StudioSteps, AFailedLibraryShowsPresetStepsAsRetiredAndThePickerItsError)
 
 TEST(StudioSteps, WithoutTheRightToEditRecipesTheStepsAreReadOnly)
 {
-    StudioHarness h(QStringLiteral("Caffè Latte"), QStringLiteral("en"),
-                    QList<QString>{QStringLiteral("menu.items.read"),
-                                   QStringLiteral("menu.items.edit")});
+    StudioHarness h(
+        QStringLiteral("Caffè Latte"), QStringLiteral("en"),
+        QList<QString>{QStringLiteral("menu.items.read"), QStringLiteral("menu.items.edit")});
     StudioStepsSection *steps = stepsOf(h);
     ASSERT_TRUE(until([&] { return steps->cards().size() == 3; }, 2000));
     EXPECT_FALSE(steps->libraryButton()->isVisible());
