@@ -222,6 +222,31 @@ public:
             return std::nullopt;
         return state::FirstPay{pay->from, pay->to, pay->amountPiastres};
     }
+    std::optional<std::int64_t> proratedBase(const std::vector<state::SalaryChange> &changes,
+                                             std::int64_t fallback, const QString &periodStart,
+                                             const QString &periodEnd, const QString &activeFrom,
+                                             const QString &activeTo) override
+    {
+        std::vector<rules::SalaryEntry> history;
+        history.reserve(changes.size());
+        for (const state::SalaryChange &change : changes)
+            history.push_back(rules::SalaryEntry{change.from, change.monthlyPiastres});
+        return rules::proratedBase(bridge(), history, fallback, periodStart, periodEnd, activeFrom,
+                                   activeTo);
+    }
+    std::optional<std::int64_t> percentOfSalary(std::int64_t salaryPiastres,
+                                                double percent) override
+    {
+        return rules::percentOfSalary(bridge(), salaryPiastres, percent);
+    }
+    std::optional<std::int64_t> lateDeductionPiastres(const QString &kind, double value,
+                                                      std::int64_t salaryPiastres,
+                                                      double workingDaysPerMonth,
+                                                      std::int64_t shiftMinutes) override
+    {
+        return rules::lateDeductionPiastres(bridge(), kind, value, salaryPiastres,
+                                            workingDaysPerMonth, shiftMinutes);
+    }
 };
 
 } // namespace

@@ -410,6 +410,90 @@ TEST(RulePorts, ThePayFakeAnswersAsTheNativeRules)
         EXPECT_EQ(native->firstPay(row.salary, QString::fromUtf8(row.hire), row.anchorDay),
                   fake.firstPay(row.salary, QString::fromUtf8(row.hire), row.anchorDay));
     }
+    struct Prorated
+    {
+        const char *name;
+        std::vector<state::SalaryChange> changes;
+        qint64 fallback;
+        const char *from;
+        const char *to;
+    };
+    const auto change = [](const char *date, qint64 amount) {
+        return state::SalaryChange{QString::fromUtf8(date), amount};
+    };
+    for (const Prorated &row : {
+             Prorated{"the whole window", {}, 300000, "2026-09-01", "2026-09-30"},
+             Prorated{"hired on the 11th", {}, 300000, "2026-09-11", "2026-09-30"},
+             Prorated{"a third rounds half up", {}, 5, "2026-09-01", "2026-09-15"},
+             Prorated{"a raise mid-month",
+                      {change("2026-09-16", 600000)},
+                      300000,
+                      "2026-09-01",
+                      "2026-09-30"},
+             Prorated{"changes out of order, the later of one date winning",
+                      {change("2026-09-20", 100), change("2026-08-01", 400000),
+                       change("2026-09-20", 900000)},
+                      1,
+                      "2026-09-05",
+                      "2026-10-30"},
+             Prorated{"employed after the window", {}, 300000, "2026-10-01", "2026-10-05"},
+             Prorated{"a span that ends before it starts", {}, 300000, "2026-09-20", "2026-09-10"},
+             Prorated{"a negative salary", {}, -300000, "2026-09-01", "2026-09-30"},
+             Prorated{
+                 "an unreadable change date", {change("soon", 1)}, 1, "2026-09-01", "2026-09-30"},
+             Prorated{"an unreadable span", {}, 300000, "2026-09-31", "2026-09-30"},
+         }) {
+        SCOPED_TRACE(row.name);
+        const QString start = QStringLiteral("2026-09-01"), end = QStringLiteral("2026-09-30");
+        const QString from = QString::fromUtf8(row.from), to = QString::fromUtf8(row.to);
+        EXPECT_EQ(native->proratedBase(row.changes, row.fallback, start, end, from, to),
+                  fake.proratedBase(row.changes, row.fallback, start, end, from, to));
+    }
+    // The rows above answer figures, not nothing on both sides.
+    EXPECT_EQ(native->proratedBase({}, 300000, QStringLiteral("2026-09-01"),
+                                   QStringLiteral("2026-09-30"), QStringLiteral("2026-09-11"),
+                                   QStringLiteral("2026-09-30")),
+              200000);
+    EXPECT_EQ(native->lateDeductionPiastres(QStringLiteral("minutes"), 30, 520000, 26, 480), 1250);
+    struct Percent
+    {
+        qint64 salary;
+        double percent;
+    };
+    for (const Percent &row :
+         {Percent{1000000, 10}, Percent{30000, 10}, Percent{333, 12.5}, Percent{5, 10},
+          Percent{1000000, 0.005}, Percent{-30000, 10}, Percent{30000, -10},
+          Percent{30000, std::numeric_limits<double>::infinity()}}) {
+        SCOPED_TRACE(testing::Message() << row.salary << " " << row.percent);
+        EXPECT_EQ(native->percentOfSalary(row.salary, row.percent),
+                  fake.percentOfSalary(row.salary, row.percent));
+    }
+    struct Late
+    {
+        const char *kind;
+        double value;
+        qint64 salary;
+        double days;
+        qint64 shift;
+    };
+    for (const Late &row : {
+             Late{"minutes", 30, 520000, 26, 480},
+             Late{"day_fraction", 0.25, 520000, 26, 480},
+             Late{"day_fraction", 0.5, 333333, 26, 480},
+             Late{"minutes", 7, 100001, 21.67, 450},
+             Late{"piastres", 2500.5, 520000, 26, 480},
+             Late{"piastres", -3, 520000, 26, 480},
+             Late{"minutes", 30, 520000, 26, 0},
+             Late{"day_fraction", 0.5, 520000, 0, 480},
+             Late{"minutes", 30, -520000, 26, 480},
+             Late{"hours", 1, 520000, 26, 480},
+             Late{"minutes", std::numeric_limits<double>::quiet_NaN(), 520000, 26, 480},
+         }) {
+        SCOPED_TRACE(testing::Message() << row.kind << " " << row.value << " " << row.salary);
+        const QString kind = QString::fromUtf8(row.kind);
+        EXPECT_EQ(native->lateDeductionPiastres(kind, row.value, row.salary, row.days, row.shift),
+                  fake.lateDeductionPiastres(kind, row.value, row.salary, row.days, row.shift));
+    }
 }
 
 // A rule asked before the bridge is initialised runs the arrival first, then answers.

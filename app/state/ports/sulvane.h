@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace velto::state {
 
@@ -37,6 +38,13 @@ struct FirstPay
     bool operator==(const FirstPay &) const = default;
 };
 
+// A monthly salary in force from a date on.
+struct SalaryChange
+{
+    QString from; // "YYYY-MM-DD"
+    std::int64_t monthlyPiastres = 0;
+};
+
 class SulvanePort
 {
 public:
@@ -56,6 +64,26 @@ public:
     // The first pay of a monthly salary from `hireDate`; none when it is not a calendar date.
     [[nodiscard]] virtual std::optional<FirstPay>
     firstPay(std::int64_t monthlyPiastres, const QString &hireDate, std::int64_t periodStartDay)
+        = 0;
+    // The pay of the days from `activeFrom` to `activeTo` inside the period, each day at the
+    // salary in force (`fallback` before the first change), over the period's days, rounded half
+    // away from zero; 0 when the spans miss; none when a date cannot be read.
+    [[nodiscard]] virtual std::optional<std::int64_t>
+    proratedBase(const std::vector<SalaryChange> &changes, std::int64_t fallback,
+                 const QString &periodStart, const QString &periodEnd, const QString &activeFrom,
+                 const QString &activeTo)
+        = 0;
+    // `percent` of a salary rounded half away from zero; a negative salary or percentage counts
+    // 0; none for a percentage that is not finite.
+    [[nodiscard]] virtual std::optional<std::int64_t> percentOfSalary(std::int64_t salaryPiastres,
+                                                                      double percent)
+        = 0;
+    // A late rung's deduction: kind "minutes" (the pay of `value` minutes of a shift of
+    // `shiftMinutes`), "piastres" (`value` itself) or "day_fraction" (`value` of a day's pay);
+    // none for another kind or a figure that is not finite.
+    [[nodiscard]] virtual std::optional<std::int64_t>
+    lateDeductionPiastres(const QString &kind, double value, std::int64_t salaryPiastres,
+                          double workingDaysPerMonth, std::int64_t shiftMinutes)
         = 0;
 };
 

@@ -72,6 +72,15 @@ std::int64_t settle(Wide numerator, Wide denominator)
     return whole > std::numeric_limits<std::int64_t>::max() ? 0 : std::int64_t(whole);
 }
 
+// a × b, or none past 128 bits, where the native decimal has long given up.
+std::optional<Wide> times(Wide a, Wide b)
+{
+    Wide product = 0;
+    if (__builtin_mul_overflow(a, b, &product))
+        return std::nullopt;
+    return product;
+}
+
 } // namespace
 
 std::optional<SalaryRates> LocalSulvanePort::salaryRates(const QString &kind,
@@ -137,6 +146,98 @@ std::optional<PayPeriod> LocalSulvanePort::payPeriod(const QString &date, std::i
     const CivilDay next = addMonths(start, 1);
     return PayPeriod{QString::fromStdString(civilDayText(start)),
                      QString::fromStdString(civilDayText(civilDayAt(civilDayNumber(next) - 1)))};
+}
+
+std::optional<std::int64_t>
+LocalSulvanePort::proratedBase(const std::vector<SalaryChange> &changes, std::int64_t fallback,
+                               const QString &periodStart, const QString &periodEnd,
+                               const QString &activeFrom, const QString &activeTo)
+{
+    ++calls;
+    const auto dayOf = [](const QString &text) -> std::optional<std::int64_t> {
+        const auto civil = parseCivilDay(text.toStdString());
+        return civil ? std::optional(civilDayNumber(*civil)) : std::nullopt;
+    };
+    std::vector<std::pair<std::int64_t, std::int64_t>> runs;
+    for (const SalaryChange &change : changes) {
+        const auto from = dayOf(change.from);
+        if (!from)
+            return std::nullopt;
+        runs.emplace_back(*from, change.monthlyPiastres);
+    }
+    const auto ps = dayOf(periodStart), pe = dayOf(periodEnd);
+    const auto af = dayOf(activeFrom), at = dayOf(activeTo);
+    if (!ps || !pe || !af || !at)
+        return std::nullopt;
+    if (*at < *af || *pe < *ps)
+        return 0;
+    const std::int64_t first = std::max(*af, *ps);
+    const std::int64_t last = std::min(*at, *pe);
+    if (last < first)
+        return 0;
+    // Changes of one date keep their order, so the later one wins.
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    // Each salary counts for the days from its change (or the first day) to the next change.
+    Wide sum = 0;
+    std::int64_t salary = fallback;
+    std::int64_t day = first;
+    for (const auto &[from, amount] : runs) {
+        if (from > day) {
+            const std::int64_t runEnd = std::min(last, from - 1);
+            if (runEnd >= day)
+                sum += Wide(salary) * (runEnd - day + 1);
+            day = std::max(day, runEnd + 1);
+        }
+        salary = amount;
+    }
+    if (day <= last)
+        sum += Wide(salary) * (last - day + 1);
+    return settle(sum, *pe - *ps + 1);
+}
+
+std::optional<std::int64_t> LocalSulvanePort::percentOfSalary(std::int64_t salaryPiastres,
+                                                              double percent)
+{
+    ++calls;
+    const auto p = decimalOf(percent);
+    if (!p)
+        return std::nullopt;
+    const auto [pn, pd] = *p;
+    const auto numerator = times(std::max<std::int64_t>(salaryPiastres, 0), std::max<Wide>(pn, 0));
+    return numerator ? settle(*numerator, pd * 100) : 0;
+}
+
+std::optional<std::int64_t> LocalSulvanePort::lateDeductionPiastres(const QString &kind,
+                                                                    double value,
+                                                                    std::int64_t salaryPiastres,
+                                                                    double workingDaysPerMonth,
+                                                                    std::int64_t shiftMinutes)
+{
+    ++calls;
+    const auto v = decimalOf(value);
+    const auto d = decimalOf(workingDaysPerMonth);
+    if (!v || !d || (kind != u"minutes" && kind != u"piastres" && kind != u"day_fraction"))
+        return std::nullopt;
+    const auto [vn, vd] = *v;
+    const auto [dn, dd] = *d;
+    const Wide salary = std::max<std::int64_t>(salaryPiastres, 0);
+    if (kind == u"piastres")
+        return settle(vn, vd);
+    if (dn <= 0)
+        return 0;
+    // salary × value ÷ days, and ÷ the shift's minutes for a rung in minutes.
+    auto numerator = times(salary, vn);
+    if (numerator)
+        numerator = times(*numerator, dd);
+    auto denominator = times(vd, dn);
+    if (kind == u"minutes") {
+        if (shiftMinutes <= 0)
+            return 0;
+        if (denominator)
+            denominator = times(*denominator, shiftMinutes);
+    }
+    return numerator && denominator ? settle(*numerator, *denominator) : 0;
 }
 
 } // namespace velto::state::testing

@@ -17,6 +17,15 @@ public:
     [[nodiscard]] std::optional<FirstPay> firstPay(std::int64_t monthlyPiastres,
                                                    const QString &hireDate,
                                                    std::int64_t periodStartDay) override;
+    [[nodiscard]] std::optional<std::int64_t>
+    proratedBase(const std::vector<SalaryChange> &changes, std::int64_t fallback,
+                 const QString &periodStart, const QString &periodEnd, const QString &activeFrom,
+                 const QString &activeTo) override;
+    [[nodiscard]] std::optional<std::int64_t> percentOfSalary(std::int64_t salaryPiastres,
+                                                              double percent) override;
+    [[nodiscard]] std::optional<std::int64_t>
+    lateDeductionPiastres(const QString &kind, double value, std::int64_t salaryPiastres,
+                          double workingDaysPerMonth, std::int64_t shiftMinutes) override;
 
     // Every rule asked.
     int calls = 0;
