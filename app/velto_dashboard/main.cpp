@@ -125,7 +125,8 @@ QCoro::Task<> runEntry()
     options.demoAnswers
         = velto::mock::areaDemoAnswers(velto::bridge_client::bridgeTillPort(g_bridge),
                                        velto::bridge_client::bridgeCatalogPort(g_bridge),
-                                       velto::bridge_client::bridgeTimePort(g_bridge));
+                                       velto::bridge_client::bridgeTimePort(g_bridge),
+                                       velto::bridge_client::bridgeSulvanePort(g_bridge));
     options.loadStrings = [] { return g_strings->take(); };
     // The window is built while the core opens behind it; its ports over the core hold their
     // calls until then. A failed open replaces it with boot's error window.

@@ -12,14 +12,15 @@ namespace velto::mock {
 
 std::vector<MockRegistrar> areaDemoAnswers(std::shared_ptr<state::TillPort> till,
                                            std::shared_ptr<state::CatalogPort> catalog,
-                                           std::shared_ptr<state::TimePort> time)
+                                           std::shared_ptr<state::TimePort> time,
+                                           std::shared_ptr<state::SulvanePort> pay)
 {
     return {admin::adminDemo(),
             home::overviewDemo(),
             menu::catalogMenuDemo(catalog),
             offers::catalogOffersDemo(),
             selling::sellDemo({till, catalog}),
-            team::teamDemo(std::move(time), till)};
+            team::teamDemo(std::move(time), till, std::move(pay))};
 }
 
 } // namespace velto::mock

@@ -10,6 +10,7 @@
 
 namespace velto::state {
 class CatalogPort;
+class SulvanePort;
 class TillPort;
 class TimePort;
 } // namespace velto::state
@@ -17,9 +18,10 @@ class TimePort;
 namespace velto::mock {
 
 // The native rules the answers keep: the catalogue's for the catalogue and selling answers, the
-// till's for the selling ones, the time's for the team's (std::invalid_argument without them).
+// till's for the selling ones, the time's and the pay rules for the team's
+// (std::invalid_argument without them).
 [[nodiscard]] std::vector<MockRegistrar>
 areaDemoAnswers(std::shared_ptr<state::TillPort> till, std::shared_ptr<state::CatalogPort> catalog,
-                std::shared_ptr<state::TimePort> time);
+                std::shared_ptr<state::TimePort> time, std::shared_ptr<state::SulvanePort> pay);
 
 } // namespace velto::mock

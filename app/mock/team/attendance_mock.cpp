@@ -4,6 +4,7 @@
 #include "mock/persona.h"
 #include "mock/request.h"
 #include "mock/server.h"
+#include "mock/team/payroll.h"
 #include "mock/team/reads.h"
 #include "mock/team/seed.h"
 #include "state/ports/time.h"
@@ -93,39 +94,6 @@ AtDerived atDerive(std::optional<qint64> in, std::optional<qint64> out, std::opt
     return d;
 }
 
-std::optional<bool> atClosedPaid(MockDb &db, const QString &orgId, const QString &date)
-{
-    std::optional<bool> result;
-    for (const MockRow &row : db.table(QStringLiteral("payroll_periods")).rows()) {
-        const QString status = teamText(*row, "status");
-        if (teamText(*row, "org_id") != orgId
-            || (status != u"generated" && status != u"paid" && status != u"closed"))
-            continue;
-        if (teamText(*row, "start_date") > date || date > teamText(*row, "end_date"))
-            continue;
-        result = result.value_or(false) || status != u"generated";
-    }
-    return result;
-}
-
-void atAssertOpen(const MockRequest &request, const QString &date, const QString &what)
-{
-    const auto closed = atClosedPaid(request.db(), request.orgId(), date);
-    if (!closed)
-        return;
-    const QString message
-        = *closed
-              ? QStringLiteral("That month is paid — ") + what + QStringLiteral(" dated ") + date
-                    + QStringLiteral(" can't change it. Add it to the next open month instead.")
-              : QStringLiteral("That month's payroll is approved — ") + what
-                    + QStringLiteral(" dated ") + date
-                    + QStringLiteral(
-                        " can't change it. Reopen it first, or add it to the next open month.");
-    request.fail(MockResponse::error(409, message, QStringLiteral("PERIOD_CLOSED"), std::nullopt,
-                                     std::nullopt,
-                                     json::object{{"date", jsonString(date)}, {"paid", *closed}}));
-}
-
 void atRefuseIfCovered(const MockRequest &request, const QString &employeeId, const QString &date,
                        const std::optional<QString> &shiftId)
 {
@@ -188,7 +156,7 @@ json::object atRead(MockDb &db, const json::object &row)
 {
     json::object read = row;
     read["month_closed"]
-        = atClosedPaid(db, teamText(row, "org_id"), teamText(row, "business_date")).has_value();
+        = payClosedAt(db, teamText(row, "org_id"), teamText(row, "business_date")).has_value();
     return read;
 }
 
@@ -400,7 +368,7 @@ void registerAttendanceMocks(MockServer &server, MockDb &db, std::shared_ptr<sta
         const json::object *employee = teamEmployeeRow(request.db(), employeeId);
         if (!employee || teamText(*employee, "org_id") != request.orgId())
             request.notFound(QStringLiteral("Employee not found"));
-        atAssertOpen(request, *date, QStringLiteral("an attendance record"));
+        payAssertOpen(request, request.orgId(), *date, QStringLiteral("an attendance record"));
         const QString reason = atText(body, "reason").value_or(QString()).trimmed();
         if (reason.isEmpty())
             request.badRequest(QStringLiteral("A manual attendance record needs a reason"));
@@ -495,7 +463,7 @@ void registerAttendanceMocks(MockServer &server, MockDb &db, std::shared_ptr<sta
         if (reason.isEmpty())
             request.badRequest(QStringLiteral("A correction needs a reason"));
         const QString date = teamText(*record, "business_date");
-        atAssertOpen(request, date, QStringLiteral("a correction"));
+        payAssertOpen(request, request.orgId(), date, QStringLiteral("a correction"));
         const auto newIn = atSentInstant(request, body, "check_in_at");
         const auto newOut = atSentInstant(request, body, "check_out_at");
         const auto oldIn = atInstant(*record, "check_in_at");

@@ -3,12 +3,22 @@
 #include "mock/db.h"
 #include "mock/persona.h"
 #include "mock/request.h"
+#include "mock/seed.h"
+#include "mock/seed_tables.h"
 
 #include <algorithm>
 
 namespace velto::mock::team {
 
 namespace json = boost::json;
+
+QString teamPersonaName(Persona persona)
+{
+    if (persona == Persona::Platform)
+        return QStringLiteral("Velto Support");
+    const seed::SeedPerson *person = seed::personByKey(personaPersonKey(persona));
+    return person ? seedText(person->fullName) : QString();
+}
 
 QString teamText(const json::object &row, std::string_view key)
 {

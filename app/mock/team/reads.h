@@ -11,6 +11,7 @@
 namespace velto::mock {
 class MockDb;
 class MockRequest;
+enum class Persona;
 } // namespace velto::mock
 
 namespace velto::mock::team {
@@ -27,6 +28,9 @@ namespace velto::mock::team {
 // employee's; a row without branches is seen only by a persona that sees every branch.
 [[nodiscard]] bool teamSeesEmployee(const MockRequest &request, MockDb &db,
                                     const QString &employeeId);
+
+// The full name of the calling persona's seed person; "Velto Support" for the platform persona.
+[[nodiscard]] QString teamPersonaName(Persona persona);
 
 // A stored row's text field, or an empty text when it is missing or not text.
 [[nodiscard]] QString teamText(const boost::json::object &row, std::string_view key);

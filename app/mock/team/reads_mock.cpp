@@ -29,22 +29,6 @@ MockResponse rdList(MockRows rows)
     return MockResponse::ok(jsonArrayOf(rows));
 }
 
-MockResponse rdAdvances(const MockRequest &request)
-{
-    request.requireAnyCap({"hr.payroll.read", "hr.advances.decide"});
-    const auto from = request.q(QStringLiteral("from"));
-    const auto to = request.q(QStringLiteral("to"));
-    MockRowQuery query;
-    query.filters = json::object{{"org_id", jsonString(request.orgId())},
-                                 {"employee_id", rdQueryValue(request, "employee_id")}};
-    query.where = [&](const json::object &row) {
-        return rdWithin(teamText(row, "created_at").left(10), from, to)
-               && teamSeesEmployee(request, request.db(), teamText(row, "employee_id"));
-    };
-    query.sort = QStringLiteral("-created_at");
-    return rdList(request.db().table(QStringLiteral("salary_advances")).query(query));
-}
-
 MockResponse rdAdjustments(const MockRequest &request)
 {
     request.requireAnyCap({"hr.payroll.read", "hr.adjustments.create", "hr.deductions.create"});
@@ -83,13 +67,12 @@ MockResponse rdOpenShifts(const MockRequest &request)
 
 } // namespace
 
-// The team's attendance, department and request lists are answered by their own registrars,
-// which the team registrar always runs.
+// The team's attendance, department, request and advance lists are answered by their own
+// registrars, which the team registrar always runs.
 void registerTeamReadMocks(MockServer &server, MockDb &db)
 {
     for (const char *table : {"staff_requests", "salary_advances", "adjustments", "open_shifts"})
         (void)db.table(QString::fromLatin1(table));
-    server.onOperation("list_advances", rdAdvances);
     server.onOperation("list_adjustments", rdAdjustments);
     server.onOperation("list_open_shifts", rdOpenShifts);
 }

@@ -4,11 +4,13 @@
 #include "mock/server.h"
 #include "mock/team/attendance_mock.h"
 #include "mock/team/employees_mock.h"
+#include "mock/team/payroll_mock.h"
 #include "mock/team/reads_mock.h"
 #include "mock/team/requests_mock.h"
 #include "mock/team/rules_mock.h"
 #include "mock/team/schedule_mock.h"
 #include "mock/team/seed.h"
+#include "mock/team/seed_pay.h"
 #include "mock/team/shifts_mock.h"
 
 #include <stdexcept>
@@ -16,25 +18,32 @@
 namespace velto::mock::team {
 
 void registerTeamMocks(MockServer &server, MockDb &db, std::shared_ptr<state::TimePort> zones,
-                       std::shared_ptr<state::TillPort> phones)
+                       std::shared_ptr<state::TillPort> phones,
+                       std::shared_ptr<state::SulvanePort> pay)
 {
-    TeamSeed(db.seed()).loadInto(db);
+    const TeamSeed seed(db.seed());
+    seed.loadInto(db);
+    TeamPaySeed(seed, *pay).loadInto(db);
     registerTeamReadMocks(server, db);
     registerEmployeesMocks(server, db, std::move(phones));
     registerAttendanceMocks(server, db, std::move(zones));
     registerShiftsMocks(server, db);
     registerScheduleMocks(server, db);
     registerRequestsMocks(server, db);
+    registerPayrollMocks(server, db, std::move(pay));
     registerRulesMocks(server, db);
 }
 
 MockRegistrar teamDemo(std::shared_ptr<state::TimePort> zones,
-                       std::shared_ptr<state::TillPort> phones)
+                       std::shared_ptr<state::TillPort> phones,
+                       std::shared_ptr<state::SulvanePort> pay)
 {
     if (!zones)
         throw std::invalid_argument("the team mocks need the time rules");
     if (!phones)
         throw std::invalid_argument("the team mocks need the phone rule");
+    if (!pay)
+        throw std::invalid_argument("the team mocks need the pay rules");
     MockRegistrar registrar;
     registrar.areaId = QStringLiteral("team");
     registrar.tables = {
@@ -63,11 +72,16 @@ MockRegistrar teamDemo(std::shared_ptr<state::TimePort> zones,
         QStringLiteral("coverage_needs"),
         QStringLiteral("attendance_settings"),
         QStringLiteral("attendance_branch_rules"),
+        QStringLiteral("_team_pay_seed"),
+        QStringLiteral("payroll_periods"),
+        QStringLiteral("expense_advances"),
+        QStringLiteral("_payroll_seed"),
+        QStringLiteral("payslips"),
     };
-    registrar.answers
-        = [zones = std::move(zones), phones = std::move(phones)](MockServer &server, MockDb &db) {
-              registerTeamMocks(server, db, zones, phones);
-          };
+    registrar.answers = [zones = std::move(zones), phones = std::move(phones),
+                         pay = std::move(pay)](MockServer &server, MockDb &db) {
+        registerTeamMocks(server, db, zones, phones, pay);
+    };
     return registrar;
 }
 

@@ -565,15 +565,6 @@ MockResponse scDecideHoliday(const MockRequest &request)
     return MockResponse::ok(holiday);
 }
 
-// The full name of the calling persona's seed person.
-QString scDisplayName(Persona persona)
-{
-    if (persona == Persona::Platform)
-        return QStringLiteral("Velto Support");
-    const seed::SeedPerson *person = seed::personByKey(personaPersonKey(persona));
-    return person ? seedText(person->fullName) : QString();
-}
-
 MockResponse scPutPreferences(const MockRequest &request)
 {
     request.requireCap("hr.staff.edit");
@@ -615,7 +606,7 @@ MockResponse scPutPreferences(const MockRequest &request)
                              {"source", "manager"},
                              {"pref_time", prefTime},
                              {"cant_work_days", stored},
-                             {"changed_by_name", jsonString(scDisplayName(request.persona()))},
+                             {"changed_by_name", jsonString(teamPersonaName(request.persona()))},
                              {"note", note.isEmpty() ? json::value(nullptr)
                                                      : json::value(jsonString(note))},
                              {"created_at", jsonString(now)}},

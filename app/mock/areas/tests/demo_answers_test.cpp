@@ -5,6 +5,7 @@
 #include "mock/server.h"
 #include "platform/testing/program_folder.h"
 #include "state/testing/catalog_port.h"
+#include "state/testing/sulvane_port.h"
 #include "state/testing/till_port.h"
 #include "state/testing/time_port.h"
 
@@ -84,7 +85,8 @@ std::vector<MockRegistrar> demoAnswers()
 {
     return areaDemoAnswers(std::make_shared<state::testing::LocalTillPort>(),
                            std::make_shared<state::testing::LocalCatalogPort>(),
-                           std::make_shared<state::testing::TzTimePort>());
+                           std::make_shared<state::testing::TzTimePort>(),
+                           std::make_shared<state::testing::LocalSulvanePort>());
 }
 
 std::shared_ptr<MockServer> assembledService()
@@ -120,10 +122,10 @@ TEST(AreaDemoAnswersTest, EachAreaIsListedOnceAndAssemblesWithOneOwnerPerOperati
     std::set<QString> ids;
     for (const MockRegistrar &registrar : registrars)
         EXPECT_TRUE(ids.insert(registrar.areaId).second) << registrar.areaId.toStdString();
-    EXPECT_EQ(ids, (std::set<QString>{QStringLiteral("admin"), QStringLiteral("overview"),
-                                      QStringLiteral("catalog_menu"), QStringLiteral("catalog_offers"),
-                                      QStringLiteral("sell"),
-                                      QStringLiteral("team")}));
+    EXPECT_EQ(ids,
+              (std::set<QString>{QStringLiteral("admin"), QStringLiteral("overview"),
+                                 QStringLiteral("catalog_menu"), QStringLiteral("catalog_offers"),
+                                 QStringLiteral("sell"), QStringLiteral("team")}));
 
     // Each operation has one owner across the areas (assembling would throw otherwise); an area
     // registered a second time is refused.
@@ -136,9 +138,11 @@ TEST(AreaDemoAnswersTest, WithoutARulePortTheListIsRefused)
     const auto till = std::make_shared<state::testing::LocalTillPort>();
     const auto catalog = std::make_shared<state::testing::LocalCatalogPort>();
     const auto time = std::make_shared<state::testing::TzTimePort>();
-    EXPECT_THROW((void)areaDemoAnswers(nullptr, catalog, time), std::invalid_argument);
-    EXPECT_THROW((void)areaDemoAnswers(till, nullptr, time), std::invalid_argument);
-    EXPECT_THROW((void)areaDemoAnswers(till, catalog, nullptr), std::invalid_argument);
+    const auto pay = std::make_shared<state::testing::LocalSulvanePort>();
+    EXPECT_THROW((void)areaDemoAnswers(nullptr, catalog, time, pay), std::invalid_argument);
+    EXPECT_THROW((void)areaDemoAnswers(till, nullptr, time, pay), std::invalid_argument);
+    EXPECT_THROW((void)areaDemoAnswers(till, catalog, nullptr, pay), std::invalid_argument);
+    EXPECT_THROW((void)areaDemoAnswers(till, catalog, time, nullptr), std::invalid_argument);
 }
 
 } // namespace

@@ -168,29 +168,30 @@ TEST_F(TeamAttendanceTest, CreateRefusals)
 
 TEST_F(TeamAttendanceTest, ClosedMonthsRefuseWritesAndMarkRecords)
 {
-    const MockResponse open = record("youssef", "2026-09-15", "09:00", "17:00");
+    // The seed's August and September are paid already; July is open.
+    const MockResponse open = record("youssef", "2026-07-15", "09:00", "17:00");
     ASSERT_EQ(open.status, 201);
     EXPECT_EQ(jsonOf(open).at("month_closed"), false);
     MockTable &periods = service.db().table(QStringLiteral("payroll_periods"));
     periods.insert(json::object{{"org_id", jsonString(SeedIds::oakrunOrg())},
                                 {"status", "generated"},
-                                {"start_date", "2026-09-01"},
-                                {"end_date", "2026-09-30"}});
-    const MockResponse approved = record("salma", "2026-09-16", "09:00", nullptr);
+                                {"start_date", "2026-07-01"},
+                                {"end_date", "2026-07-31"}});
+    const MockResponse approved = record("salma", "2026-07-16", "09:00", nullptr);
     EXPECT_EQ(approved.status, 409);
     EXPECT_EQ(jsonOf(approved).at("vars").at("paid"), false);
     EXPECT_TRUE(errorOf(approved).startsWith(QStringLiteral("That month's payroll is approved")));
     periods.insert(json::object{{"org_id", jsonString(SeedIds::oakrunOrg())},
                                 {"status", "paid"},
-                                {"start_date", "2026-09-01"},
-                                {"end_date", "2026-09-30"}});
+                                {"start_date", "2026-07-01"},
+                                {"end_date", "2026-07-31"}});
     const MockResponse corrected = service.send(
         "PATCH", QStringLiteral("/staff/attendance/") + textAt(jsonOf(open), "id"),
-        json::object{{"reason", "Typo"}, {"check_out_at", jsonString(at("2026-09-15", "18:00"))}});
+        json::object{{"reason", "Typo"}, {"check_out_at", jsonString(at("2026-07-15", "18:00"))}});
     EXPECT_EQ(corrected.status, 409);
     EXPECT_EQ(jsonOf(corrected).at("vars").at("paid"), true);
     EXPECT_EQ(errorOf(corrected),
-              QStringLiteral("That month is paid — a correction dated 2026-09-15 can't change it. "
+              QStringLiteral("That month is paid — a correction dated 2026-07-15 can't change it. "
                              "Add it to the next open month instead."));
 }
 

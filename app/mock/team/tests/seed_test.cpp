@@ -174,16 +174,27 @@ TEST_F(TeamSeedTest, SwapsFallOnWorkingDays)
 TEST_F(TeamSeedTest, ASecondLoadChangesNothing)
 {
     MockDb &db = service.db();
-    const char *tables[]
-        = {"departments", "work_shifts",   "schedule_assignments", "open_shifts",
-           "swaps",       "employees",     "attendance_records",   "attendance_flags",
-           "leave_types", "staff_requests"};
+    const char *tables[] = {"departments",
+                            "work_shifts",
+                            "schedule_assignments",
+                            "open_shifts",
+                            "swaps",
+                            "employees",
+                            "attendance_records",
+                            "attendance_flags",
+                            "leave_types",
+                            "staff_requests",
+                            "payroll_periods",
+                            "salary_advances",
+                            "expense_advances",
+                            "adjustments",
+                            "payslips"};
     std::vector<std::string> before;
     for (const char *table : tables)
         before.push_back(tableText(db, table));
     seed.loadInto(db);
     // Registering again is refused after its seed step, which adds nothing.
-    EXPECT_THROW(registerTeamMocks(*service.server, db, service.zones, service.phones),
+    EXPECT_THROW(registerTeamMocks(*service.server, db, service.zones, service.phones, service.pay),
                  MockArgumentError);
     for (std::size_t i = 0; i < std::size(tables); ++i) {
         SCOPED_TRACE(tables[i]);

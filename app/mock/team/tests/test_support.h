@@ -6,6 +6,7 @@
 #include "mock/server.h"
 #include "mock/team/register.h"
 #include "platform/testing/run_task.h"
+#include "state/testing/sulvane_port.h"
 #include "state/testing/till_port.h"
 #include "state/testing/time_port.h"
 
@@ -26,11 +27,14 @@ struct TeamService
     // The staff's phone numbers, canonical as the native till rule makes them.
     std::shared_ptr<state::testing::LocalTillPort> phones
         = std::make_shared<state::testing::LocalTillPort>();
+    // The pay rules, computed as the native rules compute them.
+    std::shared_ptr<state::testing::LocalSulvanePort> pay
+        = std::make_shared<state::testing::LocalSulvanePort>();
 
     TeamService()
     {
         admin::registerAdminMocks(*server, db());
-        registerTeamMocks(*server, db(), zones, phones);
+        registerTeamMocks(*server, db(), zones, phones, pay);
     }
 
     [[nodiscard]] MockDb &db() const { return server->context().db(); }

@@ -1,0 +1,311 @@
+// The demo payroll engine: one payslip per paid employee over a window, from the employees,
+// attendance, pay lines and salary advances. Each table is read once and its rows handed to
+// their employee, so a window costs one pass over the rows rather than one per employee.
+#include "mock/team/payroll.h"
+
+#include "mock/db.h"
+#include "mock/team/reads.h"
+#include "state/ports/sulvane.h"
+
+#include <boost/json/string.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace velto::mock::team {
+
+namespace json = boost::json;
+
+namespace {
+
+__extension__ typedef __int128 PsWide;
+
+std::string_view psView(const json::object &row, std::string_view key)
+{
+    const json::value *value = row.if_contains(key);
+    return value && value->is_string() ? std::string_view(value->get_string()) : std::string_view();
+}
+
+bool psInWindow(std::string_view date, std::string_view start, std::string_view end)
+{
+    return !date.empty() && start <= date && date <= end;
+}
+
+bool psLineIn(const json::object &row, std::string_view start, std::string_view end)
+{
+    if (psView(row, "status") != "approved")
+        return false;
+    const std::string_view effective = psView(row, "effective_date");
+    const json::value *recurring = row.if_contains("recurring");
+    if (recurring && recurring->is_bool() && recurring->get_bool()) {
+        const json::value *endsOn = row.if_contains("ends_on");
+        const bool running = !endsOn || endsOn->is_null() || psView(row, "ends_on") >= start;
+        return !effective.empty() && effective <= end && running;
+    }
+    return psInWindow(effective, start, end);
+}
+
+std::int64_t psClamp(PsWide value)
+{
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+    return value > kMax ? kMax : (value < kMin ? kMin : std::int64_t(value));
+}
+
+// numerator ÷ denominator rounded half away from zero.
+PsWide psDivide(PsWide numerator, PsWide denominator)
+{
+    const bool negative = (numerator < 0) != (denominator < 0);
+    const PsWide n = numerator < 0 ? -numerator : numerator;
+    const PsWide d = denominator < 0 ? -denominator : denominator;
+    const PsWide whole = (n * 2 + d) / (d * 2);
+    return negative ? -whole : whole;
+}
+
+// A stored multiplier as the decimal its shortest text writes: numerator over a power of ten.
+std::pair<PsWide, PsWide> psDecimal(double value)
+{
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    std::string digits(text, written.ptr);
+    PsWide denominator = 1;
+    if (const auto point = digits.find('.'); point != std::string::npos) {
+        // Past eighteen places a multiplier says nothing a piastre could show.
+        digits.resize(std::min(digits.size(), point + 19));
+        for (std::size_t i = point + 1; i < digits.size(); ++i)
+            denominator *= 10;
+        digits.erase(point, 1);
+    }
+    const bool negative = !digits.empty() && digits.front() == '-';
+    PsWide numerator = 0;
+    for (const char c : digits) {
+        if (c >= '0' && c <= '9' && numerator < PsWide(1) << 100)
+            numerator = numerator * 10 + (c - '0');
+    }
+    return {negative ? -numerator : numerator, denominator};
+}
+
+struct PsLine
+{
+    const json::object *row;
+    std::int64_t amount;
+};
+
+struct PsAccount
+{
+    const json::object *employee = nullptr;
+    double worked = 0, absent = 0, leave = 0;
+    PsWide late = 0, overtime = 0;
+    std::vector<PsLine> lines;
+    std::vector<const json::object *> advances;
+};
+
+json::value psCopy(const json::object &row, std::string_view key)
+{
+    const json::value *value = row.if_contains(key);
+    return value ? *value : json::value(nullptr);
+}
+
+json::object psBreakdownLine(const json::object &row, std::int64_t amount)
+{
+    json::object line{
+        {"id", psCopy(row, "id")},
+        {"reason", psCopy(row, "reason")},
+        {"piastres", amount},
+        {"source", psCopy(row, "source")},
+        {"effective_date", psCopy(row, "effective_date")},
+        {"recurring", psCopy(row, "recurring")},
+        {"reason_code", psCopy(row, "reason_code")},
+        {"reason_vars", psCopy(row, "reason_vars")},
+    };
+    if (!mockUnset(row, "override_reason"))
+        line["override_reason"] = row.at("override_reason");
+    if (!mockUnset(row, "waived_at")) {
+        line["waived"] = true;
+        line["waive_reason"] = psCopy(row, "waive_reason");
+    }
+    return line;
+}
+
+} // namespace
+
+bool payLineIn(const json::object &row, const QString &start, const QString &end)
+{
+    const std::string from = start.toStdString(), to = end.toStdString();
+    return psLineIn(row, from, to);
+}
+
+json::array computePayslips(MockDb &db, state::SulvanePort &pay, const QString &orgId,
+                            const QString &start, const QString &end)
+{
+    const std::string orgText = orgId.toStdString();
+    const std::string from = start.toStdString(), to = end.toStdString();
+
+    const json::object settings = paySettingsOf(db, orgId);
+    const std::int64_t storedDays = payInt(settings, "working_days_per_month");
+    // The payroll's own default, not the rules view's 30.
+    const std::int64_t workingDays = storedDays == 0 ? 26 : storedDays;
+    const PsWide monthlyMinutes = PsWide(workingDays) * 480;
+    const json::value *storedMultiplier = settings.if_contains("overtime_day_multiplier");
+    const auto [multiplierNumerator, multiplierDenominator]
+        = storedMultiplier && storedMultiplier->is_number()
+              ? psDecimal(storedMultiplier->to_number<double>())
+              : std::pair<PsWide, PsWide>{135, 100};
+    const std::int64_t windowDays = payDay(end) - payDay(start) + 1;
+
+    std::vector<PsAccount> accounts;
+    for (const MockRow &row : db.table(QStringLiteral("employees")).rows()) {
+        const json::value *onPayroll = row->if_contains("on_payroll");
+        if (psView(*row, "org_id") != orgText || !onPayroll || !onPayroll->is_bool()
+            || !onPayroll->get_bool() || psView(*row, "employment_status") != "active"
+            || psView(*row, "hire_date") > std::string_view(to))
+            continue;
+        PsAccount &account = accounts.emplace_back();
+        account.employee = row.get();
+    }
+    std::stable_sort(accounts.begin(), accounts.end(), [](const PsAccount &a, const PsAccount &b) {
+        return compareJson(a.employee->if_contains("name"), b.employee->if_contains("name")) < 0;
+    });
+    std::unordered_map<std::string_view, PsAccount *> byId;
+    byId.reserve(accounts.size());
+    for (PsAccount &account : accounts)
+        byId.emplace(psView(*account.employee, "id"), &account);
+    const auto accountOf = [&](const json::object &row) -> PsAccount * {
+        const auto found = byId.find(psView(row, "employee_id"));
+        return found == byId.end() ? nullptr : found->second;
+    };
+
+    for (const MockRow &row : db.table(QStringLiteral("attendance_records")).rows()) {
+        PsAccount *account = accountOf(*row);
+        if (!account || !psInWindow(psView(*row, "business_date"), from, to))
+            continue;
+        const std::string_view status = psView(*row, "status");
+        if (status == "present" || status == "late")
+            account->worked += 1.0;
+        else if (status == "half_day")
+            account->worked += 0.5;
+        else if (status == "absent")
+            account->absent += 1.0;
+        else if (status == "on_leave")
+            account->leave += 1.0;
+        account->late += payInt(*row, "late_minutes");
+        if (psView(*row, "overtime_status") == "approved")
+            account->overtime += payInt(*row, "overtime_minutes");
+    }
+    for (const MockRow &row : db.table(QStringLiteral("adjustments")).rows()) {
+        PsAccount *account = accountOf(*row);
+        if (account && psLineIn(*row, from, to))
+            account->lines.push_back(PsLine{row.get(), 0});
+    }
+    for (const MockRow &row : db.table(QStringLiteral("salary_advances")).rows()) {
+        PsAccount *account = accountOf(*row);
+        if (account && psView(*row, "status") == "approved"
+            && payInt(*row, "remaining_piastres") > 0)
+            account->advances.push_back(row.get());
+    }
+
+    json::array payslips;
+    payslips.reserve(accounts.size());
+    for (PsAccount &account : accounts) {
+        const json::object &employee = *account.employee;
+        const bool salaryMissing = mockUnset(employee, "base_salary_piastres");
+        const std::int64_t base = payInt(employee, "base_salary_piastres");
+        const QString hire = teamText(employee, "hire_date");
+        const QString paidStart = !hire.isEmpty() && hire > start ? hire : start;
+        const std::int64_t paidDays = payDay(end) - payDay(paidStart) + 1;
+        const std::int64_t prorated
+            = pay.proratedBase({}, base, start, end, paidStart, end).value_or(0);
+        // The full monthly salary, not the prorated base.
+        const std::int64_t overtimePay
+            = monthlyMinutes > 0
+                  ? psClamp(psDivide(PsWide(base) * account.overtime * multiplierNumerator,
+                                     multiplierDenominator * monthlyMinutes))
+                  : 0;
+
+        json::array bonuses, deductions;
+        PsWide bonusSum = 0, deductionSum = 0;
+        for (const PsLine &line : account.lines) {
+            const json::object &row = *line.row;
+            std::int64_t amount = 0;
+            if (!mockUnset(row, "amount_piastres"))
+                amount = payInt(row, "amount_piastres");
+            else if (!mockUnset(row, "percent_of_base") && row.at("percent_of_base").is_number())
+                amount = pay.percentOfSalary(base, row.at("percent_of_base").to_number<double>())
+                             .value_or(0);
+            const bool bonus = psView(row, "kind") == "bonus";
+            (bonus ? bonuses : deductions).push_back(psBreakdownLine(row, amount));
+            if (mockUnset(row, "waived_at"))
+                (bonus ? bonusSum : deductionSum) += amount;
+        }
+
+        std::stable_sort(
+            account.advances.begin(), account.advances.end(),
+            [](const json::object *a, const json::object *b) {
+                return compareJson(a->if_contains("created_at"), b->if_contains("created_at")) < 0;
+            });
+        PsWide due = 0;
+        for (const json::object *advance : account.advances)
+            due += std::min(payInt(*advance, "monthly_installment_piastres"),
+                            payInt(*advance, "remaining_piastres"));
+
+        const PsWide gross = PsWide(prorated) + overtimePay + bonusSum;
+        const PsWide applied = std::min(gross, deductionSum);
+        const PsWide carried = deductionSum - applied;
+        const PsWide afterDeductions = gross - applied;
+        const PsWide installment = std::max<PsWide>(std::min(due, afterDeductions), 0);
+        const PsWide net = afterDeductions - installment;
+
+        json::array applications;
+        PsWide left = installment;
+        for (const json::object *advance : account.advances) {
+            if (left < 1)
+                break;
+            const PsWide take = std::min({PsWide(payInt(*advance, "monthly_installment_piastres")),
+                                          PsWide(payInt(*advance, "remaining_piastres")), left});
+            if (take > 0) {
+                applications.push_back(json::object{{"id", psCopy(*advance, "id")},
+                                                    {"applied_piastres", psClamp(take)}});
+                left -= take;
+            }
+        }
+
+        json::object breakdown{
+            {"bonuses", std::move(bonuses)},
+            {"deductions", std::move(deductions)},
+            {"advances", applications},
+            {"paid_days", paidDays},
+            {"window_days", windowDays},
+            {"salary_piastres", base},
+            {"working_days_per_month", storedDays},
+            {"capped_piastres", psClamp(carried)},
+        };
+        payslips.push_back(json::object{
+            {"employee_id", psCopy(employee, "id")},
+            {"name", psCopy(employee, "name")},
+            {"base_salary_piastres", base},
+            {"worked_days", account.worked},
+            {"absent_days", account.absent},
+            {"leave_days", account.leave},
+            {"late_minutes", psClamp(account.late)},
+            {"overtime_minutes", psClamp(account.overtime)},
+            {"base_piastres", prorated},
+            {"overtime_piastres", overtimePay},
+            {"bonuses_piastres", psClamp(bonusSum)},
+            {"deductions_piastres", psClamp(applied)},
+            {"advance_installment_piastres", psClamp(installment)},
+            {"net_piastres", psClamp(net)},
+            {"carry_out_piastres", psClamp(carried)},
+            {"salary_missing", salaryMissing},
+            {"breakdown", std::move(breakdown)},
+            {"_applied", std::move(applications)},
+        });
+    }
+    return payslips;
+}
+
+} // namespace velto::mock::team
