@@ -212,9 +212,55 @@ kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec, QWi
     for (const api::RosterPerson &person : roster.staff) {
         auto *name = new ScheduleNameCell(false, true, names);
         name->setObjectName(QStringLiteral("schedule-name-") + person.employeeId);
-        scText(name, person.name, design::DashType::bodyMedium(), c.text,
-               Qt::AlignLeading | Qt::AlignVCenter);
+        auto *first = new QWidget(name);
+        auto *firstRow = new QHBoxLayout(first);
+        firstRow->setContentsMargins(0, 0, 0, 0);
+        firstRow->setSpacing(2);
+        auto *nameText = new design::VeltoClippedText(person.name, first);
+        nameText->setTextStyle(design::DashType::bodyMedium());
+        nameText->setColor(c.text);
+        firstRow->addWidget(nameText, 1);
+        auto *prefsButton = new kit::DashIconButton(
+            QStringLiteral("sliders-horizontal"),
+            t(QStringLiteral("sulvane.prefsOf"), textArgs({{"name", person.name}})), first);
+        prefsButton->setObjectName(QStringLiteral("schedule-prefs-") + person.employeeId);
+        prefsButton->setVariant(kit::DashButtonVariant::Ghost);
+        prefsButton->setIconSizePx(14);
+        prefsButton->setFixedSize(28, 28);
+        prefsButton->setShowTooltip(true);
+        prefsButton->setAction([onPrefs = spec.onPreferences, person] {
+            if (onPrefs)
+                onPrefs(person);
+        });
+        prefsButton->setOnIntent([onWarm = spec.onWarmPreferences, id = person.employeeId] {
+            if (onWarm)
+                onWarm(id);
+        });
+        firstRow->addWidget(prefsButton);
+        name->layout()->addWidget(first);
         const bool prefs = person.prefTime.has_value() || !person.cantWorkDays.isEmpty();
+        if (prefs) {
+            QStringList parts;
+            if (person.prefTime == QStringLiteral("morning"))
+                parts.append(t(QStringLiteral("sulvane.prefers_morning")));
+            else if (person.prefTime == QStringLiteral("evening"))
+                parts.append(t(QStringLiteral("sulvane.prefers_evening")));
+            if (!person.cantWorkDays.isEmpty()) {
+                QStringList dayNames;
+                for (const qint64 day : person.cantWorkDays)
+                    dayNames.append(day >= 0 && day <= 6
+                                        ? t(QString::fromLatin1(kWeekdayTextKeys[day]))
+                                        : QString());
+                parts.append(t(QStringLiteral("sulvane.cantWork"),
+                               textArgs({{"days", dayNames.join(QStringLiteral(", "))}})));
+            }
+            if (person.prefsSetBy == QStringLiteral("manager"))
+                parts.append(t(QStringLiteral("sulvane.setByManager")));
+            auto *second
+                = scText(name, parts.join(QStringLiteral(" · ")), design::DashType::small(),
+                         c.textMuted, Qt::AlignLeading | Qt::AlignVCenter);
+            second->setObjectName(QStringLiteral("schedule-prefs-line"));
+        }
         std::vector<QWidget *> cells;
         for (const QString &day : days) {
             QWidget *cell = nullptr;

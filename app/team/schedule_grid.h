@@ -43,6 +43,9 @@ struct ScheduleGridSpec
     std::function<bool(const QString &key)> busy = [](const QString &) { return false; };
     std::function<QString(const QString &date)> dateLabel;
     std::function<void(const QString &date, const api::WorkShiftBrief &shift)> onPostOpen;
+    // A name cell's preferences button pressed, and the pointer resting on it.
+    std::function<void(const api::RosterPerson &person)> onPreferences;
+    std::function<void(const QString &employeeId)> onWarmPreferences;
     // A person's day chosen (only with canEdit).
     std::function<void(const api::RosterPerson &person, const QString &date)> onEditDay;
     std::function<void(const api::OpenShift &shift)> onCancelOpen;

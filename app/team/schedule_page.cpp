@@ -8,12 +8,17 @@
 #include "team/refresh_button.h"
 #include "team/refresh_toast.h"
 #include "team/rules_banner.h"
+#include "team/schedule_coverage_card.h"
 #include "team/schedule_day_editor.h"
+#include "team/schedule_fairness_card.h"
 #include "team/schedule_grid.h"
+#include "team/schedule_panels.h"
+#include "team/schedule_preferences_dialog.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/popover.h"
+#include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
@@ -23,6 +28,7 @@
 #include "shell/services.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
 #include "state/i18n/providers.h"
 #include "state/i18n/strings.h"
 #include "state/memory/list_memory.h"
@@ -107,6 +113,26 @@ ScheduleView::ScheduleView(platform::ProviderContainer &container,
     m_branchSelect->setObjectName(QStringLiteral("schedule-branch"));
     m_branchSelect->setTriggerWidth(176);
     m_branchSelect->setOnChanged([this](const QVariant &value) { pickBranch(value.toString()); });
+    m_branchSelect->setOnIntent([this](const QVariant &value) {
+        const QString branchId = value.toString();
+        warmWeek(branchId, m_week);
+        state::DashPrefetcher(m_container)
+            .warm(scheduleRosterProvider(ScheduleRosterKey{branchId, teamTodayIsoOf(m_container),
+                                                           teamTodayIsoOf(m_container, 45)}));
+        if (m_coverage
+            && m_container.read(state::authzProvider).can(QStringLiteral("hr.schedule.edit")))
+            state::DashPrefetcher(m_container).warm(scheduleCoverageProvider(branchId));
+    });
+    m_coverageToggle = new kit::DashButton(t(QStringLiteral("sulvane.coverageTitle")));
+    m_coverageToggle->setObjectName(QStringLiteral("schedule-coverage-toggle"));
+    m_coverageToggle->setIcon(QStringLiteral("grid-3x3"));
+    m_coverageToggle->setSemanticLabel(t(QStringLiteral("sulvane.coverageTitle")));
+    m_coverageToggle->setAction([this] { toggleCoverage(); });
+    m_coverageToggle->setOnIntent([this] {
+        const std::optional<QString> resolved = resolvedBranch();
+        if (!m_coverage && resolved)
+            state::DashPrefetcher(m_container).warm(scheduleCoverageProvider(*resolved));
+    });
 
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("schedule-body"));
@@ -124,7 +150,7 @@ ScheduleView::ScheduleView(platform::ProviderContainer &container,
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("sulvane.schedule"));
     header.subtitle = t(QStringLiteral("sulvane.scheduleSubtitle"));
-    header.actions = {m_refresh, m_branchSelect};
+    header.actions = {m_refresh, m_coverageToggle, m_branchSelect};
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -189,6 +215,25 @@ void ScheduleView::pickBranch(const QString &branchId)
     apply();
 }
 
+std::optional<QString> ScheduleView::resolvedBranch() const
+{
+    return m_container.read(state::authzProvider).can(QStringLiteral("hr.schedule.read"))
+               ? branch()
+               : std::nullopt;
+}
+
+QList<api::HolidayView> ScheduleView::mergedHolidays() const
+{
+    const std::optional<QString> resolved = resolvedBranch();
+    if (!resolved)
+        return {};
+    const auto upcoming = m_container.read(scheduleRosterProvider(ScheduleRosterKey{
+        *resolved, teamTodayIsoOf(m_container), teamTodayIsoOf(m_container, 45)}));
+    const auto week = m_container.read(scheduleRosterProvider(weekKey(*resolved, m_week)));
+    return mergeHolidays(upcoming.value() ? &upcoming.value()->holidays : nullptr,
+                         week.value() ? &week.value()->holidays : nullptr);
+}
+
 void ScheduleView::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
@@ -206,8 +251,9 @@ void ScheduleView::apply()
         m_branch.reset();
         m_memory->rememberNow();
     }
-    const bool canRead = authz.can(QStringLiteral("hr.schedule.read"));
-    const std::optional<QString> resolved = canRead ? branch() : std::nullopt;
+    const bool canEdit = authz.can(QStringLiteral("hr.schedule.edit"));
+    const bool rosterSettings = authz.can(QStringLiteral("hr.roster.settings"));
+    const std::optional<QString> resolved = resolvedBranch();
 
     // The branch select shows only when the scope has no branch and there is a choice.
     const bool choose = !scope.branchId && branchList.size() > 1;
@@ -219,32 +265,65 @@ void ScheduleView::apply()
         m_branchSelect->setOptions(std::move(options));
         m_branchSelect->setValue(resolved ? QVariant(*resolved) : QVariant());
     }
+    m_coverageToggle->setVisible(canEdit);
+    m_coverageToggle->setVariant(m_coverage ? kit::DashButtonVariant::Secondary
+                                            : kit::DashButtonVariant::Outline);
+    m_coverageToggle->setChecked(m_coverage);
 
     const QString today = teamTodayIsoOf(m_container);
     QString signature = t.language() + QLatin1Char('|') + today + QLatin1Char('|') + m_week
                         + QLatin1Char('|') + resolved.value_or(QStringLiteral("-"))
                         + QLatin1Char('|') + QString::number(authz.loaded())
-                        + QString::number(authz.can(QStringLiteral("hr.schedule.edit")))
-                        + QString::number(authz.can(QStringLiteral("hr.schedule.publish")));
+                        + QString::number(canEdit)
+                        + QString::number(authz.can(QStringLiteral("hr.schedule.publish")))
+                        + QString::number(rosterSettings)
+                        + QString::number(authz.canEverywhere(QStringLiteral("hr.rules.edit")))
+                        + QString::number(m_coverage);
     bool loading = branches.isLoading();
+    const auto track = [&](const auto &value) {
+        signature += QLatin1Char('|') + QString::number(quintptr(value.value()))
+                     + QString::number(value.hasError()) + QString::number(value.isLoading())
+                     + QString::number(value.isRetrying());
+        loading = loading || value.isLoading();
+    };
     if (resolved) {
         const ScheduleRosterKey key = weekKey(*resolved, m_week);
+        const ScheduleRosterKey upcomingKey{*resolved, today, teamTodayIsoOf(m_container, 45)};
         const auto roster = m_watcher.watch(scheduleRosterProvider(key));
-        if (!m_refreshListened.contains(key)) {
-            m_refreshListened.insert(key);
-            listenStaffRefreshFailure(m_watcher, this, scheduleRosterProvider(key));
+        const auto upcoming = m_watcher.watch(scheduleRosterProvider(upcomingKey));
+        for (const ScheduleRosterKey &listened : {key, upcomingKey}) {
+            if (!m_refreshListened.contains(listened)) {
+                m_refreshListened.insert(listened);
+                listenStaffRefreshFailure(m_watcher, this, scheduleRosterProvider(listened));
+            }
         }
         const auto now = m_container.read(platform::clockProvider)->now();
         if (roster.hasValue() && ((m_rosterLoading && !roster.isLoading()) || !m_loadedAt))
             m_loadedAt = now;
         m_rosterLoading = roster.isLoading();
-        loading = loading || roster.isLoading();
-        signature += QStringLiteral("|r") + QString::number(quintptr(roster.value()))
-                     + QString::number(roster.hasError()) + QString::number(roster.isLoading());
+        track(roster);
+        track(upcoming);
+        if (canEdit) {
+            const ScheduleSuggestionsKey suggestionsKey{*resolved, m_week};
+            const auto suggestions = m_watcher.watch(scheduleSuggestionsProvider(suggestionsKey));
+            if (!m_suggestionsListened.contains(suggestionsKey)) {
+                m_suggestionsListened.insert(suggestionsKey);
+                listenStaffRefreshFailure(m_watcher, this,
+                                          scheduleSuggestionsProvider(suggestionsKey));
+            }
+            track(suggestions);
+            if (m_coverage)
+                loading
+                    = loading || m_watcher.watch(scheduleCoverageProvider(*resolved)).isLoading();
+        }
     } else {
         signature += QStringLiteral("|b") + QString::number(branches.hasValue())
                      + QString::number(branches.hasError()) + QString::number(branchList.size());
     }
+    // The fairness card shows its own answers; the page only spins the refresh button for them.
+    if (rosterSettings)
+        loading = loading || m_watcher.watch(scheduleFairnessProvider(monthOf(m_week))).isLoading()
+                  || m_watcher.watch(scheduleFairnessAuditsProvider).isLoading();
     QStringList flights = m_inFlight.values();
     flights.sort();
     signature += QLatin1Char('|') + flights.join(QLatin1Char(','));
@@ -257,14 +336,21 @@ void ScheduleView::rebuild(const QString &signature)
 {
     m_signature = signature;
     const state::Translator t = m_container.read(state::tProvider);
-    const auto branches = m_container.read(state::branchesProvider);
-    const std::optional<QString> resolved
-        = m_container.read(state::authzProvider).can(QStringLiteral("hr.schedule.read"))
-              ? branch()
-              : std::nullopt;
-    const QString today = teamTodayIsoOf(m_container);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const state::Authz authz = m_container.read(state::authzProvider);
+    const bool canEdit = authz.can(QStringLiteral("hr.schedule.edit"));
+    const bool rosterSettings = authz.can(QStringLiteral("hr.roster.settings"));
+    const std::optional<QString> resolved = resolvedBranch();
     // The horizontal place in the week survives a rebuild.
     const int offset = m_grid ? m_grid->scrollArea()->horizontalScrollBar()->value() : 0;
+    // The cards keep their own state (typed coverage) across rebuilds of what is around them.
+    for (QWidget *card :
+         {static_cast<QWidget *>(m_coverageCard), static_cast<QWidget *>(m_fairnessCard)}) {
+        if (card) {
+            card->hide();
+            card->setParent(m_content);
+        }
+    }
     delete m_shown;
     m_shown = new QWidget(m_content);
     m_grid = nullptr;
@@ -274,6 +360,105 @@ void ScheduleView::rebuild(const QString &signature)
     column->setSpacing(16);
     m_content->layout()->addWidget(m_shown);
 
+    const ScheduleRosterKey key = weekKey(resolved.value_or(QString()), m_week);
+    const auto roster = resolved ? m_container.read(scheduleRosterProvider(key))
+                                 : platform::AsyncValue<api::RosterView>::loading();
+    const RosterIndex index(roster.value(), resolved.value_or(QString()));
+    const api::RosterView *answer = roster.value();
+    const bool staffed = answer && !answer->staff.isEmpty();
+    if (resolved)
+        column->addWidget(buildWeekBar(answer, index, teamTodayIsoOf(m_container)));
+    if (staffed) {
+        auto *text = new QWidget;
+        auto *line = new kit::DashWrapLayout(text, 4, 2);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(new QLabel(t(QStringLiteral("sulvaneOps.patternNote"))));
+        if (canEdit)
+            line->addWidget(scheduleLink(
+                t(QStringLiteral("sulvaneOps.editPattern")),
+                [this] { m_navigator->go(QStringLiteral("/staff/shifts")); },
+                [this] { shell::prefetchRoute(m_container, QStringLiteral("/staff/shifts")); },
+                text));
+        auto *note = scheduleNote(QStringLiteral("repeat"), text, std::nullopt, m_shown);
+        note->setObjectName(QStringLiteral("schedule-pattern-note"));
+        column->addWidget(note);
+        if (index.workShifts.isEmpty())
+            column->addWidget(scheduleNoBlocksBanner(
+                t, [this] { m_navigator->go(QStringLiteral("/staff/shifts")); },
+                [this] { shell::prefetchRoute(m_container, QStringLiteral("/staff/shifts")); },
+                m_shown));
+    }
+    if (canEdit && m_coverage && resolved) {
+        if (!m_coverageCard)
+            m_coverageCard = new ScheduleCoverageCard(m_container, *resolved, m_content);
+        m_coverageCard->setBranch(*resolved);
+        column->addWidget(m_coverageCard);
+        m_coverageCard->show();
+    }
+    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+    if (answer && !answer->warnings.isEmpty()) {
+        auto *text
+            = new QLabel(t(answer->limitsUnconfirmed ? QStringLiteral("sulvane.warningsUnconfirmed")
+                                                     : QStringLiteral("sulvane.warningsNote")));
+        text->setWordWrap(true);
+        auto *note = scheduleNote(QStringLiteral("triangle-alert"), text, c.warning, m_shown);
+        note->setObjectName(QStringLiteral("schedule-warnings-note"));
+        column->addWidget(note);
+    }
+    buildMain(column, roster, index);
+
+    if (canEdit && resolved) {
+        const ScheduleSuggestionsKey suggestionsKey{*resolved, m_week};
+        ScheduleSuggestionsSpec panel(t, format);
+        panel.value = m_container.read(scheduleSuggestionsProvider(suggestionsKey));
+        panel.phone = kit::DashBreakpoints::isPhone(this);
+        panel.busy = [this](const QString &busyKey) { return m_inFlight.contains(busyKey); };
+        panel.onRetry = [this, suggestionsKey] {
+            m_container.invalidate(scheduleSuggestionsProvider(suggestionsKey));
+        };
+        QPointer<ScheduleView> self(this);
+        panel.onDecide = [self](const api::Suggestion &suggestion, bool accept) {
+            if (self)
+                self->decide(suggestion, accept);
+        };
+        panel.errorText = [t, format](const std::exception_ptr &error) {
+            return attendanceErrorText(error, t, format);
+        };
+        column->addWidget(buildScheduleSuggestions(panel, m_shown));
+    }
+    const QList<api::HolidayView> holidays = mergedHolidays();
+    if (!holidays.isEmpty()) {
+        ScheduleHolidaysSpec panel(t, format);
+        panel.holidays = holidays;
+        panel.canDecide = authz.canEverywhere(QStringLiteral("hr.rules.edit"));
+        panel.phone = kit::DashBreakpoints::isPhone(this);
+        panel.busy = [this](const QString &busyKey) { return m_inFlight.contains(busyKey); };
+        QPointer<ScheduleView> self(this);
+        panel.onDecide = [self](const api::HolidayView &holiday, const QString &decision) {
+            if (self)
+                self->decideHoliday(holiday, decision);
+        };
+        column->addWidget(buildScheduleHolidays(panel, m_shown));
+    }
+    if (rosterSettings) {
+        if (!m_fairnessCard)
+            m_fairnessCard = new ScheduleFairnessCard(m_container, monthOf(m_week), m_content);
+        m_fairnessCard->setMonth(monthOf(m_week));
+        column->addWidget(m_fairnessCard);
+        m_fairnessCard->show();
+    }
+    if (m_grid)
+        m_grid->scrollArea()->horizontalScrollBar()->setValue(offset);
+}
+
+void ScheduleView::buildMain(QVBoxLayout *column,
+                             const platform::AsyncValue<api::RosterView> &roster,
+                             const RosterIndex &index)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const auto branches = m_container.read(state::branchesProvider);
+    const std::optional<QString> resolved = resolvedBranch();
+    const QString today = teamTodayIsoOf(m_container);
     if (!resolved) {
         if (branches.hasError() && !branches.hasValue()) {
             auto *error = new kit::DashErrorState(
@@ -294,10 +479,6 @@ void ScheduleView::rebuild(const QString &signature)
         return;
     }
     const ScheduleRosterKey key = weekKey(*resolved, m_week);
-    const auto roster = m_container.read(scheduleRosterProvider(key));
-    const RosterIndex index(roster.value(), *resolved);
-    column->addWidget(buildWeekBar(roster.value(), index, today));
-
     const bool failed = roster.hasError() && !roster.hasValue() && !roster.isRetrying();
     if (failed) {
         auto *error = new kit::DashErrorState(
@@ -328,31 +509,6 @@ void ScheduleView::rebuild(const QString &signature)
         column->addWidget(empty);
         return;
     }
-    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-    if (!answer.warnings.isEmpty()) {
-        auto *note = new QWidget(m_shown);
-        note->setObjectName(QStringLiteral("schedule-warnings-note"));
-        auto *row = new QHBoxLayout(note);
-        row->setContentsMargins(0, 0, 0, 0);
-        auto *icon = new kit::DashIcon(QStringLiteral("triangle-alert"), 16, note);
-        row->addWidget(icon);
-        auto *text = new design::VeltoClippedText(
-            t(answer.limitsUnconfirmed ? QStringLiteral("sulvane.warningsUnconfirmed")
-                                       : QStringLiteral("sulvane.warningsNote")),
-            note);
-        text->setTextStyle(design::DashType::small());
-        text->setColor(c.warning);
-        row->addWidget(text);
-        row->addStretch(1);
-        column->addWidget(note);
-    }
-    if (index.workShifts.isEmpty()) {
-        auto *banner = new kit::DashEmptyState(t(QStringLiteral("sulvaneOps.noBlocksTitle")),
-                                               t(QStringLiteral("sulvaneOps.noBlocksHint")),
-                                               QStringLiteral("clock"), nullptr, true, m_shown);
-        banner->setObjectName(QStringLiteral("schedule-no-blocks"));
-        column->addWidget(banner);
-    }
     ScheduleGridSpec grid(m_container.read(state::tProvider));
     grid.roster = &answer;
     grid.index = &index;
@@ -379,6 +535,18 @@ void ScheduleView::rebuild(const QString &signature)
         if (self)
             self->cancelOpen(shift);
     };
+    grid.onPreferences = [self, key = weekKey(*resolved, m_week)](const api::RosterPerson &person) {
+        if (self)
+            (void)showPreferencesDialog(
+                self, self->m_container,
+                self->m_container.read(state::authzProvider).can(QStringLiteral("hr.staff.edit")),
+                key, person);
+    };
+    grid.onWarmPreferences = [self](const QString &employeeId) {
+        if (self)
+            state::DashPrefetcher(self->m_container)
+                .warm(schedulePreferenceLogProvider(employeeId));
+    };
     grid.onEditDay = [self, key = weekKey(*resolved, m_week)](const api::RosterPerson &person,
                                                               const QString &date) {
         if (self)
@@ -386,8 +554,6 @@ void ScheduleView::rebuild(const QString &signature)
     };
     m_grid = buildScheduleWeekGrid(grid, m_shown);
     column->addWidget(m_grid);
-    if (m_grid)
-        m_grid->scrollArea()->horizontalScrollBar()->setValue(offset);
 }
 
 QWidget *ScheduleView::buildWeekBar(const api::RosterView *roster, const RosterIndex &index,
@@ -417,6 +583,10 @@ QWidget *ScheduleView::buildWeekBar(const api::RosterView *roster, const RosterI
         button->setShowTooltip(true);
         const QString target = addDays(m_week, days);
         button->setAction([this, target] { goToWeek(target); });
+        button->setOnIntent([this, target] {
+            if (const std::optional<QString> resolved = resolvedBranch())
+                warmWeek(*resolved, target);
+        });
         return button;
     };
     auto *previous
@@ -620,6 +790,84 @@ void ScheduleView::resumed()
     if (!resolved)
         return;
     m_container.invalidate(scheduleRosterProvider(weekKey(*resolved, m_week)));
+    m_container.invalidate(scheduleRosterProvider(ScheduleRosterKey{
+        *resolved, teamTodayIsoOf(m_container), teamTodayIsoOf(m_container, 45)}));
+    m_container.invalidate(scheduleSuggestionsProvider(ScheduleSuggestionsKey{*resolved, m_week}));
+    m_container.invalidate(scheduleFairnessProvider(monthOf(m_week)));
+    m_container.invalidate(scheduleFairnessAuditsProvider);
+}
+
+void ScheduleView::toggleCoverage()
+{
+    m_memory->setState([&] { m_coverage = !m_coverage; });
+    apply();
+}
+
+void ScheduleView::warmWeek(const QString &branchId, const QString &week)
+{
+    const state::Authz authz = m_container.read(state::authzProvider);
+    state::DashPrefetcher prefetcher(m_container);
+    prefetcher.warm(scheduleRosterProvider(weekKey(branchId, week)));
+    if (authz.can(QStringLiteral("hr.schedule.edit")))
+        prefetcher.warm(scheduleSuggestionsProvider(ScheduleSuggestionsKey{branchId, week}));
+    if (authz.can(QStringLiteral("hr.roster.settings")))
+        prefetcher.warm(scheduleFairnessProvider(monthOf(week)));
+}
+
+void ScheduleView::decide(const api::Suggestion &suggestion, bool accept)
+{
+    const std::optional<QString> resolved = branch();
+    if (!resolved)
+        return;
+    QPointer<ScheduleView> self(this);
+    const auto send = [self, branchId = *resolved, id = suggestion.id, accept] {
+        if (!self)
+            return;
+        auto *container = &self->m_container;
+        self->run(
+            QStringLiteral("g|") + id,
+            [container, branchId, id, accept]() -> QCoro::Task<> {
+                api::DecideSuggestion body;
+                body.accept = accept;
+                body.branchId = branchId;
+                body.id = id;
+                return container->read(state::apiProvider)->staff().decideSuggestion(body);
+            },
+            accept ? QStringLiteral("sulvane.suggestionAccepted")
+                   : QStringLiteral("sulvane.suggestionRejected"));
+    };
+    // Accepting a recurring pattern changes every coming week: asked first.
+    if (!accept || !suggestion.id.startsWith(QLatin1String(kPatternSuggestionPrefix))) {
+        send();
+        return;
+    }
+    const state::Translator t = m_container.read(state::tProvider);
+    auto *route = kit::showDashConfirm(
+        this,
+        t(QStringLiteral("sulvane.patternTitle"), textArgs({{"name", suggestion.employeeName}})),
+        t(QStringLiteral("sulvane.patternHint")), t(QStringLiteral("sulvane.accept")),
+        t(QStringLiteral("common.cancel")));
+    route->onFinished([send](const std::optional<QVariant> &result) {
+        if (result && result->toBool())
+            send();
+    });
+}
+
+void ScheduleView::decideHoliday(const api::HolidayView &holiday, const QString &decision)
+{
+    auto *container = &m_container;
+    run(
+        QStringLiteral("h|") + holiday.onDate,
+        [container, date = holiday.onDate, decision]() -> QCoro::Task<> {
+            api::HolidayDecision body;
+            body.decision = decision;
+            return [](platform::ProviderContainer *c, api::HolidayDecision request,
+                      QString onDate) -> QCoro::Task<> {
+                (void)co_await c->read(state::apiProvider)->staff().decideHoliday(request, onDate);
+            }(container, body, date);
+        },
+        decision == QStringLiteral("holiday") ? QStringLiteral("sulvane.holidaySet")
+                                              : QStringLiteral("sulvane.holidayDismissed"));
 }
 
 QWidget *schedulePage(platform::ProviderContainer &container,

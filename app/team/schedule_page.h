@@ -3,11 +3,15 @@
 // posted and cancelled from the grid. Shown to users who may read the schedule.
 #pragma once
 
+#include "team/data/schedule_panels.h"
 #include "team/data/schedule_roster.h"
+
+#include "platform/async_value.h"
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -15,6 +19,8 @@
 #include <memory>
 #include <optional>
 #include <unordered_set>
+
+class QVBoxLayout;
 
 namespace velto::state {
 class DashRememberedState;
@@ -28,6 +34,8 @@ class DashSelect;
 
 namespace velto::team {
 
+class ScheduleCoverageCard;
+class ScheduleFairnessCard;
 class SulvaneRefreshButton;
 
 // The page body; SchedulePage wraps it in the team page gate.
@@ -46,6 +54,8 @@ public:
     [[nodiscard]] kit::DashButton *publishButton() const { return m_publish; }
     [[nodiscard]] SulvaneRefreshButton *refreshButton() const { return m_refresh; }
     [[nodiscard]] bool inFlight(const QString &key) const { return m_inFlight.contains(key); }
+    [[nodiscard]] bool coverageShown() const { return m_coverage; }
+    [[nodiscard]] kit::DashButton *coverageToggle() const { return m_coverageToggle; }
 
     void goToWeek(const QString &weekStart);
     void pickBranch(const QString &branchId);
@@ -55,10 +65,23 @@ public:
     // Asks, then cancels the open shift.
     void cancelOpen(const api::OpenShift &shift);
     void resumed();
+    // Shows or hides the coverage card (remembered).
+    void toggleCoverage();
+    // Asks first when accepting a recurring-pattern suggestion.
+    void decide(const api::Suggestion &suggestion, bool accept);
+    // "holiday" or "dismissed".
+    void decideHoliday(const api::HolidayView &holiday, const QString &decision);
 
 private:
     void apply();
     void rebuild(const QString &signature);
+    void buildMain(QVBoxLayout *column, const platform::AsyncValue<api::RosterView> &roster,
+                   const RosterIndex &index);
+    // The shown branch when the user may read the schedule.
+    [[nodiscard]] std::optional<QString> resolvedBranch() const;
+    // The holidays of the coming weeks, then those of the shown week, one per date.
+    [[nodiscard]] QList<api::HolidayView> mergedHolidays() const;
+    void warmWeek(const QString &branchId, const QString &week);
     void run(const QString &key, std::function<QCoro::Task<>()> action, const QString &successKey);
     [[nodiscard]] QWidget *buildWeekBar(const api::RosterView *roster, const RosterIndex &index,
                                         const QString &today);
@@ -76,12 +99,16 @@ private:
     bool m_rosterLoading = false;
     QString m_signature;
     std::unordered_set<ScheduleRosterKey> m_refreshListened;
+    std::unordered_set<ScheduleSuggestionsKey> m_suggestionsListened;
     SulvaneRefreshButton *m_refresh = nullptr;
     kit::DashSelect *m_branchSelect = nullptr;
     QWidget *m_content = nullptr;
     QWidget *m_shown = nullptr;
     kit::DashPinnedScroller *m_grid = nullptr;
     kit::DashButton *m_publish = nullptr;
+    kit::DashButton *m_coverageToggle = nullptr;
+    QPointer<ScheduleCoverageCard> m_coverageCard;
+    QPointer<ScheduleFairnessCard> m_fairnessCard;
 };
 
 // The schedule page: the gate ("hr.schedule.read") around the view.

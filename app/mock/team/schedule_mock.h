@@ -1,5 +1,6 @@
 // The demo service's weekly schedule: a branch's week grid with the shifts worked there and
-// elsewhere, publication of a week, and open shifts posted and cancelled.
+// elsewhere, publication of a week, open shifts posted and cancelled, the staffing suggestions and
+// their decisions, and the month's night-work fairness.
 #pragma once
 
 namespace velto::mock {

@@ -9,6 +9,10 @@
 #include "kit/select.h"
 #include "state/testing/fake_transport.h"
 
+#include "api/client/staff_roster.h"
+
+#include <boost/json/parse.hpp>
+
 #include <QDate>
 #include <QLabel>
 #include <QMainWindow>
@@ -26,11 +30,12 @@ using pages::testing::queryValue;
 using pages::testing::settle;
 
 // The fixture's clock stands at Tuesday 2026-05-12; its week starts on Saturday 2026-05-09.
-std::string scheduleRosterJson(const QString &from, bool published)
+std::string scheduleRosterJson(const QString &from, bool published,
+                               const std::string &holidays = "[]")
 {
     std::string json
-        = R"({"branch_id":"b1","from":")" + from.toStdString() + R"(","to":"x",)"
-          + R"("holidays":[],"limits_unconfirmed":false,"open_shifts":[],"warnings":[],)"
+        = R"({"branch_id":"b1","from":")" + from.toStdString() + R"(","to":"x",)" + R"("holidays":)"
+          + holidays + R"(,"limits_unconfirmed":false,"open_shifts":[],"warnings":[],)"
           + R"("published_weeks":[)"
           + (published ? "\"" + from.toStdString() + "\"" : std::string())
           + R"(],"staff":[{"employee_id":"e1","name":"Mona Adel","cant_work_days":[],)"
@@ -62,6 +67,9 @@ struct ScheduleHarness : pages::testing::AreaFixture
     QWidget *page = nullptr;
     QSet<QString> published;
     bool holdPosts = false;
+    // Holidays of the shown week and of the coming weeks' read.
+    std::string weekHolidays = "[]";
+    std::string upcomingHolidays = "[]";
 
     explicit ScheduleHarness(QList<QString> caps, const QString &language = QStringLiteral("en"),
                              bool scopeBranch = true)
@@ -72,7 +80,9 @@ struct ScheduleHarness : pages::testing::AreaFixture
             scope.branchId.reset();
         routes[QStringLiteral("GET /staff/roster")] = [this](const api::ApiRequest &request) {
             const QString from = queryValue(request, QStringLiteral("from"));
-            return state::testing::jsonAnswer(scheduleRosterJson(from, published.contains(from)));
+            const bool upcoming = from == QStringLiteral("2026-05-12");
+            return state::testing::jsonAnswer(scheduleRosterJson(
+                from, published.contains(from), upcoming ? upcomingHolidays : weekHolidays));
         };
         answer(QStringLiteral("GET /branches"), kScheduleBranches);
         answer(QStringLiteral("POST /staff/open-shifts"),
@@ -233,6 +243,104 @@ TEST(SchedulePage, ADayCellOpensTheDayEditorOnlyForEditors)
         auto *editor = h.window.findChild<QWidget *>(QStringLiteral("day-editor"));
         ASSERT_NE(editor, nullptr);
         EXPECT_NE(editor->findChild<QWidget *>(QStringLiteral("day-shift-w1")), nullptr);
+    }
+}
+
+const char *kScheduleSuggestions
+    = R"([{"id":"pattern|2026-05-14|off|e1","date":"2026-05-14","employee_id":"e1",)"
+      R"("employee_name":"Mona Adel","shift_name":"Morning","work_shift_id":"w1",)"
+      R"("reason_key":"staff.sg_pattern_off","reason_args":{"name":"Mona Adel","weeks":4},)"
+      R"("confidence":81,"by_default":false,"from_employee_id":null,"from_employee_name":null},)"
+      R"({"id":"swap|1","date":"2026-05-15","employee_id":"e2","employee_name":"Karim Samy",)"
+      R"("shift_name":"Morning","work_shift_id":"w1","reason_key":"staff.sg_unknown",)"
+      R"("reason_args":[1],"confidence":58,"by_default":true,"from_employee_id":"e1",)"
+      R"("from_employee_name":"Mona Adel"}])";
+
+QString rowText(const QWidget *row, const char *name)
+{
+    return row->findChild<QLabel *>(QString::fromLatin1(name))->text();
+}
+
+TEST(SchedulePage, SuggestionsReadTheirReasonAndAcceptingAPatternAsksFirst)
+{
+    ScheduleHarness h(kScheduler);
+    h.answer(QStringLiteral("GET /staff/roster/suggestions"), kScheduleSuggestions);
+    h.answer(QStringLiteral("POST /staff/roster/suggestions/decide"), "{}");
+    h.open();
+    auto *pattern
+        = h.window.findChild<QWidget *>(QStringLiteral("suggestion-pattern|2026-05-14|off|e1"));
+    auto *swap = h.window.findChild<QWidget *>(QStringLiteral("suggestion-swap|1"));
+    ASSERT_NE(pattern, nullptr);
+    ASSERT_NE(swap, nullptr);
+    EXPECT_EQ(rowText(pattern, "schedule-row-title"), QStringLiteral("Mona Adel \u2192 Morning"));
+    EXPECT_TRUE(rowText(pattern, "schedule-row-subtitle")
+                    .contains(QStringLiteral("Mona Adel has been off this day for 4 weeks")));
+    // A swap names the other person; a reason the strings lack reads as it came.
+    EXPECT_EQ(rowText(swap, "schedule-row-title"), QStringLiteral("Karim Samy \u2194 Mona Adel"));
+    EXPECT_TRUE(
+        rowText(swap, "schedule-row-subtitle").contains(QStringLiteral("staff.sg_unknown")));
+
+    const auto decisions = [&] {
+        return h.sent(QStringLiteral("POST"), QStringLiteral("/staff/roster/suggestions/decide"));
+    };
+    h.view()->decide(api::Suggestion::fromJson(
+                         boost::json::parse(kScheduleSuggestions).as_array()[0].as_object()),
+                     false);
+    settle();
+    ASSERT_EQ(decisions().size(), 1u) << "a rejection needs no confirmation";
+    EXPECT_EQ(pages::testing::bodyOf(decisions()[0]),
+              R"({"accept":false,"branch_id":"b1","id":"pattern|2026-05-14|off|e1"})");
+    h.view()->decide(api::Suggestion::fromJson(
+                         boost::json::parse(kScheduleSuggestions).as_array()[0].as_object()),
+                     true);
+    settle();
+    auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(decisions().size(), 1u);
+    static_cast<kit::DashButton *>(confirm->confirmButton())->activate();
+    settle();
+    ASSERT_EQ(decisions().size(), 2u);
+    EXPECT_NE(pages::testing::bodyOf(decisions()[1]).find(R"("accept":true)"), std::string::npos);
+}
+
+TEST(SchedulePage, HolidaysAreMergedOnceAndDecidedOnlyByOwnersOfEveryBranch)
+{
+    const std::string week
+        = R"([{"on_date":"2026-05-14","name_ar":"عيد","name_en":"Week copy","decision":null}])";
+    const std::string upcoming
+        = R"([{"on_date":"2026-05-14","name_ar":"عيد","name_en":"Feast","decision":null},)"
+          R"({"on_date":"2026-05-20","name_ar":"يوم","name_en":"Decided","decision":"holiday"}])";
+    for (const bool owner : {true, false}) {
+        SCOPED_TRACE(owner ? "owner" : "manager");
+        QList<QString> caps = kScheduler;
+        if (owner)
+            caps.append(QStringLiteral("hr.rules.edit"));
+        ScheduleHarness h(caps);
+        h.weekHolidays = week;
+        h.upcomingHolidays = upcoming;
+        h.answer(QStringLiteral("PUT /staff/holidays/2026-05-14"),
+                 R"({"on_date":"2026-05-14","name_ar":"","name_en":"","decision":"holiday"})");
+        h.open();
+        auto *panel = h.window.findChild<QWidget *>(QStringLiteral("schedule-holidays"));
+        ASSERT_NE(panel, nullptr);
+        auto *feast = panel->findChild<QWidget *>(QStringLiteral("holiday-2026-05-14"));
+        ASSERT_NE(feast, nullptr);
+        EXPECT_EQ(rowText(feast, "schedule-row-title"), QStringLiteral("Feast"));
+        EXPECT_NE(panel->findChild<QWidget *>(QStringLiteral("holiday-2026-05-20")), nullptr);
+        EXPECT_EQ(panel->findChild<QWidget *>(QStringLiteral("holidays-owner-only")) != nullptr,
+                  !owner);
+        auto *make = dynamic_cast<kit::DashButton *>(
+            feast->findChild<QWidget *>(QStringLiteral("holiday-make")));
+        EXPECT_EQ(make != nullptr, owner);
+        if (!make)
+            continue;
+        make->activate();
+        EXPECT_TRUE(h.view()->inFlight(QStringLiteral("h|2026-05-14")));
+        settle();
+        const auto puts
+            = h.sent(QStringLiteral("PUT"), QStringLiteral("/staff/holidays/2026-05-14"));
+        ASSERT_EQ(puts.size(), 1u);
+        EXPECT_EQ(pages::testing::bodyOf(puts[0]), R"({"decision":"holiday"})");
     }
 }
 

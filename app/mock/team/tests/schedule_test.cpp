@@ -363,3 +363,91 @@ TEST_F(TeamScheduleTest, CoverageNeedsFromTheGridOrTheTills)
     ASSERT_EQ(save({}).status, 204);
     EXPECT_TRUE(jsonOf(service.send("GET", query)).at("needs").as_array().empty());
 }
+
+TEST_F(TeamScheduleTest, FairnessCountsTheLastFourWeeksDecisionsPerBranch)
+{
+    const MockResponse answer
+        = service.send("GET", QStringLiteral("/staff/roster/fairness?month=2026-10-01"));
+    ASSERT_EQ(answer.status, 200) << answer.text().toStdString();
+    const json::value view = jsonOf(answer);
+    EXPECT_EQ(view.at("decided_4w"), 14);
+    EXPECT_EQ(view.at("accepted_4w"), 7);
+    EXPECT_EQ(view.at("learning_frozen"), false);
+    const json::array &branches = view.at("branches").as_array();
+    EXPECT_TRUE(hasEntry(branches, {{"branch_id", jsonString(SeedIds::zamalek())},
+                                    {"decided", 10},
+                                    {"accepted", 3},
+                                    {"by_default_decided", 5},
+                                    {"learning_frozen", true}}));
+    EXPECT_TRUE(hasEntry(branches, {{"branch_id", jsonString(SeedIds::maadi())},
+                                    {"decided", 4},
+                                    {"accepted", 4},
+                                    {"by_default_decided", 0},
+                                    {"learning_frozen", false}}));
+    // Branches come by name, and the organisation's rows count every shift of its people.
+    for (std::size_t i = 1; i < branches.size(); ++i)
+        EXPECT_LE(textAt(branches[i - 1], "branch_name"), textAt(branches[i], "branch_name"));
+    qint64 shifts = 0;
+    for (const json::value &row : view.at("rows").as_array())
+        shifts += row.at("shifts").as_int64();
+    EXPECT_GT(shifts, 0);
+
+    for (const char *month : {"2026-10-02", "2026-13-01", "october"}) {
+        SCOPED_TRACE(month);
+        EXPECT_EQ(service
+                      .send("GET", QStringLiteral("/staff/roster/fairness?month=")
+                                       + QString::fromLatin1(month))
+                      .status,
+                  400);
+    }
+}
+
+TEST_F(TeamScheduleTest, ASuggestionIsDecidedOnceAndAnAcceptedDayOffPatternDropsTheWeekday)
+{
+    const QString zamalek = SeedIds::zamalek();
+    const auto list = [&] {
+        const MockResponse answer
+            = service.send("GET", QStringLiteral("/staff/roster/suggestions?branch_id=") + zamalek
+                                      + QStringLiteral("&week_start=2026-10-05"));
+        EXPECT_EQ(answer.status, 200) << answer.text().toStdString();
+        return jsonOf(answer).as_array();
+    };
+    const json::array before = list();
+    const auto seeded = std::find_if(before.begin(), before.end(), [](const json::value &s) {
+        return textAt(s, "id").startsWith(QLatin1String("pattern|"));
+    });
+    ASSERT_NE(seeded, before.end());
+    EXPECT_FALSE(seeded->as_object().contains("branch_id"));
+    EXPECT_FALSE(seeded->as_object().contains("week_start"));
+    const QString id = textAt(*seeded, "id");
+    const QString person = textAt(*seeded, "employee_id");
+    EXPECT_LE(std::count_if(before.begin(), before.end(),
+                            [](const json::value &s) {
+                                return textAt(s, "id").startsWith(QLatin1String("add|"));
+                            }),
+              3);
+
+    const json::object decide{
+        {"branch_id", jsonString(zamalek)}, {"id", jsonString(id)}, {"accept", true}};
+    const MockResponse first
+        = service.send("POST", QStringLiteral("/staff/roster/suggestions/decide"), decide);
+    EXPECT_EQ(first.status, 204) << first.text().toStdString();
+    const MockResponse again
+        = service.send("POST", QStringLiteral("/staff/roster/suggestions/decide"), decide);
+    EXPECT_EQ(again.status, 409);
+    EXPECT_NE(again.text().indexOf(QStringLiteral("SUGGESTION_STALE")), -1);
+    // The Friday pattern of that person at the branch is gone, and nothing took its place.
+    for (const MockRow &row : service.db().table(QStringLiteral("schedule_assignments")).rows()) {
+        if (textAt(*row, "employee_id") == person && textAt(*row, "branch_id") == zamalek) {
+            EXPECT_NE(row->at("day_of_week"), 5);
+        }
+    }
+    const json::array after = list();
+    EXPECT_TRUE(std::none_of(after.begin(), after.end(),
+                             [&](const json::value &s) { return textAt(s, "id") == id; }));
+
+    const MockResponse unknown
+        = service.send("POST", QStringLiteral("/staff/roster/suggestions/decide"),
+                       json::object{{"branch_id", jsonString(zamalek)}, {"id", "nodate"}});
+    EXPECT_EQ(unknown.status, 400);
+}

@@ -1,0 +1,237 @@
+#include "team/data/schedule_panels.h"
+
+#include "team/data/staff_query.h"
+
+#include "state/query/key_hash.h"
+#include "state/query/service_read.h"
+
+#include "api/client/staff.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto::team {
+
+namespace {
+
+QCoro::Task<QList<api::Suggestion>> spLoadSuggestions(platform::Ref ref, ScheduleSuggestionsKey key)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/staff/roster/suggestions"));
+    (void)watchStaffPath(ref, QStringLiteral("/staff/roster/suggestions"));
+    return api->staff().suggestions(key.branchId, key.weekStart);
+}
+
+QCoro::Task<api::CoverageView> spLoadCoverage(platform::Ref ref, QString branchId)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/staff/roster/coverage"));
+    (void)watchStaffPath(ref, QStringLiteral("/staff/roster/coverage"));
+    return api->staff().getCoverage(branchId);
+}
+
+QCoro::Task<api::FairnessView> spLoadFairness(platform::Ref ref, QString month)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/staff/roster/fairness"));
+    (void)watchStaffPath(ref, QStringLiteral("/staff/roster/fairness"));
+    return api->staff().fairness(month);
+}
+
+QCoro::Task<QList<api::FairnessAudit>> spLoadAudits(platform::Ref ref)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/staff/roster/fairness/audits"));
+    (void)watchStaffPath(ref, QStringLiteral("/staff/roster/fairness/audits"));
+    return api->staff().fairnessAudits();
+}
+
+QCoro::Task<QList<api::PreferenceChange>> spLoadPreferenceLog(platform::Ref ref, QString employeeId)
+{
+    const QString path
+        = QStringLiteral("/staff/employees/") + employeeId + QStringLiteral("/preferences/log");
+    const auto api = state::serviceRead(ref, path);
+    (void)watchStaffPath(ref, path);
+    return api->staff().preferenceLog(employeeId);
+}
+
+// The hour after a band's end: every hour the band touches is covered ("17:30" gives 18).
+int spEndHour(const QString &time)
+{
+    const QStringList parts = time.split(QLatin1Char(':'));
+    int hour = parts.value(0).toInt();
+    if ((parts.size() > 1 && parts[1].toInt() != 0) || (parts.size() > 2 && parts[2].toInt() != 0))
+        ++hour;
+    return hour;
+}
+
+QString spHourText(int hour)
+{
+    return QStringLiteral("%1:00:00").arg(hour, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString monthOf(const QString &date)
+{
+    return date.left(8) + QStringLiteral("01");
+}
+
+QString coverageKey(int day, int hour)
+{
+    return QString::number(day) + QLatin1Char('|') + QString::number(hour);
+}
+
+CoverageGrid toGrid(const QList<api::CoverageNeed> &needs)
+{
+    CoverageGrid grid;
+    for (const api::CoverageNeed &need : needs) {
+        if (need.departmentId)
+            continue;
+        bool ok = false;
+        const int start = need.bandStart.left(2).toInt(&ok);
+        // A band whose start is no hour sets nothing rather than starting at midnight.
+        if (!ok)
+            continue;
+        const int end = std::min(spEndHour(need.bandEnd), 24);
+        for (int hour = std::max(start, 0); hour < end; ++hour)
+            grid.insert(coverageKey(int(need.dayOfWeek), hour), int(need.staff));
+    }
+    return grid;
+}
+
+QList<api::CoverageNeed> fromGrid(const CoverageGrid &grid)
+{
+    QList<api::CoverageNeed> needs;
+    for (int day = 0; day < 7; ++day) {
+        int hour = 0;
+        while (hour < 24) {
+            const int value = grid.value(coverageKey(day, hour), 0);
+            if (value == 0) {
+                ++hour;
+                continue;
+            }
+            int end = hour + 1;
+            while (end < 24 && grid.value(coverageKey(day, end), 0) == value)
+                ++end;
+            api::CoverageNeed need;
+            need.dayOfWeek = day;
+            need.staff = value;
+            need.bandStart = spHourText(hour);
+            need.bandEnd = end >= 24 ? QStringLiteral("23:59:59") : spHourText(end);
+            need.explicitNulls = {QStringLiteral("department_id")};
+            needs.append(need);
+            hour = end;
+        }
+    }
+    return needs;
+}
+
+QList<int> coverageHours(const QList<QString> &keys)
+{
+    int first = 6;
+    for (const QString &key : keys) {
+        bool ok = false;
+        const int hour = key.section(QLatin1Char('|'), 1).toInt(&ok);
+        if (ok && hour >= 0 && hour < first)
+            first = hour;
+    }
+    QList<int> hours;
+    for (int hour = first; hour <= 23; ++hour)
+        hours.append(hour);
+    return hours;
+}
+
+std::optional<int> readCoverageCell(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    const double cut = std::clamp(std::trunc(value), 0.0, 200.0);
+    if (cut == 0)
+        return std::nullopt;
+    return int(cut);
+}
+
+QList<api::CoverageNeed> coverageToSave(const api::CoverageView &answer, const CoverageGrid &grid)
+{
+    QList<api::CoverageNeed> needs;
+    for (const api::CoverageNeed &need : answer.needs) {
+        if (need.departmentId)
+            needs.append(need);
+    }
+    needs.append(fromGrid(grid));
+    return needs;
+}
+
+QList<api::HolidayView> mergeHolidays(const QList<api::HolidayView> *first,
+                                      const QList<api::HolidayView> *second)
+{
+    QList<api::HolidayView> merged;
+    QSet<QString> seen;
+    for (const QList<api::HolidayView> *list : {first, second}) {
+        if (!list)
+            continue;
+        for (const api::HolidayView &holiday : *list) {
+            if (!seen.contains(holiday.onDate)) {
+                seen.insert(holiday.onDate);
+                merged.append(holiday);
+            }
+        }
+    }
+    std::stable_sort(
+        merged.begin(), merged.end(),
+        [](const api::HolidayView &a, const api::HolidayView &b) { return a.onDate < b.onDate; });
+    return merged;
+}
+
+QString suggestionReasonKey(const QString &reasonKey)
+{
+    return reasonKey.startsWith(QLatin1String("staff."))
+               ? QStringLiteral("sulvane.") + reasonKey.mid(6)
+               : reasonKey;
+}
+
+QString prefTimeChoice(const std::optional<QString> &prefTime)
+{
+    if (prefTime == QStringLiteral("morning") || prefTime == QStringLiteral("evening"))
+        return *prefTime;
+    return QStringLiteral("none");
+}
+
+api::Preferences preferencesBody(const QSet<int> &days, const QString &note,
+                                 const QString &prefTime)
+{
+    api::Preferences body;
+    QList<int> sorted(days.begin(), days.end());
+    std::sort(sorted.begin(), sorted.end());
+    for (const int day : sorted)
+        body.cantWorkDays.append(day);
+    const QString trimmed = note.trimmed();
+    if (!trimmed.isEmpty())
+        body.note = trimmed;
+    if (prefTime == QStringLiteral("morning") || prefTime == QStringLiteral("evening"))
+        body.prefTime = prefTime;
+    body.explicitNulls = {QStringLiteral("note"), QStringLiteral("pref_time")};
+    return body;
+}
+
+const platform::Family<platform::FutureProvider<QList<api::Suggestion>>, ScheduleSuggestionsKey>
+    scheduleSuggestionsProvider{"scheduleSuggestionsProvider", spLoadSuggestions,
+                                platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<api::CoverageView>, QString>
+    scheduleCoverageProvider{"scheduleCoverageProvider", spLoadCoverage, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<api::FairnessView>, QString>
+    scheduleFairnessProvider{"scheduleFairnessProvider", spLoadFairness, platform::kAutoDispose};
+const platform::FutureProvider<QList<api::FairnessAudit>> scheduleFairnessAuditsProvider{
+    "scheduleFairnessAuditsProvider", spLoadAudits, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<QList<api::PreferenceChange>>, QString>
+    schedulePreferenceLogProvider{"schedulePreferenceLogProvider", spLoadPreferenceLog,
+                                  platform::kAutoDispose};
+
+} // namespace velto::team
+
+std::size_t std::hash<velto::team::ScheduleSuggestionsKey>::operator()(
+    const velto::team::ScheduleSuggestionsKey &key) const noexcept
+{
+    return velto::state::hashKey(key.branchId, key.weekStart);
+}

@@ -1,0 +1,308 @@
+#include "team/schedule_fairness_card.h"
+
+#include "team/data/attendance_errors.h"
+#include "team/data/schedule_panels.h"
+#include "team/data/team_format.h"
+#include "team/refresh_toast.h"
+
+#include "kit/display.h"
+#include "kit/misc.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/providers.h"
+#include "state/i18n/strings.h"
+
+#include "design/clipped_text.h"
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace velto::team {
+
+namespace {
+
+// A table row: a hairline on top of every body row.
+class FcRow : public QWidget
+{
+public:
+    FcRow(bool body, QWidget *parent)
+        : QWidget(parent)
+        , m_body(body)
+    {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_body)
+            return;
+        QPainter painter(this);
+        painter.setPen(QPen(design::VeltoTheme::of(this).colors().divider, 1));
+        painter.drawLine(0, 0, width(), 0);
+    }
+
+private:
+    bool m_body;
+};
+
+QLabel *fcLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &colour,
+                QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setFont(style.font());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+QString fcNumber(qint64 value)
+{
+    return state::ltr(QString::number(value));
+}
+
+// One row of cells: the first at the start, the others at the end, widths by weight.
+QWidget *fcTableRow(const std::vector<QWidget *> &cells, const std::vector<int> &weights, bool body,
+                    QWidget *parent)
+{
+    auto *row = new FcRow(body, parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, body ? 8 : 0, 0, body ? 8 : 4);
+    layout->setSpacing(8);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        cells[i]->setParent(row);
+        cells[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        if (auto *label = dynamic_cast<QLabel *>(cells[i]))
+            label->setAlignment((i == 0 ? Qt::AlignLeading : Qt::AlignTrailing) | Qt::AlignVCenter);
+        layout->addWidget(cells[i], weights[i], Qt::AlignVCenter);
+    }
+    return row;
+}
+
+} // namespace
+
+ScheduleFairnessCard::ScheduleFairnessCard(platform::ProviderContainer &container, QString month,
+                                           QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_month(std::move(month))
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("fairness-card"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    apply();
+}
+
+void ScheduleFairnessCard::setMonth(const QString &month)
+{
+    if (month == m_month)
+        return;
+    m_month = month;
+    apply();
+}
+
+void ScheduleFairnessCard::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    (void)m_watcher.watch(state::formatProvider);
+    const auto fairness = m_watcher.watch(scheduleFairnessProvider(m_month));
+    const auto audits = m_watcher.watch(scheduleFairnessAuditsProvider);
+    if (m_listened != m_month) {
+        m_listened = m_month;
+        listenStaffRefreshFailure(m_watcher, this, scheduleFairnessProvider(m_month));
+    }
+    if (!m_auditsListened) {
+        m_auditsListened = true;
+        listenStaffRefreshFailure(m_watcher, this, scheduleFairnessAuditsProvider);
+    }
+    const QString signature
+        = t.language() + QLatin1Char('|') + QString::number(quintptr(fairness.value()))
+          + QString::number(fairness.hasError()) + QLatin1Char('|')
+          + QString::number(quintptr(audits.value())) + QString::number(audits.hasError());
+    if (signature != m_signature) {
+        m_signature = signature;
+        rebuild();
+    }
+}
+
+void ScheduleFairnessCard::rebuild()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+    const auto fairness = m_container.read(scheduleFairnessProvider(m_month));
+    const auto audits = m_container.read(scheduleFairnessAuditsProvider);
+    delete m_shown;
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_shown = new kit::DashCard(content, this);
+    layout()->addWidget(m_shown);
+
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    heading->addWidget(new kit::DashIcon(QStringLiteral("scale"), 18, content));
+    auto *title = new design::VeltoClippedText(t(QStringLiteral("sulvane.fairnessTitle")), content);
+    title->setTextStyle(design::DashType::sectionTitle());
+    title->setAccessibleDescription(QStringLiteral("heading"));
+    heading->addWidget(title, 1);
+    column->addLayout(heading);
+    column->addWidget(fcLabel(t(QStringLiteral("sulvane.fairnessHint")), design::DashType::body(),
+                              c.textMuted, content));
+    const auto subheading = [&](const QString &key) {
+        auto *label = fcLabel(t(key), design::DashType::smallStrong(), c.textMuted, content);
+        label->setAccessibleDescription(QStringLiteral("heading"));
+        column->addWidget(label);
+    };
+
+    if (!fairness.value() && fairness.hasError()) {
+        auto *error = fcLabel(attendanceErrorText(fairness.error(), t, format),
+                              design::DashType::body(), c.danger, content);
+        error->setObjectName(QStringLiteral("fairness-error"));
+        column->addWidget(error);
+    } else if (!fairness.value()) {
+        column->addWidget(kit::dashSkeleton(std::nullopt, 96, 12, content));
+    } else {
+        const api::FairnessView &view = *fairness.value();
+        auto *genders = new QWidget(content);
+        genders->setObjectName(QStringLiteral("fairness-genders"));
+        auto *rows = new QVBoxLayout(genders);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        const std::vector<int> weights{14, 10, 10, 10, 10};
+        const auto head = [&](const std::vector<QString> &keys, const std::vector<int> &w,
+                              QWidget *table) {
+            std::vector<QWidget *> cells;
+            for (const QString &key : keys)
+                cells.push_back(fcLabel(key.isEmpty() ? QString() : t(key),
+                                        design::DashType::smallStrong(), c.textMuted, nullptr));
+            return fcTableRow(cells, w, false, table);
+        };
+        rows->addWidget(head({QStringLiteral("sulvane.gender"), QStringLiteral("sulvane.people"),
+                              QStringLiteral("sulvane.willing"), QStringLiteral("sulvane.shifts"),
+                              QStringLiteral("sulvane.nightShifts")},
+                             weights, genders));
+        for (const api::FairnessRow &row : view.rows) {
+            const QString gender
+                = row.gender == QStringLiteral("m")   ? t(QStringLiteral("sulvane.gender_m"))
+                  : row.gender == QStringLiteral("f") ? t(QStringLiteral("sulvane.gender_f"))
+                                                      : t(QStringLiteral("sulvane.notSet"));
+            std::vector<QWidget *> cells{
+                fcLabel(gender, design::DashType::body(), c.text, nullptr),
+                fcLabel(fcNumber(row.people), design::DashType::body(), c.text, nullptr),
+                fcLabel(fcNumber(row.willing), design::DashType::body(), c.text, nullptr),
+                fcLabel(fcNumber(row.shifts), design::DashType::body(), c.text, nullptr),
+                fcLabel(fcNumber(row.nightShifts), design::DashType::body(), c.text, nullptr)};
+            rows->addWidget(fcTableRow(cells, weights, true, genders));
+        }
+        column->addWidget(genders);
+        QString decided = t(QStringLiteral("sulvane.fairnessDecided"),
+                            textArgs({{"accepted", fcNumber(view.accepted4w)},
+                                      {"decided", fcNumber(view.decided4w)}}));
+        if (view.learningFrozen)
+            decided += QLatin1Char(' ') + t(QStringLiteral("sulvane.learningFrozen"));
+        auto *decidedLine = fcLabel(decided, design::DashType::body(), c.textMuted, content);
+        decidedLine->setObjectName(QStringLiteral("fairness-decided"));
+        column->addWidget(decidedLine);
+        if (!view.branches.isEmpty()) {
+            subheading(QStringLiteral("sulvane.byBranch"));
+            auto *branches = new QWidget(content);
+            branches->setObjectName(QStringLiteral("fairness-branches"));
+            branches->setAccessibleName(t(QStringLiteral("sulvane.byBranch")));
+            auto *branchRows = new QVBoxLayout(branches);
+            branchRows->setContentsMargins(0, 0, 0, 0);
+            branchRows->setSpacing(0);
+            const std::vector<int> branchWeights{14, 10, 10, 10, 16};
+            branchRows->addWidget(
+                head({QStringLiteral("sulvane.branch"), QStringLiteral("sulvane.gapPoints"),
+                      QStringLiteral("sulvane.accepted"),
+                      QStringLiteral("sulvane.byDefaultDecided"), QString()},
+                     branchWeights, branches));
+            for (const api::BranchFairness &branch : view.branches) {
+                auto *pills = new QWidget;
+                pills->setAccessibleName(t(QStringLiteral("sulvane.state")));
+                auto *pillRow = new QHBoxLayout(pills);
+                pillRow->setContentsMargins(0, 0, 0, 0);
+                pillRow->setSpacing(4);
+                pillRow->addStretch(1);
+                if (branch.flagged) {
+                    auto *pill = new kit::DashStatusPill(t(QStringLiteral("sulvane.flagged")),
+                                                         design::DashTone::Danger, pills);
+                    pill->setObjectName(QStringLiteral("fairness-flagged"));
+                    pill->setDense(true);
+                    pillRow->addWidget(pill);
+                }
+                if (branch.learningFrozen) {
+                    auto *pill = new kit::DashStatusPill(t(QStringLiteral("sulvane.frozen")),
+                                                         design::DashTone::Warning, pills);
+                    pill->setObjectName(QStringLiteral("fairness-frozen"));
+                    pill->setDense(true);
+                    pillRow->addWidget(pill);
+                }
+                std::vector<QWidget *> cells{
+                    fcLabel(branch.branchName, design::DashType::body(), c.text, nullptr),
+                    fcLabel(fcNumber(branch.gapPoints), design::DashType::body(), c.text, nullptr),
+                    fcLabel(state::ltr(QString::number(branch.accepted) + QLatin1Char('/')
+                                       + QString::number(branch.decided)),
+                            design::DashType::body(), c.text, nullptr),
+                    fcLabel(fcNumber(branch.byDefaultDecided), design::DashType::body(), c.text,
+                            nullptr),
+                    pills};
+                branchRows->addWidget(fcTableRow(cells, branchWeights, true, branches));
+            }
+            column->addWidget(branches);
+        }
+    }
+
+    subheading(QStringLiteral("sulvane.audits"));
+    if (!audits.value() && audits.hasError()) {
+        column->addWidget(fcLabel(attendanceErrorText(audits.error(), t, format),
+                                  design::DashType::body(), c.danger, content));
+    } else if (audits.value() && audits.value()->isEmpty()) {
+        auto *none = fcLabel(t(QStringLiteral("sulvane.noAudits")), design::DashType::body(),
+                             c.textMuted, content);
+        none->setObjectName(QStringLiteral("fairness-no-audits"));
+        column->addWidget(none);
+    } else if (audits.value()) {
+        auto *list = new QWidget(content);
+        list->setObjectName(QStringLiteral("fairness-audits"));
+        list->setAccessibleName(t(QStringLiteral("sulvane.audits")));
+        auto *entries = new QVBoxLayout(list);
+        entries->setContentsMargins(0, 0, 0, 0);
+        entries->setSpacing(0);
+        for (const api::FairnessAudit &audit : *audits.value()) {
+            auto *entry = new FcRow(true, list);
+            auto *line = new QHBoxLayout(entry);
+            line->setContentsMargins(0, 8, 0, 8);
+            line->setSpacing(8);
+            line->addWidget(
+                fcLabel(audit.report.branchName, design::DashType::bodyMedium(), c.text, entry));
+            line->addWidget(fcLabel(format.fmtDate(audit.month.toStdString()),
+                                    design::DashType::body(), c.textMuted, entry));
+            line->addWidget(fcLabel(t(QStringLiteral("sulvane.gapOf"),
+                                      textArgs({{"n", fcNumber(audit.report.gapPoints)}})),
+                                    design::DashType::body(), c.textMuted, entry));
+            line->addStretch(1);
+            auto *pill = new kit::DashStatusPill(
+                t(audit.flagged ? QStringLiteral("sulvane.flagged")
+                                : QStringLiteral("sulvane.fair")),
+                audit.flagged ? design::DashTone::Danger : design::DashTone::Success, entry);
+            pill->setObjectName(audit.flagged ? QStringLiteral("audit-flagged")
+                                              : QStringLiteral("audit-fair"));
+            pill->setDense(true);
+            line->addWidget(pill);
+            entries->addWidget(entry);
+        }
+        column->addWidget(list);
+    } else {
+        column->addWidget(kit::dashSkeleton(std::nullopt, 32, 8, content));
+    }
+}
+
+} // namespace velto::team

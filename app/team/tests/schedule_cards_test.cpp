@@ -1,0 +1,292 @@
+#include "team/schedule_coverage_card.h"
+#include "team/schedule_fairness_card.h"
+#include "team/schedule_preferences_dialog.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/fields.h"
+#include "kit/overlays.h"
+#include "kit/select.h"
+
+#include "api/exception.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velto::team {
+namespace {
+
+using pages::testing::bodyOf;
+using pages::testing::settle;
+
+struct CardHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::string coverage;
+    bool refuse = false;
+
+    explicit CardHarness(QList<QString> caps
+                         = {QStringLiteral("hr.schedule.edit"), QStringLiteral("hr.staff.edit")})
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
+    {
+        capabilities = std::move(caps);
+        routes[QStringLiteral("GET /staff/roster/coverage")]
+            = [this](const api::ApiRequest &) { return state::testing::jsonAnswer(coverage); };
+        routes[QStringLiteral("PUT /staff/roster/coverage")] = [this](const api::ApiRequest &) {
+            if (refuse)
+                throw api::ApiException(409, QStringLiteral("CONFLICT"), QStringLiteral("no"));
+            return state::testing::jsonAnswer("", 204);
+        };
+        start();
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.setCentralWidget(new QWidget);
+        new QVBoxLayout(window.centralWidget());
+        window.resize(1280, 800);
+        window.show();
+    }
+    template<typename W> W *place(W *widget)
+    {
+        window.centralWidget()->layout()->addWidget(widget);
+        settle();
+        return widget;
+    }
+    [[nodiscard]] QStringList labels(const QWidget *within) const
+    {
+        QStringList texts;
+        for (const QLabel *label : within->findChildren<QLabel *>())
+            texts.append(label->text());
+        return texts;
+    }
+};
+
+// The kit's pills have no meta-object of their own, so findChildren cannot pick them out.
+std::vector<kit::DashStatusPill *> pillsIn(const QWidget *within)
+{
+    std::vector<kit::DashStatusPill *> pills;
+    for (QWidget *child : within->findChildren<QWidget *>()) {
+        if (auto *pill = dynamic_cast<kit::DashStatusPill *>(child))
+            pills.push_back(pill);
+    }
+    return pills;
+}
+
+const char *kCoveragePos
+    = R"({"source":"pos","orders_per_staff":12,"derived":[{"day_of_week":6,"band_start":"05:00:00",)"
+      R"("band_end":"07:00:00","staff":3}],"needs":[{"day_of_week":2,"band_start":"10:00:00",)"
+      R"("band_end":"12:00:00","staff":2,"department_id":"kitchen"}]})";
+
+TEST(ScheduleCoverageCard, DerivedCountsOnlyHintAndASaveSendsTheDepartmentsAndTheTypedBands)
+{
+    CardHarness h;
+    h.coverage = kCoveragePos;
+    auto *card = h.place(new ScheduleCoverageCard(*h.container, QStringLiteral("b1")));
+    // The derived 05:00 need moves the first row up; its count is only a placeholder.
+    ASSERT_NE(card->cell(6, 5), nullptr);
+    EXPECT_EQ(card->cell(6, 4), nullptr);
+    EXPECT_TRUE(card->cell(6, 5)->text().isEmpty());
+    EXPECT_TRUE(card->grid().isEmpty()) << "the department's need is not the branch's";
+
+    for (const int hour : {8, 9, 10})
+        card->set(6, hour, QStringLiteral("4"));
+    card->set(6, 23, QStringLiteral("2.7"));
+    card->saveButton()->activate();
+    settle();
+    const auto puts = h.sent(QStringLiteral("PUT"), QStringLiteral("/staff/roster/coverage"));
+    ASSERT_EQ(puts.size(), 1u);
+    EXPECT_EQ(bodyOf(puts[0]),
+              R"({"branch_id":"b1","needs":[{"band_end":"12:00:00","band_start":"10:00:00",)"
+              R"("day_of_week":2,"department_id":"kitchen","staff":2},)"
+              R"({"band_end":"11:00:00","band_start":"08:00:00","day_of_week":6,)"
+              R"("department_id":null,"staff":4},{"band_end":"23:59:59","band_start":"23:00:00",)"
+              R"("day_of_week":6,"department_id":null,"staff":2}]})");
+    EXPECT_FALSE(card->dirty());
+}
+
+TEST(ScheduleCoverageCard, EditsSurviveARefetchAndARefusedSaveAndGoWithTheBranch)
+{
+    CardHarness h;
+    h.coverage = R"({"source":"grid","orders_per_staff":0,"derived":[],"needs":[)"
+                 R"({"day_of_week":1,"band_start":"09:30:00","band_end":"17:30:00","staff":3}]})";
+    auto *card = h.place(new ScheduleCoverageCard(*h.container, QStringLiteral("b1")));
+    EXPECT_EQ(card->cell(1, 9)->text(), QStringLiteral("3"));
+    EXPECT_EQ(card->cell(1, 17)->text(), QStringLiteral("3"));
+    EXPECT_TRUE(card->cell(1, 18)->text().isEmpty());
+
+    card->set(1, 12, QString());
+    h.coverage = R"({"source":"grid","orders_per_staff":0,"derived":[],"needs":[]})";
+    h.container->invalidate(scheduleCoverageProvider(QStringLiteral("b1")));
+    settle();
+    EXPECT_TRUE(card->dirty());
+    EXPECT_EQ(card->grid().size(), 8) << "the typed grid stays over a newer answer";
+
+    h.refuse = true;
+    card->save();
+    settle();
+    EXPECT_TRUE(card->dirty());
+    EXPECT_FALSE(card->saving());
+    EXPECT_TRUE(card->saveButton()->isActive());
+    EXPECT_EQ(card->grid().size(), 8);
+
+    card->setBranch(QStringLiteral("b2"));
+    settle();
+    EXPECT_FALSE(card->dirty());
+    EXPECT_TRUE(card->grid().isEmpty()) << "the other branch's answer seeds the grid";
+}
+
+TEST(ScheduleFairnessCard, ShowsGendersBranchPillsAndAuditsAsTheServiceSays)
+{
+    CardHarness h;
+    h.answer(QStringLiteral("GET /staff/roster/fairness"),
+             R"({"month":"2026-05-01","accepted_4w":3,"decided_4w":10,"learning_frozen":true,)"
+             R"("rows":[{"gender":null,"people":2,"willing":1,"shifts":9,"night_shifts":4}],)"
+             R"("branches":[{"branch_id":"b1","branch_name":"Zamalek","gap_points":31,)"
+             R"("accepted":3,"decided":10,"by_default_decided":5,"flagged":true,)"
+             R"("learning_frozen":true,"rows":[]}]})");
+    h.answer(QStringLiteral("GET /staff/roster/fairness/audits"),
+             R"([{"branch_id":"b1","month":"2026-04-01","flagged":false,)"
+             R"("computed_at":"2026-05-01T00:00:00Z","report":{"branch_id":"b1",)"
+             R"("branch_name":"Zamalek","gap_points":44,"accepted":0,"decided":0,)"
+             R"("by_default_decided":0,"flagged":true,"learning_frozen":false,"rows":[]}}])");
+    auto *card = h.place(new ScheduleFairnessCard(*h.container, QStringLiteral("2026-05-01")));
+    const QStringList genders
+        = h.labels(card->findChild<QWidget *>(QStringLiteral("fairness-genders")));
+    EXPECT_TRUE(genders.contains(QStringLiteral("Not set")));
+    EXPECT_TRUE(h.labels(card).contains(
+        QStringLiteral("\u20663\u2069 of \u206610\u2069 suggestions accepted in the last four "
+                       "weeks. Learning is paused until more are accepted.")));
+    // Both pills, danger first.
+    auto *branches = card->findChild<QWidget *>(QStringLiteral("fairness-branches"));
+    ASSERT_NE(branches, nullptr);
+    const auto pills = pillsIn(branches);
+    ASSERT_EQ(pills.size(), 2u);
+    EXPECT_EQ(pills[0]->objectName(), QStringLiteral("fairness-flagged"));
+    EXPECT_EQ(pills[1]->objectName(), QStringLiteral("fairness-frozen"));
+    EXPECT_LT(pills[0]->mapTo(branches, QPoint()).x(), pills[1]->mapTo(branches, QPoint()).x());
+    // The audit's own flag decides, not its report's gap.
+    auto *audits = card->findChild<QWidget *>(QStringLiteral("fairness-audits"));
+    ASSERT_NE(audits, nullptr);
+    const auto auditPills = pillsIn(audits);
+    ASSERT_EQ(auditPills.size(), 1u);
+    EXPECT_EQ(auditPills[0]->objectName(), QStringLiteral("audit-fair"));
+}
+
+struct PrefsHarness : CardHarness
+{
+    std::string log = "[]";
+    std::string person = R"("pref_time":"night","cant_work_days":[1])";
+    SchedulePreferencesDialog *dialog = nullptr;
+
+    explicit PrefsHarness(QList<QString> caps = {QStringLiteral("hr.staff.edit")})
+        : CardHarness(std::move(caps))
+    {
+        routes[QStringLiteral("GET /staff/roster")] = [this](const api::ApiRequest &) {
+            return state::testing::jsonAnswer(
+                R"({"branch_id":"b1","from":"2026-05-09","to":"2026-05-15","holidays":[],)"
+                R"("limits_unconfirmed":false,"open_shifts":[],"warnings":[],)"
+                R"("published_weeks":[],"shifts":[],"work_shifts":[],"staff":[)"
+                R"({"employee_id":"e1","name":"Mona Adel","prefs_set_by":"self",)"
+                + person + "}]}");
+        };
+        routes[QStringLiteral("GET /staff/employees/e1/preferences/log")]
+            = [this](const api::ApiRequest &) { return state::testing::jsonAnswer(log); };
+        answer(QStringLiteral("PUT /staff/employees/e1/preferences"), "{}");
+    }
+    void open()
+    {
+        api::RosterPerson p;
+        p.employeeId = QStringLiteral("e1");
+        p.name = QStringLiteral("Mona Adel");
+        (void)showPreferencesDialog(window.centralWidget(), *container,
+                                    capabilities->contains(QStringLiteral("hr.staff.edit")),
+                                    weekKey(QStringLiteral("b1"), QStringLiteral("2026-05-09")), p);
+        settle();
+        dialog = dynamic_cast<SchedulePreferencesDialog *>(
+            window.findChild<QWidget *>(QStringLiteral("prefs-dialog")));
+    }
+    [[nodiscard]] std::vector<std::string> saves() const
+    {
+        std::vector<std::string> out;
+        for (const auto &request :
+             sent(QStringLiteral("PUT"), QStringLiteral("/staff/employees/e1/preferences")))
+            out.push_back(bodyOf(request));
+        return out;
+    }
+};
+
+TEST(SchedulePreferencesDialog, OpensOnTheRosterRecordAndSavesTheShownValues)
+{
+    PrefsHarness h;
+    h.open();
+    ASSERT_NE(h.dialog, nullptr);
+    EXPECT_EQ(h.dialog->prefTime(), QStringLiteral("none")) << "an unknown time reads as none";
+    EXPECT_EQ(h.dialog->days(), QSet<int>{1});
+    h.dialog->save();
+    settle();
+    ASSERT_EQ(h.saves().size(), 1u);
+    EXPECT_EQ(h.saves()[0], R"({"cant_work_days":[1],"note":null,"pref_time":null})");
+    EXPECT_EQ(h.window.findChild<QWidget *>(QStringLiteral("prefs-dialog")), nullptr);
+}
+
+TEST(SchedulePreferencesDialog, ANoteOfMoreThanThreeHundredUnitsIsRefusedBeforeSending)
+{
+    PrefsHarness h;
+    h.open();
+    h.dialog->toggleDay(5);
+    h.dialog->toggleDay(6);
+    h.dialog->setPrefTime(QStringLiteral("evening"));
+    h.dialog->setNote(QStringLiteral(" ") + QString(300, QLatin1Char('a')));
+    h.dialog->save();
+    settle();
+    EXPECT_TRUE(h.saves().empty());
+    EXPECT_EQ(h.dialog->noteError(), QStringLiteral("Keep the note to 300 characters"));
+    h.dialog->setNote(QString(300, QLatin1Char('a')));
+    EXPECT_TRUE(h.dialog->noteError().isEmpty()) << "the error follows the typing";
+    h.dialog->save();
+    settle();
+    ASSERT_EQ(h.saves().size(), 1u);
+    EXPECT_EQ(h.saves()[0], R"({"cant_work_days":[1,5,6],"note":")" + std::string(300, 'a')
+                                + R"(","pref_time":"evening"})");
+}
+
+TEST(SchedulePreferencesDialog, ANewerRosterRefillsTheFormOnlyUntilTheFirstChange)
+{
+    PrefsHarness h;
+    h.open();
+    h.person = R"("pref_time":"morning","cant_work_days":[0])";
+    h.container->invalidate(
+        scheduleRosterProvider(weekKey(QStringLiteral("b1"), QStringLiteral("2026-05-09"))));
+    settle();
+    EXPECT_EQ(h.dialog->prefTime(), QStringLiteral("morning"));
+    h.dialog->toggleDay(3);
+    h.person = R"("pref_time":"evening","cant_work_days":[])";
+    h.container->invalidate(
+        scheduleRosterProvider(weekKey(QStringLiteral("b1"), QStringLiteral("2026-05-09"))));
+    settle();
+    EXPECT_EQ(h.dialog->prefTime(), QStringLiteral("morning"));
+    EXPECT_EQ(h.dialog->days(), (QSet<int>{0, 3}));
+}
+
+TEST(SchedulePreferencesDialog, ReadersSeeTheLogButNoNoteOrSave)
+{
+    PrefsHarness h({QStringLiteral("hr.schedule.read")});
+    h.log = R"([{"created_at":"2026-05-10T23:30:00Z","source":"manager","changed_by_name":null,)"
+            R"("pref_time":"morning","cant_work_days":[9,1],"note":""}])";
+    h.open();
+    ASSERT_NE(h.dialog, nullptr);
+    EXPECT_EQ(h.dialog->saveButton(), nullptr);
+    EXPECT_EQ(h.window.findChild<QWidget *>(QStringLiteral("prefs-note")), nullptr);
+    EXPECT_EQ(h.window.findChild<QLabel *>(QStringLiteral("prefs-log-who"))->text(),
+              QStringLiteral("Changed by "));
+    EXPECT_EQ(h.window.findChild<QLabel *>(QStringLiteral("prefs-log-what"))->text(),
+              QStringLiteral("Prefers mornings · Mon"));
+}
+
+} // namespace
+} // namespace velto::team
