@@ -2,6 +2,7 @@
 
 #include "menu/data/menu_queries.h"
 #include "menu/group_editor.h"
+#include "menu/menu_controls.h"
 
 #include "pages/dialog_frame.h"
 #include "pages/request_error.h"
@@ -115,20 +116,13 @@ AddonDialog::AddonDialog(platform::ProviderContainer &container, QString orgId,
         groupColumn->addWidget(m_newGroup, 0, Qt::AlignLeading);
     }
     row->addWidget(groupBox, 1, Qt::AlignTop);
-    m_priceField = new kit::DashTextField;
-    m_priceField->setLabel(t(QStringLiteral("menu.defaultPrice")));
-    m_priceField->input()->setTextDirection(Qt::LeftToRight);
-    m_priceField->setValue(m_draft.price);
-    m_priceField->setOnChanged([this](const QString &typed) {
-        m_touched = true;
-        // The last valid text stays when a change does not read as a price.
-        const state::DecimalEdit edit = state::decimalInput(typed, 2);
-        if (edit.accepted)
-            m_draft.price = edit.text;
-        if (m_priceField->value() != m_draft.price)
-            m_priceField->setValue(m_draft.price);
-    });
-    m_priceField->input()->setOnSubmitted([this](const QString &) { save(); });
+    m_priceField = new MenuPriceField(
+        t(QStringLiteral("menu.defaultPrice")), m_draft.price,
+        [this](const QString &price) {
+            m_touched = true;
+            m_draft.price = price;
+        },
+        [this] { save(); });
     row->addWidget(m_priceField, 1, Qt::AlignTop);
     frame.column->addWidget(pair);
 
@@ -211,8 +205,7 @@ void AddonDialog::refresh()
     m_groupField->select()->setValue(group ? QVariant(*group) : QVariant());
     m_groupField->select()->setSelectEnabled(!m_draft.stored);
     m_groupField->setErrorText(m_groupError);
-    if (m_priceField->value() != m_draft.price)
-        m_priceField->setValue(m_draft.price);
+    m_priceField->setPrice(m_draft.price);
     m_activeField->toggle()->setValue(m_draft.active);
     m_save->setLoading(m_saving);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "menu/data/addon_save.h"
+#include "menu/menu_controls.h"
 
 #include "api/client/menu_groups.h"
 #include "platform/provider_container.h"
@@ -69,7 +70,7 @@ private:
     QList<api::GroupOut> m_groups;
     kit::DashBilingualField *m_names = nullptr;
     kit::DashSelectField *m_groupField = nullptr;
-    kit::DashTextField *m_priceField = nullptr;
+    MenuPriceField *m_priceField = nullptr;
     kit::DashSwitchField *m_activeField = nullptr;
     kit::DashButton *m_newGroup = nullptr;
     kit::DashButton *m_save = nullptr;

@@ -6,6 +6,7 @@
 #include "menu/category_dialog.h"
 #include "menu/category_reorder.h"
 #include "menu/data/items_writes.h"
+#include "menu/item_dialog.h"
 
 #include "pages/request_error.h"
 
@@ -485,6 +486,9 @@ void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
         {QStringLiteral("base_price"), t(QStringLiteral("common.price"))},
         {QStringLiteral("category"), t(QStringLiteral("common.category"))},
         {QStringLiteral("description"), t(QStringLiteral("common.description"))}};
+    items.addLabel = t(QStringLiteral("menu.newItem"));
+    items.onAdd
+        = [this] { (void)showMenuItemDialog(this, m_container, m_orgId, m_categoryFilter); };
     items.onPage = [this](int page) { setItemsPage(page); };
     items.onQuery = [this](const QString &text) { setItemsSearch(text.trimmed()); };
     m_itemsGrid = new kit::DashEditableCardGrid(std::move(items));

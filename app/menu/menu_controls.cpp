@@ -1,5 +1,16 @@
 #include "menu/menu_controls.h"
 
+#include "menu/data/addon_save.h"
+
+#include "kit/fields.h"
+#include "state/format/dash_format.h"
+#include "state/format/menu_text.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
+
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
 namespace velto::menu {
 
 QString unitWord(const state::Translator &t, const QString &unit)
@@ -23,6 +34,70 @@ std::vector<kit::DashOption> ingredientOptions(const QList<api::OrgIngredient> &
         options.push_back(std::move(option));
     }
     return options;
+}
+
+MenuPriceField::MenuPriceField(const QString &label, const QString &price,
+                               std::function<void(const QString &)> onPrice,
+                               std::function<void()> onSubmit, QWidget *parent)
+    : kit::DashTextField(parent)
+    , m_price(price)
+    , m_onPrice(std::move(onPrice))
+{
+    setLabel(label);
+    input()->setTextDirection(Qt::LeftToRight);
+    setValue(m_price);
+    setOnChanged([this](const QString &typed) {
+        const state::DecimalEdit edit = state::decimalInput(typed, 2);
+        if (edit.accepted && edit.text != m_price) {
+            m_price = edit.text;
+            if (m_onPrice)
+                m_onPrice(m_price);
+        }
+        if (value() != m_price)
+            setValue(m_price);
+    });
+    if (onSubmit)
+        input()->setOnSubmitted([submit = std::move(onSubmit)](const QString &) { submit(); });
+}
+
+void MenuPriceField::setPrice(const QString &price)
+{
+    m_price = price;
+    if (value() != price)
+        setValue(price);
+}
+
+PriceTaxHint::PriceTaxHint(platform::ProviderContainer &container, QWidget *parent)
+    : QLabel(parent)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("price-tax-hint"));
+    setWordWrap(true);
+    setFont(design::DashType::small().font());
+    apply();
+}
+
+void PriceTaxHint::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const auto org = m_watcher.watch(state::currentOrgProvider);
+    const state::OrgValue value = org.value() ? *org.value() : nullptr;
+    QString text;
+    // A rate that is not above 0 (or not a number) says nothing.
+    if (value && value->taxRate > 0) {
+        state::TranslateOptions rate;
+        rate.args["rate"] = state::ltr(formatRate(value->taxRate)).toStdString();
+        text = t(value->taxInclusive ? QStringLiteral("menu.priceIncludesTax")
+                                     : QStringLiteral("menu.priceExcludesTax"),
+                 rate)
+               + QStringLiteral(" · ") + t(QStringLiteral("menu.priceTaxBranchNote"));
+    }
+    if (this->text() != text)
+        setText(text);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().textMuted);
+    setPalette(palette);
+    setVisible(!text.isEmpty());
 }
 
 } // namespace velto::menu

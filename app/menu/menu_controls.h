@@ -1,16 +1,21 @@
-// Small pieces the catalogue's recipe editors share: the unit word of a unit code and the
-// choices of an ingredient picker.
+// Small pieces the catalogue's editors share: the unit word of a unit code, the choices of an
+// ingredient picker, the price field of the item and add-on dialogs and the line that says whether
+// prices include tax.
 #pragma once
 
 #include "api/client/inventory_catalog.h"
 
+#include "kit/form_fields.h"
 #include "kit/select.h"
+#include "platform/widgets/providers.h"
 #include "state/i18n/strings.h"
 
+#include <QLabel>
 #include <QList>
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace velto::menu {
@@ -21,5 +26,34 @@ namespace velto::menu {
 [[nodiscard]] std::vector<kit::DashOption>
 ingredientOptions(const QList<api::OrgIngredient> &ingredients, const state::Translator &t,
                   const QSet<QString> &exclude = {});
+
+// A price in pounds, left to right: a change that does not read as a price of at most two
+// decimals is refused and the last valid text stays.
+class MenuPriceField : public kit::DashTextField
+{
+public:
+    MenuPriceField(const QString &label, const QString &price,
+                   std::function<void(const QString &)> onPrice,
+                   std::function<void()> onSubmit = {}, QWidget *parent = nullptr);
+    // The owner's price; reported to nobody.
+    void setPrice(const QString &price);
+    [[nodiscard]] const QString &price() const { return m_price; }
+
+private:
+    QString m_price;
+    std::function<void(const QString &)> m_onPrice;
+};
+
+// Whether the organisation's prices include or exclude its tax, and that branches may differ;
+// nothing without an organisation or a rate above 0.
+class PriceTaxHint : public QLabel
+{
+public:
+    explicit PriceTaxHint(platform::ProviderContainer &container, QWidget *parent = nullptr);
+
+private:
+    void apply();
+    platform::widgets::ProviderWatcher m_watcher;
+};
 
 } // namespace velto::menu

@@ -630,6 +630,12 @@ void RecipeBuilder::refresh(const QSet<int> &rowIds, const QSet<QString> &sizes)
     refreshFooter();
 }
 
+void RecipeBuilder::pricesChanged()
+{
+    for (SectionRef &section : m_sections)
+        refreshSection(section);
+}
+
 void RecipeBuilder::refreshRow(const RecipeDraftRow &row)
 {
     const auto found = m_rowRefs.find(row.id);

@@ -66,6 +66,8 @@ public:
 
     // The host's inputs; new initial lines (another seed key) replace the rows.
     void setSpec(RecipeBuilderSpec spec);
+    // The host's prices changed: each size's margin again, in place.
+    void pricesChanged();
     [[nodiscard]] const QList<RecipeDraftRow> &rows() const { return m_rows; }
     [[nodiscard]] bool dirty() const { return recipeRowsDiffer(m_rows, m_baseline); }
     [[nodiscard]] bool saving() const { return m_saving; }

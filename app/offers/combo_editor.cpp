@@ -29,6 +29,7 @@
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/realtime_bus.h"
+#include "state/format/menu_text.h"
 #include "state/gateways/files.h"
 #include "state/i18n/providers.h"
 #include "state/memory/list_memory.h"
@@ -39,7 +40,6 @@
 #include "design/tokens/typography.h"
 
 #include <QCoroTask>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
@@ -55,20 +55,6 @@ const QString kEditRight = QStringLiteral("menu.combos.edit");
 const QString kListPath = QStringLiteral("/menu/combos");
 constexpr int kEconomicsWaitMs = 450;
 constexpr int kBottomRoom = 96;
-
-QString mimeOf(const QString &name)
-{
-    const QString extension = QFileInfo(name).suffix().toLower();
-    if (extension == QLatin1String("png"))
-        return QStringLiteral("image/png");
-    if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg"))
-        return QStringLiteral("image/jpeg");
-    if (extension == QLatin1String("webp"))
-        return QStringLiteral("image/webp");
-    if (extension == QLatin1String("gif"))
-        return QStringLiteral("image/gif");
-    return QStringLiteral("application/octet-stream");
-}
 
 QWidget *section(const QString &title, const QString &description, QWidget *child)
 {
@@ -643,7 +629,8 @@ void ComboEditor::buildForm()
                 done(std::nullopt);
                 co_return;
             }
-            done(kit::DashPickedFile{picked->bytes, picked->name, mimeOf(picked->name)});
+            done(
+                kit::DashPickedFile{picked->bytes, picked->name, state::imageMimeOf(picked->name)});
         }(self, gateway, std::move(done));
     });
     // The picture waits for the next save; until then the uploader shows the picked bytes.

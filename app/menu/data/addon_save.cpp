@@ -18,6 +18,12 @@ std::optional<qint64> egpTextToPiastres(const QString &text)
     return qint64(std::floor(pounds * 100 + 0.5));
 }
 
+QString formatRate(double rate)
+{
+    const double percent = std::floor(rate * 100 * 10000 + 0.5) / 10000;
+    return state::jsNumberText(percent) + QLatin1Char('%');
+}
+
 QCoro::Task<void> saveAddon(platform::ProviderContainer &container, AddonDraft draft)
 {
     std::optional<api::JsonObject> translations;

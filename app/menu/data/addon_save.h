@@ -16,6 +16,8 @@ namespace velto::menu {
 
 // floor(pounds × 100 + 0.5) of the leading number; none when none leads the text.
 [[nodiscard]] std::optional<qint64> egpTextToPiastres(const QString &text);
+// A tax rate as a percentage rounded half up to four decimals: 0.14 → "14%", 0.125 → "12.5%".
+[[nodiscard]] QString formatRate(double rate);
 
 struct AddonDraft
 {

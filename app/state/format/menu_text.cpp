@@ -231,6 +231,21 @@ QString sizeLabelText(const QString &label, const QString &oneSizeText)
     return label == QLatin1String("one_size") ? oneSizeText : label;
 }
 
+QString imageMimeOf(const QString &fileName)
+{
+    // A name without a point is all extension.
+    const QString extension = fileName.mid(fileName.lastIndexOf(u'.') + 1).toLower();
+    if (extension == QLatin1String("png"))
+        return QStringLiteral("image/png");
+    if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg"))
+        return QStringLiteral("image/jpeg");
+    if (extension == QLatin1String("webp"))
+        return QStringLiteral("image/webp");
+    if (extension == QLatin1String("gif"))
+        return QStringLiteral("image/gif");
+    return QStringLiteral("application/octet-stream");
+}
+
 QString humanizeAddonType(const QString &type)
 {
     QString text = type;

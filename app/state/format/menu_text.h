@@ -59,6 +59,9 @@ struct DecimalEdit
                                      const QString &language);
 // oneSizeText for the reserved label "one_size", the label otherwise.
 [[nodiscard]] QString sizeLabelText(const QString &label, const QString &oneSizeText);
+// The MIME type of a picked picture by its extension (png, jpg, jpeg, webp, gif), any case;
+// "application/octet-stream" for anything else.
+[[nodiscard]] QString imageMimeOf(const QString &fileName);
 // "extra_cheese_type" → "Extra Cheese".
 [[nodiscard]] QString humanizeAddonType(const QString &type);
 

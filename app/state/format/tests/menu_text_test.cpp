@@ -153,6 +153,28 @@ TEST(MenuTextTest, CleansDecimalsAndPicksNames)
     EXPECT_EQ(humanizeAddonType(QStringLiteral("type")), QStringLiteral("Type"));
 }
 
+TEST(MenuTextTest, PicturesAreTypedByTheirExtension)
+{
+    struct Row
+    {
+        const char *name;
+        const char *mime;
+    };
+    const Row rows[] = {{"photo.PNG", "image/png"},
+                        {"a.b.jpeg", "image/jpeg"},
+                        {"shot.jpg", "image/jpeg"},
+                        {"art.webp", "image/webp"},
+                        {"anim.gif", "image/gif"},
+                        // Without a point the whole name is the extension.
+                        {"png", "image/png"},
+                        {"photo.png.txt", "application/octet-stream"},
+                        {"photo.", "application/octet-stream"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(imageMimeOf(QString::fromLatin1(row.name)), QString::fromLatin1(row.mime));
+    }
+}
+
 TEST(MenuTextTest, DecimalFieldKeepsTheLastValidText)
 {
     struct Row

@@ -1,0 +1,173 @@
+// Creating a menu item: its names and description in both languages, category, whether it is
+// active, a picture, one price or several sizes with prices, a recipe per size in the recipe
+// builder and the add-ons it offers. A save writes the item in turn (create, sizes, recipes,
+// picture, add-on groups); after a refused call the dialog stays open with everything typed and
+// the next save goes on from that call with the item already made.
+#pragma once
+
+#include "menu/data/item_create.h"
+
+#include "api/client/inventory_catalog.h"
+
+#include "platform/provider_container.h"
+#include "platform/widgets/providers.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashBilingualField;
+class DashButton;
+class DashCheckChip;
+class DashIconButton;
+class DashImageUploader;
+class DashOverlayRoute;
+class DashSearchInput;
+class DashSelectField;
+class DashSwitchField;
+class DashTextField;
+} // namespace velto::kit
+
+namespace velto::menu {
+
+class MenuPriceField;
+class RecipeBuilder;
+
+class MenuItemDialog : public QWidget
+{
+public:
+    MenuItemDialog(platform::ProviderContainer &container, QString orgId,
+                   std::optional<QString> categoryId, kit::DashOverlayRoute *route,
+                   QWidget *parent = nullptr);
+    ~MenuItemDialog() override;
+
+    [[nodiscard]] const NewMenuItem &item() const { return m_item; }
+    [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] bool singlePrice() const { return isSinglePrice(m_item.sizes); }
+    [[nodiscard]] const ItemSaveProgress &progress() const { return *m_progress; }
+
+    void addSize();
+    void removeSize(int key);
+    void setSizeLabel(int key, const QString &label);
+    void setSizePrice(int key, const QString &price);
+    void chooseCategory(const QString &categoryId);
+    void toggleAddon(const QString &id);
+    void toggleAddonType(const QString &type);
+    void setAddonSearch(const QString &search);
+    void setPendingImage(std::optional<PickedImage> image);
+    void newCategory();
+    void save();
+
+    // What is on screen.
+    [[nodiscard]] kit::DashBilingualField *names() const { return m_names; }
+    [[nodiscard]] kit::DashBilingualField *descriptions() const { return m_descriptions; }
+    [[nodiscard]] kit::DashSelectField *categoryField() const { return m_category; }
+    [[nodiscard]] kit::DashSwitchField *activeField() const { return m_active; }
+    [[nodiscard]] kit::DashImageUploader *uploader() const { return m_uploader; }
+    [[nodiscard]] QLabel *sizesTitle() const { return m_sizesTitle; }
+    [[nodiscard]] kit::DashButton *addSizeButton() const { return m_addSize; }
+    [[nodiscard]] kit::DashTextField *labelField(int key) const;
+    [[nodiscard]] MenuPriceField *priceField(int key) const;
+    [[nodiscard]] kit::DashIconButton *removeButton(int key) const;
+    [[nodiscard]] QLabel *sizesError() const { return m_sizesError; }
+    [[nodiscard]] RecipeBuilder *recipeBuilder() const { return m_builder; }
+    [[nodiscard]] QWidget *addonChips() const { return m_chips; }
+    [[nodiscard]] kit::DashCheckChip *addonPick(const QString &id) const;
+    [[nodiscard]] kit::DashButton *addonTypeToggle(const QString &type) const;
+    [[nodiscard]] kit::DashSearchInput *addonSearch() const { return m_search; }
+    [[nodiscard]] QWidget *groupsMissing() const { return m_groupsMissing; }
+    [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct SizeRef
+    {
+        QPointer<kit::DashTextField> label;
+        QPointer<MenuPriceField> price;
+        QPointer<kit::DashIconButton> remove;
+    };
+    struct PickerTypeRef
+    {
+        QPointer<kit::DashButton> toggle;
+        QStringList ids;
+    };
+
+    void apply();
+    void buildSizes();
+    void refreshSizes();
+    void buildChips();
+    void buildPicker();
+    void refreshPicker();
+    void refreshRecipe();
+    void refreshMissing();
+    void refresh();
+    [[nodiscard]] QString currencyField() const;
+
+    platform::ProviderContainer &m_container;
+    QPointer<kit::DashOverlayRoute> m_route;
+    platform::widgets::ProviderWatcher m_watcher;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::shared_ptr<ItemSaveProgress> m_progress = std::make_shared<ItemSaveProgress>();
+
+    NewMenuItem m_item;
+    int m_nextKey = 1;
+    int m_nextImage = 1;
+    QString m_initialSelection;
+    QString m_addonSearchText;
+    ItemFormProblems m_problems;
+    bool m_groupsMissingFlag = false;
+    bool m_saving = false;
+
+    QList<api::Category> m_categories;
+    QList<api::OrgIngredient> m_ingredients;
+    QList<api::AddonItem> m_addons;
+    std::optional<QList<api::GroupOut>> m_groups;
+    bool m_groupsFailed = false;
+    bool m_groupsLoading = false;
+    QString m_categoriesShown;
+    QString m_ingredientsShown;
+    QString m_pickerShown;
+    QString m_chipsShown;
+    QString m_sizesShape;
+    QStringList m_recipeSizes;
+
+    kit::DashBilingualField *m_names = nullptr;
+    kit::DashBilingualField *m_descriptions = nullptr;
+    QWidget *m_categoryRow = nullptr;
+    kit::DashSelectField *m_category = nullptr;
+    kit::DashSwitchField *m_active = nullptr;
+    kit::DashImageUploader *m_uploader = nullptr;
+    QVBoxLayout *m_sizesColumn = nullptr;
+    QWidget *m_sizesBox = nullptr;
+    QLabel *m_sizesTitle = nullptr;
+    kit::DashButton *m_addSize = nullptr;
+    QLabel *m_sizesError = nullptr;
+    QHash<int, SizeRef> m_sizeRefs;
+    RecipeBuilder *m_builder = nullptr;
+    QVBoxLayout *m_addonsColumn = nullptr;
+    QWidget *m_chips = nullptr;
+    kit::DashSearchInput *m_search = nullptr;
+    QVBoxLayout *m_pickerColumn = nullptr;
+    QWidget *m_pickerBody = nullptr;
+    QHash<QString, QPointer<kit::DashCheckChip>> m_picks;
+    QHash<QString, PickerTypeRef> m_pickerTypes;
+    QWidget *m_groupsMissing = nullptr;
+    kit::DashButton *m_save = nullptr;
+};
+
+kit::DashOverlayRoute *showMenuItemDialog(QWidget *context, platform::ProviderContainer &container,
+                                          const QString &orgId,
+                                          const std::optional<QString> &categoryId);
+
+} // namespace velto::menu

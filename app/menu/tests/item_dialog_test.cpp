@@ -1,0 +1,267 @@
+// The new menu item dialog against the demo service, in both directions: what a save needs, the
+// single price and the sizes, the recipe builder following the sizes, the tax hint, and a save
+// refused part way that the next save finishes with the one item made.
+#include "menu/item_dialog.h"
+#include "menu/tests/menu_fixture.h"
+
+#include "menu/data/tests/logged_service.h"
+#include "menu/menu_controls.h"
+#include "menu/recipe_builder.h"
+
+#include "api/client/orgs.h"
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/select.h"
+#include "state/ports/catalog.h"
+#include "state/scope/state.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::menu {
+namespace {
+
+using pages::testing::settle;
+
+struct ItemDialogHarness : testing::MenuFixture
+{
+    menu::testing::SaveService service;
+    QWidget *opener = new QWidget;
+
+    explicit ItemDialogHarness(const QString &language = QStringLiteral("en"),
+                               std::optional<double> taxRate = std::nullopt)
+    {
+        scope.orgId = service.org;
+        std::vector<platform::Override> extra{
+            state::apiProvider.overrideWithValue(service.api),
+            state::catalogPortProvider.overrideWithValue(
+                std::shared_ptr<state::CatalogPort>(service.rules))};
+        if (taxRate) {
+            auto org = std::make_shared<api::Org>();
+            org->id = service.org;
+            org->taxRate = *taxRate;
+            org->taxInclusive = true;
+            extra.push_back(state::currentOrgProvider.overrideWithValue(state::OrgValue(org)));
+        }
+        open(language, std::move(extra));
+        show(opener);
+    }
+    MenuItemDialog *openDialog(const std::optional<QString> &category = std::nullopt)
+    {
+        (void)showMenuItemDialog(opener, *container, service.org, category);
+        settle();
+        return topSurface() ? topSurface()->findChild<MenuItemDialog *>() : nullptr;
+    }
+    static void typeInto(kit::DashTextField *field, const QString &text)
+    {
+        QLineEdit *edit = field->input()->lineEdit();
+        edit->selectAll();
+        if (text.isEmpty())
+            edit->del();
+        else
+            edit->insert(text);
+    }
+    QString firstCategory()
+    {
+        return service.run(service.api->menu().listCategories(service.org)).first().id;
+    }
+    int itemsNamed(const QString &name)
+    {
+        const auto page = service.run(
+            service.api->menu().listMenuCatalog(service.org, 100, std::nullopt, name));
+        return int(
+            std::count_if(page.data.begin(), page.data.end(),
+                          [&](const api::MenuItemWithCosts &row) { return row.name == name; }));
+    }
+};
+
+TEST(MenuItemDialog, ASaveNeedsANameACategoryAndLabelledPricedSizes)
+{
+    ItemDialogHarness h;
+    MenuItemDialog *dialog = h.openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->singlePrice());
+    EXPECT_FALSE(dialog->categoryField()->select()->value().isValid());
+    dialog->save();
+    settle();
+    EXPECT_TRUE(h.service.writes().isEmpty());
+    EXPECT_TRUE(dialog->names()->english()->message().has_value());
+    EXPECT_TRUE(dialog->categoryField()->message().has_value());
+
+    // Adding a size leaves the single price: its row keeps the price and loses its label.
+    const int first = dialog->item().sizes.first().key;
+    ItemDialogHarness::typeInto(dialog->priceField(first), QStringLiteral("12,5"));
+    EXPECT_EQ(dialog->item().sizes.first().price, QStringLiteral("12.5"));
+    dialog->addSize();
+    settle();
+    EXPECT_FALSE(dialog->singlePrice());
+    EXPECT_EQ(dialog->sizesTitle()->text(), QStringLiteral("Sizes"));
+    ASSERT_EQ(dialog->item().sizes.size(), 2);
+    EXPECT_TRUE(dialog->item().sizes[0].label.isEmpty());
+    EXPECT_EQ(dialog->priceField(first)->price(), QStringLiteral("12.5"));
+    const int second = dialog->item().sizes[1].key;
+    EXPECT_EQ(dialog->item().sizes[1].price, QStringLiteral("0"));
+    dialog->save();
+    settle();
+    EXPECT_TRUE(dialog->labelField(first)->message().has_value());
+    EXPECT_TRUE(dialog->labelField(second)->message().has_value());
+    // Editing a label clears its own message only.
+    ItemDialogHarness::typeInto(dialog->labelField(first), QStringLiteral("Small"));
+    EXPECT_FALSE(dialog->labelField(first)->message().has_value());
+    EXPECT_TRUE(dialog->labelField(second)->message().has_value());
+    // Two sizes of one label are refused.
+    ItemDialogHarness::typeInto(dialog->labelField(second), QStringLiteral("Small "));
+    dialog->save();
+    settle();
+    EXPECT_EQ(dialog->labelField(second)->message(), QStringLiteral("Another size has this label"));
+    EXPECT_TRUE(h.service.writes().isEmpty());
+
+    // One row left: it cannot go, and labelled "one_size" it is the single price again.
+    dialog->removeSize(second);
+    settle();
+    ASSERT_NE(dialog->removeButton(first), nullptr);
+    EXPECT_FALSE(dialog->removeButton(first)->isEnabled());
+    EXPECT_FALSE(dialog->singlePrice());
+    ItemDialogHarness::typeInto(dialog->labelField(first), QStringLiteral("one_size"));
+    settle();
+    EXPECT_TRUE(dialog->singlePrice());
+    EXPECT_EQ(dialog->sizesTitle()->text(), QStringLiteral("Price"));
+}
+
+TEST(MenuItemDialog, TheRecipeBuilderHasASectionPerLabelledSize)
+{
+    ItemDialogHarness h;
+    MenuItemDialog *dialog = h.openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->recipeBuilder()->sectionCount(), 1);
+    dialog->addSize();
+    settle();
+    const int first = dialog->item().sizes[0].key;
+    const int second = dialog->item().sizes[1].key;
+    ItemDialogHarness::typeInto(dialog->labelField(first), QStringLiteral("Small"));
+    ItemDialogHarness::typeInto(dialog->labelField(second), QStringLiteral("Large"));
+    settle();
+    EXPECT_EQ(dialog->recipeBuilder()->sectionCount(), 2);
+    // A price keystroke leaves the builder's widgets in place.
+    QWidget *before = dialog->recipeBuilder()->findChild<QWidget *>();
+    ItemDialogHarness::typeInto(dialog->priceField(second), QStringLiteral("30"));
+    settle();
+    EXPECT_EQ(dialog->recipeBuilder()->findChild<QWidget *>(), before);
+}
+
+TEST(MenuItemDialog, ASaveStoresTheItemAndCloses)
+{
+    ItemDialogHarness h(QStringLiteral("ar"));
+    const QString category = h.firstCategory();
+    MenuItemDialog *dialog = h.openDialog(category);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->categoryField()->select()->value().toString(), category);
+    ItemDialogHarness::typeInto(dialog->names()->english(), QStringLiteral("Dialog latte"));
+    ItemDialogHarness::typeInto(dialog->priceField(dialog->item().sizes.first().key),
+                                QStringLiteral("12,5"));
+    dialog->save();
+    settle();
+    const QStringList writes = h.service.writes();
+    ASSERT_GE(writes.size(), 3);
+    EXPECT_EQ(writes[0], QStringLiteral("POST /menu-items"));
+    // No add-on was touched: no add-on call.
+    for (const QString &write : writes)
+        EXPECT_FALSE(write.endsWith(QStringLiteral("/modifier-groups")));
+    const boost::json::object body
+        = boost::json::parse(h.service.writeBodies()[0].toStdString()).as_object();
+    EXPECT_EQ(body.at("base_price").to_number<qint64>(), 1250);
+    EXPECT_EQ(h.topSurface(), nullptr);
+    EXPECT_EQ(h.toastsOf(kit::DashToastKind::Success), 1);
+    EXPECT_EQ(h.itemsNamed(QStringLiteral("Dialog latte")), 1);
+}
+
+TEST(MenuItemDialog, ARefusalAtTheSizesThenSaveLeavesOneItem)
+{
+    // Saving again after a refused call created a second item.
+    ItemDialogHarness h;
+    MenuItemDialog *dialog = h.openDialog(h.firstCategory());
+    ASSERT_NE(dialog, nullptr);
+    ItemDialogHarness::typeInto(dialog->names()->english(), QStringLiteral("Resumed latte"));
+    h.service.refuse = [](const api::ApiRequest &request) {
+        return request.path.endsWith(QStringLiteral("/sizes"));
+    };
+    dialog->save();
+    settle();
+    ASSERT_EQ(h.topSurface()->findChild<MenuItemDialog *>(), dialog);
+    EXPECT_FALSE(dialog->saving());
+    EXPECT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
+    const auto toasts = h.toasts();
+    EXPECT_TRUE(toasts.back().second.startsWith(QStringLiteral("Saving the sizes failed")));
+    EXPECT_TRUE(dialog->progress().itemId.has_value());
+
+    dialog->save();
+    settle();
+    EXPECT_EQ(h.topSurface(), nullptr);
+    EXPECT_EQ(h.service.writes().count(QStringLiteral("POST /menu-items")), 1);
+    EXPECT_EQ(h.itemsNamed(QStringLiteral("Resumed latte")), 1);
+}
+
+TEST(MenuItemDialog, PickedAddOnsShowInListOrderAndTheirGroupToggles)
+{
+    ItemDialogHarness h(QStringLiteral("ar"));
+    MenuItemDialog *dialog = h.openDialog();
+    ASSERT_NE(dialog, nullptr);
+    const QList<api::AddonItem> addons
+        = h.service.run(h.service.api->menu().listAddonItems(h.service.org));
+    ASSERT_GE(addons.size(), 2);
+    const QString type = addons.first().addonType;
+    QStringList ofType;
+    for (const api::AddonItem &addon : addons) {
+        if (addon.addonType == type)
+            ofType << addon.id;
+    }
+    ASSERT_NE(dialog->addonPick(ofType.last()), nullptr);
+    dialog->addonPick(ofType.last())->activate();
+    settle();
+    EXPECT_EQ(dialog->item().addonIds, QStringList{ofType.last()});
+    ASSERT_NE(dialog->addonTypeToggle(type), nullptr);
+    dialog->addonTypeToggle(type)->activate();
+    settle();
+    // The one picked first keeps its place; the rest of the type follows.
+    EXPECT_EQ(dialog->item().addonIds.size(), ofType.size());
+    EXPECT_EQ(dialog->item().addonIds.first(), ofType.last());
+    const QList<QWidget *> chips = dialog->addonChips()->findChildren<QWidget *>(
+        QRegularExpression(QStringLiteral("^addon-chip-")), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(chips.size(), ofType.size());
+    EXPECT_EQ(chips.first()->objectName(), QStringLiteral("addon-chip-") + ofType.first());
+    dialog->addonTypeToggle(type)->activate();
+    settle();
+    EXPECT_TRUE(dialog->item().addonIds.isEmpty());
+
+    dialog->setAddonSearch(QStringLiteral("no add-on has this name"));
+    settle();
+    EXPECT_EQ(dialog->addonPick(ofType.last()), nullptr);
+}
+
+TEST(MenuItemDialog, TheTaxHintSaysWhetherPricesIncludeTax)
+{
+    ItemDialogHarness h(QStringLiteral("en"), 0.14);
+    MenuItemDialog *dialog = h.openDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto *hint = dialog->findChild<QLabel *>(QStringLiteral("price-tax-hint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->text().startsWith(QString::fromUtf8("Prices include \u2066"
+                                                          "14%")));
+    EXPECT_TRUE(hint->isVisible());
+
+    ItemDialogHarness untaxed(QStringLiteral("en"), 0.0);
+    MenuItemDialog *plain = untaxed.openDialog();
+    ASSERT_NE(plain, nullptr);
+    auto *none = plain->findChild<QLabel *>(QStringLiteral("price-tax-hint"));
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(none->isVisible());
+}
+
+} // namespace
+} // namespace velto::menu
