@@ -12,6 +12,7 @@
 #include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 #include "state/scope/state.h"
+#include "state/session/org_selection.h"
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"

@@ -11,6 +11,8 @@
 #include "menu/tests/studio_harness.h"
 
 #include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
 #include "kit/foundation/popover.h"
 #include "kit/select.h"
 #include "mock/db.h"
