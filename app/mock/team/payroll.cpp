@@ -141,23 +141,26 @@ std::optional<bool> payClosedAt(MockDb &db, const QString &orgId, const QString 
     return closed;
 }
 
+void payRefuseClosed(const MockRequest &request, const QString &date, bool paid,
+                     const QString &what)
+{
+    const QString message
+        = paid ? QStringLiteral("That month is paid — ") + what + QStringLiteral(" dated ") + date
+                     + QStringLiteral(" can't change it. Add it to the next open month instead.")
+               : QStringLiteral("That month's payroll is approved — ") + what
+                     + QStringLiteral(" dated ") + date
+                     + QStringLiteral(
+                         " can't change it. Reopen it first, or add it to the next open month.");
+    request.fail(MockResponse::error(409, message, QStringLiteral("PERIOD_CLOSED"), std::nullopt,
+                                     std::nullopt,
+                                     json::object{{"date", jsonString(date)}, {"paid", paid}}));
+}
+
 void payAssertOpen(const MockRequest &request, const QString &orgId, const QString &date,
                    const QString &what)
 {
-    const auto closed = payClosedAt(request.db(), orgId, date);
-    if (!closed)
-        return;
-    const QString message
-        = *closed
-              ? QStringLiteral("That month is paid — ") + what + QStringLiteral(" dated ") + date
-                    + QStringLiteral(" can't change it. Add it to the next open month instead.")
-              : QStringLiteral("That month's payroll is approved — ") + what
-                    + QStringLiteral(" dated ") + date
-                    + QStringLiteral(
-                        " can't change it. Reopen it first, or add it to the next open month.");
-    request.fail(MockResponse::error(409, message, QStringLiteral("PERIOD_CLOSED"), std::nullopt,
-                                     std::nullopt,
-                                     json::object{{"date", jsonString(date)}, {"paid", *closed}}));
+    if (const auto closed = payClosedAt(request.db(), orgId, date))
+        payRefuseClosed(request, date, *closed, what);
 }
 
 QString payFirstOpenDay(MockDb &db, const QString &orgId, QString date)

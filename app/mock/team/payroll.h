@@ -54,6 +54,9 @@ boost::json::object &paySubject(const MockRequest &request, const QString &emplo
 // None when no approved or paid month holds the date; else whether one of them is paid.
 [[nodiscard]] std::optional<bool> payClosedAt(MockDb &db, const QString &orgId,
                                               const QString &date);
+// The refusal of a change dated in an approved (or, when paid, a paid) month; `what` names it.
+[[noreturn]] void payRefuseClosed(const MockRequest &request, const QString &date, bool paid,
+                                  const QString &what);
 // Refuses a change dated in an approved or paid month; `what` names the change.
 void payAssertOpen(const MockRequest &request, const QString &orgId, const QString &date,
                    const QString &what);

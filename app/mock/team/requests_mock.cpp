@@ -4,6 +4,7 @@
 #include "mock/persona.h"
 #include "mock/request.h"
 #include "mock/server.h"
+#include "mock/team/payroll.h"
 #include "mock/team/reads.h"
 
 namespace velto::mock::team {
@@ -87,6 +88,349 @@ json::object rqForCaller(const MockRequest &request, const json::object &row)
     return answer;
 }
 
+[[noreturn]] void rqCoded(const MockRequest &request, int status, const char *code,
+                          const QString &message,
+                          const std::optional<json::object> &vars = std::nullopt)
+{
+    request.fail(MockResponse::error(status, message, QString::fromLatin1(code), std::nullopt,
+                                     std::nullopt, vars));
+}
+
+// A text trimmed, or none unless it holds a letter or a digit.
+std::optional<QString> rqClean(const json::value *value)
+{
+    if (!value || !value->is_string())
+        return std::nullopt;
+    const QString text = QString::fromUtf8(value->get_string().c_str()).trimmed();
+    for (auto it = text.begin(); it != text.end(); ++it) {
+        const char32_t code = it->isHighSurrogate() && it + 1 != text.end()
+                                  ? QChar::surrogateToUcs4(*it, *(it + 1))
+                                  : it->unicode();
+        if (QChar::isLetterOrNumber(code))
+            return text;
+        if (it->isHighSurrogate())
+            ++it;
+    }
+    return std::nullopt;
+}
+
+json::value rqCleanValue(const json::object &body, std::string_view key)
+{
+    const auto text = rqClean(body.if_contains(key));
+    return text ? json::value(jsonString(*text)) : json::value(nullptr);
+}
+
+json::value rqNameOf(MockDb &db, const QString &userId)
+{
+    const MockRow employee
+        = db.table(QStringLiteral("employees")).firstWhere([&](const json::object &row) {
+              return !mockUnset(row, "user_id") && teamText(row, "user_id") == userId;
+          });
+    if (employee && employee->contains("name"))
+        return employee->at("name");
+    if (const auto persona = personaByUserId(userId))
+        return jsonString(teamPersonaName(*persona));
+    return nullptr;
+}
+
+void rqRequireOpen(const MockRequest &request, const QString &from, const QString &to)
+{
+    if (const auto closed = rqMonthClosed(request.db(), request.orgId(), from, to))
+        payRefuseClosed(request, from, *closed, QStringLiteral("this change"));
+}
+
+QString rqHhmm(const QString &time)
+{
+    return time.left(5);
+}
+
+std::optional<QString> rqBodyText(const json::object &body, std::string_view key)
+{
+    const json::value *value = body.if_contains(key);
+    if (!value || value->is_null())
+        return std::nullopt;
+    return value->is_string() ? QString::fromUtf8(value->get_string().c_str())
+                              : mockValueText(*value);
+}
+
+json::value rqOptional(const std::optional<QString> &text)
+{
+    return text ? json::value(jsonString(*text)) : json::value(nullptr);
+}
+
+bool rqTrue(const json::object &body, std::string_view key)
+{
+    const json::value *value = body.if_contains(key);
+    return value && value->is_bool() && value->get_bool();
+}
+
+struct RqShape
+{
+    std::optional<QString> endDate;
+    std::optional<QString> leaveHalf;
+    std::optional<QString> title;
+};
+
+RqShape rqShape(const MockRequest &request, const QString &kind, const json::object &body)
+{
+    const QString onDate = teamText(body, "on_date");
+    const auto endDate = rqBodyText(body, "end_date");
+    const auto from = rqBodyText(body, "from_time");
+    const auto to = rqBodyText(body, "to_time");
+    const bool halfDay = rqTrue(body, "is_half_day");
+    const auto refuse = [&](const char *code, const char *message) {
+        rqCoded(request, 400, code, QString::fromUtf8(message));
+    };
+    if (!mockUnset(body, "work_shift_id") && kind != u"late_arrival" && kind != u"early_departure"
+        && kind != u"excuse" && kind != u"correction")
+        refuse("SHIFT_NOT_FOR_KIND",
+               "Only a late arrival, early departure, excuse or correction names a shift");
+    RqShape shape;
+    if (kind == u"leave") {
+        const QString end = endDate.value_or(onDate);
+        if (end < onDate)
+            refuse("END_BEFORE_START", "End date is before start date");
+        if (halfDay && end != onDate)
+            refuse("HALF_DAY_ONE_DATE", "A half day must start and end on the same date");
+        const auto half = rqBodyText(body, "leave_half");
+        if (half && !halfDay)
+            refuse("HALF_ONLY_FOR_HALF_DAY", "Only a half day says which half");
+        if (halfDay && half && *half != u"first" && *half != u"second")
+            refuse("HALF_DAY_WHICH_HALF", "A half day is the first or the second half");
+        shape.endDate = end;
+        if (halfDay)
+            shape.leaveHalf = half.value_or(QStringLiteral("first"));
+    } else if (kind == u"late_arrival") {
+        if (!to)
+            refuse("LATE_ARRIVAL_TIME_REQUIRED",
+                   "A late arrival needs the time you expect to arrive");
+    } else if (kind == u"early_departure") {
+        if (!from)
+            refuse("EARLY_DEPARTURE_TIME_REQUIRED",
+                   "An early departure needs the time you expect to leave");
+    } else if (kind == u"excuse") {
+        if (!from || !to)
+            refuse("EXCUSE_TIMES_REQUIRED", "A permission needs a start and an end time");
+        if (rqHhmm(*from) == rqHhmm(*to))
+            refuse("WINDOW_EMPTY", "The window must end after it starts");
+        // A window that ends earlier than it starts runs past midnight.
+        if (rqHhmm(*to) < rqHhmm(*from))
+            shape.endDate = payDate(payDay(onDate) + 1);
+    } else if (kind == u"mission") {
+        shape.title = rqClean(body.if_contains("title"));
+        if (!shape.title)
+            shape.title = rqClean(body.if_contains("reason"));
+        if (!shape.title)
+            refuse("MISSION_TITLE_REQUIRED",
+                   "A mission needs a title or a note saying where you'll be");
+        const QString end = endDate.value_or(onDate);
+        if (end < onDate)
+            refuse("END_BEFORE_START", "End date is before start date");
+        shape.endDate = end;
+    } else if (kind == u"correction") {
+        if (mockUnset(body, "attendance_record_id") && mockUnset(body, "work_shift_id"))
+            refuse("CORRECTION_TARGET_REQUIRED",
+                   "A correction needs the attendance record or the shift it fixes");
+        if (!from && !to)
+            refuse("CORRECTION_TIME_REQUIRED", "A correction needs a proposed time");
+    }
+    return shape;
+}
+
+std::pair<QString, QString> rqWindow(const json::object &row)
+{
+    const auto from = rqBodyText(row, "from_time");
+    const auto to = rqBodyText(row, "to_time");
+    return {teamText(row, "on_date") + QLatin1Char(' ')
+                + (from ? rqHhmm(*from) : QStringLiteral("00:00")),
+            rqEndDate(row) + QLatin1Char(' ') + (to ? rqHhmm(*to) : QStringLiteral("24:00"))};
+}
+
+[[noreturn]] void rqUnknownKind(const MockRequest &request, const QString &kind)
+{
+    rqCoded(request, 400, "REQUEST_KIND_UNKNOWN",
+            QStringLiteral("Unknown request kind '") + kind + QStringLiteral("' — expected one of ")
+                + rqKinds().join(QStringLiteral(", ")),
+            json::object{{"kind", jsonString(kind)}});
+}
+
+MockResponse rqCreate(const MockRequest &request)
+{
+    request.requireCap("hr.leave.create");
+    MockDb &db = request.db();
+    const json::object body = request.json();
+    if (mockUnset(body, "employee_id"))
+        rqCoded(request, 400, "EMPLOYEE_REQUIRED", QStringLiteral("employee_id is required"));
+    const QString employeeId = teamText(body, "employee_id");
+    const json::object *employee = teamEmployeeRow(db, employeeId);
+    if (!employee || teamText(*employee, "org_id") != request.orgId())
+        rqCoded(request, 404, "EMPLOYEE_NOT_FOUND", QStringLiteral("Employee not found"));
+    if (!teamSeesEmployee(request, db, employeeId))
+        request.fail(MockResponse::denied(QStringLiteral("hr.leave.create")));
+    const QString kind = teamText(body, "kind");
+    if (mockUnset(body, "on_date"))
+        request.badRequest(QStringLiteral("Json deserialize error: missing field `on_date`"));
+    const bool selfApproves
+        = rqIsOwn(request, employee) && personaCan(request.persona(), "hr.requests.self_approve");
+    if (selfApproves && kind == u"leave" && mockUnset(body, "is_paid"))
+        rqCoded(request, 400, "LEAVE_PAY_REQUIRED",
+                QStringLiteral(
+                    "Say whether this leave is paid or unpaid: it is approved as it is filed."),
+                json::object());
+    if (!rqKinds().contains(kind))
+        rqUnknownKind(request, kind);
+    const RqShape shape = rqShape(request, kind, body);
+    const QString onDate = teamText(body, "on_date");
+    rqRequireOpen(request, onDate, shape.endDate.value_or(onDate));
+
+    const auto copy = [&](std::string_view key) {
+        const json::value *value = body.if_contains(key);
+        return value ? *value : json::value(nullptr);
+    };
+    json::object row{
+        {"org_id", employee->at("org_id")},
+        {"employee_id", jsonString(employeeId)},
+        {"employee_name", employee->contains("name") ? employee->at("name") : json::value(nullptr)},
+        {"kind", jsonString(kind)},
+        {"status", "pending"},
+        {"on_date", jsonString(onDate)},
+        {"end_date", rqOptional(shape.endDate)},
+        {"from_time", copy("from_time")},
+        {"to_time", copy("to_time")},
+        {"is_half_day", rqTrue(body, "is_half_day")},
+        {"leave_half", rqOptional(shape.leaveHalf)},
+        {"work_shift_id", copy("work_shift_id")},
+        {"title", rqOptional(shape.title)},
+        {"location", rqCleanValue(body, "location")},
+        {"attendance_record_id", copy("attendance_record_id")},
+        {"reason", rqCleanValue(body, "reason")},
+    };
+    MockTable &requests = db.table(QStringLiteral("staff_requests"));
+    if (kind != u"correction") {
+        const auto [start, end] = rqWindow(row);
+        const MockRow clash = requests.firstWhere([&](const json::object &other) {
+            const QString status = teamText(other, "status");
+            if (teamText(other, "employee_id") != employeeId || teamText(other, "kind") != kind
+                || (status != u"pending" && status != u"approved"))
+                return false;
+            const auto [otherStart, otherEnd] = rqWindow(other);
+            return otherStart < end && start < otherEnd;
+        });
+        if (clash)
+            rqCoded(request, 409, "OVERLAPPING_REQUEST",
+                    QStringLiteral("You already have a request like this for that time."));
+    }
+    const json::object *stored = &requests.insert(row);
+    if (selfApproves) {
+        const QString user = personaUserId(request.persona());
+        json::value paid = nullptr;
+        if (kind == u"leave")
+            paid = copy("is_paid");
+        else if (kind == u"excuse" || kind == u"early_departure")
+            paid = mockUnset(body, "is_paid") ? json::value(true) : body.at("is_paid");
+        stored = &requests.update(teamText(*stored, "id"),
+                                  json::object{{"status", "approved"},
+                                               {"decided_by", jsonString(user)},
+                                               {"decided_at", jsonString(db.nowIso())},
+                                               {"decided_by_name", rqNameOf(db, user)},
+                                               {"is_paid", paid}});
+    }
+    return MockResponse::created(rqForCaller(request, *stored));
+}
+
+void rqCheckTransition(const MockRequest &request, const QString &current, const QString &target)
+{
+    const QStringList known{QStringLiteral("pending"), QStringLiteral("approved"),
+                            QStringLiteral("rejected"), QStringLiteral("cancelled")};
+    if (current == u"pending" || !known.contains(current))
+        return;
+    QString message;
+    if (current == target)
+        message = QStringLiteral("This request is already ") + current;
+    else if (current == u"approved" && target == u"rejected")
+        message = QStringLiteral("An approved request cannot be rejected — cancel it instead");
+    else if (current == u"approved")
+        return;
+    else
+        message = QStringLiteral("This request was already ") + current
+                  + QStringLiteral(" and cannot be changed");
+    rqCoded(request, 409, "REQUEST_ALREADY_DECIDED", message,
+            json::object{{"status", jsonString(current)}});
+}
+
+MockResponse rqDecide(const MockRequest &request)
+{
+    MockDb &db = request.db();
+    const json::object body = request.json();
+    const QString target = teamText(body, "status");
+    if (target != u"cancelled")
+        request.requireCap("hr.leave.edit");
+    if (target != u"approved" && target != u"rejected" && target != u"cancelled")
+        rqCoded(request, 400, "STATUS_UNKNOWN",
+                QStringLiteral("Unknown decision '") + target
+                    + QStringLiteral("' — expected approved, rejected, or cancelled"),
+                json::object{{"status", jsonString(target)}});
+    MockTable &requests = db.table(QStringLiteral("staff_requests"));
+    const MockRow row = requests.find(request.param(QStringLiteral("id")));
+    if (!row || teamText(*row, "org_id") != request.orgId())
+        rqCoded(request, 404, "REQUEST_NOT_FOUND", QStringLiteral("Request not found"));
+    const QString employeeId = teamText(*row, "employee_id");
+    const json::object *employee = teamEmployeeRow(db, employeeId);
+    const bool own = rqIsOwn(request, employee);
+    const bool cancelsOwn = target == u"cancelled" && own;
+    if (!cancelsOwn) {
+        request.requireCap("hr.leave.edit");
+        if (!teamSeesEmployee(request, db, employeeId))
+            request.fail(MockResponse::denied(QStringLiteral("hr.leave.edit")));
+        if (own)
+            rqCoded(request, 403, "OWN_REQUEST",
+                    QStringLiteral("Your own requests are decided by someone above you."));
+        if (rqDecider(employee) && !rqOutranks(request, employee))
+            rqCoded(request, 403, "MANAGER_REQUEST_ABOVE",
+                    QStringLiteral("A manager's own request is decided by someone above them, "
+                                   "usually the owner."));
+    }
+    const auto note = rqClean(body.if_contains("note"));
+    const QString current = teamText(*row, "status");
+    const QString kind = teamText(*row, "kind");
+    if (target == u"cancelled") {
+        if ((!own || current == u"approved") && !note)
+            rqCoded(request, 400, "CANCEL_REASON_REQUIRED",
+                    current == u"approved"
+                        ? QStringLiteral("Say why this approved request is cancelled")
+                        : QStringLiteral("Say why you are cancelling someone else's request"),
+                    json::object{{"status", jsonString(current)}});
+        if (current == u"approved" && kind == u"correction")
+            rqCoded(request, 409, "CORRECTION_APPLIED",
+                    QStringLiteral("An approved correction has already rewritten the punch — "
+                                   "correct the attendance record instead"));
+    }
+    if (target == u"approved" && kind == u"leave" && mockUnset(body, "is_paid"))
+        rqCoded(request, 400, "LEAVE_PAY_REQUIRED",
+                QStringLiteral("Say whether this leave is paid or unpaid"));
+    if (target != u"rejected")
+        rqRequireOpen(request, teamText(*row, "on_date"), rqEndDate(*row));
+    rqCheckTransition(request, current, target);
+
+    const QString user = personaUserId(request.persona());
+    const bool cancelling = target == u"cancelled";
+    json::object patch{{"status", jsonString(target)}};
+    patch[cancelling ? "cancelled_by" : "decided_by"] = jsonString(user);
+    patch[cancelling ? "cancelled_at" : "decided_at"] = jsonString(db.nowIso());
+    patch[cancelling ? "cancel_note" : "decision_note"] = rqOptional(note);
+    patch[cancelling ? "cancelled_by_name" : "decided_by_name"] = rqNameOf(db, user);
+    if (target == u"approved") {
+        if (kind == u"leave") {
+            patch["is_paid"] = body.at("is_paid");
+        } else if (kind == u"excuse" || kind == u"early_departure") {
+            patch["is_paid"] = !mockUnset(body, "is_paid")        ? body.at("is_paid")
+                               : !mockUnset(*row, "paid_default") ? row->at("paid_default")
+                                                                  : json::value(true);
+        }
+    }
+    return MockResponse::ok(rqForCaller(request, requests.update(teamText(*row, "id"), patch)));
+}
+
 MockResponse rqList(const MockRequest &request)
 {
     request.requireCap("hr.leave.read");
@@ -101,12 +445,7 @@ MockResponse rqList(const MockRequest &request)
             json::object{{"status", jsonString(*status)}}));
     const auto kind = request.q(QStringLiteral("kind"));
     if (kind && !rqKinds().contains(*kind))
-        request.fail(MockResponse::error(400,
-                                         QStringLiteral("Unknown request kind '") + *kind
-                                             + QStringLiteral("' — expected one of ")
-                                             + rqKinds().join(QStringLiteral(", ")),
-                                         QStringLiteral("REQUEST_KIND_UNKNOWN"), std::nullopt,
-                                         std::nullopt, json::object{{"kind", jsonString(*kind)}}));
+        rqUnknownKind(request, *kind);
     const auto from = request.q(QStringLiteral("from"));
     const auto to = request.q(QStringLiteral("to"));
     const auto value = [](const std::optional<QString> &text) {
@@ -145,6 +484,8 @@ void registerRequestsMocks(MockServer &server, MockDb &db)
 {
     (void)db.table(QStringLiteral("staff_requests"));
     server.onOperation("list_requests", rqList);
+    server.onOperation("create_request_admin", rqCreate);
+    server.onOperation("decide_request", rqDecide);
 }
 
 } // namespace velto::mock::team
