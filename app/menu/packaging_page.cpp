@@ -26,6 +26,7 @@
 #include "state/i18n/providers.h"
 #include "state/session/org_selection.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -34,6 +35,7 @@ namespace velto::menu {
 namespace {
 
 const QString kRulesEditRight = QStringLiteral("menu.items.edit");
+constexpr int kRuleCriteriaWide = 640;
 const QString kRulesApplyRight = QStringLiteral("menu.packaging_rules.apply");
 
 std::vector<kit::DashOption> ruleCategoryOptions(platform::widgets::ProviderWatcher &watcher,
@@ -352,7 +354,8 @@ RuleDialog::RuleDialog(platform::ProviderContainer &container, std::optional<QSt
     frame.column->addWidget(m_nameField);
 
     auto *criteria = new QWidget;
-    auto *row = new QHBoxLayout(criteria);
+    auto *row = new QBoxLayout(QBoxLayout::LeftToRight, criteria);
+    m_criteria = row;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     m_categoryField
@@ -395,6 +398,43 @@ RuleDialog::RuleDialog(platform::ProviderContainer &container, std::optional<QSt
     frame.column->addWidget(m_grid);
     seed();
     follow();
+}
+
+bool RuleDialog::criteriaInRow() const
+{
+    return m_criteria->direction() == QBoxLayout::LeftToRight
+           || m_criteria->direction() == QBoxLayout::RightToLeft;
+}
+
+void RuleDialog::arrangeCriteria()
+{
+    // The window's width decides, not the dialog's, which stays 512 wide either side of 640.
+    const QWidget *top = window();
+    const bool wide = !top || top == this || top->width() >= kRuleCriteriaWide;
+    const auto direction = wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_criteria->direction() != direction)
+        m_criteria->setDirection(direction);
+}
+
+void RuleDialog::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QWidget *top = window();
+    if (top != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = top;
+        if (top && top != this)
+            top->installEventFilter(this);
+    }
+    arrangeCriteria();
+}
+
+bool RuleDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize)
+        arrangeCriteria();
+    return QWidget::eventFilter(watched, event);
 }
 
 void RuleDialog::seed()

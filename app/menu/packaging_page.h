@@ -20,6 +20,7 @@
 
 #include <optional>
 
+class QBoxLayout;
 class QVBoxLayout;
 
 namespace velto::kit {
@@ -85,9 +86,19 @@ public:
     void setItem(const QString &itemId);
     [[nodiscard]] LabelGridEditor *grid() const { return m_grid; }
     [[nodiscard]] kit::DashTextField *nameField() const { return m_nameField; }
+    [[nodiscard]] kit::DashSelectField *categoryField() const { return m_categoryField; }
+    [[nodiscard]] kit::DashTextField *sizeField() const { return m_sizeField; }
+    [[nodiscard]] kit::DashSelectField *itemField() const { return m_itemField; }
+    // The criteria stand in one row when the window is at least 640 wide, else stacked.
+    [[nodiscard]] bool criteriaInRow() const;
     void save();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void arrangeCriteria();
     void follow();
     void seed();
     void refresh();
@@ -115,6 +126,8 @@ private:
     const void *m_seenList = nullptr;
 
     kit::DashTextField *m_nameField = nullptr;
+    QBoxLayout *m_criteria = nullptr;
+    QPointer<QWidget> m_watchedWindow;
     kit::DashSelectField *m_categoryField = nullptr;
     kit::DashTextField *m_sizeField = nullptr;
     kit::DashSelectField *m_itemField = nullptr;

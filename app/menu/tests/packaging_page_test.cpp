@@ -153,5 +153,42 @@ TEST(PackagingRulesPage, ARuleSavesWholeWithAClearedCriterionAsNullAndARefusalKe
     EXPECT_NE(h.row(QStringLiteral("Hot cup (all)")), nullptr);
 }
 
+TEST(PackagingRulesPage, TheRuleDialogStacksItsCriteriaBelowAWindowOf640)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        RulesHarness h(kManager, language);
+        h.row(QStringLiteral("Hot cup"))->spec().onEdit();
+        settle();
+        RuleDialog *dialog = h.dialog();
+        ASSERT_NE(dialog, nullptr);
+        struct Row
+        {
+            int width;
+            bool inRow;
+        };
+        // The dialog keeps its width either side of 640; the window's width decides.
+        for (const Row row : {Row{640, true}, Row{639, false}, Row{1280, true}}) {
+            SCOPED_TRACE(row.width);
+            h.window.resize(row.width, 800);
+            settle();
+            EXPECT_EQ(dialog->criteriaInRow(), row.inRow);
+            const int categoryTop = dialog->categoryField()->mapTo(dialog, QPoint()).y();
+            const int sizeTop = dialog->sizeField()->mapTo(dialog, QPoint()).y();
+            const int itemTop = dialog->itemField()->mapTo(dialog, QPoint()).y();
+            if (row.inRow) {
+                EXPECT_EQ(categoryTop, sizeTop);
+                EXPECT_EQ(sizeTop, itemTop);
+            } else {
+                EXPECT_LT(categoryTop, sizeTop);
+                EXPECT_LT(sizeTop, itemTop);
+                // Stacked, each criterion takes the whole width.
+                EXPECT_EQ(dialog->categoryField()->width(), dialog->itemField()->width());
+                EXPECT_GT(dialog->categoryField()->width(), dialog->width() / 2);
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace velto::menu
