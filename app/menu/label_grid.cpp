@@ -14,6 +14,7 @@
 
 #include "platform/widgets/providers.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -135,6 +136,8 @@ void LabelGridEditor::relayout()
         headLayout->setContentsMargins(0, 0, 0, 0);
         auto *label = new QLabel(block->label);
         label->setFont(design::DashType::smallMedium().font());
+        label->setObjectName(QStringLiteral("label-grid-start"));
+        alignAtStart(label, this);
         headLayout->addWidget(label, 1);
         if (m_spec.editable && m_spec.onRemoveLabel && m_spec.removableKeys.contains(block->key)) {
             auto *remove = new kit::DashIconButton(QStringLiteral("x"),
@@ -159,7 +162,10 @@ void LabelGridEditor::relayout()
         const QString name = found == m_spec.ingredientsById.end()
                                  ? t(QStringLiteral("modeling.grid.unknownIngredient"))
                                  : found->name;
-        m_grid->addWidget(new QLabel(name), r + 1, 0);
+        auto *nameLabel = new QLabel(name);
+        nameLabel->setObjectName(QStringLiteral("label-grid-start"));
+        alignAtStart(nameLabel, this);
+        m_grid->addWidget(nameLabel, r + 1, 0);
         for (int c = 0; c < m_spec.blocks.size(); ++c) {
             const GridBlockPtr &block = m_spec.blocks[c];
             const QString key = block->key;
@@ -212,6 +218,16 @@ void LabelGridEditor::relayout()
     m_labelInput->setPlaceholder(t(QStringLiteral("modeling.grid.sizeLabelPh")));
     m_labelInput->setLabel(t(QStringLiteral("modeling.grid.sizeLabelPh")));
     m_addLabel->setLabel(t(QStringLiteral("modeling.grid.addLabel")));
+}
+
+void LabelGridEditor::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Made before the editor joined its window, names are placed again for its direction.
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        for (QLabel *label : findChildren<QLabel *>(QStringLiteral("label-grid-start")))
+            alignAtStart(label, this);
+    }
 }
 
 void LabelGridEditor::refresh()

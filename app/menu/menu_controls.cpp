@@ -100,4 +100,13 @@ void PriceTaxHint::apply()
     setVisible(!text.isEmpty());
 }
 
+void alignAtStart(QLabel *label, const QWidget *near)
+{
+    const Qt::Alignment wanted
+        = Qt::AlignAbsolute | Qt::AlignVCenter
+          | (near->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    if (label->alignment() != wanted)
+        label->setAlignment(wanted);
+}
+
 } // namespace velto::menu

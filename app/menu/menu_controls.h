@@ -1,6 +1,6 @@
 // Small pieces the catalogue's editors share: the unit word of a unit code, the choices of an
-// ingredient picker, the price field of the item and add-on dialogs and the line that says whether
-// prices include tax.
+// ingredient picker, where an ingredient's name starts, the price field of the item and add-on
+// dialogs and the line that says whether prices include tax.
 #pragma once
 
 #include "api/client/inventory_catalog.h"
@@ -55,5 +55,9 @@ private:
     void apply();
     platform::widgets::ProviderWatcher m_watcher;
 };
+
+// Puts the label's text at the start edge of `near`'s direction whatever its own script, so a
+// Latin ingredient name on an Arabic page starts where the Arabic ones do.
+void alignAtStart(QLabel *label, const QWidget *near);
 
 } // namespace velto::menu

@@ -36,11 +36,13 @@ ModelingRow::ModelingRow(ModelingRowSpec spec, QWidget *parent)
     auto *title = new design::VeltoClippedText(m_spec.title);
     title->setObjectName(QStringLiteral("title"));
     title->setTextStyle(design::DashType::bodyMedium());
-    first->addWidget(title, 1);
+    first->addWidget(title);
+    // The pill follows the title; the title still gives way to it when cut.
     if (!m_spec.active) {
         m_pill = new kit::DashStatusPill(m_spec.inactiveLabel, design::DashTone::Neutral);
         first->addWidget(m_pill, 0, Qt::AlignVCenter);
     }
+    first->addStretch(1);
     texts->addLayout(first);
     auto *subtitle = new design::VeltoClippedText(m_spec.subtitle);
     subtitle->setObjectName(QStringLiteral("subtitle"));

@@ -17,6 +17,7 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -44,6 +45,7 @@ QLabel *studioGridText(const QString &text, const design::VeltoTextStyle &style,
     auto *label = new QLabel(text);
     label->setFont(style.font());
     label->setWordWrap(true);
+    alignAtStart(label, near);
     if (muted) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, design::VeltoTheme::of(near).colors().textMuted);
@@ -115,6 +117,14 @@ StudioRecipeGrid::StudioRecipeGrid(platform::ProviderContainer &container, QWidg
             addIngredientRow(id);
     });
     column->addWidget(m_add, 0, Qt::AlignLeading);
+}
+
+void StudioRecipeGrid::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Names and cost lines are placed for the reading direction.
+    if (event->type() == QEvent::LayoutDirectionChange)
+        rebuild();
 }
 
 void StudioRecipeGrid::setOnChanged(std::function<void(GridBlocks)> onChanged)
@@ -246,12 +256,15 @@ QString StudioRecipeGrid::costLine(const ColumnCost &cost) const
     case ColumnCost::Kind::Known:
         break;
     }
-    QString text = (cost.estimated ? QStringLiteral("≈ ") : QString())
-                   + format.fmtMoney(double(cost.piastres));
+    // Each figure kept whole, so the cost reads before the margin in either direction; the mark
+    // makes the line right to left on an Arabic page, where only the isolates hold strong letters.
+    QString text = (layoutDirection() == Qt::RightToLeft ? QString(QChar(0x200F)) : QString())
+                   + (cost.estimated ? QStringLiteral("≈ ") : QString())
+                   + state::ltr(format.fmtMoney(double(cost.piastres)));
     if (!cost.complete)
         text += QStringLiteral(" · ") + t(QStringLiteral("menu.studio.recipe.incomplete"));
     else if (cost.marginRatio)
-        text += QStringLiteral(" · ") + format.fmtPercent(*cost.marginRatio);
+        text += QStringLiteral(" · ") + state::ltr(format.fmtPercent(*cost.marginRatio));
     return text;
 }
 
@@ -414,8 +427,11 @@ void StudioRecipeGrid::rebuild()
             box->setMinimumWidth(kStudioNameWidth);
             return box;
         });
-        name->findChild<QLabel *>(QStringLiteral("name"))
-            ->setText(known ? found->name : t(QStringLiteral("modeling.grid.unknownIngredient")));
+        auto *nameLabel = name->findChild<QLabel *>(QStringLiteral("name"));
+        nameLabel->setText(known ? found->name
+                                 : t(QStringLiteral("modeling.grid.unknownIngredient")));
+        // The grid may have been built before it joined a right-to-left window.
+        alignAtStart(nameLabel, this);
         auto *tag = name->findChild<QLabel *>(QStringLiteral("tag"));
         QString tagText;
         if (row.source == LineSource::Base) {
@@ -568,6 +584,8 @@ void StudioRecipeGrid::rebuild()
             m_addSize->setButtonSize(kit::DashButtonSize::Compact);
             m_addSize->setIcon(QStringLiteral("plus"));
             m_addSize->setAction([this] { set(addSizeBlock(visible())); });
+            // Whole, with the grid scrolling sideways on a narrow window rather than cutting it.
+            m_addSize->setMinimumWidth(m_addSize->sizeHint().width());
             m_cells.insert(QStringLiteral("add-size"), m_addSize);
         }
         place(m_addSize, 0, int(shown.size()) + 1);

@@ -67,6 +67,9 @@ public:
     // Adds a row of the ingredient to every shown column, as the add select does.
     void addIngredientRow(const QString &ingredientId);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void rebuild();
     void set(const GridBlocks &visible);

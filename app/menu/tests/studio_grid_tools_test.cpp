@@ -616,5 +616,40 @@ TEST(StudioRecipeGrid, AReaderGetsNoColumnMenuAndNoCostFix)
     EXPECT_FALSE(basePickerOf(h)->select()->trigger()->isActive());
 }
 
+TEST(StudioRecipeGrid, ALatinIngredientNameStartsAtThePagesStartEdge)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        StudioHarness h(QStringLiteral("Caffè Latte"), language);
+        const QString rowKey = firstOwnRow(h.page->sizes());
+        auto *cell
+            = h.page->grid()->findChild<QWidget *>(QStringLiteral("studio-cell-name|") + rowKey);
+        ASSERT_NE(cell, nullptr);
+        auto *name = cell->findChild<QLabel *>(QStringLiteral("name"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_FALSE(name->text().isEmpty());
+        ASSERT_GT(name->width(), name->fontMetrics().horizontalAdvance(name->text()) + 40);
+        // Where the ink of the name lies within its label.
+        const QImage image = name->grab().toImage();
+        const QColor ground = image.pixelColor(0, 0);
+        int first = image.width();
+        int last = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (image.pixelColor(x, y) != ground) {
+                    first = std::min(first, x);
+                    last = x;
+                    break;
+                }
+            }
+        }
+        ASSERT_GE(last, 0);
+        if (language == u"ar")
+            EXPECT_GT(last, image.width() - 12) << first << ".." << last;
+        else
+            EXPECT_LT(first, 12) << first << ".." << last;
+    }
+}
+
 } // namespace
 } // namespace velto::menu
