@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace velto::state {
 class SulvanePort;
@@ -23,6 +24,17 @@ class MockRequest;
 } // namespace velto::mock
 
 namespace velto::mock::team {
+
+__extension__ typedef __int128 PayWide;
+
+// numerator ÷ denominator rounded half away from zero (denominator not 0).
+[[nodiscard]] PayWide payDivide(PayWide numerator, PayWide denominator);
+// The organisation's day overtime multiplier (1.35 when unset) as numerator over denominator,
+// read exactly from its shortest decimal text.
+[[nodiscard]] std::pair<PayWide, PayWide>
+payOvertimeMultiplier(const boost::json::object &settings);
+// Working days a month (26 when unset or 0) × 480 minutes.
+[[nodiscard]] std::int64_t payMonthlyMinutes(const boost::json::object &settings);
 
 // A number rounded half away from zero; 0 for anything else.
 [[nodiscard]] std::int64_t payInt(const boost::json::value *value);

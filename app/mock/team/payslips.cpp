@@ -23,7 +23,7 @@ namespace json = boost::json;
 
 namespace {
 
-__extension__ typedef __int128 PsWide;
+using PsWide = PayWide;
 
 std::string_view psView(const json::object &row, std::string_view key)
 {
@@ -55,39 +55,6 @@ std::int64_t psClamp(PsWide value)
     constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
     constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
     return value > kMax ? kMax : (value < kMin ? kMin : std::int64_t(value));
-}
-
-// numerator ÷ denominator rounded half away from zero.
-PsWide psDivide(PsWide numerator, PsWide denominator)
-{
-    const bool negative = (numerator < 0) != (denominator < 0);
-    const PsWide n = numerator < 0 ? -numerator : numerator;
-    const PsWide d = denominator < 0 ? -denominator : denominator;
-    const PsWide whole = (n * 2 + d) / (d * 2);
-    return negative ? -whole : whole;
-}
-
-// A stored multiplier as the decimal its shortest text writes: numerator over a power of ten.
-std::pair<PsWide, PsWide> psDecimal(double value)
-{
-    char text[64];
-    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-    std::string digits(text, written.ptr);
-    PsWide denominator = 1;
-    if (const auto point = digits.find('.'); point != std::string::npos) {
-        // Past eighteen places a multiplier says nothing a piastre could show.
-        digits.resize(std::min(digits.size(), point + 19));
-        for (std::size_t i = point + 1; i < digits.size(); ++i)
-            denominator *= 10;
-        digits.erase(point, 1);
-    }
-    const bool negative = !digits.empty() && digits.front() == '-';
-    PsWide numerator = 0;
-    for (const char c : digits) {
-        if (c >= '0' && c <= '9' && numerator < PsWide(1) << 100)
-            numerator = numerator * 10 + (c - '0');
-    }
-    return {negative ? -numerator : numerator, denominator};
 }
 
 struct PsLine
@@ -134,6 +101,56 @@ json::object psBreakdownLine(const json::object &row, std::int64_t amount)
 
 } // namespace
 
+PayWide payDivide(PayWide numerator, PayWide denominator)
+{
+    const bool negative = (numerator < 0) != (denominator < 0);
+    const PayWide n = numerator < 0 ? -numerator : numerator;
+    const PayWide d = denominator < 0 ? -denominator : denominator;
+    const PayWide whole = (n * 2 + d) / (d * 2);
+    return negative ? -whole : whole;
+}
+
+namespace {
+
+// A stored figure as the decimal its shortest text writes: numerator over a power of ten.
+std::pair<PayWide, PayWide> psDecimal(double value)
+{
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    std::string digits(text, written.ptr);
+    PayWide denominator = 1;
+    if (const auto point = digits.find('.'); point != std::string::npos) {
+        // Past eighteen places a multiplier says nothing a piastre could show.
+        digits.resize(std::min(digits.size(), point + 19));
+        for (std::size_t i = point + 1; i < digits.size(); ++i)
+            denominator *= 10;
+        digits.erase(point, 1);
+    }
+    const bool negative = !digits.empty() && digits.front() == '-';
+    PayWide numerator = 0;
+    for (const char c : digits) {
+        if (c >= '0' && c <= '9' && numerator < PayWide(1) << 100)
+            numerator = numerator * 10 + (c - '0');
+    }
+    return {negative ? -numerator : numerator, denominator};
+}
+
+} // namespace
+
+std::pair<PayWide, PayWide> payOvertimeMultiplier(const json::object &settings)
+{
+    const json::value *stored = settings.if_contains("overtime_day_multiplier");
+    return stored && stored->is_number() ? psDecimal(stored->to_number<double>())
+                                         : std::pair<PayWide, PayWide>{135, 100};
+}
+
+std::int64_t payMonthlyMinutes(const json::object &settings)
+{
+    const std::int64_t stored = payInt(settings, "working_days_per_month");
+    // The payroll's own default, not the rules view's 30.
+    return (stored == 0 ? 26 : stored) * 480;
+}
+
 bool payLineIn(const json::object &row, const QString &start, const QString &end)
 {
     const std::string from = start.toStdString(), to = end.toStdString();
@@ -148,14 +165,8 @@ json::array computePayslips(MockDb &db, state::SulvanePort &pay, const QString &
 
     const json::object settings = paySettingsOf(db, orgId);
     const std::int64_t storedDays = payInt(settings, "working_days_per_month");
-    // The payroll's own default, not the rules view's 30.
-    const std::int64_t workingDays = storedDays == 0 ? 26 : storedDays;
-    const PsWide monthlyMinutes = PsWide(workingDays) * 480;
-    const json::value *storedMultiplier = settings.if_contains("overtime_day_multiplier");
-    const auto [multiplierNumerator, multiplierDenominator]
-        = storedMultiplier && storedMultiplier->is_number()
-              ? psDecimal(storedMultiplier->to_number<double>())
-              : std::pair<PsWide, PsWide>{135, 100};
+    const PsWide monthlyMinutes = payMonthlyMinutes(settings);
+    const auto [multiplierNumerator, multiplierDenominator] = payOvertimeMultiplier(settings);
     const std::int64_t windowDays = payDay(end) - payDay(start) + 1;
 
     std::vector<PsAccount> accounts;
@@ -223,8 +234,8 @@ json::array computePayslips(MockDb &db, state::SulvanePort &pay, const QString &
         // The full monthly salary, not the prorated base.
         const std::int64_t overtimePay
             = monthlyMinutes > 0
-                  ? psClamp(psDivide(PsWide(base) * account.overtime * multiplierNumerator,
-                                     multiplierDenominator * monthlyMinutes))
+                  ? psClamp(payDivide(PsWide(base) * account.overtime * multiplierNumerator,
+                                      multiplierDenominator * monthlyMinutes))
                   : 0;
 
         json::array bonuses, deductions;

@@ -6,6 +6,7 @@
 #include "mock/team/employees_mock.h"
 #include "mock/team/payroll_mock.h"
 #include "mock/team/reads_mock.h"
+#include "mock/team/reports_mock.h"
 #include "mock/team/requests_mock.h"
 #include "mock/team/rules_mock.h"
 #include "mock/team/schedule_mock.h"
@@ -31,6 +32,7 @@ void registerTeamMocks(MockServer &server, MockDb &db, std::shared_ptr<state::Ti
     registerScheduleMocks(server, db);
     registerRequestsMocks(server, db);
     registerPayrollMocks(server, db, std::move(pay));
+    registerTeamReportsMocks(server, db);
     registerRulesMocks(server, db);
 }
 
