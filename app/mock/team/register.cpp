@@ -2,6 +2,7 @@
 
 #include "mock/db.h"
 #include "mock/server.h"
+#include "mock/team/approvals_mock.h"
 #include "mock/team/attendance_mock.h"
 #include "mock/team/employees_mock.h"
 #include "mock/team/payroll_mock.h"
@@ -29,6 +30,7 @@ void registerTeamMocks(MockServer &server, MockDb &db, std::shared_ptr<state::Ti
     registerEmployeesMocks(server, db, std::move(phones));
     registerAttendanceMocks(server, db, std::move(zones));
     registerShiftsMocks(server, db);
+    registerApprovalsMocks(server, db);
     registerScheduleMocks(server, db);
     registerRequestsMocks(server, db);
     registerPayrollMocks(server, db, std::move(pay));
