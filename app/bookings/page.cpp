@@ -510,6 +510,12 @@ void BookingsPage::applyStats(const QList<api::BookingView> &day, bool awaiting)
         spec.loading = awaiting;
         auto *widget = new kit::DashStatCard(spec);
         widget->setObjectName(QString::fromLatin1(label));
+        if (kit::DashStatValue *figure = widget->figure()) {
+            if (m_statsCounted.contains(widget->objectName()))
+                figure->number()->setCounted();
+            else
+                m_statsCounted.insert(widget->objectName());
+        }
         return widget;
     };
     m_stats->setCells(

@@ -13,6 +13,7 @@
 #include "platform/widgets/providers.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -122,6 +123,9 @@ private:
     kit::DashButton *m_settings = nullptr;
     bool m_exporting = false;
     pages::ShownValues m_statsShown;
+    // The stat cards whose figures have counted up: made again for new totals, they show them
+    // at once.
+    QSet<QString> m_statsCounted;
     pages::ShownValues m_needsShown;
     pages::ShownValues m_listShown;
     pages::ShownValues m_timelineShown;

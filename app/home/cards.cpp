@@ -101,8 +101,12 @@ HomeKpiStrip::HomeKpiStrip(QWidget *parent)
 void HomeKpiStrip::setData(const HomeData &data, const state::Translator &t,
                            const AverageTicketRule &avgTicket)
 {
-    setBody(new kit::DashLedgerStrip(
-        homeKpiItems(data.kpis(), data.kpiLoading(), data.kpiFailed(), t, avgTicket), true));
+    auto items = homeKpiItems(data.kpis(), data.kpiLoading(), data.kpiFailed(), t, avgTicket);
+    // The same strip takes new figures, so they count up once and not at every refresh.
+    if (auto *strip = qobject_cast<kit::DashLedgerStrip *>(body()))
+        strip->setItems(std::move(items));
+    else
+        setBody(new kit::DashLedgerStrip(std::move(items), true));
 }
 
 namespace {

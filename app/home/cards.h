@@ -129,6 +129,7 @@ private:
     void update();
     platform::ProviderContainer &m_container;
     state::Scope m_scope;
+    QString m_shownLanguage; // of the shown channels, if any
     platform::widgets::ProviderWatcher m_watcher;
 };
 

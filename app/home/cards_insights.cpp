@@ -267,6 +267,19 @@ void HomeDeliverySection::update()
     const auto key = HomeKeys::scopeRange(m_scope);
     const auto state
         = watchIf(m_watcher, key.has_value(), [&] { return homeDeliveryProvider(*key); });
+    std::optional<state::DeliverySalesReport> report;
+    if (const auto *value = state.value())
+        report = blockReport(*value);
+    // A new report in the same language goes into the shown channels, whose figures have counted
+    // up.
+    if (!failed(state) && body() && m_shownLanguage == t.language()) {
+        if (auto *shown = body()->findChild<QWidget *>(QStringLiteral("home-delivery-channels"))) {
+            static_cast<shell::DashDeliveryChannels *>(shown)->setView(
+                state::deliveryChannelsView(report, awaitingFirst(state), format, t));
+            return;
+        }
+    }
+    m_shownLanguage.clear();
     auto *content = new QWidget;
     auto *column = tight<QVBoxLayout>(content, 12);
     auto *header = new kit::DashSectionHeader(t(QStringLiteral("delivery.kpisTitle")), content);
@@ -280,13 +293,11 @@ void HomeDeliverySection::update()
             [&container, range] { container.invalidate(homeDeliveryProvider(range)); },
             state.isLoading()));
     } else {
-        std::optional<state::DeliverySalesReport> report;
-        if (const auto *value = state.value())
-            report = blockReport(*value);
         const auto view = state::deliveryChannelsView(report, awaitingFirst(state), format, t);
         auto *channels = new shell::DashDeliveryChannels(view, format, content);
         channels->setObjectName(QStringLiteral("home-delivery-channels"));
         column->addWidget(channels);
+        m_shownLanguage = t.language();
     }
     setBody(content);
 }

@@ -109,6 +109,14 @@ void DashAnimatedNumber::setValue(double value)
     update();
 }
 
+void DashAnimatedNumber::setCounted()
+{
+    m_started = true;
+    m_animation->stop();
+    m_t = 1;
+    update();
+}
+
 void DashAnimatedNumber::setFormatter(std::function<QString(double)> formatter)
 {
     m_formatter = std::move(formatter);
@@ -600,10 +608,35 @@ void DashLedgerStrip::rebuild()
         spec.reserveFooter = footer;
         auto *card = new DashStatCard(spec, this);
         card->setObjectName(item.id);
+        // Cards are made again for new items and new column counts; a figure counts up once.
+        if (card->figure() && m_counted.contains(itemKey(i)))
+            card->figure()->number()->setCounted();
         card->show();
         m_cards.push_back(card);
     }
+    if (m_entered)
+        recordCounted();
     place();
+}
+
+QString DashLedgerStrip::itemKey(std::size_t index) const
+{
+    const QString &id = m_items[index].id;
+    return id.isEmpty() ? QString::number(index) : id;
+}
+
+void DashLedgerStrip::recordCounted()
+{
+    for (std::size_t i = 0; i < m_cards.size(); ++i)
+        if (m_cards[i]->figure())
+            m_counted.insert(itemKey(i));
+}
+
+void DashLedgerStrip::setItems(std::vector<DashLedgerItem> items)
+{
+    m_items = std::move(items);
+    rebuild();
+    updateGeometry();
 }
 
 int DashLedgerStrip::heightForWidth(int width) const
@@ -700,6 +733,7 @@ void DashLedgerStrip::showEvent(QShowEvent *event)
     if (m_entered)
         return;
     m_entered = true;
+    recordCounted();
     for (std::size_t i = 0; i < m_cards.size(); ++i)
         DashEntrance::play(m_cards[i], std::chrono::milliseconds(50 * i), VeltoSpace::sm);
 }

@@ -10,6 +10,7 @@
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -54,6 +55,9 @@ class DashAnimatedNumber : public QWidget, public design::VeltoThemedColors
 public:
     explicit DashAnimatedNumber(QWidget *parent = nullptr);
     void setValue(double value);
+    // Shows the value at once when first shown: the figure has counted up before, in a card that
+    // this one replaces.
+    void setCounted();
     void setFormatter(std::function<QString(double)> formatter);
     void setTextStyle(const design::VeltoTextStyle &style);
     void setColor(QColor color);
@@ -190,6 +194,9 @@ public:
     [[nodiscard]] bool compact() const;
     [[nodiscard]] const std::vector<DashStatCard *> &cards() const { return m_cards; }
     [[nodiscard]] int currentColumns() const { return m_columns; }
+    // New items in the same strip: a figure this strip has shown before, under the same id, shows
+    // its new value at once instead of counting up again.
+    void setItems(std::vector<DashLedgerItem> items);
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
     [[nodiscard]] int heightForWidth(int width) const override;
     [[nodiscard]] QSize sizeHint() const override;
@@ -202,10 +209,14 @@ private:
     void rebuild();
     void place();
     void fitColumns();
+    [[nodiscard]] QString itemKey(std::size_t index) const;
+    void recordCounted();
 
     std::vector<DashLedgerItem> m_items;
     std::optional<bool> m_compact;
     std::vector<DashStatCard *> m_cards;
+    // The ids whose figures have been shown, and so counted up, since the strip was first shown.
+    QSet<QString> m_counted;
     int m_columns = 0;
     bool m_entered = false;
     bool m_rebuildQueued = false;

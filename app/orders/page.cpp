@@ -693,6 +693,15 @@ void OrdersPage::rebuildDelivery(bool enabled, const state::Scope &scope)
                                          : QStringList();
     if (!m_deliveryShown->changed(shownValues))
         return;
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    // A new report in the same language goes into the shown block, whose figures have counted up.
+    if (show && m_delivery && m_deliveryLanguage == t.language()) {
+        if (auto *channels = m_delivery->findChild<QWidget *>(QStringLiteral("DeliveryChannels"))) {
+            static_cast<shell::DashDeliveryChannels *>(channels)->setView(
+                state::deliveryChannelsView(channelsReport(*m_lastDelivery), awaiting, format, t));
+            return;
+        }
+    }
     if (m_delivery) {
         m_delivery->hide();
         m_delivery->deleteLater();
@@ -700,7 +709,7 @@ void OrdersPage::rebuildDelivery(bool enabled, const state::Scope &scope)
     }
     if (!show)
         return;
-    const state::DashFormat format = m_container.read(state::formatProvider);
+    m_deliveryLanguage = t.language();
     m_delivery = new QWidget;
     m_delivery->setObjectName(QStringLiteral("orders-delivery"));
     auto *column = new QVBoxLayout(m_delivery);
@@ -772,15 +781,16 @@ void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, 
              "ban", summary.voided >= 1 ? design::DashTone::Danger : design::DashTone::Neutral));
     items.push_back(item("discounts", "orders.discounts", double(summary.discounts),
                          kit::DashStatFormat::Money, "percent", design::DashTone::Neutral));
+    // The same strip takes new figures, so they count up once and not at every refresh; the
+    // control and its open popover move to the new card.
     if (m_strip) {
-        // The control and its open popover outlive the strip they sit on.
-        m_exclude->setParent(this);
-        m_strip->deleteLater();
+        static_cast<kit::DashLedgerStrip *>(m_strip)->setItems(std::move(items));
+    } else {
+        m_strip = new kit::DashLedgerStrip(std::move(items));
+        m_strip->setObjectName(QStringLiteral("orders-strip"));
+        m_stripHost->addWidget(m_strip);
     }
-    m_strip = new kit::DashLedgerStrip(std::move(items));
-    m_strip->setObjectName(QStringLiteral("orders-strip"));
     m_exclude->show();
-    m_stripHost->addWidget(m_strip);
 }
 
 void OrdersPage::readAddress()

@@ -133,6 +133,7 @@ private:
     std::optional<DeliverySalesKey> m_deliveryKey;
     QVBoxLayout *m_deliveryHost = nullptr;
     QWidget *m_delivery = nullptr;
+    QString m_deliveryLanguage; // of the shown delivery block
     QWidget *m_strip = nullptr;
     QVBoxLayout *m_stripHost = nullptr;
     kit::DashButton *m_export = nullptr;

@@ -47,6 +47,20 @@ DashDeliveryChannels::DashDeliveryChannels(const state::DeliveryChannelsView &vi
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("DeliveryChannels"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    m_strip = new kit::DashLedgerStrip({}, std::nullopt, this);
+    column->addWidget(m_strip);
+    m_cardsBox = new QWidget(this);
+    new QGridLayout(m_cardsBox);
+    m_cardsBox->layout()->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_cardsBox);
+    setView(view);
+}
+
+void DashDeliveryChannels::setView(const state::DeliveryChannelsView &view)
+{
     std::vector<kit::DashLedgerItem> items;
     for (const auto &figure : view.figures) {
         kit::DashLedgerItem item;
@@ -61,15 +75,15 @@ DashDeliveryChannels::DashDeliveryChannels(const state::DeliveryChannelsView &vi
         item.loading = figure.loading;
         items.push_back(std::move(item));
     }
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    m_strip = new kit::DashLedgerStrip(std::move(items), std::nullopt, this);
-    column->addWidget(m_strip);
-    m_cardsBox = new QWidget(this);
-    new QGridLayout(m_cardsBox);
-    m_cardsBox->layout()->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_cardsBox);
+    // The same strip takes new figures, so they count up once and not at every refresh.
+    m_strip->setItems(std::move(items));
+    for (QWidget *card : m_cards) {
+        m_cardsBox->layout()->removeWidget(card);
+        card->hide();
+        card->deleteLater();
+    }
+    m_cards.clear();
+    m_perRow = 0;
     const auto &colors = d::VeltoColors::of(this);
     for (int i = 0; i < view.placeholderCards; ++i) {
         auto *card = new Card(m_cardsBox);

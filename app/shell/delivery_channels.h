@@ -17,6 +17,8 @@ class DashDeliveryChannels : public QWidget
 public:
     DashDeliveryChannels(const state::DeliveryChannelsView &view, const state::DashFormat &format,
                          QWidget *parent = nullptr);
+    // A new report for the same block: the strip's figures show their new values at once.
+    void setView(const state::DeliveryChannelsView &view);
     [[nodiscard]] kit::DashLedgerStrip *strip() const { return m_strip; }
     [[nodiscard]] int cardsPerRow() const { return m_perRow; }
     [[nodiscard]] const std::vector<QWidget *> &cards() const { return m_cards; }

@@ -13,6 +13,7 @@
 #include "kit/foundation/overlay_layer.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
+#include "kit/stats.h"
 #include "kit/toast.h"
 #include "shell/services.h"
 #include "state/authz/state.h"
@@ -320,9 +321,10 @@ void TillsPage::rebuildKpis(const std::vector<kit::DashLedgerItem> &items,
     }
     if (!m_kpiShown.changed(signature) && m_kpis)
         return;
+    // The same strip takes new figures, so they count up once and not at every refresh.
     if (m_kpis) {
-        m_kpis->hide();
-        m_kpis->deleteLater();
+        static_cast<kit::DashLedgerStrip *>(m_kpis)->setItems(std::move(shown));
+        return;
     }
     m_kpis = new kit::DashLedgerStrip(std::move(shown));
     m_kpis->setObjectName(QStringLiteral("tills-kpis"));

@@ -10,6 +10,8 @@
 #include "kit/display.h"
 #include "kit/page.h"
 #include "kit/stats.h"
+#include "state/data/core_providers.h"
+#include "state/data/realtime_bus.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -182,6 +184,29 @@ TEST(HomePageTest, FiguresOfTheOrganisation)
     const auto legend = harness.page->findChildren<QWidget *>(QStringLiteral("home-legend-line"));
     EXPECT_EQ(legend.size(), 2);
     EXPECT_TRUE(harness.page->findChild<QWidget *>(QStringLiteral("home-trend-chart")));
+}
+
+// The strip's figures count up from zero when the page first shows them; a refresh brings new
+// figures into the same strip, which show at once instead of counting up all over again.
+TEST(HomePageTest, AStripFigureCountsUpOnceAcrossARefresh)
+{
+    PageHarness harness(QStringLiteral("en"), false);
+    harness.open(1280);
+    const auto revenue = [&] {
+        const auto *strip = harness.page->kpiStrip()->findChild<kit::DashLedgerStrip *>();
+        return strip && !strip->cards().empty() && strip->cards()[0]->figure()
+                   ? strip->cards()[0]->figure()->number()
+                   : nullptr;
+    };
+    ASSERT_TRUE(revenue());
+    EXPECT_EQ(revenue()->animation()->state(), QAbstractAnimation::Running);
+    harness.answer(QStringLiteral("/reports/orgs/o1/comparison"),
+                   comparison({comparisonRow("b1", "Zamalek", 150000, 50)}));
+    harness.container->read(state::realtimeBusProvider)->invalidate({QStringLiteral("/reports")});
+    test::settle();
+    ASSERT_TRUE(revenue());
+    EXPECT_NE(revenue()->animation()->state(), QAbstractAnimation::Running);
+    EXPECT_DOUBLE_EQ(revenue()->shownValue(), 150000);
 }
 
 TEST(HomePageTest, APlainGreetingWithoutAName)

@@ -167,6 +167,62 @@ TEST(StatCards, CardsMadeWhileRenderedStillPaint)
     }
 }
 
+// A figure counts up from zero the first time the strip shows it, and only then: new items for
+// the same ids (a refresh) and cards made again for a new column count show their values at once.
+// Every rebuild had counted all the figures up again. A figure that was still loading counts up
+// when it first arrives.
+TEST(StatCards, AStripCountsEachFigureUpOnce)
+{
+    velto::design::DashMotion::setReduced(false);
+    QWidget window;
+    window.resize(1280, 400);
+    const auto item = [](const char *id, std::optional<double> value) {
+        DashLedgerItem made;
+        made.id = QString::fromLatin1(id);
+        made.label = made.id;
+        made.value = value;
+        made.loading = !value;
+        return made;
+    };
+    auto *strip = new DashLedgerStrip(
+        {item("revenue", 100), item("orders", std::nullopt), item("voided", 3), item("tips", 7)},
+        std::nullopt, &window);
+    strip->setGeometry(0, 0, 1200, 120);
+    window.show();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    const auto number = [&](std::size_t index) {
+        DashStatValue *figure = strip->cards().at(index)->figure();
+        return figure ? figure->number() : nullptr;
+    };
+    const auto counting = [&](std::size_t index) {
+        return number(index)->animation()->state() == QAbstractAnimation::Running;
+    };
+    ASSERT_TRUE(number(0));
+    EXPECT_TRUE(counting(0));
+    EXPECT_FALSE(number(1)); // still loading
+
+    strip->setItems({item("revenue", 250), item("orders", 40), item("voided", 3), item("tips", 9)});
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    ASSERT_TRUE(number(0) && number(1));
+    EXPECT_FALSE(counting(0));
+    EXPECT_DOUBLE_EQ(number(0)->shownValue(), 250);
+    EXPECT_TRUE(counting(1)); // its first figure
+    EXPECT_DOUBLE_EQ(number(3)->shownValue(), 9);
+
+    window.resize(700, 400);
+    strip->setGeometry(0, 0, 680, 240);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(strip->currentColumns(), 2);
+    for (std::size_t index = 0; index < 4; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_FALSE(counting(index));
+    }
+    EXPECT_DOUBLE_EQ(number(1)->shownValue(), 40);
+}
+
 TEST(StatCards, ProgressFraction)
 {
     EXPECT_DOUBLE_EQ(DashProgressBar::fractionOf(5, 0), 1);
