@@ -310,7 +310,11 @@ TEST_P(HttpClientTest, ConnectFailureAndTimeouts)
 
     // Transfers of one client share its one timer. A stalled transfer started after a slow one
     // has the later deadline; once the slow one has answered, the stalled one still times out
-    // on its own deadline, neither early nor never.
+    // on its own deadline, neither early nor never. The deadline leaves a loaded machine room
+    // to answer the slow one in time.
+    HttpClientOptions roomy;
+    roomy.total_timeout = 600ms;
+    CurlHttpClient shared(mode(roomy));
     auto timed = [](CurlHttpClient &c, HttpRequest request, std::chrono::milliseconds after)
         -> Task<std::pair<Result<HttpResponse>, std::chrono::milliseconds>> {
         co_await sleep_for(after);
@@ -321,9 +325,9 @@ TEST_P(HttpClientTest, ConnectFailureAndTimeouts)
                             std::chrono::duration_cast<std::chrono::milliseconds>(
                                 std::chrono::steady_clock::now() - start)};
     };
-    auto slow = boost::asio::co_spawn(runtime_.context(), timed(bounded, get("/slow"), 0ms),
+    auto slow = boost::asio::co_spawn(runtime_.context(), timed(shared, get("/slow"), 0ms),
                                       boost::asio::use_future);
-    auto stalled = boost::asio::co_spawn(runtime_.context(), timed(bounded, get("/stall"), 20ms),
+    auto stalled = boost::asio::co_spawn(runtime_.context(), timed(shared, get("/stall"), 20ms),
                                          boost::asio::use_future);
     ASSERT_EQ(slow.wait_for(5s), std::future_status::ready);
     EXPECT_TRUE(slow.get().first);
@@ -331,7 +335,7 @@ TEST_P(HttpClientTest, ConnectFailureAndTimeouts)
     auto [answer, elapsed] = stalled.get();
     ASSERT_FALSE(answer);
     EXPECT_EQ(http_failure(answer.error()), HttpFailure::Timeout);
-    EXPECT_GE(elapsed, 140ms);
+    EXPECT_GE(elapsed, 590ms);
     stall_.open();
 }
 
