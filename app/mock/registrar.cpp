@@ -3,6 +3,7 @@
 #include "mock/db.h"
 #include "mock/response.h"
 #include "mock/server.h"
+#include "mock/trace.h"
 
 #include <algorithm>
 
@@ -25,6 +26,8 @@ void registerMockAreas(MockServer &server, const std::vector<MockRegistrar> &reg
             throw;
         }
         db.setFillingOwner({});
+        if (demoTraceOn())
+            demoTrace(("answers registered: " + registrar.areaId.toStdString()).c_str());
         for (const QString &table : registrar.tables) {
             if (!db.hasTable(table))
                 throw MockArgumentError(registrar.areaId.toStdString() + " claims table "

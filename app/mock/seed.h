@@ -71,14 +71,18 @@ public:
     [[nodiscard]] static boost::json::object onboarding(const QString &orgId);
     [[nodiscard]] static boost::json::object tr(const QString &en, const QString &ar);
 
-    // Sorted by "created_at".
+    [[nodiscard]] std::size_t orderCount();
+    // The orders' JSON, sorted by "created_at"; written on the first call. The seed keeps its
+    // orders as small records: the service's tables take orderRows() instead.
     [[nodiscard]] const boost::json::array &orders();
-    // The orders as rows for a table of its own (a copy of orders()): the first call takes a copy
-    // made beside the draws when startBuilding built the seed, later calls copy again.
+    // The orders' JSON as rows for a table of its own, in the order of orders(): the first call
+    // takes the rows written beside the draws when the seed was built ahead (startBuilding,
+    // buildLater), later calls write them again.
     [[nodiscard]] std::vector<boost::json::object> orderRows();
     // Sorted by "opened_at".
     [[nodiscard]] const boost::json::array &tills();
-    [[nodiscard]] const boost::json::object *orderById(const QString &id);
+    // The order's JSON without its lines; nullopt for an id that is not an order's.
+    [[nodiscard]] std::optional<boost::json::object> orderById(const QString &id);
     // Empty for an id that is not an order's.
     [[nodiscard]] boost::json::array orderItems(const QString &orderId);
     // The drawn lines behind orderItems (indices into the seed's menu tables); nullptr for an id
@@ -116,6 +120,8 @@ private:
     std::unique_ptr<Reference> m_reference;
     std::once_flag m_historyOnce;
     std::unique_ptr<History> m_history;
+    std::once_flag m_ordersJsonOnce;
+    boost::json::array m_ordersJson;
     std::once_flag m_customersOnce;
     boost::json::array m_customers;
     std::once_flag m_sittingsOnce;

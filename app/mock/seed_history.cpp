@@ -140,10 +140,10 @@ struct DayDraw
         qint64 total = 0;
         qint64 at = 0;
     };
-    std::vector<std::pair<qint64, json::object>> orders;
-    std::vector<json::object> orderCopies; // with tableRows, one per order
+    std::unique_ptr<MockSeed::History::Day> day;
+    std::vector<MockSeed::History::Order> orders;
+    std::vector<json::object> orderRows; // with tableRows, one per order
     std::vector<std::pair<qint64, json::object>> tills;
-    std::vector<std::pair<QString, std::vector<MockSeed::Line>>> lines;
     std::vector<Purchase> purchases;
 };
 
@@ -156,10 +156,119 @@ struct DrawShared
     std::vector<double> extraShares;
 };
 
+} // namespace
+
+struct MockSeed::History::Day
+{
+    const SeedBranch *branch = nullptr;
+    QString key;
+    QString day;      // Cairo date, "2026-10-08"
+    QString shortDay; // "261008"
+    QString branchId;
+    QString deviceId;
+    QString managerId;
+    QString managerName;
+    struct Shift
+    {
+        QString tillId;
+        const SeedPerson *teller = nullptr;
+    };
+    std::array<Shift, 2> shifts; // morning, evening
+};
+
+namespace {
+
+json::object writeOrder(const MockSeed::History::Order &order,
+                        const std::vector<std::pair<QString, QString>> &customerPeople)
+{
+    using History = MockSeed::History;
+    const History::Day &day = *order.day;
+    const History::Day::Shift &shift = day.shifts[order.shift];
+    const SeedPaymentMethod &method = *order.method;
+    json::object o;
+    // Room for every key at once: growing the table key by key rehashes it.
+    o.reserve(48);
+    o["id"] = jsonString(order.id);
+    o["order_number"] = order.number;
+    o["display_number"] = jsonString(QStringLiteral("T1-") + QString::number(order.number));
+    o["order_ref"] = jsonString(
+        seedText(day.branch->code) + QLatin1Char('-') + day.shortDay + QStringLiteral("-T1-")
+        + QString::number(order.sequence).rightJustified(4, QLatin1Char('0')));
+    o["created_at"] = historyIso(order.at);
+    o["branch_id"] = jsonString(day.branchId);
+    o["device_id"] = jsonString(day.deviceId);
+    o["device_code"] = "T1";
+    o["till_id"] = jsonString(shift.tillId);
+    o["shift_id"] = jsonString(shift.tillId);
+    o["teller_id"] = jsonString(userOf(shift.teller->key));
+    o["teller_name"] = historyText(shift.teller->fullName);
+    o["order_type"] = order.type == History::OrderType::Delivery
+                          ? "delivery"
+                          : (order.type == History::OrderType::DineIn ? "dine_in" : "takeaway");
+    if (order.type == History::OrderType::Delivery)
+        o["delivery_channel"] = "outside";
+    o["delivery_fee"] = 0;
+    o["service_charge_amount"] = 0;
+    o["subtotal"] = order.subtotal;
+    o["discount_amount"] = order.discount;
+    o["total_amount"] = order.total;
+    o["tax_amount"] = order.tax;
+    o["tax_inclusive"] = true;
+    o["tax_rate_applied"] = 0.14;
+    o["timezone"] = "Africa/Cairo";
+    o["verification"] = "server";
+    if (order.discounted) {
+        o["discount_type"] = "percentage";
+        o["discount_kind"] = "manual_percent";
+        o["discount_percent_bps"] = 1000;
+        o["discount_value"] = 10;
+        o["discount_applied_by"] = jsonString(day.managerId);
+        o["discount_applied_by_name"] = jsonString(day.managerName);
+    } else {
+        o["discount_value"] = 0;
+    }
+    o["payment_method"] = order.mixed ? json::string("mixed") : historyText(method.key);
+    json::array legs;
+    if (order.mixed) {
+        const qint64 cash = (order.total / 200) * 100;
+        legs.push_back(json::object{{"amount", cash}, {"is_cash", true}, {"method", "cash"}});
+        legs.push_back(
+            json::object{{"amount", order.total - cash}, {"is_cash", false}, {"method", "card"}});
+    } else {
+        legs.push_back(json::object{{"amount", order.total},
+                                    {"is_cash", method.isCash},
+                                    {"method", historyText(method.key)}});
+    }
+    o["payment_legs"] = std::move(legs);
+    if (order.tendered) {
+        o["amount_tendered"] = *order.tendered;
+        o["change_given"] = *order.tendered - order.total;
+    }
+    if (order.tip) {
+        o["tip_amount"] = *order.tip;
+        o["tip_payment_method"] = "card";
+    }
+    if (order.customer >= 0) {
+        o["customer_id"] = jsonString(MockSeed::customerId(order.customer));
+        o["customer_name"]
+            = jsonString(customerPeople[static_cast<std::size_t>(order.customer)].first);
+    }
+    const bool voided = order.voidReason >= 0;
+    o["status"] = voided ? "voided" : "completed";
+    if (voided) {
+        o["void_reason"] = historyText(voidReasons()[static_cast<std::size_t>(order.voidReason)]);
+        o["voided_at"] = historyIso(order.voidedAt);
+        o["voided_by"] = jsonString(day.managerId);
+    }
+    return o;
+}
+
 // Branch b's day n days before the seed day, from its own stream.
-DayDraw drawDay(const DrawShared &shared, const SeedBranch &branch, int n)
+DayDraw drawDay(const DrawShared &shared, const SeedBranch &branch, int n, bool tableRows)
 {
     using Line = MockSeed::Line;
+    using Order = MockSeed::History::Order;
+    using OrderType = MockSeed::History::OrderType;
     DayDraw draw;
     const qint64 nowMs = shared.nowMs;
     const qint64 t0 = shared.t0;
@@ -168,281 +277,225 @@ DayDraw drawDay(const DrawShared &shared, const SeedBranch &branch, int n)
     static constexpr int kLineCounts[] = {1, 2, 3};
     static constexpr double kLineWeights[] = {55, 30, 15};
     const DrawnMethods &methods = drawnMethods();
-    const QString key = seedText(branch.key);
     const BranchStaff &staff = staffOf(branch.key);
-    const QString branchId = MockSeed::branchIdOf(key);
-    const QString deviceId = AdminSeed::deviceId(key, u"T1");
-    const QString managerId = userOf(staff.manager);
-    const QString managerName = personName(staff.manager);
+    draw.day = std::make_unique<MockSeed::History::Day>();
+    MockSeed::History::Day &facts = *draw.day;
+    facts.branch = &branch;
+    facts.key = seedText(branch.key);
+    const QString &key = facts.key;
+    facts.branchId = MockSeed::branchIdOf(key);
+    facts.deviceId = AdminSeed::deviceId(key, u"T1");
+    facts.managerId = userOf(staff.manager);
+    facts.managerName = personName(staff.manager);
+    const QString &branchId = facts.branchId;
+    const QString &deviceId = facts.deviceId;
+    const QString &managerId = facts.managerId;
+
+    const qint64 dayStart = t0 - n * kMillisPerDay;
+    const qint64 noon = dayStart + 12 * kMillisPerHour;
+    facts.day = MockClock::cairoDate(noon);
+    facts.shortDay = facts.day.mid(2).remove(QLatin1Char('-'));
+    const QString &day = facts.day;
+    MockRandom random(QStringLiteral("orders:") + key + QLatin1Char(':') + day);
+
+    const int weekday = isoWeekdayOfDays(daysOfMillis(MockClock::wallMs(noon)));
+    const double factor = weekdayFactors()[static_cast<std::size_t>(weekday - 1)];
+    const qint64 count
+        = roundHalfAway((factor * branch.ordersPerDay) * (random.nextDouble() * 0.16 + 0.92));
+
+    std::vector<qint64> instants;
+    instants.reserve(static_cast<std::size_t>(count));
+    for (qint64 i = 0; i < count; ++i) {
+        const int hour = random.weighted(hours(), hourWeights());
+        const qint64 minute = floorOf(random.nextDouble() * 60);
+        const qint64 second = floorOf(random.nextDouble() * 60);
+        instants.push_back(dayStart + hour * kMillisPerHour + minute * kMillisPerMinute
+                           + second * 1000);
+    }
+    std::sort(instants.begin(), instants.end());
+
+    std::array<std::optional<Till>, 2> dayTills;
+    const struct
     {
-        {
-            const qint64 dayStart = t0 - n * kMillisPerDay;
-            const qint64 noon = dayStart + 12 * kMillisPerHour;
-            const QString day = MockClock::cairoDate(noon);
-            const QString shortDay = day.mid(2).remove(QLatin1Char('-'));
-            MockRandom random(QStringLiteral("orders:") + key + QLatin1Char(':') + day);
+        const char *shift;
+        int hour;
+        Text teller;
+    } shifts[] = {{"morning", 6, staff.morningTeller}, {"evening", 14, staff.eveningTeller}};
+    for (std::size_t s = 0; s < 2; ++s) {
+        const qint64 k = floorOf(random.nextDouble() * 9);
+        const qint64 openedAt
+            = dayStart + shifts[s].hour * kMillisPerHour + (50 + k) * kMillisPerMinute;
+        if (openedAt <= nowMs) {
+            const QString shift = QString::fromLatin1(shifts[s].shift);
+            dayTills[s] = Till{MockSeed::tillId(key, day, shift), shift, openedAt,
+                               personByKey(shifts[s].teller),     0,     0};
+            facts.shifts[s] = {dayTills[s]->id, dayTills[s]->teller};
+        }
+    }
 
-            const int weekday = isoWeekdayOfDays(daysOfMillis(MockClock::wallMs(noon)));
-            const double factor = weekdayFactors()[static_cast<std::size_t>(weekday - 1)];
-            const qint64 count = roundHalfAway((factor * branch.ordersPerDay)
-                                               * (random.nextDouble() * 0.16 + 0.92));
+    draw.orders.reserve(instants.size());
+    int sequence = 0;
+    for (const qint64 t : instants) {
+        if (t > nowMs)
+            break;
+        const qint64 wall = MockClock::wallMs(t);
+        const qint64 cairoHour = (wall - daysOfMillis(wall) * kMillisPerDay) / kMillisPerHour;
+        const std::uint8_t shift = cairoHour > 14 ? 1 : 0;
+        std::optional<Till> &slot = dayTills[shift];
+        if (!slot)
+            continue;
+        Till &till = *slot;
+        Order order;
+        order.day = draw.day.get();
+        order.at = t;
+        order.shift = shift;
+        order.number = ++till.orderCount;
+        order.sequence = ++sequence;
 
-            std::vector<qint64> instants;
-            instants.reserve(static_cast<std::size_t>(count));
-            for (qint64 i = 0; i < count; ++i) {
-                const int hour = random.weighted(hours(), hourWeights());
-                const qint64 minute = floorOf(random.nextDouble() * 60);
-                const qint64 second = floorOf(random.nextDouble() * 60);
-                instants.push_back(dayStart + hour * kMillisPerHour + minute * kMillisPerMinute
-                                   + second * 1000);
-            }
-            std::sort(instants.begin(), instants.end());
+        // One order; every draw in this exact order.
+        std::vector<Line> &lines = order.lines;
+        const int lineCount = random.weighted(std::span<const int>(kLineCounts), kLineWeights);
+        lines.reserve(static_cast<std::size_t>(lineCount));
+        for (int l = 0; l < lineCount; ++l) {
+            Line line;
+            line.item = static_cast<int>(random.weightedIndex(itemWeights()));
+            const SeedItem &item = items()[static_cast<std::size_t>(line.item)];
+            if (item.sizes.size() >= 2)
+                line.size = random.nextDouble() < 0.35 ? 1 : 0;
+            line.quantity = random.nextDouble() >= 0.9 ? 2 : 1;
+            if (item.milk && random.nextDouble() < 0.4)
+                line.milk = static_cast<int>(random.weightedIndex(milkShares));
+            if (item.extras && random.nextDouble() < 0.22)
+                line.extra = static_cast<int>(random.weightedIndex(extraShares));
+            lines.push_back(line);
+        }
+        qint64 subtotal = 0;
+        for (const Line &line : lines) {
+            const SeedItem &item = items()[static_cast<std::size_t>(line.item)];
+            const qint64 milk
+                = line.milk ? milkGroup().options[static_cast<std::size_t>(*line.milk)].surcharge
+                            : 0;
+            const qint64 extra
+                = line.extra
+                      ? extrasGroup().options[static_cast<std::size_t>(*line.extra)].surcharge
+                      : 0;
+            subtotal += line.quantity
+                        * ((item.sizes[static_cast<std::size_t>(line.size)].price + milk) * 100
+                           + extra * 100);
+        }
+        order.discounted = random.nextDouble() < 0.05;
+        const qint64 discount
+            = order.discounted ? roundHalfAway(static_cast<double>(subtotal) * 0.1) : 0;
+        const qint64 total = subtotal - discount;
+        order.subtotal = subtotal;
+        order.discount = discount;
+        order.total = total;
+        order.tax = roundHalfAway(static_cast<double>(total * 14) / 114);
+        const SeedPaymentMethod &method = *methods.methods[random.weightedIndex(methods.shares)];
+        order.method = &method;
+        order.mixed = method.key == "card" && random.nextDouble() < 0.06;
+        const bool talabat = method.key.starts_with("talabat");
+        order.type = talabat
+                         ? OrderType::Delivery
+                         : (random.nextDouble() < 0.4 ? OrderType::DineIn : OrderType::Takeaway);
+        const bool voided = random.nextDouble() < 0.015;
+        if (method.key == "card" && !voided && random.nextDouble() < 0.1)
+            order.tip = floorOf(random.nextDouble() * 3) * 500 + 1000;
+        const qint64 cashTaken = order.mixed ? (total / 200) * 100 : (method.isCash ? total : 0);
+        if (!order.mixed && method.key == "cash") {
+            const qint64 step = total <= 20000 ? 5000 : 10000;
+            order.tendered = random.nextDouble() < 0.4 ? total : (total + step - 1) / step * step;
+        }
+        if (random.nextDouble() < 0.24) {
+            const int pool = random.nextDouble() < 0.55 ? 40 : 200;
+            order.customer = static_cast<int>(floorOf(random.nextDouble() * pool));
+        }
+        if (!voided) {
+            till.cashTotal += cashTaken;
+            if (order.customer >= 0)
+                draw.purchases.push_back({order.customer, total, t});
+        }
+        if (voided) {
+            order.voidReason = random.nextInt(4);
+            order.voidedAt = t + (floorOf(random.nextDouble() * 12) + 3) * kMillisPerMinute;
+        }
+        order.id = mockUuid(QStringLiteral("order:") + key + QLatin1Char(':') + day
+                            + QLatin1Char(':') + QString::number(order.sequence));
+        if (tableRows)
+            draw.orderRows.push_back(writeOrder(order, *shared.customerPeople));
+        draw.orders.push_back(std::move(order));
+    }
 
-            std::array<std::optional<Till>, 2> dayTills;
-            const struct
-            {
-                const char *shift;
-                int hour;
-                Text teller;
-            } shifts[]
-                = {{"morning", 6, staff.morningTeller}, {"evening", 14, staff.eveningTeller}};
-            for (std::size_t s = 0; s < 2; ++s) {
-                const qint64 k = floorOf(random.nextDouble() * 9);
-                const qint64 openedAt
-                    = dayStart + shifts[s].hour * kMillisPerHour + (50 + k) * kMillisPerMinute;
-                if (openedAt <= nowMs) {
-                    const QString shift = QString::fromLatin1(shifts[s].shift);
-                    dayTills[s] = Till{MockSeed::tillId(key, day, shift), shift, openedAt,
-                                       personByKey(shifts[s].teller),     0,     0};
-                }
-            }
+    for (std::size_t s = 0; s < 2; ++s) {
+        if (!dayTills[s])
+            continue;
+        const Till &till = *dayTills[s];
+        const bool morning = s == 0;
+        const qint64 k = floorOf(random.nextDouble() * 10);
+        const qint64 close = dayStart + 23 * kMillisPerHour + 5 * kMillisPerMinute
+                             + k * kMillisPerMinute - (morning ? 8 * kMillisPerHour : 0);
+        const bool open = nowMs < close;
+        const double r = random.nextDouble();
+        qint64 difference = 0;
+        if (r >= 0.8 && r < 0.9)
+            difference = -(floorOf(random.nextDouble() * 26) * 100 + 500);
+        else if (r >= 0.9)
+            difference = floorOf(random.nextDouble() * 16) * 100 + 500;
+        const bool forced = !open && key == u"maadi" && n == 12 && !morning;
+        const qint64 expected = 100000 + till.cashTotal;
 
-            int sequence = 0;
-            for (const qint64 t : instants) {
-                if (t > nowMs)
-                    break;
-                const qint64 wall = MockClock::wallMs(t);
-                const qint64 cairoHour
-                    = (wall - daysOfMillis(wall) * kMillisPerDay) / kMillisPerHour;
-                std::optional<Till> &slot = dayTills[cairoHour > 14 ? 1 : 0];
-                if (!slot)
-                    continue;
-                Till &till = *slot;
-                const int number = ++till.orderCount;
-                const int s = ++sequence;
-
-                // One order; every draw in this exact order.
-                std::vector<Line> lines;
-                const int lineCount
-                    = random.weighted(std::span<const int>(kLineCounts), kLineWeights);
-                for (int l = 0; l < lineCount; ++l) {
-                    Line line;
-                    line.item = static_cast<int>(random.weightedIndex(itemWeights()));
-                    const SeedItem &item = items()[static_cast<std::size_t>(line.item)];
-                    if (item.sizes.size() >= 2)
-                        line.size = random.nextDouble() < 0.35 ? 1 : 0;
-                    line.quantity = random.nextDouble() >= 0.9 ? 2 : 1;
-                    if (item.milk && random.nextDouble() < 0.4)
-                        line.milk = static_cast<int>(random.weightedIndex(milkShares));
-                    if (item.extras && random.nextDouble() < 0.22)
-                        line.extra = static_cast<int>(random.weightedIndex(extraShares));
-                    lines.push_back(line);
-                }
-                qint64 subtotal = 0;
-                for (const Line &line : lines) {
-                    const SeedItem &item = items()[static_cast<std::size_t>(line.item)];
-                    const qint64 milk
-                        = line.milk
-                              ? milkGroup().options[static_cast<std::size_t>(*line.milk)].surcharge
-                              : 0;
-                    const qint64 extra = line.extra
-                                             ? extrasGroup()
-                                                   .options[static_cast<std::size_t>(*line.extra)]
-                                                   .surcharge
-                                             : 0;
-                    subtotal
-                        += line.quantity
-                           * ((item.sizes[static_cast<std::size_t>(line.size)].price + milk) * 100
-                              + extra * 100);
-                }
-                const bool discounted = random.nextDouble() < 0.05;
-                const qint64 discount
-                    = discounted ? roundHalfAway(static_cast<double>(subtotal) * 0.1) : 0;
-                const qint64 total = subtotal - discount;
-                const qint64 tax = roundHalfAway(static_cast<double>(total * 14) / 114);
-                const SeedPaymentMethod &method
-                    = *methods.methods[random.weightedIndex(methods.shares)];
-                const bool mixed = method.key == "card" && random.nextDouble() < 0.06;
-                const bool talabat = method.key.starts_with("talabat");
-                const char *orderType
-                    = talabat ? "delivery" : (random.nextDouble() < 0.4 ? "dine_in" : "takeaway");
-                const bool voided = random.nextDouble() < 0.015;
-                std::optional<qint64> tip;
-                if (method.key == "card" && !voided && random.nextDouble() < 0.1)
-                    tip = floorOf(random.nextDouble() * 3) * 500 + 1000;
-                json::array legs;
-                qint64 cashTaken = 0;
-                if (mixed) {
-                    const qint64 cash = (total / 200) * 100;
-                    legs.push_back(
-                        json::object{{"amount", cash}, {"is_cash", true}, {"method", "cash"}});
-                    legs.push_back(json::object{
-                        {"amount", total - cash}, {"is_cash", false}, {"method", "card"}});
-                    cashTaken = cash;
-                } else {
-                    legs.push_back(json::object{{"amount", total},
-                                                {"is_cash", method.isCash},
-                                                {"method", historyText(method.key)}});
-                    cashTaken = method.isCash ? total : 0;
-                }
-                std::optional<qint64> tendered;
-                if (!mixed && method.key == "cash") {
-                    const qint64 step = total <= 20000 ? 5000 : 10000;
-                    tendered = random.nextDouble() < 0.4 ? total : (total + step - 1) / step * step;
-                }
-                std::optional<int> customer;
-                if (random.nextDouble() < 0.24) {
-                    const int pool = random.nextDouble() < 0.55 ? 40 : 200;
-                    customer = static_cast<int>(floorOf(random.nextDouble() * pool));
-                }
-                if (!voided) {
-                    till.cashTotal += cashTaken;
-                    if (customer)
-                        draw.purchases.push_back({*customer, total, t});
-                }
-                std::optional<std::pair<Text, qint64>> voidFacts;
-                if (voided) {
-                    const Text reason = voidReasons()[static_cast<std::size_t>(random.nextInt(4))];
-                    voidFacts = std::pair{
-                        reason, t + (floorOf(random.nextDouble() * 12) + 3) * kMillisPerMinute};
-                }
-
-                const QString orderId = mockUuid(QStringLiteral("order:") + key + QLatin1Char(':')
-                                                 + day + QLatin1Char(':') + QString::number(s));
-                json::object o;
-                // Room for every key at once: growing the table key by key rehashes it.
-                o.reserve(48);
-                o["id"] = jsonString(orderId);
-                o["order_number"] = number;
-                o["display_number"] = jsonString(QStringLiteral("T1-") + QString::number(number));
-                o["order_ref"] = jsonString(
-                    seedText(branch.code) + QLatin1Char('-') + shortDay + QStringLiteral("-T1-")
-                    + QString::number(s).rightJustified(4, QLatin1Char('0')));
-                o["created_at"] = historyIso(t);
-                o["branch_id"] = jsonString(branchId);
-                o["device_id"] = jsonString(deviceId);
-                o["device_code"] = "T1";
-                o["till_id"] = jsonString(till.id);
-                o["shift_id"] = jsonString(till.id);
-                o["teller_id"] = jsonString(userOf(till.teller->key));
-                o["teller_name"] = historyText(till.teller->fullName);
-                o["order_type"] = orderType;
-                if (talabat)
-                    o["delivery_channel"] = "outside";
-                o["delivery_fee"] = 0;
-                o["service_charge_amount"] = 0;
-                o["subtotal"] = subtotal;
-                o["discount_amount"] = discount;
-                o["total_amount"] = total;
-                o["tax_amount"] = tax;
-                o["tax_inclusive"] = true;
-                o["tax_rate_applied"] = 0.14;
-                o["timezone"] = "Africa/Cairo";
-                o["verification"] = "server";
-                if (discounted) {
-                    o["discount_type"] = "percentage";
-                    o["discount_kind"] = "manual_percent";
-                    o["discount_percent_bps"] = 1000;
-                    o["discount_value"] = 10;
-                    o["discount_applied_by"] = jsonString(managerId);
-                    o["discount_applied_by_name"] = jsonString(managerName);
-                } else {
-                    o["discount_value"] = 0;
-                }
-                o["payment_method"] = mixed ? json::string("mixed") : historyText(method.key);
-                o["payment_legs"] = std::move(legs);
-                if (tendered) {
-                    o["amount_tendered"] = *tendered;
-                    o["change_given"] = *tendered - total;
-                }
-                if (tip) {
-                    o["tip_amount"] = *tip;
-                    o["tip_payment_method"] = "card";
-                }
-                if (customer) {
-                    o["customer_id"] = jsonString(MockSeed::customerId(*customer));
-                    o["customer_name"] = jsonString(
-                        (*shared.customerPeople)[static_cast<std::size_t>(*customer)].first);
-                }
-                o["status"] = voided ? "voided" : "completed";
-                if (voidFacts) {
-                    o["void_reason"] = historyText(voidFacts->first);
-                    o["voided_at"] = historyIso(voidFacts->second);
-                    o["voided_by"] = jsonString(managerId);
-                }
-                draw.lines.emplace_back(orderId, std::move(lines));
-                draw.orders.emplace_back(t, std::move(o));
-            }
-
-            for (std::size_t s = 0; s < 2; ++s) {
-                if (!dayTills[s])
-                    continue;
-                const Till &till = *dayTills[s];
-                const bool morning = s == 0;
-                const qint64 k = floorOf(random.nextDouble() * 10);
-                const qint64 close = dayStart + 23 * kMillisPerHour + 5 * kMillisPerMinute
-                                     + k * kMillisPerMinute - (morning ? 8 * kMillisPerHour : 0);
-                const bool open = nowMs < close;
-                const double r = random.nextDouble();
-                qint64 difference = 0;
-                if (r >= 0.8 && r < 0.9)
-                    difference = -(floorOf(random.nextDouble() * 26) * 100 + 500);
-                else if (r >= 0.9)
-                    difference = floorOf(random.nextDouble() * 16) * 100 + 500;
-                const bool forced = !open && key == u"maadi" && n == 12 && !morning;
-                const qint64 expected = 100000 + till.cashTotal;
-
-                json::object t;
-                t.reserve(32);
-                t["id"] = jsonString(till.id);
-                t["branch_id"] = jsonString(branchId);
-                t["branch_name"] = historyText(branch.name);
-                t["device_id"] = jsonString(deviceId);
-                t["device_code"] = "T1";
-                t["device_label"] = "Counter 1";
-                t["opened_at"] = historyIso(till.openedAt);
-                t["opening_cash"] = 100000;
-                t["opening_cash_was_edited"] = false;
-                t["opened_while_another_open"] = false;
-                t["disagreement_count"] = 0;
-                t["teller_id"] = jsonString(userOf(till.teller->key));
-                t["teller_name"] = historyText(till.teller->fullName);
-                t["timezone"] = "Africa/Cairo";
-                t["verification"] = "server";
-                t["status"] = open ? "open" : (forced ? "force_closed" : "closed");
-                if (!open) {
-                    t["closed_at"] = historyIso(close);
-                    t["open_bills_at_close"] = 0;
-                    t["old_bills_at_close"] = 0;
-                    t["closed_by"] = jsonString(forced ? managerId : userOf(till.teller->key));
-                    if (forced) {
-                        t["force_closed_at"] = historyIso(close);
-                        t["force_closed_by"] = jsonString(managerId);
-                        t["force_close_reason"] = "Teller left without closing the drawer.";
-                    } else {
-                        t["closing_cash_system"] = expected;
-                        t["closing_cash_declared"] = expected + difference;
-                        t["cash_discrepancy"] = difference;
-                    }
-                }
-                draw.tills.emplace_back(till.openedAt, std::move(t));
+        json::object t;
+        t.reserve(32);
+        t["id"] = jsonString(till.id);
+        t["branch_id"] = jsonString(branchId);
+        t["branch_name"] = historyText(branch.name);
+        t["device_id"] = jsonString(deviceId);
+        t["device_code"] = "T1";
+        t["device_label"] = "Counter 1";
+        t["opened_at"] = historyIso(till.openedAt);
+        t["opening_cash"] = 100000;
+        t["opening_cash_was_edited"] = false;
+        t["opened_while_another_open"] = false;
+        t["disagreement_count"] = 0;
+        t["teller_id"] = jsonString(userOf(till.teller->key));
+        t["teller_name"] = historyText(till.teller->fullName);
+        t["timezone"] = "Africa/Cairo";
+        t["verification"] = "server";
+        t["status"] = open ? "open" : (forced ? "force_closed" : "closed");
+        if (!open) {
+            t["closed_at"] = historyIso(close);
+            t["open_bills_at_close"] = 0;
+            t["old_bills_at_close"] = 0;
+            t["closed_by"] = jsonString(forced ? managerId : userOf(till.teller->key));
+            if (forced) {
+                t["force_closed_at"] = historyIso(close);
+                t["force_closed_by"] = jsonString(managerId);
+                t["force_close_reason"] = "Teller left without closing the drawer.";
+            } else {
+                t["closing_cash_system"] = expected;
+                t["closing_cash_declared"] = expected + difference;
+                t["cash_discrepancy"] = difference;
             }
         }
+        draw.tills.emplace_back(till.openedAt, std::move(t));
     }
     return draw;
 }
 
 } // namespace
+
+MockSeed::History::History() = default;
+MockSeed::History::~History() = default;
+
+json::object MockSeed::History::orderJson(const Order &order) const
+{
+    return writeOrder(order, customerPeople);
+}
+
+const QString &MockSeed::History::branchIdOf(const Order &order)
+{
+    return order.day->branchId;
+}
 
 std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs, int threads,
                                                             bool tableRows)
@@ -470,13 +523,8 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs, int th
     const auto work = [&] {
         for (std::size_t i = next++; i < tasks; i = next++) {
             try {
-                DayDraw &draw = draws[i];
-                draw = drawDay(shared, branchRows[i / kDays], kDays - 1 - int(i % kDays));
-                if (tableRows) {
-                    draw.orderCopies.reserve(draw.orders.size());
-                    for (const auto &order : draw.orders)
-                        draw.orderCopies.push_back(order.second);
-                }
+                draws[i]
+                    = drawDay(shared, branchRows[i / kDays], kDays - 1 - int(i % kDays), tableRows);
             } catch (...) {
                 const std::lock_guard lock(failureMutex);
                 if (!failure)
@@ -496,25 +544,24 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs, int th
     if (failure)
         std::rethrow_exception(failure);
 
-    std::vector<std::pair<qint64, json::object>> orders;
-    std::vector<json::object> copies;
+    std::vector<Order> orders;
+    std::vector<json::object> rows;
     std::vector<std::pair<qint64, json::object>> tills;
     std::size_t orderCount = 0;
     for (const DayDraw &draw : draws)
         orderCount += draw.orders.size();
     orders.reserve(orderCount);
-    history->lines.reserve(qsizetype(orderCount));
     if (tableRows)
-        copies.reserve(orderCount);
+        rows.reserve(orderCount);
+    history->days.reserve(draws.size());
     for (DayDraw &draw : draws) {
-        for (auto &order : draw.orders)
+        history->days.push_back(std::move(draw.day));
+        for (Order &order : draw.orders)
             orders.push_back(std::move(order));
-        for (auto &copy : draw.orderCopies)
-            copies.push_back(std::move(copy));
+        for (json::object &row : draw.orderRows)
+            rows.push_back(std::move(row));
         for (auto &till : draw.tills)
             tills.push_back(std::move(till));
-        for (auto &[orderId, lines] : draw.lines)
-            history->lines.insert(orderId, std::move(lines));
         for (const DayDraw::Purchase &purchase : draw.purchases) {
             auto &agg = history->customerTotals[static_cast<std::size_t>(purchase.customer)];
             if (!agg)
@@ -524,26 +571,25 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs, int th
             agg->lastMs = std::max(agg->lastMs, purchase.at);
         }
     }
+    draws.clear();
 
     // Stable, so equal instants keep branch and draw order on every run.
     std::vector<std::size_t> byInstant(orders.size());
     std::iota(byInstant.begin(), byInstant.end(), std::size_t{0});
-    std::stable_sort(byInstant.begin(), byInstant.end(), [&](std::size_t a, std::size_t b) {
-        return orders[a].first < orders[b].first;
-    });
+    std::stable_sort(byInstant.begin(), byInstant.end(),
+                     [&](std::size_t a, std::size_t b) { return orders[a].at < orders[b].at; });
     std::stable_sort(tills.begin(), tills.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     history->orders.reserve(orders.size());
+    history->orderIndex.reserve(qsizetype(orders.size()));
     for (const std::size_t i : byInstant) {
-        json::object &order = orders[i].second;
-        history->orderIndex.insert(QString::fromUtf8(order.at("id").get_string().c_str()),
-                                   history->orders.size());
-        history->orders.push_back(std::move(order));
+        history->orderIndex.insert(orders[i].id, history->orders.size());
+        history->orders.push_back(std::move(orders[i]));
     }
     if (tableRows) {
-        history->orderRows.reserve(copies.size());
+        history->orderRows.reserve(rows.size());
         for (const std::size_t i : byInstant)
-            history->orderRows.push_back(std::move(copies[i]));
+            history->orderRows.push_back(std::move(rows[i]));
     }
     history->tills.reserve(tills.size());
     for (auto &[at, till] : tills)
@@ -563,13 +609,25 @@ const MockSeed::History &MockSeed::history()
     return *m_history;
 }
 
+std::size_t MockSeed::orderCount()
+{
+    return history().orders.size();
+}
+
 const json::array &MockSeed::orders()
 {
-    return history().orders;
+    const History &h = history();
+    std::call_once(m_ordersJsonOnce, [this, &h] {
+        m_ordersJson.reserve(h.orders.size());
+        for (const History::Order &order : h.orders)
+            m_ordersJson.push_back(h.orderJson(order));
+    });
+    return m_ordersJson;
 }
+
 std::vector<json::object> MockSeed::orderRows()
 {
-    (void)history();
+    const History &h = history();
     {
         const std::lock_guard lock(m_rowsMutex);
         if (!m_orderRowsTaken) {
@@ -578,7 +636,11 @@ std::vector<json::object> MockSeed::orderRows()
                 return std::move(m_history->orderRows);
         }
     }
-    return mockObjectsOf(m_history->orders);
+    std::vector<json::object> rows;
+    rows.reserve(h.orders.size());
+    for (const History::Order &order : h.orders)
+        rows.push_back(h.orderJson(order));
+    return rows;
 }
 
 const json::array &MockSeed::tills()
@@ -586,28 +648,29 @@ const json::array &MockSeed::tills()
     return history().tills;
 }
 
-const json::object *MockSeed::orderById(const QString &id)
+std::optional<json::object> MockSeed::orderById(const QString &id)
 {
     const History &h = history();
     const auto it = h.orderIndex.constFind(id);
-    return it == h.orderIndex.constEnd() ? nullptr : &h.orders[*it].get_object();
+    if (it == h.orderIndex.constEnd())
+        return std::nullopt;
+    return h.orderJson(h.orders[*it]);
 }
 
 const std::vector<MockSeed::Line> *MockSeed::orderLines(const QString &orderId)
 {
     const History &h = history();
-    const auto found = h.lines.constFind(orderId);
-    return found == h.lines.constEnd() ? nullptr : &*found;
+    const auto found = h.orderIndex.constFind(orderId);
+    return found == h.orderIndex.constEnd() ? nullptr : &h.orders[*found].lines;
 }
 
 json::array MockSeed::orderItems(const QString &orderId)
 {
-    const History &h = history();
-    const auto found = h.lines.constFind(orderId);
     json::array out;
-    if (found == h.lines.constEnd())
+    const std::vector<History::Line> *drawn = orderLines(orderId);
+    if (!drawn)
         return out;
-    const std::vector<History::Line> &lines = *found;
+    const std::vector<History::Line> &lines = *drawn;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const History::Line &line = lines[i];
         const SeedItem &item = items()[static_cast<std::size_t>(line.item)];
@@ -658,11 +721,9 @@ json::array MockSeed::orderItems(const QString &orderId)
 
 std::optional<json::object> MockSeed::orderFullJson(const QString &orderId)
 {
-    const json::object *order = orderById(orderId);
-    if (!order)
-        return std::nullopt;
-    json::object full = *order;
-    full["items"] = orderItems(orderId);
+    std::optional<json::object> full = orderById(orderId);
+    if (full)
+        (*full)["items"] = orderItems(orderId);
     return full;
 }
 
@@ -755,30 +816,32 @@ const std::vector<std::pair<QString, SeedSitting>> &MockSeed::sittings()
     std::call_once(m_sittingsOnce, [this] {
         static constexpr int kParty[] = {1, 2, 3, 4, 5, 6};
         static constexpr double kPartyWeights[] = {18, 40, 16, 16, 5, 5};
-        QHash<QString, std::vector<const SeedFloorTable *>> tablesByBranch;
+        struct Placed
+        {
+            const SeedFloorTable *table;
+            std::optional<qint64> retiredAt;
+        };
+        QHash<QString, std::vector<Placed>> tablesByBranch;
         for (const SeedFloorTable &table : floorTables()) {
             if (table.active)
-                tablesByBranch[branchIdOf(seedText(table.branch))].push_back(&table);
+                tablesByBranch[branchIdOf(seedText(table.branch))].push_back(
+                    {&table, retiredAtMs(table)});
         }
-        for (const json::value &value : orders()) {
-            const json::object &order = value.get_object();
-            if (order.at("order_type").as_string() != "dine_in")
+        for (const History::Order &order : history().orders) {
+            if (!History::dineIn(order))
                 continue;
-            const QString branchId = QString::fromUtf8(order.at("branch_id").get_string().c_str());
-            const auto tables = tablesByBranch.constFind(branchId);
+            const auto tables = tablesByBranch.constFind(History::branchIdOf(order));
             if (tables == tablesByBranch.constEnd() || tables->empty())
                 continue;
-            const QString orderId = QString::fromUtf8(order.at("id").get_string().c_str());
-            const qint64 createdAt
-                = *parseIsoMillis(QString::fromUtf8(order.at("created_at").get_string().c_str()));
+            const QString &orderId = order.id;
+            const qint64 createdAt = order.at;
             MockRandom random(QStringLiteral("floor-sitting:") + orderId);
             std::vector<const SeedFloorTable *> candidates;
             std::vector<double> weights;
-            for (const SeedFloorTable *table : *tables) {
-                const auto retired = retiredAtMs(*table);
-                if (!retired || *retired > createdAt) {
-                    candidates.push_back(table);
-                    weights.push_back(table->section.empty() ? 0.6 : 1.0);
+            for (const Placed &placed : *tables) {
+                if (!placed.retiredAt || *placed.retiredAt > createdAt) {
+                    candidates.push_back(placed.table);
+                    weights.push_back(placed.table->section.empty() ? 0.6 : 1.0);
                 }
             }
             if (candidates.empty())

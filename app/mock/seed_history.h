@@ -8,8 +8,11 @@
 #include <QString>
 
 #include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,16 +27,56 @@ struct MockSeed::History
         qint64 spent = 0;
         qint64 lastMs = 0;
     };
+    // What one branch's drawn day shares with its orders: ids and names made once a day.
+    struct Day;
+    enum class OrderType : std::uint8_t { DineIn, Takeaway, Delivery };
+    // One drawn order as the few facts its JSON is written from (orderJson): a record of about
+    // a hundred bytes where the JSON takes kilobytes, so the seed keeps these and writes JSON only
+    // for the table that serves it.
+    struct Order
+    {
+        QString id;
+        const Day *day = nullptr;
+        const seed::SeedPaymentMethod *method = nullptr;
+        qint64 at = 0; // created_at
+        qint64 subtotal = 0;
+        qint64 discount = 0;
+        qint64 total = 0;
+        qint64 tax = 0;
+        std::optional<qint64> tendered;
+        std::optional<qint64> tip;
+        qint64 voidedAt = 0;
+        int number = 0;      // within its till
+        int sequence = 0;    // within its branch's day
+        int customer = -1;   // into customerPeople; -1: none
+        int voidReason = -1; // into seed::voidReasons(); -1: not voided
+        std::uint8_t shift = 0;
+        OrderType type = OrderType::Takeaway;
+        bool mixed = false;
+        bool discounted = false;
+        std::vector<Line> lines;
+    };
 
-    boost::json::array orders;
+    std::vector<std::unique_ptr<const Day>> days;
+    std::vector<Order> orders; // by created_at
     boost::json::array tills;
-    QHash<QString, std::vector<Line>> lines;
     QHash<QString, std::size_t> orderIndex;
     std::array<std::optional<Agg>, 200> customerTotals;
     // Names and mobile numbers of the 200 customers.
     std::vector<std::pair<QString, QString>> customerPeople;
-    // A second copy of the orders, made beside the draws, for the first orders table to take.
+    // The orders' JSON in the order of orders, written beside the draws for the first orders
+    // table to take.
     std::vector<boost::json::object> orderRows;
+
+    History();
+    ~History();
+    History(const History &) = delete;
+    History &operator=(const History &) = delete;
+
+    // The service's JSON of a drawn order, without its lines.
+    [[nodiscard]] boost::json::object orderJson(const Order &order) const;
+    [[nodiscard]] static bool dineIn(const Order &order) { return order.type == OrderType::DineIn; }
+    [[nodiscard]] static const QString &branchIdOf(const Order &order);
 
     // Draws each branch's days on as many threads as the machine has (up to threads), merging
     // them in branch and day order: the result does not depend on the thread count.

@@ -59,7 +59,12 @@ void demoTrace(const char *what)
         const double fromProc = processStartMs();
         return fromProc >= 0 ? fromProc : nowMs();
     }();
-    std::fprintf(stderr, "demo-trace %8.1f [%p] %s\n", nowMs() - start,
+    // The thread's own processor time beside the wall time: on a loaded machine the gap between
+    // them is time spent waiting for a processor.
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    std::fprintf(stderr, "demo-trace %8.1f cpu %7.1f [%p] %s\n", nowMs() - start,
+                 double(cpu.tv_sec) * 1000.0 + double(cpu.tv_nsec) / 1e6,
                  static_cast<void *>(QThread::currentThread()), what);
 }
 

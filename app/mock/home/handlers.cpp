@@ -166,7 +166,7 @@ json::object homeOnboarding(MockDb &db, const QString &orgId)
 void registerOverviewMocks(MockServer &server, MockDb &db)
 {
     // The seed's history, ready before the first report asks.
-    server.warmUp([seed = db.sharedSeed()] { (void)seed->orders(); });
+    server.warmUp([seed = db.sharedSeed()] { (void)seed->orderCount(); });
     const auto tables = [](const MockRequest &request) -> MockDb & {
         // Seeded on first use, so an area that declares these tables first keeps its own rows.
         seedHomeTables(request.db());

@@ -98,19 +98,19 @@ TEST(MockSeedTest, DaysDrawnOnOneThreadOrManyMergeToTheSameHistory)
 {
     const auto one = MockSeed::History::build(MockSeed::nowMs(), 1);
     const auto many = MockSeed::History::build(MockSeed::nowMs(), 8, true);
-    EXPECT_EQ(json::serialize(one->orders), json::serialize(many->orders));
     EXPECT_EQ(json::serialize(one->tills), json::serialize(many->tills));
     EXPECT_EQ(one->orderIndex, many->orderIndex);
-    ASSERT_EQ(one->lines.size(), many->lines.size());
-    for (auto it = one->lines.cbegin(); it != one->lines.cend(); ++it) {
-        const auto other = many->lines.constFind(it.key());
-        ASSERT_NE(other, many->lines.cend());
-        ASSERT_EQ(other->size(), it->size());
-        for (std::size_t i = 0; i < it->size(); ++i) {
-            const MockSeed::Line &a = (*it)[i];
-            const MockSeed::Line &b = (*other)[i];
-            ASSERT_TRUE(a.item == b.item && a.size == b.size && a.quantity == b.quantity
-                        && a.milk == b.milk && a.extra == b.extra);
+    ASSERT_EQ(one->orders.size(), many->orders.size());
+    for (std::size_t i = 0; i < one->orders.size(); ++i) {
+        const MockSeed::History::Order &a = one->orders[i];
+        const MockSeed::History::Order &b = many->orders[i];
+        ASSERT_EQ(one->orderJson(a), many->orderJson(b)) << i;
+        ASSERT_EQ(a.lines.size(), b.lines.size());
+        for (std::size_t l = 0; l < a.lines.size(); ++l) {
+            const MockSeed::Line &x = a.lines[l];
+            const MockSeed::Line &y = b.lines[l];
+            ASSERT_TRUE(x.item == y.item && x.size == y.size && x.quantity == y.quantity
+                        && x.milk == y.milk && x.extra == y.extra);
         }
     }
     for (std::size_t i = 0; i < one->customerTotals.size(); ++i) {
@@ -122,10 +122,11 @@ TEST(MockSeedTest, DaysDrawnOnOneThreadOrManyMergeToTheSameHistory)
                 << i;
         }
     }
-    // The table copy is the orders in the same order; without asking for it none is made.
+    // The rows written beside the draws are the orders' JSON in the same order; without asking
+    // for them none is written.
     ASSERT_EQ(many->orderRows.size(), many->orders.size());
     for (std::size_t i = 0; i < many->orderRows.size(); ++i)
-        ASSERT_EQ(many->orderRows[i], many->orders[i].as_object());
+        ASSERT_EQ(many->orderRows[i], many->orderJson(many->orders[i]));
     EXPECT_TRUE(one->orderRows.empty());
 }
 
@@ -380,8 +381,8 @@ TEST(MockSeedTest, CustomersAndSittings)
     ASSERT_FALSE(seed.sittings().empty());
     const auto retired = MockSeed::retiredAtMs(seed::floorTables()[38]);
     for (const auto &[orderId, sitting] : seed.sittings()) {
-        const json::object *order = seed.orderById(orderId);
-        ASSERT_NE(order, nullptr);
+        const std::optional<json::object> order = seed.orderById(orderId);
+        ASSERT_TRUE(order);
         EXPECT_EQ(order->at("order_type"), "dine_in");
         EXPECT_TRUE(sitting.table->active);
         EXPECT_LE(sitting.covers, sitting.table->seats);
