@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,9 @@ public:
         : m_reading(std::move(reading))
     {
         std::map<QString, std::map<QString, Day>> days;
+        // A calendar day turns at a zone's midnight, which falls on a quarter hour of UTC in every
+        // zone: the day's text is asked once per zone and quarter hour instead of once per row.
+        std::map<QString, std::unordered_map<qint64, QString>> dayTexts;
         for (std::size_t position = 0; position < rows.size(); ++position) {
             const MockRow &row = rows[position];
             const QString branchId = m_reading.branchOf(*row);
@@ -74,7 +78,13 @@ public:
                 m_reading.add(branch->second.undated, *row, position);
                 continue;
             }
-            const QString key = m_reading.dayOf(*at, branch->second.zone);
+            const QString &zone = branch->second.zone;
+            std::unordered_map<qint64, QString> &texts = dayTexts[zone];
+            const qint64 quarter = floorQuarterHour(*at);
+            auto text = texts.find(quarter);
+            if (text == texts.end())
+                text = texts.emplace(quarter, m_reading.dayOf(*at, zone)).first;
+            const QString &key = text->second;
             Day &day = days[branchId][key];
             if (day.rows.empty()) {
                 day.key = key;
@@ -137,6 +147,12 @@ public:
     }
 
 private:
+    [[nodiscard]] static qint64 floorQuarterHour(qint64 at)
+    {
+        constexpr qint64 kQuarter = 15 * 60 * 1000;
+        return at / kQuarter - (at % kQuarter < 0 ? 1 : 0);
+    }
+
     [[nodiscard]] std::vector<const Branch *> branchesOf(const std::vector<QString> &ids) const
     {
         std::set<QString> seen;

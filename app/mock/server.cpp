@@ -10,6 +10,7 @@
 #include <boost/json/parse.hpp>
 
 #include <algorithm>
+#include <thread>
 
 #include <QCoroTimer>
 
@@ -176,13 +177,21 @@ void MockServer::startSetupInBackground()
             qWarning("demo service: loading the demo tables failed: %s", error.what());
         }
         demoTrace("setup worker: tables loaded");
-        for (auto &work : server->m_whenLoaded) {
+        const auto runWork = [](const std::function<void()> &work) {
             try {
                 work();
             } catch (const std::exception &error) {
                 qWarning("demo service: work on the loaded tables failed: %s", error.what());
             }
-        }
+        };
+        // The first request waits for all of them: side by side it waits for the longest.
+        std::vector<std::thread> beside;
+        for (std::size_t i = 1; i < server->m_whenLoaded.size(); ++i)
+            beside.emplace_back(runWork, std::cref(server->m_whenLoaded[i]));
+        if (!server->m_whenLoaded.empty())
+            runWork(server->m_whenLoaded.front());
+        for (std::thread &thread : beside)
+            thread.join();
         server->m_whenLoaded.clear();
         demoTrace("setup worker: done");
     }));

@@ -186,7 +186,16 @@ std::vector<json::object> tillPlanLines(MockDb &db, const json::object &till, qi
                                         const QList<api::ReconciliationInput> &inputs,
                                         qint64 systemCash)
 {
-    const json::array methods = tillCloseMethods(db, till, systemCash);
+    return tillPlanLines(tillCloseMethods(db, till, systemCash), reconciledAtMs, reconciledBy,
+                         cashNote, declaredCash, inputs, systemCash);
+}
+
+std::vector<json::object> tillPlanLines(const json::array &methods, qint64 reconciledAtMs,
+                                        const std::optional<QString> &reconciledBy,
+                                        const std::optional<QString> &cashNote, qint64 declaredCash,
+                                        const QList<api::ReconciliationInput> &inputs,
+                                        qint64 systemCash)
+{
     const json::object &cash = methods.front().get_object();
     auto base = [&](const json::object &method) {
         json::object line;

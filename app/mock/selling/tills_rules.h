@@ -43,6 +43,13 @@ tillPlanLines(MockDb &db, const boost::json::object &till, qint64 reconciledAtMs
               const std::optional<QString> &reconciledBy, const std::optional<QString> &cashNote,
               qint64 declaredCash, const QList<api::ReconciliationInput> &inputs,
               qint64 systemCash);
+// The same over the till's close methods already read (tillCloseMethods with the system cash):
+// each read walks every order.
+[[nodiscard]] std::vector<boost::json::object>
+tillPlanLines(const boost::json::array &methods, qint64 reconciledAtMs,
+              const std::optional<QString> &reconciledBy, const std::optional<QString> &cashNote,
+              qint64 declaredCash, const QList<api::ReconciliationInput> &inputs,
+              qint64 systemCash);
 void tillStoreLines(MockDb &db, const QString &tillId,
                     const std::vector<boost::json::object> &lines);
 // "clean", "unreviewed" or "disagreed".

@@ -203,7 +203,7 @@ public:
                 inputs.append(input);
             }
             const std::vector<json::object> lines = tillPlanLines(
-                m_db, *till, *closed, optTextAt(*till, "closed_by"), optTextAt(*till, "notes"),
+                methods, *closed, optTextAt(*till, "closed_by"), optTextAt(*till, "notes"),
                 intAt(*till, "closing_cash_declared"), inputs, system);
             tillStoreLines(m_db, id, lines);
         }
