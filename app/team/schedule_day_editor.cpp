@@ -24,6 +24,7 @@
 #include "api/client/staff.h"
 #include "design/clipped_text.h"
 #include "design/theme.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QAccessible>
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
@@ -625,6 +627,17 @@ void ScheduleDayEditor::refresh()
         m_saveTimes->setPressEnabled(!m_busy && timesReady());
     if (m_move)
         m_move->setPressEnabled(!m_busy && m_moveTo && moved.isEmpty());
+    fitSurface();
+}
+
+void ScheduleDayEditor::fitSurface()
+{
+    // The surface sized its body once; an opened panel or a clash note asks for more room.
+    auto *scroll = m_surface ? m_surface->findChild<QScrollArea *>() : nullptr;
+    if (!scroll || !scroll->widget())
+        return;
+    scroll->setMinimumHeight(
+        std::min(scroll->widget()->sizeHint().height(), design::VeltoSize::dialogBody));
 }
 
 void ScheduleDayEditor::pickAdd(const QString &workShiftId)

@@ -64,6 +64,7 @@ private:
     void rebuildSurface();
     void rebuildBody();
     void refresh();
+    void fitSurface();
     void run(Call call);
     [[nodiscard]] QWidget *shiftBox(const api::RosterShift &shift, QWidget *parent);
     [[nodiscard]] QWidget *clashNote(QWidget *parent);

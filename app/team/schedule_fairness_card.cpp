@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace velto::team {
@@ -76,8 +77,13 @@ QWidget *fcTableRow(const std::vector<QWidget *> &cells, const std::vector<int> 
     for (std::size_t i = 0; i < cells.size(); ++i) {
         cells[i]->setParent(row);
         cells[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // A label resolves "leading" and "trailing" by its own text's direction, so a figure on an
+        // Arabic page would go to the wrong side: the side comes from the row's direction.
         if (auto *label = dynamic_cast<QLabel *>(cells[i]))
-            label->setAlignment((i == 0 ? Qt::AlignLeading : Qt::AlignTrailing) | Qt::AlignVCenter);
+            label->setAlignment(
+                QStyle::visualAlignment(parent->layoutDirection(),
+                                        i == 0 ? Qt::AlignLeading : Qt::AlignTrailing)
+                | Qt::AlignAbsolute | Qt::AlignVCenter);
         layout->addWidget(cells[i], weights[i], Qt::AlignVCenter);
     }
     return row;

@@ -42,6 +42,8 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(8, 8, 8, 8);
         column->setSpacing(2);
+        // A row taller than the cell's content keeps it together in the middle.
+        column->setAlignment(Qt::AlignVCenter);
     }
 
 protected:
@@ -98,6 +100,8 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(8, 8, 8, 8);
         column->setSpacing(2);
+        // A row taller than the cell's content keeps it together in the middle.
+        column->setAlignment(Qt::AlignVCenter);
     }
 
 protected:

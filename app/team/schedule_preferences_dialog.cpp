@@ -174,6 +174,8 @@ SchedulePreferencesDialog::SchedulePreferencesDialog(platform::ProviderContainer
     auto *logLayout = new QVBoxLayout(m_log);
     logLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_log);
+    // Room the dialog has to spare goes below the log, not into the note.
+    column->addStretch(1);
 
     std::vector<QWidget *> actions;
     auto *close = new kit::DashButton(t(QStringLiteral("common.close")));
