@@ -28,6 +28,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -105,12 +106,24 @@ std::filesystem::path bench_folder()
     return path;
 }
 
-// A queued sale as the checkout stamps it (the device's id and code ride along).
+std::string bench_key(int i)
+{
+    char key[40];
+    std::snprintf(key, sizeof key, "00000000-0000-4000-8000-%012d", i);
+    return key;
+}
+
+// A queued sale as the checkout stamps it (the device's id, code and number ride along), its
+// members in key order as the body's record writes them.
 std::string order_payload(int i)
 {
-    return R"({"request":{"idempotency_key":"key-)" + std::to_string(i)
-           + R"(","total_amount":12500,"payment_method":"cash","created_at":"2026-12-15T16:53:54Z"},)"
-             R"("device":{"device_id":"d","device_code":"ABC"}})";
+    return R"({"request":{"branch_id":"00000000-0000-4000-8000-000000000001",)"
+           R"("created_at":"2026-12-15T16:53:54Z","idempotency_key":")"
+           + bench_key(i)
+           + R"(","items":[],"payment_method":"cash",)"
+             R"("till_id":"00000000-0000-4000-8000-000000000002","total_amount":12500},)"
+             R"("device":{"device_id":"d","device_code":"ABC","order_number":)"
+           + std::to_string(i + 1) + R"(,"verification":"lan"}})";
 }
 
 // The request body the drain sends for command i, built by hand the way a client without a
@@ -121,6 +134,8 @@ json::value bare_item(int i)
     auto request = payload.at("request").as_object();
     request["device_id"] = "d";
     request["device_code"] = "ABC";
+    request["order_number"] = i + 1;
+    request["verification"] = "lan";
     return json::object{{"op", "create_order"},
                         {"teller_id", "u1"},
                         {"device_id", "d"},
@@ -133,7 +148,7 @@ velto::core::NewOutboxOp bench_op(int i)
     velto::core::NewOutboxOp op;
     op.id = "op-" + std::to_string(i);
     op.op_type = "create_order";
-    op.idempotency_key = "key-" + std::to_string(i);
+    op.idempotency_key = bench_key(i);
     op.payload = order_payload(i);
     op.event_at = "2026-12-15T16:53:54+00:00";
     op.user_id = "u1";

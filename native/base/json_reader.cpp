@@ -836,9 +836,10 @@ bool ValueReader::next_element(bool &first)
 
 void ValueReader::end_array_exact()
 {
+    // A parsed array's length is known: it is named, as serde's value reader names it.
     Frame &frame = frames_.back();
-    if (frame.index != frame.container->get_array().size())
-        fail("trailing characters");
+    if (const std::size_t length = frame.container->get_array().size(); frame.index != length)
+        fail("invalid length " + std::to_string(length) + ", expected fewer elements in array");
     current_ = frame.container;
     frames_.pop_back();
 }

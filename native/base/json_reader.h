@@ -123,7 +123,9 @@ private:
     std::string scratch_; // decoded strings with escapes, reused by read_value
 };
 
-// Pull reader over a parsed value, with the same texts and no positions.
+// Pull reader over a parsed value, with the same texts and no positions, except that an array
+// longer than a record or fixed array is "invalid length N, expected fewer elements in array"
+// (N the array's length) where text reading stops at "trailing characters".
 class ValueReader
 {
 public:

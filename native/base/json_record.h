@@ -38,6 +38,7 @@
 #include "base/error.h"
 #include "base/json_reader.h"
 #include "base/json_writer.h"
+#include "base/time_rfc3339.h"
 #include "base/uuid.h"
 
 namespace velto::base::json {
@@ -329,6 +330,28 @@ template<> struct Codec<Uuid>
     static void write(Writer &w, const Uuid &v) { w.string(v.hyphenated()); }
 };
 
+// Date-times: RFC 3339 text with an offset, kept with the time and written back at it ("Z" for
+// a zero offset), so a body read and written again says the same local time.
+template<> struct Codec<DateTime>
+{
+    static constexpr std::string_view expecting = "an RFC 3339 date-time";
+    template<class Src> static void read(Src &src, DateTime &out)
+    {
+        if (src.peek() != Kind::String)
+            src.invalid_type(expecting);
+        std::string scratch;
+        const std::string_view text = src.read_string(scratch);
+        const auto parsed = parse_rfc3339(text);
+        if (!parsed)
+            src.invalid_value(describe_string(text), expecting);
+        out = *parsed;
+    }
+    static void write(Writer &w, const DateTime &v)
+    {
+        w.string(format_rfc3339(v, Offset::KeepZ, Fraction::Auto));
+    }
+};
+
 template<class T> struct Codec<std::optional<T>>
 {
     static constexpr std::string_view expecting = Codec<T>::expecting;
@@ -530,6 +553,10 @@ template<class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E> && sizeof(E
             src.invalid_type(expecting);
         std::string scratch;
         const std::string_view text = src.read_string(scratch);
+        from_name(src, text, out);
+    }
+    template<class Src> static void from_name(Src &src, std::string_view text, E &out)
+    {
         for (const auto &[value, name] : EnumNames<E>::values) {
             if (name == text) {
                 out = value;
@@ -563,6 +590,85 @@ template<class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E> && sizeof(E
             out += "`" + std::string(values[i].second) + "`";
         }
         return out;
+    }
+};
+
+// The reader mode of queued request bodies: the value is parsed first, so of a key repeated in
+// the text only the last value counts (as when these bodies were queued), and T is then read
+// from that value. A stricter reading could refuse, and so kill, a sale queued long ago. A
+// refusal is placed where the value ended. `Prepare::apply(value)` may rewrite the value first.
+struct KeepValue
+{
+    static void apply(boost::json::value &) {}
+};
+template<class T, class Prepare = KeepValue> struct LastOfRepeated
+{
+    template<class Src> static void read(Src &src, T &out)
+    {
+        boost::json::value value = src.read_value();
+        Prepare::apply(value);
+        ValueReader reader(value);
+        try {
+            out = T{};
+            Codec<T>::read(reader, out);
+        } catch (const ReadFailure &failure) {
+            src.fail(failure.message);
+        }
+    }
+    static void write(Writer &w, const T &v) { Codec<T>::write(w, v); }
+};
+
+// An enum read as its name, or as an object whose one member is the name with a null value
+// (the other spelling of a name-only variant); written as the name.
+template<class E> struct UnitVariant
+{
+    static constexpr std::string_view expecting = "string or map";
+    template<class Src> static void read(Src &src, E &out)
+    {
+        const Kind kind = src.peek();
+        if (kind == Kind::String) {
+            Codec<E>::read(src, out);
+            return;
+        }
+        if (kind != Kind::Object)
+            src.invalid_type(expecting);
+        src.begin_object();
+        bool first = true;
+        std::string_view key;
+        std::string scratch;
+        if (!src.next_key(first, key, scratch))
+            src.fail("invalid value: map, expected map with a single key");
+        const std::string name(key);
+        if (src.peek() != Kind::Null)
+            src.invalid_type("unit variant");
+        src.read_null();
+        if (src.next_key(first, key, scratch))
+            src.fail("invalid value: map, expected map with a single key");
+        Codec<E>::from_name(src, name, out);
+    }
+    static void write(Writer &w, E v) { Codec<E>::write(w, v); }
+};
+
+// A three-state member read and written through another codec `C` for its value.
+template<class C> struct PresenceVia
+{
+    template<class Src, class T> static void read(Src &src, Presence<T> &out)
+    {
+        if (src.peek() == Kind::Null) {
+            src.read_null();
+            out.set_null();
+            return;
+        }
+        T value{};
+        C::read(src, value);
+        out.set(std::move(value));
+    }
+    template<class T> static void write(Writer &w, const Presence<T> &v)
+    {
+        if (v.has_value())
+            C::write(w, v.value());
+        else
+            w.null();
     }
 };
 

@@ -28,7 +28,8 @@ bool time_digits(std::string_view text, std::size_t at, std::size_t count, int &
 std::string format_rfc3339(const DateTime &value, Offset offset, Fraction fraction)
 {
     using namespace std::chrono;
-    const int minutes = offset == Offset::Keep ? value.offset_minutes : 0;
+    const int minutes
+        = offset == Offset::Keep || offset == Offset::KeepZ ? value.offset_minutes : 0;
     const auto local = value.instant + std::chrono::minutes(minutes);
     const auto day = floor<days>(local);
     const date::year_month_day ymd{date::sys_days(day.time_since_epoch())};
@@ -74,7 +75,7 @@ std::string format_rfc3339(const DateTime &value, Offset offset, Fraction fracti
         std::snprintf(buffer, sizeof buffer, ".%09lld", static_cast<long long>(ns));
         out.append(buffer, static_cast<std::size_t>(digits + 1));
     }
-    if (offset == Offset::UtcZ) {
+    if (offset == Offset::UtcZ || (offset == Offset::KeepZ && minutes == 0)) {
         out += 'Z';
     } else {
         const int magnitude = minutes < 0 ? -minutes : minutes;

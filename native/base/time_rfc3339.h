@@ -24,9 +24,10 @@ struct DateTime
 };
 
 enum class Offset {
-    Keep, // the date-time's own offset, "+00:00" when zero
-    Utc,  // converted to UTC, written "+00:00"
-    UtcZ, // converted to UTC, written "Z"
+    Keep,  // the date-time's own offset, "+00:00" when zero
+    KeepZ, // the date-time's own offset, "Z" when zero (request bodies round-trip this way)
+    Utc,   // converted to UTC, written "+00:00"
+    UtcZ,  // converted to UTC, written "Z"
 };
 
 enum class Fraction {

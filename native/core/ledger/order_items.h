@@ -1,7 +1,9 @@
 // The items of queued order, round and open-ticket bodies as the ledger reads and writes them:
 // the staff-drink mark of an item, the item and its combo picks, and the payload of a queued
 // table hold or release. A member that may be absent, null or a value keeps which it was, so a
-// body read and written back is unchanged. Pure functions; any thread.
+// body read and written back is unchanged; the lists and a pick's or add-on's quantity read null
+// as none, so an older queued order that wrote them null still replays. Pure functions; any
+// thread.
 #pragma once
 
 #include "base/error.h"
@@ -104,10 +106,10 @@ template<> struct Record<core::AddonInput>
 {
     using T = core::AddonInput;
     static constexpr std::string_view name = "AddonInput";
-    static constexpr auto fields = std::make_tuple(
-        required("addon_item_id", &T::addon_item_id),
-        custom_field<NonNull<int32_t>>("quantity", &T::quantity, false, Skip::IfAbsent),
-        field("unit_price", &T::unit_price, Skip::IfAbsent));
+    static constexpr auto fields
+        = std::make_tuple(required("addon_item_id", &T::addon_item_id),
+                          in_array("quantity", &T::quantity, Skip::IfAbsent),
+                          field("unit_price", &T::unit_price, Skip::IfAbsent));
 };
 
 template<> struct Record<core::ComboPickInput>
@@ -115,12 +117,10 @@ template<> struct Record<core::ComboPickInput>
     using T = core::ComboPickInput;
     static constexpr std::string_view name = "ComboPickInput";
     static constexpr auto fields = std::make_tuple(
-        custom_field<NonNull<std::vector<core::AddonInput>>>("addons", &T::addons, false,
-                                                             Skip::IfAbsent),
-        required("menu_item_id", &T::menu_item_id), field("notes", &T::notes, Skip::IfAbsent),
-        custom_field<NonNull<std::vector<base::Uuid>>>("optional_field_ids", &T::optional_field_ids,
-                                                       false, Skip::IfAbsent),
-        custom_field<NonNull<int32_t>>("quantity", &T::quantity, false, Skip::IfAbsent),
+        in_array("addons", &T::addons, Skip::IfAbsent), required("menu_item_id", &T::menu_item_id),
+        field("notes", &T::notes, Skip::IfAbsent),
+        in_array("optional_field_ids", &T::optional_field_ids, Skip::IfAbsent),
+        in_array("quantity", &T::quantity, Skip::IfAbsent),
         field("share", &T::share, Skip::IfAbsent),
         field("size_label", &T::size_label, Skip::IfAbsent), required("slot_id", &T::slot_id),
         field("surcharge", &T::surcharge, Skip::IfAbsent));
@@ -146,13 +146,10 @@ template<> struct Record<core::OrderItemInput>
     using T = core::OrderItemInput;
     static constexpr std::string_view name = "OrderItemInput";
     static constexpr auto fields = std::make_tuple(
-        custom_field<NonNull<std::vector<core::AddonInput>>>("addons", &T::addons, false,
-                                                             Skip::IfAbsent),
-        field("combo", &T::combo, Skip::IfAbsent),
+        in_array("addons", &T::addons, Skip::IfAbsent), field("combo", &T::combo, Skip::IfAbsent),
         field("menu_item_id", &T::menu_item_id, Skip::IfAbsent),
         field("notes", &T::notes, Skip::IfAbsent),
-        custom_field<NonNull<std::vector<base::Uuid>>>("optional_field_ids", &T::optional_field_ids,
-                                                       false, Skip::IfAbsent),
+        in_array("optional_field_ids", &T::optional_field_ids, Skip::IfAbsent),
         required("quantity", &T::quantity), field("size_label", &T::size_label, Skip::IfAbsent),
         field("staff_drink", &T::staff_drink, Skip::IfAbsent),
         field("unit_price", &T::unit_price, Skip::IfAbsent));

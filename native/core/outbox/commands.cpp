@@ -45,6 +45,7 @@ const CommandReader kCommandReaders[] = {
     {"seat_booking", command_reads<SeatBookingCommand>},
     {"no_show_booking", command_reads<NoShowBookingCommand>},
     {"create_order", command_reads<CheckoutCommand>},
+    {"award_loyalty_points", command_reads<AwardCommand>},
 };
 
 } // namespace

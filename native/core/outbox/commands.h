@@ -1,13 +1,16 @@
 // The records queued commands keep in their outbox payload, one per op type (a "close_till"
 // row holds a CloseTillCommand, ...), read through the record layer in their keyed or array
-// form. The ids are the texts that were queued; no id form is checked here. The request bodies
-// are kept as the JSON the command queued: an object where the service expects a body, any
-// value where the command forwards it. A refusal reads "<message> at line L column C". Pure
-// functions; any thread.
+// form. The ids are the texts that were queued; no id form is checked here. The order, settle,
+// refund, cash movement, ticket, round, void and award bodies are read as their records (the
+// order, settle and refund bodies parsed first, so of a repeated key the last counts, as when
+// they were queued); the other bodies are kept as the JSON the command queued: an object where
+// the service expects a body, any value where the command forwards it. A refusal reads
+// "<message> at line L column C". Pure functions; any thread.
 #pragma once
 
 #include "base/error.h"
 #include "base/json_record.h"
+#include "core/ledger_ops/request_bodies.h"
 
 #include <boost/json/value.hpp>
 
@@ -44,7 +47,7 @@ struct CashMovementCommand
 {
     std::string till_id; // also read from the older key "shift_id"
     std::optional<std::string> device_id;
-    boost::json::value request; // an object
+    CashMovementRequest request;
 };
 
 struct VoidOrderCommand
@@ -56,7 +59,7 @@ struct VoidOrderCommand
 
 struct RefundOrderCommand
 {
-    boost::json::value request; // an object, an older "shift_id" moved to "till_id"
+    CreateRefundRequest request;
     std::optional<boost::json::value> approval;
 };
 
@@ -64,25 +67,25 @@ struct AddRoundCommand
 {
     std::string ticket_id;
     std::string round_id;
-    boost::json::value request; // an object
+    AddRoundRequest request;
 };
 
 struct FireTicketCommand
 {
     std::string ticket_id;
-    boost::json::value request; // an object
+    CreateOpenTicketRequest request;
 };
 
 struct VoidTicketCommand
 {
     std::string ticket_id;
-    boost::json::value request; // an object
+    VoidOpenTicketRequest request;
 };
 
 struct SettleTicketCommand
 {
     std::string ticket_id;
-    boost::json::value request; // an object, an older "shift_id" moved to "till_id"
+    SettleOpenTicketRequest request;
     std::optional<boost::json::value> approval;
 };
 
@@ -90,7 +93,7 @@ struct VoidTicketLineCommand
 {
     std::string ticket_id;
     std::string item_id;
-    boost::json::value request; // an object
+    VoidOpenTicketRequest request;
 };
 
 struct SeatBookingCommand
@@ -106,10 +109,16 @@ struct NoShowBookingCommand
 
 struct CheckoutCommand
 {
-    boost::json::value request;               // an object, an older "shift_id" moved to "till_id"
-    std::optional<boost::json::value> device; // the device stamp, an object
+    CreateOrderRequest request;
+    std::optional<OrderDeviceStamp> device;
     std::optional<std::string> started_by;
     std::optional<boost::json::value> approval;
+};
+
+// A queued "award_loyalty_points".
+struct AwardCommand
+{
+    AwardRequest request;
 };
 
 // The record a queued payload of type T holds, or the reader's refusal.
@@ -141,40 +150,13 @@ template<class Name> struct BodyObject
     static void write(Writer &w, const boost::json::value &v) { w.value(v); }
 };
 
-// The same, with an older "shift_id" member moved to "till_id" when the body has none (a
-// "till_id" it has wins, and the older member goes).
-template<class Name> struct LegacyTillBody
-{
-    static constexpr std::string_view expecting = Name::expecting;
-    template<class Src> static void read(Src &src, boost::json::value &out)
-    {
-        BodyObject<Name>::read(src, out);
-        auto &body = out.get_object();
-        if (auto *older = body.if_contains("shift_id")) {
-            boost::json::value till = *older;
-            body.erase("shift_id");
-            if (!body.contains("till_id"))
-                body["till_id"] = std::move(till);
-        }
-    }
-    static void write(Writer &w, const boost::json::value &v) { w.value(v); }
-};
-
 #define VELTO_BODY_NAME(Type, Text)                                                                \
     struct Type                                                                                    \
     {                                                                                              \
         static constexpr std::string_view expecting = Text;                                        \
     }
 VELTO_BODY_NAME(CloseTillRequestName, "struct CloseTillRequest");
-VELTO_BODY_NAME(CashMovementRequestName, "struct CashMovementRequest");
 VELTO_BODY_NAME(VoidOrderRequestName, "struct VoidOrderRequest");
-VELTO_BODY_NAME(CreateRefundRequestName, "struct CreateRefundRequest");
-VELTO_BODY_NAME(AddRoundRequestName, "struct AddRoundRequest");
-VELTO_BODY_NAME(CreateOpenTicketRequestName, "struct CreateOpenTicketRequest");
-VELTO_BODY_NAME(VoidOpenTicketRequestName, "struct VoidOpenTicketRequest");
-VELTO_BODY_NAME(SettleOpenTicketRequestName, "struct SettleOpenTicketRequest");
-VELTO_BODY_NAME(CreateOrderRequestName, "struct CreateOrderRequest");
-VELTO_BODY_NAME(OrderDeviceStampName, "struct OrderDeviceStamp");
 #undef VELTO_BODY_NAME
 
 template<> struct Record<core::BumpCommand>
@@ -212,9 +194,9 @@ template<> struct Record<core::CashMovementCommand>
 {
     using T = core::CashMovementCommand;
     static constexpr std::string_view name = "CashMovementCommand";
-    static constexpr auto fields = std::make_tuple(
-        required_or("till_id", "shift_id", &T::till_id), field("device_id", &T::device_id),
-        custom_field<BodyObject<CashMovementRequestName>>("request", &T::request, true));
+    static constexpr auto fields
+        = std::make_tuple(required_or("till_id", "shift_id", &T::till_id),
+                          field("device_id", &T::device_id), required("request", &T::request));
 };
 
 template<> struct Record<core::VoidOrderCommand>
@@ -232,7 +214,8 @@ template<> struct Record<core::RefundOrderCommand>
     using T = core::RefundOrderCommand;
     static constexpr std::string_view name = "RefundOrderCommand";
     static constexpr auto fields = std::make_tuple(
-        custom_field<LegacyTillBody<CreateRefundRequestName>>("request", &T::request, true),
+        custom_field<LastOfRepeated<core::CreateRefundRequest, core::MoveShiftToTill>>(
+            "request", &T::request, true),
         field("approval", &T::approval));
 };
 
@@ -240,27 +223,25 @@ template<> struct Record<core::AddRoundCommand>
 {
     using T = core::AddRoundCommand;
     static constexpr std::string_view name = "AddRoundCommand";
-    static constexpr auto fields = std::make_tuple(
-        required("ticket_id", &T::ticket_id), required("round_id", &T::round_id),
-        custom_field<BodyObject<AddRoundRequestName>>("request", &T::request, true));
+    static constexpr auto fields
+        = std::make_tuple(required("ticket_id", &T::ticket_id), required("round_id", &T::round_id),
+                          required("request", &T::request));
 };
 
 template<> struct Record<core::FireTicketCommand>
 {
     using T = core::FireTicketCommand;
     static constexpr std::string_view name = "FireTicketCommand";
-    static constexpr auto fields = std::make_tuple(
-        required("ticket_id", &T::ticket_id),
-        custom_field<BodyObject<CreateOpenTicketRequestName>>("request", &T::request, true));
+    static constexpr auto fields
+        = std::make_tuple(required("ticket_id", &T::ticket_id), required("request", &T::request));
 };
 
 template<> struct Record<core::VoidTicketCommand>
 {
     using T = core::VoidTicketCommand;
     static constexpr std::string_view name = "VoidTicketCommand";
-    static constexpr auto fields = std::make_tuple(
-        required("ticket_id", &T::ticket_id),
-        custom_field<BodyObject<VoidOpenTicketRequestName>>("request", &T::request, true));
+    static constexpr auto fields
+        = std::make_tuple(required("ticket_id", &T::ticket_id), required("request", &T::request));
 };
 
 template<> struct Record<core::SettleTicketCommand>
@@ -269,7 +250,8 @@ template<> struct Record<core::SettleTicketCommand>
     static constexpr std::string_view name = "SettleTicketCommand";
     static constexpr auto fields = std::make_tuple(
         required("ticket_id", &T::ticket_id),
-        custom_field<LegacyTillBody<SettleOpenTicketRequestName>>("request", &T::request, true),
+        custom_field<LastOfRepeated<core::SettleOpenTicketRequest, core::MoveShiftToTill>>(
+            "request", &T::request, true),
         field("approval", &T::approval));
 };
 
@@ -277,9 +259,9 @@ template<> struct Record<core::VoidTicketLineCommand>
 {
     using T = core::VoidTicketLineCommand;
     static constexpr std::string_view name = "VoidTicketLineCommand";
-    static constexpr auto fields = std::make_tuple(
-        required("ticket_id", &T::ticket_id), required("item_id", &T::item_id),
-        custom_field<BodyObject<VoidOpenTicketRequestName>>("request", &T::request, true));
+    static constexpr auto fields
+        = std::make_tuple(required("ticket_id", &T::ticket_id), required("item_id", &T::item_id),
+                          required("request", &T::request));
 };
 
 template<> struct Record<core::SeatBookingCommand>
@@ -297,38 +279,22 @@ template<> struct Record<core::NoShowBookingCommand>
     static constexpr auto fields = std::make_tuple(required("booking_id", &T::booking_id));
 };
 
-// The device stamp: an object or null.
-struct OptDeviceStamp
-{
-    static constexpr std::string_view expecting = OrderDeviceStampName::expecting;
-    template<class Src> static void read(Src &src, std::optional<boost::json::value> &out)
-    {
-        if (src.peek() == Kind::Null) {
-            src.read_null();
-            out.reset();
-            return;
-        }
-        boost::json::value stamp;
-        BodyObject<OrderDeviceStampName>::read(src, stamp);
-        out = std::move(stamp);
-    }
-    static void write(Writer &w, const std::optional<boost::json::value> &v)
-    {
-        if (v)
-            w.value(*v);
-        else
-            w.null();
-    }
-};
-
 template<> struct Record<core::CheckoutCommand>
 {
     using T = core::CheckoutCommand;
     static constexpr std::string_view name = "CheckoutCommand";
     static constexpr auto fields = std::make_tuple(
-        custom_field<LegacyTillBody<CreateOrderRequestName>>("request", &T::request, true),
-        custom_field<OptDeviceStamp>("device", &T::device), field("started_by", &T::started_by),
+        custom_field<LastOfRepeated<core::CreateOrderRequest, core::MoveShiftToTill>>(
+            "request", &T::request, true),
+        field("device", &T::device), field("started_by", &T::started_by),
         field("approval", &T::approval));
+};
+
+template<> struct Record<core::AwardCommand>
+{
+    using T = core::AwardCommand;
+    static constexpr std::string_view name = "AwardCommand";
+    static constexpr auto fields = std::make_tuple(required("request", &T::request));
 };
 
 } // namespace velto::base::json

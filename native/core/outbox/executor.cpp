@@ -15,6 +15,8 @@
 #include <cctype>
 #include <chrono>
 #include <map>
+#include <string>
+#include <utility>
 
 namespace velto::core {
 
@@ -103,7 +105,7 @@ json::object &exec_request_object(json::object &o)
 }
 
 // A time member of a request: absent or null stays; any other value must be an RFC 3339 text.
-std::optional<base::Instant> exec_time(const json::object &o, const char *key)
+std::optional<base::DateTime> exec_time(const json::object &o, const char *key)
 {
     const auto *v = o.if_contains(key);
     if (!v || v->is_null())
@@ -113,7 +115,7 @@ std::optional<base::Instant> exec_time(const json::object &o, const char *key)
     const auto parsed = base::parse_rfc3339(std::string_view(v->get_string()));
     if (!parsed)
         throw PayloadError{std::string("invalid date-time for `") + key + "`"};
-    return parsed->instant;
+    return *parsed;
 }
 
 // The instant moved by the drift; unchanged when the result would leave the representable range.
@@ -127,9 +129,16 @@ base::Instant exec_shifted(base::Instant instant, int64_t drift_ms)
     return base::Instant(std::chrono::nanoseconds(result));
 }
 
-std::string exec_time_text(base::Instant instant)
+// The moment moved by the drift, at the offset it was written with.
+base::DateTime exec_shifted(base::DateTime at, int64_t drift_ms)
 {
-    return base::format_rfc3339(instant, base::Offset::UtcZ, base::Fraction::Auto);
+    return {exec_shifted(at.instant, drift_ms), at.offset_minutes};
+}
+
+// Written back at its own offset, "Z" when that is zero, as the service was sent it queued.
+std::string exec_time_text(const base::DateTime &at)
+{
+    return base::format_rfc3339(at, base::Offset::KeepZ, base::Fraction::Auto);
 }
 
 // Shifts the member by the drift in place; a drift of 0 leaves even its text untouched.
@@ -139,6 +148,22 @@ void exec_shift_member(json::object &o, const char *key, int64_t drift_ms)
     if (!at || drift_ms == 0)
         return;
     o[key] = exec_time_text(exec_shifted(*at, drift_ms));
+}
+
+// A present date-time of a request record moved by the drift.
+void exec_shift_member(base::json::Presence<base::DateTime> &at, int64_t drift_ms)
+{
+    if (at.has_value() && drift_ms != 0)
+        at.set(exec_shifted(at.value(), drift_ms));
+}
+
+// The payload as its command's record. The executor checked it reads before any handler runs.
+template<class T> T exec_command(const OutboxRow &row)
+{
+    auto read = parse_command<T>(row.payload);
+    if (!read)
+        throw PayloadError{read.error().message()};
+    return std::move(*read);
 }
 
 json::object exec_body(const char *op, const std::string &teller)
@@ -300,8 +325,8 @@ json::value exec_close_till(ExecState &s, json::value payload)
     }
     if (closed) {
         if (const auto opened = exec_till_latest_opened_at(s.context.store, till);
-            opened && *closed < *opened)
-            request["closed_at"] = exec_time_text(*opened);
+            opened && closed->instant < *opened)
+            request["closed_at"] = exec_time_text(base::DateTime{*opened, closed->offset_minutes});
     }
     if (const auto *r = request.if_contains("reconciliation"); !r || r->is_null())
         request["reconciliation"] = json::array();
@@ -312,17 +337,14 @@ json::value exec_close_till(ExecState &s, json::value payload)
     return body;
 }
 
-json::value exec_cash_movement(ExecState &s, json::value payload)
+json::value exec_cash_movement(ExecState &s, json::value)
 {
-    auto &command = exec_record(payload);
-    const std::string till = exec_text(command, "till_id", "shift_id");
-    auto device = exec_opt_text(command, "device_id");
-    auto &request = exec_request_object(command);
-    exec_shift_member(request, "created_at", s.drift_ms);
+    auto command = exec_command<CashMovementCommand>(s.row);
+    exec_shift_member(command.request.created_at, s.drift_ms);
     auto body = exec_body("cash_movement", s.teller);
-    body["till_id"] = till;
-    body["device_id"] = device ? *device : s.lan_id();
-    body["request"] = request;
+    body["till_id"] = command.till_id;
+    body["device_id"] = command.device_id ? *command.device_id : s.lan_id();
+    body["request"] = cash_movement_request_to_value(command.request);
     return body;
 }
 
@@ -339,52 +361,53 @@ json::value exec_spot_view(ExecState &s, json::value payload)
     return body;
 }
 
-json::value exec_create_order(ExecState &s, json::value payload)
+json::value exec_create_order(ExecState &s, json::value)
 {
-    auto &command = exec_record(payload);
-    auto &request = exec_request_object(command);
-    const auto queued = exec_time(request, "created_at");
-    if (queued && s.drift_ms != 0) {
-        const auto shifted = exec_shifted(*queued, s.drift_ms);
+    auto command = exec_command<CheckoutCommand>(s.row);
+    auto &order = command.request;
+    if (order.created_at.has_value() && s.drift_ms != 0) {
+        const auto queued = order.created_at.value();
+        const auto shifted = exec_shifted(queued, s.drift_ms);
         const int64_t server_now_ms
             = s.wall_ms() + exec_saturating_mul(s.context.clock_skew_seconds, 1000);
         const auto far_ahead = base::from_unix_millis(server_now_ms) + std::chrono::seconds(240);
         // A correction never moves an order to another business date, unless the queued time
         // was far ahead of the corrected clock.
-        const bool keep
-            = *queued <= far_ahead
-              && exec_different_local_dates(exec_branch_zone(s.context.store), *queued, shifted);
+        const bool keep = queued.instant <= far_ahead
+                          && exec_different_local_dates(exec_branch_zone(s.context.store),
+                                                        queued.instant, shifted.instant);
         if (!keep)
-            request["created_at"] = exec_time_text(shifted);
+            order.created_at.set(shifted);
     }
-    const json::object *stamp = nullptr;
-    if (const auto *d = command.if_contains("device"); d && d->is_object())
-        stamp = &d->get_object();
-    else if (d && !d->is_null())
-        throw PayloadError{"invalid type for `device`: expected a JSON object"};
+    json::value written = create_order_request_to_value(order);
+    auto &request = written.get_object();
     const std::string lan = s.lan_id();
     std::string device_id = lan;
     std::string device_code;
-    if (stamp) {
-        if (auto id = exec_opt_text(*stamp, "device_id"))
-            device_id = *id;
-        if (auto code = exec_opt_text(*stamp, "device_code"))
-            device_code = *code;
-        for (const char *key : {"device_id", "device_code", "order_number", "verification"})
-            if (const auto *v = stamp->if_contains(key))
-                request[key] = *v;
+    if (const auto &stamp = command.device) {
+        // The body carries the number as a 32-bit integer: one past it is refused, never wrapped.
+        if (!std::in_range<int32_t>(stamp->order_number))
+            throw PayloadError{"order number " + std::to_string(stamp->order_number)
+                               + " does not fit the order body"};
+        device_id = stamp->device_id;
+        device_code = stamp->device_code;
+        request["device_id"] = stamp->device_id;
+        request["device_code"] = stamp->device_code;
+        request["order_number"] = stamp->order_number;
+        request["verification"] = stamp->verification;
     } else {
         request["device_id"] = lan;
     }
     if (device_code.empty())
         device_code = checkout_device_code(s.context.store);
-    if (const auto *started = command.if_contains("started_by"); started && !started->is_null())
-        request["started_by"] = *started;
+    if (command.started_by)
+        request["started_by"] = *command.started_by;
     auto body = exec_body("create_order", s.teller);
     body["device_id"] = device_id;
     body["device_code"] = device_code;
-    body["request"] = request;
-    exec_copy_approval(command, body);
+    body["request"] = std::move(written);
+    if (command.approval)
+        body["approval"] = *command.approval;
     return body;
 }
 
@@ -407,22 +430,30 @@ json::value exec_void_order(ExecState &s, json::value payload)
     return body;
 }
 
-json::value exec_refund_order(ExecState &s, json::value payload)
+// The command's approval as queued; none and null send none.
+void exec_copy_approval(const std::optional<json::value> &approval, json::object &body)
 {
-    auto &command = exec_record(payload);
+    if (approval)
+        body["approval"] = *approval;
+}
+
+json::value exec_refund_order(ExecState &s, json::value)
+{
+    // The issue time is the refund's own record of when it happened: never moved.
+    const auto command = exec_command<RefundOrderCommand>(s.row);
     auto body = exec_body("refund_order", s.teller);
-    body["request"] = exec_request_object(command);
-    exec_copy_approval(command, body);
+    body["request"] = refund_request_to_value(command.request);
+    exec_copy_approval(command.approval, body);
     return body;
 }
 
-json::value exec_award(ExecState &s, json::value payload)
+json::value exec_award(ExecState &s, json::value)
 {
-    auto &command = exec_record(payload);
-    auto &request = exec_request_object(command);
-    exec_shift_member(request, "requested_at", s.drift_ms);
+    auto command = exec_command<AwardCommand>(s.row);
+    if (auto &at = command.request.requested_at; at && s.drift_ms != 0)
+        at = exec_shifted(*at, s.drift_ms);
     auto body = exec_body("award_loyalty_points", s.teller);
-    body["request"] = request;
+    body["request"] = award_request_to_value(command.request);
     return body;
 }
 
@@ -439,98 +470,58 @@ json::value exec_stock_record(ExecState &s, json::value payload, const char *op,
         auto &r = request.get_object();
         if (const auto *t = r.if_contains(time_key); t && t->is_string())
             if (const auto at = base::parse_rfc3339(std::string_view(t->get_string())))
-                r[time_key] = exec_time_text(exec_shifted(at->instant, s.drift_ms));
+                r[time_key] = exec_time_text(exec_shifted(*at, s.drift_ms));
     }
     body["request"] = request;
     exec_copy_approval(command, body);
     return body;
 }
 
-json::value exec_fire_ticket(ExecState &s, json::value payload)
+json::value exec_fire_ticket(ExecState &s, json::value)
 {
-    auto &command = exec_record(payload);
-    (void)exec_text(command, "ticket_id");
+    const auto command = exec_command<FireTicketCommand>(s.row);
     auto body = exec_body("fire_open_ticket", s.teller);
-    body["request"] = exec_request_object(command);
+    body["request"] = create_open_ticket_request_to_value(command.request);
     body["origin_device_id"] = s.lan_id();
     return body;
 }
 
-json::value exec_add_round(ExecState &s, json::value payload)
+json::value exec_add_round(ExecState &s, json::value)
 {
-    auto &command = exec_record(payload);
-    const auto ticket = resolve_ticket_id(s.context.store, exec_text(command, "ticket_id"));
-    (void)exec_text(command, "round_id");
-    auto &request = exec_request_object(command);
-    if (const auto *key = request.if_contains("idempotency_key"); key && !key->is_null()) {
-        const auto uuid = key->is_string() ? base::Uuid::parse(std::string_view(key->get_string()))
-                                           : std::nullopt;
-        if (!uuid)
-            throw PayloadError{"invalid UUID for `idempotency_key`"};
-        request["idempotency_key"] = uuid->hyphenated();
-    } else {
-        request.erase("idempotency_key");
-    }
+    const auto command = exec_command<AddRoundCommand>(s.row);
     auto body = exec_body("add_ticket_round", s.teller);
-    body["ticket_id"] = ticket;
-    body["request"] = request;
+    body["ticket_id"] = resolve_ticket_id(s.context.store, command.ticket_id);
+    body["request"] = add_round_request_to_value(command.request);
     body["origin_device_id"] = s.lan_id();
     return body;
 }
 
-json::value exec_settle_ticket(ExecState &s, json::value payload)
+json::value exec_settle_ticket(ExecState &s, json::value)
 {
-    auto &command = exec_record(payload);
-    const auto ticket = resolve_ticket_id(s.context.store, exec_text(command, "ticket_id"));
+    const auto command = exec_command<SettleTicketCommand>(s.row);
     auto body = exec_body("settle_open_ticket", s.teller);
-    body["ticket_id"] = ticket;
-    body["request"] = exec_request_object(command);
-    exec_copy_approval(command, body);
+    body["ticket_id"] = resolve_ticket_id(s.context.store, command.ticket_id);
+    body["request"] = settle_open_ticket_request_to_value(command.request);
+    exec_copy_approval(command.approval, body);
     return body;
 }
 
-json::object exec_void_ticket_request(json::object &command)
+json::value exec_void_ticket(ExecState &s, json::value)
 {
-    auto &request = exec_request_object(command);
-    json::object out;
-    if (const auto *note = request.if_contains("note")) {
-        if (!note->is_null() && !note->is_string())
-            throw PayloadError{"invalid type for `note`: expected a string"};
-        out["note"] = *note;
-    }
-    if (const auto *reason = request.if_contains("reason")) {
-        static const char *const kReasons[]
-            = {"customer_request", "wrong_order", "quality_issue", "other"};
-        if (!reason->is_null()
-            && (!reason->is_string()
-                || std::find(std::begin(kReasons), std::end(kReasons),
-                             std::string_view(reason->get_string()))
-                       == std::end(kReasons)))
-            throw PayloadError{"unknown variant for `reason`"};
-        out["reason"] = *reason;
-    }
-    return out;
-}
-
-json::value exec_void_ticket(ExecState &s, json::value payload)
-{
-    auto &command = exec_record(payload);
-    const auto ticket = resolve_ticket_id(s.context.store, exec_text(command, "ticket_id"));
+    const auto command = exec_command<VoidTicketCommand>(s.row);
     auto body = exec_body("void_open_ticket", s.teller);
-    body["ticket_id"] = ticket;
-    body["request"] = exec_void_ticket_request(command);
+    body["ticket_id"] = resolve_ticket_id(s.context.store, command.ticket_id);
+    body["request"] = void_open_ticket_request_to_value(command.request);
     return body;
 }
 
-json::value exec_void_ticket_line(ExecState &s, json::value payload)
+json::value exec_void_ticket_line(ExecState &s, json::value)
 {
-    auto &command = exec_record(payload);
-    const auto ticket = resolve_ticket_id(s.context.store, exec_text(command, "ticket_id"));
-    const auto item = exec_text(command, "item_id");
+    const auto command = exec_command<VoidTicketLineCommand>(s.row);
     auto body = exec_body("void_ticket_line", s.teller);
-    body["ticket_id"] = ticket;
-    body["item_id"] = item;
-    body["request"] = exec_void_ticket_request(command);
+    body["ticket_id"] = resolve_ticket_id(s.context.store, command.ticket_id);
+    body["item_id"] = command.item_id;
+    body["request"] = void_open_ticket_request_to_value(command.request);
     return body;
 }
 

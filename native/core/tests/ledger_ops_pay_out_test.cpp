@@ -35,7 +35,8 @@ NewOutboxOp pay_out_op(const std::string &op_type, const std::string &payload)
 }
 
 const std::string kTagged
-    = R"({"till_id":"t1","request":{"kind":"pay_out","expense_advance_to":"e-7","amount":500,"created_at":"2026-12-18T01:00:00Z"},"device_id":"d"})";
+    = R"({"till_id":"t1","request":{"kind":"pay_out","expense_advance_to":"00000000-0000-4000-8000-0000000000e7",)"
+      R"("amount":500,"note":"","created_at":"2026-12-18T01:00:00Z"},"device_id":"d"})";
 
 class PayOutRefusal : public ::testing::Test
 {
@@ -131,7 +132,7 @@ TEST_F(PayOutRefusal, OnlyATagRefusalOfATaggedPayOutRewritesIt)
 TEST_F(PayOutRefusal, TheNoticeNamesThePersonInTheUsersLanguage)
 {
     ASSERT_TRUE(store_->kv_put("till_sulvane.branch_people",
-                               R"([{"user_id":"e-7","name":"Salma"},["e-8","Omar"]])"));
+                               R"([{"user_id":"00000000-0000-4000-8000-0000000000e7","name":"Salma"},["e-8","Omar"]])"));
     auto rewritten
         = refuse("cash_movement", kTagged, CoreError::forbidden("EMPLOYEE_INACTIVE", "x"));
     ASSERT_TRUE(rewritten);
@@ -143,7 +144,8 @@ TEST_F(PayOutRefusal, TheNoticeNamesThePersonInTheUsersLanguage)
 
     // A person listed under both keys spoils the list: the name falls back.
     ASSERT_TRUE(store_->kv_put("till_sulvane.branch_people",
-                               R"([{"user_id":"e-7","employee_id":"e-7","name":"Salma"}])"));
+                               R"([{"user_id":"00000000-0000-4000-8000-0000000000e7",)"
+                               R"("employee_id":"00000000-0000-4000-8000-0000000000e7","name":"Salma"}])"));
     ASSERT_TRUE(store_->kv_put("till_sulvane.pay_out_notices", "not a list"));
     ASSERT_TRUE(refuse("cash_movement", kTagged, CoreError::server(403, "MODULE_OFF", "x"), "ar"));
     const auto notices = boost::json::parse(*kv("till_sulvane.pay_out_notices")).as_array();

@@ -535,7 +535,8 @@ TEST(OrderItemInputForm, StaffDrinkLinesAndItemsKeepTheirThreeStates)
     EXPECT_EQ(json::serialize(order_item_input_to_value({})), "[]");
 
     // Null is taken exactly where the record allows it: the three-state members read it and
-    // write it back; the lists and a pick's or add-on's quantity are absent or a value.
+    // write it back; the lists and a pick's or add-on's quantity read it as none, an item's
+    // quantity refuses it.
     const RecordCase items[] = {
         {"every three-state member null",
          R"({"quantity":1,"combo":null,"menu_item_id":null,"notes":null,"size_label":null,)"
@@ -550,18 +551,16 @@ TEST(OrderItemInputForm, StaffDrinkLinesAndItemsKeepTheirThreeStates)
          R"({"quantity":1,"addons":[{"addon_item_id":"67e55044-10b1-426f-9247-bb680e5fe0c8",)"
          R"("unit_price":null}]})",
          nullptr},
-        {"null add-ons", R"({"quantity":1,"addons":null})",
-         "invalid type: null, expected a sequence"},
-        {"null optionals", R"({"quantity":1,"optional_field_ids":null})",
-         "invalid type: null, expected a sequence"},
+        {"null add-ons", R"({"quantity":1,"addons":null})", nullptr},
+        {"null optionals", R"({"quantity":1,"optional_field_ids":null})", nullptr},
         {"a pick's null quantity",
          R"({"quantity":1,"combo":{"picks":[{"menu_item_id":"67e55044-10b1-426f-9247-bb680e5fe0c8",)"
          R"("slot_id":"67e55044-10b1-426f-9247-bb680e5fe0c8","quantity":null}]}})",
-         "invalid type: null"},
+         nullptr},
         {"an add-on's null quantity",
          R"({"quantity":1,"addons":[{"addon_item_id":"67e55044-10b1-426f-9247-bb680e5fe0c8",)"
          R"("quantity":null}]})",
-         "invalid type: null"},
+         nullptr},
         {"a null quantity", R"({"quantity":null})", "invalid type: null"},
     };
     expect_refusals(

@@ -13,6 +13,9 @@ namespace json = boost::json;
 
 namespace {
 
+const std::string kId = "\"67e55044-10b1-426f-9247-bb680e5fe0c8\"";
+const std::string kOrder = R"({"branch_id":)" + kId + R"(,"items":[],"payment_method":"cash","till_id":)" + kId + "}";
+
 template<class T> std::string refusal(std::string_view payload)
 {
     auto read = parse_command<T>(payload);
@@ -46,8 +49,18 @@ TEST(OutboxCommands, RefusalsNameTheFaultAndWhereReadingStopped)
         {"swap without request", refusal<SwapCommand>("{}"), "missing field `request`"},
         {"till id a number", refusal<CashMovementCommand>(R"({"till_id":5,"request":{}})"),
          "invalid type: integer `5`, expected a string"},
-        {"stamp a number", refusal<CheckoutCommand>(R"({"request":{},"device":5})"),
+        {"stamp a number", refusal<CheckoutCommand>(R"({"request":)" + kOrder + R"(,"device":5})"),
          "invalid type: integer `5`, expected struct OrderDeviceStamp"},
+        // A body's refusal is placed at the body's last byte.
+        {"order body without its till",
+         refusal<CheckoutCommand>(R"({"request":{"branch_id":)" + kId + R"(,"items":[],)"
+                                  R"("payment_method":"cash"}})"),
+         "missing field `till_id` at line 1 column 98"},
+        {"stamp number as text",
+         refusal<CheckoutCommand>(R"({"request":)" + kOrder
+                                  + R"(,"device":{"device_id":"d","device_code":"C",)"
+                                    R"("order_number":"7","verification":"lan"}})"),
+         "invalid type: string \"7\", expected i64"},
         {"nesting past the limit",
          refusal<SwapCommand>(R"({"request":)" + std::string(130, '[') + std::string(130, ']')
                               + "}"),
@@ -66,19 +79,43 @@ TEST(OutboxCommands, OlderTillKeysAndNullsReadAsTheRecordSays)
     EXPECT_EQ(close->till_id, "t");
     EXPECT_FALSE(close->device_id);
 
-    // The older key inside an order or settle body moves to till_id; a till_id there wins.
+    // The older key inside an order, settle or refund body moves to till_id; a till_id there
+    // wins, even a null one.
+    const std::string shift = "\"0e0b3c1e-2d4f-4a5b-8c6d-7e8f9a0b1c2d\"";
     auto order = parse_command<CheckoutCommand>(
-        R"({"request":{"shift_id":"s"},"device":null,"started_by":null,"approval":null})");
+        R"({"request":{"branch_id":)" + kId + R"(,"items":[],"payment_method":"cash","shift_id":)"
+        + shift + R"(},"device":null,"started_by":null,"approval":null})");
     ASSERT_TRUE(order) << order.error().message();
-    EXPECT_EQ(json::serialize(order->request), R"({"till_id":"s"})");
+    EXPECT_EQ(order->request.till_id.hyphenated(), "0e0b3c1e-2d4f-4a5b-8c6d-7e8f9a0b1c2d");
     EXPECT_FALSE(order->device || order->started_by || order->approval);
     auto both = parse_command<SettleTicketCommand>(
-        R"({"ticket_id":"k","request":{"till_id":"t","shift_id":"s"}})");
+        R"({"ticket_id":"k","request":{"payment_method":"cash","till_id":)" + kId
+        + R"(,"shift_id":)" + shift + "}}");
     ASSERT_TRUE(both) << both.error().message();
-    EXPECT_EQ(json::serialize(both->request), R"({"till_id":"t"})");
-    auto refund = parse_command<RefundOrderCommand>(R"({"request":{"shift_id":"s","amount":5}})");
-    ASSERT_TRUE(refund);
-    EXPECT_EQ(json::serialize(refund->request), R"({"amount":5,"till_id":"s"})");
+    EXPECT_EQ(both->request.till_id.hyphenated(), "67e55044-10b1-426f-9247-bb680e5fe0c8");
+    const std::string refund_body = R"("amount":5,"method":"cash","order_id":)" + kId
+                                    + R"(,"reason":"goodwill")";
+    auto refund = parse_command<RefundOrderCommand>(R"({"request":{"shift_id":)" + shift + ","
+                                                    + refund_body + "}}");
+    ASSERT_TRUE(refund) << refund.error().message();
+    EXPECT_EQ(refund->request.till_id.value().hyphenated(), "0e0b3c1e-2d4f-4a5b-8c6d-7e8f9a0b1c2d");
+    auto null_till = parse_command<RefundOrderCommand>(R"({"request":{"till_id":null,"shift_id":)"
+                                                       + shift + "," + refund_body + "}}");
+    ASSERT_TRUE(null_till) << null_till.error().message();
+    EXPECT_TRUE(null_till->request.till_id.is_null());
+    EXPECT_EQ(refusal<RefundOrderCommand>(R"({"request":{"shift_id":7,)" + refund_body + "}}")
+                  .rfind("invalid type: integer `7`", 0),
+              0u);
+
+    // Inside these bodies a repeated key takes its last value, as when they were queued; the
+    // command around them and the other bodies still refuse one.
+    auto twice = parse_command<RefundOrderCommand>(R"({"request":{"amount":1,)" + refund_body + "}}");
+    ASSERT_TRUE(twice) << twice.error().message();
+    EXPECT_EQ(twice->request.amount, 5);
+    EXPECT_EQ(refusal<VoidTicketCommand>(
+                  R"({"ticket_id":"k","request":{"note":"a","note":"b"}})")
+                  .rfind("duplicate field `note`", 0),
+              0u);
 
     // A forwarded request keeps a null as the JSON null value.
     auto swap = parse_command<SwapCommand>(R"({"request":null})");
@@ -95,6 +132,7 @@ TEST(OutboxCommands, TheCheckReadsTheRecordOfTheOpType)
     EXPECT_FALSE(outbox_check_command("close_shift", R"({"request":{}})"));
     EXPECT_FALSE(outbox_check_command("unbump_kitchen", "{}"));
     EXPECT_FALSE(outbox_check_command("create_table_transfer", R"({"request":{}})"));
+    EXPECT_FALSE(outbox_check_command("award_loyalty_points", R"({"request":{}})"));
     // Op types whose payloads are read elsewhere pass here.
     EXPECT_TRUE(outbox_check_command("open_till", "{"));
 }

@@ -40,7 +40,9 @@ struct CoreDrainFixture : ::testing::Test {
         op.id = "a";
         op.op_type = "create_order";
         op.idempotency_key = "key-a";
-        op.payload = R"({"request":{"idempotency_key":"key-a"}})";
+        op.payload = R"({"request":{"idempotency_key":"00000000-0000-4000-8000-00000000000a",)"
+                     R"("branch_id":"00000000-0000-4000-8000-000000000001","items":[],)"
+                     R"("payment_method":"cash","till_id":"00000000-0000-4000-8000-000000000002"}})";
         op.event_at = "2026-12-15T16:53:54+00:00";
         op.user_id = "u-1";
         op.clock_offset_ms = 0;

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <fcntl.h>
 #include <map>
 #include <random>
@@ -53,7 +55,7 @@ public:
                     return;
                 }
                 const auto &req = item.at("request").get_object();
-                const std::string label(req.at("note").get_string());
+                const std::string label(req.at("notes").get_string());
                 const auto *key = req.if_contains("idempotency_key");
                 int draw = 0;
                 {
@@ -117,13 +119,22 @@ private:
 
 NewOutboxOp crash_op(const std::string &id, bool with_key)
 {
-    json::object request{{"note", id}, {"total_amount", 100}};
+    // An order body as queued, labelled by its notes; its key a UUID made from the label.
+    json::object request{{"notes", id},
+                         {"total_amount", 100},
+                         {"branch_id", "00000000-0000-4000-8000-000000000001"},
+                         {"till_id", "00000000-0000-4000-8000-000000000002"},
+                         {"items", json::array()},
+                         {"payment_method", "cash"}};
+    char key[40];
+    std::snprintf(key, sizeof key, "00000000-0000-4000-8000-%012llx",
+                  static_cast<unsigned long long>(std::hash<std::string>{}(id) & 0xffffffffffffULL));
     if (with_key)
-        request["idempotency_key"] = "key-" + id;
+        request["idempotency_key"] = key;
     NewOutboxOp op;
     op.id = id;
     op.op_type = "create_order";
-    op.idempotency_key = "key-" + id;
+    op.idempotency_key = key;
     op.payload = json::serialize(json::object{{"request", request}});
     op.event_at = "2026-12-15T16:53:54+00:00";
     op.user_id = "u1";

@@ -69,13 +69,34 @@ void answer_status(httplib::Response &answer, int status, const std::string &bod
     answer.set_content(body, type);
 }
 
+// The idempotency key of a test order: a UUID that spells the order's id in its last digits.
+std::string key_of(const std::string &id)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string digits(12, '0');
+    std::size_t at = digits.size();
+    for (auto c = id.rbegin(); c != id.rend() && at >= 2; ++c) {
+        digits[--at] = hex[static_cast<unsigned char>(*c) & 0xf];
+        digits[--at] = hex[static_cast<unsigned char>(*c) >> 4];
+    }
+    return "00000000-0000-4000-8000-" + digits;
+}
+
+// An order body as queued, with the members its record needs.
+std::string order_payload_of(const std::string &key, bool with_total = true)
+{
+    return R"({"request":{"idempotency_key":")" + key + (with_total ? R"(","total_amount":100,)" : R"(",)")
+           + R"("branch_id":"00000000-0000-4000-8000-000000000001",)"
+             R"("items":[],"payment_method":"cash","till_id":"00000000-0000-4000-8000-000000000002"}})";
+}
+
 NewOutboxOp order_op(const std::string &id, std::optional<std::string> till = std::nullopt)
 {
     NewOutboxOp o;
     o.id = id;
     o.op_type = "create_order";
-    o.idempotency_key = "key-" + id;
-    o.payload = R"({"request":{"idempotency_key":"key-)" + id + R"(","total_amount":100}})";
+    o.idempotency_key = key_of(id);
+    o.payload = order_payload_of(key_of(id));
     o.event_at = "2026-12-15T16:53:54+00:00";
     o.user_id = "u1";
     o.clock_offset_ms = 0;
@@ -131,11 +152,11 @@ TEST_F(DrainFixture, SendsDueRowsInQueueOrderAndAcknowledgesThem)
     queue(order_op("b"));
     queue(order_op("c"));
     pass();
-    EXPECT_EQ(sent_ops(), (std::vector<std::string>{"key-a", "key-b", "key-c"}));
+    EXPECT_EQ(sent_ops(), (std::vector<std::string>{key_of("a"), key_of("b"), key_of("c")}));
     for (const char *id : {"a", "b", "c"})
         EXPECT_EQ(status_of(id), "acked") << id;
-    EXPECT_EQ(sql_text(*store, "SELECT server_id FROM outbox WHERE id='b'"), "key-b");
-    EXPECT_EQ(**store->id_map_get("order", "b"), "key-b");
+    EXPECT_EQ(sql_text(*store, "SELECT server_id FROM outbox WHERE id='b'"), key_of("b"));
+    EXPECT_EQ(**store->id_map_get("order", "b"), key_of("b"));
     const auto first = server.items().front();
     EXPECT_EQ(first.at("op"), "create_order");
     EXPECT_EQ(first.at("teller_id"), "u1");
@@ -162,7 +183,8 @@ TEST_F(DrainFixture, EachAnswerEndsTheRowItsWay)
         std::optional<int64_t> defer_ms; // next_attempt_at - now, roughly
     };
     const std::string void_payload = R"({"order_id":"o1","request":{}})";
-    const std::string order_payload = R"({"request":{"idempotency_key":"k"}})";
+    // Told apart from the order queued behind it by having no total.
+    const std::string order_payload = order_payload_of(key_of("k"), false);
     const Case cases[] = {
         {"409 of an idempotent op is done", "void_order", void_payload,
          [](auto &, auto &a) {
@@ -334,7 +356,7 @@ TEST_F(DrainFixture, AClosingWaitsForItsTillWhileOtherTillsOvertake)
     sql_exec(*store, "UPDATE outbox SET next_attempt_at=" + std::to_string(now_ms() + 60'000)
                          + " WHERE id='t1-order'");
     pass();
-    EXPECT_EQ(sent_ops(), (std::vector<std::string>{"key-t2-order"}));
+    EXPECT_EQ(sent_ops(), (std::vector<std::string>{key_of("t2-order")}));
     EXPECT_EQ(status_of("t1-close"), "pending");
     sql_exec(*store, "UPDATE outbox SET next_attempt_at=0 WHERE id='t1-order'");
     pass();
@@ -468,7 +490,7 @@ TEST_F(DrainFixture, SettledCommandsAnnounceTheirTopicsAfterTheCommit)
     EXPECT_EQ(statuses, std::vector<std::string>{"acked"});
 
     heard.clear();
-    queue(op_of("refused", "cash_movement", R"({"request":{"client_ref":"c1"}})"));
+    queue(op_of("refused", "cash_movement", R"({"request":{"client_ref":"00000000-0000-4000-8000-0000000000c1","amount":5,"note":""}})"));
     server.answer([](auto &, auto &a) { answer_status(a, 422, R"({"message":"bad amount"})"); });
     pass();
     EXPECT_EQ(status_of("refused"), "dead");
@@ -555,7 +577,7 @@ TEST_F(DrainFixture, AcknowledgedTicketCommandsMoveAndStampTheCustomerMarks)
         answer.set_content(R"({"id":"t-srv"})", "application/json");
     });
     ASSERT_TRUE(store->kv_put("ticket_customer:t-local", R"({"customer_id":"c-1","sent_seq":0})"));
-    queue(op_of("t-local", "open_ticket", R"({"ticket_id":"t-local","request":{}})"));
+    queue(op_of("t-local", "open_ticket", R"({"ticket_id":"t-local","request":{"branch_id":"00000000-0000-4000-8000-000000000001","items":[]}})"));
     pass();
     ASSERT_EQ(status_of("t-local"), "acked");
     EXPECT_FALSE(*store->kv_get("ticket_customer:t-local"));
@@ -611,7 +633,7 @@ TEST_F(DrainFixture, ARequestReadingTheAcknowledgementWaitsForItsCommit)
     const auto items = server.items();
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[1].at("op"), "void_order");
-    EXPECT_EQ(items[1].at("order_id"), "key-o1");
+    EXPECT_EQ(items[1].at("order_id"), json::value(key_of("o1")));
     for (const char *id : {"o1", "v1", "o2"})
         EXPECT_EQ(status_of(id), "acked") << id;
 }
@@ -635,13 +657,13 @@ TEST_F(DrainFixture, AFailedAcknowledgementLeavesTheRowSentAheadToBeSentAgain)
     queue(order_op("c"));
     auto done = run(folding_drain.drain());
     ASSERT_FALSE(done);
-    EXPECT_EQ(sent_ops(), (std::vector<std::string>{"key-a", "key-b"}));
+    EXPECT_EQ(sent_ops(), (std::vector<std::string>{key_of("a"), key_of("b")}));
     EXPECT_EQ(status_of("a"), "inflight");
     EXPECT_EQ(status_of("b"), "pending");
     EXPECT_EQ(status_of("c"), "pending");
     fail = false;
     ASSERT_TRUE(run(folding_drain.drain()));
-    EXPECT_EQ(sent_ops(), (std::vector<std::string>{"key-a", "key-b", "key-a", "key-b", "key-c"}));
+    EXPECT_EQ(sent_ops(), (std::vector<std::string>{key_of("a"), key_of("b"), key_of("a"), key_of("b"), key_of("c")}));
     for (const char *id : {"a", "b", "c"})
         EXPECT_EQ(status_of(id), "acked") << id;
 }
@@ -656,13 +678,13 @@ TEST_F(DrainFixture, ARowSentAheadThatFailsStillHoldsItsTillsLaterRows)
     queue(order_op("e", std::string("t2")));
     server.answer([](const json::object &item, httplib::Response &answer) {
         const auto key = std::string(item.at("request").at("idempotency_key").get_string());
-        if (key == "key-b")
+        if (key == key_of("b"))
             answer_status(answer, 503, "{}");
         else
             answer.set_content(R"({"id":")" + key + R"("})", "application/json");
     });
     pass();
-    EXPECT_EQ(sent_ops(), (std::vector<std::string>{"key-a", "key-b", "key-e"}));
+    EXPECT_EQ(sent_ops(), (std::vector<std::string>{key_of("a"), key_of("b"), key_of("e")}));
     EXPECT_EQ(status_of("a"), "acked");
     EXPECT_EQ(status_of("b"), "pending");
     EXPECT_EQ(int_of("attempts", "b"), 1);

@@ -14,6 +14,19 @@ namespace json = boost::json;
 
 namespace {
 
+// The smallest bodies their records read: queued ops carry whole bodies.
+const std::string kUuid = "67e55044-10b1-426f-9247-bb680e5fe0c8";
+const std::string kCash = R"({"amount":5,"note":""})";
+const std::string kOrder = R"({"branch_id":")" + kUuid + R"(","items":[],"payment_method":"cash","till_id":")" + kUuid + R"("})";
+const std::string kRefund = R"({"amount":5,"method":"cash","order_id":")" + kUuid + R"(","reason":"other"})";
+const std::string kSettle = R"({"payment_method":"cash","till_id":")" + kUuid + R"("})";
+const std::string kTicket = R"({"branch_id":")" + kUuid + R"(","items":[]})";
+const std::string kAward = R"({"branch_id":")" + kUuid + R"("})";
+std::string with_request(const std::string &before, const std::string &request, const std::string &after = "")
+{
+    return "{" + before + R"("request":)" + request + after + "}";
+}
+
 OutboxRow row_of(const std::string &op_type, const std::string &payload)
 {
     OutboxRow row;
@@ -64,7 +77,7 @@ TEST_F(ExecutorFixture, EveryQueuedOpReplaysUnderItsServiceNameAndPolicy)
     using P = ReplayPolicy;
     struct Case {
         const char *op_type;
-        const char *payload;
+        std::string payload;
         const char *op;
         ReplayPolicy policy;
     } cases[] = {
@@ -72,18 +85,18 @@ TEST_F(ExecutorFixture, EveryQueuedOpReplaysUnderItsServiceNameAndPolicy)
         {"open_shift", R"({"branch_id":"b","request":{}})", "open_till", P::strict},
         {"close_till", R"({"till_id":"t","request":{}})", "close_till", P::idempotent},
         {"close_shift", R"({"shift_id":"t","request":{}})", "close_till", P::idempotent},
-        {"cash_movement", R"({"till_id":"t","request":{}})", "cash_movement", P::idempotent},
+        {"cash_movement", with_request(R"("till_id":"t",)", kCash), "cash_movement", P::idempotent},
         {"spot_report_view", R"({"till_id":"t","request":1})", "spot_report_view", P::idempotent},
-        {"create_order", R"({"request":{}})", "create_order", P::strict},
+        {"create_order", with_request("", kOrder), "create_order", P::strict},
         {"void_order", R"({"order_id":"o","request":{}})", "void_order", P::order_bound},
-        {"refund_order", R"({"request":{}})", "refund_order", P::idempotent},
-        {"award_loyalty_points", R"({"request":{}})", "award_loyalty_points", P::idempotent},
+        {"refund_order", with_request("", kRefund), "refund_order", P::idempotent},
+        {"award_loyalty_points", with_request("", kAward), "award_loyalty_points", P::idempotent},
         {"record_staff_drink", R"({"request":{}})", "record_staff_drink", P::idempotent},
         {"record_waste", R"({"request":{}})", "record_waste", P::strict},
-        {"open_ticket", R"({"ticket_id":"t","request":{}})", "fire_open_ticket", P::idempotent},
+        {"open_ticket", with_request(R"("ticket_id":"t",)", kTicket), "fire_open_ticket", P::idempotent},
         {"ticket_add_round", R"({"ticket_id":"t","round_id":"r","request":{"items":[]}})", "add_ticket_round",
          P::strict},
-        {"settle_open_ticket", R"({"ticket_id":"t","request":{}})", "settle_open_ticket", P::strict},
+        {"settle_open_ticket", with_request(R"("ticket_id":"t",)", kSettle), "settle_open_ticket", P::strict},
         {"void_ticket", R"({"ticket_id":"t","request":{}})", "void_open_ticket", P::idempotent},
         {"void_ticket_line", R"({"ticket_id":"t","item_id":"i","request":{}})", "void_ticket_line", P::idempotent},
         {"set_ticket_customer", R"({"ticket_id":"t"})", "set_ticket_customer", P::idempotent},
@@ -118,18 +131,27 @@ TEST_F(ExecutorFixture, TheFrameRefusesWhatCannotBeReplayed)
         OutboxRow row;
         std::string refusal_prefix;
     } cases[] = {
-        {"no teller", [] { auto r = row_of("create_order", R"({"request":{}})"); r.user_id.reset(); return r; }(),
+        {"no teller", [] { auto r = row_of("create_order", with_request("", kOrder)); r.user_id.reset(); return r; }(),
          "queued op has no teller attribution"},
         // The service's names are not queue names.
         {"replay name queued", row_of("fire_open_ticket", "{}"), "unknown op_type fire_open_ticket"},
         {"case differs", row_of("Create_Order", "{}"), "unknown op_type Create_Order"},
         {"missing member", row_of("open_till", "{}"), "payload: missing field `branch_id`"},
-        {"trailing text", row_of("create_order", R"({"request":{}} x)"), "payload: "},
+        {"trailing text", row_of("create_order", with_request("", kOrder) + " x"), "payload: "},
+        {"an order without its items",
+         row_of("create_order", R"({"request":{"branch_id":")" + kUuid + R"("}})"),
+         "payload: missing field `items`"},
+        // The number the device gave the order must fit the body's 32-bit member.
+        {"an order number past i32",
+         row_of("create_order", with_request("", kOrder, R"(,"device":{"device_id":"d","device_code":"C","order_number":2147483648,"verification":"lan"})")),
+         "payload: order number 2147483648 does not fit the order body"},
         {"malformed free JSON", row_of("create_customer", "{"), "payload: "},
         {"staff drink without request", row_of("record_staff_drink", "{}"), "payload: no request"},
         {"transfer without id", row_of("create_table_transfer", R"({"request":{}})"),
          "payload: missing field `transfer_id`"},
-        {"bad time", row_of("cash_movement", R"({"till_id":"t","request":{"created_at":"yesterday"}})"), "payload: "},
+        {"bad time", row_of("cash_movement", R"({"till_id":"t","request":{"amount":5,"note":"","created_at":"yesterday"}})"), "payload: "},
+        {"an award without its branch", row_of("award_loyalty_points", R"({"request":{}})"),
+         "payload: missing field `branch_id`"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,11 +167,14 @@ TEST_F(ExecutorFixture, TheFrameRefusesWhatCannotBeReplayed)
 TEST_F(ExecutorFixture, EventTimesMoveByTheDriftSinceQueueing)
 {
     skew = 60;  // the service is a minute ahead now
-    auto row = row_of("cash_movement", R"({"till_id":"t","request":{"created_at":"2026-03-10T12:00:00Z","amount":5}})");
+    auto row = row_of("cash_movement", R"({"till_id":"t","request":{"created_at":"2026-03-10T12:00:00Z","amount":5,"note":""}})");
     row.clock_offset_ms = 0;  // queued while the clocks agreed
     EXPECT_EQ(body(row).at("request").at("created_at"), "2026-03-10T12:01:00Z");
     // Stamped with the current skew: nothing moves, the text stays as queued.
-    row.payload = R"({"till_id":"t","request":{"created_at":"2026-03-10T14:00:00+02:00"}})";
+    // Moved, it keeps the offset it was queued with.
+    row.payload = R"({"till_id":"t","request":{"created_at":"2026-03-10T14:00:00.5+02:00","amount":5,"note":""}})";
+    EXPECT_EQ(body(row).at("request").at("created_at"), "2026-03-10T14:01:00.500+02:00");
+    row.payload = R"({"till_id":"t","request":{"created_at":"2026-03-10T14:00:00+02:00","amount":5,"note":""}})";
     row.clock_offset_ms = 60'000;
     EXPECT_EQ(body(row).at("request").at("created_at"), "2026-03-10T14:00:00+02:00");
     row.clock_offset_ms.reset();
@@ -177,7 +202,7 @@ TEST_F(ExecutorFixture, AnOrderKeepsItsBusinessDateUnlessItWasFarAhead)
         wall = velto::base::to_unix_millis(velto::base::parse_rfc3339("2026-12-15T21:55:00Z")->instant);
         if (std::string(c.name) == "noon")
             wall = velto::base::to_unix_millis(velto::base::parse_rfc3339("2026-12-15T10:00:00Z")->instant);
-        auto row = row_of("create_order", std::string(R"({"request":{"created_at":")") + c.created_at + R"("}})");
+        auto row = row_of("create_order", R"({"request":{"created_at":")" + std::string(c.created_at) + R"(",)" + kOrder.substr(1) + "}");
         EXPECT_EQ(body(row).at("request").at("created_at"), c.replayed);
     }
 }
@@ -197,12 +222,19 @@ TEST_F(ExecutorFixture, DeviceIdentityIsFilledWhereTheCommandLacksIt)
     EXPECT_FALSE(odd.at("request").get_object().contains("device_id"));
     EXPECT_EQ(odd.at("request").at("verification"), "lan");
 
-    const auto cash = body(row_of("cash_movement", R"({"till_id":"t","device_id":"d9","request":{}})"));
+    const auto cash = body(row_of("cash_movement", with_request(R"("till_id":"t","device_id":"d9",)", kCash)));
     EXPECT_EQ(cash.at("device_id"), "d9");
-    const auto order = body(row_of("create_order", R"({"request":{},"device":{"device_id":"d2","device_code":"XYZ","order_number":4}})"));
+    const auto order = body(row_of("create_order", with_request("", kOrder, R"(,"device":{"device_id":"d2","device_code":"XYZ","order_number":4,"verification":"lan"})")));
     EXPECT_EQ(order.at("device_id"), "d2");
     EXPECT_EQ(order.at("device_code"), "XYZ");
     EXPECT_EQ(order.at("request").at("order_number"), 4);
+    EXPECT_EQ(order.at("request").at("device_id"), "d2");
+    EXPECT_EQ(order.at("request").at("verification"), "lan");
+    // Without a stamp the body names this device; who started the order replaces the body's.
+    const auto plain = body(row_of("create_order", with_request("", kOrder, R"(,"started_by":"s1")")));
+    EXPECT_EQ(plain.at("request").at("device_id"), "67e55044-10b1-426f-9247-bb680e5fe0c8");
+    EXPECT_EQ(plain.at("request").at("started_by"), "s1");
+    EXPECT_FALSE(plain.at("request").get_object().contains("order_number"));
 }
 
 TEST_F(ExecutorFixture, ClosingNeverPrecedesTheTillsKnownOpening)
@@ -238,7 +270,25 @@ TEST_F(ExecutorFixture, KnownServerIdsReplaceClientIds)
     EXPECT_EQ(voided.at("order_id"), "srv-o");
     EXPECT_EQ(voided.at("approval").at("by"), "m");
     EXPECT_EQ(body(row_of("attach_customer", R"({"order_id":"okey-1","customer_id":"c"})")).at("order_id"), "srv-o");
-    EXPECT_FALSE(body(row_of("refund_order", R"({"request":{}})")).contains("approval"));
+    EXPECT_FALSE(body(row_of("refund_order", with_request("", kRefund, R"(,"approval":null)"))).contains("approval"));
+}
+
+// Bodies with a record are sent as their record writes them: what it does not define stays
+// behind, and a refund's issue time is never moved.
+TEST_F(ExecutorFixture, RecordedBodiesSendOnlyTheirOwnMembers)
+{
+    skew = 60;
+    const auto refund = body(row_of("refund_order", with_request("", R"({"issued_at":"2026-03-10T14:00:00+02:00","comp":1,)" + kRefund.substr(1))));
+    EXPECT_EQ(json::serialize(refund.at("request")),
+              R"({"amount":5,"issued_at":"2026-03-10T14:00:00+02:00","method":"cash","order_id":")" + kUuid + R"(","reason":"other"})");
+    const auto award = body(row_of("award_loyalty_points", with_request("", R"({"requested_at":"2026-03-10T14:00:00+02:00","x":1,)" + kAward.substr(1))));
+    EXPECT_EQ(json::serialize(award.at("request")),
+              R"({"branch_id":")" + kUuid + R"(","requested_at":"2026-03-10T14:01:00+02:00"})");
+    const auto settle = body(row_of("settle_open_ticket", with_request(R"("ticket_id":"t",)", R"({"shift_id":"x","waive_service_charge":null,)" + kSettle.substr(1), R"(,"approval":{"by":"m"})")));
+    EXPECT_EQ(json::serialize(settle.at("request")), kSettle);
+    EXPECT_EQ(settle.at("approval").at("by"), "m");
+    const auto ticket = body(row_of("open_ticket", with_request(R"("ticket_id":"t",)", R"({"items":[{"quantity":1,"price":9}],"branch_id":")" + kUuid + R"("})")));
+    EXPECT_EQ(json::serialize(ticket.at("request")), R"({"branch_id":")" + kUuid + R"(","items":[{"quantity":1}]})");
 }
 
 TEST_F(ExecutorFixture, ForwardedRequestsAndMirrorsTravelUnchanged)

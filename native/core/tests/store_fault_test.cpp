@@ -21,6 +21,8 @@ namespace json = boost::json;
 
 namespace {
 
+const std::string kKeyA = "00000000-0000-4000-8000-00000000000a";
+
 void make_old_file(const std::string &path)
 {
     SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
@@ -174,8 +176,10 @@ TEST(StoreFault, AFailedWriteDuringAnAcknowledgementLosesNothingAndDoublesNothin
                 NewOutboxOp op;
                 op.id = "a";
                 op.op_type = "create_order";
-                op.idempotency_key = "key-a";
-                op.payload = R"({"request":{"idempotency_key":"key-a"}})";
+                op.idempotency_key = kKeyA;
+                op.payload = R"({"request":{"idempotency_key":")" + kKeyA
+                             + R"(","branch_id":"00000000-0000-4000-8000-000000000001","items":[],)"
+                               R"("payment_method":"cash","till_id":"00000000-0000-4000-8000-000000000002"}})";
                 op.event_at = "e";
                 op.user_id = "u1";
                 op.entity_type = "order";
@@ -209,8 +213,8 @@ TEST(StoreFault, AFailedWriteDuringAnAcknowledgementLosesNothingAndDoublesNothin
             EXPECT_EQ(sql_text(*store, "SELECT status FROM outbox WHERE id='a'"), "acked");
             EXPECT_EQ(sql_int(*store, "SELECT ack_seq FROM ledger_orders WHERE okey='o1'"), 42);
             // Sent again after a lost acknowledgement, always with its key, so applied once.
-            EXPECT_EQ(service.applied()["key-a"], 1);
-            EXPECT_LE(service.received()["key-a"], acked ? 1 : 2);
+            EXPECT_EQ(service.applied()[kKeyA], 1);
+            EXPECT_LE(service.received()[kKeyA], acked ? 1 : 2);
             if (!hit)
                 break;
             ASSERT_LT(k, 200);

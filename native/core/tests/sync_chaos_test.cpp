@@ -8,6 +8,8 @@
 #include "store_test_support.h"
 
 #include "core/outbox/queue.h"
+
+#include <cstdio>
 #include "core/sync/cycle.h"
 
 #include <boost/json.hpp>
@@ -216,10 +218,21 @@ private:
     std::vector<ServiceOrder> orders_;   // guarded by lock_
 };
 
+std::string chaos_key(int n)
+{
+    char key[40];
+    std::snprintf(key, sizeof key, "00000000-0000-4000-8000-%012d", n);
+    return key;
+}
+
 NewOutboxOp chaos_order(int n)
 {
-    const std::string key = "key-" + std::to_string(n);
+    // An order body as queued: its key a UUID, with the members the body needs.
+    const std::string key = chaos_key(n);
     boost::json::object request{{"idempotency_key", key},
+                                {"branch_id", kChaosTill},
+                                {"items", boost::json::array()},
+                                {"payment_method", "cash"},
                                 {"till_id", kChaosTill},
                                 {"total_amount", 1000 + n},
                                 {"created_at", "2026-12-18T01:00:00Z"}};
@@ -279,7 +292,7 @@ TEST(SyncChaos, EveryCommandAppliedOnceAndTheLedgerEqualsTheService)
     // key (answers lost on the way back) changed nothing there.
     ASSERT_EQ(static_cast<int>(applied.size()), queued);
     for (int n = 0; n < queued; ++n)
-        EXPECT_EQ(applied.count("key-" + std::to_string(n)), 1u) << n;
+        EXPECT_EQ(applied.count(chaos_key(n)), 1u) << n;
     // The ledger holds each of the service's orders once, with the service's amount.
     const auto orders = service.orders();
     EXPECT_EQ(sql_int(**store, "SELECT COUNT(*) FROM ledger_orders"),
