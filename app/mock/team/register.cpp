@@ -4,6 +4,7 @@
 #include "mock/server.h"
 #include "mock/team/approvals_mock.h"
 #include "mock/team/attendance_mock.h"
+#include "mock/team/board_mock.h"
 #include "mock/team/employees_mock.h"
 #include "mock/team/payroll_mock.h"
 #include "mock/team/reads_mock.h"
@@ -30,6 +31,7 @@ void registerTeamMocks(MockServer &server, MockDb &db, std::shared_ptr<state::Ti
     registerEmployeesMocks(server, db, std::move(phones));
     registerAttendanceMocks(server, db, std::move(zones));
     registerShiftsMocks(server, db);
+    registerTeamBoardMocks(server, db);
     registerApprovalsMocks(server, db);
     registerScheduleMocks(server, db);
     registerRequestsMocks(server, db);
