@@ -119,11 +119,15 @@ QWidget *tillRow(const api::Till &till, const state::Translator &t, const state:
     auto *wrap = new kit::DashWrapLayout(row, 8, 4);
     wrap->setContentsMargins(0, 8, 0, 8);
     auto *left = new QWidget(row);
-    auto *leftRow = tight<QHBoxLayout>(left, 0);
+    // The gap is the layout's: a leading space in the code's own label went to the label's far
+    // side in Arabic and the code touched the name.
+    auto *leftRow = tight<QHBoxLayout>(left, 6);
     leftRow->addWidget(text(till.tellerName, DashType::bodyMedium(), colors.text, left));
-    if (till.deviceCode && !till.deviceCode->isEmpty())
-        leftRow->addWidget(
-            text(QStringLiteral(" ") + *till.deviceCode, DashType::mono(), colors.textMuted, left));
+    if (till.deviceCode && !till.deviceCode->isEmpty()) {
+        auto *code = text(*till.deviceCode, DashType::mono(), colors.textMuted, left);
+        code->setObjectName(QStringLiteral("home-till-device"));
+        leftRow->addWidget(code);
+    }
     wrap->addWidget(left);
     auto *right = new QWidget(row);
     auto *rightWrap = tightWrap(right, 4, 4);

@@ -487,8 +487,7 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
     summaryLayout->setContentsMargins(0, 0, 0, 0);
     for (const SummaryLine &line :
          orderSummaryLines(*m_container.read(state::catalogPortProvider), t, format, order)) {
-        auto *value = sheetLabel(line.value, QStringLiteral("summary-value-") + line.key);
-        value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        auto *value = sheetValueLabel(line.value, QStringLiteral("summary-value-") + line.key);
         QFont font = value->font();
         font.setStrikeOut(line.struck);
         font.setBold(line.strong);
@@ -516,10 +515,13 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
     auto *main = new QHBoxLayout;
     auto *start = new QVBoxLayout;
     QString title = translatedName(line.itemName, line.nameTranslations, t.language());
+    // The size is the order's own text, often in the other script: isolated, so its brackets stay
+    // around it in either direction.
     if (line.sizeLabel && *line.sizeLabel != QStringLiteral("one_size"))
-        title += QStringLiteral(" (") + *line.sizeLabel + QStringLiteral(")");
+        title += QStringLiteral(" \u2068(") + *line.sizeLabel + QStringLiteral(")\u2069");
     auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(sheetLabel(title, QStringLiteral("line-title")));
+    // The title takes the row's free width and wraps only when that is too little.
+    titleRow->addWidget(sheetLabel(title, QStringLiteral("line-title")), 1);
     const RewardLine *reward = rewards.forLine(line.id);
     if (reward)
         titleRow->addWidget(
@@ -531,7 +533,6 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
         pill->setObjectName(QStringLiteral("staff-pill"));
         titleRow->addWidget(pill);
     }
-    titleRow->addStretch(1);
     start->addLayout(titleRow);
     if (reward)
         start->addWidget(sheetLabel(

@@ -30,6 +30,7 @@
 
 #include <QFontDatabase>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -59,10 +60,41 @@ QWidget *sheetRow(const QString &label, QWidget *value, const QString &name)
     return widget;
 }
 
+namespace {
+
+// A wrapping label asks beside a neighbour for a fraction of its text's width, which broke dates
+// and amounts mid-value ("09:57 / AM"): this one asks for its whole line and wraps only when the
+// row has less.
+class ValueLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        QSize hint = QLabel::sizeHint();
+        const QMargins margins = contentsMargins();
+        hint.setWidth(std::max(hint.width(), fontMetrics().horizontalAdvance(text())
+                                                 + margins.left() + margins.right() + 2 * margin()
+                                                 + 1));
+        return hint;
+    }
+};
+
+} // namespace
+
+QLabel *sheetValueLabel(const QString &text, const QString &name)
+{
+    auto *label = new ValueLabel(text);
+    label->setWordWrap(true);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    return label;
+}
+
 QWidget *sheetTextRow(const QString &label, const QString &value, const QString &name)
 {
-    auto *end = sheetLabel(value);
-    end->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    auto *end = sheetValueLabel(value);
     if (auto direction = textDirectionOf(value))
         end->setLayoutDirection(*direction);
     return sheetRow(label, end, name);

@@ -24,6 +24,8 @@ namespace velto::orders {
 
 // A wrapping label; muted ones are drawn disabled.
 [[nodiscard]] QLabel *sheetLabel(const QString &text, const QString &name = {}, bool muted = false);
+// A value at the end of a row: as wide as its text where the row has room, wrapping where not.
+[[nodiscard]] QLabel *sheetValueLabel(const QString &text, const QString &name = {});
 // A caption at the start and the value at the end.
 [[nodiscard]] QWidget *sheetRow(const QString &label, QWidget *value, const QString &name = {});
 [[nodiscard]] QWidget *sheetTextRow(const QString &label, const QString &value,

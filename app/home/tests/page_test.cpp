@@ -272,6 +272,37 @@ TEST(HomePageTest, BranchScopeShowsItsOpenTills)
     EXPECT_EQ(strip->cards()[0]->spec().value, 100.0);
 }
 
+// A till's device code stands a gap apart from the teller's name in either direction; in Arabic
+// it had touched the name ("T3Mostafa").
+TEST(HomePageTest, AnOpenTillsDeviceCodeStandsApartFromTheName)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        PageHarness harness(language);
+        harness.scope.branchId = QStringLiteral("b1");
+        harness.answer(
+            QStringLiteral("/tills/branches/b1/open"),
+            R"([{"id":"t1","branch_id":"b1","teller_id":"u1","teller_name":"Mostafa Ibrahim",
+                 "status":"open","verification":"verified","opened_at":"2026-05-07T08:00:00Z",
+                 "opening_cash":0,"opening_cash_was_edited":false,"opened_while_another_open":false,
+                 "disagreement_count":0,"device_code":"T3"}])");
+        harness.open(1280, language);
+        ASSERT_TRUE(harness.page->openTillsCard());
+        const QWidget *code = harness.page->openTillsCard()->findChild<QWidget *>(
+            QStringLiteral("home-till-device"));
+        ASSERT_TRUE(code);
+        const QWidget *name = nullptr;
+        for (const QWidget *sibling :
+             code->parentWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (sibling != code)
+                name = sibling;
+        ASSERT_TRUE(name);
+        const int gap = language == QStringLiteral("ar") ? name->x() - code->geometry().right()
+                                                         : code->x() - name->geometry().right();
+        EXPECT_GE(gap, 5);
+    }
+}
+
 // A failed trend shows its whole message below the card's title and the state's own, in both
 // languages, with the trend beside the payment mix and stacked.
 TEST(HomePageTest, AFailedTrendShowsItsMessageWhole)

@@ -174,6 +174,44 @@ TEST_P(OrdersPageTest, ListsFiltersPagesAndOpensTheSheet)
     EXPECT_EQ(harness.navigator->current.toString(), QStringLiteral("/orders?till=&till_id=T9"));
 }
 
+// The sheet's values and line titles take the room their rows have and wrap only when they must:
+// a wrapping label beside another asked for a fraction of its text's width, so the date broke
+// as "09:57 / AM" and a sized item's name broke in two with room to spare.
+TEST_P(OrdersPageTest, SheetValuesAndTitlesStayWholeWhereTheyFit)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    const auto list = harness.transport->handler;
+    harness.transport->handler = [list](const api::ApiRequest &request) -> api::ApiResponse {
+        if (request.path != QStringLiteral("/orders/o1"))
+            return list(request);
+        return velto::state::testing::jsonAnswer(orderJson("o1", "completed", R"(,"items":[
+            {"id":"l1","order_id":"o1","item_name":"Iced Spanish Latte",
+             "name_translations":{"ar":"آيس سبانش لاتيه"},"size_label":"Large","quantity":1,
+             "unit_price":16500,"line_total":19500,"cost_missing":false,
+             "deductions_snapshot":null,"addons":[],"optionals":[]}])"));
+    };
+    harness.open();
+    harness.page->setOrder(QStringLiteral("o1"));
+    testing::settle();
+    auto *sheet = harness.overlay<OrderSheet>();
+    ASSERT_NE(sheet, nullptr);
+    const auto oneLine = [](const QLabel *label) {
+        return label->height() < 2 * label->fontMetrics().lineSpacing();
+    };
+    int checked = 0;
+    for (const QLabel *label : sheet->findChildren<QLabel *>()) {
+        const QString text = label->text();
+        const bool title = label->objectName() == QStringLiteral("line-title");
+        const bool dated = text.contains(QStringLiteral("2026"));
+        if (!title && !dated)
+            continue;
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(oneLine(label)) << label->width() << " wide, " << label->height() << " high";
+        ++checked;
+    }
+    EXPECT_GE(checked, 2);
+}
+
 TEST_P(OrdersPageTest, NoScopeMeansNoQueryAndNoExport)
 {
     PageHarness harness(QString::fromLatin1(GetParam()));
