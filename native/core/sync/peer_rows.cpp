@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <exception>
+
 namespace velto::core {
 
 namespace {
@@ -24,6 +27,24 @@ constexpr PeerLedgerTable kPeerLedgerTables[] = {
 };
 
 } // namespace
+
+int64_t lan_log_version(LedgerDb &db, std::string_view key, int64_t now_ms)
+{
+    if (key.size() < 6 || key.substr(0, 6) != "kline:")
+        return now_ms;
+    try {
+        auto &st = db.statement("SELECT ver FROM lan_log WHERE key=?1");
+        st.bind(1, std::string(key));
+        if (st.executeStep()) {
+            const int64_t ver = st.getColumn(0).getInt64();
+            if (ver >= now_ms && ver < INT64_MAX)
+                return ver + 1;
+        }
+    } catch (const std::exception &) {
+        // The clock's own time, as for a line never logged.
+    }
+    return now_ms;
+}
 
 CoreResult<uint32_t> lan_prune_peer_rows(LedgerDb &db, const std::string &branch_id,
                                          int64_t watermark)

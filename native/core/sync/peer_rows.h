@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace velto::core {
 
@@ -20,5 +21,10 @@ namespace velto::core {
 // The same in a transaction of its own.
 [[nodiscard]] CoreResult<uint32_t>
 lan_prune_peer_rows_tx(Store &store, const std::string &branch_id, int64_t watermark);
+
+// The version a logged event goes out with: `now_ms`, except that a kitchen line's toggle
+// ("kline:" keys) comes after the one logged before it, so toggles of one line only grow even
+// when the clock steps back or two fall in one millisecond. A failed read gives `now_ms`.
+[[nodiscard]] int64_t lan_log_version(LedgerDb &db, std::string_view key, int64_t now_ms);
 
 } // namespace velto::core

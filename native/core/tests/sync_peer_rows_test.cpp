@@ -74,4 +74,32 @@ TEST_F(PeerRows, PassedPeerRowsGoAndEverythingElseStays)
     EXPECT_EQ(heard.size(), 1u);
 }
 
+// A kitchen line's toggles get versions that only grow; every other key goes out at now.
+TEST_F(PeerRows, KitchenLineTogglesGetGrowingVersions)
+{
+    for (const char *key : {"kline:item-1", "bump_kitchen_item:k1", "kline"})
+        sql_exec(*store_, std::string("INSERT INTO lan_log(key, branch_id, topic, event_type, data, "
+                                      "origin, sent_at_ms, received_at_ms, hash, ver) VALUES ('")
+                              + key + "', 'b-1', 'kitchen', 'k', '{}', 'd', 1000, 1000, 1, 1000)");
+    auto l = store_->lock();
+    LedgerDb db(l);
+    const struct
+    {
+        const char *key;
+        int64_t now;
+        int64_t version;
+    } cases[] = {
+        {"kline:item-1", 900, 1001},  // the clock stepped back
+        {"kline:item-1", 1000, 1001}, // the same millisecond
+        {"kline:item-1", 1001, 1001},
+        {"kline:item-9", 900, 900}, // never logged
+        {"bump_kitchen_item:k1", 900, 900},
+        {"kline", 900, 900},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " at " + std::to_string(c.now));
+        EXPECT_EQ(lan_log_version(db, c.key, c.now), c.version);
+    }
+}
+
 } // namespace
