@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -66,6 +67,8 @@ struct PsLine
 struct PsAccount
 {
     const json::object *employee = nullptr;
+    // The name as compareJson orders texts, lower-cased once; none sorts last.
+    std::optional<QString> sortName;
     double worked = 0, absent = 0, leave = 0;
     PsWide late = 0, overtime = 0;
     std::vector<PsLine> lines;
@@ -179,8 +182,15 @@ json::array computePayslips(MockDb &db, state::SulvanePort &pay, const QString &
         PsAccount &account = accounts.emplace_back();
         account.employee = row.get();
     }
+    for (PsAccount &account : accounts) {
+        const json::value *name = account.employee->if_contains("name");
+        if (name && !name->is_null())
+            account.sortName = mockValueText(*name).toLower();
+    }
     std::stable_sort(accounts.begin(), accounts.end(), [](const PsAccount &a, const PsAccount &b) {
-        return compareJson(a.employee->if_contains("name"), b.employee->if_contains("name")) < 0;
+        if (!a.sortName || !b.sortName)
+            return a.sortName.has_value() && !b.sortName.has_value();
+        return QString::compare(*a.sortName, *b.sortName, Qt::CaseSensitive) < 0;
     });
     std::unordered_map<std::string_view, PsAccount *> byId;
     byId.reserve(accounts.size());
