@@ -206,3 +206,20 @@ TEST_F(PayslipComputationTest, MissingSalariesAndTheOrganisationsRules)
 }
 
 } // namespace
+
+namespace {
+
+// A multiplier is read as the decimal it is written as: 12,480 × 10 × 1.15 ÷ 12,480 is 11.5,
+// which rounds to 12, where the binary 1.15 (a hair below) would give 11.
+TEST_F(PayslipComputationTest, OvertimeIsPricedAtTheMultiplierAsWritten)
+{
+    person("hani", "Hani", 12480);
+    day("hani", "2026-11-02", "present",
+        {{"overtime_status", "approved"}, {"overtime_minutes", 10}});
+    service.db()
+        .table(QStringLiteral("attendance_settings"))
+        .insert(json::object{{"org_id", jsonString(org)}, {"overtime_day_multiplier", 1.15}});
+    EXPECT_EQ(slips().at("hani").at("overtime_piastres"), 12);
+}
+
+} // namespace
