@@ -8,6 +8,7 @@
 #include "kit/display.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
+#include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
 #include "kit/pinned_scroller.h"
 #include "state/format/dash_format.h"
@@ -129,6 +130,37 @@ private:
     bool m_today;
 };
 
+// The mark of a shift changed after the week was published: a small dot in the text colour.
+class ScheduleDot : public QWidget
+{
+public:
+    explicit ScheduleDot(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(6, 6);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(design::VeltoTheme::of(this).colors().text);
+        painter.drawEllipse(QRectF(rect()));
+    }
+};
+
+QWidget *scChangedDot(const state::Translator &t, QWidget *parent)
+{
+    auto *dot = new ScheduleDot(parent);
+    dot->setObjectName(QStringLiteral("schedule-changed-dot"));
+    const QString label = t(QStringLiteral("sulvane.changedAfterPublish"));
+    dot->setToolTip(label);
+    dot->setAccessibleName(label);
+    return dot;
+}
+
 design::VeltoClippedText *scText(QWidget *cell, const QString &text,
                                  const design::VeltoTextStyle &style, const QColor &colour,
                                  Qt::Alignment alignment = Qt::AlignCenter)
@@ -148,6 +180,52 @@ QString scWarning(const state::Translator &t, const QString &kind)
 }
 
 } // namespace
+
+QWidget *buildScheduleLegend(const state::Translator &t, QWidget *parent)
+{
+    const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
+    auto *legend = new QWidget(parent);
+    legend->setObjectName(QStringLiteral("schedule-legend"));
+    auto *wrap = new kit::DashWrapLayout(legend, 16, 8);
+    wrap->setContentsMargins(4, 8, 4, 0);
+    const auto entry = [&](QWidget *sample, const QString &descriptionKey) {
+        auto *item = new QWidget(legend);
+        auto *row = new QHBoxLayout(item);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        sample->setParent(item);
+        row->addWidget(sample, 0, Qt::AlignVCenter);
+        auto *text = new design::VeltoClippedText(t(descriptionKey), item);
+        text->setTextStyle(design::DashType::small());
+        text->setColor(c.textMuted);
+        row->addWidget(text);
+        wrap->addWidget(item);
+    };
+    const auto word
+        = [&](const QString &key, const design::VeltoTextStyle &style, const QColor &colour) {
+              auto *label = new design::VeltoClippedText(t(key));
+              label->setTextStyle(style);
+              label->setColor(colour);
+              return label;
+          };
+    auto *info = new kit::DashIcon(QStringLiteral("info"), 14);
+    info->setColor(c.text);
+    entry(info, QStringLiteral("sulvaneOps.legend"));
+    entry(word(QStringLiteral("sulvane.off"), design::DashType::small(), c.textMuted),
+          QStringLiteral("sulvaneOps.legendOff"));
+    entry(word(QStringLiteral("sulvane.dayOffSet"), design::DashType::smallMedium(), c.text),
+          QStringLiteral("sulvaneOps.legendDayOff"));
+    entry(nextDayMark(t, true, legend), QStringLiteral("staff.endsNextDay"));
+    entry(word(QStringLiteral("sulvane.edited"), design::DashType::smallMedium(), c.accent),
+          QStringLiteral("sulvaneOps.legendEdited"));
+    auto *dot = new ScheduleDot(legend);
+    dot->setAccessibleName(QString());
+    entry(dot, QStringLiteral("sulvane.changedAfterPublish"));
+    auto *warning = new kit::DashIcon(QStringLiteral("triangle-alert"), 14);
+    warning->setColor(c.warning);
+    entry(warning, QStringLiteral("sulvaneOps.legendWarning"));
+    return legend;
+}
 
 kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec, QWidget *parent)
 {
@@ -299,8 +377,20 @@ kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec, QWi
                                      shift.onLeave ? design::DashType::small()
                                                    : design::DashType::smallMedium(),
                                      shift.onLeave ? c.textMuted : c.text);
-                if (shift.changed)
-                    title->setToolTip(t(QStringLiteral("sulvane.changedAfterPublish")));
+                if (shift.changed) {
+                    // The name and its dot stay one centred line.
+                    auto *line = new QWidget(cell);
+                    auto *lineRow = new QHBoxLayout(line);
+                    lineRow->setContentsMargins(0, 0, 0, 0);
+                    lineRow->setSpacing(4);
+                    lineRow->addStretch(1);
+                    cell->layout()->removeWidget(title);
+                    title->setParent(line);
+                    lineRow->addWidget(title);
+                    lineRow->addWidget(scChangedDot(t, line), 0, Qt::AlignVCenter);
+                    lineRow->addStretch(1);
+                    cell->layout()->addWidget(line);
+                }
                 if (shift.onLeave)
                     scText(cell, t(QStringLiteral("sulvaneOps.onLeave")), design::DashType::small(),
                            c.textMuted);

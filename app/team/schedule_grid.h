@@ -51,6 +51,8 @@ struct ScheduleGridSpec
     std::function<void(const api::OpenShift &shift)> onCancelOpen;
 };
 
+// What the grid's marks mean, shown under it.
+[[nodiscard]] QWidget *buildScheduleLegend(const state::Translator &t, QWidget *parent);
 // Rows take the height of their tallest cell on both sides of the pin.
 [[nodiscard]] kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec,
                                                              QWidget *parent);

@@ -554,6 +554,7 @@ void ScheduleView::buildMain(QVBoxLayout *column,
     };
     m_grid = buildScheduleWeekGrid(grid, m_shown);
     column->addWidget(m_grid);
+    column->addWidget(buildScheduleLegend(t, m_shown));
 }
 
 QWidget *ScheduleView::buildWeekBar(const api::RosterView *roster, const RosterIndex &index,

@@ -76,6 +76,8 @@ QWidget *shiftTimesLabel(const state::Translator &t, const QString &start, const
     if (!host)
         return times;
     host->setObjectName(QStringLiteral("schedule-times-next-day"));
+    // In a narrow day column the mark gives way; the times themselves are never cut.
+    times->setMinimumWidth(times->sizeHint().width());
     auto *row = new QHBoxLayout(host);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);

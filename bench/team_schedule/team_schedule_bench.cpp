@@ -1,4 +1,5 @@
-// The schedule's week grid for 300 people by 7 days with two shifts each day. First paint: the
+// The schedule's week grid for 300 people by 7 days with two shifts each day, as a manager who
+// may edit it sees it (every day cell a pressable, a post-open button per day). First paint: the
 // grid built, laid out and rendered into an image, next to a bare grid of as many QLabels in a
 // scroll area of the same size (the baseline). Scroll step: the days moved sideways by one step
 // and the grid rendered, next to the same grid without a pinned column, scrolled whole. Medians
@@ -96,6 +97,7 @@ GridRun buildGrid(const api::RosterView &roster, const team::RosterIndex &index,
     spec.days = days;
     spec.today = days[3];
     spec.branchId = QStringLiteral("b1");
+    spec.canEdit = true;
     spec.dateLabel = [](const QString &date) { return date; };
     spec.onPostOpen = [](const QString &, const api::WorkShiftBrief &) {};
     spec.onCancelOpen = [](const api::OpenShift &) {};
