@@ -341,3 +341,73 @@ TEST(JsonRecord, EnumsAsStrings)
 
 } // namespace
 } // namespace velto::base::json
+
+namespace velto::base::json {
+
+// A queued request as the outbox keeps one: a body read the lenient way, a time that keeps its
+// offset, a name-only variant.
+struct Queued
+{
+    testing::Limits body;
+    Presence<DateTime> at;
+    Side side = Side::Left;
+};
+
+template<> struct Record<Queued>
+{
+    static constexpr std::string_view name = "Queued";
+    static constexpr auto fields = std::make_tuple(
+        custom_field<LastOfRepeated<testing::Limits>>("body", &Queued::body, true),
+        field("at", &Queued::at, Skip::IfAbsent),
+        custom_field<UnitVariant<Side>>("side", &Queued::side));
+};
+
+namespace {
+
+TEST(JsonRecord, QueuedBodiesTakeTheLastOfARepeatedKeyAndTimesKeepTheirOffset)
+{
+    auto read = read_text<Queued>(
+        R"({"body":{"max_amount":1,"own":true,"max_amount":2},"at":"2026-03-10T14:00:00.5+02:00",)"
+        R"("side":{"right":null}})");
+    ASSERT_TRUE(read) << read.error().message();
+    EXPECT_EQ(read->body.max_amount, 2);
+    EXPECT_TRUE(read->body.own);
+    EXPECT_EQ(read->at.value().offset_minutes, 120);
+    EXPECT_EQ(read->side, Side::Right);
+    EXPECT_EQ(write_text(*read), R"({"body":{"max_amount":2,"own":true},)"
+                                 R"("at":"2026-03-10T14:00:00.500+02:00","side":"right"})");
+    // A zero offset is written "Z" however it was read.
+    EXPECT_EQ(write_text(*read_text<Queued>(R"({"body":{},"at":"2026-03-10T14:00:00+00:00"})")),
+              R"({"body":{},"at":"2026-03-10T14:00:00Z","side":"left"})");
+
+    const struct
+    {
+        const char *text;
+        const char *error;
+    } refusals[] = {
+        // Around the body, a repeated key is still refused.
+        {R"({"body":{},"body":{}})", "duplicate field `body` at line 1 column 18"},
+        // A refusal inside the body is placed at the body's last byte.
+        {R"({"body":{"max_amount":"x"}})",
+         "invalid type: string \"x\", expected i64 at line 1 column 26"},
+        {R"({"body":{},"at":"2026-03-10T14:00:00"})",
+         "invalid value: string \"2026-03-10T14:00:00\", expected an RFC 3339 date-time at line "
+         "1 column 37"},
+        {R"({"body":{},"at":5})", "invalid type: integer `5`, expected an RFC 3339 date-time"},
+        {R"({"body":{},"side":{}})", "invalid value: map, expected map with a single key"},
+        {R"({"body":{},"side":{"left":null,"right":null}})",
+         "invalid value: map, expected map with a single key"},
+        {R"({"body":{},"side":{"left":true}})",
+         "invalid type: boolean `true`, expected unit variant"},
+        {R"({"body":{},"side":{"up":null}})", "unknown variant `up`, expected `left` or `right`"},
+        {R"({"body":{},"side":5})", "invalid type: integer `5`, expected string or map"},
+    };
+    for (const auto &r : refusals) {
+        SCOPED_TRACE(r.text);
+        const auto got = error_of<Queued>(r.text);
+        EXPECT_EQ(got.rfind(r.error, 0), 0u) << got;
+    }
+}
+
+} // namespace
+} // namespace velto::base::json
