@@ -119,10 +119,7 @@ void payAlreadyDecided(const MockRequest &request, const QString &status)
 
 json::object paySettingsOf(MockDb &db, const QString &orgId)
 {
-    const MockRow row = db.table(QStringLiteral("attendance_settings"))
-                            .firstWhere([&](const json::object &settings) {
-                                return teamText(settings, "org_id") == orgId;
-                            });
+    const json::object *row = teamBusinessRules(db, orgId);
     return row ? *row : json::object();
 }
 

@@ -12,6 +12,15 @@ namespace velto::mock::team {
 
 namespace json = boost::json;
 
+json::object *teamBusinessRules(MockDb &db, const QString &orgId)
+{
+    return db.table(QStringLiteral("attendance_settings"))
+        .firstWhere([&](const json::object &row) {
+            return teamText(row, "org_id") == orgId && mockUnset(row, "branch_id");
+        })
+        .get();
+}
+
 QString teamPersonaName(Persona persona)
 {
     if (persona == Persona::Platform)

@@ -29,6 +29,9 @@ namespace velto::mock::team {
 [[nodiscard]] bool teamSeesEmployee(const MockRequest &request, MockDb &db,
                                     const QString &employeeId);
 
+// The organisation's business attendance rules row (the stored row itself), or nullptr.
+[[nodiscard]] boost::json::object *teamBusinessRules(MockDb &db, const QString &orgId);
+
 // The full name of the calling persona's seed person; "Velto Support" for the platform persona.
 [[nodiscard]] QString teamPersonaName(Persona persona);
 

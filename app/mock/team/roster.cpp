@@ -360,9 +360,7 @@ json::object TeamRoster::dayView(const json::object &employee, const QString &da
 
 json::object *TeamRoster::settings(const QString &orgId) const
 {
-    return m_db->table(QStringLiteral("attendance_settings"))
-        .firstWhere([&](const json::object &row) { return teamText(row, "org_id") == orgId; })
-        .get();
+    return teamBusinessRules(*m_db, orgId);
 }
 
 json::array TeamRoster::warnings(const QString &orgId,

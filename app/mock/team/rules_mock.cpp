@@ -70,11 +70,7 @@ json::array ruSuggestedTiers()
 
 json::object *ruBusinessRow(MockDb &db, const QString &orgId)
 {
-    return db.table(QStringLiteral("attendance_settings"))
-        .firstWhere([&](const json::object &row) {
-            return teamText(row, "org_id") == orgId && mockUnset(row, "branch_id");
-        })
-        .get();
+    return teamBusinessRules(db, orgId);
 }
 
 json::object *ruBranchRow(MockDb &db, const QString &orgId, const QString &branchId)

@@ -74,10 +74,7 @@ bool wsHasDay(const std::vector<int> &days, int day)
 int wsPresenceCap(MockDb &db, const QString &orgId)
 {
     double hours = 10;
-    const MockRow settings
-        = db.table(QStringLiteral("attendance_settings")).firstWhere([&](const json::object &row) {
-              return teamText(row, "org_id") == orgId;
-          });
+    const json::object *settings = teamBusinessRules(db, orgId);
     if (settings) {
         const json::value *limit = settings->if_contains("limit_presence_hours");
         if (limit && limit->is_number())
