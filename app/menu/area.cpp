@@ -1,6 +1,7 @@
 #include "menu/area.h"
 
 #include "menu/bases_page.h"
+#include "menu/data/pricing_queries.h"
 #include "menu/group_editor.h"
 #include "menu/groups_page.h"
 #include "menu/items_page.h"
@@ -10,7 +11,9 @@
 
 #include "shell/area.h"
 #include "shell/router.h"
+#include "state/data/query_cache.h"
 #include "state/ports/catalog.h"
+#include "state/scope/state.h"
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
@@ -41,19 +44,27 @@ shell::DashRoute groupsRoute()
 shell::DashRoute itemsRoute()
 {
     return shell::dashRoute(
-        QStringLiteral("/menu/items"), [](const shell::DashRouteContext &context) -> QWidget * {
+        QStringLiteral("/menu/items"),
+        [](const shell::DashRouteContext &context) -> QWidget * {
             auto &container = platform::widgets::containerOf(context.parent);
             auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
                 container.read(shell::dashRouterProvider));
             return new MenuItemsPage(container, navigator, context.parent);
+        },
+        [](state::DashPrefetcher &prefetcher, const state::Scope &scope) {
+            prefetchMenuItems(prefetcher, scope.orgId);
         });
 }
 
 shell::DashRoute pricingRoute()
 {
     return shell::dashRoute(
-        QStringLiteral("/menu/pricing"), [](const shell::DashRouteContext &context) -> QWidget * {
+        QStringLiteral("/menu/pricing"),
+        [](const shell::DashRouteContext &context) -> QWidget * {
             return new PricingPage(platform::widgets::containerOf(context.parent), context.parent);
+        },
+        [](state::DashPrefetcher &prefetcher, const state::Scope &scope) {
+            prefetchPricing(prefetcher, scope.orgId, scope.branchId);
         });
 }
 

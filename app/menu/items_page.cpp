@@ -6,8 +6,11 @@
 #include "menu/category_dialog.h"
 #include "menu/category_reorder.h"
 #include "menu/data/items_writes.h"
+#include "menu/data/menu_export.h"
 #include "menu/item_dialog.h"
+#include "menu/menu_controls.h"
 
+#include "pages/list_export.h"
 #include "pages/request_error.h"
 
 #include "kit/buttons.h"
@@ -23,12 +26,16 @@
 #include "kit/tabs.h"
 #include "kit/toast.h"
 #include "state/authz/state.h"
+#include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
+#include "state/exports/gather.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
 #include "state/memory/remembered_state.h"
 #include "state/scope/state.h"
 #include "state/session/org_selection.h"
+
+#include "design/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -93,6 +100,34 @@ QCoro::Task<> runWrite(QPointer<MenuItemsPage> page, std::weak_ptr<bool> alive,
         kit::DashToast::success(page, success);
 }
 
+// Every item the items tab filters, read afresh through the export client, with the categories
+// and add-ons as loaded, out to one workbook.
+QCoro::Task<> exportMenu(QPointer<QWidget> page, platform::ProviderContainer *container,
+                         MenuCatalogQuery query, QList<api::Category> categories,
+                         QList<api::AddonItem> addons)
+{
+    const state::Translator t = container->read(state::tProvider);
+    QList<api::MenuItemWithCosts> items;
+    try {
+        std::shared_ptr<api::DashboardApi> api
+            = state::apiWithHeaders(container->read(state::transportProvider));
+        items = co_await readMenuForExport(api, std::move(query));
+    } catch (const state::ExportTooLargeError &error) {
+        if (page)
+            kit::DashToast::error(page, error.message(t));
+        co_return;
+    } catch (...) {
+        if (page)
+            kit::DashToast::error(page, pages::requestErrorText(std::current_exception(), t));
+        co_return;
+    }
+    if (!page)
+        co_return;
+    co_await pages::exportWorkbook(
+        page, container,
+        menuWorkbook(t, std::move(items), std::move(categories), std::move(addons)));
+}
+
 } // namespace
 
 MenuItemsPage::MenuItemsPage(platform::ProviderContainer &container,
@@ -133,7 +168,8 @@ MenuItemsPage::MenuItemsPage(platform::ProviderContainer &container,
                                    {QStringLiteral("category"),
                                     m_categoryFilter ? QVariant(*m_categoryFilter) : QVariant()},
                                    {QStringLiteral("recipe"), recipe},
-                                   {QStringLiteral("addonType"), QVariant()},
+                                   {QStringLiteral("addonType"),
+                                    m_addonTypeFilter ? QVariant(*m_addonTypeFilter) : QVariant()},
                                    {QStringLiteral("itemsPage"), m_itemsPage},
                                    {QStringLiteral("itemsSearch"), m_itemsSearch},
                                    {QStringLiteral("gridSearch"), m_gridSearch},
@@ -143,6 +179,7 @@ MenuItemsPage::MenuItemsPage(platform::ProviderContainer &container,
                 m_tab = memo.enumOr(QStringLiteral("tab"), tabs, MenuTab::Items);
                 m_recipeFilter = memo.enumOr(QStringLiteral("recipe"), recipes, RecipeFilter::All);
                 m_categoryFilter = memo.string(QStringLiteral("category"));
+                m_addonTypeFilter = memo.string(QStringLiteral("addonType"));
                 m_itemsPage = std::max(0, memo.getOr<int>(QStringLiteral("itemsPage"), 0));
                 m_itemsSearch = memo.getOr<QString>(QStringLiteral("itemsSearch"), QString());
                 m_gridSearch = memo.getOr<QString>(QStringLiteral("gridSearch"), QString());
@@ -208,6 +245,31 @@ void MenuItemsPage::setRecipeFilter(RecipeFilter filter)
     m_itemsPage = 0;
     remember();
     apply();
+}
+
+void MenuItemsPage::setAddonTypeFilter(const std::optional<QString> &type)
+{
+    // The grid's page stays.
+    m_addonTypeFilter = type;
+    remember();
+    apply();
+}
+
+void MenuItemsPage::exportItems()
+{
+    if (m_exporting)
+        return;
+    m_exporting = true;
+    apply();
+    QPointer<MenuItemsPage> self(this);
+    auto task
+        = exportMenu(QPointer<QWidget>(this), &m_container, query(), m_allCategories, m_allAddons);
+    QCoro::connect(std::move(task), this, [self] {
+        if (!self)
+            return;
+        self->m_exporting = false;
+        self->apply();
+    });
 }
 
 QWidget *MenuItemsPage::recipeFilter() const
@@ -461,6 +523,9 @@ void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
         setRecipeFilter(value ? RecipeFilter(value->toInt()) : RecipeFilter::All);
     });
     toolbarRow->addWidget(m_recipeSelect);
+    m_export = new kit::DashExportButton([this] { exportItems(); });
+    m_export->setObjectName(QStringLiteral("menu-export"));
+    toolbarRow->addWidget(m_export);
     items.toolbar = toolbar;
     items.onPaste = [this](std::vector<kit::DashPasteRow> rows,
                            std::function<void(std::exception_ptr)> done) {
@@ -503,6 +568,8 @@ void MenuItemsPage::build(bool hasOrg)
         m_content->deleteLater();
     m_tabs = nullptr;
     m_itemsGrid = m_addonsGrid = m_categoriesGrid = nullptr;
+    m_addonTypeSelect = nullptr;
+    m_addonTypesKey.reset();
     m_reorderList = nullptr;
     m_categoryOptionsKey.reset();
     m_itemsEmpty.reset();
@@ -637,6 +704,14 @@ void MenuItemsPage::build(bool hasOrg)
             QStringLiteral("trash-2"), true);
         return std::vector<kit::DashMenuItem>{edit, recipe, remove};
     };
+    m_addonTypeSelect = new kit::DashFilterSelect(t(QStringLiteral("menu.addonType")),
+                                                  t(QStringLiteral("menu.allTypes")), {});
+    m_addonTypeSelect->setObjectName(QStringLiteral("filter-addon-type"));
+    m_addonTypeSelect->setMinWidth(128);
+    m_addonTypeSelect->setOnChanged([this](const std::optional<QVariant> &value) {
+        setAddonTypeFilter(value ? std::optional<QString>(value->toString()) : std::nullopt);
+    });
+    addons.toolbar = m_addonTypeSelect;
     addons.addLabel = t(QStringLiteral("menu.newAddon"));
     addons.onAdd = [this] { (void)showAddonDialog(this, m_container, m_orgId, std::nullopt); };
     addons.searchPlaceholder = t(QStringLiteral("common.searchPlaceholder"));
@@ -719,7 +794,18 @@ void MenuItemsPage::build(bool hasOrg)
 
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("nav.menu"));
-    header.subtitle = t(QStringLiteral("menu.subtitle"));
+    auto *subtitle = new QWidget;
+    auto *subtitleColumn = new QVBoxLayout(subtitle);
+    subtitleColumn->setContentsMargins(0, 0, 0, 0);
+    subtitleColumn->setSpacing(2);
+    auto *subtitleText = new QLabel(t(QStringLiteral("menu.subtitle")));
+    subtitleText->setWordWrap(true);
+    QPalette muted = subtitleText->palette();
+    muted.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().textMuted);
+    subtitleText->setPalette(muted);
+    subtitleColumn->addWidget(subtitleText);
+    subtitleColumn->addWidget(new PriceTaxHint(m_container));
+    header.subtitleWidget = subtitle;
     header.tabs = m_tabs;
     m_content = new kit::DashPageScaffold(std::move(header), body);
     layout()->addWidget(m_content);
@@ -768,7 +854,8 @@ void MenuItemsPage::apply()
     const auto addons = m_watcher.watch(addonItemsProvider(m_orgId));
     const auto costs = m_watcher.watch(addonCostsProvider(m_orgId));
     m_allCategories = categories.value() ? *categories.value() : QList<api::Category>();
-    QList<api::AddonItem> allAddons = addons.value() ? *addons.value() : QList<api::AddonItem>();
+    m_allAddons = addons.value() ? *addons.value() : QList<api::AddonItem>();
+    const QList<api::AddonItem> &allAddons = m_allAddons;
     m_addonCosts = costs.value() ? *costs.value() : QList<api::AddonCost>();
     // A remembered filter whose category is gone is dropped once the categories are known.
     if (categories.value() && m_categoryFilter
@@ -776,6 +863,16 @@ void MenuItemsPage::apply()
                         [&](const api::Category &c) { return c.id == *m_categoryFilter; })) {
         m_categoryFilter.reset();
         m_itemsPage = 0;
+        remember();
+    }
+
+    // A remembered add-on type that no add-on has any more is dropped once the add-ons are known.
+    if (addons.value() && m_addonTypeFilter
+        && std::none_of(allAddons.begin(), allAddons.end(), [&](const api::AddonItem &a) {
+               return a.addonType == *m_addonTypeFilter;
+           })) {
+        m_addonTypeFilter.reset();
+        m_gridPage = 0;
         remember();
     }
 
@@ -828,6 +925,7 @@ void MenuItemsPage::apply()
     m_recipeSelect->setValue(m_recipeFilter == RecipeFilter::All
                                  ? std::nullopt
                                  : std::optional<QVariant>(int(m_recipeFilter)));
+    m_export->setLoading(m_exporting);
     m_items = m_lastPage ? m_lastPage->data : QList<api::MenuItemWithCosts>();
     // The count first: the grid rebuilds its cards from the rows of the new count.
     m_itemsGrid->setItems(int(m_items.size()));
@@ -840,8 +938,30 @@ void MenuItemsPage::apply()
                           m_lastPage ? int(std::max<qint64>(1, m_lastPage->totalPages)) : 1);
 
     // Add-ons and categories: searched and paged here, sharing the grid's search and page.
+    QStringList types;
+    for (const api::AddonItem &addon : allAddons) {
+        if (!types.contains(addon.addonType))
+            types << addon.addonType;
+    }
+    std::sort(types.begin(), types.end());
+    const QString typesKey = types.join(QChar(1));
+    if (m_addonTypesKey != typesKey) {
+        m_addonTypesKey = typesKey;
+        std::vector<kit::DashOption> typeOptions;
+        for (const QString &type : types)
+            typeOptions.push_back(kit::dashOption(type, type));
+        m_addonTypeSelect->select()->setOptions(std::move(typeOptions));
+    }
+    m_addonTypeSelect->setVisible(!types.isEmpty());
+    m_addonTypeSelect->setValue(m_addonTypeFilter ? std::optional<QVariant>(*m_addonTypeFilter)
+                                                  : std::nullopt);
+    QList<api::AddonItem> typed;
+    for (const api::AddonItem &addon : allAddons) {
+        if (!m_addonTypeFilter || addon.addonType == *m_addonTypeFilter)
+            typed << addon;
+    }
     const QList<api::AddonItem> foundAddons
-        = searchRows(allAddons, m_gridSearch, [](const api::AddonItem &a) {
+        = searchRows(typed, m_gridSearch, [](const api::AddonItem &a) {
               return a.name + QLatin1Char(' ') + a.addonType;
           });
     int addonPages = 1;

@@ -27,6 +27,7 @@ class QLabel;
 
 namespace velto::kit {
 class DashEditableCardGrid;
+class DashExportButton;
 class DashFilterSelect;
 class DashTabStrip;
 } // namespace velto::kit
@@ -66,6 +67,11 @@ public:
 
     void setCategoryFilter(const std::optional<QString> &categoryId);
     void setRecipeFilter(RecipeFilter filter);
+    void setAddonTypeFilter(const std::optional<QString> &type);
+    [[nodiscard]] kit::DashFilterSelect *addonTypeFilter() const { return m_addonTypeSelect; }
+    // The items the tab filters, the categories and the add-ons out to one workbook.
+    void exportItems();
+    [[nodiscard]] bool exporting() const { return m_exporting; }
     [[nodiscard]] QWidget *recipeFilter() const;
     void setItemsSearch(const QString &search);
     void setItemsPage(int page);
@@ -100,6 +106,8 @@ private:
     MenuTab m_tab = MenuTab::Items;
     std::optional<QString> m_categoryFilter;
     RecipeFilter m_recipeFilter = RecipeFilter::All;
+    std::optional<QString> m_addonTypeFilter;
+    bool m_exporting = false;
     bool m_canReadRecipes = false;
     int m_itemsPage = 0;
     QString m_itemsSearch;
@@ -110,6 +118,7 @@ private:
 
     QList<api::MenuItemWithCosts> m_items;
     QList<api::AddonItem> m_addons;
+    QList<api::AddonItem> m_allAddons;
     QList<api::AddonCost> m_addonCosts;
     std::optional<QString> m_branchId;
     QMap<QString, api::BranchMenuOverride> m_itemOverrides;
@@ -128,6 +137,9 @@ private:
     kit::DashEditableCardGrid *m_categoriesGrid = nullptr;
     kit::DashFilterSelect *m_categorySelect = nullptr;
     kit::DashFilterSelect *m_recipeSelect = nullptr;
+    kit::DashFilterSelect *m_addonTypeSelect = nullptr;
+    std::optional<QString> m_addonTypesKey;
+    kit::DashExportButton *m_export = nullptr;
     QWidget *m_reorder = nullptr;
     QWidget *m_doneReordering = nullptr;
     CategoryReorderList *m_reorderList = nullptr;

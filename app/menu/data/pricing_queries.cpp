@@ -1,5 +1,7 @@
 #include "menu/data/pricing_queries.h"
 
+#include "menu/data/pricing_model.h"
+
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
 
@@ -41,3 +43,30 @@ std::size_t std::hash<velto::menu::ChannelOverridesKey>::operator()(
 {
     return velto::state::hashKey(key.branchId, key.channel);
 }
+
+namespace velto::menu {
+
+void prefetchMenuItems(state::DashPrefetcher &prefetcher, const std::optional<QString> &orgId)
+{
+    if (!orgId)
+        return;
+    prefetcher.warm(
+        menuCatalogProvider(MenuCatalogQuery{std::nullopt, std::nullopt, *orgId, 1, std::nullopt}));
+    prefetcher.warm(menuCategoriesProvider(*orgId));
+    prefetcher.warm(addonItemsProvider(*orgId));
+}
+
+void prefetchPricing(state::DashPrefetcher &prefetcher, const std::optional<QString> &orgId,
+                     const std::optional<QString> &branchId)
+{
+    if (!orgId || !branchId)
+        return;
+    prefetcher.warm(
+        menuCatalogProvider(MenuCatalogQuery{std::nullopt, std::nullopt, *orgId, 1, std::nullopt}));
+    prefetcher.warm(pricingAddonCatalogProvider(AddonCatalogKey{*orgId, 1, std::nullopt}));
+    prefetcher.warm(branchAddonOverridesProvider(*branchId));
+    for (const QString &channel : pricingChannels())
+        prefetcher.warm(channelAddonOverridesProvider(ChannelOverridesKey{*branchId, channel}));
+}
+
+} // namespace velto::menu

@@ -7,6 +7,8 @@
 
 #include "menu/data/menu_queries.h"
 
+#include "state/data/query_cache.h"
+
 #include <QList>
 #include <QString>
 
@@ -41,6 +43,15 @@ template<> struct std::hash<velto::menu::ChannelOverridesKey>
 };
 
 namespace velto::menu {
+
+// The items page's first reads without a filter: the catalogue's first page, the categories and
+// the add-ons; nothing without an organisation.
+void prefetchMenuItems(state::DashPrefetcher &prefetcher, const std::optional<QString> &orgId);
+// The pricing page's first reads: the catalogue's and the add-on catalogue's first pages and the
+// branch's add-on overrides, in store and per channel; nothing without an organisation and a
+// branch.
+void prefetchPricing(state::DashPrefetcher &prefetcher, const std::optional<QString> &orgId,
+                     const std::optional<QString> &branchId);
 
 // 24 add-ons a page.
 extern const MenuQuery<api::PaginatedAddonItems, AddonCatalogKey> pricingAddonCatalogProvider;

@@ -7,6 +7,7 @@
 #include "api/client/menu.h"
 #include "kit/buttons.h"
 #include "kit/editable_cards.h"
+#include "kit/filters.h"
 #include "kit/foundation/popover.h"
 #include "kit/toast.h"
 #include "mock/menu/register.h"
@@ -15,7 +16,12 @@
 #include "mock/server.h"
 #include "platform/testing/run_task.h"
 #include "state/data/core_providers.h"
+#include "state/exports/gather.h"
+#include "state/gateways/export.h"
 #include "state/testing/catalog_port.h"
+#include "state/testing/gateways.h"
+
+#include <boost/json/serialize.hpp>
 
 #include <gtest/gtest.h>
 
@@ -34,11 +40,13 @@ struct ItemsHarness : testing::MenuFixture
     std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(server);
     MenuItemsPage *page = nullptr;
 
-    explicit ItemsHarness(const QString &language = QStringLiteral("en"))
+    explicit ItemsHarness(const QString &language = QStringLiteral("en"),
+                          std::vector<platform::Override> extra = {})
     {
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         scope.orgId = mock::SeedIds::oakrunOrg();
-        open(language, {state::apiProvider.overrideWithValue(api)});
+        extra.push_back(state::apiProvider.overrideWithValue(api));
+        open(language, std::move(extra));
         page = new MenuItemsPage(*container, std::make_shared<pages::testing::FakeNavigator>(
                                                  QStringLiteral("/menu/items")));
         show(page);
@@ -219,6 +227,134 @@ TEST(MenuItemsPage, TheRecipeFilterNarrowsTheListOnlyWithTheRightToReadRecipes)
                   canRead ? std::optional<bool>(false) : std::optional<bool>());
         EXPECT_EQ(page->recipeFilter()->isVisibleTo(page), canRead);
     }
+}
+
+} // namespace
+} // namespace velto::menu
+
+namespace velto::menu {
+namespace {
+
+// Answers every workbook with the same bytes and keeps what it was asked to write.
+struct RecordingWorkbooks : state::ExportGateway
+{
+    QCoro::Task<QByteArray> buildXlsx(boost::json::object spec) override
+    {
+        specs.push_back(std::move(spec));
+        co_return QByteArray("PK-menu");
+    }
+    QCoro::Task<QList<state::SheetData>> readXlsx(QByteArray) override { co_return {}; }
+    std::vector<boost::json::object> specs;
+};
+
+struct ExportHarness
+{
+    std::shared_ptr<RecordingWorkbooks> workbooks = std::make_shared<RecordingWorkbooks>();
+    std::shared_ptr<state::testing::MemoryFileGateway> files
+        = std::make_shared<state::testing::MemoryFileGateway>();
+    std::unique_ptr<ItemsHarness> items;
+
+    ExportHarness()
+    {
+        items = std::make_unique<ItemsHarness>(
+            QStringLiteral("en"),
+            std::vector<platform::Override>{state::exportGatewayProvider.overrideWithValue(
+                                                std::shared_ptr<state::ExportGateway>(workbooks)),
+                                            state::fileGatewayProvider.overrideWithValue(
+                                                std::shared_ptr<state::FileGateway>(files))});
+        // The export client reads the same demo service as the page.
+        items->routes[QStringLiteral("GET /costing/catalog")]
+            = [server = items->server](const api::ApiRequest &request) {
+                  return platform::testing::runTask(server->send(request));
+              };
+    }
+    [[nodiscard]] std::size_t rowsOf(std::size_t sheet) const
+    {
+        return workbooks->specs.back().at("sheets").as_array()[sheet].at("rows").as_array().size();
+    }
+};
+
+TEST(MenuExport, TheWorkbookHoldsTheFilteredItemsEveryCategoryAndEveryAddOn)
+{
+    ExportHarness h;
+    ItemsHarness &page = *h.items;
+    const QList<api::Category> categories
+        = platform::testing::runTask(page.api->menu().listCategories(*page.scope.orgId));
+    const QList<api::AddonItem> addons
+        = platform::testing::runTask(page.api->menu().listAddonItems(*page.scope.orgId));
+    page.page->setCategoryFilter(categories.first().id);
+    page.page->setItemsSearch(QStringLiteral("a"));
+    settle();
+    const api::PaginatedMenuItems expected
+        = platform::testing::runTask(page.api->menu().listMenuCatalog(
+            *page.scope.orgId, 500, categories.first().id, QStringLiteral("a")));
+    ASSERT_GT(expected.total, 0);
+    page.transport->requests.clear();
+    page.page->exportItems();
+    EXPECT_TRUE(page.page->exporting());
+    settle(200);
+    EXPECT_FALSE(page.page->exporting());
+    ASSERT_EQ(h.workbooks->specs.size(), 1u);
+    ASSERT_EQ(h.workbooks->specs.back().at("sheets").as_array().size(), 3u);
+    EXPECT_EQ(h.rowsOf(0), std::size_t(expected.total));
+    EXPECT_EQ(h.rowsOf(1), std::size_t(categories.size()));
+    EXPECT_EQ(h.rowsOf(2), std::size_t(addons.size()));
+    const auto reads = std::count_if(
+        page.transport->requests.begin(), page.transport->requests.end(),
+        [](const api::ApiRequest &request) {
+            return request.path == QStringLiteral("/costing/catalog")
+                   && request.headers.value(state::kExportHeaderName) == state::kExportHeaderValue;
+        });
+    EXPECT_GE(reads, 1);
+    ASSERT_EQ(h.files->saved.size(), 1u);
+    EXPECT_TRUE(h.files->saved[0].suggestedName.startsWith(QStringLiteral("Velto-Menu-")));
+}
+
+TEST(MenuExport, ACancelledSaveWritesNothingAndSaysNothing)
+{
+    ExportHarness h;
+    h.files->cancelSave = true;
+    h.items->page->exportItems();
+    settle(200);
+    EXPECT_EQ(h.workbooks->specs.size(), 1u);
+    EXPECT_TRUE(h.files->saved.empty());
+    EXPECT_EQ(h.items->toastsOf(kit::DashToastKind::Success), 0);
+    EXPECT_EQ(h.items->toastsOf(kit::DashToastKind::Error), 0);
+    EXPECT_FALSE(h.items->page->exporting());
+}
+
+TEST(MenuItemsPage, TheAddOnTypeFilterNarrowsTheAddOnsAndIsRemembered)
+{
+    ItemsHarness h;
+    h.page->setTab(MenuTab::Addons);
+    settle();
+    const QList<api::AddonItem> all
+        = platform::testing::runTask(h.api->menu().listAddonItems(*h.scope.orgId));
+    const QString type = all.last().addonType;
+    const auto ofType = std::count_if(all.begin(), all.end(),
+                                      [&](const api::AddonItem &a) { return a.addonType == type; });
+    ASSERT_LT(ofType, all.size());
+    ASSERT_TRUE(h.page->addonTypeFilter()->isVisibleTo(h.page));
+    h.page->setAddonTypeFilter(type);
+    settle();
+    ASSERT_EQ(h.page->addons().size(), std::min<qsizetype>(ofType, 24));
+    for (const api::AddonItem &addon : h.page->addons())
+        EXPECT_EQ(addon.addonType, type);
+
+    auto *again = new MenuItemsPage(*h.container, std::make_shared<pages::testing::FakeNavigator>(
+                                                      QStringLiteral("/menu/items")));
+    h.show(again);
+    EXPECT_EQ(again->addons().size(), h.page->addons().size());
+
+    // A type no add-on has any more is dropped once the add-ons are known.
+    again->setGridPage(1);
+    again->setAddonTypeFilter(QStringLiteral("no_such_type"));
+    settle();
+    EXPECT_EQ(again->addons().size(), std::min<qsizetype>(all.size(), 24));
+    auto *third = new MenuItemsPage(*h.container, std::make_shared<pages::testing::FakeNavigator>(
+                                                      QStringLiteral("/menu/items")));
+    h.show(third);
+    EXPECT_EQ(third->addons().size(), std::min<qsizetype>(all.size(), 24));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The menu reads against the demo service: which announcements reload which query, the shared
 // queries' requests, and the ingredient index.
 #include "menu/data/menu_queries.h"
+#include "menu/data/pricing_queries.h"
 
 #include "api/client/facade.h"
 #include "mock/menu/register.h"
@@ -114,6 +115,31 @@ TEST(MenuQueriesTest, PricingOverridesReachTheSharedStudioWatchOnly)
     invalidate.ingredientCosts(QStringLiteral("o1"));
     EXPECT_EQ(container.read(state::realtimeEpochProvider(catalog)), 1);
     EXPECT_EQ(container.read(state::realtimeEpochProvider(one)), 1);
+}
+
+TEST(MenuQueriesTest, RoutePrefetchesWarmTheFirstReadsOnlyWithTheirScope)
+{
+    MenuQueries q;
+    const QString org = mock::SeedIds::oakrunOrg();
+    const QString branch = mock::SeedIds::heliopolis();
+    state::DashPrefetcher prefetcher(q.container);
+    prefetchMenuItems(prefetcher, std::nullopt);
+    prefetchPricing(prefetcher, org, std::nullopt);
+    platform::testing::settleOnce();
+    EXPECT_TRUE(q.requests.isEmpty());
+
+    prefetchMenuItems(prefetcher, org);
+    platform::testing::settleUntil([&] { return q.requests.size() >= 3; });
+    EXPECT_EQ(q.count(QStringLiteral("/costing/catalog")), 1);
+    EXPECT_EQ(q.count(QStringLiteral("/categories")), 1);
+
+    q.requests.clear();
+    prefetchPricing(prefetcher, org, branch);
+    platform::testing::settleUntil([&] { return q.requests.size() >= 6; });
+    // The catalogue's first page is cached already; the four channels are asked one each.
+    EXPECT_EQ(q.count(QStringLiteral("/costing/catalog")), 0);
+    EXPECT_EQ(q.count(QStringLiteral("/delivery/channel-addon-overrides")), 4);
+    EXPECT_EQ(q.count(QStringLiteral("/branch-addon-overrides")), 1);
 }
 
 TEST(MenuQueriesTest, IngredientsByIdKeepsTheLaterOfOneId)
