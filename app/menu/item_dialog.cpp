@@ -28,6 +28,7 @@
 #include "state/scope/state.h"
 
 #include "design/theme.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QFileInfo>
@@ -67,6 +68,21 @@ protected:
         painter.setPen(QPen(colors.border, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+};
+
+// A picked add-on's pill: fully rounded, on the muted surface.
+class ItemAddonPill : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(design::VeltoTheme::of(this).colors().surfaceMuted);
+        const QRectF box = QRectF(rect());
+        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     }
 };
 
@@ -157,6 +173,8 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
         [this](const QString &text) { m_item.description = text; });
     m_descriptions->arabic()->setOnChanged(
         [this](const QString &text) { m_item.descriptionAr = text; });
+    for (kit::DashTextField *field : {m_descriptions->english(), m_descriptions->arabic()})
+        field->setMultiline(2, 5);
     column->addWidget(m_descriptions);
 
     m_categoryRow = new QWidget;
@@ -175,7 +193,15 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     newCategoryButton->setVariant(kit::DashButtonVariant::Outline);
     newCategoryButton->setAction([this] { newCategory(); });
     categoryLine->addWidget(newCategoryButton, 0, Qt::AlignBottom);
-    column->addWidget(m_categoryRow, 0, Qt::AlignLeading);
+    // From 512 wide the category takes the first half of the row: the spacer takes the other.
+    auto *categoryHalf = new QWidget;
+    auto *halves = new QHBoxLayout(categoryHalf);
+    halves->setContentsMargins(0, 0, 0, 0);
+    halves->setSpacing(12);
+    halves->addWidget(m_categoryRow, 1);
+    m_categorySpacer = new QWidget;
+    halves->addWidget(m_categorySpacer, 1);
+    column->addWidget(categoryHalf);
 
     m_active = new kit::DashSwitchField(t(QStringLiteral("common.active")));
     m_active->toggle()->setValue(true);
@@ -222,7 +248,7 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
         setPendingImage(std::nullopt);
         done(nullptr);
     });
-    imageColumn->addWidget(m_uploader, 0, Qt::AlignLeading);
+    imageColumn->addWidget(m_uploader);
     column->addWidget(imageBox);
 
     m_sizesColumn = new QVBoxLayout;
@@ -321,10 +347,8 @@ kit::DashButton *MenuItemDialog::addonTypeToggle(const QString &type) const
 void MenuItemDialog::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // From 512 wide the category takes the first half of the row.
-    const int half = width() >= 512 ? width() / 2 : QWIDGETSIZE_MAX;
-    if (m_categoryRow && m_categoryRow->maximumWidth() != half)
-        m_categoryRow->setMaximumWidth(half);
+    if (m_categorySpacer)
+        m_categorySpacer->setVisible(width() >= 512);
 }
 
 // The sizes section again: only when rows come or go or the single price starts or ends.
@@ -350,11 +374,11 @@ void MenuItemDialog::buildSizes()
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(8);
-    headerRow->addWidget(new kit::DashIcon(QStringLiteral("ruler"), 16));
+    headerRow->addWidget(new kit::DashIcon(QStringLiteral("ruler"), design::VeltoSize::icon));
     m_sizesTitle = new QLabel(
         t(single ? QStringLiteral("menu.priceSection") : QStringLiteral("menu.sizes")));
     m_sizesTitle->setObjectName(QStringLiteral("item-sizes-title"));
-    m_sizesTitle->setFont(design::DashType::bodyStrong().font());
+    m_sizesTitle->setFont(design::DashType::sectionTitle().font());
     headerRow->addWidget(m_sizesTitle, 1);
     m_addSize = new kit::DashButton(t(QStringLiteral("menu.addSize")));
     m_addSize->setObjectName(QStringLiteral("item-add-size"));
@@ -633,7 +657,7 @@ void MenuItemDialog::buildChips()
     } else {
         auto *wrap = new kit::DashWrapLayout(m_chips);
         for (const api::AddonItem &addon : chosen) {
-            auto *pill = new QWidget;
+            auto *pill = new ItemAddonPill;
             pill->setObjectName(QStringLiteral("addon-chip-") + addon.id);
             auto *row = new QHBoxLayout(pill);
             row->setContentsMargins(10, 0, 2, 0);

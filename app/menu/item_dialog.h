@@ -145,6 +145,7 @@ private:
     kit::DashBilingualField *m_names = nullptr;
     kit::DashBilingualField *m_descriptions = nullptr;
     QWidget *m_categoryRow = nullptr;
+    QWidget *m_categorySpacer = nullptr;
     kit::DashSelectField *m_category = nullptr;
     kit::DashSwitchField *m_active = nullptr;
     kit::DashImageUploader *m_uploader = nullptr;

@@ -523,9 +523,6 @@ void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
         setRecipeFilter(value ? RecipeFilter(value->toInt()) : RecipeFilter::All);
     });
     toolbarRow->addWidget(m_recipeSelect);
-    m_export = new kit::DashExportButton([this] { exportItems(); });
-    m_export->setObjectName(QStringLiteral("menu-export"));
-    toolbarRow->addWidget(m_export);
     items.toolbar = toolbar;
     items.onPaste = [this](std::vector<kit::DashPasteRow> rows,
                            std::function<void(std::exception_ptr)> done) {
@@ -806,6 +803,10 @@ void MenuItemsPage::build(bool hasOrg)
     subtitleColumn->addWidget(subtitleText);
     subtitleColumn->addWidget(new PriceTaxHint(m_container));
     header.subtitleWidget = subtitle;
+    // The workbook holds all three tabs, so its button stands over them.
+    m_export = new kit::DashExportButton([this] { exportItems(); });
+    m_export->setObjectName(QStringLiteral("menu-export"));
+    header.actions = {m_export};
     header.tabs = m_tabs;
     m_content = new kit::DashPageScaffold(std::move(header), body);
     layout()->addWidget(m_content);
