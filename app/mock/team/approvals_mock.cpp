@@ -30,13 +30,6 @@ QSet<QString> apMine(const MockRequest &request)
     return mine;
 }
 
-[[noreturn]] void apRefuse(const MockRequest &request, int status, const char *code,
-                           const char *message)
-{
-    request.fail(
-        MockResponse::error(status, QString::fromUtf8(message), QString::fromLatin1(code)));
-}
-
 // The first approved or paid month holding the date decides whether it is paid.
 void apAssertOpen(const MockRequest &request, const QString &date)
 {
@@ -87,7 +80,7 @@ MockResponse apDecideSwap(const MockRequest &request)
     const MockRow swap
         = db.table(QStringLiteral("swaps")).find(request.param(QStringLiteral("id")));
     if (!swap || teamOrgOfEmployee(db, teamText(*swap, "requester_id")) != request.orgId())
-        apRefuse(request, 404, "NO_SWAP_WAITING", "No swap waiting here.");
+        teamRefuse(request, 404, "NO_SWAP_WAITING", QStringLiteral("No swap waiting here."));
     const QString requester = teamText(*swap, "requester_id");
     const QString peer = teamText(*swap, "peer_id");
     for (const QString &person : {requester, peer}) {
@@ -98,14 +91,15 @@ MockResponse apDecideSwap(const MockRequest &request)
     if (status == u"pending") {
         const QSet<QString> mine = apMine(request);
         if (mine.contains(requester) || mine.contains(peer))
-            apRefuse(request, 403, "OWN_SWAP", "You can't approve a swap you're part of.");
+            teamRefuse(request, 403, "OWN_SWAP",
+                       QStringLiteral("You can't approve a swap you're part of."));
         (*swap)["status"] = apApproves(request) ? "approved" : "rejected";
         db.table(QStringLiteral("swaps")).changed();
         return MockResponse::empty();
     }
     if (status == u"approved" || status == u"rejected" || status == u"cancelled")
         payAlreadyDecided(request, status);
-    apRefuse(request, 404, "NO_SWAP_WAITING", "No swap waiting here.");
+    teamRefuse(request, 404, "NO_SWAP_WAITING", QStringLiteral("No swap waiting here."));
 }
 
 MockResponse apDecideClaim(const MockRequest &request, QHash<QString, QString> &decided)
@@ -115,11 +109,12 @@ MockResponse apDecideClaim(const MockRequest &request, QHash<QString, QString> &
     const QString id = request.param(QStringLiteral("id"));
     const MockRow shift = db.table(QStringLiteral("open_shifts")).find(id);
     if (!shift || teamOrgOfBranch(db, teamText(*shift, "branch_id")) != request.orgId())
-        apRefuse(request, 404, "NO_CLAIM_WAITING", "No claim waiting here.");
+        teamRefuse(request, 404, "NO_CLAIM_WAITING", QStringLiteral("No claim waiting here."));
     if (teamText(*shift, "status") == u"claimed" && !mockUnset(*shift, "claimed_by")) {
         request.requireBranch(teamText(*shift, "branch_id"));
         if (apMine(request).contains(teamText(*shift, "claimed_by")))
-            apRefuse(request, 403, "OWN_CLAIM", "You can't approve your own claim.");
+            teamRefuse(request, 403, "OWN_CLAIM",
+                       QStringLiteral("You can't approve your own claim."));
         const bool approve = apApproves(request);
         if (approve) {
             (*shift)["status"] = "filled";
@@ -136,7 +131,7 @@ MockResponse apDecideClaim(const MockRequest &request, QHash<QString, QString> &
     }
     const auto remembered = decided.constFind(id);
     if (remembered == decided.cend())
-        apRefuse(request, 404, "NO_CLAIM_WAITING", "No claim waiting here.");
+        teamRefuse(request, 404, "NO_CLAIM_WAITING", QStringLiteral("No claim waiting here."));
     request.requireBranch(teamText(*shift, "branch_id"));
     payAlreadyDecided(request, *remembered);
 }
@@ -149,12 +144,13 @@ MockResponse apDecideCover(const MockRequest &request)
         = db.table(QStringLiteral("attendance_records")).find(request.param(QStringLiteral("id")));
     if (!record || teamText(*record, "org_id") != request.orgId()
         || teamText(*record, "cover_status") != u"pending")
-        apRefuse(request, 404, "NO_COVER_WAITING", "No cover waiting here.");
+        teamRefuse(request, 404, "NO_COVER_WAITING", QStringLiteral("No cover waiting here."));
     request.requireCap("hr.shift_cover.confirm", teamText(*record, "branch_id"));
     const QSet<QString> mine = apMine(request);
     if (mine.contains(teamText(*record, "employee_id"))
         || mine.contains(teamText(*record, "covered_employee_id")))
-        apRefuse(request, 403, "OWN_COVER", "You can't confirm a cover you're part of.");
+        teamRefuse(request, 403, "OWN_COVER",
+                   QStringLiteral("You can't confirm a cover you're part of."));
     const bool confirm = apApproves(request);
     if (confirm)
         apAssertOpen(request, teamText(*record, "business_date"));
@@ -182,12 +178,14 @@ MockResponse apDecideOvertime(const MockRequest &request)
         = db.table(QStringLiteral("attendance_records")).find(request.param(QStringLiteral("id")));
     if (!record || teamText(*record, "org_id") != request.orgId()
         || mockUnset(*record, "overtime_status"))
-        apRefuse(request, 404, "NO_OVERTIME_WAITING", "No overtime waiting here.");
+        teamRefuse(request, 404, "NO_OVERTIME_WAITING",
+                   QStringLiteral("No overtime waiting here."));
     const QString status = teamText(*record, "overtime_status");
     if (status != u"pending")
         payAlreadyDecided(request, status);
     if (apMine(request).contains(teamText(*record, "employee_id")))
-        apRefuse(request, 403, "OWN_OVERTIME", "You can't approve your own overtime.");
+        teamRefuse(request, 403, "OWN_OVERTIME",
+                   QStringLiteral("You can't approve your own overtime."));
     request.requireCap("hr.overtime.approve", teamText(*record, "branch_id"));
     const bool approve = apApproves(request);
     if (approve)

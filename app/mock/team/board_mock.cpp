@@ -22,14 +22,6 @@ namespace {
 const QString kBdRecords = QStringLiteral("attendance_records");
 const QString kBdFlags = QStringLiteral("attendance_flags");
 
-[[noreturn]] void bdRefuse(const MockRequest &request, int status, const char *code,
-                           const QString &message,
-                           const std::optional<json::object> &vars = std::nullopt)
-{
-    request.fail(MockResponse::error(status, message, QString::fromLatin1(code), std::nullopt,
-                                     std::nullopt, vars));
-}
-
 QString bdToday(const MockRequest &request)
 {
     return MockClock::cairoDate(request.nowMs());
@@ -235,7 +227,7 @@ MockResponse bdResolve(const MockRequest &request)
     MockDb &db = request.db();
     const MockRow flag = db.table(kBdFlags).find(request.param(QStringLiteral("id")));
     if (!flag || !bdOfOrg(request, *flag) || !mockUnset(*flag, "resolution"))
-        bdRefuse(request, 404, "FLAG_HANDLED", QStringLiteral("That flag is already handled."));
+        teamRefuse(request, 404, "FLAG_HANDLED", QStringLiteral("That flag is already handled."));
     const json::object body = request.json();
     const json::value *actionValue = body.if_contains("action");
     const QString action = actionValue ? mockValueText(*actionValue) : QString();
@@ -243,8 +235,8 @@ MockResponse bdResolve(const MockRequest &request)
     bdFlagCheck(request, *flag, "hr.attendance.edit");
     if (person && !mockUnset(*person, "user_id")
         && teamText(*person, "user_id") == personaUserId(request.persona()) && action != u"revoke")
-        bdRefuse(request, 403, "OWN_DECISION",
-                 QStringLiteral("Someone else has to decide this one."));
+        teamRefuse(request, 403, "OWN_DECISION",
+                   QStringLiteral("Someone else has to decide this one."));
     const QString kind = teamText(*flag, "kind");
     const bool cover = kind == u"cover";
     if (cover)
@@ -252,8 +244,8 @@ MockResponse bdResolve(const MockRequest &request)
     if (action == u"revoke")
         bdFlagCheck(request, *flag, "hr.staff.edit");
     if (cover && action != u"confirm" && action != u"reject")
-        bdRefuse(request, 400, "FLAG_COVER_CONFIRM_OR_REJECT",
-                 QStringLiteral("A cover is confirmed or rejected."));
+        teamRefuse(request, 400, "FLAG_COVER_CONFIRM_OR_REJECT",
+                   QStringLiteral("A cover is confirmed or rejected."));
     const MockRow record = mockUnset(*flag, "attendance_record_id")
                                ? nullptr
                                : db.table(kBdRecords).find(teamText(*flag, "attendance_record_id"));
@@ -284,7 +276,8 @@ MockResponse bdResolve(const MockRequest &request)
         // A fraction is cut off, as the service reads a whole number.
         const double number = typed && typed->is_number() ? typed->to_number<double>() : 0;
         if (!(number >= 1) || number >= 9.2e18)
-            bdRefuse(request, 400, "AMOUNT_REQUIRED", QStringLiteral("Type the amount to deduct."));
+            teamRefuse(request, 400, "AMOUNT_REQUIRED",
+                       QStringLiteral("Type the amount to deduct."));
         amount = std::int64_t(number);
         resolution = QStringLiteral("deducted");
         deductionReason = reason.isEmpty() ? QStringLiteral("Left mid-shift") : reason;
@@ -292,7 +285,7 @@ MockResponse bdResolve(const MockRequest &request)
     } else if (action == u"revoke" && kind == u"new_phone") {
         resolution = QStringLiteral("revoked");
     } else {
-        bdRefuse(request, 400, "FLAG_ACTION_UNKNOWN", QStringLiteral("Unknown action"));
+        teamRefuse(request, 400, "FLAG_ACTION_UNKNOWN", QStringLiteral("Unknown action"));
     }
 
     json::value deductionId = nullptr, deductionStatus = nullptr;
@@ -342,31 +335,32 @@ MockResponse bdPunch(const MockRequest &request)
                                ? mockValueText(*reasonValue).trimmed()
                                : QString();
     if (reason.isEmpty())
-        bdRefuse(request, 400, "REASON_REQUIRED", QStringLiteral("A reason is required."));
+        teamRefuse(request, 400, "REASON_REQUIRED", QStringLiteral("A reason is required."));
     const QString employeeId = teamText(body, "employee_id");
     const json::object *person = teamEmployeeRow(db, employeeId);
     if (!person || teamText(*person, "org_id") != request.orgId())
         request.notFound(QStringLiteral("Employee"));
     const QString employment = teamText(*person, "employment_status");
     if (employment != u"active")
-        bdRefuse(request, 403, "EMPLOYMENT_NOT_ACTIVE",
-                 QStringLiteral("That person isn't an active employee."),
-                 json::object{{"status", person->contains("employment_status")
-                                             ? person->at("employment_status")
-                                             : json::value(nullptr)}});
+        teamRefuse(request, 403, "EMPLOYMENT_NOT_ACTIVE",
+                   QStringLiteral("That person isn't an active employee."),
+                   json::object{{"status", person->contains("employment_status")
+                                               ? person->at("employment_status")
+                                               : json::value(nullptr)}});
     if (!mockUnset(*person, "user_id")
         && teamText(*person, "user_id") == personaUserId(request.persona()))
-        bdRefuse(request, 403, "OWN_PUNCH",
-                 QStringLiteral("Punch yourself in from your own phone."));
+        teamRefuse(request, 403, "OWN_PUNCH",
+                   QStringLiteral("Punch yourself in from your own phone."));
     const json::object rules = paySettingsOf(db, request.orgId());
     if (rules.empty() || mockUnset(rules, "rules_saved_at"))
-        bdRefuse(
+        teamRefuse(
             request, 409, "RULES_NOT_SET",
             QStringLiteral("Your business hasn't set its attendance rules yet — ask the owner to "
                            "finish set-up."));
     const QStringList branches = bdBranches(*person);
     if (branches.isEmpty())
-        bdRefuse(request, 400, "EMPLOYEE_NO_BRANCH", QStringLiteral("That person has no branch."));
+        teamRefuse(request, 400, "EMPLOYEE_NO_BRANCH",
+                   QStringLiteral("That person has no branch."));
     if (!teamSeesEmployee(request, db, employeeId))
         request.fail(MockResponse::denied(QStringLiteral("hr.attendance.punch_others")));
 
@@ -400,16 +394,17 @@ MockResponse bdPunch(const MockRequest &request)
         const std::int64_t window = payInt(*shift->shift, "checkin_window_minutes");
         const qint64 opens = shift->startMs - window * 60'000;
         if (now < opens)
-            bdRefuse(request, 400, "CHECKIN_TOO_EARLY",
-                     QStringLiteral("Too early — check-in for ") + shiftName
-                         + QStringLiteral(" opens ") + QString::number(window)
-                         + QStringLiteral(" minutes before it starts"),
-                     json::object{{"shift", jsonString(shiftName)},
-                                  {"minutes", window},
-                                  {"opens_at", jsonString(isoMillis(opens))}});
+            teamRefuse(request, 400, "CHECKIN_TOO_EARLY",
+                       QStringLiteral("Too early — check-in for ") + shiftName
+                           + QStringLiteral(" opens ") + QString::number(window)
+                           + QStringLiteral(" minutes before it starts"),
+                       json::object{{"shift", jsonString(shiftName)},
+                                    {"minutes", window},
+                                    {"opens_at", jsonString(isoMillis(opens))}});
         if (now >= shift->endMs)
-            bdRefuse(request, 400, "SHIFT_ENDED", shiftName + QStringLiteral(" has already ended"),
-                     json::object{{"shift", jsonString(shiftName)}});
+            teamRefuse(request, 400, "SHIFT_ENDED",
+                       shiftName + QStringLiteral(" has already ended"),
+                       json::object{{"shift", jsonString(shiftName)}});
     }
     const QString shiftId = shift ? teamText(*shift->shift, "id") : QString();
     const MockRow covering = records.firstWhere([&](const json::object &row) {
@@ -422,11 +417,11 @@ MockResponse bdPunch(const MockRequest &request)
     });
     if (covering) {
         const QString name = teamText(*covering, "employee_name");
-        bdRefuse(request, 409, "SHIFT_COVERED",
-                 name
-                     + QStringLiteral(
-                         " is covering this shift. A manager ends or rejects the cover first."),
-                 json::object{{"coverer_name", jsonString(name)}});
+        teamRefuse(request, 409, "SHIFT_COVERED",
+                   name
+                       + QStringLiteral(
+                           " is covering this shift. A manager ends or rejects the cover first."),
+                   json::object{{"coverer_name", jsonString(name)}});
     }
     if (records.firstWhere([&](const json::object &row) {
             return teamText(row, "employee_id") == employeeId
@@ -434,8 +429,8 @@ MockResponse bdPunch(const MockRequest &request)
                    && teamText(row, "work_shift_id") == shiftId
                    && mockUnset(row, "covered_employee_id");
         }))
-        bdRefuse(request, 409, "SHIFT_ALREADY_WORKED",
-                 QStringLiteral("They already worked that shift today."));
+        teamRefuse(request, 409, "SHIFT_ALREADY_WORKED",
+                   QStringLiteral("They already worked that shift today."));
     std::int64_t late = 0;
     if (shift) {
         late = bdWholeMinutes(shift->startMs, now);

@@ -57,12 +57,6 @@ QString plKind(const json::object &body)
     return kind ? mockValueText(*kind) : QStringLiteral("null");
 }
 
-json::value plCopy(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    return value ? *value : json::value(nullptr);
-}
-
 MockResponse plAdd(const MockRequest &request, state::SulvanePort &pay)
 {
     const json::object body = request.json();
@@ -112,7 +106,7 @@ MockResponse plAdd(const MockRequest &request, state::SulvanePort &pay)
         {"source", "manual"},
         {"status", owner || value <= kOwnerLimit ? "approved" : "pending"},
         {"employee_id", employee.at("id")},
-        {"employee_name", plCopy(employee, "name")},
+        {"employee_name", teamValue(employee, "name")},
         {"effective_date", jsonString(effective)},
         {"value_piastres", value},
         {"amount_piastres", percent ? json::value(nullptr) : json::value(value)},
@@ -195,22 +189,22 @@ json::object plDeductionOut(const MockRequest &request, const json::object &row)
 {
     const auto org = teamOrgOfEmployee(request.db(), teamText(row, "employee_id"));
     return json::object{
-        {"id", plCopy(row, "id")},
+        {"id", teamValue(row, "id")},
         {"org_id", org ? json::value(jsonString(*org)) : json::value(nullptr)},
-        {"employee_id", plCopy(row, "employee_id")},
-        {"employee_name", plCopy(row, "employee_name")},
-        {"amount_piastres", plCopy(row, "amount_piastres")},
-        {"percent_of_base", plCopy(row, "percent_of_base")},
-        {"reason", plCopy(row, "reason")},
-        {"effective_date", plCopy(row, "effective_date")},
-        {"source", plCopy(row, "source")},
-        {"status", plCopy(row, "status")},
-        {"recurring", plCopy(row, "recurring")},
-        {"created_at", plCopy(row, "created_at")},
+        {"employee_id", teamValue(row, "employee_id")},
+        {"employee_name", teamValue(row, "employee_name")},
+        {"amount_piastres", teamValue(row, "amount_piastres")},
+        {"percent_of_base", teamValue(row, "percent_of_base")},
+        {"reason", teamValue(row, "reason")},
+        {"effective_date", teamValue(row, "effective_date")},
+        {"source", teamValue(row, "source")},
+        {"status", teamValue(row, "status")},
+        {"recurring", teamValue(row, "recurring")},
+        {"created_at", teamValue(row, "created_at")},
         {"updated_at", jsonString(request.db().nowIso())},
-        {"waived_at", plCopy(row, "waived_at")},
-        {"overridden_at", plCopy(row, "overridden_at")},
-        {"original_amount_piastres", plCopy(row, "original_amount_piastres")},
+        {"waived_at", teamValue(row, "waived_at")},
+        {"overridden_at", teamValue(row, "overridden_at")},
+        {"original_amount_piastres", teamValue(row, "original_amount_piastres")},
     };
 }
 
@@ -260,7 +254,7 @@ MockResponse plWaive(const MockRequest &request)
         request.badRequest(QStringLiteral("A waiver needs a reason"));
     if (!mockUnset(row, "waived_at"))
         request.notFound(QStringLiteral("Deduction not found, or already waived"));
-    plKeepOriginal(row, plCopy(row, "amount_piastres"));
+    plKeepOriginal(row, teamValue(row, "amount_piastres"));
     row["waived_at"] = jsonString(request.db().nowIso());
     row["waive_reason"] = jsonString(*reason);
     request.db().table(kLines).changed();

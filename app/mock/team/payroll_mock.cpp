@@ -22,12 +22,6 @@ namespace {
 const QString kPeriods = QStringLiteral("payroll_periods");
 const QString kPayslips = QStringLiteral("payslips");
 
-json::value prCopy(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    return value ? *value : json::value(nullptr);
-}
-
 void prSeedPayslips(MockDb &db)
 {
     if (db.hasTable(QStringLiteral("_payroll_seed")))
@@ -75,9 +69,9 @@ void prSeedPayslips(MockDb &db)
                                            {"window_days", days},
                                            {"salary_piastres", base},
                                            {"capped_piastres", 0}}},
-                {"generated_at", prCopy(*period, "generated_at")},
+                {"generated_at", teamValue(*period, "generated_at")},
                 {"paid_method", jsonString(method.isEmpty() ? QStringLiteral("cash") : method)},
-                {"paid_at", prCopy(*period, "paid_at")},
+                {"paid_at", teamValue(*period, "paid_at")},
                 {"paid_by", jsonString(SeedIds::owner())},
                 {"_applied", json::array()},
             });
@@ -102,13 +96,13 @@ json::object prPayslipOut(MockDb &db, const json::object &slip)
 {
     json::object out = payWire(slip);
     const json::object *employee = teamEmployeeRow(db, teamText(slip, "employee_id"));
-    out["employee_name"] = employee ? prCopy(*employee, "name") : json::value(nullptr);
-    out["pay_method"] = employee ? prCopy(*employee, "pay_method") : json::value(nullptr);
-    out["pay_account"] = employee ? prCopy(*employee, "pay_account") : json::value(nullptr);
+    out["employee_name"] = employee ? teamValue(*employee, "name") : json::value(nullptr);
+    out["pay_method"] = employee ? teamValue(*employee, "pay_method") : json::value(nullptr);
+    out["pay_account"] = employee ? teamValue(*employee, "pay_account") : json::value(nullptr);
     const MockRow period = db.table(kPeriods).find(teamText(slip, "payroll_period_id"));
-    out["period_name"] = period ? prCopy(*period, "name") : json::value(nullptr);
-    out["period_start"] = period ? prCopy(*period, "start_date") : json::value(nullptr);
-    out["period_end"] = period ? prCopy(*period, "end_date") : json::value(nullptr);
+    out["period_name"] = period ? teamValue(*period, "name") : json::value(nullptr);
+    out["period_start"] = period ? teamValue(*period, "start_date") : json::value(nullptr);
+    out["period_end"] = period ? teamValue(*period, "end_date") : json::value(nullptr);
     return out;
 }
 
@@ -189,10 +183,10 @@ json::object prSummary(MockDb &db, state::SulvanePort &pay, const json::object &
     for (const json::value &slip : slips)
         net += payInt(slip.as_object(), "net_piastres");
     return json::object{
-        {"period_id", prCopy(period, "id")},
-        {"starts_on", prCopy(period, "start_date")},
-        {"ends_on", prCopy(period, "end_date")},
-        {"status", prCopy(period, "status")},
+        {"period_id", teamValue(period, "id")},
+        {"starts_on", teamValue(period, "start_date")},
+        {"ends_on", teamValue(period, "end_date")},
+        {"status", teamValue(period, "status")},
         {"net_total_piastres", net},
         {"paid_count", draft ? 0 : prPaidCount(slips)},
         {"people", std::int64_t(slips.size())},
@@ -271,8 +265,8 @@ MockResponse prGenerate(const MockRequest &request, state::SulvanePort &pay)
         if (!slip.at("salary_missing").as_bool())
             continue;
         names.append(teamText(slip, "name"));
-        nameList.push_back(prCopy(slip, "name"));
-        ids.push_back(prCopy(slip, "employee_id"));
+        nameList.push_back(teamValue(slip, "name"));
+        ids.push_back(teamValue(slip, "employee_id"));
     }
     if (!names.isEmpty())
         request.fail(MockResponse::error(

@@ -75,29 +75,23 @@ struct PsAccount
     std::vector<const json::object *> advances;
 };
 
-json::value psCopy(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    return value ? *value : json::value(nullptr);
-}
-
 json::object psBreakdownLine(const json::object &row, std::int64_t amount)
 {
     json::object line{
-        {"id", psCopy(row, "id")},
-        {"reason", psCopy(row, "reason")},
+        {"id", teamValue(row, "id")},
+        {"reason", teamValue(row, "reason")},
         {"piastres", amount},
-        {"source", psCopy(row, "source")},
-        {"effective_date", psCopy(row, "effective_date")},
-        {"recurring", psCopy(row, "recurring")},
-        {"reason_code", psCopy(row, "reason_code")},
-        {"reason_vars", psCopy(row, "reason_vars")},
+        {"source", teamValue(row, "source")},
+        {"effective_date", teamValue(row, "effective_date")},
+        {"recurring", teamValue(row, "recurring")},
+        {"reason_code", teamValue(row, "reason_code")},
+        {"reason_vars", teamValue(row, "reason_vars")},
     };
     if (!mockUnset(row, "override_reason"))
         line["override_reason"] = row.at("override_reason");
     if (!mockUnset(row, "waived_at")) {
         line["waived"] = true;
-        line["waive_reason"] = psCopy(row, "waive_reason");
+        line["waive_reason"] = teamValue(row, "waive_reason");
     }
     return line;
 }
@@ -289,7 +283,7 @@ json::array computePayslips(MockDb &db, state::SulvanePort &pay, const QString &
             const PsWide take = std::min({PsWide(payInt(*advance, "monthly_installment_piastres")),
                                           PsWide(payInt(*advance, "remaining_piastres")), left});
             if (take > 0) {
-                applications.push_back(json::object{{"id", psCopy(*advance, "id")},
+                applications.push_back(json::object{{"id", teamValue(*advance, "id")},
                                                     {"applied_piastres", psClamp(take)}});
                 left -= take;
             }
@@ -306,8 +300,8 @@ json::array computePayslips(MockDb &db, state::SulvanePort &pay, const QString &
             {"capped_piastres", psClamp(carried)},
         };
         payslips.push_back(json::object{
-            {"employee_id", psCopy(employee, "id")},
-            {"name", psCopy(employee, "name")},
+            {"employee_id", teamValue(employee, "id")},
+            {"name", teamValue(employee, "name")},
             {"base_salary_piastres", base},
             {"worked_days", account.worked},
             {"absent_days", account.absent},

@@ -21,6 +21,19 @@ json::object *teamBusinessRules(MockDb &db, const QString &orgId)
         .get();
 }
 
+json::value teamValue(const json::object &row, std::string_view key)
+{
+    const json::value *value = row.if_contains(key);
+    return value ? *value : json::value(nullptr);
+}
+
+void teamRefuse(const MockRequest &request, int status, const char *code, const QString &message,
+                const std::optional<json::object> &vars)
+{
+    request.fail(MockResponse::error(status, message, QString::fromLatin1(code), std::nullopt,
+                                     std::nullopt, vars));
+}
+
 QString teamPersonaName(Persona persona)
 {
     if (persona == Persona::Platform)

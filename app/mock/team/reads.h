@@ -7,6 +7,7 @@
 #include <boost/json/object.hpp>
 
 #include <optional>
+#include <string_view>
 
 namespace velto::mock {
 class MockDb;
@@ -34,6 +35,14 @@ namespace velto::mock::team {
 
 // The full name of the calling persona's seed person; "Velto Support" for the platform persona.
 [[nodiscard]] QString teamPersonaName(Persona persona);
+
+// A copy of a row's field; null when it is missing.
+[[nodiscard]] boost::json::value teamValue(const boost::json::object &row, std::string_view key);
+
+// Refuses the request with the service's coded error.
+[[noreturn]] void teamRefuse(const MockRequest &request, int status, const char *code,
+                             const QString &message,
+                             const std::optional<boost::json::object> &vars = std::nullopt);
 
 // A stored row's text field, or an empty text when it is missing or not text.
 [[nodiscard]] QString teamText(const boost::json::object &row, std::string_view key);

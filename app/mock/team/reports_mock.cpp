@@ -71,12 +71,6 @@ bool trBetween(const json::object &row, std::string_view key, const TrQuery &que
     return query.from <= text && text <= query.to;
 }
 
-json::value trCopy(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    return value ? *value : json::value(nullptr);
-}
-
 QString trCairoDate(const json::object &row, std::string_view key)
 {
     const QDateTime at = QDateTime::fromString(teamText(row, key), Qt::ISODateWithMs);
@@ -192,11 +186,11 @@ MockResponse trPayrollHistory(const MockRequest &request)
                 sums[i] += payInt(*slip, kFields[i]);
         }
         rows.push_back(json::object{
-            {"period_id", trCopy(*period, "id")},
-            {"name", trCopy(*period, "name")},
-            {"start_date", trCopy(*period, "start_date")},
-            {"end_date", trCopy(*period, "end_date")},
-            {"status", trCopy(*period, "status")},
+            {"period_id", teamValue(*period, "id")},
+            {"name", teamValue(*period, "name")},
+            {"start_date", teamValue(*period, "start_date")},
+            {"end_date", teamValue(*period, "end_date")},
+            {"status", teamValue(*period, "status")},
             {"people", people},
             {"base_piastres", sums[0]},
             {"overtime_minutes", sums[1]},
@@ -268,7 +262,7 @@ MockResponse trAdvances(const MockRequest &request)
         json::object entry;
         for (const char *key : {"id", "employee_id", "employee_name", "amount_piastres",
                                 "remaining_piastres", "installments", "status"})
-            entry[key] = trCopy(*row, key);
+            entry[key] = teamValue(*row, key);
         entry["given_on"] = jsonString(givenOn(*row));
         given += payInt(*row, "amount_piastres");
         if (teamText(*row, "status") == u"approved")
@@ -279,7 +273,7 @@ MockResponse trAdvances(const MockRequest &request)
         json::object entry;
         for (const char *key : {"id", "employee_id", "employee_name", "amount_piastres", "purpose",
                                 "via", "given_on"})
-            entry[key] = trCopy(*row, key);
+            entry[key] = teamValue(*row, key);
         expenseGiven += payInt(*row, "amount_piastres");
         expenseRows.push_back(std::move(entry));
     }

@@ -88,14 +88,6 @@ json::object rqForCaller(const MockRequest &request, const json::object &row)
     return answer;
 }
 
-[[noreturn]] void rqCoded(const MockRequest &request, int status, const char *code,
-                          const QString &message,
-                          const std::optional<json::object> &vars = std::nullopt)
-{
-    request.fail(MockResponse::error(status, message, QString::fromLatin1(code), std::nullopt,
-                                     std::nullopt, vars));
-}
-
 // A text trimmed, or none unless it holds a letter or a digit.
 std::optional<QString> rqClean(const json::value *value)
 {
@@ -179,7 +171,7 @@ RqShape rqShape(const MockRequest &request, const QString &kind, const json::obj
     const auto to = rqBodyText(body, "to_time");
     const bool halfDay = rqTrue(body, "is_half_day");
     const auto refuse = [&](const char *code, const char *message) {
-        rqCoded(request, 400, code, QString::fromUtf8(message));
+        teamRefuse(request, 400, code, QString::fromUtf8(message));
     };
     if (!mockUnset(body, "work_shift_id") && kind != u"late_arrival" && kind != u"early_departure"
         && kind != u"excuse" && kind != u"correction")
@@ -248,10 +240,10 @@ std::pair<QString, QString> rqWindow(const json::object &row)
 
 [[noreturn]] void rqUnknownKind(const MockRequest &request, const QString &kind)
 {
-    rqCoded(request, 400, "REQUEST_KIND_UNKNOWN",
-            QStringLiteral("Unknown request kind '") + kind + QStringLiteral("' — expected one of ")
-                + rqKinds().join(QStringLiteral(", ")),
-            json::object{{"kind", jsonString(kind)}});
+    teamRefuse(request, 400, "REQUEST_KIND_UNKNOWN",
+               QStringLiteral("Unknown request kind '") + kind
+                   + QStringLiteral("' — expected one of ") + rqKinds().join(QStringLiteral(", ")),
+               json::object{{"kind", jsonString(kind)}});
 }
 
 MockResponse rqCreate(const MockRequest &request)
@@ -260,11 +252,11 @@ MockResponse rqCreate(const MockRequest &request)
     MockDb &db = request.db();
     const json::object body = request.json();
     if (mockUnset(body, "employee_id"))
-        rqCoded(request, 400, "EMPLOYEE_REQUIRED", QStringLiteral("employee_id is required"));
+        teamRefuse(request, 400, "EMPLOYEE_REQUIRED", QStringLiteral("employee_id is required"));
     const QString employeeId = teamText(body, "employee_id");
     const json::object *employee = teamEmployeeRow(db, employeeId);
     if (!employee || teamText(*employee, "org_id") != request.orgId())
-        rqCoded(request, 404, "EMPLOYEE_NOT_FOUND", QStringLiteral("Employee not found"));
+        teamRefuse(request, 404, "EMPLOYEE_NOT_FOUND", QStringLiteral("Employee not found"));
     if (!teamSeesEmployee(request, db, employeeId))
         request.fail(MockResponse::denied(QStringLiteral("hr.leave.create")));
     const QString kind = teamText(body, "kind");
@@ -273,10 +265,10 @@ MockResponse rqCreate(const MockRequest &request)
     const bool selfApproves
         = rqIsOwn(request, employee) && personaCan(request.persona(), "hr.requests.self_approve");
     if (selfApproves && kind == u"leave" && mockUnset(body, "is_paid"))
-        rqCoded(request, 400, "LEAVE_PAY_REQUIRED",
-                QStringLiteral(
-                    "Say whether this leave is paid or unpaid: it is approved as it is filed."),
-                json::object());
+        teamRefuse(request, 400, "LEAVE_PAY_REQUIRED",
+                   QStringLiteral(
+                       "Say whether this leave is paid or unpaid: it is approved as it is filed."),
+                   json::object());
     if (!rqKinds().contains(kind))
         rqUnknownKind(request, kind);
     const RqShape shape = rqShape(request, kind, body);
@@ -317,8 +309,8 @@ MockResponse rqCreate(const MockRequest &request)
             return otherStart < end && start < otherEnd;
         });
         if (clash)
-            rqCoded(request, 409, "OVERLAPPING_REQUEST",
-                    QStringLiteral("You already have a request like this for that time."));
+            teamRefuse(request, 409, "OVERLAPPING_REQUEST",
+                       QStringLiteral("You already have a request like this for that time."));
     }
     const json::object *stored = &requests.insert(row);
     if (selfApproves) {
@@ -354,8 +346,8 @@ void rqCheckTransition(const MockRequest &request, const QString &current, const
     else
         message = QStringLiteral("This request was already ") + current
                   + QStringLiteral(" and cannot be changed");
-    rqCoded(request, 409, "REQUEST_ALREADY_DECIDED", message,
-            json::object{{"status", jsonString(current)}});
+    teamRefuse(request, 409, "REQUEST_ALREADY_DECIDED", message,
+               json::object{{"status", jsonString(current)}});
 }
 
 MockResponse rqDecide(const MockRequest &request)
@@ -366,14 +358,14 @@ MockResponse rqDecide(const MockRequest &request)
     if (target != u"cancelled")
         request.requireCap("hr.leave.edit");
     if (target != u"approved" && target != u"rejected" && target != u"cancelled")
-        rqCoded(request, 400, "STATUS_UNKNOWN",
-                QStringLiteral("Unknown decision '") + target
-                    + QStringLiteral("' — expected approved, rejected, or cancelled"),
-                json::object{{"status", jsonString(target)}});
+        teamRefuse(request, 400, "STATUS_UNKNOWN",
+                   QStringLiteral("Unknown decision '") + target
+                       + QStringLiteral("' — expected approved, rejected, or cancelled"),
+                   json::object{{"status", jsonString(target)}});
     MockTable &requests = db.table(QStringLiteral("staff_requests"));
     const MockRow row = requests.find(request.param(QStringLiteral("id")));
     if (!row || teamText(*row, "org_id") != request.orgId())
-        rqCoded(request, 404, "REQUEST_NOT_FOUND", QStringLiteral("Request not found"));
+        teamRefuse(request, 404, "REQUEST_NOT_FOUND", QStringLiteral("Request not found"));
     const QString employeeId = teamText(*row, "employee_id");
     const json::object *employee = teamEmployeeRow(db, employeeId);
     const bool own = rqIsOwn(request, employee);
@@ -383,31 +375,31 @@ MockResponse rqDecide(const MockRequest &request)
         if (!teamSeesEmployee(request, db, employeeId))
             request.fail(MockResponse::denied(QStringLiteral("hr.leave.edit")));
         if (own)
-            rqCoded(request, 403, "OWN_REQUEST",
-                    QStringLiteral("Your own requests are decided by someone above you."));
+            teamRefuse(request, 403, "OWN_REQUEST",
+                       QStringLiteral("Your own requests are decided by someone above you."));
         if (rqDecider(employee) && !rqOutranks(request, employee))
-            rqCoded(request, 403, "MANAGER_REQUEST_ABOVE",
-                    QStringLiteral("A manager's own request is decided by someone above them, "
-                                   "usually the owner."));
+            teamRefuse(request, 403, "MANAGER_REQUEST_ABOVE",
+                       QStringLiteral("A manager's own request is decided by someone above them, "
+                                      "usually the owner."));
     }
     const auto note = rqClean(body.if_contains("note"));
     const QString current = teamText(*row, "status");
     const QString kind = teamText(*row, "kind");
     if (target == u"cancelled") {
         if ((!own || current == u"approved") && !note)
-            rqCoded(request, 400, "CANCEL_REASON_REQUIRED",
-                    current == u"approved"
-                        ? QStringLiteral("Say why this approved request is cancelled")
-                        : QStringLiteral("Say why you are cancelling someone else's request"),
-                    json::object{{"status", jsonString(current)}});
+            teamRefuse(request, 400, "CANCEL_REASON_REQUIRED",
+                       current == u"approved"
+                           ? QStringLiteral("Say why this approved request is cancelled")
+                           : QStringLiteral("Say why you are cancelling someone else's request"),
+                       json::object{{"status", jsonString(current)}});
         if (current == u"approved" && kind == u"correction")
-            rqCoded(request, 409, "CORRECTION_APPLIED",
-                    QStringLiteral("An approved correction has already rewritten the punch — "
-                                   "correct the attendance record instead"));
+            teamRefuse(request, 409, "CORRECTION_APPLIED",
+                       QStringLiteral("An approved correction has already rewritten the punch — "
+                                      "correct the attendance record instead"));
     }
     if (target == u"approved" && kind == u"leave" && mockUnset(body, "is_paid"))
-        rqCoded(request, 400, "LEAVE_PAY_REQUIRED",
-                QStringLiteral("Say whether this leave is paid or unpaid"));
+        teamRefuse(request, 400, "LEAVE_PAY_REQUIRED",
+                   QStringLiteral("Say whether this leave is paid or unpaid"));
     if (target != u"rejected")
         rqRequireOpen(request, teamText(*row, "on_date"), rqEndDate(*row));
     rqCheckTransition(request, current, target);
