@@ -471,8 +471,9 @@ kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec, QWi
                 cancel->setIconSizePx(14);
                 cancel->setFixedSize(28, 28);
                 cancel->setShowTooltip(true);
-                cancel->setPressEnabled(!spec.busy(QStringLiteral("open|") + open.id));
                 cancel->setAction([onCancel = spec.onCancelOpen, open] { onCancel(open); });
+                // After the action, which would make the button active again.
+                cancel->setPressEnabled(!spec.busy(QStringLiteral("open|") + open.id));
                 boxRow->addWidget(cancel);
             }
             cell->layout()->addWidget(box);

@@ -651,9 +651,10 @@ QWidget *ScheduleView::buildWeekBar(const api::RosterView *roster, const RosterI
         m_publish->setButtonSize(kit::DashButtonSize::Compact);
         m_publish->setIcon(QStringLiteral("send"));
         m_publish->setLoading(m_inFlight.contains(QStringLiteral("publish")));
+        m_publish->setAction([this] { publish(); });
+        // After the action, which would make the button active again.
         m_publish->setPressEnabled(roster != nullptr
                                    && !m_inFlight.contains(QStringLiteral("publish")));
-        m_publish->setAction([this] { publish(); });
         row->addWidget(m_publish);
     }
     column->addLayout(row);

@@ -243,14 +243,15 @@ QWidget *buildScheduleSuggestions(const ScheduleSuggestionsSpec &spec, QWidget *
         auto *accept = spButton(t(QStringLiteral("sulvane.accept")),
                                 kit::DashButtonVariant::Outline, trailing);
         accept->setObjectName(QStringLiteral("suggestion-accept"));
-        accept->setPressEnabled(!busy);
         accept->setAction([onDecide = spec.onDecide, suggestion] { onDecide(suggestion, true); });
+        // After the action, which would make the button active again.
+        accept->setPressEnabled(!busy);
         buttons->addWidget(accept);
         auto *reject
             = spButton(t(QStringLiteral("common.reject")), kit::DashButtonVariant::Ghost, trailing);
         reject->setObjectName(QStringLiteral("suggestion-reject"));
-        reject->setPressEnabled(!busy);
         reject->setAction([onDecide = spec.onDecide, suggestion] { onDecide(suggestion, false); });
+        reject->setPressEnabled(!busy);
         buttons->addWidget(reject);
         auto *row = spListRow(QStringLiteral("sparkles"), title, parts.join(QStringLiteral(" · ")),
                               trailing, spec.phone, card);
@@ -294,18 +295,18 @@ QWidget *buildScheduleHolidays(const ScheduleHolidaysSpec &spec, QWidget *parent
             auto *make = spButton(t(QStringLiteral("sulvane.makeHoliday")),
                                   kit::DashButtonVariant::Outline, trailing);
             make->setObjectName(QStringLiteral("holiday-make"));
-            make->setPressEnabled(!busy);
             make->setAction([onDecide = spec.onDecide, holiday] {
                 onDecide(holiday, QStringLiteral("holiday"));
             });
+            make->setPressEnabled(!busy);
             buttons->addWidget(make);
             auto *normal = spButton(t(QStringLiteral("sulvane.normalDay")),
                                     kit::DashButtonVariant::Ghost, trailing);
             normal->setObjectName(QStringLiteral("holiday-dismiss"));
-            normal->setPressEnabled(!busy);
             normal->setAction([onDecide = spec.onDecide, holiday] {
                 onDecide(holiday, QStringLiteral("dismissed"));
             });
+            normal->setPressEnabled(!busy);
             buttons->addWidget(normal);
         } else {
             trailing = new kit::DashStatusPill(t(QStringLiteral("sulvane.holidayUndecided")),

@@ -1,6 +1,10 @@
 #include "team/schedule_coverage_card.h"
 #include "team/schedule_fairness_card.h"
+#include "team/schedule_grid.h"
+#include "team/schedule_panels.h"
 #include "team/schedule_preferences_dialog.h"
+
+#include "team/data/week.h"
 
 #include "pages/testing/area_fixture.h"
 
@@ -8,7 +12,10 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/overlays.h"
+#include "kit/pinned_scroller.h"
 #include "kit/select.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
 
 #include "api/exception.h"
 
@@ -18,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace velto::team {
@@ -175,6 +183,83 @@ TEST(ScheduleFairnessCard, ShowsGendersBranchPillsAndAuditsAsTheServiceSays)
     const auto auditPills = pillsIn(audits);
     ASSERT_EQ(auditPills.size(), 1u);
     EXPECT_EQ(auditPills[0]->objectName(), QStringLiteral("audit-fair"));
+}
+
+TEST(ScheduleSuggestionsPanel, OnlyTheBusyRowWaitsAndAFailedRefreshKeepsTheList)
+{
+    CardHarness h;
+    QList<api::Suggestion> list;
+    for (const char *id : {"a", "b"}) {
+        api::Suggestion suggestion;
+        suggestion.id = QString::fromLatin1(id);
+        suggestion.employeeName = QStringLiteral("Mona Adel");
+        suggestion.shiftName = QStringLiteral("Morning");
+        suggestion.date = QStringLiteral("2026-05-14");
+        suggestion.reasonKey = QStringLiteral("staff.sg_gap");
+        list.append(suggestion);
+    }
+    ScheduleSuggestionsSpec spec(h.container->read(state::tProvider),
+                                 h.container->read(state::formatProvider));
+    // A refresh failed after a list had come: the list stays, no error state.
+    spec.value = platform::AsyncValue<QList<api::Suggestion>>::error(
+                     std::make_exception_ptr(std::runtime_error("down")))
+                     .withPrevious(platform::AsyncValue<QList<api::Suggestion>>::data(list));
+    spec.busy = [](const QString &key) { return key == QStringLiteral("g|a"); };
+    spec.onDecide = [](const api::Suggestion &, bool) {};
+    spec.errorText = [](const std::exception_ptr &) { return QStringLiteral("failed"); };
+    auto *panel = h.place(buildScheduleSuggestions(spec, h.window.centralWidget()));
+    EXPECT_EQ(panel->findChild<QWidget *>(QStringLiteral("suggestions-error")), nullptr);
+    const auto button = [&](const char *row, const char *name) {
+        return dynamic_cast<kit::DashButton *>(
+            panel->findChild<QWidget *>(QStringLiteral("suggestion-") + QString::fromLatin1(row))
+                ->findChild<QWidget *>(QString::fromLatin1(name)));
+    };
+    EXPECT_FALSE(button("a", "suggestion-accept")->isActive());
+    EXPECT_FALSE(button("a", "suggestion-reject")->isActive());
+    EXPECT_TRUE(button("b", "suggestion-accept")->isActive());
+    EXPECT_TRUE(button("b", "suggestion-reject")->isActive());
+
+    spec.value = platform::AsyncValue<QList<api::Suggestion>>::error(
+        std::make_exception_ptr(std::runtime_error("down")));
+    auto *failed = h.place(buildScheduleSuggestions(spec, h.window.centralWidget()));
+    EXPECT_NE(failed->findChild<QWidget *>(QStringLiteral("suggestions-error")), nullptr);
+}
+
+TEST(ScheduleGrid, WhileOneOpenShiftIsCancelledOnlyItsButtonWaits)
+{
+    CardHarness h;
+    api::RosterView roster;
+    api::RosterPerson person;
+    person.employeeId = QStringLiteral("e1");
+    person.name = QStringLiteral("Mona Adel");
+    roster.staff = {person};
+    for (const char *id : {"x", "y"}) {
+        api::OpenShift open;
+        open.id = QString::fromLatin1(id);
+        open.onDate = QStringLiteral("2026-05-12");
+        open.shiftName = QStringLiteral("Morning");
+        roster.openShifts.append(open);
+    }
+    const RosterIndex index(&roster, QStringLiteral("b1"));
+    ScheduleGridSpec spec(h.container->read(state::tProvider));
+    spec.roster = &roster;
+    spec.index = &index;
+    spec.days = weekDays(QStringLiteral("2026-05-09"));
+    spec.today = QStringLiteral("2026-05-12");
+    spec.branchId = QStringLiteral("b1");
+    spec.canEdit = true;
+    spec.busy = [](const QString &key) { return key == QStringLiteral("open|x"); };
+    spec.dateLabel = [](const QString &date) { return date; };
+    spec.onCancelOpen = [](const api::OpenShift &) {};
+    spec.onPostOpen = [](const QString &, const api::WorkShiftBrief &) {};
+    auto *grid = h.place(buildScheduleWeekGrid(spec, h.window.centralWidget()));
+    const auto cancel = [&](const char *id) {
+        return dynamic_cast<kit::DashButton *>(grid->findChild<QWidget *>(
+            QStringLiteral("schedule-cancel-open-") + QString::fromLatin1(id)));
+    };
+    ASSERT_NE(cancel("x"), nullptr);
+    EXPECT_FALSE(cancel("x")->isActive());
+    EXPECT_TRUE(cancel("y")->isActive());
 }
 
 struct PrefsHarness : CardHarness

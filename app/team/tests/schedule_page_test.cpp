@@ -14,10 +14,12 @@
 #include <boost/json/parse.hpp>
 
 #include <QDate>
+
 #include <QLabel>
 #include <QMainWindow>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +188,15 @@ TEST(SchedulePage, TwoPressesOfPostOpenShiftSendOnePost)
     EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/staff/open-shifts")).size(), 2u);
 }
 
+TEST(SchedulePage, AWeekWithoutAnAnswerOffersPublishingButDisabled)
+{
+    ScheduleHarness h(kScheduler);
+    h.routes.erase(QStringLiteral("GET /staff/roster"));
+    h.open();
+    ASSERT_NE(h.view()->publishButton(), nullptr);
+    EXPECT_FALSE(h.view()->publishButton()->isActive());
+}
+
 TEST(SchedulePage, PublishingAsksThenSendsTheWeek)
 {
     ScheduleHarness h(kScheduler);
@@ -342,6 +353,42 @@ TEST(SchedulePage, HolidaysAreMergedOnceAndDecidedOnlyByOwnersOfEveryBranch)
         ASSERT_EQ(puts.size(), 1u);
         EXPECT_EQ(pages::testing::bodyOf(puts[0]), R"({"decision":"holiday"})");
     }
+}
+
+TEST(SchedulePage, ResumingThirtySecondsAfterTheLastLoadReadsTheWeekAgainOnce)
+{
+    QList<QString> caps = kScheduler;
+    caps.append(QStringLiteral("hr.roster.settings"));
+    ScheduleHarness h(caps);
+    h.answer(QStringLiteral("GET /staff/roster/suggestions"), "[]");
+    h.answer(QStringLiteral("GET /staff/roster/fairness"),
+             R"({"month":"2026-05-01","accepted_4w":0,"decided_4w":0,"learning_frozen":false,)"
+             R"("rows":[],"branches":[]})");
+    h.answer(QStringLiteral("GET /staff/roster/fairness/audits"), "[]");
+    h.open();
+    const std::vector<QString> paths{
+        QStringLiteral("/staff/roster"), QStringLiteral("/staff/roster/suggestions"),
+        QStringLiteral("/staff/roster/fairness"), QStringLiteral("/staff/roster/fairness/audits")};
+    const auto counts = [&] {
+        std::vector<std::size_t> out;
+        for (const QString &path : paths)
+            out.push_back(h.sent(QStringLiteral("GET"), path).size());
+        return out;
+    };
+    const auto before = counts();
+    ASSERT_EQ(before[0], 2u) << "the week and the coming weeks";
+    h.clock->advance(std::chrono::milliseconds(29'900));
+    h.view()->resumed();
+    settle();
+    EXPECT_EQ(counts(), before);
+    h.clock->advance(std::chrono::milliseconds(100));
+    h.view()->resumed();
+    settle();
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{before[0] + 2, before[1] + 1, before[2] + 1,
+                                                  before[3] + 1}));
+    h.view()->resumed();
+    settle();
+    EXPECT_EQ(counts()[0], before[0] + 2) << "the load just now starts the thirty seconds again";
 }
 
 TEST(SchedulePage, WithoutTheReadCapabilityTheRestrictedPanelShows)
