@@ -266,8 +266,10 @@ OpenNowRow::OpenNowRow(platform::ProviderContainer &container, const api::Till &
     row->addWidget(tile, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(
-        kit::styledLabel(till.tellerName, design::DashType::bodyStrong(), colors.text, content));
+    m_name
+        = kit::styledLabel(till.tellerName, design::DashType::bodyStrong(), colors.text, content);
+    m_name->setObjectName(QStringLiteral("open-now-name"));
+    texts->addWidget(m_name);
     m_subtitle = kit::styledLabel(openTillSubtitle(format, till), design::DashType::small(),
                                   colors.textMuted, content);
     m_subtitle->setObjectName(QStringLiteral("open-now-subtitle"));
@@ -301,6 +303,25 @@ void OpenNowRow::resizeEvent(QResizeEvent *event)
 {
     kit::DashCard::resizeEvent(event);
     m_badges->setVisible(width() >= 640);
+    alignTexts();
+}
+
+void OpenNowRow::changeEvent(QEvent *event)
+{
+    kit::DashCard::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignTexts();
+}
+
+void OpenNowRow::alignTexts()
+{
+    // A label lines its text up by the text's own direction: a Latin name and a subtitle that
+    // starts with the device code stood at the far end of an Arabic row, by the amount. They start
+    // where the row reads from, beside the glyph.
+    const Qt::Alignment start
+        = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    for (QLabel *label : {m_name, m_subtitle})
+        label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | start);
 }
 
 OpenNowSection::OpenNowSection(platform::ProviderContainer &container,

@@ -84,12 +84,17 @@ public:
                std::function<void(const QString &)> openReport, QWidget *parent = nullptr);
     [[nodiscard]] QWidget *badges() const { return m_badges; }
     [[nodiscard]] QLabel *subtitleLabel() const { return m_subtitle; }
+    [[nodiscard]] QLabel *nameLabel() const { return m_name; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void alignTexts();
+
     QWidget *m_badges = nullptr;
+    QLabel *m_name = nullptr;
     QLabel *m_subtitle = nullptr;
 };
 

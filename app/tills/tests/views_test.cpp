@@ -10,6 +10,7 @@
 #include "kit/overlays.h"
 #include "state/testing/time_port.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 
@@ -150,6 +151,49 @@ TEST_P(TillBadgeWidgetsTest, OpenNowRowsShowBadgesFrom640Wide)
         row->resize(width, 80);
         testing::settle(4);
         EXPECT_EQ(row->badges()->isVisible(), shown);
+    }
+}
+
+// An open till's name and subtitle start beside the glyph, at the row's reading edge, whatever
+// their script: in Arabic a Latin name and a subtitle starting with the device code stood at the
+// row's far end, by the amount.
+TEST_P(TillBadgeWidgetsTest, OpenNowRowTextsStartAtTheReadingEdge)
+{
+    testing::TillsFixture fixture;
+    fixture.start(QString::fromLatin1(GetParam()));
+    const bool rtl = QString::fromLatin1(GetParam()) == QStringLiteral("ar");
+    api::Till till;
+    till.id = QStringLiteral("t1");
+    till.tellerName = QStringLiteral("Mostafa Ibrahim");
+    till.deviceCode = QStringLiteral("T3");
+    till.openedAt = api::ApiDateTime(std::chrono::milliseconds(1'778'580'000'000 - 60'000));
+    QMainWindow window;
+    window.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    auto *row = new OpenNowRow(*fixture.container, till, {});
+    window.setCentralWidget(row);
+    window.resize(900, 120);
+    window.show();
+    testing::settle(4);
+    for (QLabel *label : {row->nameLabel(), row->subtitleLabel()}) {
+        SCOPED_TRACE(label->text().toStdString());
+        // The columns the text's ink covers.
+        const QImage image = label->grab().toImage();
+        const QColor background = image.pixelColor(image.width() / 2, 0);
+        int first = image.width();
+        int last = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (image.pixelColor(x, y) != background) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        ASSERT_GE(last, first);
+        const int inked = last - first + 1;
+        ASSERT_LT(inked + 40, label->width()); // the label has room to spare
+        if (rtl)
+            EXPECT_GE(first, label->width() - inked - 8);
+        else
+            EXPECT_LE(last, inked + 8);
     }
 }
 
