@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto::kit {
@@ -238,6 +239,9 @@ void DashTextField::setMultiline(int minLines, int maxLines)
 {
     m_input->setMaxLines(maxLines);
     m_input->setMinimumHeight(minLines * VeltoSize::textLine + 2 * VeltoSpace::md);
+    // A text box asks for more than its lines; held to them, a longer text scrolls inside.
+    m_input->setMaximumHeight(std::max(minLines, maxLines) * VeltoSize::textLine
+                              + 2 * VeltoSpace::md);
 }
 
 DashNumberField::DashNumberField(QWidget *parent)

@@ -11,11 +11,13 @@
 #include "kit/uploader.h"
 
 #include "design/tokens/colors.h"
+#include "design/tokens/spacing.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,31 @@ TEST(FormFields, ValidationOnRequestAndRecheckWhileShown)
     field->setErrorText(QString("Name already used"));
     EXPECT_TRUE(form.validate());
     EXPECT_EQ(field->message(), QString("Name already used"));
+}
+
+// A multi-line field is as tall as its lines allow, never taller, even with room to spare: the
+// close-till notes, "two to four lines", stood nine lines tall.
+TEST(FormFields, AMultilineFieldKeepsWithinItsLines)
+{
+    const struct
+    {
+        int minLines;
+        int maxLines;
+    } rows[] = {{2, 4}, {3, 3}, {3, 6}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::to_string(row.minLines) + " to " + std::to_string(row.maxLines));
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *field = new DashTextField;
+        field->setMultiline(row.minLines, row.maxLines);
+        column->addWidget(field, 1);
+        window.resize(480, 900);
+        window.show();
+        QApplication::processEvents();
+        const int lines = field->input()->height() - 2 * velto::design::VeltoSpace::md;
+        EXPECT_LE(lines, row.maxLines * velto::design::VeltoSize::textLine);
+        EXPECT_GE(lines, row.minLines * velto::design::VeltoSize::textLine);
+    }
 }
 
 TEST(FormFields, MoneyFieldReportsMinorUnits)
