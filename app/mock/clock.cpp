@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <string>
 #include <utility>
 
 namespace velto::mock {
@@ -44,14 +45,21 @@ std::pair<qint64, qint64> summerWindow(qint64 year)
     return it->second;
 }
 
-void appendDigits(QString &out, qint64 value, int width)
+void appendDigits(std::string &out, qint64 value, int width)
 {
-    QString digits = QString::number(value < 0 ? -value : value);
+    char digits[20];
+    int count = 0;
+    quint64 magnitude = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
     if (value < 0)
-        out += QLatin1Char('-');
-    for (qsizetype i = digits.size(); i < width; ++i)
-        out += QLatin1Char('0');
-    out += digits;
+        out += '-';
+    for (int i = count; i < width; ++i)
+        out += '0';
+    while (count > 0)
+        out += digits[--count];
 }
 
 } // namespace
@@ -81,28 +89,34 @@ qint64 daysOfMillis(qint64 ms)
     return floorDiv(ms, kMillisPerDay);
 }
 
-QString isoMillis(qint64 ms)
+std::string isoMillisText(qint64 ms)
 {
     const qint64 days = daysOfMillis(ms);
     const CivilDate date = civilFromDays(days);
     const qint64 rest = ms - days * kMillisPerDay;
-    QString out;
+    std::string out;
     out.reserve(24);
     appendDigits(out, date.year, 4);
-    out += QLatin1Char('-');
+    out += '-';
     appendDigits(out, date.month, 2);
-    out += QLatin1Char('-');
+    out += '-';
     appendDigits(out, date.day, 2);
-    out += QLatin1Char('T');
+    out += 'T';
     appendDigits(out, rest / kMillisPerHour, 2);
-    out += QLatin1Char(':');
+    out += ':';
     appendDigits(out, rest / kMillisPerMinute % 60, 2);
-    out += QLatin1Char(':');
+    out += ':';
     appendDigits(out, rest / 1000 % 60, 2);
-    out += QLatin1Char('.');
+    out += '.';
     appendDigits(out, rest % 1000, 3);
-    out += QLatin1Char('Z');
+    out += 'Z';
     return out;
+}
+
+QString isoMillis(qint64 ms)
+{
+    const std::string text = isoMillisText(ms);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 std::optional<qint64> parseIsoMillis(QStringView text)
@@ -175,14 +189,14 @@ void MockClock::run(std::chrono::steady_clock::time_point since)
 QString MockClock::cairoDate(qint64 ms)
 {
     const CivilDate date = civilFromDays(daysOfMillis(wallMs(ms)));
-    QString out;
+    std::string out;
     out.reserve(10);
     appendDigits(out, date.year, 4);
-    out += QLatin1Char('-');
+    out += '-';
     appendDigits(out, date.month, 2);
-    out += QLatin1Char('-');
+    out += '-';
     appendDigits(out, date.day, 2);
-    return out;
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 qint64 MockClock::startOfCairoDayMs(qint64 ms)

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace velto::mock {
 
@@ -52,6 +53,8 @@ struct CivilDate
 
 // "YYYY-MM-DDTHH:MM:SS.mmmZ".
 [[nodiscard]] QString isoMillis(qint64 ms);
+// The same text in ASCII, for JSON written without a QString between.
+[[nodiscard]] std::string isoMillisText(qint64 ms);
 // An ISO-8601 date-time (or date) read as an instant; a text without a zone counts as UTC.
 // nullopt when unreadable.
 [[nodiscard]] std::optional<qint64> parseIsoMillis(QStringView text);

@@ -15,7 +15,9 @@
 #include <thread>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace velto::mock {
 
@@ -30,7 +32,7 @@ json::string historyText(Text text)
 }
 json::string historyIso(qint64 ms)
 {
-    return jsonString(isoMillis(ms));
+    return json::string(isoMillisText(ms));
 }
 qint64 roundHalfAway(double value)
 {
@@ -172,11 +174,34 @@ struct MockSeed::History::Day
     {
         QString tillId;
         const SeedPerson *teller = nullptr;
+        // The texts every order of the till writes, made once.
+        json::string tillIdText;
+        json::string tellerIdText;
+        json::string tellerNameText;
     };
     std::array<Shift, 2> shifts; // morning, evening
+    // The texts every order of the day writes, made once.
+    json::string branchIdText;
+    json::string deviceIdText;
+    json::string managerIdText;
+    json::string managerNameText;
+    std::string refPrefix; // "HL-261008-T1-"
 };
 
 namespace {
+
+// "T1-" + number or refPrefix + sequence in four digits, without a QString between.
+json::string numbered(std::string_view prefix, int number, int width)
+{
+    char digits[16];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+    (void)error;
+    const auto count = static_cast<int>(end - digits);
+    std::string text(prefix);
+    text.append(static_cast<std::size_t>(std::max(0, width - count)), '0');
+    text.append(digits, end);
+    return json::string(text);
+}
 
 json::object writeOrder(const MockSeed::History::Order &order,
                         const std::vector<std::pair<QString, QString>> &customerPeople)
@@ -190,18 +215,16 @@ json::object writeOrder(const MockSeed::History::Order &order,
     o.reserve(48);
     o["id"] = jsonString(order.id);
     o["order_number"] = order.number;
-    o["display_number"] = jsonString(QStringLiteral("T1-") + QString::number(order.number));
-    o["order_ref"] = jsonString(
-        seedText(day.branch->code) + QLatin1Char('-') + day.shortDay + QStringLiteral("-T1-")
-        + QString::number(order.sequence).rightJustified(4, QLatin1Char('0')));
+    o["display_number"] = numbered("T1-", order.number, 0);
+    o["order_ref"] = numbered(day.refPrefix, order.sequence, 4);
     o["created_at"] = historyIso(order.at);
-    o["branch_id"] = jsonString(day.branchId);
-    o["device_id"] = jsonString(day.deviceId);
+    o["branch_id"] = day.branchIdText;
+    o["device_id"] = day.deviceIdText;
     o["device_code"] = "T1";
-    o["till_id"] = jsonString(shift.tillId);
-    o["shift_id"] = jsonString(shift.tillId);
-    o["teller_id"] = jsonString(userOf(shift.teller->key));
-    o["teller_name"] = historyText(shift.teller->fullName);
+    o["till_id"] = shift.tillIdText;
+    o["shift_id"] = shift.tillIdText;
+    o["teller_id"] = shift.tellerIdText;
+    o["teller_name"] = shift.tellerNameText;
     o["order_type"] = order.type == History::OrderType::Delivery
                           ? "delivery"
                           : (order.type == History::OrderType::DineIn ? "dine_in" : "takeaway");
@@ -222,8 +245,8 @@ json::object writeOrder(const MockSeed::History::Order &order,
         o["discount_kind"] = "manual_percent";
         o["discount_percent_bps"] = 1000;
         o["discount_value"] = 10;
-        o["discount_applied_by"] = jsonString(day.managerId);
-        o["discount_applied_by_name"] = jsonString(day.managerName);
+        o["discount_applied_by"] = day.managerIdText;
+        o["discount_applied_by_name"] = day.managerNameText;
     } else {
         o["discount_value"] = 0;
     }
@@ -258,7 +281,7 @@ json::object writeOrder(const MockSeed::History::Order &order,
     if (voided) {
         o["void_reason"] = historyText(voidReasons()[static_cast<std::size_t>(order.voidReason)]);
         o["voided_at"] = historyIso(order.voidedAt);
-        o["voided_by"] = jsonString(day.managerId);
+        o["voided_by"] = day.managerIdText;
     }
     return o;
 }
@@ -295,6 +318,11 @@ DayDraw drawDay(const DrawShared &shared, const SeedBranch &branch, int n, bool 
     const qint64 noon = dayStart + 12 * kMillisPerHour;
     facts.day = MockClock::cairoDate(noon);
     facts.shortDay = facts.day.mid(2).remove(QLatin1Char('-'));
+    facts.branchIdText = jsonString(facts.branchId);
+    facts.deviceIdText = jsonString(facts.deviceId);
+    facts.managerIdText = jsonString(facts.managerId);
+    facts.managerNameText = jsonString(facts.managerName);
+    facts.refPrefix = std::string(branch.code) + '-' + facts.shortDay.toStdString() + "-T1-";
     const QString &day = facts.day;
     MockRandom random(QStringLiteral("orders:") + key + QLatin1Char(':') + day);
 
@@ -329,7 +357,12 @@ DayDraw drawDay(const DrawShared &shared, const SeedBranch &branch, int n, bool 
             const QString shift = QString::fromLatin1(shifts[s].shift);
             dayTills[s] = Till{MockSeed::tillId(key, day, shift), shift, openedAt,
                                personByKey(shifts[s].teller),     0,     0};
-            facts.shifts[s] = {dayTills[s]->id, dayTills[s]->teller};
+            MockSeed::History::Day::Shift &made = facts.shifts[s];
+            made.tillId = dayTills[s]->id;
+            made.teller = dayTills[s]->teller;
+            made.tillIdText = jsonString(made.tillId);
+            made.tellerIdText = jsonString(userOf(made.teller->key));
+            made.tellerNameText = historyText(made.teller->fullName);
         }
     }
 

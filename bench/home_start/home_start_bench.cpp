@@ -75,8 +75,9 @@ int main(int argc, char **argv)
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
-        MockSeed seed;
-        const std::size_t built = seed.orders().size() + seed.tills().size();
+        // As demo start-up builds it: the orders table's rows written beside the draws.
+        const auto seed = MockSeed::buildLater();
+        const std::size_t built = seed->orderRows().size() + seed->tills().size();
         seedTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (built == 0)
             return 1;
@@ -108,8 +109,9 @@ int main(int argc, char **argv)
         }
     }
     std::printf("demo seed, median of %d runs\n", runs);
-    std::printf("  build (thirty days of orders and tills): %8.1f ms\n",
-                velto::bench::median(seedTimes));
+    std::printf(
+        "  build (thirty days of orders and tills): %8.1f ms  (with the orders table's rows)\n",
+        velto::bench::median(seedTimes));
     std::printf("  first home answers, tables and sums:     %8.1f ms  (comparison, series, margin "
                 "watch, delivery)\n",
                 velto::bench::median(firstTimes));

@@ -62,6 +62,14 @@ TEST(MockClockTest, IsoTextsReadBackAndZonelessTextsAreUtc)
     EXPECT_FALSE(parseIsoMillis(u"yesterday"));
     EXPECT_FALSE(parseIsoMillis(u""));
     EXPECT_EQ(isoMillis(-1), "1969-12-31T23:59:59.999Z");
+    // Years are written in at least four digits, a sign before a negative one.
+    for (const auto &[ms, text] :
+         {std::pair{utcMillis(12, 3, 4, 5, 6, 7) + 8, "0012-03-04T05:06:07.008Z"},
+          std::pair{utcMillis(10000, 12, 31, 23, 59, 59) + 999, "10000-12-31T23:59:59.999Z"},
+          std::pair{utcMillis(-1, 1, 1), "-0001-01-01T00:00:00.000Z"}}) {
+        EXPECT_EQ(isoMillis(ms), QLatin1String(text));
+        EXPECT_EQ(isoMillisText(ms), text);
+    }
 }
 
 TEST(MockIdsTest, FnvAndMockUuidOfKnownTexts)
