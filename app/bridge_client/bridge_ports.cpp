@@ -191,6 +191,16 @@ public:
     {
         return rules::unitPrice(bridge(), itemJson, sizeLabel);
     }
+    QStringList comboSlotsFor(const QString &comboJson, const QString &menuItemId,
+                              const std::optional<QString> &categoryId) override
+    {
+        return rules::comboSlotsFor(bridge(), comboJson, menuItemId, categoryId);
+    }
+    QString comboQuote(const QString &comboJson, const QString &picksJson,
+                       std::int64_t count) override
+    {
+        return rules::comboQuote(bridge(), comboJson, picksJson, count);
+    }
 };
 
 class BridgeSulvanePort final : public state::SulvanePort, RuleBridge

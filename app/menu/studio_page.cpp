@@ -4,6 +4,7 @@
 #include "menu/data/studio_queries.h"
 #include "menu/data/studio_steps.h"
 #include "menu/studio_grid.h"
+#include "menu/studio_meal.h"
 #include "menu/studio_modifiers.h"
 #include "menu/studio_sections.h"
 #include "menu/studio_sizes.h"
@@ -140,6 +141,7 @@ void MenuStudioPage::apply()
         m_optionsSection = nullptr;
         m_stepsSection = nullptr;
         m_modifiersSection = nullptr;
+        m_mealSection = nullptr;
         if (stateKey == u"error") {
             kit::DashPageHeaderSpec header;
             header.title = t(QStringLiteral("menu.studio.itemTitle"));
@@ -179,6 +181,8 @@ void MenuStudioPage::apply()
     }
     if (m_stepsSection)
         m_stepsSection->setReadOnly(!canEditRecipes);
+    if (m_mealSection && m_studio)
+        m_mealSection->setCategoryId(m_studio->categoryId);
     if (!answer)
         return;
 
@@ -319,6 +323,14 @@ void MenuStudioPage::buildStudio()
         QStringLiteral("options"), t(QStringLiteral("menu.studio.tabs.options")),
         t(QStringLiteral("menu.studio.options.desc")), unsaved, m_optionsSection, false);
     column->addWidget(m_optionsFrame);
+    column->addWidget(studioDivider());
+
+    // The meal link saves on its own and never counts as unsaved.
+    m_mealSection = new StudioMealSection(m_container, m_navigator, m_itemId);
+    m_mealSection->setCategoryId(m_studio->categoryId);
+    column->addWidget(
+        new StudioSection(QStringLiteral("meal"), t(QStringLiteral("combos.meal.title")),
+                          t(QStringLiteral("combos.meal.desc")), unsaved, m_mealSection, false));
     // Room for the floating bar.
     column->addSpacing(64);
     column->addStretch(1);

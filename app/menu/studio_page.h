@@ -35,6 +35,7 @@ class DashStatusPill;
 namespace velto::menu {
 
 class StudioItemSection;
+class StudioMealSection;
 class StudioModifiersSection;
 class StudioOptionsSection;
 class StudioStepsSection;
@@ -95,6 +96,7 @@ public:
     [[nodiscard]] StudioOptionsSection *optionsSection() const { return m_optionsSection; }
     [[nodiscard]] StudioStepsSection *stepsSection() const { return m_stepsSection; }
     [[nodiscard]] StudioModifiersSection *modifiersSection() const { return m_modifiersSection; }
+    [[nodiscard]] StudioMealSection *mealSection() const { return m_mealSection; }
     [[nodiscard]] MenuUnsavedBar *saveBar() const { return m_bar; }
     [[nodiscard]] QWidget *stateView() const { return m_stateView; }
 
@@ -156,6 +158,7 @@ private:
     StudioOptionsSection *m_optionsSection = nullptr;
     StudioStepsSection *m_stepsSection = nullptr;
     StudioModifiersSection *m_modifiersSection = nullptr;
+    StudioMealSection *m_mealSection = nullptr;
     MenuUnsavedBar *m_bar = nullptr;
 };
 

@@ -137,6 +137,15 @@ public:
         return m_rules->unitPrice(json, label);
     }
 
+    QStringList comboSlotsFor(const QString &combo, const QString &item,
+                              const std::optional<QString> &category) override
+    {
+        return m_rules->comboSlotsFor(combo, item, category);
+    }
+    QString comboQuote(const QString &combo, const QString &picks, std::int64_t count) override
+    {
+        return m_rules->comboQuote(combo, picks, count);
+    }
 private:
     std::shared_ptr<state::CatalogPort> m_rules;
 };

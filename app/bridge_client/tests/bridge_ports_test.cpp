@@ -355,6 +355,33 @@ TEST(RulePorts, TheCatalogueFakeAnswersAsTheNativeRules)
         EXPECT_EQ(native->unitPrice(row.json, QString::fromUtf8(row.label)),
                   fake.unitPrice(row.json, QString::fromUtf8(row.label)));
     }
+
+    // Slot s1 names the item, s2 only its category, s3 the category beside another item.
+    const QString combo = QStringLiteral(
+        R"({"id":"c","name":"Box","price":9000,"is_active":true,"windows":[],"slots":[)"
+        R"({"id":"s1","name":"Drink","sort":0,"min":1,"max":1,"choices":[{"id":"a","menu_item_id":"latte","sort":0,"surcharge":0,"size_surcharges":[]}]},)"
+        R"({"id":"s2","name":"Any hot","sort":1,"min":0,"max":1,"choices":[{"id":"b","category_id":"hot","sort":0,"surcharge":0,"size_surcharges":[]}]},)"
+        R"({"id":"s3","name":"Other","sort":2,"min":0,"max":1,"choices":[{"id":"c","menu_item_id":"mocha","category_id":"hot","sort":0,"surcharge":0,"size_surcharges":[]}]}]})");
+    struct Slots
+    {
+        const char *name;
+        QString combo;
+        const char *item;
+        std::optional<QString> category;
+    };
+    for (const Slots &row : {
+             Slots{"by item and category", combo, "latte", QStringLiteral("hot")},
+             Slots{"by item alone", combo, "latte", std::nullopt},
+             Slots{"by category alone", combo, "tea", QStringLiteral("hot")},
+             Slots{"neither", combo, "tea", QStringLiteral("cold")},
+             Slots{"not JSON", QStringLiteral("{"), "latte", std::nullopt},
+         }) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(native->comboSlotsFor(row.combo, QString::fromUtf8(row.item), row.category),
+                  fake.comboSlotsFor(row.combo, QString::fromUtf8(row.item), row.category));
+    }
+    EXPECT_EQ(fake.comboSlotsFor(combo, QStringLiteral("latte"), QStringLiteral("hot")),
+              QStringList({"s1", "s2"}));
 }
 
 TEST(RulePorts, ThePayFakeAnswersAsTheNativeRules)

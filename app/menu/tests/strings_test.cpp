@@ -1,6 +1,11 @@
 #include "menu/data/pricing_model.h"
 
 #include "pages/testing/area_fixture.h"
+#include "platform/testing/program_folder.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +23,32 @@ TEST(MenuStrings, EveryKeyTheCodeUsesResolvesInBothLanguages)
                                     "menu.pricing",
                                     "menu.packaging_rules.apply",
                                     "recipes.edit",
-                                    "recipes.read"};
+                                    "recipes.read",
+                                    "menu.combos.edit"};
+    // The studio's meal texts are the offers area's; the app loads every area's strings.
+    const std::set<QString> offersKeys{
+        "combos.discard",         "combos.title",         "combos.meal.apply",
+        "combos.meal.cleared",    "combos.meal.combo",    "combos.meal.desc",
+        "combos.meal.isCombo",    "combos.meal.noCombos", "combos.meal.none",
+        "combos.meal.openEditor", "combos.meal.pickSlot", "combos.meal.preview",
+        "combos.meal.saved",      "combos.meal.slot",     "combos.meal.title",
+        "combos.meal.turnOff"};
+    for (const char *language : {"en", "ar"}) {
+        QFile file(platform::testing::besideProgram(
+            QStringLiteral(VELTO_MENU_SOURCE_DIR) + QStringLiteral("/../offers/i18n/")
+            + QLatin1String(language) + QStringLiteral(".json")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QJsonObject offers = QJsonDocument::fromJson(file.readAll()).object();
+        for (const QString &key : offersKeys) {
+            QJsonValue at = offers;
+            for (const QString &part : key.split(QLatin1Char('.')))
+                at = at.toObject().value(part);
+            EXPECT_TRUE(at.isString() && !at.toString().isEmpty())
+                << key.toStdString() << " (" << language << "): missing in the offers strings";
+        }
+    }
+    std::set<QString> skipped = notKeys;
+    skipped.insert(offersKeys.begin(), offersKeys.end());
     std::set<QString> built;
     for (const PricingColumn &column : pricingColumns())
         built.insert(pricingColKey(column));
@@ -26,7 +56,7 @@ TEST(MenuStrings, EveryKeyTheCodeUsesResolvesInBothLanguages)
     for (const QString &folder :
          {QStringLiteral(VELTO_MENU_SOURCE_DIR), QStringLiteral(VELTO_MENU_SOURCE_DIR "/data")}) {
         for (const auto &problem :
-             pages::testing::areaKeyProblems(*strings, folder, notKeys, built))
+             pages::testing::areaKeyProblems(*strings, folder, skipped, built))
             ADD_FAILURE() << problem.toStdString();
     }
 }

@@ -9,11 +9,10 @@
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
+#include "api/client/menu_items_full.h"
 #include "api/client/model.h"
 #include "api/exception.h"
 #include "platform/provider_container.h"
-
-#include <boost/json/parse.hpp>
 
 #include <chrono>
 
@@ -40,13 +39,9 @@ QCoro::Task<QList<api::MenuItemFull>> loadMenuItems(platform::Ref ref)
     const std::optional<QString> org = ref.watch(state::orgIdProvider);
     if (!org)
         co_return {};
-    api::ApiRequest request;
-    request.method = QStringLiteral("GET");
-    request.path = QStringLiteral("/menu-items");
-    request.query
-        = {{QStringLiteral("org_id"), {*org}}, {QStringLiteral("full"), {QStringLiteral("true")}}};
-    const api::ApiResponse response = co_await api->transport()->send(std::move(request));
-    co_return menuItemsOfAnswer(response);
+    const api::ApiResponse response
+        = co_await api->transport()->send(api::fullMenuItemsRequest(*org));
+    co_return api::fullMenuItemsOfAnswer(response);
 }
 
 QCoro::Task<QList<api::Category>> loadCategories(platform::Ref ref)
@@ -67,29 +62,6 @@ const std::vector<QString> &offersWritePrefixes()
         QStringLiteral("/settings/combos"), QStringLiteral("/reports/bundles"),
         QStringLiteral("/menu-items"),      QStringLiteral("/costing")};
     return prefixes;
-}
-
-QList<api::MenuItemFull> menuItemsOfAnswer(const api::ApiResponse &response)
-{
-    if (response.body.isEmpty())
-        return {};
-    boost::json::value json;
-    try {
-        json = boost::json::parse(
-            std::string_view(response.body.constData(), std::size_t(response.body.size())));
-    } catch (const std::exception &) {
-        throw api::ApiException(response.status, QStringLiteral("decode"),
-                                QStringLiteral("Unexpected server data for list_menu_items."));
-    }
-    if (!json.is_array())
-        throw api::ApiException(response.status, QStringLiteral("decode"),
-                                QStringLiteral("Unexpected server data for list_menu_items."));
-    QList<api::MenuItemFull> items;
-    for (const boost::json::value &entry : json.get_array()) {
-        if (entry.is_object())
-            items.push_back(api::readModel<api::MenuItemFull>(entry.get_object()));
-    }
-    return items;
 }
 
 const platform::Family<platform::FutureProvider<QList<api::DealRule>>, QString> dealsProvider{

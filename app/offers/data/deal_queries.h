@@ -36,9 +36,6 @@ extern const platform::FutureProvider<QList<api::Category>> offersCategoriesProv
 // Never fails: a list still loading or failed counts as empty.
 extern const platform::Provider<MenuOptions> menuOptionsProvider;
 
-// Decodes a list answer: objects only; anything but a list fails with "decode".
-[[nodiscard]] QList<api::MenuItemFull> menuItemsOfAnswer(const api::ApiResponse &response);
-
 // The deal, then each branch request in order; `saved` holds the deal once its own request
 // succeeded, also when a branch request then fails (the failure is thrown after).
 [[nodiscard]] QCoro::Task<api::DealRule>

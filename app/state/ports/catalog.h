@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -78,6 +79,19 @@ public:
     // is priced or the text is not an item.
     [[nodiscard]] virtual std::optional<std::int64_t> unitPrice(const QString &itemJson,
                                                                 const QString &sizeLabel)
+        = 0;
+    // The ids of the combo's slots that admit the item, in slot order: a choice naming the item,
+    // else (with a category) a choice of no item naming its category; empty when the combo JSON
+    // does not read.
+    [[nodiscard]] virtual QStringList comboSlotsFor(const QString &comboJson,
+                                                    const QString &menuItemId,
+                                                    const std::optional<QString> &categoryId)
+        = 0;
+    // The combo priced for the picks (JSON array of {"slot_id", "view", "category_id",
+    // "selection", "quantity"}) `count` times: {"Ok": quote} with "unit_total" and "parts" (each
+    // with "pick_index" and "unit_price"), or {"Err": refusal}.
+    [[nodiscard]] virtual QString comboQuote(const QString &comboJson, const QString &picksJson,
+                                             std::int64_t count)
         = 0;
 };
 

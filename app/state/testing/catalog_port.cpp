@@ -318,4 +318,61 @@ std::optional<std::int64_t> LocalCatalogPort::unitPrice(const QString &itemJson,
     return base;
 }
 
+QStringList LocalCatalogPort::comboSlotsFor(const QString &comboJson, const QString &menuItemId,
+                                            const std::optional<QString> &categoryId)
+{
+    ++calls;
+    boost::json::value combo;
+    try {
+        combo = boost::json::parse(comboJson.toStdString());
+    } catch (const std::exception &) {
+        return {};
+    }
+    const boost::json::value *slotList
+        = combo.is_object() ? combo.as_object().if_contains("slots") : nullptr;
+    if (!slotList || !slotList->is_array())
+        return {};
+    const auto text
+        = [](const boost::json::object &object, const char *key) -> std::optional<std::string> {
+        const boost::json::value *value = object.if_contains(key);
+        if (!value || !value->is_string())
+            return std::nullopt;
+        return std::string(value->as_string());
+    };
+    const std::string item = menuItemId.toStdString();
+    QStringList out;
+    for (const boost::json::value &slot : slotList->as_array()) {
+        if (!slot.is_object())
+            return {};
+        const std::optional<std::string> id = text(slot.as_object(), "id");
+        const boost::json::value *choices = slot.as_object().if_contains("choices");
+        if (!id)
+            return {};
+        bool admits = false;
+        bool byCategory = false;
+        if (choices && choices->is_array()) {
+            for (const boost::json::value &choice : choices->as_array()) {
+                if (!choice.is_object())
+                    continue;
+                const auto choiceItem = text(choice.as_object(), "menu_item_id");
+                const auto choiceCategory = text(choice.as_object(), "category_id");
+                if (choiceItem && *choiceItem == item)
+                    admits = true;
+                if (!choiceItem && categoryId && choiceCategory
+                    && *choiceCategory == categoryId->toStdString())
+                    byCategory = true;
+            }
+        }
+        if (admits || byCategory)
+            out << QString::fromStdString(*id);
+    }
+    return out;
+}
+
+QString LocalCatalogPort::comboQuote(const QString &, const QString &, std::int64_t)
+{
+    ++calls;
+    throw std::logic_error("combo_quote: ask the library's rule through the bridge port");
+}
+
 } // namespace velto::state::testing

@@ -25,6 +25,12 @@ public:
                                                       std::optional<double> yieldPct) override;
     [[nodiscard]] std::optional<std::int64_t> unitPrice(const QString &itemJson,
                                                         const QString &sizeLabel) override;
+    [[nodiscard]] QStringList comboSlotsFor(const QString &comboJson, const QString &menuItemId,
+                                            const std::optional<QString> &categoryId) override;
+    // The quote's pricing is not modelled here: a test of it asks the library through the
+    // bridge's port. Throws std::logic_error.
+    [[nodiscard]] QString comboQuote(const QString &comboJson, const QString &picksJson,
+                                     std::int64_t count) override;
 
     // Every rule asked.
     int calls = 0;

@@ -1,0 +1,219 @@
+// The studio's meal link against the demo service with the library's combo rules: the saved link
+// followed, the one admitting slot taken at once, the price the meal adds (the pastry slot filled
+// by its default), link and unlink with their bodies, a combo that admits no slot, an item that
+// is a combo, and the fields without the right to edit combos; the meal model's pure parts.
+#include "menu/data/studio_meal.h"
+#include "menu/data/studio_queries.h"
+#include "menu/studio_meal.h"
+#include "menu/tests/studio_harness.h"
+
+#include "api/client/menu_items_full.h"
+#include "bridge_client/bridge_api.h"
+#include "bridge_client/bridge_ports.h"
+#include "kit/buttons.h"
+#include "kit/select.h"
+#include "mock/offers/register.h"
+#include "platform/testing/program_folder.h"
+#include "state/i18n/providers.h"
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::menu {
+namespace {
+
+using pages::testing::settle;
+using testing::FailingTransport;
+using testing::until;
+
+std::shared_ptr<bridge_client::DashboardBridge> libraryBridge()
+{
+    bridge_client::BridgeInitOptions options;
+    options.libraryDirs
+        = {platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))};
+    options.searchSystemPath = false;
+    auto bridge = std::make_shared<bridge_client::DashboardBridge>();
+    bridge->init(options);
+    return bridge;
+}
+
+struct MealHarness : testing::MenuFixture
+{
+    std::shared_ptr<state::testing::LocalCatalogPort> seedRules
+        = std::make_shared<state::testing::LocalCatalogPort>();
+    std::shared_ptr<bridge_client::DashboardBridge> bridge = libraryBridge();
+    std::shared_ptr<state::CatalogPort> rules = bridge_client::bridgeCatalogPort(bridge);
+    std::shared_ptr<mock::MockServer> server
+        = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
+            mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed()));
+    std::shared_ptr<FailingTransport> wire = std::make_shared<FailingTransport>(server);
+    std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(wire);
+    std::shared_ptr<pages::testing::FakeNavigator> navigator
+        = std::make_shared<pages::testing::FakeNavigator>();
+    StudioMealSection *section = nullptr;
+    QMap<QString, QString> ids; // item name to id
+
+    explicit MealHarness(const QString &itemName = QStringLiteral("Caffè Latte"),
+                         QList<QString> caps
+                         = {QStringLiteral("menu.items.read"), QStringLiteral("menu.items.edit"),
+                            QStringLiteral("menu.combos.edit")})
+        : MenuFixture(std::move(caps))
+    {
+        mock::menu::registerCatalogMenuMocks(*server, server->context().db(), seedRules);
+        mock::offers::registerCatalogOffersMocks(*server, server->context().db());
+        scope.orgId = mock::SeedIds::oakrunOrg();
+        open(QStringLiteral("en"), {state::apiProvider.overrideWithValue(api),
+                                    state::catalogPortProvider.overrideWithValue(rules)});
+        for (const api::MenuItem &item :
+             platform::testing::runTask(api->menu().listMenuItems(*scope.orgId)))
+            ids.insert(item.name, item.id);
+        const QString itemId = ids.value(itemName);
+        const api::MenuItemFull full = platform::testing::runTask(api->menu().getMenuItem(itemId));
+        section = new StudioMealSection(*container, navigator, itemId);
+        section->setCategoryId(full.categoryId);
+        show(section);
+    }
+    [[nodiscard]] QString comboNamed(const QString &name)
+    {
+        for (const api::ComboSummary &combo :
+             platform::testing::runTask(api->menu().listCombos(200)).data) {
+            if (combo.name == name)
+                return combo.id;
+        }
+        return {};
+    }
+    [[nodiscard]] QString text(const char *key)
+    {
+        return container->read(state::tProvider)(QString::fromLatin1(key));
+    }
+};
+
+TEST(StudioMeal, AComboWithOneAdmittingSlotIsLinkedWithThePriceItAdds)
+{
+    MealHarness h;
+    ASSERT_TRUE(until([&] { return h.section->note() == nullptr; }));
+    EXPECT_TRUE(h.section->comboId().isEmpty());
+    const QString morning = h.comboNamed(QStringLiteral("Morning Croissant Combo"));
+    ASSERT_FALSE(morning.isEmpty());
+    h.section->chooseCombo(morning);
+    // The coffee slot takes any hot drink: the only one that admits the latte, taken at once.
+    ASSERT_TRUE(until([&] { return !h.section->slotId().isEmpty(); }));
+    EXPECT_TRUE(h.section->slotError()->isHidden());
+    // The pastry slot is filled by its croissant; the meal's 165.00 less the latte's share.
+    ASSERT_TRUE(until([&] { return h.section->delta().has_value(); }));
+    const api::Combo combo = platform::testing::runTask(h.api->menu().getCombo(morning));
+    QMap<QString, MealItem> items = mealItemsOf(
+        platform::testing::runTask([](std::shared_ptr<api::DashboardApi> api,
+                                      QString org) -> QCoro::Task<QList<api::MenuItemFull>> {
+            const api::ApiResponse response
+                = co_await api->transport()->send(api::fullMenuItemsRequest(org));
+            co_return api::fullMenuItemsOfAnswer(response);
+        }(h.api, *h.scope.orgId)));
+    EXPECT_EQ(h.section->delta(),
+              mealDelta(*h.rules, combo, h.section->slotId(),
+                        items.value(h.ids.value(QStringLiteral("Caffè Latte"))), items));
+    EXPECT_FALSE(h.section->deltaLabel()->parentWidget()->isHidden());
+    EXPECT_TRUE(h.section->hasChange());
+
+    h.wire->sent.clear();
+    h.section->applyButton()->activate();
+    ASSERT_TRUE(until([&] { return !h.section->busy() && !h.section->hasChange(); }));
+    EXPECT_TRUE(h.wire->sent.contains(QStringLiteral("PUT /menu-items/")
+                                      + h.ids.value(QStringLiteral("Caffè Latte"))
+                                      + QStringLiteral("/meal")));
+    EXPECT_EQ(h.toastsOf(kit::DashToastKind::Success), 1);
+    const api::MenuItemFull stored = platform::testing::runTask(
+        h.api->menu().getMenuItem(h.ids.value(QStringLiteral("Caffè Latte"))));
+    ASSERT_TRUE(stored.meal.has_value());
+    EXPECT_EQ(stored.meal->comboId, morning);
+
+    // None turns the saved link off with both keys as null.
+    h.section->chooseCombo(QStringLiteral("__none__"));
+    settle();
+    EXPECT_EQ(h.section->applyButton()->label(), h.text("combos.meal.turnOff"));
+    h.section->applyButton()->activate();
+    ASSERT_TRUE(until([&] { return !h.section->busy() && !h.section->hasChange(); }));
+    EXPECT_FALSE(platform::testing::runTask(
+                     h.api->menu().getMenuItem(h.ids.value(QStringLiteral("Caffè Latte"))))
+                     .meal.has_value());
+}
+
+TEST(StudioMeal, AComboThatAdmitsNoSlotSaysSoAndCannotBeApplied)
+{
+    MealHarness h;
+    ASSERT_TRUE(until([&] { return h.section->note() == nullptr; }));
+    // Coffee & Cookie takes only the americano and the cookie.
+    const QString cookie = h.comboNamed(QStringLiteral("Coffee & Cookie"));
+    ASSERT_FALSE(cookie.isEmpty());
+    h.section->chooseCombo(cookie);
+    ASSERT_TRUE(until([&] { return !h.section->slotError()->isHidden(); }));
+    EXPECT_TRUE(h.section->slotId().isEmpty());
+    EXPECT_FALSE(h.section->delta().has_value());
+    EXPECT_FALSE(h.section->applyButton()->isActive());
+    // Discard goes back to the saved link (none) without a request.
+    h.wire->sent.clear();
+    h.section->discardButton()->activate();
+    settle();
+    EXPECT_TRUE(h.section->comboId().isEmpty());
+    EXPECT_FALSE(h.section->hasChange());
+    EXPECT_TRUE(h.wire->sent.filter(QStringLiteral("PUT")).isEmpty());
+}
+
+TEST(StudioMeal, WithoutTheRightToEditCombosTheFieldsAreLockedAndNoButtonShows)
+{
+    MealHarness h(QStringLiteral("Caffè Latte"),
+                  {QStringLiteral("menu.items.read"), QStringLiteral("menu.items.edit")});
+    ASSERT_TRUE(until([&] { return h.section->note() == nullptr; }));
+    EXPECT_FALSE(h.section->applyButton()->isVisibleTo(h.section));
+    EXPECT_FALSE(h.section->comboSelect()->trigger()->isActive());
+}
+
+TEST(StudioMealModel, ItemsForTheRulesAndTheComboWithoutWindows)
+{
+    const auto item = [](const char *id, const char *kind, qint64 basePrice) {
+        api::MenuItemFull out;
+        out.id = QString::fromLatin1(id);
+        out.kind = QString::fromLatin1(kind);
+        out.basePrice = basePrice;
+        return out;
+    };
+    const auto size = [](const char *label, bool active, qint64 price) {
+        api::ItemSize out;
+        out.label = QString::fromLatin1(label);
+        out.isActive = active;
+        out.priceOverride = price;
+        return out;
+    };
+    api::MenuItemFull a = item("a", "item", 900);
+    a.categoryId = QStringLiteral("hot");
+    a.allSizes = QList<api::ItemSize>{size("Regular", true, 1000), size("Large", false, 1400)};
+    a.sizes = {size("Stale", true, 1)};
+    api::MenuItemFull b = item("b", "item", 700);
+    b.allSizes = QList<api::ItemSize>{};
+    b.sizes = {size("Only", false, 800)};
+    api::MenuItemFull d = item("d", "item", 100);
+    d.deletedAt = api::ApiDateTime();
+    const QList<api::MenuItemFull> list{a, b, item("c", "combo", 100), d};
+    const QMap<QString, MealItem> meal = mealItemsOf(list);
+    EXPECT_EQ(meal.keys(), QStringList({"a", "b"}));
+    ASSERT_EQ(meal.value(QStringLiteral("a")).sizes.size(), 1);
+    EXPECT_EQ(meal.value(QStringLiteral("a")).sizes[0].price, 1000);
+    // No active size: one size at the base price.
+    EXPECT_EQ(meal.value(QStringLiteral("b")).sizes[0].label, QStringLiteral("one_size"));
+    EXPECT_EQ(meal.value(QStringLiteral("b")).sizes[0].price, 700);
+    EXPECT_EQ(boost::json::serialize(meal.value(QStringLiteral("a")).view()),
+              R"({"item":{"id":"a","sizes":[{"label":"Regular","price":1000,"is_active":true}]}})");
+
+    api::Combo combo;
+    combo.id = QStringLiteral("c1");
+    api::SaleWindow window;
+    window.startsAt = QStringLiteral("22:00");
+    combo.windows << window;
+    const auto written = boost::json::parse(mealComboJson(combo).toStdString());
+    EXPECT_TRUE(written.as_object().at("windows").as_array().empty());
+}
+
+} // namespace
+} // namespace velto::menu
