@@ -236,6 +236,10 @@ kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec, QWi
     const bool canEdit = spec.canEdit;
     const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
     const QStringList &days = spec.days;
+    // Each date written once, not once per person.
+    QHash<QString, QString> dayLabels;
+    for (const QString &day : days)
+        dayLabels.insert(day, spec.dateLabel(day));
     const bool phone = spec.phone;
     const int nameWidth = phone ? kSgNameWidthPhone : kSgNameWidth;
     const QHash<QString, QString> &branchNames = spec.branchNames;
@@ -351,7 +355,7 @@ kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec, QWi
                 pressable->setPressScale(false);
                 pressable->setSemanticLabel(
                     t(QStringLiteral("sulvane.editDay"),
-                      textArgs({{"name", person.name}, {"date", spec.dateLabel(day)}})));
+                      textArgs({{"name", person.name}, {"date", dayLabels.value(day)}})));
                 pressable->setOnTap([onEdit = spec.onEditDay, person, day] {
                     if (onEdit)
                         onEdit(person, day);
