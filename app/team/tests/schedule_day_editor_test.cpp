@@ -5,6 +5,7 @@
 #include "kit/buttons.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
+#include "kit/toast.h"
 
 #include "api/exception.h"
 
@@ -82,6 +83,8 @@ struct DayEditorHarness : pages::testing::AreaFixture
     DeRoster roster;
     kit::DashOverlayRoute *route = nullptr;
     bool refuse = false;
+    std::string moveAnswer
+        = std::string(R"({"from":)") + kDeDayView + R"(,"to":)" + kDeDayView + "}";
 
     explicit DayEditorHarness(const QString &language = QStringLiteral("en"))
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
@@ -99,8 +102,8 @@ struct DayEditorHarness : pages::testing::AreaFixture
         routes[QStringLiteral("PUT /staff/schedules/days")] = day;
         routes[QStringLiteral("PUT /staff/schedules/days/times")] = day;
         routes[QStringLiteral("DELETE /staff/schedules/days")] = day;
-        answer(QStringLiteral("POST /staff/schedules/days/move"),
-               std::string(R"({"from":)") + kDeDayView + R"(,"to":)" + kDeDayView + "}");
+        routes[QStringLiteral("POST /staff/schedules/days/move")]
+            = [this](const api::ApiRequest &) { return state::testing::jsonAnswer(moveAnswer); };
         answer(QStringLiteral("GET /branches"), "[]");
         start(language);
         window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
@@ -137,6 +140,14 @@ struct DayEditorHarness : pages::testing::AreaFixture
         for (const api::ApiRequest &request : sent(method, path))
             out.push_back(bodyOf(request));
         return out;
+    }
+    [[nodiscard]] std::vector<QString> toasts() const
+    {
+        std::vector<QString> titles;
+        if (const auto *layer = kit::DashToastLayer::of(const_cast<QMainWindow *>(&window), false))
+            for (const auto &entry : layer->entries())
+                titles.push_back(entry->title);
+        return titles;
     }
     [[nodiscard]] QString clashText(const QWidget *within) const
     {
@@ -342,6 +353,28 @@ TEST(ScheduleDayEditor, MovingChecksTheReceivingPersonsDay)
     EXPECT_EQ(moves[0], R"({"employee_id":"e1","on_date":"2026-05-12","to_employee_id":"e3",)"
                         R"("work_shift_id":"w1"})");
     EXPECT_EQ(h.editor(), nullptr);
+}
+
+TEST(ScheduleDayEditor, AMoveTellsTheLimitsOfTheReceivingPersonsDay)
+{
+    DayEditorHarness h;
+    h.moveAnswer
+        = R"({"from":{"employee_id":"e1","on_date":"2026-05-12","follows_pattern":false,)"
+          R"("shifts":[],"warnings":[{"employee_id":"e1","date":"2026-05-12","kind":"day_hours",)"
+          R"("minutes":900,"limit_minutes":720}]},"to":{"employee_id":"e3",)"
+          R"("on_date":"2026-05-12","follows_pattern":false,"shifts":[],"warnings":[)"
+          R"({"employee_id":"e3","date":"2026-05-12","kind":"rest","minutes":600,)"
+          R"("limit_minutes":660},{"employee_id":"e3","date":"2026-05-12","kind":"night_cap",)"
+          R"("minutes":90,"limit_minutes":60}]}})";
+    ScheduleDayEditor *editor = h.open();
+    editor->openMove(QStringLiteral("w1"));
+    editor->pickMoveTo(QStringLiteral("e3"));
+    editor->move();
+    settle();
+    // The layer lists the newest first; a kind the strings do not name reads as it came.
+    EXPECT_EQ(h.toasts(), (std::vector<QString>{QStringLiteral("night_cap: 1h 30m of 1h"),
+                                                QStringLiteral("Short rest: 10h of 11h"),
+                                                QStringLiteral("Shift given")}));
 }
 
 TEST(ScheduleDayEditor, ARefusedChangeKeepsTheDialogAndItsInputAndLetsItTryAgain)
