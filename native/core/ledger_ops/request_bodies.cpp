@@ -15,6 +15,11 @@ template<class T> boost::json::value body_value(const T &record)
 
 } // namespace
 
+boost::json::value close_till_request_to_value(const CloseTillRequest &r)
+{
+    return body_value(r);
+}
+
 boost::json::value cash_movement_request_to_value(const CashMovementRequest &r)
 {
     return body_value(r);

@@ -78,6 +78,27 @@ struct RefundLineInput
     friend bool operator==(const RefundLineInput &, const RefundLineInput &) = default;
 };
 
+struct ReconciliationInput
+{
+    Tri<int32_t> declared_amount;
+    std::string method;
+    Tri<std::string> note;
+    std::string status; // any text
+    friend bool operator==(const ReconciliationInput &, const ReconciliationInput &) = default;
+};
+
+struct CloseTillRequest
+{
+    Tri<std::string> cash_note;
+    Tri<base::DateTime> closed_at;
+    int32_t closing_cash_declared = 0;
+    Tri<base::Uuid> device_id;
+    Tri<int32_t> held_orders_left_open;
+    Tri<int32_t> held_orders_left_open_total;
+    Tri<std::vector<ReconciliationInput>> reconciliation;
+    friend bool operator==(const CloseTillRequest &, const CloseTillRequest &) = default;
+};
+
 struct CashMovementRequest
 {
     int32_t amount = 0;
@@ -234,6 +255,7 @@ struct OrderDeviceStamp
 
 // The bodies as JSON objects (members in key order, absent ones left out), ready for the replay
 // item. They cannot fail for a record the readers produce.
+[[nodiscard]] boost::json::value close_till_request_to_value(const CloseTillRequest &r);
 [[nodiscard]] boost::json::value cash_movement_request_to_value(const CashMovementRequest &r);
 [[nodiscard]] boost::json::value refund_request_to_value(const CreateRefundRequest &r);
 [[nodiscard]] boost::json::value void_open_ticket_request_to_value(const VoidOpenTicketRequest &r);
@@ -341,6 +363,30 @@ template<> struct Record<core::RefundLineInput>
     static constexpr auto fields = std::make_tuple(required("amount", &T::amount),
                                                    required("order_item_id", &T::order_item_id),
                                                    required("quantity", &T::quantity));
+};
+
+template<> struct Record<core::ReconciliationInput>
+{
+    using T = core::ReconciliationInput;
+    static constexpr std::string_view name = "ReconciliationInput";
+    static constexpr auto fields
+        = std::make_tuple(field("declared_amount", &T::declared_amount, Skip::IfAbsent),
+                          required("method", &T::method), field("note", &T::note, Skip::IfAbsent),
+                          required("status", &T::status));
+};
+
+template<> struct Record<core::CloseTillRequest>
+{
+    using T = core::CloseTillRequest;
+    static constexpr std::string_view name = "CloseTillRequest";
+    static constexpr auto fields = std::make_tuple(
+        field("cash_note", &T::cash_note, Skip::IfAbsent),
+        field("closed_at", &T::closed_at, Skip::IfAbsent),
+        required("closing_cash_declared", &T::closing_cash_declared),
+        field("device_id", &T::device_id, Skip::IfAbsent),
+        field("held_orders_left_open", &T::held_orders_left_open, Skip::IfAbsent),
+        field("held_orders_left_open_total", &T::held_orders_left_open_total, Skip::IfAbsent),
+        field("reconciliation", &T::reconciliation, Skip::IfAbsent));
 };
 
 template<> struct Record<core::CashMovementRequest>

@@ -1,7 +1,7 @@
 // The records queued commands keep in their outbox payload, one per op type (a "close_till"
 // row holds a CloseTillCommand, ...), read through the record layer in their keyed or array
 // form. The ids are the texts that were queued; no id form is checked here. The order, settle,
-// refund, cash movement, ticket, round, void and award bodies are read as their records (the
+// refund, close, cash movement, ticket, round, void and award bodies are read as their records (the
 // order, settle and refund bodies parsed first, so of a repeated key the last counts, as when
 // they were queued); the other bodies are kept as the JSON the command queued: an object where
 // the service expects a body, any value where the command forwards it. A refusal reads
@@ -40,7 +40,7 @@ struct CloseTillCommand
 {
     std::string till_id; // also read from the older key "shift_id"
     std::optional<std::string> device_id;
-    boost::json::value request; // an object
+    CloseTillRequest request;
 };
 
 struct CashMovementCommand
@@ -155,7 +155,6 @@ template<class Name> struct BodyObject
     {                                                                                              \
         static constexpr std::string_view expecting = Text;                                        \
     }
-VELTO_BODY_NAME(CloseTillRequestName, "struct CloseTillRequest");
 VELTO_BODY_NAME(VoidOrderRequestName, "struct VoidOrderRequest");
 #undef VELTO_BODY_NAME
 
@@ -185,9 +184,9 @@ template<> struct Record<core::CloseTillCommand>
 {
     using T = core::CloseTillCommand;
     static constexpr std::string_view name = "CloseTillCommand";
-    static constexpr auto fields = std::make_tuple(
-        required_or("till_id", "shift_id", &T::till_id), field("device_id", &T::device_id),
-        custom_field<BodyObject<CloseTillRequestName>>("request", &T::request, true));
+    static constexpr auto fields
+        = std::make_tuple(required_or("till_id", "shift_id", &T::till_id),
+                          field("device_id", &T::device_id), required("request", &T::request));
 };
 
 template<> struct Record<core::CashMovementCommand>

@@ -312,28 +312,24 @@ std::optional<base::Instant> exec_till_latest_opened_at(Store &store, const std:
     return latest;
 }
 
-json::value exec_close_till(ExecState &s, json::value payload)
+json::value exec_close_till(ExecState &s, json::value)
 {
-    auto &command = exec_record(payload);
-    const std::string till = exec_text(command, "till_id", "shift_id");
-    auto device = exec_opt_text(command, "device_id");
-    auto &request = exec_request_object(command);
-    auto closed = exec_time(request, "closed_at");
-    if (closed && s.drift_ms != 0) {
-        *closed = exec_shifted(*closed, s.drift_ms);
-        request["closed_at"] = exec_time_text(*closed);
+    auto command = exec_command<CloseTillCommand>(s.row);
+    auto &request = command.request;
+    exec_shift_member(request.closed_at, s.drift_ms);
+    if (request.closed_at.has_value()) {
+        // A till never closes before the latest opening known for it.
+        const auto closed = request.closed_at.value();
+        if (const auto opened = exec_till_latest_opened_at(s.context.store, command.till_id);
+            opened && closed.instant < *opened)
+            request.closed_at.set(base::DateTime{*opened, closed.offset_minutes});
     }
-    if (closed) {
-        if (const auto opened = exec_till_latest_opened_at(s.context.store, till);
-            opened && closed->instant < *opened)
-            request["closed_at"] = exec_time_text(base::DateTime{*opened, closed->offset_minutes});
-    }
-    if (const auto *r = request.if_contains("reconciliation"); !r || r->is_null())
-        request["reconciliation"] = json::array();
+    if (!request.reconciliation.has_value())
+        request.reconciliation.set({});
     auto body = exec_body("close_till", s.teller);
-    body["till_id"] = till;
-    body["device_id"] = device ? *device : s.lan_id();
-    body["request"] = request;
+    body["till_id"] = command.till_id;
+    body["device_id"] = command.device_id ? *command.device_id : s.lan_id();
+    body["request"] = close_till_request_to_value(request);
     return body;
 }
 

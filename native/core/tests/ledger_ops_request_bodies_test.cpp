@@ -47,6 +47,12 @@ std::string cash_sent(const std::string &body)
     return read ? json::serialize(cash_movement_request_to_value(read->request))
                 : read.error().message();
 }
+std::string close_sent(const std::string &body)
+{
+    auto read = parse_command<CloseTillCommand>(R"({"till_id":"t","request":)" + body + "}");
+    return read ? json::serialize(close_till_request_to_value(read->request))
+                : read.error().message();
+}
 std::string void_sent(const std::string &body)
 {
     auto read = parse_command<VoidTicketCommand>(R"({"ticket_id":"t","request":)" + body + "}");
@@ -296,6 +302,20 @@ TEST(RequestBodies, CashMovementsVoidsTicketsRoundsAndAwardsComeOutAsQueued)
         {"another kind", cash_sent(R"({"amount":1,"note":"n","kind":"loan"})"),
          "unknown variant `loan`, expected one of `pay_in`, `pay_out`, `safe_drop`, `correction`"},
         {"no amount and no note", cash_sent("{}"), "missing field `amount`"},
+        {"a close with its lines",
+         close_sent(R"({"closing_cash_declared":-1,"cash_note":null,"reconciliation":[)"
+                    R"({"method":"cash","status":"any text","label":"x"},[null,"card",null,"ok"]]})"),
+         R"({"cash_note":null,"closing_cash_declared":-1,"reconciliation":[{"method":"cash",)"
+         R"("status":"any text"},{"declared_amount":null,"method":"card","note":null,"status":"ok"}]})"},
+        {"a line without its status",
+         close_sent(R"({"closing_cash_declared":0,"reconciliation":[{"method":"cash"}]})"),
+         "missing field `status`"},
+        {"a line array of two",
+         close_sent(R"({"closing_cash_declared":0,"reconciliation":[[null,"cash"]]})"),
+         "invalid length 3, expected struct ReconciliationInput with 4 elements"},
+        {"a line array of three",
+         close_sent(R"({"closing_cash_declared":0,"reconciliation":[[null,"cash",null]]})"),
+         "invalid length 3, expected struct ReconciliationInput with 4 elements"},
         {"a void saying nothing", void_sent("{}"), "{}"},
         {"a void without a reason", void_sent(R"({"reason":null,"note":"x"})"),
          R"({"note":"x","reason":null})"},

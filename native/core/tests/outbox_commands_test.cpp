@@ -74,7 +74,7 @@ TEST(OutboxCommands, RefusalsNameTheFaultAndWhereReadingStopped)
 
 TEST(OutboxCommands, OlderTillKeysAndNullsReadAsTheRecordSays)
 {
-    auto close = parse_command<CloseTillCommand>(R"( {"shift_id":"t","request":{},"x":[1]} )");
+    auto close = parse_command<CloseTillCommand>(R"( {"shift_id":"t","request":{"closing_cash_declared":0},"x":[1]} )");
     ASSERT_TRUE(close) << close.error().message();
     EXPECT_EQ(close->till_id, "t");
     EXPECT_FALSE(close->device_id);
@@ -128,7 +128,9 @@ TEST(OutboxCommands, OlderTillKeysAndNullsReadAsTheRecordSays)
 
 TEST(OutboxCommands, TheCheckReadsTheRecordOfTheOpType)
 {
-    EXPECT_TRUE(outbox_check_command("close_shift", R"({"shift_id":"t","request":{}})"));
+    EXPECT_TRUE(outbox_check_command("close_shift",
+                                     R"({"shift_id":"t","request":{"closing_cash_declared":0}})"));
+    EXPECT_FALSE(outbox_check_command("close_shift", R"({"shift_id":"t","request":{}})"));
     EXPECT_FALSE(outbox_check_command("close_shift", R"({"request":{}})"));
     EXPECT_FALSE(outbox_check_command("unbump_kitchen", "{}"));
     EXPECT_FALSE(outbox_check_command("create_table_transfer", R"({"request":{}})"));

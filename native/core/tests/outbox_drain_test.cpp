@@ -351,7 +351,7 @@ TEST_F(DrainFixture, PausedOrTokenlessPassesOnlyKeepHouse)
 TEST_F(DrainFixture, AClosingWaitsForItsTillWhileOtherTillsOvertake)
 {
     queue(order_op("t1-order", std::string("t1")));
-    queue(op_of("t1-close", "close_till", R"({"till_id":"t1","request":{}})", std::string("t1")));
+    queue(op_of("t1-close", "close_till", R"({"till_id":"t1","request":{"closing_cash_declared":0}})", std::string("t1")));
     queue(order_op("t2-order", std::string("t2")));
     sql_exec(*store, "UPDATE outbox SET next_attempt_at=" + std::to_string(now_ms() + 60'000)
                          + " WHERE id='t1-order'");

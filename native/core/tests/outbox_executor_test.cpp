@@ -83,8 +83,8 @@ TEST_F(ExecutorFixture, EveryQueuedOpReplaysUnderItsServiceNameAndPolicy)
     } cases[] = {
         {"open_till", R"({"branch_id":"b","request":{}})", "open_till", P::strict},
         {"open_shift", R"({"branch_id":"b","request":{}})", "open_till", P::strict},
-        {"close_till", R"({"till_id":"t","request":{}})", "close_till", P::idempotent},
-        {"close_shift", R"({"shift_id":"t","request":{}})", "close_till", P::idempotent},
+        {"close_till", R"({"till_id":"t","request":{"closing_cash_declared":0}})", "close_till", P::idempotent},
+        {"close_shift", R"({"shift_id":"t","request":{"closing_cash_declared":0}})", "close_till", P::idempotent},
         {"cash_movement", with_request(R"("till_id":"t",)", kCash), "cash_movement", P::idempotent},
         {"spot_report_view", R"({"till_id":"t","request":1})", "spot_report_view", P::idempotent},
         {"create_order", with_request("", kOrder), "create_order", P::strict},
@@ -242,11 +242,18 @@ TEST_F(ExecutorFixture, ClosingNeverPrecedesTheTillsKnownOpening)
     sql_exec(*store, "INSERT INTO ledger_tills(id, branch_id, teller_id, status, opened_at, raw, srv_raw, origin, "
                      "local_updated_at) VALUES ('t1', 'b', 'u', 'open', '2026-03-10T09:00:00Z', "
                      "'{\"opened_at\":\"2026-03-10T09:00:00Z\"}', '{\"opened_at\":\"2026-03-10T09:30:00Z\"}', 'local', 1)");
-    const auto early = body(row_of("close_till", R"({"till_id":"t1","request":{"closed_at":"2026-03-10T09:10:00Z"}})"));
+    const auto early = body(row_of("close_till", R"({"till_id":"t1","request":{"closing_cash_declared":0,"closed_at":"2026-03-10T09:10:00Z"}})"));
     EXPECT_EQ(early.at("request").at("closed_at"), "2026-03-10T09:30:00Z");
     EXPECT_EQ(early.at("request").at("reconciliation"), json::array());
-    const auto late = body(row_of("close_till", R"({"till_id":"t1","request":{"closed_at":"2026-03-10T18:00:00Z"}})"));
+    // Moved to the opening, a close keeps its own offset; its lines go as read.
+    const auto offset = body(row_of("close_till", R"({"till_id":"t1","request":{"closing_cash_declared":0,"closed_at":"2026-03-10T11:10:00+02:00",)"
+                                                  R"("reconciliation":[{"method":"cash","status":"ok","declared_amount":null,"x":1}]}})"));
+    EXPECT_EQ(offset.at("request").at("closed_at"), "2026-03-10T11:30:00+02:00");
+    EXPECT_EQ(json::serialize(offset.at("request").at("reconciliation")), R"([{"declared_amount":null,"method":"cash","status":"ok"}])");
+    const auto late = body(row_of("close_till", R"({"till_id":"t1","request":{"closing_cash_declared":0,"closed_at":"2026-03-10T18:00:00Z","reconciliation":null}})"));
     EXPECT_EQ(late.at("request").at("closed_at"), "2026-03-10T18:00:00Z");
+    EXPECT_EQ(late.at("request").at("reconciliation"), json::array());
+    EXPECT_EQ(refusal(row_of("close_till", R"({"till_id":"t1","request":{"closing_cash_declared":0,"reconciliation":[{"method":"cash"}]}})")).rfind("payload: missing field `status`", 0), 0u);
 }
 
 TEST_F(ExecutorFixture, KnownServerIdsReplaceClientIds)
