@@ -12,6 +12,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace velto::mock::team {
 
@@ -451,8 +452,13 @@ QString prPounds(std::int64_t piastres)
 QString prQuoted(const json::object &slip, std::string_view key)
 {
     const json::value *value = slip.if_contains(key);
-    const QString text = value && !value->is_null() ? mockValueText(*value) : QString();
-    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+    QString text = value && !value->is_null() ? mockValueText(*value) : QString();
+    // A spreadsheet runs a cell starting with one of these as a formula; the apostrophe keeps
+    // a typed name a text.
+    static constexpr std::u16string_view kFormulaStarts = u"=+-@\t\r";
+    if (!text.isEmpty() && kFormulaStarts.find(text.front().unicode()) != std::u16string_view::npos)
+        text.prepend(QLatin1Char('\''));
+    return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\""))
            + QLatin1Char('"');
 }
 

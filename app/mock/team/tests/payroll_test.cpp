@@ -280,6 +280,42 @@ TEST_F(TeamPayrollTest, ApprovalFreezesPayslipsAndReopeningGivesInstalmentsBack)
                     .empty());
 }
 
+TEST_F(TeamPayrollTest, ExportedTextCellsNeverStartAFormula)
+{
+    onlyOwnPeopleOnPayroll();
+    // Sorted by name in the file; the id order keeps the rows apart.
+    const struct
+    {
+        const char *id;
+        const char *name;
+        const char *written;
+    } cases[] = {
+        {"p1", "=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+        {"p2", "+20 Omar", "\"'+20 Omar\""},
+        {"p3", "-Sara", "\"'-Sara\""},
+        {"p4", "@SUM(A1)", "\"'@SUM(A1)\""},
+        {"p5", "\tTab", "\"'\tTab\""},
+        {"p6", "\rCarriage", "\"'\rCarriage\""},
+        {"p7", "Nour = Hany-Adel", "\"Nour = Hany-Adel\""},
+    };
+    for (const auto &entry : cases)
+        person(entry.id, entry.name, 10000, {{"pay_method", "bank"}, {"pay_account", "=1+1"}});
+    const QString periodId = period("2026-12-01", "2026-12-31", "draft");
+    const QString base = QStringLiteral("/staff/payroll/periods/") + periodId;
+    ASSERT_EQ(send("POST", base + QStringLiteral("/generate")).status, 200);
+
+    const QString bank = send("GET", base + QStringLiteral("/export.csv?method=bank")).text();
+    const QString full = send("GET", base + QStringLiteral("/export.csv")).text();
+    for (const auto &entry : cases) {
+        const QString written = QString::fromUtf8(entry.written);
+        EXPECT_TRUE(bank.contains(written + QStringLiteral(",\"'=1+1\",100.00\n")))
+            << entry.id << ": " << bank.toStdString();
+        EXPECT_TRUE(full.contains(written + QStringLiteral(",\"") + QLatin1String(entry.id)
+                                  + QStringLiteral("\",\"bank\",\"'=1+1\",100.00,")))
+            << entry.id << ": " << full.toStdString();
+    }
+}
+
 TEST_F(TeamPayrollTest, PayingEveryPayslipPaysTheMonth)
 {
     onlyOwnPeopleOnPayroll();
