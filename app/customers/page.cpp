@@ -450,7 +450,8 @@ void CustomersPage::showWalletColumn(bool shown)
         60);
 }
 
-void CustomersPage::open(const QString &id)
+// The id is a copy: a row tap hands the row's own text, and apply() below replaces the rows.
+void CustomersPage::open(QString id)
 {
     if (m_openId)
         return;
@@ -466,8 +467,9 @@ void CustomersPage::open(const QString &id)
         self->apply();
     };
     auto *route = showCustomerSheet(this, m_container, id, std::move(options));
+    m_sheetRoute = route;
     route->onFinished([self](const std::optional<QVariant> &) {
-        if (!self)
+        if (!self || self->m_closing)
             return;
         self->m_openId.reset();
         self->apply();
@@ -483,7 +485,13 @@ void CustomersPage::add()
     });
 }
 
-CustomersPage::~CustomersPage() = default;
+CustomersPage::~CustomersPage()
+{
+    // An open sheet ends with the page; it goes first, while the page is whole, and tells the
+    // page nothing (its end had rebuilt a page half taken down).
+    m_closing = true;
+    delete m_sheetRoute.data();
+}
 
 kit::DashDataTable *CustomersPage::table() const
 {

@@ -19,6 +19,7 @@ namespace velto::kit {
 class DashButton;
 class DashDataTable;
 class DashExportButton;
+class DashOverlayRoute;
 } // namespace velto::kit
 
 namespace velto::pages {
@@ -54,7 +55,7 @@ public:
     void loadMore();
     void openExport();
     // Opens the customer's sheet unless one is open already.
-    void open(const QString &id);
+    void open(QString id);
     void add();
     [[nodiscard]] const std::optional<QString> &openId() const { return m_openId; }
     [[nodiscard]] kit::DashButton *addButton() const { return m_add; }
@@ -85,6 +86,8 @@ private:
     kit::DashExportButton *m_export = nullptr;
     kit::DashButton *m_add = nullptr;
     std::optional<QString> m_openId;
+    QPointer<kit::DashOverlayRoute> m_sheetRoute;
+    bool m_closing = false; // the page is going: an ending sheet calls nothing back
     // One order sheet at a time from every sheet this page opens.
     selling::OrderOpen m_openOrder;
 };

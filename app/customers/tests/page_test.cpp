@@ -287,6 +287,19 @@ TEST(CustomersPage, EmptyStateNamesTheFilter)
     EXPECT_TRUE(texts().contains(QStringLiteral("No matching customers"))) << texts().toStdString();
 }
 
+// A row tap opens that customer's sheet. The page kept the tapped row's own id while it
+// rebuilt its rows, which crashed the app on the first tap.
+TEST(CustomersPage, ARowTapOpensThatCustomersSheet)
+{
+    Harness harness(kViewer);
+    harness.open();
+    ASSERT_NE(harness.page->shownRow(1), nullptr);
+    const QString id = harness.page->shownRow(1)->customer.id;
+    harness.page->table()->grid()->activateRow(1);
+    settle();
+    EXPECT_EQ(harness.page->openId(), std::optional<QString>(id));
+}
+
 TEST(CustomersPage, ExportReadsEveryPageThroughTheExportClientAndEnds)
 {
     Harness harness(kViewer);
