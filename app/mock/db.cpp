@@ -133,7 +133,11 @@ void MockTable::load()
     // Cleared first, so a loader that reads its own table does not load it again.
     const MockLoader loader = std::move(m_loader);
     m_loader = nullptr;
-    for (boost::json::object &row : loader())
+    std::vector<boost::json::object> loaded = loader();
+    // Room for the rows and their ids at once: the orders table grows by thousands.
+    m_rows.reserve(m_rows.size() + loaded.size());
+    m_index.reserve(m_index.size() + loaded.size());
+    for (boost::json::object &row : loaded)
         store(std::move(row));
     if (demoTraceOn())
         demoTrace(qPrintable(QStringLiteral("table loaded: ") + m_name));
@@ -222,6 +226,8 @@ boost::json::object &MockTable::insert(const boost::json::object &row, bool time
 void MockTable::insertAll(const std::vector<boost::json::object> &rows)
 {
     load();
+    m_rows.reserve(m_rows.size() + rows.size());
+    m_index.reserve(m_index.size() + rows.size());
     for (const boost::json::object &row : rows) {
         boost::json::object copy = row;
         if (absentOrNull(copy, "id"))
