@@ -6,6 +6,7 @@
 #include "menu/studio_grid.h"
 #include "menu/studio_meal.h"
 #include "menu/studio_modifiers.h"
+#include "menu/studio_preview.h"
 #include "menu/studio_sections.h"
 #include "menu/studio_sizes.h"
 #include "menu/studio_steps.h"
@@ -118,6 +119,7 @@ void MenuStudioPage::apply()
     const state::Authz authz = m_watcher.watch(state::authzProvider);
     const bool canEdit = authz.can(kStudioEditItems);
     const bool canEditRecipes = authz.can(kStudioEditRecipes);
+    const bool canReadItems = authz.can(QStringLiteral("menu.items.read"));
     const auto studio = m_watcher.watch(menuStudioProvider(m_itemId));
     const auto presets = m_watcher.watch(stepPresetsProvider);
     const auto item = m_watcher.watch(studioMenuItemProvider(m_itemId));
@@ -130,7 +132,8 @@ void MenuStudioPage::apply()
         stateKey = QStringLiteral("loading");
     else
         stateKey = QStringLiteral("studio|") + t.language() + QLatin1Char('|')
-                   + QString::number(canEdit) + QString::number(canEditRecipes);
+                   + QString::number(canEdit) + QString::number(canEditRecipes)
+                   + QString::number(canReadItems);
     if (stateKey != m_stateKey) {
         m_stateKey = stateKey;
         m_bar = nullptr;
@@ -142,6 +145,7 @@ void MenuStudioPage::apply()
         m_stepsSection = nullptr;
         m_modifiersSection = nullptr;
         m_mealSection = nullptr;
+        m_previewPanel = nullptr;
         if (stateKey == u"error") {
             kit::DashPageHeaderSpec header;
             header.title = t(QStringLiteral("menu.studio.itemTitle"));
@@ -188,8 +192,12 @@ void MenuStudioPage::apply()
 
     // A reload delivers the same answer again: nothing to seed.
     if (answer != m_answer) {
+        const bool first = m_answer == nullptr;
         m_answer = answer;
         m_studio = *answer;
+        // The preview prices the saved item: a newer answer is asked about after its pause.
+        if (m_previewPanel && !first)
+            m_previewPanel->setStudio(*answer);
         seed(*answer, m_seededId != answer->id);
     }
     if (const api::MenuItemFull *full = item.value())
@@ -331,6 +339,13 @@ void MenuStudioPage::buildStudio()
     column->addWidget(
         new StudioSection(QStringLiteral("meal"), t(QStringLiteral("combos.meal.title")),
                           t(QStringLiteral("combos.meal.desc")), unsaved, m_mealSection, false));
+    if (m_container.read(state::authzProvider).can(QStringLiteral("menu.items.read"))) {
+        column->addWidget(studioDivider());
+        m_previewPanel = new StudioPreviewPanel(m_container, *m_studio);
+        column->addWidget(new StudioSection(
+            QStringLiteral("preview"), t(QStringLiteral("modeling.preview.title")),
+            t(QStringLiteral("modeling.preview.desc")), unsaved, m_previewPanel, false));
+    }
     // Room for the floating bar.
     column->addSpacing(64);
     column->addStretch(1);

@@ -36,6 +36,7 @@ namespace velto::menu {
 
 class StudioItemSection;
 class StudioMealSection;
+class StudioPreviewPanel;
 class StudioModifiersSection;
 class StudioOptionsSection;
 class StudioStepsSection;
@@ -97,6 +98,7 @@ public:
     [[nodiscard]] StudioStepsSection *stepsSection() const { return m_stepsSection; }
     [[nodiscard]] StudioModifiersSection *modifiersSection() const { return m_modifiersSection; }
     [[nodiscard]] StudioMealSection *mealSection() const { return m_mealSection; }
+    [[nodiscard]] StudioPreviewPanel *previewPanel() const { return m_previewPanel; }
     [[nodiscard]] MenuUnsavedBar *saveBar() const { return m_bar; }
     [[nodiscard]] QWidget *stateView() const { return m_stateView; }
 
@@ -159,6 +161,7 @@ private:
     StudioStepsSection *m_stepsSection = nullptr;
     StudioModifiersSection *m_modifiersSection = nullptr;
     StudioMealSection *m_mealSection = nullptr;
+    StudioPreviewPanel *m_previewPanel = nullptr;
     MenuUnsavedBar *m_bar = nullptr;
 };
 

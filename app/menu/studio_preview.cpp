@@ -1,0 +1,473 @@
+#include "menu/studio_preview.h"
+
+#include "menu/menu_controls.h"
+#include "menu/studio_sections.h"
+
+#include "pages/request_error.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/foundation/wrap_layout.h"
+#include "kit/misc.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
+
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QAccessible>
+#include <QBoxLayout>
+#include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace velto::menu {
+
+namespace {
+
+constexpr int kPreviewWide = 640;
+constexpr int kPreviewPauseMs = 300;
+
+QLabel *previewText(const QString &text, const QColor &color, const QFont &font)
+{
+    auto *label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+StudioPreviewPanel::StudioPreviewPanel(platform::ProviderContainer &container,
+                                       const api::StudioAggregate &studio, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_studio(studio)
+    , m_groups(toPreviewGroups(studio))
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("studio-preview-panel"));
+    m_debounce.setSingleShot(true);
+    m_debounce.setInterval(kPreviewPauseMs);
+    QObject::connect(&m_debounce, &QTimer::timeout, this, [this] {
+        computeKey();
+        apply();
+    });
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *frame = new StudioCardFrame(false);
+    outer->addWidget(frame);
+    auto *column = new QVBoxLayout(frame);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(16);
+    m_rows = new QWidget;
+    m_rowsColumn = new QVBoxLayout(m_rows);
+    m_rowsColumn->setContentsMargins(0, 0, 0, 0);
+    m_rowsColumn->setSpacing(12);
+    column->addWidget(m_rows);
+    auto *line = new QWidget;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, design::VeltoColors::of(this).divider);
+    line->setPalette(palette);
+    column->addWidget(line);
+    m_result = new QWidget;
+    m_result->setObjectName(QStringLiteral("studio-preview-result"));
+    m_resultColumn = new QVBoxLayout(m_result);
+    m_resultColumn->setContentsMargins(0, 0, 0, 0);
+    m_resultColumn->setSpacing(12);
+    column->addWidget(m_result);
+    // The first request goes out with the first build.
+    computeKey();
+    rebuildRows();
+    apply();
+}
+
+void StudioPreviewPanel::setStudio(const api::StudioAggregate &studio)
+{
+    m_studio = studio;
+    m_groups = toPreviewGroups(studio);
+    rebuildRows();
+    schedule();
+}
+
+void StudioPreviewPanel::change(PreviewSelection selection)
+{
+    m_selection = std::move(selection);
+    rebuildRows();
+    schedule();
+}
+
+void StudioPreviewPanel::schedule()
+{
+    m_debounce.start();
+}
+
+void StudioPreviewPanel::computeKey()
+{
+    const PreviewKey key
+        = previewKeyOf(m_studio.id, toPreviewBody(m_selection, m_groups, m_defaults));
+    if (!(key == m_key))
+        m_key = key;
+}
+
+QWidget *StudioPreviewPanel::row(const QString &label, bool required, QWidget *controls)
+{
+    const design::VeltoColors &colors = design::VeltoColors::of(this);
+    auto *box = new QWidget;
+    auto *line = new QBoxLayout(m_wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(m_wide ? 12 : 6);
+    QString text = label.toHtmlEscaped();
+    if (required)
+        text += QStringLiteral(" <span style=\"color:%1\">*</span>").arg(colors.danger.name());
+    auto *caption = new QLabel(text);
+    caption->setTextFormat(Qt::RichText);
+    caption->setFont(design::DashType::smallMedium().font());
+    caption->setWordWrap(true);
+    if (m_wide)
+        caption->setFixedWidth(112);
+    line->addWidget(caption, 0, Qt::AlignTop);
+    line->addWidget(controls, 1);
+    return box;
+}
+
+void StudioPreviewPanel::rebuildRows()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    while (QLayoutItem *item = m_rowsColumn->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    state::MoneyOptions signedPlain;
+    signedPlain.currency = false;
+    signedPlain.fractionDigits = 0;
+    signedPlain.signedValue = true;
+    const auto chips = [](QWidget **holder) {
+        *holder = new QWidget;
+        return new kit::DashWrapLayout(*holder, 8, 8);
+    };
+
+    QList<api::SizeOut> sizes;
+    for (const api::SizeOut &size : m_studio.sizes) {
+        if (size.isActive && size.label != u"one_size")
+            sizes << size;
+    }
+    std::stable_sort(sizes.begin(), sizes.end(),
+                     [](const auto &a, const auto &b) { return a.sort < b.sort; });
+    if (!sizes.isEmpty()) {
+        QWidget *holder = nullptr;
+        kit::DashWrapLayout *wrap = chips(&holder);
+        const std::optional<QString> shown
+            = m_selection.size ? m_selection.size
+                               : (m_last ? m_last->sizeLabel : std::optional<QString>());
+        for (const api::SizeOut &size : sizes) {
+            auto *chip = new kit::DashChoiceChip(size.label, shown == size.label);
+            chip->setObjectName(QStringLiteral("preview-size-") + size.label);
+            const QString label = size.label;
+            chip->setOnTap([this, label] {
+                PreviewSelection next = m_selection;
+                next.size = label;
+                change(next);
+            });
+            wrap->addWidget(chip);
+        }
+        m_rowsColumn->addWidget(row(t(QStringLiteral("modeling.preview.size")), false, holder));
+    }
+
+    for (const PreviewGroup &group : m_groups) {
+        QWidget *holder = nullptr;
+        kit::DashWrapLayout *wrap = chips(&holder);
+        const QStringList picked = pickedIn(m_selection, group.id, m_defaults);
+        for (const PreviewOption &option : group.options) {
+            QStringList parts{option.name};
+            if (option.price != 0)
+                parts << format.fmtMoney(double(option.price), signedPlain);
+            if (m_defaults.value(group.id) == option.id)
+                parts << t(QStringLiteral("modeling.preview.default"));
+            auto *chip
+                = new kit::DashChoiceChip(parts.join(QLatin1Char(' ')), picked.contains(option.id));
+            chip->setObjectName(QStringLiteral("preview-option-") + option.id);
+            const QString id = option.id;
+            const PreviewGroup g = group;
+            chip->setOnTap([this, g, id] { change(togglePick(m_selection, g, id, m_defaults)); });
+            wrap->addWidget(chip);
+        }
+        m_rowsColumn->addWidget(row(group.name, group.required, holder));
+    }
+
+    QList<api::ItemOptionOut> own;
+    for (const api::ItemOptionOut &option : m_studio.options) {
+        if (option.isActive)
+            own << option;
+    }
+    if (!own.isEmpty()) {
+        QWidget *holder = nullptr;
+        kit::DashWrapLayout *wrap = chips(&holder);
+        for (const api::ItemOptionOut &option : own) {
+            QString label = option.name;
+            if (option.price != 0)
+                label += QLatin1Char(' ') + format.fmtMoney(double(option.price), signedPlain);
+            auto *chip = new kit::DashChoiceChip(label, m_selection.optionals.contains(option.id));
+            chip->setObjectName(QStringLiteral("preview-own-") + option.id);
+            const QString id = option.id;
+            chip->setOnTap([this, id] { change(toggleOptional(m_selection, id)); });
+            wrap->addWidget(chip);
+        }
+        m_rowsColumn->addWidget(
+            row(t(QStringLiteral("modeling.preview.itemOptions")), false, holder));
+    }
+
+    {
+        QWidget *holder = nullptr;
+        kit::DashWrapLayout *wrap = chips(&holder);
+        for (const auto &[mode, key] :
+             {std::pair{QStringLiteral("takeaway"), QStringLiteral("modeling.preview.takeaway")},
+              std::pair{QStringLiteral("dine_in"), QStringLiteral("modeling.preview.dineIn")}}) {
+            auto *chip = new kit::DashChoiceChip(t(key), m_selection.service == mode);
+            chip->setObjectName(QStringLiteral("preview-service-") + mode);
+            const QString value = mode;
+            chip->setOnTap([this, value] {
+                PreviewSelection next = m_selection;
+                next.service = value;
+                change(next);
+            });
+            wrap->addWidget(chip);
+        }
+        m_rowsColumn->addWidget(row(t(QStringLiteral("modeling.preview.service")), false, holder));
+    }
+
+    {
+        auto *holder = new QWidget;
+        auto *line = new QHBoxLayout(holder);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(8);
+        auto *minus = new kit::DashIconButton(QStringLiteral("minus"),
+                                              t(QStringLiteral("modeling.preview.decrease")));
+        minus->setObjectName(QStringLiteral("preview-decrease"));
+        minus->setVariant(kit::DashButtonVariant::Outline);
+        if (m_selection.quantity > 1) {
+            minus->setAction([this] {
+                PreviewSelection next = m_selection;
+                next.quantity -= 1;
+                change(next);
+            });
+        }
+        line->addWidget(minus);
+        auto *count = new QLabel(QString::number(m_selection.quantity));
+        count->setObjectName(QStringLiteral("preview-quantity"));
+        count->setFont(design::DashType::mono().font());
+        count->setAlignment(Qt::AlignCenter);
+        count->setMinimumWidth(24);
+        line->addWidget(count);
+        auto *plus = new kit::DashIconButton(QStringLiteral("plus"),
+                                             t(QStringLiteral("modeling.preview.increase")));
+        plus->setObjectName(QStringLiteral("preview-increase"));
+        plus->setVariant(kit::DashButtonVariant::Outline);
+        plus->setAction([this] {
+            PreviewSelection next = m_selection;
+            next.quantity += 1;
+            change(next);
+        });
+        line->addWidget(plus);
+        line->addStretch(1);
+        m_rowsColumn->addWidget(row(t(QStringLiteral("modeling.preview.quantity")), false, holder));
+    }
+}
+
+void StudioPreviewPanel::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const auto answer = m_watcher.watch(studioPreviewProvider(m_key));
+    const bool reloading = answer.isLoading();
+    if (answer.value()) {
+        const bool firstAnswer = !m_last;
+        m_last = *answer.value();
+        // The answer's defaults, once known, are asked for explicitly.
+        PreviewDefaults defaults;
+        for (const auto &[group, option] : answer.value()->defaults)
+            defaults.insert(group, option);
+        if (defaults != m_defaults && !m_adopting) {
+            m_adopting = true;
+            QPointer<StudioPreviewPanel> self(this);
+            QTimer::singleShot(0, this, [self, defaults] {
+                if (!self)
+                    return;
+                self->m_adopting = false;
+                self->m_defaults = defaults;
+                self->rebuildRows();
+                self->schedule();
+            });
+        } else if (firstAnswer && !m_selection.size) {
+            // The size the service chose shows as picked.
+            rebuildRows();
+        }
+    }
+    if (!answer.value() && !m_last && answer.hasError() && !reloading) {
+        const QString shape = QStringLiteral("error");
+        if (shape != m_shownShape) {
+            m_shownShape = shape;
+            while (QLayoutItem *item = m_resultColumn->takeAt(0)) {
+                delete item->widget();
+                delete item;
+            }
+            m_price = nullptr;
+            state::TranslateOptions options;
+            options.args["error"] = pages::requestErrorText(answer.error(), t).toStdString();
+            m_error = previewText(t(QStringLiteral("modeling.preview.error"), options),
+                                  design::VeltoColors::of(this).danger,
+                                  design::DashType::body().font());
+            m_error->setObjectName(QStringLiteral("preview-error"));
+            m_resultColumn->addWidget(m_error);
+            QAccessibleEvent alert(m_error, QAccessible::Alert);
+            QAccessible::updateAccessibility(&alert);
+        }
+        return;
+    }
+    if (!m_last) {
+        if (m_shownShape != u"loading") {
+            m_shownShape = QStringLiteral("loading");
+            while (QLayoutItem *item = m_resultColumn->takeAt(0)) {
+                delete item->widget();
+                delete item;
+            }
+            m_price = nullptr;
+            m_error = nullptr;
+            m_resultColumn->addWidget(kit::dashSkeleton(192, 20, 6));
+            m_resultColumn->addWidget(kit::dashSkeleton(std::nullopt, 64, 8));
+        }
+        return;
+    }
+    showAnswer(*m_last, reloading && !answer.hasError());
+}
+
+void StudioPreviewPanel::showAnswer(const api::PreviewResponse &answer, bool reloading)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const design::VeltoColors &colors = design::VeltoColors::of(this);
+    state::MoneyOptions plain;
+    plain.currency = false;
+    plain.fractionDigits = 0;
+    const QString line = state::ltr(priceLine(answer.price, answer.quantity, [&](qint64 piastres) {
+        return format.fmtMoney(double(piastres), plain);
+    }));
+    QString shape = line + QString::number(reloading);
+    for (const api::PreviewDeduction &deduction : answer.deductions)
+        shape += deduction.name + QString::number(deduction.quantity) + deduction.unit
+                 + QString::number(deduction.skipped) + deduction.source
+                 + deduction.note.value_or(QString());
+    shape += QString::number(answer.cost.total) + QString::number(answer.cost.costMissing)
+             + QString::number(answer.cost.marginPct.value_or(-1));
+    for (const api::ResolveWarning &warning : answer.warnings)
+        shape += warning.rule + warning.message;
+    if (shape == m_shownShape)
+        return;
+    m_shownShape = shape;
+    while (QLayoutItem *item = m_resultColumn->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_error = nullptr;
+
+    auto *priceBox = new QWidget;
+    auto *priceLineBox = new QHBoxLayout(priceBox);
+    priceLineBox->setContentsMargins(0, 0, 0, 0);
+    priceLineBox->setSpacing(8);
+    m_price = previewText(line, colors.text, design::DashType::monoMedium().font());
+    m_price->setObjectName(QStringLiteral("preview-price-line"));
+    priceLineBox->addWidget(m_price);
+    if (reloading) {
+        auto *busy = new QLabel(QStringLiteral("…"));
+        busy->setObjectName(QStringLiteral("preview-reloading"));
+        priceLineBox->addWidget(busy);
+    }
+    priceLineBox->addStretch(1);
+    m_resultColumn->addWidget(row(t(QStringLiteral("modeling.preview.price")), false, priceBox));
+
+    auto *deducts = new QWidget;
+    auto *deductsColumn = new QVBoxLayout(deducts);
+    deductsColumn->setContentsMargins(0, 0, 0, 0);
+    deductsColumn->setSpacing(4);
+    if (answer.deductions.isEmpty()) {
+        deductsColumn->addWidget(previewText(t(QStringLiteral("modeling.preview.noDeductions")),
+                                             colors.textMuted, design::DashType::body().font()));
+    }
+    state::NumberOptions number;
+    for (const api::PreviewDeduction &deduction : answer.deductions) {
+        auto *entry = new QWidget;
+        auto *wrap = new kit::DashWrapLayout(entry, 8, 2);
+        const QString quantity
+            = QChar(0x2066) + format.fmtNumber(deduction.quantity, number) + QChar(0x2069);
+        QFont font = design::DashType::body().font();
+        font.setStrikeOut(deduction.skipped);
+        auto *what = previewText(deduction.name + QStringLiteral(" · ") + quantity
+                                     + QLatin1Char(' ') + unitWord(t, deduction.unit),
+                                 deduction.skipped ? colors.textMuted : colors.text, font);
+        what->setObjectName(QStringLiteral("preview-deduction"));
+        wrap->addWidget(what);
+        state::TranslateOptions source;
+        source.defaultValue = deduction.source;
+        QString from = t(QStringLiteral("modeling.preview.source.") + deduction.source, source);
+        if (deduction.note && !deduction.note->isEmpty())
+            from += QStringLiteral(" · ") + *deduction.note;
+        wrap->addWidget(previewText(from, colors.textMuted, design::DashType::small().font()));
+        deductsColumn->addWidget(entry);
+    }
+    m_resultColumn->addWidget(row(t(QStringLiteral("modeling.preview.deducts")), false, deducts));
+
+    QString cost = format.fmtMoney(double(answer.cost.total));
+    if (answer.cost.costMissing)
+        cost += QStringLiteral(" (") + t(QStringLiteral("modeling.preview.costPartial"))
+                + QLatin1Char(')');
+    if (answer.cost.marginPct) {
+        state::TranslateOptions pct;
+        pct.args["pct"] = format.fmtPercent(*answer.cost.marginPct).toStdString();
+        cost += QStringLiteral(" · ") + t(QStringLiteral("modeling.preview.margin"), pct);
+    }
+    auto *costLabel = previewText(cost, colors.text, design::DashType::body().font());
+    costLabel->setObjectName(QStringLiteral("preview-cost"));
+    m_resultColumn->addWidget(row(t(QStringLiteral("modeling.preview.cost")), false, costLabel));
+
+    if (answer.warnings.isEmpty()) {
+        m_resultColumn->addWidget(new StudioHint(t(QStringLiteral("modeling.preview.noIssues"))));
+    } else {
+        QColor tone = colors.warning;
+        tone = QColor::fromRgbF((tone.redF() + colors.text.redF()) / 2,
+                                (tone.greenF() + colors.text.greenF()) / 2,
+                                (tone.blueF() + colors.text.blueF()) / 2);
+        for (const api::ResolveWarning &warning : answer.warnings) {
+            auto *entry = new QWidget;
+            entry->setObjectName(QStringLiteral("preview-warning"));
+            auto *wrap = new kit::DashWrapLayout(entry, 8, 4);
+            auto *icon = new kit::DashIcon(QStringLiteral("alert-triangle"), 14);
+            icon->setColor(tone);
+            wrap->addWidget(icon);
+            wrap->addWidget(new kit::DashBadge(warning.rule, design::DashTone::Warning));
+            wrap->addWidget(previewText(warning.message, tone, design::DashType::body().font()));
+            m_resultColumn->addWidget(entry);
+        }
+    }
+}
+
+void StudioPreviewPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool wide = width() >= kPreviewWide;
+    if (wide != m_wide) {
+        m_wide = wide;
+        rebuildRows();
+        m_shownShape.clear();
+        if (m_last)
+            showAnswer(*m_last, false);
+    }
+}
+
+} // namespace velto::menu

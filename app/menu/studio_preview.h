@@ -1,0 +1,77 @@
+// The studio's priced preview: the choices of one test sale (size, each group's options, the
+// item's own options, takeaway or dine in, a quantity) over the saved item, and the service's
+// answer: the price line, what the sale deducts, its cost and margin, and warnings. It asks again
+// 300 ms after the last change and keeps the previous answer on screen meanwhile.
+#pragma once
+
+#include "menu/data/studio_preview.h"
+
+#include "api/client/menu_studio.h"
+#include "platform/provider_container.h"
+#include "platform/widgets/providers.h"
+
+#include <QLabel>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+
+namespace velto::menu {
+
+class StudioPreviewPanel : public QWidget
+{
+public:
+    StudioPreviewPanel(platform::ProviderContainer &container, const api::StudioAggregate &studio,
+                       QWidget *parent = nullptr);
+    // A newer studio answer; the next request follows it after the pause.
+    void setStudio(const api::StudioAggregate &studio);
+
+    [[nodiscard]] const PreviewSelection &selection() const { return m_selection; }
+    [[nodiscard]] const PreviewDefaults &defaults() const { return m_defaults; }
+    [[nodiscard]] const PreviewKey &queryKey() const { return m_key; }
+    // A change waits for its pause, or defaults wait to be adopted.
+    [[nodiscard]] bool pending() const { return m_debounce.isActive() || m_adopting; }
+    [[nodiscard]] QLabel *priceLabel() const { return m_price; }
+    [[nodiscard]] QWidget *errorLabel() const { return m_error; }
+    [[nodiscard]] QWidget *rowsBox() const { return m_rows; }
+    [[nodiscard]] QWidget *resultBox() const { return m_result; }
+    // Adopts a new selection, as every control does.
+    void change(PreviewSelection selection);
+    [[nodiscard]] const QList<PreviewGroup> &groups() const { return m_groups; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void apply();
+    void schedule();
+    void computeKey();
+    void rebuildRows();
+    void showAnswer(const api::PreviewResponse &answer, bool reloading);
+    QWidget *row(const QString &label, bool required, QWidget *controls);
+
+    platform::ProviderContainer &m_container;
+    api::StudioAggregate m_studio;
+    QList<PreviewGroup> m_groups;
+    PreviewSelection m_selection;
+    PreviewDefaults m_defaults;
+    PreviewKey m_key;
+    std::optional<api::PreviewResponse> m_last;
+    QTimer m_debounce;
+    bool m_adopting = false;
+    bool m_wide = true;
+    QString m_shownShape;
+    platform::widgets::ProviderWatcher m_watcher;
+
+    QWidget *m_rows;
+    QVBoxLayout *m_rowsColumn;
+    QWidget *m_result;
+    QVBoxLayout *m_resultColumn;
+    QLabel *m_price = nullptr;
+    QLabel *m_error = nullptr;
+};
+
+} // namespace velto::menu

@@ -1,0 +1,79 @@
+// The studio's priced preview against the demo service: the first request without the groups'
+// defaults, then one listing them once they are known and no more; a burst of taps making one
+// request after the pause; the quantity's limits; the price line of the answer; and no preview
+// for those who may not read items.
+#include "menu/studio_page.h"
+#include "menu/studio_preview.h"
+#include "menu/tests/studio_harness.h"
+
+#include "kit/buttons.h"
+
+#include <gtest/gtest.h>
+
+namespace velto::menu {
+namespace {
+
+using pages::testing::settle;
+using testing::StudioHarness;
+using testing::until;
+
+int previewRequests(const StudioHarness &h)
+{
+    return int(h.wire->sent.count(QStringLiteral("POST /menu-items/") + h.itemId
+                                  + QStringLiteral("/preview")));
+}
+
+kit::DashButton *buttonIn(QWidget *panel, const char *name)
+{
+    return static_cast<kit::DashButton *>(panel->findChild<QWidget *>(QString::fromLatin1(name)));
+}
+
+TEST(StudioPreview, DefaultsAreAskedForOnceKnownAndABurstMakesOneRequest)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        StudioHarness h(QStringLiteral("Caffè Latte"), language);
+        StudioPreviewPanel *panel = h.page->previewPanel();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(until([&] { return panel->priceLabel() != nullptr; }));
+        EXPECT_EQ(previewRequests(h), 1);
+        // The milk group's default comes back and is listed in a second request.
+        ASSERT_TRUE(until([&] { return !panel->defaults().isEmpty(); }));
+        ASSERT_TRUE(until([&] { return previewRequests(h) == 2; }));
+        for (const QString &option : panel->defaults())
+            EXPECT_TRUE(panel->queryKey().body.contains(option));
+        // Nothing further is pending once the defaults match.
+        ASSERT_TRUE(until([&] { return !panel->pending(); }));
+        settle();
+        EXPECT_EQ(previewRequests(h), 2);
+        EXPECT_TRUE(panel->priceLabel()->text().contains(QStringLiteral(" = ")));
+
+        kit::DashButton *decrease = buttonIn(panel, "preview-decrease");
+        ASSERT_NE(decrease, nullptr);
+        EXPECT_FALSE(decrease->isActive());
+        // Three taps inside the pause: one request, for three.
+        for (int i = 0; i < 3; ++i) {
+            buttonIn(panel, "preview-increase")->activate();
+            settle();
+        }
+        EXPECT_EQ(panel->selection().quantity, 4);
+        ASSERT_TRUE(until([&] { return previewRequests(h) == 3; }));
+        ASSERT_TRUE(
+            until([&] { return panel->priceLabel()->text().contains(QStringLiteral("× 4")); }));
+        EXPECT_TRUE(buttonIn(panel, "preview-decrease")->isActive());
+        ASSERT_TRUE(until([&] { return !panel->pending(); }));
+        settle();
+        EXPECT_EQ(previewRequests(h), 3);
+    }
+}
+
+TEST(StudioPreview, NoPreviewWithoutTheRightToReadItems)
+{
+    StudioHarness h(QStringLiteral("Caffè Latte"), QStringLiteral("en"),
+                    QList<QString>{QStringLiteral("menu.items.edit")});
+    EXPECT_EQ(h.page->previewPanel(), nullptr);
+    EXPECT_EQ(previewRequests(h), 0);
+}
+
+} // namespace
+} // namespace velto::menu
