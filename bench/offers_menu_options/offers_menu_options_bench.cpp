@@ -1,7 +1,8 @@
 // The menu snapshot the combo and deal editors pick from, for 2,000 items of 4 sizes each: the
 // list answer decoded and folded (names in the user's language, active sizes cheapest first,
-// items in name order). The baseline does the same work by hand: the same JSON parsed, the same
-// fields read into plain records, each name folded once, and one sort on those keys.
+// items in name order). The baseline does the same work by hand: the same JSON parsed into the same
+// answer arena, the same fields read into plain records, each name folded once, and one sort on
+// those keys.
 // Target: at most 1.5× the baseline.
 
 #include "offers/data/deal_queries.h"
@@ -9,6 +10,7 @@
 
 #include "state/format/names.h"
 
+#include "api/answer.h"
 #include "api/request.h"
 
 #include <QCoreApplication>
@@ -95,14 +97,19 @@ double g_baseline = 0;
 
 void BM_BareDecodeAndSort(benchmark::State &state)
 {
-    const QByteArray body = answerBody();
+    api::ApiResponse response;
+    response.status = 200;
+    response.body = answerBody();
+    const QByteArray &body = response.body;
     std::vector<double> runs;
     std::size_t count = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        const boost::json::value json
-            = boost::json::parse(std::string_view(body.constData(), std::size_t(body.size())));
+        // Parsed into one block dropped whole, as the app parses every answer.
+        api::AnswerArena arena(response);
+        const boost::json::value json = boost::json::parse(
+            std::string_view(body.constData(), std::size_t(body.size())), arena.storage());
         std::vector<PlainItem> items;
         items.reserve(json.as_array().size());
         for (const boost::json::value &entry : json.as_array()) {
@@ -151,7 +158,7 @@ void BM_MenuOptions(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        const QList<api::MenuItemFull> items = offers::menuItemsOfAnswer(response);
+        const QList<offers::MenuOptionItem> items = offers::menuItemsOfAnswer(response);
         const offers::MenuOptions options
             = offers::MenuOptions::fold(items, {}, {}, QStringLiteral("ar"));
         count = options.items().size();

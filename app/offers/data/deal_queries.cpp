@@ -33,7 +33,7 @@ QCoro::Task<QList<api::DealRule>> loadDeals(platform::Ref ref, QString /*orgId*/
     co_return co_await api->menu().listDeals();
 }
 
-QCoro::Task<QList<api::MenuItemFull>> loadMenuItems(platform::Ref ref)
+QCoro::Task<QList<MenuOptionItem>> loadMenuItems(platform::Ref ref)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/menu-items"), kMenuStale);
     const std::optional<QString> org = ref.watch(state::orgIdProvider);
@@ -41,7 +41,7 @@ QCoro::Task<QList<api::MenuItemFull>> loadMenuItems(platform::Ref ref)
         co_return {};
     const api::ApiResponse response
         = co_await api->transport()->send(api::fullMenuItemsRequest(*org));
-    co_return api::fullMenuItemsOfAnswer(response);
+    co_return menuItemsOfAnswer(response);
 }
 
 QCoro::Task<QList<api::Category>> loadCategories(platform::Ref ref)
@@ -64,9 +64,18 @@ const std::vector<QString> &offersWritePrefixes()
     return prefixes;
 }
 
+QList<MenuOptionItem> menuItemsOfAnswer(const api::ApiResponse &response)
+{
+    QList<MenuOptionItem> items;
+    api::readFullMenuItems(response, [&items](const boost::json::object &entry) {
+        items.push_back(api::readModel<MenuOptionItem>(entry));
+    });
+    return items;
+}
+
 const platform::Family<platform::FutureProvider<QList<api::DealRule>>, QString> dealsProvider{
     "dealsProvider", loadDeals, platform::kAutoDispose};
-const platform::FutureProvider<QList<api::MenuItemFull>> offersMenuItemsProvider{
+const platform::FutureProvider<QList<MenuOptionItem>> offersMenuItemsProvider{
     "offersMenuItemsProvider", loadMenuItems, platform::kAutoDispose};
 const platform::FutureProvider<QList<api::Category>> offersCategoriesProvider{
     "offersCategoriesProvider", loadCategories, platform::kAutoDispose};
@@ -83,7 +92,7 @@ const platform::Provider<MenuOptions> menuOptionsProvider{
             for (const api::Branch &branch : **list)
                 choices.push_back({branch.id, branch.name, branch.kind.value()});
         }
-        return MenuOptions::fold(items.value() ? *items.value() : QList<api::MenuItemFull>(),
+        return MenuOptions::fold(items.value() ? *items.value() : QList<MenuOptionItem>(),
                                  categories.value() ? *categories.value() : QList<api::Category>(),
                                  choices, language);
     },

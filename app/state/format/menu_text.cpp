@@ -222,8 +222,16 @@ QString translatedName(const QString &name, const boost::json::object &translati
     const boost::json::value *ar = translations.if_contains("ar");
     if (!ar || !ar->is_string())
         return name;
-    return QString::fromUtf8(ar->get_string().data(),
-                             static_cast<qsizetype>(ar->get_string().size()));
+    return translatedName(
+        name,
+        QString::fromUtf8(ar->get_string().data(), static_cast<qsizetype>(ar->get_string().size())),
+        language);
+}
+
+QString translatedName(const QString &name, const std::optional<QString> &arabic,
+                       const QString &language)
+{
+    return arabic && language.startsWith(QLatin1String("ar")) ? *arabic : name;
 }
 
 QString sizeLabelText(const QString &label, const QString &oneSizeText)

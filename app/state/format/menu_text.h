@@ -57,6 +57,9 @@ struct DecimalEdit
 // The same over a translations object, read in place.
 [[nodiscard]] QString translatedName(const QString &name, const boost::json::object &translations,
                                      const QString &language);
+// The same given only the Arabic entry, none when it is absent or not text.
+[[nodiscard]] QString translatedName(const QString &name, const std::optional<QString> &arabic,
+                                     const QString &language);
 // oneSizeText for the reserved label "one_size", the label otherwise.
 [[nodiscard]] QString sizeLabelText(const QString &label, const QString &oneSizeText);
 // The MIME type of a picked picture by its extension (png, jpg, jpeg, webp, gif), any case;

@@ -1,8 +1,10 @@
 // The menu snapshot the offers editors pick from, and the deal texts built on it.
+#include "offers/data/deal_queries.h"
 #include "offers/data/deal_texts.h"
 #include "offers/data/menu_options.h"
 
 #include "api/exception.h"
+#include "api/request.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
 
@@ -11,19 +13,19 @@
 namespace velto::offers {
 namespace {
 
-api::ItemSize size(const char *label, qint64 price, bool active = true)
+MenuOptionSize size(const char *label, qint64 price, bool active = true)
 {
-    api::ItemSize out;
+    MenuOptionSize out;
     out.label = QLatin1String(label);
     out.priceOverride = price;
     out.isActive = active;
     return out;
 }
 
-api::MenuItemFull menuItem(const char *id, const QString &name, const char *category,
-                           QList<api::ItemSize> sizes, qint64 basePrice = 900)
+MenuOptionItem menuItem(const char *id, const QString &name, const char *category,
+                        QList<MenuOptionSize> sizes, qint64 basePrice = 900)
 {
-    api::MenuItemFull item;
+    MenuOptionItem item;
     item.id = QLatin1String(id);
     item.name = name;
     item.categoryId = QLatin1String(category);
@@ -35,16 +37,16 @@ api::MenuItemFull menuItem(const char *id, const QString &name, const char *cate
 
 TEST(MenuOptionsTest, FoldsTheMenuForTheEditors)
 {
-    api::MenuItemFull combo = menuItem("combo", QStringLiteral("Box"), "c", {});
+    MenuOptionItem combo = menuItem("combo", QStringLiteral("Box"), "c", {});
     combo.kind = QStringLiteral("combo");
-    api::MenuItemFull gone = menuItem("gone", QStringLiteral("Gone"), "c", {});
+    MenuOptionItem gone = menuItem("gone", QStringLiteral("Gone"), "c", {});
     gone.deletedAt = api::ApiDateTime();
-    api::MenuItemFull arabic = menuItem("ar", QStringLiteral("Tea"), "c", {});
-    arabic.nameTranslations = api::JsonObject{{"ar", ""}};
-    api::MenuItemFull allSizes
+    MenuOptionItem arabic = menuItem("ar", QStringLiteral("Tea"), "c", {});
+    arabic.nameTranslations.text = QString();
+    MenuOptionItem allSizes
         = menuItem("all", QStringLiteral("Élan"), "c", {size("Small", 1000), size("Large", 1500)});
-    allSizes.allSizes = QList<api::ItemSize>{}; // empty: the item's own sizes count
-    const QList<api::MenuItemFull> items{
+    allSizes.allSizes = QList<MenuOptionSize>{}; // empty: the item's own sizes count
+    const QList<MenuOptionItem> items{
         menuItem("b", QStringLiteral("elan"), "c", {size("Medium", 1200), size("Large", 1400)}),
         allSizes,
         menuItem("none", QStringLiteral("Plain"), "d", {size("X", 5, false)}, 700),
@@ -104,6 +106,55 @@ state::Translator words()
 state::DashFormat format()
 {
     return state::DashFormat(QStringLiteral("en"), "Africa/Cairo", nullptr);
+}
+
+TEST(MenuOptionsTest, TheListAnswerIsReadForWhatThePickersShow)
+{
+    api::ApiResponse response;
+    response.status = 200;
+    // A full item carries much more (recipes, slots, times); only the picker's fields are read.
+    response.body = QByteArray(R"([
+        {"id":"a","name":"Latte","name_translations":{"ar":"لاتيه","fr":"Lait"},"kind":"item",
+         "base_price":900,"category_id":"c","is_active":true,"deleted_at":null,
+         "recipes":[{"anything":1}],"created_at":"2026-01-01T10:00:00Z",
+         "sizes":[{"id":"s1","is_active":true,"label":"Large","menu_item_id":"a",
+                   "price_override":1500},
+                  {"id":"s2","is_active":false,"label":"Small","menu_item_id":"a",
+                   "price_override":1000}]},
+        7,
+        {"id":"b","name":"Tea","name_translations":{"ar":3},"base_price":500,
+         "category_id":null,"is_active":false,"kind":"combo",
+         "deleted_at":"2026-02-01T00:00:00Z","sizes":[],
+         "all_sizes":[{"is_active":true,"label":"Pot","price_override":700}]}
+    ])");
+    const QList<MenuOptionItem> items = menuItemsOfAnswer(response);
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].id, QStringLiteral("a"));
+    EXPECT_EQ(items[0].nameTranslations.text, QStringLiteral("لاتيه"));
+    EXPECT_EQ(items[0].categoryId, QStringLiteral("c"));
+    EXPECT_FALSE(items[0].deletedAt.has_value());
+    ASSERT_EQ(items[0].sizes.size(), 2);
+    EXPECT_EQ(items[0].sizes[0].priceOverride, 1500);
+    EXPECT_FALSE(items[0].sizes[1].isActive);
+    // An Arabic entry that is not text reads as none.
+    EXPECT_FALSE(items[1].nameTranslations.text.has_value());
+    EXPECT_EQ(items[1].kind, QStringLiteral("combo"));
+    EXPECT_TRUE(items[1].deletedAt.has_value());
+    ASSERT_TRUE(items[1].allSizes.has_value());
+    EXPECT_EQ(items[1].allSizes->first().label, QStringLiteral("Pot"));
+
+    for (const char *bad : {R"({"id":"a"})", "[{", R"([{"id":5}])"}) {
+        SCOPED_TRACE(bad);
+        response.body = QByteArray(bad);
+        try {
+            (void)menuItemsOfAnswer(response);
+            ADD_FAILURE() << "decoded";
+        } catch (const api::ApiException &error) {
+            EXPECT_EQ(error.code(), QStringLiteral("decode"));
+        }
+    }
+    response.body.clear();
+    EXPECT_TRUE(menuItemsOfAnswer(response).isEmpty());
 }
 
 TEST(DealTextsTest, RulesPoolsAndErrors)
