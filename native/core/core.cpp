@@ -2,6 +2,7 @@
 
 #include "core/obs/obs.h"
 #include "core/outbox/core.h"
+#include "core/outbox/queue.h"
 #include "core/store/core_open.h"
 #include "core/store/held_cleanup.h"
 #include "core/store/integrity.h"
@@ -145,6 +146,7 @@ CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config,
     auto store = core_open_store(config.db_path);
     if (!store)
         return tl::unexpected(store.error());
+    (void)store_outbox_reread_unreadable(**store, config.client_version);
     // Crash reports stay on this machine, beside the database.
     (void)obs_init({config.env, config.db_path.empty() ? "memory" : "file",
                     config.db_path.empty() ? std::string() : config.db_path + ".crash-report"});

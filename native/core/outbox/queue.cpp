@@ -352,6 +352,26 @@ CoreResult<int32_t> store_outbox_drop_dead_held(Store &store)
                    [](SQLite::Statement &) {}));
 }
 
+CoreResult<int32_t> store_outbox_reread_unreadable(Store &store, const std::string &client_version)
+{
+    static const std::string kReaderVersion = "outbox:payload_reader_version";
+    auto last = store.kv_get(kReaderVersion);
+    if (!last)
+        return tl::unexpected(last.error());
+    if (*last && **last == client_version)
+        return 0;
+    auto revived = outbox_count32(
+        outbox_run(store,
+                   "UPDATE outbox SET status='pending', last_error=NULL, next_attempt_at=0 "
+                   "WHERE status='dead' AND substr(last_error, 1, 9)='payload: '",
+                   [](SQLite::Statement &) {}));
+    if (!revived)
+        return revived;
+    if (auto noted = store.kv_put(kReaderVersion, client_version); !noted)
+        return tl::unexpected(noted.error());
+    return revived;
+}
+
 CoreResult<bool> store_outbox_delete_dead(Store &store, const std::string &id)
 {
     auto changed = outbox_run(store, "DELETE FROM outbox WHERE id=?1 AND status='dead'",

@@ -92,6 +92,11 @@ struct NewOutboxOp
 [[nodiscard]] CoreResult<int32_t> store_outbox_wake_deferred(Store &store);
 [[nodiscard]] CoreResult<int32_t> store_outbox_prune_acked(Store &store, int64_t cutoff_ms);
 [[nodiscard]] CoreResult<int32_t> store_outbox_drop_dead_held(Store &store);
+// Rows parked because their payload did not read ("payload: …") go back to pending, due now,
+// when the app reading them is not the version that last did, so an upgraded reader reads them
+// again rather than leaving a queued sale dead; each version does it once. Answers how many.
+[[nodiscard]] CoreResult<int32_t> store_outbox_reread_unreadable(Store &store,
+                                                                 const std::string &client_version);
 [[nodiscard]] CoreResult<bool> store_outbox_delete_dead(Store &store, const std::string &id);
 [[nodiscard]] CoreResult<void> store_outbox_clear(Store &store);
 [[nodiscard]] CoreResult<void> store_outbox_replace_payload(Store &store, int64_t seq,

@@ -215,6 +215,34 @@ TEST(OutboxQueue, DeadHeldOrderOpsAreDroppedAndNothingElse)
     EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM outbox"), 2);
 }
 
+// A row parked for a payload that did not read is read again by the next version of the app,
+// once; a row the service refused stays parked.
+TEST(OutboxQueue, UnreadablePayloadsAreReadAgainByAnotherVersionOnce)
+{
+    auto store = open_store_or_fail("");
+    ASSERT_TRUE(store);
+    const auto unread = push(*store, op("u1"));
+    const auto refused = push(*store, op("r1"));
+    ASSERT_TRUE(store_outbox_defer(*store, unread, 99'999));
+    ASSERT_TRUE(store_outbox_mark_dead(*store, unread, "payload: missing field `items`"));
+    ASSERT_TRUE(store_outbox_mark_dead(*store, refused, "bad total"));
+    const auto status = [&](const char *id) {
+        return sql_text(*store, std::string("SELECT status FROM outbox WHERE id='") + id + "'");
+    };
+    EXPECT_EQ(*store_outbox_reread_unreadable(*store, "1.0"), 1);
+    EXPECT_EQ(status("u1"), "pending");
+    EXPECT_EQ(sql_int(*store, "SELECT next_attempt_at FROM outbox WHERE id='u1'"), 0);
+    EXPECT_EQ(sql_text(*store, "SELECT COALESCE(last_error,'none') FROM outbox WHERE id='u1'"),
+              "none");
+    EXPECT_EQ(status("r1"), "dead");
+    // Parked again by the same version: it stays until another version reads it.
+    ASSERT_TRUE(store_outbox_mark_dead(*store, unread, "payload: missing field `items`"));
+    EXPECT_EQ(*store_outbox_reread_unreadable(*store, "1.0"), 0);
+    EXPECT_EQ(status("u1"), "dead");
+    EXPECT_EQ(*store_outbox_reread_unreadable(*store, "1.1"), 1);
+    EXPECT_EQ(status("u1"), "pending");
+}
+
 // The same-till order and dependencies, each row a fresh queue.
 TEST(OutboxQueue, TillBlockersFollowDependenciesAndEarlierRowsOfTheTill)
 {
