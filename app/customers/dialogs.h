@@ -113,7 +113,8 @@ private:
     bool m_merging = false;
     kit::DashSelectTrigger *m_picker = nullptr;
     kit::DashPopover *m_popover = nullptr;
-    QPointer<QWidget> m_list; // the open options' list
+    QPointer<QWidget> m_list;       // the open options' list
+    QPointer<QWidget> m_listScroll; // and the scroll that holds it
 
     QWidget *m_notes = nullptr;
     kit::DashButton *m_submit = nullptr;

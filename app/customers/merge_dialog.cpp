@@ -17,6 +17,7 @@
 #include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
 
+#include "design/clipped_text.h"
 #include "design/icons.h"
 #include "design/tokens/typography.h"
 
@@ -27,6 +28,8 @@
 #include <QVBoxLayout>
 
 #include <QCoroTask>
+
+#include <algorithm>
 
 namespace velto::customers {
 
@@ -85,11 +88,12 @@ public:
         auto *check = new design::VeltoIcon(selected ? QStringLiteral("check") : QString(), 14);
         check->setFixedSize(14, 14);
         row->addWidget(check);
-        auto *name = new QLabel(customer.name);
-        name->setFont(design::DashType::body().font());
-        name->setTextFormat(Qt::PlainText);
-        name->setLayoutDirection(selling::holdsArabic(customer.name) ? Qt::RightToLeft
-                                                                     : Qt::LeftToRight);
+        // The name gives way to the phone, which shows whole.
+        auto *name = new design::VeltoClippedText(customer.name);
+        name->setObjectName(QStringLiteral("merge-option-name"));
+        name->setTextStyle(design::DashType::body());
+        name->setTextDirection(selling::holdsArabic(customer.name) ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
         row->addWidget(name, 0);
         if (member)
             row->addWidget(new design::VeltoIcon(QStringLiteral("star"), 14));
@@ -97,6 +101,7 @@ public:
         if (customer.phone && !customer.phone->isEmpty()) {
             auto *phone = selling::phoneText(rule, *customer.phone, true);
             phone->setObjectName(QStringLiteral("merge-option-phone"));
+            phone->setMinimumWidth(phone->sizeHint().width());
             row->addWidget(phone);
         }
         // The row takes the press, not its parts.
@@ -210,6 +215,7 @@ QWidget *MergeDialog::buildOptions()
     scroll->setWidget(list);
     column->addWidget(scroll, 1);
     m_list = list;
+    m_listScroll = scroll;
     m_listShown.clear();
     QTimer::singleShot(0, this, [self = QPointer<MergeDialog>(this)] {
         if (self)
@@ -247,11 +253,13 @@ void MergeDialog::apply()
         m_listShown = listShown;
         for (QWidget *row : m_list->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
             row->deleteLater();
+        int rowsHeight = 0;
         if (shown.isEmpty()) {
             auto *empty = new QLabel(t(pick.value() ? QStringLiteral("common.noResults")
                                                     : QStringLiteral("common.loading")));
             empty->setAlignment(Qt::AlignCenter);
             m_list->layout()->addWidget(empty);
+            rowsHeight += empty->sizeHint().height();
         }
         const selling::PhoneRule rule = selling::phoneRuleOf(m_container);
         QPointer<MergeDialog> self(this);
@@ -266,8 +274,14 @@ void MergeDialog::apply()
                 });
             row->setObjectName(QStringLiteral("merge-option-") + customer.id);
             m_list->layout()->addWidget(row);
+            rowsHeight += row->sizeHint().height();
         }
         static_cast<QVBoxLayout *>(m_list->layout())->addStretch(1);
+        // A scroll asks for little height of its own, and the popover had opened a row and a half
+        // tall: the options ask for their rows' height, up to six and a half rows, which with the
+        // search stays within the popover's 360.
+        if (m_listScroll)
+            m_listScroll->setMinimumHeight(std::min(rowsHeight, 44 * 6 + 22));
     }
     m_picker->setText(m_picked ? m_picked->name : t(QStringLiteral("customers.mergePick")),
                       !m_picked);

@@ -6,6 +6,7 @@
 #include "platform/testing/run_task.h"
 
 #include "api/exception.h"
+#include "design/clipped_text.h"
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
@@ -400,6 +401,50 @@ TEST(CustomerDialogs, MergeTurnsOnceWhenTheServiceKeepsTheMember)
         bodyOf(harness.sent(QStringLiteral("POST"), QStringLiteral("/customers/c2/merge")).front()),
         R"({"into":"c1"})");
     EXPECT_EQ(survivor, QStringLiteral("c1"));
+}
+
+// The merge options open as tall as their rows up to the popover's 360, inside the window in
+// both directions and at 700 wide, each row's phone whole: the popover had opened a row and a
+// half tall with the phones cut.
+TEST(CustomerDialogs, MergeOptionsOpenAtTheirRowsHeightWithWholePhones)
+{
+    std::string customers = "[";
+    for (int i = 0; i < 12; ++i)
+        customers += std::string(i ? "," : "") + R"({"id":"c)" + std::to_string(i + 2)
+                     + R"(","name":"Mariam Abdelrahman )" + std::to_string(i)
+                     + R"(","phone":"0156784495)" + std::to_string(i % 10)
+                     + R"(","is_member":true,"orders_count":0,"total_spent":0,
+                         "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"})";
+    customers += "]";
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        for (const int width : {1280, 700}) {
+            SCOPED_TRACE(language.toStdString() + " " + std::to_string(width));
+            DialogHarness harness(kAll, language);
+            harness.window.resize(width, 800);
+            harness.answer(QStringLiteral("GET /customers"), customers);
+            api::Customer duplicate;
+            duplicate.id = QStringLiteral("c1");
+            duplicate.name = QStringLiteral("Mona");
+            showMergeDialog(harness.window.centralWidget(), *harness.container, duplicate, {});
+            auto *dialog = harness.dialog<MergeDialog>("merge-dialog");
+            ASSERT_TRUE(dialog);
+            dialog->picker()->activate();
+            settle();
+            QWidget *surface = dialog->pickerPopover()->surface();
+            ASSERT_TRUE(surface);
+            const QRect shown(surface->mapTo(&harness.window, QPoint(0, 0)), surface->size());
+            EXPECT_TRUE(harness.window.rect().contains(shown));
+            EXPECT_GE(shown.height(), 300);
+            EXPECT_LE(shown.height(), 360);
+            int phones = 0;
+            for (auto *phone : surface->findChildren<design::VeltoClippedText *>(
+                     QStringLiteral("merge-option-phone"))) {
+                EXPECT_FALSE(phone->isCut()) << phone->text().toStdString();
+                ++phones;
+            }
+            EXPECT_EQ(phones, 12);
+        }
+    }
 }
 
 } // namespace
