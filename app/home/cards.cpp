@@ -11,6 +11,7 @@
 #include "shell/services.h"
 
 #include "api/codec.h"
+#include "design/clipped_text.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
@@ -212,9 +213,9 @@ void HomeOpenTillsCard::update()
     }
     for (qsizetype i = 0; i < tills.size(); ++i) {
         if (i > 0) {
-            auto *line = new QFrame(content);
-            line->setFrameShape(QFrame::HLine);
-            line->setFixedHeight(1);
+            // The theme's divider: a frame's line took the text's ink and drew black rules.
+            auto *line = new design::VeltoHairline(true, content);
+            line->setObjectName(QStringLiteral("home-till-divider"));
             column->addWidget(line);
         }
         column->addWidget(tillRow(tills[i], t, format, colors));

@@ -4,6 +4,7 @@
 #include "home/page.h"
 #include "home/widgets.h"
 
+#include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
@@ -13,6 +14,7 @@
 #include "state/data/core_providers.h"
 #include "state/data/realtime_bus.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QVariantAnimation>
@@ -301,6 +303,27 @@ TEST(HomePageTest, AnOpenTillsDeviceCodeStandsApartFromTheName)
                                                          : code->x() - name->geometry().right();
         EXPECT_GE(gap, 5);
     }
+}
+
+// The rules between open tills are the theme's divider, not the text's ink.
+TEST(HomePageTest, OpenTillsAreRuledInTheDividerColour)
+{
+    PageHarness harness;
+    harness.scope.branchId = QStringLiteral("b1");
+    const std::string till = R"({"branch_id":"b1","teller_id":"u1","teller_name":"Mona",
+        "status":"open","verification":"verified","opened_at":"2026-05-07T08:00:00Z",
+        "opening_cash":0,"opening_cash_was_edited":false,"opened_while_another_open":false,
+        "disagreement_count":0,"device_code":"T1")";
+    harness.answer(QStringLiteral("/tills/branches/b1/open"),
+                   "[" + till + R"(,"id":"t1"},)" + till + R"(,"id":"t2"}])");
+    harness.open(1280);
+    ASSERT_TRUE(harness.page->openTillsCard());
+    const auto rules = harness.page->openTillsCard()->findChildren<QWidget *>(
+        QStringLiteral("home-till-divider"));
+    ASSERT_EQ(rules.size(), 1);
+    const QImage drawn = rules.front()->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, 0).rgb(),
+              design::VeltoColors::of(rules.front()).divider.rgb());
 }
 
 // A failed trend shows its whole message below the card's title and the state's own, in both
