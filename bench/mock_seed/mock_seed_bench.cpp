@@ -23,7 +23,8 @@ std::size_t readWholeSeed(MockSeed &seed)
     std::size_t count = seed.org().size() + seed.allBranches().size() + seed.categories().size()
                         + seed.menuItems().size() + seed.employees().size() + seed.tills().size()
                         + seed.customers().size() + seed.sittings().size();
-    count += seed.orders().size();
+    // The orders as the service's table takes them: the seed keeps small records of its own.
+    count += seed.orderRows().size();
     return count;
 }
 
@@ -49,16 +50,17 @@ const std::string &seedText()
 void BM_BuildSeed(benchmark::State &state)
 {
     for (auto _ : state) {
-        MockSeed seed;
-        benchmark::DoNotOptimize(readWholeSeed(seed));
+        // As demo start-up builds it: the table's rows written beside the draws.
+        const auto seed = MockSeed::buildLater();
+        benchmark::DoNotOptimize(readWholeSeed(*seed));
     }
 }
 
-// The orders and tills alone, drawn on one thread and on every core.
+// The orders and tills alone with the orders table's rows, drawn on one thread and on every core.
 void BM_DrawHistory(benchmark::State &state)
 {
     for (auto _ : state) {
-        const auto history = MockSeed::History::build(MockSeed::nowMs(), int(state.range(0)));
+        const auto history = MockSeed::History::build(MockSeed::nowMs(), int(state.range(0)), true);
         benchmark::DoNotOptimize(history->orders.size());
     }
 }
