@@ -142,7 +142,12 @@ StudioColumnMenu::StudioColumnMenu(const state::Translator &t, state::ScaleQty s
     // Both lists open at the same place, at the trigger's end.
     m_copyMenu = new kit::DashMenu(m_trigger, {});
     m_copyMenu->setObjectName(QStringLiteral("studio-column-copy"));
-    m_trigger->setAction([this] { m_menu->controller()->toggle(); });
+    // The rows are made when the list opens, not at every keystroke that hands new inputs.
+    m_trigger->setAction([this] {
+        if (!m_menu->controller()->isOpen())
+            m_menu->setItems(entries());
+        m_menu->controller()->toggle();
+    });
 }
 
 void StudioColumnMenu::setInputs(const GridBlockPtr &block, int index, const GridBlocks &blocks,
@@ -153,8 +158,6 @@ void StudioColumnMenu::setInputs(const GridBlockPtr &block, int index, const Gri
     m_blocks = blocks;
     m_locked = locked;
     m_onChanged = std::move(onChanged);
-    m_menu->setItems(entries());
-    m_copyMenu->setItems(copyEntries());
 }
 
 std::vector<kit::DashMenuItem> StudioColumnMenu::entries()
@@ -251,8 +254,10 @@ void StudioColumnMenu::openCopyMenu()
     // After the main list has closed, in its place.
     QPointer<StudioColumnMenu> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->m_copyMenu->controller()->open();
+        if (!self)
+            return;
+        self->m_copyMenu->setItems(self->copyEntries());
+        self->m_copyMenu->controller()->open();
     });
 }
 

@@ -179,6 +179,15 @@ TEST(StudioColumnMenu, EntriesFollowThePlaceOfTheColumnAndTheLock)
     }
     EXPECT_TRUE(h.entry("menu.removeSize").destructive);
 
+    // The trigger opens the list with the rows of the inputs it holds now.
+    h.setInputs(three, 1, true);
+    h.menu->trigger()->activate();
+    settle();
+    ASSERT_TRUE(h.menu->menu()->isShown());
+    EXPECT_EQ(h.menu->menu()->surface()->findChildren<kit::DashPressable *>().size(), 3);
+    h.menu->menu()->controller()->close();
+    settle();
+
     // Removing the only column leaves no column.
     h.setInputs(one, 0);
     h.entry("menu.removeSize").onTap();
