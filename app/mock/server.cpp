@@ -183,6 +183,7 @@ void MockServer::startSetupInBackground()
             } catch (const std::exception &error) {
                 qWarning("demo service: work on the loaded tables failed: %s", error.what());
             }
+            demoTrace("setup worker: a work on the loaded tables done");
         };
         // The first request waits for all of them: side by side it waits for the longest.
         std::vector<std::thread> beside;
