@@ -1,4 +1,5 @@
 #include "menu/data/pricing_model.h"
+#include "menu/menu_controls.h"
 
 #include "pages/testing/area_fixture.h"
 #include "platform/testing/program_folder.h"
@@ -58,6 +59,31 @@ TEST(MenuStrings, EveryKeyTheCodeUsesResolvesInBothLanguages)
         for (const auto &problem :
              pages::testing::areaKeyProblems(*strings, folder, skipped, built))
             ADD_FAILURE() << problem.toStdString();
+    }
+}
+
+TEST(MenuStrings, UnitsShowAsWordsInBothLanguagesAndAnUnknownOneAsItsCode)
+{
+    const auto strings = pages::testing::areaStrings(QStringLiteral("catalog_menu"));
+    struct Row
+    {
+        const char *unit;
+        const char *english;
+        const char16_t *arabic;
+    };
+    const Row rows[] = {{"g", "g", u"جم"},
+                        {"kg", "kg", u"كجم"},
+                        {"ml", "ml", u"مل"},
+                        {"l", "L", u"لتر"},
+                        {"pcs", "pcs", u"قطعة"},
+                        // A unit without a word shows as stored.
+                        {"oz", "oz", u"oz"}};
+    const state::Translator en(strings, QStringLiteral("en"));
+    const state::Translator ar(strings, QStringLiteral("ar"));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.unit);
+        EXPECT_EQ(unitWord(en, QString::fromLatin1(row.unit)), QString::fromLatin1(row.english));
+        EXPECT_EQ(unitWord(ar, QString::fromLatin1(row.unit)), QString::fromUtf16(row.arabic));
     }
 }
 
