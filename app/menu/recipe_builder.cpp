@@ -30,6 +30,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace velto::menu {
 
 namespace {
@@ -123,9 +125,36 @@ RecipeBuilder::~RecipeBuilder()
     m_alive.reset();
 }
 
+bool RecipeBuilder::dirty() const
+{
+    // Worked out whole once, then kept up to date row by row while the user types.
+    if (!m_differing) {
+        m_differing.emplace();
+        for (qsizetype i = 0; i < std::min(m_rows.size(), m_baseline.size()); ++i) {
+            if (!m_rows[i].sameContent(m_baseline[i]))
+                m_differing->insert(i);
+        }
+    }
+    return m_rows.size() != m_baseline.size() || !m_differing->isEmpty();
+}
+
 QString RecipeBuilder::baseSize() const
 {
     return m_spec.sizes.isEmpty() ? QStringLiteral("one_size") : m_spec.sizes.first();
+}
+
+const state::Translator &RecipeBuilder::translator()
+{
+    if (!m_t)
+        m_t = m_container.read(state::tProvider);
+    return *m_t;
+}
+
+const state::DashFormat &RecipeBuilder::format()
+{
+    if (!m_format)
+        m_format = m_container.read(state::formatProvider);
+    return *m_format;
 }
 
 QString RecipeBuilder::sizeText(const QString &size) const
@@ -140,16 +169,6 @@ const api::OrgIngredient *RecipeBuilder::ingredientOf(const std::optional<QStrin
         return nullptr;
     const auto found = m_byId.constFind(*id);
     return found == m_byId.constEnd() ? nullptr : &*found;
-}
-
-QList<RecipeDraftRow> RecipeBuilder::rowsOf(const QString &size) const
-{
-    QList<RecipeDraftRow> out;
-    for (const RecipeDraftRow &row : m_rows) {
-        if (row.sizeLabel == size)
-            out << row;
-    }
-    return out;
 }
 
 void RecipeBuilder::setSpec(RecipeBuilderSpec spec)
@@ -188,6 +207,7 @@ void RecipeBuilder::seed()
     }
     m_rows = rows;
     m_baseline = rows;
+    m_differing.reset();
     emitRows();
 }
 
@@ -231,6 +251,7 @@ void RecipeBuilder::setRows(QList<RecipeDraftRow> rows)
         }
     }
     m_rows = std::move(rows);
+    m_differing.reset();
     if (!sameRows)
         rebuild();
     else
@@ -272,12 +293,26 @@ void RecipeBuilder::pickIngredient(int id, const QString &ingredientId)
 
 void RecipeBuilder::typeQuantity(int id, const QString &typed)
 {
-    QList<RecipeDraftRow> rows = m_rows;
-    for (RecipeDraftRow &row : rows) {
-        if (row.id == id)
-            row.quantity = state::decimal(typed);
+    // One row's text changes in place: no copy of the rows, only its own cells and size again.
+    const auto found = std::find_if(m_rows.begin(), m_rows.end(),
+                                    [id](const RecipeDraftRow &row) { return row.id == id; });
+    if (found == m_rows.end())
+        return;
+    QString quantity = state::decimal(typed);
+    if (found->quantity == quantity) {
+        refreshFooter();
+        return;
     }
-    setRows(std::move(rows));
+    found->quantity = std::move(quantity);
+    const qsizetype at = found - m_rows.begin();
+    if (m_differing && at < m_baseline.size()) {
+        if (found->sameContent(m_baseline[at]))
+            m_differing->remove(at);
+        else
+            m_differing->insert(at);
+    }
+    refresh({id}, {found->sizeLabel});
+    emitRows();
 }
 
 void RecipeBuilder::setScaling(bool on)
@@ -347,6 +382,7 @@ void RecipeBuilder::save()
                       // stay, and keep the builder dirty.
                       if (ok)
                           self->m_baseline = snapshot;
+                      self->m_differing.reset();
                       self->refreshFooter();
                   });
 }
@@ -363,11 +399,22 @@ QString RecipeBuilder::shapeOf() const
 
 void RecipeBuilder::apply()
 {
+    m_t = m_watcher.watch(state::tProvider);
+    m_format = m_watcher.watch(state::formatProvider);
     const auto catalog = m_watcher.watch(ingredientCatalogProvider(m_spec.orgId));
     m_catalogFailed = state::failedFirst(catalog);
     m_catalogLoading = catalog.isLoading();
-    if (shapeOf() != m_shape)
+    if (shapeOf() != m_shape) {
         rebuild();
+        return;
+    }
+    // A new language or format shows in every cell.
+    QSet<int> ids;
+    for (const RecipeDraftRow &row : m_rows)
+        ids.insert(row.id);
+    for (RowRef &ref : m_rowRefs)
+        ref.unitCode.clear();
+    refresh(ids, QSet<QString>(m_spec.sizes.begin(), m_spec.sizes.end()));
 }
 
 void RecipeBuilder::rebuild()
@@ -585,11 +632,12 @@ QWidget *RecipeBuilder::buildRow(const RecipeDraftRow &row, const QString &sizeT
     ref.quantity->setOnChanged([this, id](const QString &typed) {
         typeQuantity(id, typed);
         // What decimal() dropped leaves the field.
-        for (const RecipeDraftRow &r : m_rows) {
-            if (r.id == id && m_rowRefs.value(id).quantity
-                && m_rowRefs.value(id).quantity->text() != r.quantity)
-                m_rowRefs.value(id).quantity->setValue(r.quantity);
-        }
+        const auto row = std::find_if(m_rows.cbegin(), m_rows.cend(),
+                                      [id](const RecipeDraftRow &r) { return r.id == id; });
+        const auto ref = m_rowRefs.constFind(id);
+        if (row != m_rows.cend() && ref != m_rowRefs.cend() && ref->quantity
+            && ref->quantity->text() != row->quantity)
+            ref->quantity->setValue(row->quantity);
     });
     ref.quantity->setFixedWidth(152);
     ref.cost = new QLabel;
@@ -619,30 +667,32 @@ QWidget *RecipeBuilder::buildRow(const RecipeDraftRow &row, const QString &sizeT
 
 void RecipeBuilder::refresh(const QSet<int> &rowIds, const QSet<QString> &sizes)
 {
+    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
     for (const RecipeDraftRow &row : m_rows) {
         if (rowIds.contains(row.id))
-            refreshRow(row);
+            refreshRow(row, colors);
     }
     for (SectionRef &section : m_sections) {
         if (sizes.contains(section.size))
-            refreshSection(section);
+            refreshSection(section, colors);
     }
     refreshFooter();
 }
 
 void RecipeBuilder::pricesChanged()
 {
+    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
     for (SectionRef &section : m_sections)
-        refreshSection(section);
+        refreshSection(section, colors);
 }
 
-void RecipeBuilder::refreshRow(const RecipeDraftRow &row)
+void RecipeBuilder::refreshRow(const RecipeDraftRow &row, const design::VeltoColors &colors)
 {
     const auto found = m_rowRefs.find(row.id);
     if (found == m_rowRefs.end())
         return;
     RowRef &ref = *found;
-    const state::Translator t = m_container.read(state::tProvider);
+    const state::Translator &t = translator();
     if (ref.select) {
         const QString placeholder = row.ingredientName.isEmpty()
                                         ? t(QStringLiteral("recipes.ingredient"))
@@ -657,7 +707,9 @@ void RecipeBuilder::refreshRow(const RecipeDraftRow &row)
     }
     if (ref.quantity && ref.quantity->text() != row.quantity)
         ref.quantity->setValue(row.quantity);
-    if (ref.unit) {
+    // The unit's word is looked up again only when the unit changes.
+    if (ref.unit && (ref.unitCode != row.ingredientUnit || ref.unitCode.isEmpty())) {
+        ref.unitCode = row.ingredientUnit;
         const QString unit = unitWord(t, row.ingredientUnit);
         if (ref.unit->text() != unit)
             ref.unit->setText(unit);
@@ -665,24 +717,20 @@ void RecipeBuilder::refreshRow(const RecipeDraftRow &row)
     if (ref.cost) {
         const std::optional<qint64> cost = recipeLineCost(
             *m_rules, ingredientOf(row.orgIngredientId), row.quantity, row.ingredientUnit);
-        const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
-        setShown(ref.cost,
-                 cost ? m_container.read(state::formatProvider).fmtMoney(double(*cost))
-                      : state::kMissingText,
+        setShown(ref.cost, cost ? format().fmtMoney(double(*cost)) : state::kMissingText,
                  cost ? colors.text : colors.textMuted);
     }
 }
 
-void RecipeBuilder::refreshSection(SectionRef &section)
+void RecipeBuilder::refreshSection(SectionRef &section, const design::VeltoColors &colors)
 {
     if (!section.estimate)
         return;
-    const state::DashFormat format = m_container.read(state::formatProvider);
-    const state::Translator t = m_container.read(state::tProvider);
-    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
-    const std::optional<state::RecipeCost> estimate
-        = recipeSizeEstimate(*m_rules, rowsOf(section.size),
-                             [this](const std::optional<QString> &id) { return ingredientOf(id); });
+    const state::DashFormat &format = this->format();
+    const state::Translator &t = translator();
+    const std::optional<state::RecipeCost> estimate = recipeSizeEstimate(
+        *m_rules, m_rows, [this](const std::optional<QString> &id) { return ingredientOf(id); },
+        section.size);
     setShown(section.estimate,
              estimate ? format.fmtMoney(double(estimate->piastres)) : state::kMissingText,
              colors.text);
@@ -690,11 +738,13 @@ void RecipeBuilder::refreshSection(SectionRef &section)
         = m_spec.priceForSize ? m_spec.priceForSize(section.size) : std::nullopt;
     const std::optional<double> margin = recipeMargin(*m_rules, estimate, price);
     if (estimate && !estimate->complete) {
-        section.marginBox->show();
+        if (section.marginBox->isHidden())
+            section.marginBox->show();
         setShown(section.margin, t(QStringLiteral("menu.studio.recipe.incomplete")),
                  colors.warning);
     } else if (margin) {
-        section.marginBox->show();
+        if (section.marginBox->isHidden())
+            section.marginBox->show();
         const std::optional<RecipeMarginTone> tone
             = recipeMarginTone(*m_rules, estimate->piastres, *price);
         setShown(section.margin, format.fmtPercent(*margin),

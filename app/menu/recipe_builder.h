@@ -11,6 +11,8 @@
 
 #include "api/client/inventory_catalog.h"
 #include "platform/widgets/providers.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/strings.h"
 
 #include <QCoroTask>
 
@@ -18,6 +20,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -28,6 +31,10 @@
 
 class QLabel;
 class QVBoxLayout;
+
+namespace velto::design {
+struct VeltoColors;
+} // namespace velto::design
 
 namespace velto::kit {
 class DashButton;
@@ -69,7 +76,7 @@ public:
     // The host's prices changed: each size's margin again, in place.
     void pricesChanged();
     [[nodiscard]] const QList<RecipeDraftRow> &rows() const { return m_rows; }
-    [[nodiscard]] bool dirty() const { return recipeRowsDiffer(m_rows, m_baseline); }
+    [[nodiscard]] bool dirty() const;
     [[nodiscard]] bool saving() const { return m_saving; }
     [[nodiscard]] QString baseSize() const;
 
@@ -103,6 +110,7 @@ private:
         QPointer<QLabel> cost;
         QPointer<QLabel> unit;
         QString placeholder;
+        QString unitCode; // the unit whose word the label shows
     };
     struct SectionRef
     {
@@ -118,15 +126,16 @@ private:
     void rebuild();
     // The changed rows' own cells, then the estimates of the sizes they are in.
     void refresh(const QSet<int> &rowIds, const QSet<QString> &sizes);
-    void refreshRow(const RecipeDraftRow &row);
-    void refreshSection(SectionRef &section);
+    void refreshRow(const RecipeDraftRow &row, const design::VeltoColors &colors);
+    void refreshSection(SectionRef &section, const design::VeltoColors &colors);
+    [[nodiscard]] const state::Translator &translator();
+    [[nodiscard]] const state::DashFormat &format();
     void refreshFooter();
     QWidget *buildRow(const RecipeDraftRow &row, const QString &sizeText);
     QWidget *buildSection(int index, const QString &size);
     [[nodiscard]] QString shapeOf() const;
     [[nodiscard]] const api::OrgIngredient *ingredientOf(const std::optional<QString> &id) const;
     [[nodiscard]] QString sizeText(const QString &size) const;
-    [[nodiscard]] QList<RecipeDraftRow> rowsOf(const QString &size) const;
     int nextId() { return m_nextId++; }
 
     platform::ProviderContainer &m_container;
@@ -134,11 +143,16 @@ private:
     platform::widgets::ProviderWatcher m_watcher;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::shared_ptr<state::CatalogPort> m_rules;
+    // Read once per change of the language or format, not once per keystroke.
+    std::optional<state::Translator> m_t;
+    std::optional<state::DashFormat> m_format;
     RecipeBuilderSpec m_spec;
     QHash<QString, api::OrgIngredient> m_byId;
     int m_nextId = 0;
     QList<RecipeDraftRow> m_rows;
     QList<RecipeDraftRow> m_baseline;
+    // The positions whose row differs from the baseline's, kept by a keystroke; none: not known.
+    mutable std::optional<QSet<qsizetype>> m_differing;
     std::optional<QString> m_seedKey;
     bool m_saving = false;
     bool m_scaling = false;

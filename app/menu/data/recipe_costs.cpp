@@ -20,15 +20,18 @@ std::optional<qint64> recipeLineCost(state::CatalogPort &rules,
 
 std::optional<state::RecipeCost> recipeSizeEstimate(state::CatalogPort &rules,
                                                     const QList<RecipeDraftRow> &rows,
-                                                    const IngredientLookup &lookup)
+                                                    const IngredientLookup &lookup,
+                                                    const std::optional<QString> &size)
 {
-    if (rows.isEmpty())
-        return std::nullopt;
     QList<state::CostLine> lines;
-    lines.reserve(rows.size());
-    for (const RecipeDraftRow &row : rows)
+    for (const RecipeDraftRow &row : rows) {
+        if (size && row.sizeLabel != *size)
+            continue;
         lines << recipeCostLine(rules, lookup(row.orgIngredientId), row.ingredientUnit,
                                 state::jsParseFloat(row.quantity));
+    }
+    if (lines.isEmpty())
+        return std::nullopt;
     return recipeCostOf(rules, lines);
 }
 

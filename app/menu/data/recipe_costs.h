@@ -26,10 +26,12 @@ using IngredientLookup
 [[nodiscard]] std::optional<qint64> recipeLineCost(state::CatalogPort &rules,
                                                    const api::OrgIngredient *ingredient,
                                                    const QString &quantity, const QString &unit);
-// None without rows; a blank or unreadable row makes the estimate incomplete.
-[[nodiscard]] std::optional<state::RecipeCost> recipeSizeEstimate(state::CatalogPort &rules,
-                                                                  const QList<RecipeDraftRow> &rows,
-                                                                  const IngredientLookup &lookup);
+// None without rows (of `size`, when one is given); a blank or unreadable row makes the estimate
+// incomplete.
+[[nodiscard]] std::optional<state::RecipeCost>
+recipeSizeEstimate(state::CatalogPort &rules, const QList<RecipeDraftRow> &rows,
+                   const IngredientLookup &lookup,
+                   const std::optional<QString> &size = std::nullopt);
 // None unless the estimate is complete and the price at least 1.
 [[nodiscard]] std::optional<double> recipeMargin(state::CatalogPort &rules,
                                                  const std::optional<state::RecipeCost> &estimate,

@@ -123,6 +123,12 @@ TEST(RecipeBuilder, TypingRecostsItsLineAndSizeInPlace)
     // or the Large size would ask more.
     EXPECT_LE(h.rules->calls - callsBefore, 2 * (2 * 2 + 2 + 3));
 
+    // Typed back to what was stored, the builder is clean again.
+    h.type(beans, QStringLiteral("18"));
+    EXPECT_FALSE(h.builder->dirty());
+    EXPECT_TRUE(h.builder->unsavedNote()->isHidden());
+    EXPECT_EQ(h.builder->estimateText(0), QStringLiteral("EGP 6.84"));
+
     // An unreadable quantity makes the estimate incomplete and drops the margin's figure.
     h.type(beans, QStringLiteral("x"));
     EXPECT_EQ(h.builder->lineCostText(beans), QString::fromUtf8("—"));

@@ -95,6 +95,14 @@ TEST(RecipeCosts, ASizeEstimateIsIncompleteWithABlankRowAndNoneWithoutACost)
     EXPECT_EQ(recipeMargin(rules, partial, 2000), std::nullopt);
     EXPECT_EQ(recipeSizeEstimate(rules, {row(1, QStringLiteral("ice"), "150")}, lookup),
               std::nullopt);
+
+    // Given a size, only that size's rows count; a size without rows has no estimate.
+    RecipeDraftRow large = row(3, QStringLiteral("milk"), "240", "ml");
+    large.sizeLabel = QStringLiteral("Large");
+    const QList<RecipeDraftRow> both{row(1, QStringLiteral("milk"), "180", "ml"), large};
+    EXPECT_EQ(recipeSizeEstimate(rules, both, lookup, QStringLiteral("Large")),
+              (state::RecipeCost{720, true}));
+    EXPECT_EQ(recipeSizeEstimate(rules, both, lookup, QStringLiteral("Small")), std::nullopt);
 }
 
 TEST(RecipeCosts, MarginTonesMeetAtThirtyAndFortyPerCent)
