@@ -1,7 +1,7 @@
-// - QueueAndDrainNextToBareLoop: in each iteration, the bare loop (10,000 request bodies posted
+// - QueueAndDrainNextToBareLoop: in each iteration, the bare loop (2,000 request bodies posted
 //   one after the other, nothing else), the durable bare loop (the same posts, each command
 //   written before it is sent and marked when answered, in a table of its own keyed by its
-//   primary key alone, under the store's own settings) and then 10,000 create_order commands queued
+//   primary key alone, under the store's own settings) and then 2,000 create_order commands queued
 //   in a file store and drained one request at a time to the same loopback replay endpoint
 //   (executor, inflight mark, send, acknowledgement transaction per row; a row's acknowledgement
 //   commits while the next row's request is out). Both loops post the very bytes the drain posts.
@@ -44,7 +44,9 @@ namespace json = boost::json;
 using velto::core::Store;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kCommands = 10'000;
+// Each queued command costs its commits; on a busy disk a commit's sync takes milliseconds, and
+// 10,000 commands a loop over five iterations ran for a quarter of an hour.
+constexpr int kCommands = 2'000;
 
 class ReplayEndpoint
 {
@@ -373,7 +375,7 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
     state.counters["drain_ms"] = median(drain_ms);
     // The drain's own work between an answer and the next send, per row (compare with the
     // store-only run's drain_us_per_row, the same work on a thread that never waits), and its
-    // sends (compare with bare_loop_ms / 10,000).
+    // sends (compare with bare_loop_ms / 2,000).
     state.counters["drain_step_us_per_row"] = median(step_us);
     state.counters["drain_send_us_per_row"] = median(send_us);
     state.counters["queue_and_drain_ms"] = median(total_ms);
@@ -395,7 +397,7 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
     // Both loops keep their connection: one for the bare loops, one per drain.
     state.counters["connections_per_run"] = static_cast<double>(endpoint.connections()) / runs;
 }
-BENCHMARK(QueueAndDrainNextToBareLoop)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(QueueAndDrainNextToBareLoop)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // A host whose service answers at once, so what is left is the queue's and the drain's own
 // work on the store (statements, commits, the log's writes and checkpoints).
@@ -433,7 +435,7 @@ private:
     int answers_ = 0;
 };
 
-// The store's share of a queued command's way out: queue and drain 10,000 commands with an
+// The store's share of a queued command's way out: queue and drain 2,000 commands with an
 // answer that comes at once. Microseconds per command.
 void QueueAndDrainStoreOnly(benchmark::State &state)
 {
@@ -461,7 +463,7 @@ void QueueAndDrainStoreOnly(benchmark::State &state)
     state.counters["queue_us_per_row"] = median(queue_us);
     state.counters["drain_us_per_row"] = median(drain_us);
 }
-BENCHMARK(QueueAndDrainStoreOnly)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(QueueAndDrainStoreOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // A service that answers every sale with the same id makes the ledger merge each sale into the
 // one before (the id names the entity). The drain's time per row must not grow with the number
