@@ -356,6 +356,9 @@ public:
         slot->setFixedWidth(VeltoSize::checkSlot);
         auto *slotLayout = new QVBoxLayout(slot);
         slotLayout->setContentsMargins(0, 0, 0, 0);
+        // The face takes the presses, so the box is only as wide as it is drawn: in its touch
+        // square it reached past the narrower slot into the label, or out of the slot in Arabic.
+        box->setFixedWidth(VeltoSize::icon);
         slotLayout->addWidget(box, 0, Qt::AlignTop | Qt::AlignLeading);
         box->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(slot, 0, Qt::AlignTop);
@@ -406,7 +409,10 @@ DashCheckboxField::DashCheckboxField(const QString &label, const QString &descri
             m_onChanged(!m_value);
     });
     setInput(face, [this](bool invalid) { m_box->setInvalid(invalid); });
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    // A description wraps at the field's width, so the field takes its row's width then; held
+    // to its hint it wrapped at the title's width into more lines than its row gave it.
+    setSizePolicy(description.isEmpty() ? QSizePolicy::Maximum : QSizePolicy::Preferred,
+                  QSizePolicy::Preferred);
     setFieldEnabled(true);
 }
 

@@ -228,7 +228,7 @@ EmployeesPage::EmployeesPage(platform::ProviderContainer &container,
         return tr()(employee.appAccess ? QStringLiteral("staff.appAccessYes")
                                        : QStringLiteral("staff.appAccessNo"));
     };
-    access.minWidth = 96;
+    access.minWidth = 112;
     access.searchable = false;
     columns.push_back(access);
 

@@ -14,6 +14,7 @@
 #include "design/tokens/spacing.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -162,6 +163,37 @@ TEST(FormFields, CheckboxFieldReportsTheOppositeValue)
     field.setFieldEnabled(false);
     field.pressable()->activate();
     EXPECT_EQ(reported.size(), 1u);
+}
+
+TEST(FormFields, CheckboxFieldBoxStandsWholeBesideItsTexts)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QWidget window;
+        window.setLayoutDirection(direction);
+        auto *grid = new QGridLayout(&window);
+        auto *field = new DashCheckboxField("On payroll", "Payroll pays this person each period.");
+        grid->addWidget(field, 0, 0, Qt::AlignTop);
+        grid->addWidget(new QLabel("Other half"), 0, 1, Qt::AlignTop);
+        window.resize(640, 200);
+        window.show();
+        grid->activate();
+        QApplication::processEvents();
+        const auto *box = field->findChild<DashCheckbox *>();
+        ASSERT_NE(box, nullptr);
+        const QRect slot(box->parentWidget()->mapTo(field, QPoint()), box->parentWidget()->size());
+        const QRectF drawn = box->boxRect().translated(box->mapTo(field, QPoint()));
+        // The painted box is not clipped by its slot and keeps apart from every text.
+        EXPECT_TRUE(QRectF(slot).contains(drawn)) << direction;
+        for (const QLabel *label : field->findChildren<QLabel *>()) {
+            if (!label->isVisibleTo(field))
+                continue;
+            const QRect text(label->mapTo(field, QPoint()), label->size());
+            EXPECT_FALSE(drawn.intersects(text)) << label->text().toStdString() << direction;
+            // Each text stands on one line in a half of 640.
+            EXPECT_EQ(label->height(), label->heightForWidth(QWIDGETSIZE_MAX))
+                << label->text().toStdString() << direction;
+        }
+    }
 }
 
 TEST(Filters, AllChoiceClearsAndActiveFilterIsBold)

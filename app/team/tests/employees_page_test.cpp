@@ -7,12 +7,15 @@
 #include "pages/testing/area_fixture.h"
 
 #include "api/exception.h"
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/overlays.h"
 #include "kit/table.h"
 #include "kit/toast.h"
 #include "state/testing/fake_transport.h"
 
+#include <QFontMetricsF>
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
@@ -129,6 +132,14 @@ TEST(EmployeesPage, ListsEmployeesWithTheirCellsInBothLanguages)
         EXPECT_NE(h.find<QWidget>(QStringLiteral("employee-status-e1")), nullptr);
         EXPECT_EQ(h.page->layoutDirection(),
                   language == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        // A column at its narrowest still shows its whole heading.
+        const QFontMetricsF header(design::DashType::tableHeader().font());
+        for (const kit::DashColumn *column : h.page->table()->visibleColumns()) {
+            EXPECT_GE(column->width.value_or(column->minWidth),
+                      header.horizontalAdvance(column->label.toUpper())
+                          + 2 * design::VeltoSpace::lg)
+                << column->key.toStdString();
+        }
     }
 }
 
