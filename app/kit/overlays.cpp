@@ -357,8 +357,22 @@ void DashSurface::showEvent(QShowEvent *event)
 void DashSurface::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LayoutDirectionChange)
+    if (event->type() == QEvent::LayoutDirectionChange) {
         applyDirectionalMargins();
+        alignTitles();
+    }
+}
+
+void DashSurface::alignTitles()
+{
+    // A label lines a text up by the text's own script, so a Latin name stood at the far edge
+    // of an Arabic dialog; the titles start at the page's reading edge instead.
+    const Qt::Alignment start = m_centredTitles ? Qt::AlignHCenter
+                                : layoutDirection() == Qt::RightToLeft
+                                    ? Qt::AlignAbsolute | Qt::AlignRight
+                                    : Qt::AlignAbsolute | Qt::AlignLeft;
+    for (QLabel *label : m_titles)
+        label->setAlignment(start);
 }
 
 void DashSurface::applyDirectionalMargins()
@@ -425,14 +439,16 @@ void DashSurface::build()
                                                                   : design::DashType::paneTitle(),
                                  c.text, this);
     title->setAccessibleDescription(QStringLiteral("heading"));
-    title->setAlignment(centred ? Qt::AlignHCenter : Qt::AlignLeading);
+    m_titles = {title};
+    m_centredTitles = centred;
     titleBlock->addWidget(title);
     if (!m_spec.subtitle.isEmpty()) {
         QLabel *subtitle
             = overlayLabel(m_spec.subtitle, design::DashType::body(), c.textMuted, this);
-        subtitle->setAlignment(centred ? Qt::AlignHCenter : Qt::AlignLeading);
+        m_titles.push_back(subtitle);
         titleBlock->addWidget(subtitle);
     }
+    alignTitles();
     header->addLayout(titleBlock, 1);
     if (m_spec.headerTrailing)
         header->addWidget(m_spec.headerTrailing, 0, full ? Qt::AlignVCenter : Qt::AlignTop);

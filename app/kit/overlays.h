@@ -19,6 +19,8 @@
 #include <optional>
 #include <vector>
 
+class QLabel;
+
 namespace velto::kit {
 
 class DashIconButton;
@@ -159,6 +161,7 @@ protected:
 private:
     void build();
     void applyDirectionalMargins();
+    void alignTitles();
 
     DashSurfaceSpec m_spec;
     QPointer<DashOverlayRoute> m_route;
@@ -170,6 +173,8 @@ private:
     QBoxLayout *m_bodyLayout = nullptr;
     int m_sidePadding = 0;
     int m_headerTop = 0;
+    std::vector<QLabel *> m_titles;
+    bool m_centredTitles = false;
 };
 
 } // namespace velto::kit

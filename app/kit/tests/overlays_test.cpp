@@ -5,6 +5,7 @@
 #include "kit/toast.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -16,6 +17,8 @@
 #include "design/tokens/motion.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace velto::kit;
 
@@ -314,6 +317,48 @@ TEST(Overlays, SurfaceHeaderPaddingFollowsDirection)
             EXPECT_EQ(512 - 1 - title->geometry().right(), 24);
             EXPECT_EQ(close.left(), 8);
         }
+    }
+}
+
+// The title and subtitle start at the reading edge whatever their script: a Latin name in an
+// Arabic dialog starts at the right.
+TEST(Overlays, SurfaceTitlesStartAtTheReadingEdge)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(int(direction));
+        QWidget host;
+        host.setLayoutDirection(direction);
+        host.resize(1000, 600); // wider than a phone, where a dialog centres its titles
+        DashSurfaceSpec spec;
+        spec.title = "Ali Mahmoud";
+        spec.subtitle = QString::fromUtf8("يدخل لوحة التحكم أيضًا");
+        auto *surface = new DashSurface(spec, nullptr, &host);
+        surface->setGeometry(0, 0, 512, 300);
+        host.show();
+        QApplication::processEvents();
+        int checked = 0;
+        for (QLabel *label : surface->findChildren<QLabel *>()) {
+            if (label->text() != spec.title && label->text() != spec.subtitle)
+                continue;
+            ++checked;
+            const QImage image = label->grab().toImage();
+            const QRgb blank = image.pixel(0, 0);
+            int first = image.width();
+            int last = -1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) != blank) {
+                        first = std::min(first, x);
+                        last = std::max(last, x);
+                    }
+            ASSERT_GE(last, 0) << label->text().toStdString();
+            // Inked within a few pixels of the start edge, far from the end one.
+            if (direction == Qt::LeftToRight)
+                EXPECT_LE(first, 4) << label->text().toStdString();
+            else
+                EXPECT_GE(last, image.width() - 5) << label->text().toStdString();
+        }
+        EXPECT_EQ(checked, 2);
     }
 }
 
