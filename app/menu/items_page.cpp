@@ -566,6 +566,7 @@ void MenuItemsPage::build(bool hasOrg)
     m_tabs = nullptr;
     m_itemsGrid = m_addonsGrid = m_categoriesGrid = nullptr;
     m_addonTypeSelect = nullptr;
+    m_addonTypeHolder = nullptr;
     m_addonTypesKey.reset();
     m_reorderList = nullptr;
     m_categoryOptionsKey.reset();
@@ -701,14 +702,11 @@ void MenuItemsPage::build(bool hasOrg)
             QStringLiteral("trash-2"), true);
         return std::vector<kit::DashMenuItem>{edit, recipe, remove};
     };
-    m_addonTypeSelect = new kit::DashFilterSelect(t(QStringLiteral("menu.addonType")),
-                                                  t(QStringLiteral("menu.allTypes")), {});
-    m_addonTypeSelect->setObjectName(QStringLiteral("filter-addon-type"));
-    m_addonTypeSelect->setMinWidth(128);
-    m_addonTypeSelect->setOnChanged([this](const std::optional<QVariant> &value) {
-        setAddonTypeFilter(value ? std::optional<QString>(value->toString()) : std::nullopt);
-    });
-    addons.toolbar = m_addonTypeSelect;
+    // The type filter is made again in this holder when the types in use change.
+    m_addonTypeHolder = new QWidget;
+    auto *typeRow = new QHBoxLayout(m_addonTypeHolder);
+    typeRow->setContentsMargins(0, 0, 0, 0);
+    addons.toolbar = m_addonTypeHolder;
     addons.addLabel = t(QStringLiteral("menu.newAddon"));
     addons.onAdd = [this] { (void)showAddonDialog(this, m_container, m_orgId, std::nullopt); };
     addons.searchPlaceholder = t(QStringLiteral("common.searchPlaceholder"));
@@ -951,9 +949,19 @@ void MenuItemsPage::apply()
         std::vector<kit::DashOption> typeOptions;
         for (const QString &type : types)
             typeOptions.push_back(kit::dashOption(type, type));
-        m_addonTypeSelect->select()->setOptions(std::move(typeOptions));
+        if (m_addonTypeSelect)
+            m_addonTypeSelect->deleteLater();
+        m_addonTypeSelect
+            = new kit::DashFilterSelect(t(QStringLiteral("menu.addonType")),
+                                        t(QStringLiteral("menu.allTypes")), std::move(typeOptions));
+        m_addonTypeSelect->setObjectName(QStringLiteral("filter-addon-type"));
+        m_addonTypeSelect->setMinWidth(128);
+        m_addonTypeSelect->setOnChanged([this](const std::optional<QVariant> &value) {
+            setAddonTypeFilter(value ? std::optional<QString>(value->toString()) : std::nullopt);
+        });
+        m_addonTypeHolder->layout()->addWidget(m_addonTypeSelect);
     }
-    m_addonTypeSelect->setVisible(!types.isEmpty());
+    m_addonTypeHolder->setVisible(!types.isEmpty());
     m_addonTypeSelect->setValue(m_addonTypeFilter ? std::optional<QVariant>(*m_addonTypeFilter)
                                                   : std::nullopt);
     QList<api::AddonItem> typed;

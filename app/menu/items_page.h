@@ -68,7 +68,7 @@ public:
     void setCategoryFilter(const std::optional<QString> &categoryId);
     void setRecipeFilter(RecipeFilter filter);
     void setAddonTypeFilter(const std::optional<QString> &type);
-    [[nodiscard]] kit::DashFilterSelect *addonTypeFilter() const { return m_addonTypeSelect; }
+    [[nodiscard]] QWidget *addonTypeFilter() const { return m_addonTypeHolder; }
     // The items the tab filters, the categories and the add-ons out to one workbook.
     void exportItems();
     [[nodiscard]] bool exporting() const { return m_exporting; }
@@ -138,6 +138,7 @@ private:
     kit::DashFilterSelect *m_categorySelect = nullptr;
     kit::DashFilterSelect *m_recipeSelect = nullptr;
     kit::DashFilterSelect *m_addonTypeSelect = nullptr;
+    QWidget *m_addonTypeHolder = nullptr;
     std::optional<QString> m_addonTypesKey;
     kit::DashExportButton *m_export = nullptr;
     QWidget *m_reorder = nullptr;
