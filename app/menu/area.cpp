@@ -76,9 +76,12 @@ shell::DashRoute studioRoute()
             auto &container = platform::widgets::containerOf(context.parent);
             auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
                 container.read(shell::dashRouterProvider));
-            return new MenuStudioPage(container, navigator,
-                                      context.pathParameters.value(QStringLiteral("itemId")),
-                                      context.parent);
+            const auto tab = context.query.constFind(QStringLiteral("tab"));
+            return new MenuStudioPage(
+                container, navigator, context.pathParameters.value(QStringLiteral("itemId")),
+                context.parent,
+                tab != context.query.constEnd() ? std::optional<QString>(tab.value())
+                                                : std::nullopt);
         });
 }
 

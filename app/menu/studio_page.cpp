@@ -33,10 +33,17 @@
 
 #include "design/theme.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
 namespace velto::menu {
 
@@ -89,12 +96,13 @@ struct MenuStudioPage::SaveJob
 
 MenuStudioPage::MenuStudioPage(platform::ProviderContainer &container,
                                std::shared_ptr<platform::widgets::PageNavigator> navigator,
-                               QString itemId, QWidget *parent)
+                               QString itemId, QWidget *parent, std::optional<QString> tab)
     : QWidget(parent)
     , m_container(container)
     , m_navigator(std::move(navigator))
     , m_itemId(std::move(itemId))
     , m_watcher(this, container, [this] { apply(); })
+    , m_tab(std::move(tab))
 {
     setObjectName(QStringLiteral("menu-studio-page"));
     m_outer = new QVBoxLayout(this);
@@ -199,6 +207,7 @@ void MenuStudioPage::apply()
         if (m_previewPanel && !first)
             m_previewPanel->setStudio(*answer);
         seed(*answer, m_seededId != answer->id);
+        scrollToTab();
     }
     if (const api::MenuItemFull *full = item.value())
         seedArabicDescription(state::arOf(boost::json::value(full->descriptionTranslations)));
@@ -239,6 +248,54 @@ void MenuStudioPage::apply()
         m_inactive->setVisible(!m_studio->isActive);
     }
     refresh();
+}
+
+void MenuStudioPage::scrollToTab()
+{
+    if (m_scrolledToTab)
+        return;
+    m_scrolledToTab = true;
+    static const QMap<QString, QString> sections{
+        {QStringLiteral("basics"), QStringLiteral("item")},
+        {QStringLiteral("sizes"), QStringLiteral("sizes")},
+        {QStringLiteral("recipe"), QStringLiteral("sizes")},
+        {QStringLiteral("steps"), QStringLiteral("steps")},
+        {QStringLiteral("modifiers"), QStringLiteral("modifiers")},
+        {QStringLiteral("options"), QStringLiteral("options")}};
+    const auto section = m_tab ? sections.constFind(*m_tab) : sections.constEnd();
+    if (section == sections.constEnd())
+        return;
+    const QString name = QStringLiteral("studio-section-") + *section;
+    // After the next frames, once the page is laid out and the section has its place.
+    // The page's entrance moves its content for a moment: the section is followed until its
+    // place holds still.
+    auto attempt = std::make_shared<std::function<void(int, int, int)>>();
+    *attempt = [self = QPointer<MenuStudioPage>(this), name, attempt](int left, int last,
+                                                                      int placed) {
+        if (!self)
+            return;
+        QScrollArea *scroll = self->m_scaffold ? self->m_scaffold->scrollArea() : nullptr;
+        QWidget *target
+            = scroll && scroll->widget() ? scroll->widget()->findChild<QWidget *>(name) : nullptr;
+        int top = -1;
+        if (target && self->isVisible() && target->isVisibleTo(scroll->widget())
+            && scroll->verticalScrollBar()->maximum() > 0) {
+            QScrollBar *bar = scroll->verticalScrollBar();
+            // Scrolled by the user meanwhile: theirs stands.
+            if (placed >= 0 && bar->value() != placed)
+                return;
+            top = target->mapTo(scroll->widget(), QPoint(0, 0)).y();
+            if (top == last)
+                return;
+            bar->setValue(top);
+            placed = bar->value();
+        }
+        if (left > 0) {
+            QTimer::singleShot(16, self,
+                               [attempt, left, top, placed] { (*attempt)(left - 1, top, placed); });
+        }
+    };
+    QTimer::singleShot(0, this, [attempt] { (*attempt)(60, -1, -1); });
 }
 
 QString MenuStudioPage::title() const

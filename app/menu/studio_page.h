@@ -59,9 +59,11 @@ struct StudioPristine
 class MenuStudioPage : public QWidget
 {
 public:
+    // `tab` ("basics", "sizes", "recipe", "steps", "modifiers", "options") names the section
+    // the page scrolls to once its first answer is shown.
     MenuStudioPage(platform::ProviderContainer &container,
                    std::shared_ptr<platform::widgets::PageNavigator> navigator, QString itemId,
-                   QWidget *parent = nullptr);
+                   QWidget *parent = nullptr, std::optional<QString> tab = std::nullopt);
     ~MenuStudioPage() override;
 
     [[nodiscard]] const ItemDraft &draft() const { return m_draft; }
@@ -114,6 +116,7 @@ private:
                                       platform::ProviderContainer *container, QString itemId);
 
     void apply();
+    void scrollToTab();
     void seed(const api::StudioAggregate &answer, bool fresh);
     void seedArabicDescription(const QString &text);
     void buildStudio();
@@ -143,6 +146,8 @@ private:
     const void *m_answer = nullptr;
     std::optional<api::StudioAggregate> m_studio;
     bool m_saving = false;
+    std::optional<QString> m_tab;
+    bool m_scrolledToTab = false;
     QString m_stateKey;
 
     QVBoxLayout *m_outer;

@@ -1,7 +1,9 @@
 // The studio's steps against the demo service: the seeded preset steps with the library's names,
 // notes and animations in both directions, notes typed over a preset's and saved, moves and
 // removal, the library picker, a library that fails, a blank custom step refused before any
-// request, and the section read-only without the right to edit recipes.
+// request, and the section read-only without the right to edit recipes; the route's tab
+// scrolling to its section.
+#include "menu/data/studio_queries.h"
 #include "menu/data/studio_steps.h"
 #include "menu/studio_page.h"
 #include "menu/studio_steps.h"
@@ -15,6 +17,8 @@
 #include "state/i18n/providers.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -270,6 +274,52 @@ TEST(StudioSteps, WithoutTheRightToEditRecipesTheStepsAreReadOnly)
     EXPECT_EQ(steps->cards()[0].up, nullptr);
     EXPECT_EQ(steps->cards()[0].remove, nullptr);
     EXPECT_FALSE(steps->cards()[0].noteEn->input()->lineEdit()->isEnabled());
+}
+
+} // namespace
+} // namespace velto::menu
+
+namespace velto::menu {
+namespace {
+
+QScrollArea *studioScroll(MenuStudioPage *page)
+{
+    return page->findChild<QScrollArea *>();
+}
+
+TEST(StudioTab, TheRoutesTabScrollsToItsSectionOnceAndOtherWordsNowhere)
+{
+    StudioHarness h(QStringLiteral("Caffè Latte"), QStringLiteral("en"), kStepEditor);
+    for (const auto &[tab, section] :
+         {std::pair{QStringLiteral("steps"), QStringLiteral("studio-section-steps")},
+          std::pair{QStringLiteral("recipe"), QStringLiteral("studio-section-sizes")},
+          std::pair{QStringLiteral("nope"), QString()}}) {
+        SCOPED_TRACE(tab.toStdString());
+        auto *page = new MenuStudioPage(*h.container, h.navigator, h.itemId, nullptr, tab);
+        h.show(page);
+        ASSERT_TRUE(until([&] { return page->stepsSection() && studioScroll(page); }));
+        settle();
+        QScrollArea *scroll = studioScroll(page);
+        if (section.isEmpty()) {
+            EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+            continue;
+        }
+        QWidget *target = scroll->widget()->findChild<QWidget *>(section);
+        ASSERT_NE(target, nullptr);
+        // The section's top comes to the top of the view.
+        ASSERT_TRUE(until([&] {
+            const int top = target->mapTo(scroll->widget(), QPoint(0, 0)).y();
+            QScrollBar *bar = scroll->verticalScrollBar();
+            return bar->value() > 0 && bar->value() == std::min(top, bar->maximum());
+        }));
+        // A reload of the answer does not scroll again.
+        scroll->verticalScrollBar()->setValue(0);
+        h.container->invalidate(menuStudioProvider(h.itemId));
+        ASSERT_TRUE(
+            until([&] { return !h.container->read(menuStudioProvider(h.itemId)).isLoading(); }));
+        settle();
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    }
 }
 
 } // namespace
