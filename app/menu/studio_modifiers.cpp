@@ -26,12 +26,15 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velto::menu {
 
@@ -153,7 +156,12 @@ QWidget *countField(const QString &caption, const std::optional<QString> &placeh
     label->setWordWrap(false);
     line->addWidget(label);
     auto *field = new kit::DashTextInput;
-    field->setFixedWidth(80);
+    // 80 wide, or as wide as its placeholder needs so it reads whole.
+    const int placeholderWidth
+        = placeholder
+              ? QFontMetrics(design::DashType::mono().font()).horizontalAdvance(*placeholder)
+              : 0;
+    field->setFixedWidth(std::max(80, placeholderWidth + 32));
     field->setLabel(caption);
     field->setMono(true);
     field->setTextDirection(Qt::LeftToRight);
@@ -382,9 +390,11 @@ void StudioModifiersSection::rebuild()
         if (d.legacyAddonType && !d.legacyAddonType->isEmpty())
             header->addWidget(new kit::DashBadge(state::humanizeAddonType(*d.legacyAddonType),
                                                  design::DashTone::Neutral));
-        header->addWidget(new StudioOutlineBadge(
-            t(d.selectionType == u"single" ? QStringLiteral("menu.studio.modifiers.single")
-                                           : QStringLiteral("menu.studio.modifiers.multi"))));
+        header->addWidget(
+            new StudioOutlineBadge(t(d.selectionType == u"single"
+                                         ? QStringLiteral("menu.studio.modifiers.single")
+                                         : QStringLiteral("menu.studio.modifiers.multi"))),
+            0, Qt::AlignVCenter);
         header->addStretch(1);
         if (m_canEdit) {
             c.edit = new kit::DashButton(t(QStringLiteral("menu.groups.editGroup")));

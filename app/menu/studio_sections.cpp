@@ -83,6 +83,8 @@ StudioOutlineBadge::StudioOutlineBadge(const QString &text, QWidget *parent)
 {
     setFont(design::DashType::smallMedium().font());
     setContentsMargins(8, 2, 8, 2);
+    // A pill as tall as its text, whatever the row it stands in.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, design::VeltoColors::of(this).textMuted);
     setPalette(palette);
