@@ -100,13 +100,27 @@ void PriceTaxHint::apply()
     setVisible(!text.isEmpty());
 }
 
-void alignAtStart(QLabel *label, const QWidget *near)
+namespace {
+
+void alignAtSide(QLabel *label, const QWidget *near, bool end)
 {
+    const bool right = (near->layoutDirection() == Qt::RightToLeft) != end;
     const Qt::Alignment wanted
-        = Qt::AlignAbsolute | Qt::AlignVCenter
-          | (near->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+        = Qt::AlignAbsolute | Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft);
     if (label->alignment() != wanted)
         label->setAlignment(wanted);
+}
+
+} // namespace
+
+void alignAtStart(QLabel *label, const QWidget *near)
+{
+    alignAtSide(label, near, false);
+}
+
+void alignAtEnd(QLabel *label, const QWidget *near)
+{
+    alignAtSide(label, near, true);
 }
 
 } // namespace velto::menu

@@ -59,5 +59,7 @@ private:
 // Puts the label's text at the start edge of `near`'s direction whatever its own script, so a
 // Latin ingredient name on an Arabic page starts where the Arabic ones do.
 void alignAtStart(QLabel *label, const QWidget *near);
+// The same at the end edge, where figures stand.
+void alignAtEnd(QLabel *label, const QWidget *near);
 
 } // namespace velto::menu

@@ -521,10 +521,11 @@ void StudioRecipeGrid::rebuild()
             } else {
                 widget = cell(QStringLiteral("qtext|") + row.rowKey + QLatin1Char('|') + key, [&] {
                     auto *label = studioGridText(QString(), design::DashType::mono(), true, this);
-                    label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
                     label->setMargin(4);
                     return label;
                 });
+                // A dash and a figure stand at the same edge whatever their script.
+                alignAtEnd(static_cast<QLabel *>(widget), this);
                 static_cast<QLabel *>(widget)->setText(value ? state::ltr(*value) + QLatin1Char(' ')
                                                                    + unitWord(t, row.unit)
                                                              : QStringLiteral("—"));
@@ -563,10 +564,10 @@ void StudioRecipeGrid::rebuild()
         const SizeBlock &block = sizeOf(shown[c]);
         QWidget *cost = cell(QStringLiteral("cost|") + block.key, [&] {
             auto *label = studioGridText(QString(), design::DashType::small(), true, this);
-            label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
             label->setMargin(4);
             return label;
         });
+        alignAtEnd(static_cast<QLabel *>(cost), this);
         const ColumnCost figure = m_costs.of(*rules, block, m_dirtyKeys.contains(block.key));
         static_cast<QLabel *>(cost)->setText(costLine(figure));
         static_cast<QLabel *>(cost)->setFont(figure.kind == ColumnCost::Kind::Known

@@ -625,10 +625,30 @@ TEST(StudioRecipeGrid, AReaderGetsNoColumnMenuAndNoCostFix)
     EXPECT_FALSE(basePickerOf(h)->select()->trigger()->isActive());
 }
 
-TEST(StudioRecipeGrid, ALatinIngredientNameStartsAtThePagesStartEdge)
+// The first and last columns of the label that hold ink, (width, -1) when none.
+std::pair<int, int> inkSpan(QLabel *label)
+{
+    const QImage image = label->grab().toImage();
+    const QColor ground = image.pixelColor(0, 0);
+    int first = image.width();
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixelColor(x, y) != ground) {
+                first = std::min(first, x);
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+TEST(StudioRecipeGrid, NamesStartAndFiguresEndAtThePagesEdgesWhateverTheirScript)
 {
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
         SCOPED_TRACE(language.toStdString());
+        const bool rtl = language == u"ar";
         StudioHarness h(QStringLiteral("Caffè Latte"), language);
         const QString rowKey = firstOwnRow(h.page->sizes());
         auto *cell
@@ -636,27 +656,35 @@ TEST(StudioRecipeGrid, ALatinIngredientNameStartsAtThePagesStartEdge)
         ASSERT_NE(cell, nullptr);
         auto *name = cell->findChild<QLabel *>(QStringLiteral("name"));
         ASSERT_NE(name, nullptr);
-        ASSERT_FALSE(name->text().isEmpty());
         ASSERT_GT(name->width(), name->fontMetrics().horizontalAdvance(name->text()) + 40);
-        // Where the ink of the name lies within its label.
-        const QImage image = name->grab().toImage();
-        const QColor ground = image.pixelColor(0, 0);
-        int first = image.width();
-        int last = -1;
-        for (int x = 0; x < image.width(); ++x) {
-            for (int y = 0; y < image.height(); ++y) {
-                if (image.pixelColor(x, y) != ground) {
-                    first = std::min(first, x);
-                    last = x;
-                    break;
-                }
-            }
-        }
+        const auto [first, last] = inkSpan(name);
         ASSERT_GE(last, 0);
-        if (language == u"ar")
-            EXPECT_GT(last, image.width() - 12) << first << ".." << last;
+        // A Latin name on an Arabic page starts at the right, as Arabic names do.
+        if (rtl)
+            EXPECT_GT(last, name->width() - 12) << first << ".." << last;
         else
             EXPECT_LT(first, 12) << first << ".." << last;
+
+        // A packaging line the large size has and the regular one lacks: its figure and the
+        // other column's dash stand at the same (end) edge of their cells.
+        QString ruleRow;
+        for (const GridRow &row : buildGridRows(h.page->sizes())) {
+            if (row.source == LineSource::Rule && row.cells.size() == 1)
+                ruleRow = row.rowKey;
+        }
+        ASSERT_FALSE(ruleRow.isEmpty());
+        for (const GridBlockPtr &block : h.page->sizes()) {
+            auto *text = h.page->grid()->findChild<QLabel *>(
+                QStringLiteral("studio-cell-qtext|") + ruleRow + QLatin1Char('|') + block->key);
+            ASSERT_NE(text, nullptr);
+            SCOPED_TRACE(text->text().toStdString());
+            const auto [from, to] = inkSpan(text);
+            ASSERT_GE(to, 0);
+            if (rtl)
+                EXPECT_LT(from, 12) << from << ".." << to;
+            else
+                EXPECT_GT(to, text->width() - 12) << from << ".." << to;
+        }
     }
 }
 
