@@ -25,6 +25,7 @@ class CancelSource;
 namespace velto::core {
 
 class LanCloudSink;
+class LanPeerMesh;
 using CartScope = std::optional<std::string>;
 
 struct CoreConfig
@@ -104,6 +105,9 @@ public:
     void set_realtime_task(std::shared_ptr<base::CancelSource> task);
     void set_realtime_sink(std::shared_ptr<LanCloudSink> sink);
     [[nodiscard]] std::shared_ptr<LanCloudSink> realtime_sink() const;
+    // The running local-network mesh; empty from open, and nothing in the product fills it.
+    void set_lan_mesh(std::shared_ptr<LanPeerMesh> mesh);
+    [[nodiscard]] std::shared_ptr<LanPeerMesh> lan_mesh() const;
     [[nodiscard]] bool realtime_running() const;
     // Takes the task out of its slot and cancels it.
     void stop_realtime();
@@ -251,6 +255,8 @@ private:
     std::shared_ptr<base::CancelSource> realtime_task_; // guarded by realtime_lock_
     mutable std::mutex realtime_sink_lock_;
     std::shared_ptr<LanCloudSink> realtime_sink_; // guarded by realtime_sink_lock_
+    mutable std::mutex lan_slot_lock_;
+    std::shared_ptr<LanPeerMesh> lan_slot_; // guarded by lan_slot_lock_
 
     // The runtime background tasks start on, when the caller runs on it.
     boost::asio::io_context *current_runtime() const;

@@ -193,8 +193,9 @@ void LanCloudSink::record(std::string_view event_id, std::string_view event_type
     }
     if (!mesh || !runtime_)
         return;
-    LanGossipMessage message{key, lan_topic_of(event_type), std::string(event_type),
-                             std::string(data), time_ms};
+    LanGossipMessage message{
+        key,         lan_topic_of(event_type), std::string(event_type), std::string(data), time_ms,
+        std::nullopt};
     // The gossip runs as its own task so the stream is never held up by the network.
     boost::asio::co_spawn(*runtime_, lan_gossip_task(std::move(mesh), std::move(message)),
                           [](std::exception_ptr) {});

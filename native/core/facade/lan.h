@@ -64,14 +64,15 @@ void lan_record_event(Store &store, std::string_view branch_id, std::string_view
                       std::string_view key, std::string_view event_type, std::string_view data,
                       int64_t time_ms);
 
-// One event as it goes to the branch's peers.
+// One event as it goes to the branch's peers; a peer dedupes by the message id.
 struct LanGossipMessage
 {
-    std::string key;
+    std::string msg_id;
     std::string topic;
     std::string event_type;
     std::string data;
     int64_t time_ms = 0;
+    std::optional<std::string> replay_op;
 };
 
 // The running peer mesh of the branch.

@@ -78,6 +78,18 @@ std::shared_ptr<LanCloudSink> Core::realtime_sink() const
     return realtime_sink_;
 }
 
+void Core::set_lan_mesh(std::shared_ptr<LanPeerMesh> mesh)
+{
+    std::lock_guard g(lan_slot_lock_);
+    lan_slot_ = std::move(mesh);
+}
+
+std::shared_ptr<LanPeerMesh> Core::lan_mesh() const
+{
+    std::lock_guard g(lan_slot_lock_);
+    return lan_slot_;
+}
+
 bool Core::realtime_running() const
 {
     std::lock_guard g(realtime_lock_);

@@ -255,7 +255,7 @@ void LanMesh::publish(const std::string &msg_id, const std::string &topic,
 
 base::Task<void> LanMesh::gossip(LanGossipMessage message)
 {
-    publish(message.key, message.topic, message.event_type, message.data, std::nullopt,
+    publish(message.msg_id, message.topic, message.event_type, message.data, message.replay_op,
             message.time_ms);
     co_return;
 }

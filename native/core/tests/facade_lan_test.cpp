@@ -175,7 +175,7 @@ TEST(FacadeLan, CloudEventsAreLoggedOnceAndGossipedEachTime)
     ASSERT_TRUE(mesh->wait_for(1));
     {
         std::lock_guard g(mesh->mutex);
-        EXPECT_EQ(mesh->sent[0].key, "cloud:b1:e1");
+        EXPECT_EQ(mesh->sent[0].msg_id, "cloud:b1:e1");
         EXPECT_EQ(mesh->sent[0].topic, "bookings");
         EXPECT_EQ(mesh->sent[0].time_ms, 2000);
     }
