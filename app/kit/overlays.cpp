@@ -363,6 +363,20 @@ void DashSurface::changeEvent(QEvent *event)
     }
 }
 
+bool DashSurface::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_bodyScroll && watched == m_bodyScroll->widget() && event->type() == QEvent::LayoutRequest)
+        fitBody();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DashSurface::fitBody()
+{
+    if (m_bodyScroll && m_bodyScroll->widget())
+        m_bodyScroll->setMinimumHeight(
+            std::min(m_bodyScroll->widget()->sizeHint().height(), VeltoSize::dialogBody));
+}
+
 void DashSurface::alignTitles()
 {
     // A label lines a text up by the text's own script, so a Latin name stood at the far edge
@@ -474,8 +488,13 @@ void DashSurface::build()
     if (m_spec.body)
         bodyLayout->addWidget(m_spec.body);
     scroll->setWidget(bodyHost);
-    if (m_mode == DashSurfaceMode::Dialog)
-        scroll->setMinimumHeight(std::min(bodyHost->sizeHint().height(), VeltoSize::dialogBody));
+    if (m_mode == DashSurfaceMode::Dialog) {
+        m_bodyScroll = scroll;
+        fitBody();
+        // A body that grows after opening (a preview, an opened section) takes the room it
+        // needs up to the cap instead of scrolling in the height it opened with.
+        bodyHost->installEventFilter(this);
+    }
     column->addWidget(scroll, 1);
 
     if (!m_spec.actions.empty()) {

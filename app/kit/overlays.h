@@ -20,6 +20,7 @@
 #include <vector>
 
 class QLabel;
+class QScrollArea;
 
 namespace velto::kit {
 
@@ -157,11 +158,13 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();
     void applyDirectionalMargins();
     void alignTitles();
+    void fitBody();
 
     DashSurfaceSpec m_spec;
     QPointer<DashOverlayRoute> m_route;
@@ -175,6 +178,7 @@ private:
     int m_headerTop = 0;
     std::vector<QLabel *> m_titles;
     bool m_centredTitles = false;
+    QScrollArea *m_bodyScroll = nullptr;
 };
 
 } // namespace velto::kit

@@ -14,6 +14,8 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,11 @@ TEST(ImportPeopleDialog, ARefusedPersonStaysPendingForASecondRun)
                                             QStringLiteral("4"), QStringLiteral("5")}));
     EXPECT_EQ(h.dialog->pendingCount(), 3);
     EXPECT_EQ(h.dialog->runButton()->label(), QStringLiteral("Add 3 people"));
+    // The dialog grows with its preview instead of scrolling it in the height it opened with.
+    auto *scroll = h.dialog->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_GE(scroll->height(), h.dialog->preview()->height());
     h.dialog->run();
     settle();
     ASSERT_EQ(h.creates().size(), 3u);
