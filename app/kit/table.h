@@ -64,6 +64,9 @@ struct DashColumn
     std::optional<double> width;
     int flex = 1;
     double minWidth = design::VeltoSize::columnMinWidth;
+    // The grid leaves the column out while its room is narrower than this, so the least
+    // important columns give way before the others are cut.
+    std::optional<double> hideBelow;
     bool toggleable = true;
     DashPhoneRole phoneRole = DashPhoneRole::Auto;
     bool searchable = true;
@@ -252,6 +255,8 @@ public:
 
     void sync();
     [[nodiscard]] const DashTableWidths &widths() const { return m_widths; }
+    // The columns drawn at the grid's present width, in their order.
+    [[nodiscard]] const std::vector<const DashColumn *> &shownColumns() const { return m_visible; }
     [[nodiscard]] int focusedRow() const { return m_focusedRow; }
     [[nodiscard]] int hoveredRow() const { return m_hoveredRow; }
     // The shown-row position at a viewport point, or -1.

@@ -288,7 +288,6 @@ QSize DashTableGrid::minimumSizeHint() const
 
 void DashTableGrid::sync()
 {
-    m_visible = m_table->visibleColumns();
     const bool pulse = m_table->m_loading && !design::DashMotion::reduced();
     if (pulse && !m_pulse) {
         m_pulse = new QVariantAnimation(this);
@@ -327,6 +326,10 @@ void DashTableGrid::sync()
 void DashTableGrid::relayout()
 {
     const double available = viewport()->width() > 0 ? viewport()->width() : width();
+    m_visible.clear();
+    for (const DashColumn *column : m_table->visibleColumns())
+        if (!column->hideBelow || available >= *column->hideBelow)
+            m_visible.push_back(column);
     m_widths = dashTableWidths(m_visible, available,
                                hasActions() ? std::optional<double>(m_table->m_actionsWidth)
                                             : std::nullopt);

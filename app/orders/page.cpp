@@ -36,6 +36,7 @@
 
 #include "design/clipped_text.h"
 #include "design/theme.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QHBoxLayout>
@@ -263,6 +264,8 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container,
             cell);
         text->setObjectName(QStringLiteral("order-ref"));
         text->setTextStyle(design::DashType::monoMedium());
+        // The number stays whole; a delivery badge beside it gives way to its icon.
+        text->setMinimumWidth(text->sizeHint().width());
         layout->addWidget(text);
         if (order.orderType == QStringLiteral("delivery")) {
             const QString channel = order.deliveryChannel.value_or(QString());
@@ -424,6 +427,22 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container,
     total.numeric = true;
     total.minWidth = 116;
     columns.push_back(total);
+    // Where the room is short the waiter, the tax, the payment, then the customer give way, each
+    // while the minimums of every column still shown would not fit; the number, status and total
+    // always stay whole. The room counts the grid's padding and the row menu.
+    const double reserved = 2 * design::VeltoSpace::md + design::VeltoSize::actionsColumn;
+    double needed = reserved;
+    for (const auto &shown : columns)
+        needed += shown.minWidth.value_or(design::VeltoSize::columnMinWidth);
+    for (const QString &key : {QStringLiteral("waiter"), QStringLiteral("tax"),
+                               QStringLiteral("payment"), QStringLiteral("customer")}) {
+        for (auto &giving : columns) {
+            if (giving.key != key)
+                continue;
+            giving.hideBelow = needed;
+            needed -= giving.minWidth.value_or(design::VeltoSize::columnMinWidth);
+        }
+    }
 
     List::Spec spec;
     spec.name = QStringLiteral("orders");

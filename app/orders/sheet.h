@@ -61,13 +61,21 @@ public:
     DeliveryChannelBadge(const QString &channel, const QString &label, QWidget *parent = nullptr);
     [[nodiscard]] const QString &icon() const { return m_icon; }
     [[nodiscard]] const QString &label() const { return m_label; }
+    // Whole, it shows the icon and the label; squeezed, the icon alone, then nothing (the label
+    // stays its accessible name and tool tip).
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QString m_icon;
     QString m_label;
+    static constexpr int kIconSize = 12;
+    QWidget *m_iconWidget = nullptr;
+    QLabel *m_text = nullptr;
 };
 // The direction of the first strong character; none for a text without one.
 [[nodiscard]] std::optional<Qt::LayoutDirection> textDirectionOf(const QString &text);

@@ -142,15 +142,42 @@ DeliveryChannelBadge::DeliveryChannelBadge(const QString &channel, const QString
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 2, 8, 2);
     layout->setSpacing(4);
-    layout->addWidget(new kit::DashIcon(m_icon, 12, this), 0, Qt::AlignVCenter);
-    auto *text = new QLabel(label, this);
-    text->setFont(design::DashType::small().font());
-    layout->addWidget(text, 0, Qt::AlignVCenter);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_iconWidget = new kit::DashIcon(m_icon, kIconSize, this);
+    layout->addWidget(m_iconWidget, 0, Qt::AlignVCenter);
+    m_text = new QLabel(label, this);
+    m_text->setFont(design::DashType::small().font());
+    layout->addWidget(m_text, 0, Qt::AlignVCenter);
+    setToolTip(label);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+QSize DeliveryChannelBadge::sizeHint() const
+{
+    QSize size = QWidget::sizeHint();
+    // A hidden label leaves the layout's hint; the whole badge still asks for it.
+    if (m_text->isHidden())
+        size.rwidth() += layout()->spacing() + m_text->sizeHint().width();
+    return size;
+}
+
+QSize DeliveryChannelBadge::minimumSizeHint() const
+{
+    return {0, sizeHint().height()};
+}
+
+void DeliveryChannelBadge::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Too narrow for the icon too, the badge draws nothing rather than overlap the number.
+    const QMargins margins = layout()->contentsMargins();
+    m_iconWidget->setVisible(width() >= margins.left() + margins.right() + kIconSize);
+    m_text->setVisible(width() >= sizeHint().width());
 }
 
 void DeliveryChannelBadge::paintEvent(QPaintEvent *)
 {
+    if (m_iconWidget->isHidden())
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();

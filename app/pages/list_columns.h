@@ -25,6 +25,8 @@ template<typename Row> struct ListColumn
     std::optional<kit::DashAlign> align;
     int flex = 1;
     std::optional<double> minWidth;
+    // The table's room below which the column gives way (see kit::DashColumn).
+    std::optional<double> hideBelow;
     kit::DashPhoneRole phoneRole = kit::DashPhoneRole::Auto;
     bool inTable = true;
     // The table's own search reads the column's text.

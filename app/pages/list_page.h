@@ -327,6 +327,7 @@ private:
             column.flex = spec.flex;
             if (spec.minWidth)
                 column.minWidth = *spec.minWidth;
+            column.hideBelow = spec.hideBelow;
             column.phoneRole = spec.phoneRole;
             column.searchable = spec.searchable;
             columns.push_back(std::move(column));

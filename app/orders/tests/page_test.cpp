@@ -578,6 +578,77 @@ TEST_P(OrdersPageTest, PhoneSizedWindowsShowCardsAndWideSearches)
     EXPECT_LT(teller->width(), phoneWidth);
 }
 
+// Short of room the least important columns give way rather than push the total off-screen:
+// the number, status and total stay shown and whole, and nothing scrolls sideways.
+TEST_P(OrdersPageTest, NarrowTablesDropTheLeastImportantColumnsFirst)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    const auto list = harness.transport->handler;
+    harness.transport->handler = [list](const api::ApiRequest &request) -> api::ApiResponse {
+        if (request.path != QStringLiteral("/orders"))
+            return list(request);
+        std::string delivered = orderJson(
+            "o9", "completed", R"(,"order_type":"delivery","display_number":"NC-261008-T1-0017")");
+        delivered.replace(delivered.find(R"("order_type":"dine_in",)"), 23, "");
+        return state::testing::jsonAnswer(pageJson({delivered}));
+    };
+    harness.open();
+    struct Case
+    {
+        int width;
+        QStringList shown;
+    };
+    const QStringList all{
+        QStringLiteral("ref"),     QStringLiteral("date"),   QStringLiteral("customer"),
+        QStringLiteral("teller"),  QStringLiteral("waiter"), QStringLiteral("status"),
+        QStringLiteral("payment"), QStringLiteral("tax"),    QStringLiteral("total")};
+    const auto without = [&all](const QStringList &gone) {
+        QStringList keys = all;
+        for (const QString &key : gone)
+            keys.removeAll(key);
+        return keys;
+    };
+    // 1000 wide leaves the table about the room it has beside the app's sidebar at 1280.
+    const Case cases[] = {
+        {1400, all},
+        {1000, without({QStringLiteral("waiter"), QStringLiteral("tax")})},
+        {900,
+         without({QStringLiteral("waiter"), QStringLiteral("tax"), QStringLiteral("payment")})},
+        {800, without({QStringLiteral("waiter"), QStringLiteral("tax"), QStringLiteral("payment"),
+                       QStringLiteral("customer")})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.width);
+        harness.window.resize(c.width, 800);
+        testing::settle();
+        kit::DashTableGrid *grid = harness.page->table()->grid();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(grid->isVisible());
+        QStringList keys;
+        for (std::size_t i = 0; i < grid->shownColumns().size(); ++i) {
+            const kit::DashColumn *column = grid->shownColumns()[i];
+            keys << column->key;
+            EXPECT_GE(grid->columnRect(int(i)).width() + 0.5, column->minWidth)
+                << column->key.toStdString();
+        }
+        EXPECT_EQ(keys, c.shown);
+        EXPECT_FALSE(grid->widths().scrolls) << grid->viewport()->width();
+        // A long delivery number stays whole beside its badge.
+        auto *ref
+            = harness.page->findChild<design::VeltoClippedText *>(QStringLiteral("order-ref"));
+        ASSERT_NE(ref, nullptr);
+        EXPECT_EQ(ref->text(), kit::dashFigure(QStringLiteral("#NC-261008-T1-0017")));
+        EXPECT_GE(ref->width(), ref->sizeHint().width());
+        const auto *badge
+            = harness.page->findChild<DeliveryChannelBadge *>(QStringLiteral("order-channel-o9"));
+        ASSERT_NE(badge, nullptr);
+        if (badge->width() > 0) {
+            EXPECT_FALSE(badge->geometry().intersects(ref->geometry()));
+            EXPECT_TRUE(badge->parentWidget()->rect().contains(badge->geometry()));
+        }
+    }
+}
+
 // A full page of orders scrolls inside the frame: neither the window's size nor its minimum
 // grows past the height it was given, wide or phone-sized.
 TEST_P(OrdersPageTest, AFullPageScrollsInsideTheWindow)
