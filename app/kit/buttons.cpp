@@ -175,12 +175,18 @@ void DashButton::setIconColor(std::optional<QColor> color)
     update();
 }
 
+void DashButton::setPressEnabled(bool enabled)
+{
+    m_wantEnabled = enabled;
+    refresh();
+}
+
 void DashButton::refresh()
 {
     // A loading button keeps its colours but takes no taps.
-    const bool active = bool(m_action) && !m_loading;
+    const bool active = bool(m_action) && !m_loading && m_wantEnabled;
     setOnTap(active ? m_action : std::function<void()>());
-    setPressEnabled(active);
+    DashPressable::setPressEnabled(active);
     // The name follows the label unless the caller gave its own; compare with the label last
     // applied, since m_label already holds the new one.
     if (accessibleName().isEmpty() || accessibleName() == m_appliedName) {

@@ -54,6 +54,8 @@ public:
     void setExpand(bool expand);
     void setIconSizePx(double size);
     void setIconColor(std::optional<QColor> color);
+    // Kept across later changes: a new action or label does not enable a disabled button.
+    void setPressEnabled(bool enabled) override;
 
     [[nodiscard]] const QString &label() const { return m_label; }
     // The icon shown in the button's current direction.
@@ -84,6 +86,7 @@ private:
     QString m_rtlIcon;
     QString m_trailingIcon;
     bool m_loading = false;
+    bool m_wantEnabled = true;
     bool m_expand = false;
     double m_iconSize = design::VeltoSize::icon;
     std::optional<QColor> m_iconColor;

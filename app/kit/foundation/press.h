@@ -47,7 +47,7 @@ public:
     void setOnTap(std::function<void()> onTap);
     void setOnIntent(std::function<void()> onIntent);
     // The control accepts input (with an action it is active).
-    void setPressEnabled(bool enabled);
+    virtual void setPressEnabled(bool enabled);
     void setSemanticLabel(const QString &label);
     // Hold-hint text; empty adds none.
     void setHint(const QString &hint);

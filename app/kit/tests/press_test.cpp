@@ -192,6 +192,19 @@ TEST(Buttons, DisabledAndLoadingIgnoreActivation)
     sendKey(&button, Qt::Key_Space);
     EXPECT_EQ(taps, 1);
     EXPECT_EQ(button.accessibleName(), "Save");
+
+    // A button the caller disabled stays disabled whatever changes after.
+    button.setPressEnabled(false);
+    button.setAction([&] { ++taps; });
+    button.setLabel("Save all");
+    button.setLoading(true);
+    button.setLoading(false);
+    EXPECT_FALSE(button.isActive());
+    sendKey(&button, Qt::Key_Space);
+    EXPECT_EQ(taps, 1);
+    button.setPressEnabled(true);
+    sendKey(&button, Qt::Key_Space);
+    EXPECT_EQ(taps, 2);
 }
 
 TEST(Buttons, SizesAndPadding)
