@@ -230,6 +230,26 @@ QString csvEscape(const QString &field)
 
 namespace {
 
+// A text a spreadsheet would run as a formula when it opens the file. Signed numbers and
+// phone numbers ("+20 100 123 4567") stay as they are; they compute nothing.
+bool csvFormulaLike(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar first = text.front();
+    if (first == u'=' || first == u'@' || first == u'\t' || first == u'\r')
+        return true;
+    if (first != u'+' && first != u'-')
+        return false;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!c.isDigit() && c != u' ' && c != u'.' && c != u',' && c != u'-' && c != u'('
+            && c != u')' && c != u'/')
+            return true;
+    }
+    return false;
+}
+
 QString csvCell(const ExportValue &value, std::optional<ExcelColumnType> type)
 {
     if (std::holds_alternative<std::monostate>(value))
@@ -245,6 +265,11 @@ QString csvCell(const ExportValue &value, std::optional<ExcelColumnType> type)
     case ExcelColumnType::DateTime: {
         const auto instant = exportDateOf(value);
         return instant ? isoString(*instant) : QString();
+    }
+    case ExcelColumnType::Text: {
+        // Names and notes come from outside: a leading apostrophe keeps them text.
+        const QString text = exportLooseText(value);
+        return csvEscape(csvFormulaLike(text) ? QLatin1Char('\'') + text : text);
     }
     default:
         return csvEscape(exportLooseText(value));

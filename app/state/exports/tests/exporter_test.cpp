@@ -155,6 +155,27 @@ TEST_F(DashExporterTest, CsvTextOfTheFirstSheet)
     EXPECT_EQ(exporter().csvText(config).toStdString(), expected.toStdString());
 }
 
+TEST_F(DashExporterTest, CsvTextThatWouldRunAsAFormulaStaysText)
+{
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0"},
+        {"-2+3+cmd|x", "'-2+3+cmd|x"},
+        {"\tlead", "'\tlead"},
+        {"+20 100 123 4567", "+20 100 123 4567"},
+        {"-12.50", "-12.50"},
+        {"a=b", "a=b"},
+    };
+    for (const auto &[typed, written] : cases) {
+        ExcelConfig config{"Velto-X", {}, {}, {}};
+        config.sheets.append(lineSheet({{typed, {}, {}}}, "Name"));
+        const QString csv = exporter().csvText(config);
+        EXPECT_EQ(csv.toStdString(), ("Name,Amount,Day\r\n" + written + ",,").toStdString())
+            << typed.toStdString();
+    }
+}
+
 TEST_F(DashExporterTest, CsvTypesWithoutWorkbookFormatting)
 {
     struct Flags
