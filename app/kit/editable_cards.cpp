@@ -28,9 +28,15 @@
 #include <QScrollArea>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto::kit {
+
+namespace {
+// The narrowest the toolbar's search gets before the row is simply too narrow.
+constexpr int kEditableGridSearchFloor = 160;
+} // namespace
 
 using design::VeltoRadius;
 using design::VeltoSize;
@@ -607,8 +613,18 @@ DashEditableCardGrid::DashEditableCardGrid(DashEditableGridSpec spec, QWidget *p
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(VeltoSpace::lg);
+    // The search and the owner's filters take the row's start and wrap onto more lines when
+    // narrow (the search shrinking first), so the toolbar never asks for more than its width.
     auto *toolbar = new QHBoxLayout;
     toolbar->setSpacing(VeltoSpace::md);
+    m_lead = new QWidget;
+    m_lead->setObjectName("dashGridToolbarLead");
+    auto *lead = new DashWrapLayout(m_lead, VeltoSpace::md, VeltoSpace::md);
+    QSizePolicy leadPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    leadPolicy.setHeightForWidth(true);
+    m_lead->setSizePolicy(leadPolicy);
+    m_lead->setMinimumWidth(kEditableGridSearchFloor);
+    m_lead->installEventFilter(this);
     m_search->setPlaceholder(m_spec.searchPlaceholder);
     m_search->setDebounce(300);
     m_search->setFixedBoxWidth(VeltoSize::gridSearch);
@@ -616,23 +632,23 @@ DashEditableCardGrid::DashEditableCardGrid(DashEditableGridSpec spec, QWidget *p
         if (m_spec.onQuery)
             m_spec.onQuery(query);
     });
-    toolbar->addWidget(m_search);
+    lead->addWidget(m_search);
     if (m_spec.toolbar)
-        toolbar->addWidget(m_spec.toolbar);
-    toolbar->addStretch(1);
+        lead->addWidget(m_spec.toolbar);
+    toolbar->addWidget(m_lead, 1, Qt::AlignTop);
     if (m_spec.onPaste) {
         m_paste = new DashButton(strings.pasteRows());
         m_paste->setIcon("clipboard-paste");
         m_paste->setVariant(DashButtonVariant::Outline);
         m_paste->setAction([this] { openPaste(); });
-        toolbar->addWidget(m_paste);
+        toolbar->addWidget(m_paste, 0, Qt::AlignTop);
     }
     m_add = new DashButton(m_spec.addLabel);
     m_add->setIcon("plus");
     m_add->setVariant(DashButtonVariant::Primary);
     m_add->setAction(m_spec.onAdd);
     m_add->setOnIntent(m_spec.onAddIntent);
-    toolbar->addWidget(m_add);
+    toolbar->addWidget(m_add, 0, Qt::AlignTop);
     column->addLayout(toolbar);
     column->addWidget(m_body);
     column->addWidget(m_pagination, 0, Qt::AlignCenter);
@@ -849,6 +865,12 @@ void DashEditableCardGrid::place()
 
 bool DashEditableCardGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_lead && event->type() == QEvent::Resize) {
+        const int width
+            = std::clamp(m_lead->width(), kEditableGridSearchFloor, int(VeltoSize::gridSearch));
+        if (m_search->width() != width)
+            m_search->setFixedBoxWidth(width);
+    }
     auto *timer = qobject_cast<QTimer *>(watched->property("dashIntentTimer").value<QObject *>());
     if (timer && m_spec.onWarm) {
         if (event->type() == QEvent::Enter)

@@ -199,6 +199,7 @@ private:
     int m_pageCount = 1;
     int m_columns = 1;
     DashSearchInput *m_search;
+    QWidget *m_lead = nullptr;
     DashButton *m_paste = nullptr;
     DashButton *m_add = nullptr;
     QWidget *m_body;

@@ -52,25 +52,6 @@ QLabel *smallText(const QString &text, std::optional<QColor> color = std::nullop
     return label;
 }
 
-// A switch with its text beside it; a tap on the text toggles the switch too.
-QWidget *labelled(kit::DashSwitch *toggle, const QString &text)
-{
-    auto *holder = new kit::DashPressable;
-    auto *layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    toggle->setLabel(text);
-    layout->addWidget(toggle);
-    auto *label = new QLabel(text);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layout->addWidget(label);
-    holder->setOnTap([toggle] {
-        if (toggle->isEnabled())
-            toggle->activate();
-    });
-    return holder;
-}
-
 QLabel *heading(const QString &text)
 {
     auto *label = new QLabel(text);
@@ -251,14 +232,15 @@ OptionCard::OptionCard(GroupEditorDialog *dialog, QString key)
     m_active = new kit::DashSwitch;
     m_active->setOnChanged(
         [this](bool on) { editOption([&](OptionDraft &option) { option.isActive = on; }); });
-    first->addWidget(labelled(m_active, t(QStringLiteral("common.active"))), 0, Qt::AlignVCenter);
+    first->addWidget(labelledSwitch(m_active, t(QStringLiteral("common.active"))), 0,
+                     Qt::AlignVCenter);
     m_default = new kit::DashSwitch;
     m_default->setOnChanged([this](bool on) {
         const int index = m_index;
         m_dialog->edit([&](GroupDraft &draft) { draft.setDefault(index, on); });
     });
-    first->addWidget(labelled(m_default, t(QStringLiteral("menu.groups.editor.isDefault"))), 0,
-                     Qt::AlignVCenter);
+    first->addWidget(labelledSwitch(m_default, t(QStringLiteral("menu.groups.editor.isDefault"))),
+                     0, Qt::AlignVCenter);
     m_remove = new kit::DashIconButton(QStringLiteral("trash-2"),
                                        t(QStringLiteral("menu.groups.editor.removeOption")));
     m_remove->setVariant(kit::DashButtonVariant::Ghost);
@@ -304,7 +286,7 @@ OptionCard::OptionCard(GroupEditorDialog *dialog, QString key)
             option.togglePerSize(on, labels, tr(QStringLiteral("modeling.grid.allSizes")), scale);
         });
     });
-    adds->addWidget(labelled(m_perSize, t(QStringLiteral("modeling.options.perSize"))), 0,
+    adds->addWidget(labelledSwitch(m_perSize, t(QStringLiteral("modeling.options.perSize"))), 0,
                     Qt::AlignLeading);
     m_flat = new QWidget;
     auto *flat = new QVBoxLayout(m_flat);

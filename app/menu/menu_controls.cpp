@@ -2,7 +2,9 @@
 
 #include "menu/data/addon_save.h"
 
+#include "kit/controls.h"
 #include "kit/fields.h"
+#include "kit/foundation/press.h"
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
@@ -10,6 +12,8 @@
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
 
 namespace velto::menu {
 
@@ -121,6 +125,24 @@ void alignAtStart(QLabel *label, const QWidget *near)
 void alignAtEnd(QLabel *label, const QWidget *near)
 {
     alignAtSide(label, near, true);
+}
+
+QWidget *labelledSwitch(kit::DashSwitch *toggle, const QString &text)
+{
+    auto *holder = new kit::DashPressable;
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    toggle->setLabel(text);
+    layout->addWidget(toggle);
+    auto *label = new QLabel(text);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(label);
+    holder->setOnTap([toggle] {
+        if (toggle->isEnabled())
+            toggle->activate();
+    });
+    return holder;
 }
 
 } // namespace velto::menu

@@ -1,6 +1,6 @@
 // Small pieces the catalogue's editors share: the unit word of a unit code, the choices of an
 // ingredient picker, where an ingredient's name starts, the price field of the item and add-on
-// dialogs and the line that says whether prices include tax.
+// dialogs, the line that says whether prices include tax and a switch with its text.
 #pragma once
 
 #include "api/client/inventory_catalog.h"
@@ -61,5 +61,9 @@ private:
 void alignAtStart(QLabel *label, const QWidget *near);
 // The same at the end edge, where figures stand.
 void alignAtEnd(QLabel *label, const QWidget *near);
+
+// A switch with its text beside it (a switch alone shows none); a tap on the text toggles the
+// switch too.
+[[nodiscard]] QWidget *labelledSwitch(kit::DashSwitch *toggle, const QString &text);
 
 } // namespace velto::menu

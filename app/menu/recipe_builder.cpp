@@ -460,10 +460,10 @@ void RecipeBuilder::rebuild()
         if (scalable) {
             m_scaleSwitch = new kit::DashSwitch;
             m_scaleSwitch->setObjectName(QStringLiteral("recipe-scale"));
-            m_scaleSwitch->setLabel(t(QStringLiteral("recipes.builder.scaleFromBase"), withBase));
             m_scaleSwitch->setValue(m_scaling);
             m_scaleSwitch->setOnChanged([this](bool on) { setScaling(on); });
-            row->addWidget(m_scaleSwitch);
+            row->addWidget(labelledSwitch(
+                m_scaleSwitch, t(QStringLiteral("recipes.builder.scaleFromBase"), withBase)));
         }
         column->addWidget(toolbar);
     }

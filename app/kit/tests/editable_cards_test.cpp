@@ -3,10 +3,12 @@
 
 #include "kit/buttons.h"
 #include "kit/editable_cards.h"
+#include "kit/fields.h"
 #include "kit/foundation/overlay_layer.h"
 #include "kit/overlays.h"
 
 #include <QApplication>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -220,4 +222,61 @@ TEST(PasteDialog, NoValidRowDisablesCreate)
     dialog->setTarget(0, "__ignore__");
     EXPECT_EQ(dialog->summary(), "0 of 2 rows are valid");
     EXPECT_FALSE(dialog->primaryButton()->isActive());
+}
+
+// The toolbar keeps its search and filters at the start edge and its buttons at the end edge,
+// and wraps the filters under the search rather than growing past a narrow grid.
+TEST(EditableCardGrid, ToolbarFitsItsWidthAndKeepsItsEdges)
+{
+    const struct
+    {
+        int width;
+        Qt::LayoutDirection direction;
+        bool oneLine;
+    } cases[] = {{1280, Qt::LeftToRight, true},
+                 {1280, Qt::RightToLeft, true},
+                 {620, Qt::LeftToRight, false},
+                 {620, Qt::RightToLeft, false},
+                 // Narrower than the search's own width beside the buttons: the search shrinks.
+                 {460, Qt::LeftToRight, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + (c.direction == Qt::RightToLeft ? " rtl" : " ltr"));
+        QWidget window;
+        window.setLayoutDirection(c.direction);
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        DashEditableGridSpec spec;
+        spec.titleField.key = "name";
+        spec.addLabel = "New item";
+        spec.onPaste = [](std::vector<DashPasteRow>, std::function<void(std::exception_ptr)> done) {
+            done(nullptr);
+        };
+        auto *filters = new QWidget;
+        filters->setFixedSize(200, 36);
+        spec.toolbar = filters;
+        auto *grid = new DashEditableCardGrid(spec);
+        column->addWidget(grid);
+        window.resize(c.width, 600);
+        window.show();
+        for (int turn = 0; turn < 3; ++turn)
+            QApplication::processEvents();
+        ASSERT_EQ(grid->width(), c.width);
+
+        const auto rectOf = [&](QWidget *w) { return QRect(w->mapTo(grid, QPoint()), w->size()); };
+        const QRect search = rectOf(grid->search());
+        const QRect filter = rectOf(filters);
+        const QRect add = rectOf(grid->addButton());
+        const QRect paste = rectOf(grid->pasteButton());
+        for (const QRect &piece : {search, filter, add, paste}) {
+            EXPECT_TRUE(grid->rect().contains(piece)) << piece.x() << "," << piece.width();
+        }
+        for (const QRect &piece : {filter, add, paste})
+            EXPECT_FALSE(search.intersects(piece));
+        EXPECT_FALSE(filter.intersects(add) || filter.intersects(paste));
+        const bool rtl = c.direction == Qt::RightToLeft;
+        EXPECT_EQ(rtl ? search.right() : search.left(), rtl ? c.width - 1 : 0);
+        EXPECT_EQ(rtl ? add.left() : add.right(), rtl ? 0 : c.width - 1);
+        EXPECT_LE(std::abs(search.center().y() - add.center().y()), 4);
+        EXPECT_EQ(filter.top() > search.bottom(), !c.oneLine);
+    }
 }

@@ -11,6 +11,7 @@
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -201,6 +202,32 @@ TEST(RecipeBuilder, ScalingCopiesTheBaseRowsTimesEachFactor)
     h.builder->setSpec(one);
     EXPECT_EQ(h.builder->scaleSwitch(), nullptr);
     EXPECT_EQ(h.builder->scalePanel(), nullptr);
+}
+
+TEST(RecipeBuilder, ScaleSwitchShowsItsTextAndATapOnTheTextTurnsItOn)
+{
+    const struct
+    {
+        const char *language;
+        const char16_t *text;
+    } cases[] = {{"en", u"Scale from Regular"}, {"ar", u"التحجيم من Regular"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        BuilderHarness h(QString::fromLatin1(c.language));
+        h.builder->setSpec(h.spec());
+        settle();
+        kit::DashSwitch *toggle = h.builder->scaleSwitch();
+        ASSERT_NE(toggle, nullptr);
+        QLabel *shown = nullptr;
+        for (QLabel *label : toggle->parentWidget()->findChildren<QLabel *>())
+            if (label->isVisible() && label->text() == QString::fromUtf16(c.text))
+                shown = label;
+        ASSERT_NE(shown, nullptr);
+        EXPECT_GT(shown->width(), 0);
+        QTest::mouseClick(toggle->parentWidget(), Qt::LeftButton, {}, shown->geometry().center());
+        settle();
+        EXPECT_NE(h.builder->scalePanel(), nullptr);
+    }
 }
 
 TEST(RecipeBuilder, LiveReportsOncePerContentAndReseedsOnlyForNewLines)
