@@ -9,6 +9,7 @@
 #include "state/authz/state.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
+#include "state/session/org_selection.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
