@@ -7,6 +7,7 @@
 #include "menu/recipe_builder.h"
 
 #include "pages/dialog_frame.h"
+#include "pages/image_pick.h"
 #include "pages/request_error.h"
 
 #include "kit/buttons.h"
@@ -219,24 +220,7 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     m_uploader = new kit::DashImageUploader;
     m_uploader->setObjectName(QStringLiteral("item-image"));
     m_uploader->setHint(t(QStringLiteral("menu.imageAfterSave")));
-    m_uploader->setOnPick([this](std::function<void(std::optional<kit::DashPickedFile>)> done) {
-        const auto gateway = m_container.read(state::fileGatewayProvider);
-        [](QPointer<MenuItemDialog> self, std::shared_ptr<state::FileGateway> gateway,
-           std::function<void(std::optional<kit::DashPickedFile>)> done) -> QCoro::Task<> {
-            std::optional<state::PickedFile> picked;
-            try {
-                picked = co_await gateway->pickImage();
-            } catch (...) {
-                picked.reset();
-            }
-            if (!self || !picked) {
-                done(std::nullopt);
-                co_return;
-            }
-            done(
-                kit::DashPickedFile{picked->bytes, picked->name, state::imageMimeOf(picked->name)});
-        }(QPointer<MenuItemDialog>(this), gateway, std::move(done));
-    });
+    m_uploader->setOnPick(pages::imagePicker(m_container, this));
     // The picture goes with the save; until then the control shows the picked bytes.
     m_uploader->setOnUpload(
         [this](kit::DashPickedFile file,

@@ -22,6 +22,7 @@
 #include "kit/page.h"
 #include "kit/select.h"
 #include "kit/toast.h"
+#include "pages/image_pick.h"
 #include "shell/access_panels.h"
 #include "shell/services.h"
 #include "state/authz/authz.h"
@@ -614,25 +615,7 @@ void ComboEditor::buildForm()
     m_uploader->setUploaderEnabled(m_canEdit);
     if (const api::Combo *loaded = m_loaded.value(); loaded && loaded->imageUrl)
         m_uploader->setImageUrl(*loaded->imageUrl);
-    m_uploader->setOnPick([this](std::function<void(std::optional<kit::DashPickedFile>)> done) {
-        QPointer<ComboEditor> self(this);
-        const auto gateway = m_container.read(state::fileGatewayProvider);
-        [](QPointer<ComboEditor> self, std::shared_ptr<state::FileGateway> gateway,
-           std::function<void(std::optional<kit::DashPickedFile>)> done) -> QCoro::Task<> {
-            std::optional<state::PickedFile> picked;
-            try {
-                picked = co_await gateway->pickImage();
-            } catch (...) {
-                picked.reset();
-            }
-            if (!self || !picked) {
-                done(std::nullopt);
-                co_return;
-            }
-            done(
-                kit::DashPickedFile{picked->bytes, picked->name, state::imageMimeOf(picked->name)});
-        }(self, gateway, std::move(done));
-    });
+    m_uploader->setOnPick(pages::imagePicker(m_container, this));
     // The picture waits for the next save; until then the uploader shows the picked bytes.
     m_uploader->setOnUpload(
         [this](kit::DashPickedFile file,
