@@ -17,6 +17,7 @@
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
+#include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
@@ -180,7 +181,7 @@ QWidget *countField(const QString &caption, const std::optional<QString> &placeh
 
 QString quantityText(const QString &quantity)
 {
-    return QChar(0x2066) + state::jsNumberText(state::jsParseFloat(quantity)) + QChar(0x2069);
+    return state::ltr(state::jsNumberText(state::jsParseFloat(quantity)));
 }
 
 } // namespace

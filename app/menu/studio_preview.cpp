@@ -9,6 +9,7 @@
 #include "kit/display.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
+#include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
@@ -404,8 +405,7 @@ void StudioPreviewPanel::showAnswer(const api::PreviewResponse &answer, bool rel
     for (const api::PreviewDeduction &deduction : answer.deductions) {
         auto *entry = new QWidget;
         auto *wrap = new kit::DashWrapLayout(entry, 8, 2);
-        const QString quantity
-            = QChar(0x2066) + format.fmtNumber(deduction.quantity, number) + QChar(0x2069);
+        const QString quantity = state::ltr(format.fmtNumber(deduction.quantity, number));
         QFont font = design::DashType::body().font();
         font.setStrikeOut(deduction.skipped);
         auto *what = previewText(deduction.name + QStringLiteral(" · ") + quantity

@@ -1,19 +1,12 @@
 #include "menu/data/packaging_data.h"
 
+#include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
 #include "state/query/service_read.h"
 
 namespace velto::menu {
 
 namespace {
-
-const QChar kIsolate(0x2068);
-const QChar kPop(0x2069);
-
-QString isolated(const QString &text)
-{
-    return kIsolate + text + kPop;
-}
 
 QString quantityText(const QString &text)
 {
@@ -48,11 +41,12 @@ QString ruleLine(const api::PackagingRuleOut &rule,
     QStringList matches;
     for (const std::optional<QString> &label : matchLabels) {
         if (label && !label->isEmpty())
-            matches << isolated(*label);
+            matches << state::isolate(*label);
     }
     QStringList lines;
     for (const api::PackagingRuleLineOut &line : rule.lines)
-        lines << isolated(line.ingredientName + QLatin1Char(' ') + quantityText(line.quantity));
+        lines << state::isolate(line.ingredientName + QLatin1Char(' ')
+                                + quantityText(line.quantity));
     return (matches.isEmpty() ? matchAll : matches.join(QStringLiteral(" · ")))
            + (rightToLeft ? QStringLiteral(" ← ") : QStringLiteral(" → "))
            + (lines.isEmpty() ? QStringLiteral("—") : lines.join(QStringLiteral(", ")));
