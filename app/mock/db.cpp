@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <mutex>
 
 namespace velto::mock {
 
@@ -306,8 +305,6 @@ MockDb::~MockDb() = default;
 
 MockTable &MockDb::table(const QString &name)
 {
-    // The works on the loaded tables ask for tables side by side.
-    const std::lock_guard lock(m_tablesMutex);
     auto &slot = m_tables[name];
     if (!slot)
         slot = std::make_unique<MockTable>(*this, name);

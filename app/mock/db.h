@@ -15,7 +15,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -172,7 +171,6 @@ private:
     const MockClock *m_clock;
     std::shared_ptr<MockSeed> m_seed;
     std::map<QString, std::unique_ptr<MockTable>> m_tables;
-    std::mutex m_tablesMutex;
     std::map<QString, qint64> m_counters;
     std::map<QString, QString> m_owners;
     QString m_fillingOwner;

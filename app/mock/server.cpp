@@ -10,7 +10,6 @@
 #include <boost/json/parse.hpp>
 
 #include <algorithm>
-#include <thread>
 
 #include <QCoroTimer>
 
@@ -185,14 +184,10 @@ void MockServer::startSetupInBackground()
             }
             demoTrace("setup worker: a work on the loaded tables done");
         };
-        // The first request waits for all of them: side by side it waits for the longest.
-        std::vector<std::thread> beside;
-        for (std::size_t i = 1; i < server->m_whenLoaded.size(); ++i)
-            beside.emplace_back(runWork, std::cref(server->m_whenLoaded[i]));
-        if (!server->m_whenLoaded.empty())
-            runWork(server->m_whenLoaded.front());
-        for (std::thread &thread : beside)
-            thread.join();
+        // One after another: a work may declare the tables it reads, which the table map does
+        // not allow side by side.
+        for (const auto &work : server->m_whenLoaded)
+            runWork(work);
         server->m_whenLoaded.clear();
         demoTrace("setup worker: done");
     }));
