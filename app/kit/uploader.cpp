@@ -335,20 +335,27 @@ void DashImageUploader::remove()
 void DashImageUploader::loadImage()
 {
     auto *view = static_cast<ImageView *>(m_image);
-    if (m_built) {
-        m_built->hide();
-        m_built->deleteLater();
-    }
+    const auto dropBuilt = [this] {
+        if (m_built) {
+            m_built->hide();
+            m_built->deleteLater();
+        }
+    };
     if (m_localBytes) {
+        dropBuilt();
         m_loadedAddress.clear();
-        view->setImage(QImage::fromData(*m_localBytes), false);
+        // Bytes that do not decode show the image glyph, as a failed load does.
+        const QImage image = QImage::fromData(*m_localBytes);
+        view->setImage(image, image.isNull());
         view->show();
         return;
     }
     const QString url = address();
+    // Hover and texts refresh too: what the address shows stays, a built preview included.
     if (url == m_loadedAddress)
         return;
     m_loadedAddress = url;
+    dropBuilt();
     if (m_imageBuilder) {
         if (QWidget *custom = m_imageBuilder(url)) {
             custom->setParent(m_box);

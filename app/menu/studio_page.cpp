@@ -17,6 +17,7 @@
 #include "api/client/facade.h"
 #include "api/client/menu.h"
 #include "api/client/recipes.h"
+#include "api/client/uploads.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/overlays.h"
@@ -84,6 +85,7 @@ struct MenuStudioPage::SaveJob
     bool itemFieldsDirty = false;
     bool itemDirty = false;
     bool removeImage = false;
+    std::optional<kit::DashPickedFile> pickedImage;
     bool sizesDirty = false;
     QStringList recipeDirtyKeys;
     bool stepsDirty = false;
@@ -350,6 +352,9 @@ void MenuStudioPage::buildStudio()
 
     m_itemSection = new StudioItemSection(m_container);
     m_itemSection->setOnChanged([this](ItemDraft draft) { setDraft(std::move(draft)); });
+    m_itemSection->setOnImagePicked(
+        [this](kit::DashPickedFile file) { pickImage(std::move(file)); });
+    m_itemSection->setOnImageRemoved([this] { removeImage(); });
     m_itemFrame = new StudioSection(
         QStringLiteral("item"), t(QStringLiteral("menu.studio.basics.title")),
         t(QStringLiteral("menu.studio.basics.desc")), unsaved, m_itemSection, true);
@@ -419,6 +424,7 @@ void MenuStudioPage::buildStudio()
     // A rebuilt page (language, rights) shows the drafts it already holds.
     if (m_seededId) {
         m_itemSection->setDraft(m_draft);
+        showImage();
         m_grid->setBlocks(m_sizes, recipeDirtyKeys());
         m_optionsSection->setRows(m_options);
         m_stepsSection->setSteps(m_steps);
@@ -429,6 +435,7 @@ void MenuStudioPage::buildStudio()
 void MenuStudioPage::seed(const api::StudioAggregate &answer, bool fresh)
 {
     const bool keepItem = !fresh && itemFieldsDirty();
+    const bool keepImage = !fresh && (m_pickedImage || m_removeImage);
     const bool keepSizes = !fresh && sizesSectionDirty();
     const bool keepSteps = !fresh && stepsDirty();
     const bool keepModifiers = !fresh && modifiersDirty();
@@ -453,6 +460,8 @@ void MenuStudioPage::seed(const api::StudioAggregate &answer, bool fresh)
         if (m_itemSection)
             m_itemSection->setDraft(m_draft);
     }
+    if (!keepImage)
+        dropStagedImage();
     if (!keepSizes) {
         m_sizes = sizes;
         m_pristine.sizes = sizesSig(sizes);
@@ -479,6 +488,7 @@ void MenuStudioPage::seed(const api::StudioAggregate &answer, bool fresh)
     m_seededId = answer.id;
     if (m_grid)
         m_grid->setBlocks(m_sizes, recipeDirtyKeys());
+    showImage();
     refresh();
 }
 
@@ -541,7 +551,54 @@ bool MenuStudioPage::itemFieldsDirty() const
 
 bool MenuStudioPage::itemDirty() const
 {
-    return itemFieldsDirty();
+    return itemFieldsDirty() || (m_seededId && (m_pickedImage || m_removeImage));
+}
+
+void MenuStudioPage::pickImage(kit::DashPickedFile file)
+{
+    m_pickedImage = std::move(file);
+    m_removeImage = false;
+    showImage();
+    refresh();
+}
+
+void MenuStudioPage::removeImage()
+{
+    // A picked picture is only unpicked; the stored one stays unless nothing was picked.
+    if (m_pickedImage)
+        m_pickedImage.reset();
+    else
+        m_removeImage = true;
+    ++m_imageEpoch;
+    showImage();
+    refresh();
+}
+
+void MenuStudioPage::dropStagedImage()
+{
+    if (!m_pickedImage && !m_removeImage)
+        return;
+    ++m_imageEpoch;
+    m_pickedImage.reset();
+    m_removeImage = false;
+}
+
+void MenuStudioPage::showImage()
+{
+    if (!m_itemSection || !m_studio)
+        return;
+    StudioImageState image;
+    image.epoch = m_imageEpoch;
+    if (m_pickedImage)
+        image.pickedBytes = m_pickedImage->bytes;
+    const bool group = m_studio->image.has_value();
+    if (!m_removeImage) {
+        image.url = studioImageUrl(m_studio->image, m_studio->imageUrl);
+        image.processing
+            = group && m_studio->image->as<api::AssetGroupRefProcessingGroupRef>() != nullptr;
+    }
+    image.removable = m_pickedImage || (!m_removeImage && (image.url || group));
+    m_itemSection->setImage(image);
 }
 
 bool MenuStudioPage::sizesDirty() const
@@ -626,6 +683,8 @@ void MenuStudioPage::save()
     job.options = m_options;
     job.itemFieldsDirty = itemFieldsDirty();
     job.itemDirty = itemDirty();
+    job.removeImage = m_removeImage;
+    job.pickedImage = m_pickedImage;
     job.sizesDirty = sizesDirty();
     job.recipeDirtyKeys = recipeDirtyKeys();
     job.stepsDirty = stepsDirty();
@@ -652,11 +711,32 @@ QCoro::Task<> MenuStudioPage::runSave(QPointer<MenuStudioPage> self,
             saveFailed(self, t, t(QStringLiteral("menu.studio.basics.title")));
             co_return;
         }
-        if (self) {
-            self->m_pristine.item = job.draft.sig();
-            self->m_seedItem = job.draft;
-            self->refresh();
+    }
+    if (job.itemDirty && job.pickedImage) {
+        api::UploadImageMultipart upload;
+        upload.file.filename = job.pickedImage->name;
+        upload.file.bytes = job.pickedImage->bytes;
+        upload.file.contentType = job.pickedImage->mimeType;
+        try {
+            (void)co_await api->uploads().uploadMenuItemImage(job.itemId, std::move(upload));
+        } catch (...) {
+            saveFailed(self, t, t(QStringLiteral("menu.studio.basics.title")));
+            co_return;
         }
+    }
+    if (job.itemDirty && self) {
+        self->m_pristine.item = job.draft.sig();
+        self->m_seedItem = job.draft;
+        // A picture picked or removed while the save ran is still to be saved.
+        const bool samePick = self->m_pickedImage.has_value() == job.pickedImage.has_value()
+                              && (!job.pickedImage
+                                  || (self->m_pickedImage->bytes == job.pickedImage->bytes
+                                      && self->m_pickedImage->name == job.pickedImage->name));
+        if (samePick && self->m_removeImage == job.removeImage) {
+            self->dropStagedImage();
+            self->showImage();
+        }
+        self->refresh();
     }
 
     if (job.sizesDirty || !job.recipeDirtyKeys.isEmpty()) {

@@ -9,6 +9,7 @@
 #include "menu/data/studio_drafts.h"
 
 #include "api/client/menu_studio.h"
+#include "kit/uploader.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 #include "state/i18n/strings.h"
@@ -78,6 +79,14 @@ public:
     void setOptions(QList<OptionRow> options);
     void setSteps(QList<StepDraft> steps);
     void setModifiers(QList<AttachDraft> modifiers);
+    // The picture staged in the basics: a picked file waits for the save, as does a removal.
+    void pickImage(kit::DashPickedFile file);
+    void removeImage();
+    [[nodiscard]] const std::optional<kit::DashPickedFile> &pickedImage() const
+    {
+        return m_pickedImage;
+    }
+    [[nodiscard]] bool removingImage() const { return m_removeImage; }
 
     [[nodiscard]] bool itemDirty() const;
     [[nodiscard]] bool sizesSectionDirty() const;
@@ -121,6 +130,9 @@ private:
     void seedArabicDescription(const QString &text);
     void buildStudio();
     void showState(QWidget *view);
+    // Drops a staged picture or removal and renews the picture control.
+    void dropStagedImage();
+    void showImage();
     void refresh();
     [[nodiscard]] bool itemFieldsDirty() const;
     [[nodiscard]] bool sizesDirty() const;
@@ -132,6 +144,9 @@ private:
     platform::widgets::ProviderWatcher m_watcher;
 
     ItemDraft m_draft;
+    std::optional<kit::DashPickedFile> m_pickedImage;
+    bool m_removeImage = false;
+    int m_imageEpoch = 0;
     GridBlocks m_sizes;
     QList<AttachDraft> m_modifiers;
     QList<OptionRow> m_options;

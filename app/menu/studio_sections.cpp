@@ -10,14 +10,18 @@
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
+#include "pages/image_pick.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
 
+#include "design/icons.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
 #include <QHBoxLayout>
+#include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -36,6 +40,46 @@ QString studioCategoryLabel(const api::Category &category, const QString &langua
 {
     return state::translatedName(category.name, category.nameTranslations, language);
 }
+
+// A picked picture covering its box; bytes that do not decode show the image glyph instead.
+class StudioStagedImage : public QWidget
+{
+public:
+    explicit StudioStagedImage(const QByteArray &bytes)
+        : m_image(QImage::fromData(bytes))
+    {
+        setObjectName(QStringLiteral("studio-staged-image"));
+    }
+    [[nodiscard]] bool decoded() const { return !m_image.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), 12, 12);
+        painter.setClipPath(clip);
+        const design::VeltoColors &colors = design::VeltoColors::of(this);
+        if (m_image.isNull()) {
+            painter.fillRect(rect(), colors.surfaceMuted);
+            constexpr double glyph = 20;
+            design::paintVeltoIcon(
+                painter,
+                QRectF(width() / 2.0 - glyph / 2, height() / 2.0 - glyph / 2, glyph, glyph),
+                "image", colors.textFaint, colors.surface, false);
+            return;
+        }
+        const QSizeF scaled = QSizeF(m_image.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
+        painter.drawImage(QRectF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2,
+                                 scaled.width(), scaled.height()),
+                          m_image);
+    }
+
+private:
+    QImage m_image;
+};
 
 } // namespace
 
@@ -149,9 +193,18 @@ StudioItemSection::StudioItemSection(platform::ProviderContainer &container, QWi
 {
     const state::Translator t = studioTranslator(container);
     setObjectName(QStringLiteral("studio-item-section"));
-    auto *column = new QVBoxLayout(this);
+    m_split = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    m_split->setContentsMargins(0, 0, 0, 0);
+    m_split->setSpacing(24);
+    auto *imageBox = new QWidget;
+    m_imageColumn = new QVBoxLayout(imageBox);
+    m_imageColumn->setContentsMargins(0, 0, 0, 0);
+    m_split->addWidget(imageBox, 0, Qt::AlignTop);
+    auto *fields = new QWidget;
+    auto *column = new QVBoxLayout(fields);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
+    m_split->addWidget(fields, 1);
 
     m_name = new kit::DashBilingualField(t(QStringLiteral("common.name")));
     m_name->english()->setOnChanged(
@@ -216,6 +269,94 @@ StudioItemSection::StudioItemSection(platform::ProviderContainer &container, QWi
     lower->addWidget(activeBox, 1);
     column->addWidget(m_lower);
     setCategories(std::nullopt, {}, t.language());
+    buildImageControl();
+}
+
+void StudioItemSection::setOnImagePicked(std::function<void(kit::DashPickedFile)> onPicked)
+{
+    m_onImagePicked = std::move(onPicked);
+}
+
+void StudioItemSection::setOnImageRemoved(std::function<void()> onRemoved)
+{
+    m_onImageRemoved = std::move(onRemoved);
+}
+
+QString StudioItemSection::imageToken() const
+{
+    if (m_image.pickedBytes)
+        return QStringLiteral("staged:");
+    if (m_image.processing)
+        return QStringLiteral("processing:");
+    return m_image.url.value_or(QString());
+}
+
+void StudioItemSection::setImage(const StudioImageState &image)
+{
+    const bool fresh = image.epoch != m_image.epoch;
+    const bool otherBytes = image.pickedBytes != m_image.pickedBytes;
+    m_image = image;
+    if (fresh) {
+        buildImageControl();
+        return;
+    }
+    setRemoveRoutine();
+    m_uploader->setImageUrl(imageToken());
+    // Another pick under the same token: the preview is drawn again from the new bytes.
+    if (otherBytes)
+        setImagePreview();
+}
+
+void StudioItemSection::setRemoveRoutine()
+{
+    if (!m_image.removable) {
+        m_uploader->setOnRemove({});
+        return;
+    }
+    m_uploader->setOnRemove([this](std::function<void(std::exception_ptr)> done) {
+        done(nullptr);
+        if (m_onImageRemoved)
+            m_onImageRemoved();
+    });
+}
+
+void StudioItemSection::setImagePreview()
+{
+    m_uploader->setImageBuilder([this](const QString &token) -> QWidget * {
+        if (token == u"staged:" && m_image.pickedBytes)
+            return new StudioStagedImage(*m_image.pickedBytes);
+        if (token == u"processing:")
+            return kit::dashSkeleton(std::nullopt, 176, 0);
+        // An address: the control loads it, and shows the image glyph when that fails.
+        return nullptr;
+    });
+}
+
+void StudioItemSection::buildImageControl()
+{
+    if (m_uploader) {
+        m_uploader->hide();
+        m_uploader->deleteLater();
+    }
+    const state::Translator t = studioTranslator(m_container);
+    m_uploader = new kit::DashImageUploader;
+    m_uploader->setObjectName(QStringLiteral("studio-image-%1").arg(m_image.epoch));
+    m_uploader->setSquare(true);
+    m_uploader->setHint(t(QStringLiteral("menu.imageHint")));
+    m_uploader->setChooseLabel(t(QStringLiteral("uploader.choose")));
+    m_uploader->setOnPick(pages::imagePicker(m_container, this));
+    // Nothing is sent here: the picture is staged with the page, which uploads it on save.
+    m_uploader->setOnUpload(
+        [this](kit::DashPickedFile file,
+               std::function<void(std::optional<QString>, std::exception_ptr)> done) {
+            if (m_onImagePicked)
+                m_onImagePicked(std::move(file));
+            done(QStringLiteral("staged:"), nullptr);
+        });
+    setImagePreview();
+    setRemoveRoutine();
+    m_uploader->setImageUrl(imageToken());
+    m_imageColumn->addWidget(m_uploader, 0, Qt::AlignTop);
 }
 
 void StudioItemSection::setOnChanged(std::function<void(ItemDraft)> onChanged)
@@ -285,6 +426,7 @@ void StudioItemSection::resizeEvent(QResizeEvent *event)
     const bool wide = !window() || window()->width() >= kStudioWide;
     static_cast<QBoxLayout *>(m_lower->layout())
         ->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_split->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 StudioOptionsSection::StudioOptionsSection(platform::ProviderContainer &container, QWidget *parent)

@@ -9,7 +9,10 @@
 
 #include "api/client/inventory_catalog.h"
 #include "api/client/menu.h"
+#include "kit/uploader.h"
 #include "platform/provider_container.h"
+
+#include <QByteArray>
 
 #include <QLabel>
 #include <QList>
@@ -20,6 +23,7 @@
 #include <functional>
 #include <optional>
 
+class QBoxLayout;
 class QVBoxLayout;
 
 namespace velto::kit {
@@ -87,12 +91,28 @@ private:
     kit::DashStatusPill *m_pill;
 };
 
+// What the item's picture control shows, as the page chooses it.
+struct StudioImageState
+{
+    std::optional<QString> url;
+    bool processing = false;
+    // A picked picture that waits for the save.
+    std::optional<QByteArray> pickedBytes;
+    // Renewed whenever the staged picture is dropped: a new number is a fresh control.
+    int epoch = 0;
+    bool removable = false;
+};
+
 class StudioItemSection : public QWidget
 {
 public:
     StudioItemSection(platform::ProviderContainer &container, QWidget *parent = nullptr);
 
     void setOnChanged(std::function<void(ItemDraft)> onChanged);
+    // The section only stages a picked picture with the page; the page uploads it on save.
+    void setOnImagePicked(std::function<void(kit::DashPickedFile)> onPicked);
+    void setOnImageRemoved(std::function<void()> onRemoved);
+    void setImage(const StudioImageState &image);
     void setDraft(const ItemDraft &draft);
     void setCategories(const std::optional<QString> &orgId, const QList<api::Category> &categories,
                        const QString &language);
@@ -102,6 +122,7 @@ public:
     [[nodiscard]] kit::DashSelect *categorySelect() const { return m_category; }
     [[nodiscard]] kit::DashIconButton *newCategoryButton() const { return m_newCategory; }
     [[nodiscard]] kit::DashSwitch *activeSwitch() const { return m_active; }
+    [[nodiscard]] kit::DashImageUploader *imageControl() const { return m_uploader; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -109,6 +130,11 @@ protected:
 private:
     void change(const std::function<void(ItemDraft &)> &edit);
     void newCategory();
+    void buildImageControl();
+    void setRemoveRoutine();
+    void setImagePreview();
+    // The token the picture control holds: "staged:", "processing:" or the image's address.
+    [[nodiscard]] QString imageToken() const;
 
     platform::ProviderContainer &m_container;
     std::function<void(ItemDraft)> m_onChanged;
@@ -121,6 +147,12 @@ private:
     kit::DashIconButton *m_newCategory;
     kit::DashSwitch *m_active;
     QWidget *m_lower;
+    QBoxLayout *m_split;
+    QVBoxLayout *m_imageColumn;
+    kit::DashImageUploader *m_uploader = nullptr;
+    std::function<void(kit::DashPickedFile)> m_onImagePicked;
+    std::function<void()> m_onImageRemoved;
+    StudioImageState m_image;
 };
 
 // The item's own options: name, price, active flag and the one ingredient each deducts.

@@ -351,6 +351,24 @@ QStringList recipeDirtyKeys(const GridBlocks &blocks, const QMap<QString, QStrin
     return ordered;
 }
 
+std::optional<QString> studioImageUrl(const std::optional<api::AssetGroupRef> &image,
+                                      const std::optional<QString> &imageUrl)
+{
+    if (image) {
+        if (const auto *ready = image->as<api::AssetGroupRefReadyGroupRef>()) {
+            const api::VariantSet &variants = ready->value.variants;
+            for (const std::optional<api::VariantRef> *variant :
+                 {&variants.tile, &variants.thumb, &variants.full}) {
+                if (*variant && !(*variant)->url.isEmpty())
+                    return (*variant)->url;
+            }
+        }
+    }
+    if (imageUrl && !imageUrl->isEmpty())
+        return imageUrl;
+    return std::nullopt;
+}
+
 api::UpdateMenuItemRequest itemPayload(const ItemDraft &draft, bool removeImage)
 {
     api::UpdateMenuItemRequest request;

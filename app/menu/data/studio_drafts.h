@@ -152,6 +152,10 @@ struct StudioProblem
                                           const QMap<QString, QString> &savedSigs);
 
 [[nodiscard]] api::UpdateMenuItemRequest itemPayload(const ItemDraft &draft, bool removeImage);
+// The address the studio shows for the item's picture: a ready group's tile, thumb or full
+// variant in that order, else the plain address when not empty.
+[[nodiscard]] std::optional<QString> studioImageUrl(const std::optional<api::AssetGroupRef> &image,
+                                                    const std::optional<QString> &imageUrl);
 [[nodiscard]] api::PutSizesRequest sizesPayload(const GridBlocks &blocks);
 [[nodiscard]] api::PutRecipeRequest recipePayload(const QList<GridLine> &lines);
 [[nodiscard]] api::PutItemOptionsRequest optionsPayload(const QList<OptionRow> &rows);

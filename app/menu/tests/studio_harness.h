@@ -17,6 +17,7 @@
 #include "platform/testing/run_task.h"
 #include "state/data/core_providers.h"
 #include "state/testing/catalog_port.h"
+#include "state/testing/gateways.h"
 
 #include <QLineEdit>
 #include <QStringList>
@@ -50,6 +51,8 @@ public:
     {
         const QString line = request.method + QLatin1Char(' ') + request.path;
         sent << line;
+        if (request.isMultipart())
+            files = request.files;
         if (!failing.isEmpty() && line.contains(failing))
             throw api::ApiException(500, std::nullopt, QStringLiteral("Refused"));
         api::ApiResponse response = co_await m_server->send(std::move(request));
@@ -61,6 +64,8 @@ public:
     }
     QString failing;
     QStringList sent;
+    // The parts of the last multipart request.
+    QList<api::ApiFilePart> files;
 
 private:
     std::shared_ptr<mock::MockServer> m_server;
@@ -75,6 +80,8 @@ struct StudioHarness : testing::MenuFixture
             mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed()));
     std::shared_ptr<FailingTransport> wire = std::make_shared<FailingTransport>(server);
     std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(wire);
+    std::shared_ptr<state::testing::MemoryFileGateway> files
+        = std::make_shared<state::testing::MemoryFileGateway>();
     std::shared_ptr<pages::testing::FakeNavigator> navigator;
     MenuStudioPage *page = nullptr;
     QString itemId;
@@ -92,7 +99,9 @@ struct StudioHarness : testing::MenuFixture
         scope.orgId = mock::SeedIds::oakrunOrg();
         open(language, {state::apiProvider.overrideWithValue(api),
                         state::catalogPortProvider.overrideWithValue(
-                            std::shared_ptr<state::CatalogPort>(rules))});
+                            std::shared_ptr<state::CatalogPort>(rules)),
+                        state::fileGatewayProvider.overrideWithValue(
+                            std::shared_ptr<state::FileGateway>(files))});
         for (const api::MenuItem &item :
              platform::testing::runTask(api->menu().listMenuItems(*scope.orgId))) {
             if (item.name == itemName)
