@@ -5,6 +5,7 @@
 #include "menu/studio_cost_fix.h"
 
 #include "kit/buttons.h"
+#include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/select.h"
 #include "state/format/dash_format.h"
@@ -26,6 +27,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velto::menu {
 
@@ -160,6 +163,17 @@ void StudioRecipeGrid::setAccess(bool canEdit, const std::optional<QString> &fol
     m_places.clear();
     // The add-size button was one of the cells.
     m_addSize = nullptr;
+    rebuild();
+}
+
+void StudioRecipeGrid::setSwapGroups(const QList<SwapGroup> &groups)
+{
+    const auto same = [](const SwapGroup &a, const SwapGroup &b) {
+        return a.name == b.name && a.ingredientIds == b.ingredientIds;
+    };
+    if (std::equal(groups.begin(), groups.end(), m_swapGroups.begin(), m_swapGroups.end(), same))
+        return;
+    m_swapGroups = groups;
     rebuild();
 }
 
@@ -417,6 +431,13 @@ void StudioRecipeGrid::rebuild()
             auto *tag = studioGridText(QString(), design::DashType::meta(), true, this);
             tag->setObjectName(QStringLiteral("tag"));
             lines->addWidget(tag);
+            auto *swap = new QWidget;
+            swap->setObjectName(QStringLiteral("swap"));
+            auto *swapLine = new QHBoxLayout(swap);
+            swapLine->setContentsMargins(0, 0, 0, 0);
+            swapLine->addStretch(1);
+            swap->hide();
+            lines->addWidget(swap);
             auto *fix = new QWidget;
             fix->setObjectName(QStringLiteral("fix"));
             auto *fixLine = new QHBoxLayout(fix);
@@ -455,6 +476,34 @@ void StudioRecipeGrid::rebuild()
         }
         tag->setText(tagText);
         tag->setVisible(!tagText.isEmpty());
+        {
+            // An ingredient an attached group swaps (milk, coffee beans) says which group.
+            std::optional<QString> group;
+            if (known && row.source != LineSource::Rule) {
+                const auto slugOf = [this](const QString &id) -> std::optional<QString> {
+                    const auto ingredient = m_index.constFind(id);
+                    if (ingredient == m_index.constEnd() || ingredient->categorySlug.isEmpty())
+                        return std::nullopt;
+                    return ingredient->categorySlug;
+                };
+                group = swapGroupFor(slugOf(row.ingredientId), m_swapGroups, slugOf);
+            }
+            QString swapText;
+            if (group) {
+                state::TranslateOptions named;
+                named.args["group"] = group->toStdString();
+                swapText = t(QStringLiteral("modeling.grid.swappable"), named);
+            }
+            auto *swap = name->findChild<QWidget *>(QStringLiteral("swap"));
+            if (swap->accessibleName() != swapText) {
+                swap->setAccessibleName(swapText);
+                delete swap->findChild<kit::DashBadge *>();
+                if (!swapText.isEmpty())
+                    static_cast<QHBoxLayout *>(swap->layout())
+                        ->insertWidget(0, new kit::DashBadge(swapText, design::DashTone::Neutral));
+            }
+            swap->setVisible(!swapText.isEmpty());
+        }
         {
             auto *fix = name->findChild<QWidget *>(QStringLiteral("fix"));
             auto *button = static_cast<StudioFixCostButton *>(
@@ -668,6 +717,13 @@ StudioFixCostButton *StudioRecipeGrid::fixCostButton(const QString &rowKey) cons
     return name ? static_cast<StudioFixCostButton *>(
                name->findChild<QWidget *>(QStringLiteral("studio-fix-cost")))
                 : nullptr;
+}
+
+QString StudioRecipeGrid::swapText(const QString &rowKey) const
+{
+    const QWidget *name = m_cells.value(QStringLiteral("name|") + rowKey);
+    const auto *swap = name ? name->findChild<QWidget *>(QStringLiteral("swap")) : nullptr;
+    return swap && !swap->isHidden() ? swap->accessibleName() : QString();
 }
 
 QString StudioRecipeGrid::tagText(const QString &rowKey) const

@@ -49,12 +49,16 @@ public:
     void setAccess(bool canEdit, const std::optional<QString> &followedName);
     // The organisation's recipe bases by id, for the tags of base rows.
     void setBaseNames(const QHash<QString, QString> &names);
+    // The attached groups whose options swap ingredients, for the swappable badge of a row.
+    void setSwapGroups(const QList<SwapGroup> &groups);
 
     [[nodiscard]] kit::DashTextInput *priceInput(const QString &blockKey) const;
     [[nodiscard]] kit::DashTextInput *labelInput(const QString &blockKey) const;
     [[nodiscard]] StudioColumnMenu *columnMenu(const QString &blockKey) const;
     [[nodiscard]] StudioFixCostButton *fixCostButton(const QString &rowKey) const;
     [[nodiscard]] QString tagText(const QString &rowKey) const;
+    // The swappable badge's text of a row, empty without one.
+    [[nodiscard]] QString swapText(const QString &rowKey) const;
     [[nodiscard]] kit::DashTextInput *quantityInput(const QString &rowKey,
                                                     const QString &blockKey) const;
     [[nodiscard]] QString costText(const QString &blockKey) const;
@@ -90,6 +94,7 @@ private:
     bool m_canEdit = false;
     std::optional<QString> m_followed;
     QHash<QString, QString> m_baseNames;
+    QList<SwapGroup> m_swapGroups;
     QList<GridRow> m_rows;
 
     QScrollArea *m_scroll;

@@ -1,6 +1,7 @@
 #include "menu/studio_sizes.h"
 
 #include "menu/data/menu_queries.h"
+#include "menu/data/studio_drafts.h"
 #include "menu/data/studio_links.h"
 #include "menu/studio_grid.h"
 #include "menu/studio_recipe_link.h"
@@ -95,6 +96,7 @@ void StudioSizesSection::apply()
         baseNames.insert(base.id, base.name);
     m_grid->setAccess(canEdit, followedName);
     m_grid->setBaseNames(baseNames);
+    m_grid->setSwapGroups(studioSwapGroups(*m_studio));
 
     QList<SavedSizeBase> saved;
     for (const GridBlockPtr &block : std::as_const(m_blocks)) {

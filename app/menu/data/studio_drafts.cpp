@@ -351,6 +351,23 @@ QStringList recipeDirtyKeys(const GridBlocks &blocks, const QMap<QString, QStrin
     return ordered;
 }
 
+QList<SwapGroup> studioSwapGroups(const api::StudioAggregate &studio)
+{
+    QList<SwapGroup> groups;
+    for (const api::ModifierGroupOut &group : studio.modifierGroups) {
+        SwapGroup swap;
+        swap.name = group.name;
+        for (const api::ModifierOptionOut &option : group.options) {
+            for (const api::RecipeLineOut &line : option.recipe)
+                swap.ingredientIds << line.ingredientId;
+            if (option.replacesIngredientId)
+                swap.ingredientIds << *option.replacesIngredientId;
+        }
+        groups << swap;
+    }
+    return groups;
+}
+
 std::optional<QString> studioImageUrl(const std::optional<api::AssetGroupRef> &image,
                                       const std::optional<QString> &imageUrl)
 {

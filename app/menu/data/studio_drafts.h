@@ -152,6 +152,9 @@ struct StudioProblem
                                           const QMap<QString, QString> &savedSigs);
 
 [[nodiscard]] api::UpdateMenuItemRequest itemPayload(const ItemDraft &draft, bool removeImage);
+// The groups an attached option swaps ingredients in: per group, the ingredients of its options
+// recipes and the ingredient each option replaces, in answer order.
+[[nodiscard]] QList<SwapGroup> studioSwapGroups(const api::StudioAggregate &studio);
 // The address the studio shows for the item's picture: a ready group's tile, thumb or full
 // variant in that order, else the plain address when not empty.
 [[nodiscard]] std::optional<QString> studioImageUrl(const std::optional<api::AssetGroupRef> &image,

@@ -613,6 +613,40 @@ TEST(StudioFixCostButton, SavesTheTypedCostAndGoesOnceTheCostIsKnown)
     EXPECT_FALSE(guard);
 }
 
+// The swappable badge of every row, by the row's source.
+QMap<LineSource, QStringList> swapTexts(StudioHarness &h)
+{
+    QMap<LineSource, QStringList> out;
+    for (const GridRow &row : buildGridRows(h.page->sizes()))
+        out[row.source] << h.page->grid()->swapText(row.rowKey);
+    return out;
+}
+
+TEST(StudioRecipeGrid, MilkAndBeanRowsNameTheAttachedGroupThatSwapsThem)
+{
+    StudioHarness h;
+    QMap<LineSource, QStringList> texts = swapTexts(h);
+    // The latte's milk is swapped by the milk group; the base's beans are in an extra shot.
+    EXPECT_EQ(texts.value(LineSource::Own), QStringList{QStringLiteral("Swappable: Milk")});
+    EXPECT_EQ(texts.value(LineSource::Base), QStringList{QStringLiteral("Swappable: Extras")});
+    // Packaging is never swapped, whatever it holds.
+    ASSERT_FALSE(texts.value(LineSource::Rule).isEmpty());
+    for (const QString &text : texts.value(LineSource::Rule))
+        EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+
+    // Without the milk group attached, the milk row has no badge.
+    QList<AttachDraft> modifiers = h.page->modifiers();
+    modifiers.removeIf([](const AttachDraft &d) { return d.groupName == u"Milk"; });
+    ASSERT_EQ(modifiers.size(), h.page->modifiers().size() - 1);
+    h.page->setModifiers(modifiers);
+    h.page->save();
+    ASSERT_TRUE(testing::until([&] {
+        return !h.page->saving() && swapTexts(h).value(LineSource::Own) == QStringList{QString()};
+    }));
+    EXPECT_EQ(swapTexts(h).value(LineSource::Base),
+              QStringList{QStringLiteral("Swappable: Extras")});
+}
+
 TEST(StudioRecipeGrid, AReaderGetsNoColumnMenuAndNoCostFix)
 {
     StudioHarness h(QStringLiteral("Caffè Latte"), QStringLiteral("en"),
