@@ -526,5 +526,35 @@ TEST(StudioDrafts, MovingAndRecipeDirtiness)
     EXPECT_TRUE(recipeDirtyKeys(spaced, sigs).isEmpty());
 }
 
+TEST(StudioDrafts, ThePictureShownPrefersTheTileThenTheThumb)
+{
+    const auto url = [](const char *u) {
+        return api::VariantRef{0, {}, {}, QString::fromLatin1(u), {}};
+    };
+    api::ReadyGroupRef both;
+    both.variants.full = url("https://img/full.webp");
+    both.variants.thumb = url("https://img/thumb.webp");
+    api::ReadyGroupRef blank;
+    blank.variants.tile = url("");
+    const QString plain = QStringLiteral("https://img/plain.png");
+    struct Case
+    {
+        std::optional<api::AssetGroupRef> image;
+        std::optional<QString> imageUrl;
+        std::optional<QString> shown;
+    };
+    const Case cases[] = {
+        {api::AssetGroupRef{api::AssetGroupRefReadyGroupRef{both}}, plain,
+         QStringLiteral("https://img/thumb.webp")},
+        // A variant without an address counts as none.
+        {api::AssetGroupRef{api::AssetGroupRefReadyGroupRef{blank}}, plain, plain},
+        {api::AssetGroupRef{api::AssetGroupRefProcessingGroupRef{}}, plain, plain},
+        {api::AssetGroupRef{api::AssetGroupRefProcessingGroupRef{}}, QString(), std::nullopt},
+        {std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(studioImageUrl(c.image, c.imageUrl), c.shown);
+}
+
 } // namespace
 } // namespace velto::menu
