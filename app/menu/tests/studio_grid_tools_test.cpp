@@ -16,6 +16,7 @@
 #include "kit/foundation/popover.h"
 #include "kit/select.h"
 #include "mock/db.h"
+#include "mock/menu/catalog_data.h"
 #include "state/i18n/providers.h"
 
 #include <QHBoxLayout>
@@ -402,13 +403,16 @@ StudioBasePicker *basePickerOf(const StudioHarness &h)
         h.page->findChild<QWidget *>(QStringLiteral("studio-base-row")));
 }
 
-// Makes the item follow the latte's recipe, as a linked copy does, and reads the studio again.
+// Makes the item a linked copy of the latte, as the service does (its recipe becomes copies of
+// the latte's lines), and reads the studio again.
 void followLatte(StudioHarness &h, const QString &copyId)
 {
-    mock::MockRow item = h.server->context().db().table(QStringLiteral("menu_items")).find(copyId);
+    mock::MockDb &db = h.server->context().db();
+    mock::MockRow item = db.table(QStringLiteral("menu_items")).find(copyId);
     ASSERT_TRUE(item);
     (*item)["recipe_source_item_id"]
         = boost::json::string(mock::MenuSeedIds::item(u"latte").toStdString());
+    ASSERT_GT(mock::menu::CatalogMenuData(db, *h.rules).rebuildItem(copyId), 0);
     MenuInvalidator(h.container->read(state::realtimeBusProvider)).studio();
     settle();
 }
@@ -435,8 +439,14 @@ TEST(StudioRecipeLinkBar, AFollowedRecipeIsNamedLockedAndCanBeUnlinked)
     // The followed recipe's lines are shown, not edited, and name their source.
     const QList<GridRow> rows = buildGridRows(h.page->sizes());
     ASSERT_FALSE(rows.isEmpty());
-    for (const GridRow &row : rows)
+    for (const GridRow &row : rows) {
+        EXPECT_EQ(row.source, LineSource::Linked) << row.rowKey.toStdString();
         EXPECT_EQ(h.page->grid()->quantityInput(row.rowKey, key), nullptr);
+    }
+    ASSERT_TRUE(testing::until(
+        [&] { return h.page->grid()->tagText(rows.first().rowKey) == u"From Caffè Latte"; }));
+    for (const GridRow &row : rows)
+        EXPECT_EQ(h.page->grid()->tagText(row.rowKey), QStringLiteral("From Caffè Latte"));
     auto *banner = h.page->grid()->findChild<QLabel *>(QStringLiteral("studio-follows-banner"));
     ASSERT_NE(banner, nullptr);
     EXPECT_FALSE(banner->isHidden());
@@ -452,9 +462,13 @@ TEST(StudioRecipeLinkBar, AFollowedRecipeIsNamedLockedAndCanBeUnlinked)
     settle();
     EXPECT_EQ(h.wire->sent.filter(QStringLiteral("DELETE")).size(), 1);
     EXPECT_EQ(h.toastsOf(kit::DashToastKind::Success), 1);
-    // Read again: the item has its own recipe and nothing to tell.
+    // Read again: the item has its own recipe, the latte's lines now its own, and nothing to tell.
     EXPECT_TRUE(bar->isHidden());
     EXPECT_FALSE(basePickerOf(h)->isHidden());
+    for (const GridRow &row : buildGridRows(h.page->sizes())) {
+        EXPECT_EQ(row.source, LineSource::Own) << row.rowKey.toStdString();
+        EXPECT_TRUE(h.page->grid()->tagText(row.rowKey).isEmpty());
+    }
 }
 
 TEST(StudioRecipeLinkBar, AFailedUnlinkKeepsTheLink)
