@@ -14,6 +14,9 @@
 #include "state/testing/till_port.h"
 #include "state/testing/time_port.h"
 
+#include <boost/json/parse.hpp>
+#include <boost/json/value.hpp>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -382,6 +385,118 @@ TEST(RulePorts, TheCatalogueFakeAnswersAsTheNativeRules)
     }
     EXPECT_EQ(fake.comboSlotsFor(combo, QStringLiteral("latte"), QStringLiteral("hot")),
               QStringList({"s1", "s2"}));
+}
+
+// The parsed answer, with a refused reading's wording left out: only that it was refused counts.
+boost::json::value comboAnswer(const QString &text)
+{
+    boost::json::value answer = boost::json::parse(text.toStdString());
+    if (boost::json::object *err = answer.as_object().if_contains("Err")
+                                       ? &answer.as_object()["Err"].as_object()
+                                       : nullptr) {
+        if (err->contains("detail"))
+            (*err)["detail"] = "";
+    }
+    return answer;
+}
+
+TEST(RulePorts, TheCatalogueFakeQuotesCombosAsTheNativeRules)
+{
+    auto bridge = libraryBridge();
+    auto native = bridge_client::bridgeCatalogPort(bridge);
+    state::testing::LocalCatalogPort fake;
+    // A drink slot (the latte by name, any hot drink by category with a surcharge and a listed
+    // large size) and a pastry slot of up to two.
+    const QString combo = QStringLiteral(
+        R"({"id":"c","name":"Box","price":16500,"is_active":true,"windows":[],"slots":[)"
+        R"({"id":"pastry","name":"Pastry","sort":1,"min":1,"max":2,"choices":[{"id":"p","menu_item_id":"croissant","sort":0,"surcharge":0,"size_surcharges":[]}]},)"
+        R"({"id":"drink","name":"Drink","sort":0,"min":1,"max":1,"choices":[)"
+        R"({"id":"a","menu_item_id":"latte","sort":0,"surcharge":0,"included_size_label":"Regular","size_surcharges":[{"size_label":"Large","surcharge":1000}]},)"
+        R"({"id":"b","category_id":"hot","sort":1,"surcharge":500,"size_surcharges":[]}]}]})");
+    const auto pick = [](const char *slot, const char *item, const char *sizes,
+                         const char *selection = R"({"size_label":null})", int quantity = 1,
+                         const char *category = "null", const char *extra = "") {
+        return QStringLiteral(
+                   R"({"slot_id":"%1","view":{"item":{"id":"%2","sizes":[%3]%7}},"category_id":%4,"selection":%5,"quantity":%6})")
+            .arg(QString::fromUtf8(slot), QString::fromUtf8(item), QString::fromUtf8(sizes),
+                 QString::fromUtf8(category), QString::fromUtf8(selection))
+            .arg(quantity)
+            .arg(QString::fromUtf8(extra));
+    };
+    const char *latteSizes = R"({"label":"Regular","price":7500,"is_active":true},)"
+                             R"({"label":"Large","price":9000,"is_active":true})";
+    const char *mochaSizes = R"({"label":"Small","price":8000,"is_active":true},)"
+                             R"({"label":"Big","price":9900,"is_active":true,"branch_price":9500})";
+    const char *croissant = R"({"label":"one_size","price":6500,"is_active":true})";
+    const auto picks = [](const QStringList &list) {
+        return QLatin1Char('[') + list.join(QLatin1Char(',')) + QLatin1Char(']');
+    };
+    struct Quote
+    {
+        const char *name;
+        QString combo;
+        QString picks;
+        qint64 count;
+    };
+    const QString latte = pick("drink", "latte", latteSizes);
+    const QString pastry = pick("pastry", "croissant", croissant);
+    for (
+        const Quote &row : {
+            Quote{"the included sizes", combo, picks({pastry, latte}), 1},
+            Quote{"three at once", combo, picks({latte, pastry}), 3},
+            Quote{"a count below one counts one", combo, picks({latte, pastry}), 0},
+            Quote{"a listed size surcharge", combo,
+                  picks({pick("drink", "latte", latteSizes, R"({"size_label":"Large"})"), pastry}),
+                  1},
+            // By category, the cheapest size included; a bigger one costs its difference.
+            Quote{
+                "by category", combo,
+                picks({pick("drink", "mocha", mochaSizes, R"({"size_label":"Big"})", 1, R"("hot")"),
+                       pastry}),
+                1},
+            Quote{"two pastries share by their prices", combo,
+                  picks({latte, pick("pastry", "croissant", croissant, R"({})", 2)}), 1},
+            Quote{
+                "optional extras of the sold size", combo,
+                picks(
+                    {pick(
+                         "drink", "latte", latteSizes,
+                         R"({"size_label":"Large","optionals":["shot","syrup","none"]})", 1, "null",
+                         R"(,"optionals":[{"id":"shot","price":1500,"size_label":"Large"},{"id":"syrup","price":700,"size_label":"Regular"}])"),
+                     pastry}),
+                1},
+            Quote{
+                "free items share equally", combo,
+                picks({pick("drink", "latte", R"({"label":"Regular","price":0,"is_active":true})"),
+                       pick("pastry", "croissant",
+                            R"({"label":"one_size","price":0,"is_active":true})")}),
+                1},
+            Quote{"too few", combo, picks({latte}), 1},
+            Quote{"too many", combo,
+                  picks({latte, pick("pastry", "croissant", croissant, R"({})", 3)}), 1},
+            Quote{"an unknown slot", combo, picks({pick("side", "latte", latteSizes)}), 1},
+            Quote{"not allowed", combo, picks({pick("drink", "tea", latteSizes), pastry}), 1},
+            Quote{"a quantity below one", combo,
+                  picks({pick("drink", "latte", latteSizes, R"({})", 0), pastry}), 1},
+            Quote{"no priced size", combo,
+                  picks({pick("drink", "latte",
+                              R"({"label":"Regular","price":7500,"is_active":false})"),
+                         pastry}),
+                  1},
+            Quote{"figures past the range", combo,
+                  picks({pick("drink", "latte", latteSizes, R"({})", 1), pastry}),
+                  std::numeric_limits<qint64>::max()},
+            Quote{"a combo that does not read", QStringLiteral(R"({"id":"c"})"), picks({latte}), 1},
+            Quote{"picks that do not read", combo, QStringLiteral("[{]"), 1},
+        }) {
+        SCOPED_TRACE(row.name);
+        const QString expected = native->comboQuote(row.combo, row.picks, row.count);
+        EXPECT_EQ(comboAnswer(fake.comboQuote(row.combo, row.picks, row.count)),
+                  comboAnswer(expected))
+            << expected.toStdString();
+    }
+    EXPECT_TRUE(
+        comboAnswer(fake.comboQuote(combo, picks({pastry, latte}), 1)).as_object().contains("Ok"));
 }
 
 TEST(RulePorts, ThePayFakeAnswersAsTheNativeRules)

@@ -1,4 +1,4 @@
-// The studio's meal link against the demo service with the library's combo rules: the saved link
+// The studio's meal link against the demo service with the catalogue rules' fake: the saved link
 // followed, the one admitting slot taken at once, the price the meal adds (the pastry slot filled
 // by its default), link and unlink with their bodies, a combo that admits no slot, an item that
 // is a combo, and the fields without the right to edit combos; the meal model's pure parts.
@@ -8,12 +8,9 @@
 #include "menu/tests/studio_harness.h"
 
 #include "api/client/menu_items_full.h"
-#include "bridge_client/bridge_api.h"
-#include "bridge_client/bridge_ports.h"
 #include "kit/buttons.h"
 #include "kit/select.h"
 #include "mock/offers/register.h"
-#include "platform/testing/program_folder.h"
 #include "state/i18n/providers.h"
 
 #include <boost/json/parse.hpp>
@@ -28,23 +25,11 @@ using pages::testing::settle;
 using testing::FailingTransport;
 using testing::until;
 
-std::shared_ptr<bridge_client::DashboardBridge> libraryBridge()
-{
-    bridge_client::BridgeInitOptions options;
-    options.libraryDirs
-        = {platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))};
-    options.searchSystemPath = false;
-    auto bridge = std::make_shared<bridge_client::DashboardBridge>();
-    bridge->init(options);
-    return bridge;
-}
-
 struct MealHarness : testing::MenuFixture
 {
-    std::shared_ptr<state::testing::LocalCatalogPort> seedRules
+    // The fake quotes combos as the library does.
+    std::shared_ptr<state::testing::LocalCatalogPort> rules
         = std::make_shared<state::testing::LocalCatalogPort>();
-    std::shared_ptr<bridge_client::DashboardBridge> bridge = libraryBridge();
-    std::shared_ptr<state::CatalogPort> rules = bridge_client::bridgeCatalogPort(bridge);
     std::shared_ptr<mock::MockServer> server
         = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
             mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed()));
@@ -61,11 +46,12 @@ struct MealHarness : testing::MenuFixture
                             QStringLiteral("menu.combos.edit")})
         : MenuFixture(std::move(caps))
     {
-        mock::menu::registerCatalogMenuMocks(*server, server->context().db(), seedRules);
+        mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         mock::offers::registerCatalogOffersMocks(*server, server->context().db());
         scope.orgId = mock::SeedIds::oakrunOrg();
         open(QStringLiteral("en"), {state::apiProvider.overrideWithValue(api),
-                                    state::catalogPortProvider.overrideWithValue(rules)});
+                                    state::catalogPortProvider.overrideWithValue(
+                                        std::shared_ptr<state::CatalogPort>(rules))});
         for (const api::MenuItem &item :
              platform::testing::runTask(api->menu().listMenuItems(*scope.orgId)))
             ids.insert(item.name, item.id);
@@ -103,17 +89,9 @@ TEST(StudioMeal, AComboWithOneAdmittingSlotIsLinkedWithThePriceItAdds)
     EXPECT_TRUE(h.section->slotError()->isHidden());
     // The pastry slot is filled by its croissant; the meal's 165.00 less the latte's share.
     ASSERT_TRUE(until([&] { return h.section->delta().has_value(); }));
-    const api::Combo combo = platform::testing::runTask(h.api->menu().getCombo(morning));
-    QMap<QString, MealItem> items = mealItemsOf(
-        platform::testing::runTask([](std::shared_ptr<api::DashboardApi> api,
-                                      QString org) -> QCoro::Task<QList<api::MenuItemFull>> {
-            const api::ApiResponse response
-                = co_await api->transport()->send(api::fullMenuItemsRequest(org));
-            co_return api::fullMenuItemsOfAnswer(response);
-        }(h.api, *h.scope.orgId)));
-    EXPECT_EQ(h.section->delta(),
-              mealDelta(*h.rules, combo, h.section->slotId(),
-                        items.value(h.ids.value(QStringLiteral("Caffè Latte"))), items));
+    // The latte's regular size is the cheapest the hot-drink choice includes, at no surcharge:
+    // 165.00 for the meal less its own 115.00.
+    EXPECT_EQ(h.section->delta(), 5000);
     EXPECT_FALSE(h.section->deltaLabel()->parentWidget()->isHidden());
     EXPECT_TRUE(h.section->hasChange());
 

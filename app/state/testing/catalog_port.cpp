@@ -369,10 +369,4 @@ QStringList LocalCatalogPort::comboSlotsFor(const QString &comboJson, const QStr
     return out;
 }
 
-QString LocalCatalogPort::comboQuote(const QString &, const QString &, std::int64_t)
-{
-    ++calls;
-    throw std::logic_error("combo_quote: ask the library's rule through the bridge port");
-}
-
 } // namespace velto::state::testing

@@ -27,8 +27,8 @@ public:
                                                         const QString &sizeLabel) override;
     [[nodiscard]] QStringList comboSlotsFor(const QString &comboJson, const QString &menuItemId,
                                             const std::optional<QString> &categoryId) override;
-    // The quote's pricing is not modelled here: a test of it asks the library through the
-    // bridge's port. Throws std::logic_error.
+    // Checks, sizes, surcharges, shares and optional extras as the native rules; a pick whose
+    // selection names options (priced by the line rule, swaps and all) throws std::logic_error.
     [[nodiscard]] QString comboQuote(const QString &comboJson, const QString &picksJson,
                                      std::int64_t count) override;
 
