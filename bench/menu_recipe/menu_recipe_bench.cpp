@@ -1,9 +1,10 @@
 // The recipe builder of a menu item with 10 sizes of 20 ingredient rows, its rules answered by the
 // native library through the bridge: the time one keystroke in a quantity takes, from the key
 // event to the recosted line, estimate and margin set on their widgets (median of many
-// keystrokes; the repaint that follows is not counted), next to the baseline:
-// the very rule calls that keystroke made, recorded, then made again through the bridge in a bare
-// loop.
+// keystrokes; the repaint that follows is not counted), next to the baseline: the same key sent
+// to a bare line edit set up as the builder's quantity field, its text read, the very rule calls
+// that keystroke made (recorded) made again through the bridge, and the same texts and colours set
+// on bare labels, with a bare unsaved note and save button. The rule calls alone are printed too.
 
 #include "menu/recipe_builder.h"
 
@@ -13,15 +14,24 @@
 #include "bridge_client/bridge_runtime.h"
 #include "kit/fields.h"
 #include "platform/widgets/providers.h"
+#include "state/data/core_providers.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 
 #include "design/fonts.h"
+#include "design/theme.h"
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
@@ -150,28 +160,145 @@ private:
     std::shared_ptr<state::CatalogPort> m_rules;
 };
 
-// The recorded calls made again through the bridge, nothing else.
-double replay(state::CatalogPort &rules, const std::vector<RuleCall> &calls)
+// What the recorded calls answer, for the texts a keystroke shows.
+struct ReplayResult
+{
+    std::optional<std::int64_t> lineCost;
+    std::optional<state::RecipeCost> estimate;
+    std::optional<double> margin;
+    std::optional<QString> band;
+    double sink = 0;
+};
+
+// The recorded calls made again through the bridge, nothing else; the first one's quantity is
+// `quantity` when given (the typed text read as a number).
+ReplayResult replay(state::CatalogPort &rules, const std::vector<RuleCall> &calls,
+                    std::optional<double> quantity = {})
+{
+    ReplayResult result;
+    bool first = true;
+    for (const RuleCall &call : calls) {
+        if (const auto *c = std::get_if<BaseQtyCall>(&call)) {
+            const double typed = first && quantity ? *quantity : c->quantity;
+            result.sink
+                += rules.recipeBaseQty(typed, c->unit, c->baseUnit, c->density, c->yield)
+                       .value_or(0);
+        } else if (const auto *c = std::get_if<LineCostCall>(&call)) {
+            result.lineCost = rules.lineCost(c->quantity, c->cost);
+        } else if (const auto *c = std::get_if<RecipeCostCall>(&call)) {
+            result.estimate = rules.recipeCost(c->lines);
+        } else if (const auto *c = std::get_if<MarginCall>(&call)) {
+            result.margin = rules.margin(c->price, c->cost);
+        } else if (const auto *c = std::get_if<BandCall>(&call)) {
+            result.band = rules.foodCostBand(c->cost, c->price);
+        }
+        first = false;
+    }
+    return result;
+}
+
+double replayMs(state::CatalogPort &rules, const std::vector<RuleCall> &calls)
 {
     QElapsedTimer timer;
     timer.start();
-    double sink = 0;
-    for (const RuleCall &call : calls) {
-        if (const auto *c = std::get_if<BaseQtyCall>(&call))
-            sink += rules.recipeBaseQty(c->quantity, c->unit, c->baseUnit, c->density, c->yield)
-                        .value_or(0);
-        else if (const auto *c = std::get_if<LineCostCall>(&call))
-            sink += double(rules.lineCost(c->quantity, c->cost));
-        else if (const auto *c = std::get_if<RecipeCostCall>(&call))
-            sink += double(rules.recipeCost(c->lines).piastres);
-        else if (const auto *c = std::get_if<MarginCall>(&call))
-            sink += rules.margin(c->price, c->cost).value_or(0);
-        else if (const auto *c = std::get_if<BandCall>(&call))
-            sink += rules.foodCostBand(c->cost, c->price) ? 1 : 0;
-    }
+    const ReplayResult result = replay(rules, calls);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    return sink == -1 ? 0 : ms;
+    return result.sink == -1 && !result.band ? 0 : ms;
 }
+
+// The least a keystroke must do on screen: a bare line edit with the builder's field font, width
+// and margins takes the key; on the edit its text is read as a number, the recorded calls are
+// made through the bridge, and the line cost, the estimate and the margin are set on bare labels
+// as the builder shows them (the same formatter, fonts and tone colours); the unsaved note and
+// the save button follow whether the text differs from the one it started with.
+class BareRow : public QWidget
+{
+public:
+    BareRow(state::CatalogPort &rules, const state::DashFormat &format,
+            const design::VeltoColors &colors, const std::vector<RuleCall> &calls,
+            const QString &initial, const QString &unsaved)
+        : m_rules(rules)
+        , m_format(format)
+        , m_colors(colors)
+        , m_calls(calls)
+        , m_initial(initial)
+        , m_unsaved(unsaved)
+    {
+        auto *row = new QHBoxLayout(this);
+        field = new QLineEdit(initial);
+        field->setFrame(false);
+        field->setFont(design::DashType::body().font());
+        field->setTextMargins(0, design::VeltoSpace::md, 0, design::VeltoSpace::md);
+        field->setLayoutDirection(Qt::LeftToRight);
+        field->setFixedWidth(120);
+        row->addWidget(field);
+        m_cost = new QLabel;
+        m_cost->setFixedWidth(96);
+        m_cost->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        row->addWidget(m_cost);
+        m_estimate = new QLabel;
+        m_estimate->setFont(design::DashType::smallMedium().font());
+        row->addWidget(m_estimate);
+        m_margin = new QLabel;
+        m_margin->setFont(design::DashType::smallMedium().font());
+        row->addWidget(m_margin);
+        row->addStretch(1);
+        m_note = new QLabel(unsaved);
+        m_note->setFixedSize(m_note->sizeHint());
+        m_note->clear();
+        row->addWidget(m_note);
+        m_save = new QPushButton(QStringLiteral("Save"));
+        m_save->setEnabled(false);
+        row->addWidget(m_save);
+        QObject::connect(field, &QLineEdit::textEdited, this,
+                         [this](const QString &text) { showTyped(text); });
+    }
+    QLineEdit *field = nullptr;
+
+    [[nodiscard]] QStringList texts() const
+    {
+        return {m_cost->text(), m_estimate->text(), m_margin->text()};
+    }
+    [[nodiscard]] bool dirty() const { return m_save->isEnabled() && !m_note->text().isEmpty(); }
+
+private:
+    void showTyped(const QString &text)
+    {
+        bool read = false;
+        const double quantity = text.toDouble(&read);
+        const ReplayResult result
+            = replay(m_rules, m_calls, read ? std::optional<double>(quantity) : std::nullopt);
+        m_cost->setText(result.lineCost ? m_format.fmtMoney(double(*result.lineCost))
+                                        : state::kMissingText);
+        m_estimate->setText(result.estimate ? m_format.fmtMoney(double(result.estimate->piastres))
+                                            : state::kMissingText);
+        m_margin->setText(result.margin ? m_format.fmtPercent(*result.margin) : QString());
+        const QColor tone = result.band == QStringLiteral("good")   ? m_colors.success
+                            : result.band == QStringLiteral("fair") ? m_colors.warning
+                            : result.band == QStringLiteral("poor") ? m_colors.danger
+                                                                    : m_colors.text;
+        if (m_margin->palette().color(QPalette::WindowText) != tone) {
+            QPalette palette = m_margin->palette();
+            palette.setColor(QPalette::WindowText, tone);
+            m_margin->setPalette(palette);
+        }
+        const bool dirty = text != m_initial;
+        m_note->setText(dirty ? m_unsaved : QString());
+        m_save->setEnabled(dirty);
+    }
+
+    state::CatalogPort &m_rules;
+    const state::DashFormat &m_format;
+    const design::VeltoColors &m_colors;
+    const std::vector<RuleCall> &m_calls;
+    QString m_initial;
+    QString m_unsaved;
+    QLabel *m_cost = nullptr;
+    QLabel *m_estimate = nullptr;
+    QLabel *m_margin = nullptr;
+    QLabel *m_note = nullptr;
+    QPushButton *m_save = nullptr;
+};
 
 } // namespace
 
@@ -230,40 +357,79 @@ int main(int argc, char **argv)
 
     const int id = builder->rows()[kSizes / 2 * kRows + kRows / 2].id;
     QLineEdit *field = builder->quantityInput(id)->lineEdit();
-    field->setFocus();
-    field->end(false);
+    const state::DashFormat format = fixture.container->read(state::formatProvider);
+    // In the same window, so each field has the focus when its key comes, as a typed key does.
+    auto *bare = new BareRow(*native, format, design::VeltoTheme::of(builder).colors(),
+                             rules->calls, field->text(),
+                             fixture.container->read(state::tProvider)(
+                                 QStringLiteral("recipes.builder.unsaved")));
+    bare->setParent(&window);
+    bare->setGeometry(0, window.height() - 48, window.width(), 48);
+    bare->show();
+    pages::testing::settle();
+
     std::vector<double> builderMs;
     std::vector<double> reactionMs;
     std::vector<double> bareMs;
+    std::vector<double> callsMs;
     std::size_t callsPerKeystroke = 0;
+    bool sameTexts = true;
     for (int i = 0; i < kKeystrokes; ++i) {
+        const Qt::Key key = i % 2 ? Qt::Key_Backspace : Qt::Key_7;
+        const QString before = field->text();
+        field->setFocus();
+        field->end(false);
         rules->calls.clear();
         rules->recording = true;
         QElapsedTimer timer;
         timer.start();
-        QTest::keyClick(field, i % 2 ? Qt::Key_Backspace : Qt::Key_7);
+        QTest::keyClick(field, key);
         builderMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         rules->recording = false;
         // The repaint it asked for happens here, outside the figure.
         QApplication::processEvents();
         callsPerKeystroke = rules->calls.size();
-        bareMs.push_back(replay(*native, rules->calls));
-        // The builder's own part of a keystroke: the typed text handed to it as the field does.
-        const QString typed = field->text() + QStringLiteral("7");
+        callsMs.push_back(replayMs(*native, rules->calls));
+
+        bare->field->setFocus();
+        bare->field->end(false);
         timer.restart();
-        builder->typeQuantity(id, i % 2 ? field->text() : typed);
-        reactionMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        QTest::keyClick(bare->field, key);
+        bareMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         QApplication::processEvents();
+        const QStringList shown{builder->lineCostText(id), builder->estimateText(kSizes / 2),
+                                builder->marginText(kSizes / 2)};
+        sameTexts = sameTexts && bare->field->text() == field->text() && bare->texts() == shown
+                    && bare->dirty() == builder->dirty();
+
+        // The builder's own part of a keystroke: the field given the text before the key (not
+        // timed), that text handed to the builder as the field does; then back to the text after
+        // the key (not timed).
+        const QString after = field->text();
+        field->setText(before);
+        timer.restart();
+        builder->typeQuantity(id, before);
+        reactionMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        field->setText(after);
+        builder->typeQuantity(id, after);
+        QApplication::processEvents();
+    }
+    if (!sameTexts) {
+        std::fprintf(stderr, "the bare row showed other texts than the builder\n");
+        return 1;
     }
     const double builder50 = median(builderMs);
     const double bare50 = median(bareMs);
+    const double calls50 = median(callsMs);
+    const double reaction50 = median(reactionMs);
     std::printf("recipe builder, %d sizes x %d rows, %zu rule calls a keystroke\n", kSizes, kRows,
                 callsPerKeystroke);
-    const double reaction50 = median(reactionMs);
-    std::printf("baseline (the same bridge calls in a bare loop): %.3f ms\n", bare50);
+    std::printf("baseline (the key in a bare line edit, the same bridge calls, the same texts on "
+                "bare widgets): %.3f ms\n",
+                bare50);
     std::printf("key event to recosted widgets: %.3f ms   ratio %.2f (target <= 1.5)\n", builder50,
                 bare50 > 0 ? builder50 / bare50 : 0.0);
-    std::printf("the builder's part (typed text to recosted widgets): %.3f ms   ratio %.2f\n",
-                reaction50, bare50 > 0 ? reaction50 / bare50 : 0.0);
+    std::printf("the builder's part (typed text to recosted widgets): %.3f ms\n", reaction50);
+    std::printf("the bridge calls alone in a bare loop: %.3f ms\n", calls50);
     return 0;
 }
