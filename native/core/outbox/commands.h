@@ -1,11 +1,12 @@
-// The records queued commands keep in their outbox payload, one per op type (a "close_till"
-// row holds a CloseTillCommand, ...), read through the record layer in their keyed or array
-// form. The ids are the texts that were queued; no id form is checked here. The order, settle,
-// refund, close, cash movement, ticket, round, void and award bodies are read as their records (the
-// order, settle and refund bodies parsed first, so of a repeated key the last counts, as when
-// they were queued); the other bodies are kept as the JSON the command queued: an object where
-// the service expects a body, any value where the command forwards it. A refusal reads
-// "<message> at line L column C". Pure functions; any thread.
+// The records queued commands keep in their outbox payload (a "close_till" row holds a
+// CloseTillCommand, ...; the executor's operation table says which op type holds which), read
+// through the record layer in their keyed or array form. The ids are the texts that were queued;
+// no id form is checked here. The order, settle, refund, close, cash movement, ticket, round, void
+// and award bodies are read as their records (the order, settle and refund bodies parsed first,
+// so of a repeated key the last counts, as when they were queued); the other bodies are kept as
+// the JSON the command queued: an object where the service expects a body, any value where the
+// command forwards it. A refusal reads "<message> at line L column C". Pure functions; any
+// thread.
 #pragma once
 
 #include "base/error.h"
@@ -126,11 +127,6 @@ template<class T> [[nodiscard]] base::Result<T> parse_command(std::string_view p
 {
     return base::json::read_text<T>(payload);
 }
-
-// Reads the payload of `op_type` through its record when the op type has one; the refusal's
-// text otherwise. An op type without a record here reads nothing and passes.
-[[nodiscard]] base::Result<void> outbox_check_command(std::string_view op_type,
-                                                      std::string_view payload);
 
 } // namespace velto::core
 

@@ -157,14 +157,39 @@ void exec_shift_member(base::json::Presence<base::DateTime> &at, int64_t drift_m
         at.set(exec_shifted(at.value(), drift_ms));
 }
 
-// The payload as its command's record. The executor checked it reads before any handler runs.
-template<class T> T exec_command(const OutboxRow &row)
+// A payload whose record is checked while the handler forwards what Boost.JSON parses, so a
+// forwarded request reaches the service with the very numbers it was always sent with (the two
+// parsers round some reals differently).
+template<class T> struct Checked
 {
-    auto read = parse_command<T>(row.payload);
-    if (!read)
-        throw PayloadError{read.error().message()};
-    return std::move(*read);
-}
+    json::value payload;
+};
+
+// The payload as the handler takes it: its command's record, a free JSON value, or a checked one.
+template<class T> struct ExecRead
+{
+    static T read(const std::string &payload)
+    {
+        auto read = parse_command<T>(payload);
+        if (!read)
+            throw PayloadError{read.error().message()};
+        return std::move(*read);
+    }
+};
+
+template<> struct ExecRead<json::value>
+{
+    static json::value read(const std::string &payload) { return exec_parse_payload(payload); }
+};
+
+template<class T> struct ExecRead<Checked<T>>
+{
+    static Checked<T> read(const std::string &payload)
+    {
+        (void)ExecRead<T>::read(payload);
+        return {exec_parse_payload(payload)};
+    }
+};
 
 json::object exec_body(const char *op, const std::string &teller)
 {
@@ -222,7 +247,6 @@ bool exec_different_local_dates(const date::time_zone *zone, base::Instant a, ba
 struct ExecState
 {
     const ExecutorContext &context;
-    const OutboxRow &row;
     std::string teller;
     int64_t drift_ms = 0;
 
@@ -312,9 +336,8 @@ std::optional<base::Instant> exec_till_latest_opened_at(Store &store, const std:
     return latest;
 }
 
-json::value exec_close_till(ExecState &s, json::value)
+json::value exec_close_till(ExecState &s, CloseTillCommand command)
 {
-    auto command = exec_command<CloseTillCommand>(s.row);
     auto &request = command.request;
     exec_shift_member(request.closed_at, s.drift_ms);
     if (request.closed_at.has_value()) {
@@ -333,9 +356,8 @@ json::value exec_close_till(ExecState &s, json::value)
     return body;
 }
 
-json::value exec_cash_movement(ExecState &s, json::value)
+json::value exec_cash_movement(ExecState &s, CashMovementCommand command)
 {
-    auto command = exec_command<CashMovementCommand>(s.row);
     exec_shift_member(command.request.created_at, s.drift_ms);
     auto body = exec_body("cash_movement", s.teller);
     body["till_id"] = command.till_id;
@@ -357,9 +379,8 @@ json::value exec_spot_view(ExecState &s, json::value payload)
     return body;
 }
 
-json::value exec_create_order(ExecState &s, json::value)
+json::value exec_create_order(ExecState &s, CheckoutCommand command)
 {
-    auto command = exec_command<CheckoutCommand>(s.row);
     auto &order = command.request;
     if (order.created_at.has_value() && s.drift_ms != 0) {
         const auto queued = order.created_at.value();
@@ -407,9 +428,9 @@ json::value exec_create_order(ExecState &s, json::value)
     return body;
 }
 
-json::value exec_void_order(ExecState &s, json::value payload)
+json::value exec_void_order(ExecState &s, Checked<VoidOrderCommand> checked)
 {
-    auto &command = exec_record(payload);
+    auto &command = exec_record(checked.payload);
     std::string order = exec_text(command, "order_id");
     auto &request = exec_request_object(command);
     exec_shift_member(request, "voided_at", s.drift_ms);
@@ -433,19 +454,17 @@ void exec_copy_approval(const std::optional<json::value> &approval, json::object
         body["approval"] = *approval;
 }
 
-json::value exec_refund_order(ExecState &s, json::value)
+json::value exec_refund_order(ExecState &s, RefundOrderCommand command)
 {
     // The issue time is the refund's own record of when it happened: never moved.
-    const auto command = exec_command<RefundOrderCommand>(s.row);
     auto body = exec_body("refund_order", s.teller);
     body["request"] = refund_request_to_value(command.request);
     exec_copy_approval(command.approval, body);
     return body;
 }
 
-json::value exec_award(ExecState &s, json::value)
+json::value exec_award(ExecState &s, AwardCommand command)
 {
-    auto command = exec_command<AwardCommand>(s.row);
     if (auto &at = command.request.requested_at; at && s.drift_ms != 0)
         at = exec_shifted(*at, s.drift_ms);
     auto body = exec_body("award_loyalty_points", s.teller);
@@ -473,18 +492,16 @@ json::value exec_stock_record(ExecState &s, json::value payload, const char *op,
     return body;
 }
 
-json::value exec_fire_ticket(ExecState &s, json::value)
+json::value exec_fire_ticket(ExecState &s, FireTicketCommand command)
 {
-    const auto command = exec_command<FireTicketCommand>(s.row);
     auto body = exec_body("fire_open_ticket", s.teller);
     body["request"] = create_open_ticket_request_to_value(command.request);
     body["origin_device_id"] = s.lan_id();
     return body;
 }
 
-json::value exec_add_round(ExecState &s, json::value)
+json::value exec_add_round(ExecState &s, AddRoundCommand command)
 {
-    const auto command = exec_command<AddRoundCommand>(s.row);
     auto body = exec_body("add_ticket_round", s.teller);
     body["ticket_id"] = resolve_ticket_id(s.context.store, command.ticket_id);
     body["request"] = add_round_request_to_value(command.request);
@@ -492,9 +509,8 @@ json::value exec_add_round(ExecState &s, json::value)
     return body;
 }
 
-json::value exec_settle_ticket(ExecState &s, json::value)
+json::value exec_settle_ticket(ExecState &s, SettleTicketCommand command)
 {
-    const auto command = exec_command<SettleTicketCommand>(s.row);
     auto body = exec_body("settle_open_ticket", s.teller);
     body["ticket_id"] = resolve_ticket_id(s.context.store, command.ticket_id);
     body["request"] = settle_open_ticket_request_to_value(command.request);
@@ -502,18 +518,16 @@ json::value exec_settle_ticket(ExecState &s, json::value)
     return body;
 }
 
-json::value exec_void_ticket(ExecState &s, json::value)
+json::value exec_void_ticket(ExecState &s, VoidTicketCommand command)
 {
-    const auto command = exec_command<VoidTicketCommand>(s.row);
     auto body = exec_body("void_open_ticket", s.teller);
     body["ticket_id"] = resolve_ticket_id(s.context.store, command.ticket_id);
     body["request"] = void_open_ticket_request_to_value(command.request);
     return body;
 }
 
-json::value exec_void_ticket_line(ExecState &s, json::value)
+json::value exec_void_ticket_line(ExecState &s, VoidTicketLineCommand command)
 {
-    const auto command = exec_command<VoidTicketLineCommand>(s.row);
     auto body = exec_body("void_ticket_line", s.teller);
     body["ticket_id"] = resolve_ticket_id(s.context.store, command.ticket_id);
     body["item_id"] = command.item_id;
@@ -589,12 +603,19 @@ json::value exec_attach_customer(ExecState &s, json::value payload)
     return body;
 }
 
-using Handler = json::value (*)(ExecState &, json::value);
+// Reads the payload once, as the handler's parameter says, and hands it over.
+template<class Command> Command exec_handler_command(json::value (*)(ExecState &, Command));
+
+template<auto Handler> json::value exec_run(ExecState &s, const std::string &payload)
+{
+    using Command = decltype(exec_handler_command(Handler));
+    return Handler(s, ExecRead<Command>::read(payload));
+}
 
 struct Operation
 {
     const char *op_type;
-    Handler handler;
+    json::value (*run)(ExecState &, const std::string &payload);
     ReplayPolicy policy;
     // The item reads what an earlier row's acknowledgement writes (the id map, the ledger's
     // rows): it may only be built once that acknowledgement has committed.
@@ -602,90 +623,82 @@ struct Operation
 };
 
 const Operation kOperations[] = {
-    {"open_till", exec_open_till, ReplayPolicy::strict, false},
-    {"open_shift", exec_open_till, ReplayPolicy::strict, false},
-    {"close_till", exec_close_till, ReplayPolicy::idempotent, true},
-    {"close_shift", exec_close_till, ReplayPolicy::idempotent, true},
-    {"cash_movement", exec_cash_movement, ReplayPolicy::idempotent, false},
-    {"spot_report_view", exec_spot_view, ReplayPolicy::idempotent, false},
-    {"create_order", exec_create_order, ReplayPolicy::strict, false},
-    {"void_order", exec_void_order, ReplayPolicy::order_bound, true},
-    {"refund_order", exec_refund_order, ReplayPolicy::idempotent, false},
-    {"award_loyalty_points", exec_award, ReplayPolicy::idempotent, false},
-    {"record_staff_drink",
-     [](ExecState &s, json::value p) {
+    {"open_till", exec_run<exec_open_till>, ReplayPolicy::strict, false},
+    {"open_shift", exec_run<exec_open_till>, ReplayPolicy::strict, false},
+    {"close_till", exec_run<exec_close_till>, ReplayPolicy::idempotent, true},
+    {"close_shift", exec_run<exec_close_till>, ReplayPolicy::idempotent, true},
+    {"cash_movement", exec_run<exec_cash_movement>, ReplayPolicy::idempotent, false},
+    {"spot_report_view", exec_run<exec_spot_view>, ReplayPolicy::idempotent, false},
+    {"create_order", exec_run<exec_create_order>, ReplayPolicy::strict, false},
+    {"void_order", exec_run<exec_void_order>, ReplayPolicy::order_bound, true},
+    {"refund_order", exec_run<exec_refund_order>, ReplayPolicy::idempotent, false},
+    {"award_loyalty_points", exec_run<exec_award>, ReplayPolicy::idempotent, false},
+    {"record_staff_drink", exec_run<+[](ExecState &s, json::value p) {
          return exec_stock_record(s, std::move(p), "record_staff_drink", "recorded_at");
-     },
+     }>,
      ReplayPolicy::idempotent, false},
-    {"record_waste",
-     [](ExecState &s, json::value p) {
+    {"record_waste", exec_run<+[](ExecState &s, json::value p) {
          return exec_stock_record(s, std::move(p), "record_waste", "occurred_at");
-     },
+     }>,
      ReplayPolicy::strict, false},
-    {"open_ticket", exec_fire_ticket, ReplayPolicy::idempotent, false},
-    {"ticket_add_round", exec_add_round, ReplayPolicy::strict, true},
-    {"settle_open_ticket", exec_settle_ticket, ReplayPolicy::strict, true},
-    {"void_ticket", exec_void_ticket, ReplayPolicy::idempotent, true},
-    {"void_ticket_line", exec_void_ticket_line, ReplayPolicy::idempotent, true},
-    {"set_ticket_customer", exec_set_ticket_customer, ReplayPolicy::idempotent, true},
-    {"swap_tables",
-     [](ExecState &s, json::value p) {
-         return exec_forward(s, std::move(p), "swap_tables", {}, true, true);
-     },
+    {"open_ticket", exec_run<exec_fire_ticket>, ReplayPolicy::idempotent, false},
+    {"ticket_add_round", exec_run<exec_add_round>, ReplayPolicy::strict, true},
+    {"settle_open_ticket", exec_run<exec_settle_ticket>, ReplayPolicy::strict, true},
+    {"void_ticket", exec_run<exec_void_ticket>, ReplayPolicy::idempotent, true},
+    {"void_ticket_line", exec_run<exec_void_ticket_line>, ReplayPolicy::idempotent, true},
+    {"set_ticket_customer", exec_run<exec_set_ticket_customer>, ReplayPolicy::idempotent, true},
+    {"swap_tables", exec_run<+[](ExecState &s, Checked<SwapCommand> p) {
+         return exec_forward(s, std::move(p.payload), "swap_tables", {}, true, true);
+     }>,
      ReplayPolicy::strict, false},
-    {"hold_table",
-     [](ExecState &s, json::value p) {
-         return exec_forward(s, std::move(p), "hold_table", {"table_id"}, true, true);
-     },
+    {"hold_table", exec_run<+[](ExecState &s, Checked<TableStateCommand> p) {
+         return exec_forward(s, std::move(p.payload), "hold_table", {"table_id"}, true, true);
+     }>,
      ReplayPolicy::idempotent, false},
-    {"clear_table",
-     [](ExecState &s, json::value p) {
-         return exec_forward(s, std::move(p), "clear_table", {"table_id"}, true, true);
-     },
+    {"clear_table", exec_run<+[](ExecState &s, Checked<TableStateCommand> p) {
+         return exec_forward(s, std::move(p.payload), "clear_table", {"table_id"}, true, true);
+     }>,
      ReplayPolicy::idempotent, false},
-    {"release_table",
-     [](ExecState &s, json::value p) {
-         return exec_forward(s, std::move(p), "release_table", {"table_id"}, true, true);
-     },
+    {"release_table", exec_run<+[](ExecState &s, Checked<TableStateCommand> p) {
+         return exec_forward(s, std::move(p.payload), "release_table", {"table_id"}, true, true);
+     }>,
      ReplayPolicy::idempotent, false},
-    {"create_table_transfer",
-     [](ExecState &s, json::value p) {
-         auto &command = exec_record(p);
-         (void)exec_text(command, "transfer_id");
-         return exec_forward(s, std::move(p), "create_table_transfer", {}, true, true);
-     },
+    {"create_table_transfer", exec_run<+[](ExecState &s, Checked<TransferOpCommand> p) {
+         (void)exec_text(exec_record(p.payload), "transfer_id");
+         return exec_forward(s, std::move(p.payload), "create_table_transfer", {}, true, true);
+     }>,
      ReplayPolicy::idempotent, false},
-    {"cancel_table_transfer",
-     [](ExecState &s, json::value p) {
-         return exec_forward(s, std::move(p), "cancel_table_transfer", {"transfer_id"}, true,
+    {"cancel_table_transfer", exec_run<+[](ExecState &s, Checked<TransferOpCommand> p) {
+         return exec_forward(s, std::move(p.payload), "cancel_table_transfer", {"transfer_id"},
+                             true, false);
+     }>,
+     ReplayPolicy::idempotent, false},
+    {"fulfill_table_transfer", exec_run<+[](ExecState &s, Checked<TransferOpCommand> p) {
+         return exec_forward(s, std::move(p.payload), "fulfill_table_transfer", {"transfer_id"},
+                             true, true);
+     }>,
+     ReplayPolicy::idempotent, false},
+    {"seat_booking", exec_run<+[](ExecState &s, Checked<SeatBookingCommand> p) {
+         return exec_forward(s, std::move(p.payload), "seat_booking", {"booking_id"}, true, true);
+     }>,
+     ReplayPolicy::idempotent, false},
+    {"no_show_booking", exec_run<+[](ExecState &s, Checked<NoShowBookingCommand> p) {
+         return exec_forward(s, std::move(p.payload), "no_show_booking", {"booking_id"}, false,
                              false);
-     },
+     }>,
      ReplayPolicy::idempotent, false},
-    {"fulfill_table_transfer",
-     [](ExecState &s, json::value p) {
-         return exec_forward(s, std::move(p), "fulfill_table_transfer", {"transfer_id"}, true,
-                             true);
-     },
+    {"bump_kitchen", exec_run<+[](ExecState &s, Checked<BumpCommand> p) {
+         return exec_bump(s, std::move(p.payload), "bump_kitchen_item");
+     }>,
      ReplayPolicy::idempotent, false},
-    {"seat_booking",
-     [](ExecState &s, json::value p) {
-         return exec_forward(s, std::move(p), "seat_booking", {"booking_id"}, true, true);
-     },
+    {"unbump_kitchen", exec_run<+[](ExecState &s, Checked<BumpCommand> p) {
+         return exec_bump(s, std::move(p.payload), "unbump_kitchen_item");
+     }>,
      ReplayPolicy::idempotent, false},
-    {"no_show_booking",
-     [](ExecState &s, json::value p) {
-         return exec_forward(s, std::move(p), "no_show_booking", {"booking_id"}, false, false);
-     },
+    {"create_customer", exec_run<exec_create_customer>, ReplayPolicy::idempotent, false},
+    {"attach_customer", exec_run<exec_attach_customer>, ReplayPolicy::idempotent, true},
+    {"lan_mirror", exec_run<+[](ExecState &, json::value p) { return p; }>,
      ReplayPolicy::idempotent, false},
-    {"bump_kitchen",
-     [](ExecState &s, json::value p) { return exec_bump(s, std::move(p), "bump_kitchen_item"); },
-     ReplayPolicy::idempotent, false},
-    {"unbump_kitchen",
-     [](ExecState &s, json::value p) { return exec_bump(s, std::move(p), "unbump_kitchen_item"); },
-     ReplayPolicy::idempotent, false},
-    {"create_customer", exec_create_customer, ReplayPolicy::idempotent, false},
-    {"attach_customer", exec_attach_customer, ReplayPolicy::idempotent, true},
-    {"lan_mirror", [](ExecState &, json::value p) { return p; }, ReplayPolicy::idempotent, false},
 };
 
 const Operation *exec_operation(const std::string &op_type)
@@ -734,14 +747,9 @@ tl::expected<PreparedReplay, std::string> outbox_execute_op(const ExecutorContex
     const auto *operation = exec_operation(row.op_type);
     if (operation == nullptr)
         return Refusal("unknown op_type " + row.op_type);
-    // The payload reads as its command's record first, so a malformed queued command is
-    // refused with the record's own message before any of it is used.
-    if (auto read = outbox_check_command(row.op_type, row.payload); !read)
-        return Refusal("payload: " + read.error().message());
-    ExecState state{context, row, *row.user_id, drift};
+    ExecState state{context, *row.user_id, drift};
     try {
-        auto payload = exec_parse_payload(row.payload);
-        return PreparedReplay{operation->handler(state, std::move(payload)), operation->policy};
+        return PreparedReplay{operation->run(state, row.payload), operation->policy};
     } catch (const PayloadError &error) {
         return Refusal("payload: " + error.text);
     }

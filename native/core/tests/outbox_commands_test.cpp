@@ -126,17 +126,4 @@ TEST(OutboxCommands, OlderTillKeysAndNullsReadAsTheRecordSays)
     EXPECT_EQ(table->table_id, "t");
 }
 
-TEST(OutboxCommands, TheCheckReadsTheRecordOfTheOpType)
-{
-    EXPECT_TRUE(outbox_check_command("close_shift",
-                                     R"({"shift_id":"t","request":{"closing_cash_declared":0}})"));
-    EXPECT_FALSE(outbox_check_command("close_shift", R"({"shift_id":"t","request":{}})"));
-    EXPECT_FALSE(outbox_check_command("close_shift", R"({"request":{}})"));
-    EXPECT_FALSE(outbox_check_command("unbump_kitchen", "{}"));
-    EXPECT_FALSE(outbox_check_command("create_table_transfer", R"({"request":{}})"));
-    EXPECT_FALSE(outbox_check_command("award_loyalty_points", R"({"request":{}})"));
-    // Op types whose payloads are read elsewhere pass here.
-    EXPECT_TRUE(outbox_check_command("open_till", "{"));
-}
-
 } // namespace

@@ -152,6 +152,12 @@ TEST_F(ExecutorFixture, TheFrameRefusesWhatCannotBeReplayed)
         {"bad time", row_of("cash_movement", R"({"till_id":"t","request":{"amount":5,"note":"","created_at":"yesterday"}})"), "payload: "},
         {"an award without its branch", row_of("award_loyalty_points", R"({"request":{}})"),
          "payload: missing field `branch_id`"},
+        // Ops under their older names read the same records.
+        {"a close without its declared cash", row_of("close_shift", R"({"shift_id":"t","request":{}})"),
+         "payload: missing field `closing_cash_declared`"},
+        {"a close without its till", row_of("close_shift", R"({"request":{"closing_cash_declared":0}})"),
+         "payload: missing field `till_id`"},
+        {"an unbump without its item", row_of("unbump_kitchen", "{}"), "payload: missing field `item_id` at line 1 column 2"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,6 +302,15 @@ TEST_F(ExecutorFixture, RecordedBodiesSendOnlyTheirOwnMembers)
     EXPECT_EQ(settle.at("approval").at("by"), "m");
     const auto ticket = body(row_of("open_ticket", with_request(R"("ticket_id":"t",)", R"({"items":[{"quantity":1,"price":9}],"branch_id":")" + kUuid + R"("})")));
     EXPECT_EQ(json::serialize(ticket.at("request")), R"({"branch_id":")" + kUuid + R"(","items":[{"quantity":1}]})");
+}
+
+// A sale whose approval nested deeper than Boost.JSON's default depth was refused by a second
+// parse whose value no handler used; the record reads it, and the approval travels as queued.
+TEST_F(ExecutorFixture, ADeeplyNestedApprovalDoesNotRefuseAQueuedSale)
+{
+    const std::string approval = std::string(40, '[') + std::string(40, ']');
+    const auto order = body(row_of("create_order", with_request("", kOrder, R"(,"approval":)" + approval)));
+    EXPECT_EQ(json::serialize(order.at("approval")), approval);
 }
 
 TEST_F(ExecutorFixture, ForwardedRequestsAndMirrorsTravelUnchanged)
