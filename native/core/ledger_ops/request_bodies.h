@@ -11,6 +11,7 @@
 #include "core/ledger/order_items.h"
 #include "core/ledger/replay_approval.h"
 
+#include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
 
 #include <array>
@@ -253,22 +254,14 @@ struct OrderDeviceStamp
     friend bool operator==(const OrderDeviceStamp &, const OrderDeviceStamp &) = default;
 };
 
-// The bodies as JSON objects (members in key order, absent ones left out), ready for the replay
-// item. They cannot fail for a record the readers produce.
-[[nodiscard]] boost::json::value close_till_request_to_value(const CloseTillRequest &r);
-[[nodiscard]] boost::json::value cash_movement_request_to_value(const CashMovementRequest &r);
-[[nodiscard]] boost::json::value refund_request_to_value(const CreateRefundRequest &r);
-[[nodiscard]] boost::json::value void_open_ticket_request_to_value(const VoidOpenTicketRequest &r);
-[[nodiscard]] boost::json::value create_order_request_to_value(const CreateOrderRequest &r);
-[[nodiscard]] boost::json::value
-settle_open_ticket_request_to_value(const SettleOpenTicketRequest &r);
-[[nodiscard]] boost::json::value
-create_open_ticket_request_to_value(const CreateOpenTicketRequest &r);
-[[nodiscard]] boost::json::value add_round_request_to_value(const AddRoundRequest &r);
-[[nodiscard]] boost::json::value award_request_to_value(const AwardRequest &r);
-// Null for the null state, else one object per split.
-[[nodiscard]] boost::json::value
-payment_splits_to_value(const Tri<std::vector<PaymentSplitInput>> &splits);
+// A body (or a member of one) as JSON, ready for the replay item: an object with its members in
+// key order and absent ones left out, a null state as null. Cannot fail for a record the readers
+// produce: the record layer's compact text always parses, keeping the members in declared order,
+// which for these records is their key order.
+template<class T> [[nodiscard]] boost::json::value request_body_to_value(const T &body)
+{
+    return boost::json::parse(base::json::write_text(body));
+}
 
 // A queued order, settle or refund body may name its till by the older key "shift_id": it moves
 // to "till_id" unless the body has one, which wins.

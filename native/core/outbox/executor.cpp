@@ -352,7 +352,7 @@ json::value exec_close_till(ExecState &s, CloseTillCommand command)
     auto body = exec_body("close_till", s.teller);
     body["till_id"] = command.till_id;
     body["device_id"] = command.device_id ? *command.device_id : s.lan_id();
-    body["request"] = close_till_request_to_value(request);
+    body["request"] = request_body_to_value(request);
     return body;
 }
 
@@ -362,7 +362,7 @@ json::value exec_cash_movement(ExecState &s, CashMovementCommand command)
     auto body = exec_body("cash_movement", s.teller);
     body["till_id"] = command.till_id;
     body["device_id"] = command.device_id ? *command.device_id : s.lan_id();
-    body["request"] = cash_movement_request_to_value(command.request);
+    body["request"] = request_body_to_value(command.request);
     return body;
 }
 
@@ -396,7 +396,7 @@ json::value exec_create_order(ExecState &s, CheckoutCommand command)
         if (!keep)
             order.created_at.set(shifted);
     }
-    json::value written = create_order_request_to_value(order);
+    json::value written = request_body_to_value(order);
     auto &request = written.get_object();
     const std::string lan = s.lan_id();
     std::string device_id = lan;
@@ -458,7 +458,7 @@ json::value exec_refund_order(ExecState &s, RefundOrderCommand command)
 {
     // The issue time is the refund's own record of when it happened: never moved.
     auto body = exec_body("refund_order", s.teller);
-    body["request"] = refund_request_to_value(command.request);
+    body["request"] = request_body_to_value(command.request);
     exec_copy_approval(command.approval, body);
     return body;
 }
@@ -468,7 +468,7 @@ json::value exec_award(ExecState &s, AwardCommand command)
     if (auto &at = command.request.requested_at; at && s.drift_ms != 0)
         at = exec_shifted(*at, s.drift_ms);
     auto body = exec_body("award_loyalty_points", s.teller);
-    body["request"] = award_request_to_value(command.request);
+    body["request"] = request_body_to_value(command.request);
     return body;
 }
 
@@ -495,7 +495,7 @@ json::value exec_stock_record(ExecState &s, json::value payload, const char *op,
 json::value exec_fire_ticket(ExecState &s, FireTicketCommand command)
 {
     auto body = exec_body("fire_open_ticket", s.teller);
-    body["request"] = create_open_ticket_request_to_value(command.request);
+    body["request"] = request_body_to_value(command.request);
     body["origin_device_id"] = s.lan_id();
     return body;
 }
@@ -504,7 +504,7 @@ json::value exec_add_round(ExecState &s, AddRoundCommand command)
 {
     auto body = exec_body("add_ticket_round", s.teller);
     body["ticket_id"] = resolve_ticket_id(s.context.store, command.ticket_id);
-    body["request"] = add_round_request_to_value(command.request);
+    body["request"] = request_body_to_value(command.request);
     body["origin_device_id"] = s.lan_id();
     return body;
 }
@@ -513,7 +513,7 @@ json::value exec_settle_ticket(ExecState &s, SettleTicketCommand command)
 {
     auto body = exec_body("settle_open_ticket", s.teller);
     body["ticket_id"] = resolve_ticket_id(s.context.store, command.ticket_id);
-    body["request"] = settle_open_ticket_request_to_value(command.request);
+    body["request"] = request_body_to_value(command.request);
     exec_copy_approval(command.approval, body);
     return body;
 }
@@ -522,7 +522,7 @@ json::value exec_void_ticket(ExecState &s, VoidTicketCommand command)
 {
     auto body = exec_body("void_open_ticket", s.teller);
     body["ticket_id"] = resolve_ticket_id(s.context.store, command.ticket_id);
-    body["request"] = void_open_ticket_request_to_value(command.request);
+    body["request"] = request_body_to_value(command.request);
     return body;
 }
 
@@ -531,7 +531,7 @@ json::value exec_void_ticket_line(ExecState &s, VoidTicketLineCommand command)
     auto body = exec_body("void_ticket_line", s.teller);
     body["ticket_id"] = resolve_ticket_id(s.context.store, command.ticket_id);
     body["item_id"] = command.item_id;
-    body["request"] = void_open_ticket_request_to_value(command.request);
+    body["request"] = request_body_to_value(command.request);
     return body;
 }
 

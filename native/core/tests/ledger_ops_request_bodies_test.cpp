@@ -27,55 +27,55 @@ std::string q(const std::string &text)
 std::string order_sent(const std::string &body)
 {
     auto read = parse_command<CheckoutCommand>(R"({"request":)" + body + "}");
-    return read ? json::serialize(create_order_request_to_value(read->request))
+    return read ? json::serialize(request_body_to_value(read->request))
                 : read.error().message();
 }
 std::string settle_sent(const std::string &body)
 {
     auto read = parse_command<SettleTicketCommand>(R"({"ticket_id":"t","request":)" + body + "}");
-    return read ? json::serialize(settle_open_ticket_request_to_value(read->request))
+    return read ? json::serialize(request_body_to_value(read->request))
                 : read.error().message();
 }
 std::string refund_sent(const std::string &body)
 {
     auto read = parse_command<RefundOrderCommand>(R"({"request":)" + body + "}");
-    return read ? json::serialize(refund_request_to_value(read->request)) : read.error().message();
+    return read ? json::serialize(request_body_to_value(read->request)) : read.error().message();
 }
 std::string cash_sent(const std::string &body)
 {
     auto read = parse_command<CashMovementCommand>(R"({"till_id":"t","request":)" + body + "}");
-    return read ? json::serialize(cash_movement_request_to_value(read->request))
+    return read ? json::serialize(request_body_to_value(read->request))
                 : read.error().message();
 }
 std::string close_sent(const std::string &body)
 {
     auto read = parse_command<CloseTillCommand>(R"({"till_id":"t","request":)" + body + "}");
-    return read ? json::serialize(close_till_request_to_value(read->request))
+    return read ? json::serialize(request_body_to_value(read->request))
                 : read.error().message();
 }
 std::string void_sent(const std::string &body)
 {
     auto read = parse_command<VoidTicketCommand>(R"({"ticket_id":"t","request":)" + body + "}");
-    return read ? json::serialize(void_open_ticket_request_to_value(read->request))
+    return read ? json::serialize(request_body_to_value(read->request))
                 : read.error().message();
 }
 std::string ticket_sent(const std::string &body)
 {
     auto read = parse_command<FireTicketCommand>(R"({"ticket_id":"t","request":)" + body + "}");
-    return read ? json::serialize(create_open_ticket_request_to_value(read->request))
+    return read ? json::serialize(request_body_to_value(read->request))
                 : read.error().message();
 }
 std::string round_sent(const std::string &body)
 {
     auto read = parse_command<AddRoundCommand>(R"({"ticket_id":"t","round_id":"r","request":)"
                                                + body + "}");
-    return read ? json::serialize(add_round_request_to_value(read->request))
+    return read ? json::serialize(request_body_to_value(read->request))
                 : read.error().message();
 }
 std::string award_sent(const std::string &body)
 {
     auto read = parse_command<AwardCommand>(R"({"request":)" + body + "}");
-    return read ? json::serialize(award_request_to_value(read->request)) : read.error().message();
+    return read ? json::serialize(request_body_to_value(read->request)) : read.error().message();
 }
 
 struct SentCase
@@ -406,7 +406,7 @@ TEST(RequestBodies, WritersKeepKeyOrderNullsAndFractions)
     order.discount_id = *velto::base::Uuid::parse(kA);
     order.discount_approval_id = Tri<velto::base::Uuid>::null();
     order.tip_amount = Tri<int32_t>::null();
-    const auto text = json::serialize(create_order_request_to_value(order));
+    const auto text = json::serialize(request_body_to_value(order));
     EXPECT_NE(text.find(R"("discount_amount":5,"discount_approval_id":null,"discount_id":")" + kA
                         + R"(","discount_kind":"percent","discount_value":null,)"),
               std::string::npos)
@@ -427,15 +427,15 @@ TEST(RequestBodies, WritersKeepKeyOrderNullsAndFractions)
     };
     for (const auto &t : times) {
         settle.settled_at = velto::base::DateTime{base + t.past, 0};
-        EXPECT_EQ(settle_open_ticket_request_to_value(settle).at("settled_at"), t.written);
+        EXPECT_EQ(request_body_to_value(settle).at("settled_at"), t.written);
     }
     // The instant 10:05:01 UTC kept at +02:00 is written as its local time there.
     settle.settled_at = velto::base::DateTime{
         velto::base::parse_rfc3339("2026-03-10T10:05:01Z")->instant, 120};
-    EXPECT_EQ(settle_open_ticket_request_to_value(settle).at("settled_at"),
+    EXPECT_EQ(request_body_to_value(settle).at("settled_at"),
               "2026-03-10T12:05:01+02:00");
 
-    EXPECT_TRUE(payment_splits_to_value(Tri<std::vector<PaymentSplitInput>>::null()).is_null());
+    EXPECT_TRUE(request_body_to_value(Tri<std::vector<PaymentSplitInput>>::null()).is_null());
 }
 
 } // namespace
