@@ -45,11 +45,6 @@ const json::value *lan_member(const json::value &v, std::string_view key)
     return v.is_object() ? v.get_object().if_contains(key) : nullptr;
 }
 
-bool lan_is_kitchen_key(std::string_view key)
-{
-    return key.size() >= 6 && key.substr(0, 6) == "kline:";
-}
-
 base::Task<void> lan_gossip_task(std::shared_ptr<LanPeerMesh> mesh, LanGossipMessage message)
 {
     auto sending = mesh->gossip(std::move(message));
@@ -57,6 +52,11 @@ base::Task<void> lan_gossip_task(std::shared_ptr<LanPeerMesh> mesh, LanGossipMes
 }
 
 } // namespace
+
+bool lan_is_kitchen_key(std::string_view key)
+{
+    return key.starts_with("kline:");
+}
 
 int64_t lan_key_hash(std::string_view key)
 {

@@ -52,6 +52,10 @@ struct LanEvent
 [[nodiscard]] std::string lan_op_key_or(std::string_view fallback,
                                         const std::optional<std::string> &payload);
 
+// Whether the key names a kitchen line ("kline:" and the line's id), whose toggles are logged
+// newest first rather than first writer wins.
+[[nodiscard]] bool lan_is_kitchen_key(std::string_view key);
+
 // Writes one entry; true when a row was inserted or replaced, false when the stored one was
 // kept. A "kline:" key is replaced by a later sent_at_ms, or an equal one from a greater
 // origin; every other key keeps its first version. Store errors: Internal "db: …".

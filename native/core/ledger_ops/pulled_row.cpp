@@ -4,6 +4,13 @@
 
 namespace velto::core {
 
+std::int64_t pulled_row_seq(const boost::json::value &row)
+{
+    const auto *object = row.if_object();
+    const auto *seq = object ? object->if_contains("seq") : nullptr;
+    return seq && seq->is_int64() ? seq->get_int64() : 0;
+}
+
 CoreResult<void> apply_pulled_row(PulledRowContext &context, const boost::json::value &row)
 {
     const auto *object = row.if_object();
@@ -11,10 +18,7 @@ CoreResult<void> apply_pulled_row(PulledRowContext &context, const boost::json::
     if (!id_value || !id_value->is_string() || id_value->get_string().empty())
         return {};
     std::string id(id_value->get_string());
-    // Written with a fraction or an exponent, or past 64 bits, it is no sequence.
-    std::int64_t seq = 0;
-    if (const auto *seq_value = object->if_contains("seq"); seq_value && seq_value->is_int64())
-        seq = seq_value->get_int64();
+    const std::int64_t seq = pulled_row_seq(row);
     const bool queued = context.pending_entities.contains(std::make_pair(context.stream_type, id));
     auto written = sync_rows_upsert(context.db, context.branch_id, context.stream_type, id, seq,
                                     row, queued);

@@ -30,6 +30,10 @@ struct PulledRowContext
     std::function<CoreResult<void>(std::uint32_t applied)> progress;
 };
 
+// A pulled row's "seq": an integer within the signed 64-bit range, else 0 (written with a
+// fraction or an exponent, or past 64 bits, it is no sequence).
+[[nodiscard]] std::int64_t pulled_row_seq(const boost::json::value &row);
+
 // A row that is not an object with a non-empty text "id" is passed over: nothing stored,
 // counted, remembered or told. A "seq" that is not an integer within 64 bits reads as 0. A
 // failure of the store or of `progress` is returned as it came.

@@ -84,16 +84,6 @@ void apply_store_window(LedgerDb &db, const std::string &branch_id, base::Instan
     st.exec();
 }
 
-// A row's "seq": an integer in the signed range, else 0.
-int64_t apply_row_seq(const boost::json::value &row)
-{
-    const auto *object = row.if_object();
-    const auto *seq = object ? object->if_contains("seq") : nullptr;
-    if (seq && seq->is_int64())
-        return seq->as_int64();
-    return 0;
-}
-
 void apply_topic(ApplyState &s, std::string_view type)
 {
     s.topics.emplace_back(sync_type_topic(type));
@@ -260,7 +250,8 @@ CoreResult<void> apply_snapshot_ledger_type(ApplyState &s, const std::string &ty
             else
                 seen.insert(std::move(*key));
         }
-        auto applied = ledger_apply_server_row(s.db, type, row, apply_row_seq(row), s.completeness);
+        auto applied
+            = ledger_apply_server_row(s.db, type, row, pulled_row_seq(row), s.completeness);
         if (!applied)
             return tl::unexpected(applied.error());
         if (*applied)

@@ -1,5 +1,7 @@
 #include "core/sync/peer_rows.h"
 
+#include "core/facade/lan.h"
+
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -30,7 +32,7 @@ constexpr PeerLedgerTable kPeerLedgerTables[] = {
 
 int64_t lan_log_version(LedgerDb &db, std::string_view key, int64_t now_ms)
 {
-    if (key.size() < 6 || key.substr(0, 6) != "kline:")
+    if (!lan_is_kitchen_key(key))
         return now_ms;
     try {
         auto &st = db.statement("SELECT ver FROM lan_log WHERE key=?1");
