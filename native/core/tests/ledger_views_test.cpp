@@ -113,6 +113,49 @@ TEST(LocalOrderView, LegsTipsAndNumbersFollowTheRequest)
     EXPECT_TRUE(plain.at("created_at").is_null());
 }
 
+// A sale queued by an older version, or one whose body no longer reads as the order record,
+// still shows: each member is read on its own, and one that does not read leaves only itself out.
+TEST(LocalOrderView, OldAndCorruptBodiesStillShowTheirSale)
+{
+    const struct
+    {
+        const char *name;
+        std::string members;
+        const char *member;
+        const char *shown;
+    } rows[] = {
+        // Past the order record's 32 bits.
+        {"a total past 32 bits", R"("total_amount":3000000000)", "total_amount", "3000000000"},
+        {"a leg past 32 bits", R"("total_amount":3000000000)", "payment_legs",
+         R"([{"amount":3000000000,"is_cash":true,"method":"cash"}])"},
+        {"an id that is no UUID", R"("discount_id":"not-a-uuid")", "discount_id", R"("not-a-uuid")"},
+        {"an id that is no text", R"("customer_id":7)", "customer_id", "null"},
+        {"an unreadable time", R"("created_at":"yesterday")", "created_at", "null"},
+        {"a subtotal as text", R"("subtotal":"12")", "subtotal", R"("12")"},
+        {"items that no longer read", R"("items":[{"product_id":"p"}])", "local_items", "null"},
+        {"a split without method or amount", R"("payment_splits":[{"amount":"3"}])",
+         "payment_legs", R"([{"amount":0,"is_cash":false,"method":""}])"},
+        {"splits that are no list", R"("payment_splits":5,"total_amount":4)", "payment_legs", "[]"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto view = checkout_view(request_of(row.members).c_str());
+        ASSERT_TRUE(view.is_object());
+        EXPECT_EQ(json::serialize(view.at(row.member)), row.shown);
+    }
+    // Without a text branch, till or method, or with items that are no list, it is no checkout;
+    // an older body naming its till only as shift_id is none either.
+    for (const char *request :
+         {R"({"branch_id":"b","till_id":7,"payment_method":"cash","items":[]})",
+          R"({"branch_id":"b","shift_id":"t","payment_method":"cash","items":[]})",
+          R"({"branch_id":"b","till_id":"t","payment_method":"cash","items":{}})",
+          R"({"branch_id":"b","till_id":"t","items":[]})"}) {
+        SCOPED_TRACE(request);
+        EXPECT_FALSE(ledger_local_order_view(json::object{{"request", json::parse(request)}},
+                                             "key-1", "u1", "Mona", {}));
+    }
+}
+
 TEST(LocalOrderView, TheTicketViewWaivesTheRateAndWritesNoNonFiniteNumber)
 {
     TicketSale sale;
