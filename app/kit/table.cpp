@@ -42,8 +42,11 @@ using design::VeltoSpace;
 using design::withAlpha;
 
 DashTableWidths dashTableWidths(const std::vector<const DashColumn *> &columns, double available,
-                                std::optional<double> actionsWidth)
+                                std::optional<double> actionsWidth,
+                                const std::vector<double> &minimums)
 {
+    const auto minimumOf
+        = [&](std::size_t i) { return i < minimums.size() ? minimums[i] : columns[i]->minWidth; };
     DashTableWidths result;
     result.widths.assign(columns.size(), 0);
     double reserved = 2 * VeltoSpace::md + actionsWidth.value_or(0);
@@ -66,8 +69,8 @@ DashTableWidths dashTableWidths(const std::vector<const DashColumn *> &columns, 
         bool clamped = false;
         for (std::size_t i : pending) {
             const double share = free * std::max(1, columns[i]->flex) / flexSum;
-            if (share < columns[i]->minWidth) {
-                result.widths[i] = columns[i]->minWidth;
+            if (share < minimumOf(i)) {
+                result.widths[i] = minimumOf(i);
                 clamped = true;
             } else {
                 still.push_back(i);
@@ -80,7 +83,7 @@ DashTableWidths dashTableWidths(const std::vector<const DashColumn *> &columns, 
         }
         for (std::size_t i : pending)
             if (std::find(still.begin(), still.end(), i) == still.end())
-                free -= columns[i]->minWidth;
+                free -= minimumOf(i);
         pending = std::move(still);
     }
     double total = reserved;
@@ -90,6 +93,39 @@ DashTableWidths dashTableWidths(const std::vector<const DashColumn *> &columns, 
     result.scrolls = total > available + 0.5;
     result.total = result.scrolls ? total : available;
     return result;
+}
+
+std::vector<std::size_t> dashColumnsThatFit(const std::vector<const DashColumn *> &columns,
+                                            const std::vector<double> &minimums, double available,
+                                            std::optional<double> actionsWidth)
+{
+    const auto roomOf = [&](std::size_t i) {
+        if (columns[i]->width)
+            return *columns[i]->width;
+        return i < minimums.size() ? minimums[i] : columns[i]->minWidth;
+    };
+    double needed = 2 * VeltoSpace::md + actionsWidth.value_or(0);
+    std::vector<std::size_t> giving;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        needed += roomOf(i);
+        if (columns[i]->giveWay)
+            giving.push_back(i);
+    }
+    std::stable_sort(giving.begin(), giving.end(), [&](std::size_t a, std::size_t b) {
+        return *columns[a]->giveWay < *columns[b]->giveWay;
+    });
+    std::vector<bool> gone(columns.size(), false);
+    for (std::size_t i : giving) {
+        if (needed <= available)
+            break;
+        gone[i] = true;
+        needed -= roomOf(i);
+    }
+    std::vector<std::size_t> kept;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (!gone[i])
+            kept.push_back(i);
+    return kept;
 }
 
 DashDataTable::DashDataTable(QWidget *parent)

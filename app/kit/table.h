@@ -64,9 +64,12 @@ struct DashColumn
     std::optional<double> width;
     int flex = 1;
     double minWidth = design::VeltoSize::columnMinWidth;
-    // The grid leaves the column out while its room is narrower than this, so the least
-    // important columns give way before the others are cut.
-    std::optional<double> hideBelow;
+    // Columns with a rank are left out, lowest rank first, while the columns still shown would
+    // not fit at their minimums, so the least important give way before the others are cut.
+    std::optional<int> giveWay;
+    // The minimum widens to the width the column's widest content asks for on the shown rows, up
+    // to this, so a name that fits shows whole while a column that gives way can make room.
+    std::optional<double> fitContentUpTo;
     bool toggleable = true;
     DashPhoneRole phoneRole = DashPhoneRole::Auto;
     bool searchable = true;
@@ -93,8 +96,17 @@ struct DashTableWidths
 };
 
 // Shares the free width among visible columns (fixed widths first, then by flex with minimums).
+// `minimums`, when given, stands in for the columns' own, one for each column.
 [[nodiscard]] DashTableWidths dashTableWidths(const std::vector<const DashColumn *> &columns,
-                                              double available, std::optional<double> actionsWidth);
+                                              double available, std::optional<double> actionsWidth,
+                                              const std::vector<double> &minimums = {});
+
+// The columns (by position) left once those that give way have made room: while the columns
+// kept would not fit `available` at `minimums` (one for each column), the lowest rank goes.
+[[nodiscard]] std::vector<std::size_t>
+dashColumnsThatFit(const std::vector<const DashColumn *> &columns,
+                   const std::vector<double> &minimums, double available,
+                   std::optional<double> actionsWidth);
 
 class DashTableGrid;
 
@@ -296,6 +308,8 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
+    // The minimum of each visible column with the rows now shown.
+    void measureMinimums();
     void relayout();
     void paintHeader(QPainter &painter, double x0, double width);
     void paintRow(QPainter &painter, int position, double y, double x0, double width);
@@ -322,6 +336,8 @@ private:
     DashDataTable *m_table;
     DashTableWidths m_widths;
     std::vector<const DashColumn *> m_visible;
+    // The minimum each of the table's visible columns asks for with the rows now shown.
+    std::vector<double> m_minimums;
     int m_hoveredRow = -1;
     int m_focusedRow = -1;
     int m_pressedRow = -1;

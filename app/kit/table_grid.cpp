@@ -318,21 +318,61 @@ void DashTableGrid::sync()
     setFocusPolicy(m_table->m_onRowTap ? Qt::StrongFocus : Qt::NoFocus);
     viewport()->setCursor(m_table->m_onRowTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
     updateGeometry();
+    measureMinimums();
     relayout();
     placeCellWidgets(true);
     viewport()->update();
 }
 
+void DashTableGrid::measureMinimums()
+{
+    static const QFont monoFont = design::DashType::mono().font();
+    static const QFont bodyFont = design::DashType::body().font();
+    m_minimums.clear();
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const design::VeltoColors &colors = design::VeltoColors::of(this);
+    for (const DashColumn *column : m_table->visibleColumns()) {
+        double minimum = column->minWidth;
+        if (column->fitContentUpTo && !m_table->m_loading && !m_table->m_shown.empty()) {
+            double widest = 0;
+            if (column->createCell && column->bindCell) {
+                // One unshown cell bound to each row in turn asks for its width.
+                std::unique_ptr<QWidget> cell(column->createCell(m_cellLayer));
+                if (cell) {
+                    for (const int row : m_table->m_shown) {
+                        column->bindCell(cell.get(), row,
+                                         DashCellContext{rtl, false, false, &colors});
+                        widest = std::max(widest, double(cell->sizeHint().width()));
+                    }
+                }
+            } else if (column->value) {
+                const QFontMetricsF metrics(column->numeric ? monoFont : bodyFont);
+                for (const int row : m_table->m_shown)
+                    widest = std::max(widest, metrics.horizontalAdvance(column->value(row)));
+            }
+            // The cell's content stands inside its padding at either side.
+            const double wanted = std::ceil(widest) + 2 * VeltoSpace::lg;
+            minimum = std::max(minimum, std::min(wanted, *column->fitContentUpTo));
+        }
+        m_minimums.push_back(minimum);
+    }
+}
+
 void DashTableGrid::relayout()
 {
     const double available = viewport()->width() > 0 ? viewport()->width() : width();
+    const std::vector<const DashColumn *> columns = m_table->visibleColumns();
+    if (m_minimums.size() != columns.size())
+        measureMinimums();
+    const std::optional<double> actions
+        = hasActions() ? std::optional<double>(m_table->m_actionsWidth) : std::nullopt;
     m_visible.clear();
-    for (const DashColumn *column : m_table->visibleColumns())
-        if (!column->hideBelow || available >= *column->hideBelow)
-            m_visible.push_back(column);
-    m_widths = dashTableWidths(m_visible, available,
-                               hasActions() ? std::optional<double>(m_table->m_actionsWidth)
-                                            : std::nullopt);
+    std::vector<double> minimums;
+    for (const std::size_t i : dashColumnsThatFit(columns, m_minimums, available, actions)) {
+        m_visible.push_back(columns[i]);
+        minimums.push_back(m_minimums[i]);
+    }
+    m_widths = dashTableWidths(m_visible, available, actions, minimums);
     horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(m_widths.total - available))));
     horizontalScrollBar()->setPageStep(int(available));
     verticalScrollBar()->setRange(0, std::max(0, contentHeight() - viewport()->height()));

@@ -36,7 +36,6 @@
 
 #include "design/clipped_text.h"
 #include "design/theme.h"
-#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QHBoxLayout>
@@ -82,6 +81,8 @@ const QString kPayment = QStringLiteral("payment");
 const QString kType = QStringLiteral("type");
 const QString kChannel = QStringLiteral("channel");
 const QString kDelivery = QStringLiteral("delivery");
+// The widest a name column grows to fit its longest name; a longer name is cut.
+constexpr double kNameRoom = 220;
 
 std::vector<pages::ListChoice> choicesOf(const state::Translator &t, const QStringList &values,
                                          const QString &prefix)
@@ -427,22 +428,20 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container,
     total.numeric = true;
     total.minWidth = 116;
     columns.push_back(total);
-    // Where the room is short the waiter, the tax, the payment, then the customer give way, each
-    // while the minimums of every column still shown would not fit; the number, status and total
-    // always stay whole. The room counts the grid's padding and the row menu.
-    const double reserved = 2 * design::VeltoSpace::md + design::VeltoSize::actionsColumn;
-    double needed = reserved;
-    for (const auto &shown : columns)
-        needed += shown.minWidth.value_or(design::VeltoSize::columnMinWidth);
+    // Where the room is short the waiter, the tax, the payment, then the customer give way, so the
+    // number, date, teller, status and total stay whole; the teller and customer ask for their
+    // longest name on the page, so the columns that give way make room for names that fit.
+    int rank = 0;
     for (const QString &key : {QStringLiteral("waiter"), QStringLiteral("tax"),
                                QStringLiteral("payment"), QStringLiteral("customer")}) {
-        for (auto &giving : columns) {
-            if (giving.key != key)
-                continue;
-            giving.hideBelow = needed;
-            needed -= giving.minWidth.value_or(design::VeltoSize::columnMinWidth);
-        }
+        for (auto &giving : columns)
+            if (giving.key == key)
+                giving.giveWay = rank;
+        ++rank;
     }
+    for (auto &named : columns)
+        if (named.key == QStringLiteral("customer") || named.key == QStringLiteral("teller"))
+            named.fitContentUpTo = kNameRoom;
 
     List::Spec spec;
     spec.name = QStringLiteral("orders");

@@ -25,8 +25,10 @@ template<typename Row> struct ListColumn
     std::optional<kit::DashAlign> align;
     int flex = 1;
     std::optional<double> minWidth;
-    // The table's room below which the column gives way (see kit::DashColumn).
-    std::optional<double> hideBelow;
+    // Its rank among the columns that give way when the room is short, and the width up to which
+    // it widens to its widest content (see kit::DashColumn).
+    std::optional<int> giveWay;
+    std::optional<double> fitContentUpTo;
     kit::DashPhoneRole phoneRole = kit::DashPhoneRole::Auto;
     bool inTable = true;
     // The table's own search reads the column's text.

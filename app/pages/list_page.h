@@ -327,7 +327,8 @@ private:
             column.flex = spec.flex;
             if (spec.minWidth)
                 column.minWidth = *spec.minWidth;
-            column.hideBelow = spec.hideBelow;
+            column.giveWay = spec.giveWay;
+            column.fitContentUpTo = spec.fitContentUpTo;
             column.phoneRole = spec.phoneRole;
             column.searchable = spec.searchable;
             columns.push_back(std::move(column));

@@ -105,6 +105,44 @@ TEST(TableWidths, FlexWithMinimums)
     EXPECT_DOUBLE_EQ(narrow.total, 276);
 }
 
+// Columns that give way go lowest rank first, each only while the columns kept would not fit;
+// a widened minimum (a long name) makes room by the same rule.
+TEST(TableWidths, ColumnsGiveWayByRankUntilTheRestFit)
+{
+    DashColumn a = flexColumn("a", 1, 100);
+    DashColumn b = flexColumn("b", 1, 100);
+    b.giveWay = 1;
+    DashColumn c = flexColumn("c", 1, 100);
+    c.giveWay = 0;
+    DashColumn d = flexColumn("d", 1, 100);
+    const std::vector<const DashColumn *> columns{&a, &b, &c, &d};
+    // The padding at either side counts: 2 × 8 beside the columns' minimums.
+    struct Case
+    {
+        const char *name;
+        double available;
+        std::vector<double> minimums;
+        std::vector<std::size_t> kept;
+    };
+    const Case cases[] = {
+        {"all fit", 416, {}, {0, 1, 2, 3}},
+        {"a pixel short drops the lowest rank", 415, {}, {0, 1, 3}},
+        {"then the next", 315, {}, {0, 3}},
+        // Columns without a rank stay even when nothing else can give way.
+        {"no rank never goes", 100, {}, {0, 3}},
+        {"a widened minimum makes room", 416, {100, 100, 100, 130}, {0, 1, 3}},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(dashColumnsThatFit(columns, row.minimums, row.available, std::nullopt), row.kept);
+    }
+    // The widths honour the widened minimum.
+    const std::vector<const DashColumn *> kept{&a, &d};
+    const auto widths = dashTableWidths(kept, 216, std::nullopt, {60, 140});
+    EXPECT_DOUBLE_EQ(widths.widths[0], 60);
+    EXPECT_DOUBLE_EQ(widths.widths[1], 140);
+}
+
 TEST(Table, SearchTrimsIgnoresCaseAndUsesHiddenColumns)
 {
     TableHarness h(3);

@@ -26,7 +26,10 @@
 #include "state/memory/list_memory.h"
 
 #include "design/clipped_text.h"
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMainWindow>
 #include <QScrollArea>
@@ -645,6 +648,59 @@ TEST_P(OrdersPageTest, NarrowTablesDropTheLeastImportantColumnsFirst)
         if (badge->width() > 0) {
             EXPECT_FALSE(badge->geometry().intersects(ref->geometry()));
             EXPECT_TRUE(badge->parentWidget()->rect().contains(badge->geometry()));
+        }
+    }
+}
+
+// Names that fit are shown whole: the teller and customer columns had stood at their minimums
+// and cut every longer name while the payment column, which gives way before them, stayed.
+TEST_P(OrdersPageTest, NamesThatFitShowWholeWhileOtherColumnsGiveWay)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.transport->handler = [](const api::ApiRequest &request) -> api::ApiResponse {
+        if (request.path != QStringLiteral("/orders"))
+            throw api::ApiException(404, std::nullopt, QStringLiteral("Not found"));
+        const auto named = [](const char *id, const char *teller, const char *customer) {
+            std::string order = orderJson(id, "completed",
+                                          std::string(R"(,"customer_id":"c1","customer_name":")")
+                                              + customer + "\"");
+            order.replace(order.find(R"("teller_name":"Mona")"), 20,
+                          std::string(R"("teller_name":")") + teller + "\"");
+            return order;
+        };
+        return state::testing::jsonAnswer(
+            pageJson({named("o1", "Mostafa Ibrahim", "Habiba Abdelrahman"),
+                      named("o2", "مصطفى عبد الرحمن", "فريدة شريف")}));
+    };
+    harness.open();
+    // 1000 wide leaves the table about the room it has beside the app's sidebar at 1280.
+    for (const int width : {1400, 1000}) {
+        SCOPED_TRACE(width);
+        harness.window.resize(width, 800);
+        testing::settle();
+        kit::DashTableGrid *grid = harness.page->table()->grid();
+        ASSERT_NE(grid, nullptr);
+        EXPECT_FALSE(grid->widths().scrolls);
+        QStringList keys;
+        for (const kit::DashColumn *column : grid->shownColumns())
+            keys << column->key;
+        for (const QString &kept :
+             {QStringLiteral("ref"), QStringLiteral("date"), QStringLiteral("customer"),
+              QStringLiteral("teller"), QStringLiteral("status"), QStringLiteral("total")})
+            EXPECT_TRUE(keys.contains(kept)) << kept.toStdString();
+        // The teller's painted text fits inside its cell's padding.
+        const int at = int(keys.indexOf(QStringLiteral("teller")));
+        const QFontMetricsF metrics(design::DashType::body().font());
+        for (const char *name : {"Mostafa Ibrahim", "مصطفى عبد الرحمن"})
+            EXPECT_LE(metrics.horizontalAdvance(QString::fromUtf8(name)),
+                      grid->columnRect(at).width() - 2 * design::VeltoSpace::lg)
+                << name;
+        // Each customer cell is as wide as its whole name asks.
+        for (const char *id : {"o1", "o2"}) {
+            const auto *link = harness.window.findChild<selling::CustomerLink *>(
+                QStringLiteral("order-customer-") + QString::fromLatin1(id));
+            ASSERT_NE(link, nullptr);
+            EXPECT_GE(link->width(), link->sizeHint().width()) << id;
         }
     }
 }
