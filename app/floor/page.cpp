@@ -702,6 +702,10 @@ void FloorBody::applyToolbar()
 void FloorBody::applyLayout()
 {
     const bool phone = kit::DashBreakpoints::isPhone(this);
+    // The canvas changes its shape with the page's form; the view fits again once it has.
+    if (m_phoneForm && *m_phoneForm != phone)
+        m_refitForForm = true;
+    m_phoneForm = phone;
     m_split->setDirection(phone ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     if (phone) {
         // The page scrolls as one: the canvas takes a share of the window's height and the side
@@ -943,6 +947,15 @@ bool FloorBody::topmost() const
 
 bool FloorBody::eventFilter(QObject *watched, QEvent *event)
 {
+    // The canvas takes its new size after this filter: fit once it has.
+    if (watched == m_canvas && event->type() == QEvent::Resize && m_refitForForm)
+        QTimer::singleShot(0, this, [self = QPointer<FloorBody>(this)] {
+            if (!self || !self->m_refitForForm)
+                return;
+            self->m_refitForForm = false;
+            if (!self->m_visible.isEmpty())
+                self->fit();
+        });
     // The side panel's content changed its size on its own (a table's history came in).
     if (watched == m_sideContent && event->type() == QEvent::LayoutRequest
         && kit::DashBreakpoints::isPhone(this))

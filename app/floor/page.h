@@ -121,6 +121,10 @@ private:
     QSet<QString> m_selection;
     api::ApiDateTime m_now;
     QString m_fitKey;
+    // The page's form (phone or wide) at the last layout, and whether the view waits to fit the
+    // canvas of a new form.
+    std::optional<bool> m_phoneForm;
+    bool m_refitForForm = false;
     platform::AsyncValue<QList<api::FloorTable>> m_tablesValue;
     std::shared_ptr<const QList<api::FloorTable>> m_tablesShared;
     QList<api::FloorTable> m_all;

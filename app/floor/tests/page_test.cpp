@@ -513,6 +513,37 @@ TEST_P(FloorPageTest, APhoneWidthScrollsThePageAsOne)
     EXPECT_EQ(side->width(), 320);
 }
 
+// The view fits the canvas again when the page changes its form: going from a wide window to a
+// phone-sized one had kept the wide canvas's view, with tables off the smaller canvas. A resize
+// that keeps the form keeps the user's pan and zoom.
+TEST_P(FloorPageTest, AChangeOfFormFitsTheViewAgain)
+{
+    FloorHarness harness(QString::fromLatin1(GetParam()));
+    FloorBody &body = harness.body();
+    ASSERT_FALSE(body.visibleTables().isEmpty());
+    struct Step
+    {
+        int width;
+        bool fits;
+    };
+    const Step steps[] = {{1100, false}, {700, true}, {420, false}, {1280, true}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.width);
+        body.viewport().panBy(37, -23);
+        const FloorView panned = body.viewport().view();
+        harness.window.resize(step.width, 800);
+        settle();
+        const FloorView shown = body.viewport().view();
+        if (!step.fits) {
+            EXPECT_EQ(shown, panned);
+            continue;
+        }
+        EXPECT_EQ(body.viewport().size(), QSizeF(harness.canvas().size()));
+        body.fit();
+        EXPECT_EQ(shown, body.viewport().view());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDirections, FloorPageTest, ::testing::Values("en", "ar"));
 
 } // namespace
