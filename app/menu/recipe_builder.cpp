@@ -36,6 +36,8 @@ namespace velto::menu {
 
 namespace {
 
+constexpr int kCostWidth = 96;
+
 // A bordered, rounded box; tinted for the scale panel.
 class RecipeCard : public QWidget
 {
@@ -66,11 +68,18 @@ void setTextColour(QLabel *label, const QColor &colour)
     label->setPalette(palette);
 }
 
-// Text and colour, each set only when it changes.
-void setShown(QLabel *label, const QString &text, const QColor &colour)
+// A keystroke's figure keeps a fixed size, set again only when its new text needs another: a
+// label asks the whole page to lay out again at every new text otherwise. With `width` (its
+// column's) only the line's height follows the font, and the text is not measured.
+void setFigure(QLabel *label, const QString &text, const QColor &colour,
+               std::optional<int> width = {})
 {
-    if (label->text() != text)
+    if (label->text() != text) {
         label->setText(text);
+        const QSize size = width ? QSize(*width, label->fontMetrics().height()) : label->sizeHint();
+        if (label->minimumSize() != size || label->maximumSize() != size)
+            label->setFixedSize(size);
+    }
     if (label->palette().color(QPalette::WindowText) != colour)
         setTextColour(label, colour);
 }
@@ -535,8 +544,12 @@ void RecipeBuilder::rebuild()
         row->setContentsMargins(0, 12, 0, 0);
         row->setSpacing(12);
         row->addStretch(1);
-        m_unsaved = new QLabel(t(QStringLiteral("recipes.builder.unsaved")));
+        // The note keeps its place and size while it is blank: showing a widget lays out the
+        // whole page at once, which cost more than the rest of a keystroke.
+        m_unsavedText = t(QStringLiteral("recipes.builder.unsaved"));
+        m_unsaved = new QLabel(m_unsavedText);
         m_unsaved->setObjectName(QStringLiteral("recipe-unsaved"));
+        m_unsaved->setFixedSize(m_unsaved->sizeHint());
         setTextColour(m_unsaved, design::VeltoTheme::of(this).colors().warning);
         row->addWidget(m_unsaved);
         m_save = new kit::DashButton(t(QStringLiteral("recipes.builder.saveAll")));
@@ -642,7 +655,7 @@ QWidget *RecipeBuilder::buildRow(const RecipeDraftRow &row, const QString &sizeT
     ref.quantity->setFixedWidth(152);
     ref.cost = new QLabel;
     ref.cost->setObjectName(QStringLiteral("recipe-cost-") + QString::number(id));
-    ref.cost->setFixedWidth(96);
+    ref.cost->setFixedWidth(kCostWidth);
     ref.cost->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     auto *remove = new kit::DashIconButton(QStringLiteral("trash-2"),
                                            t(QStringLiteral("recipes.builder.removeIngredient")));
@@ -717,8 +730,8 @@ void RecipeBuilder::refreshRow(const RecipeDraftRow &row, const design::VeltoCol
     if (ref.cost) {
         const std::optional<qint64> cost = recipeLineCost(
             *m_rules, ingredientOf(row.orgIngredientId), row.quantity, row.ingredientUnit);
-        setShown(ref.cost, cost ? format().fmtMoney(double(*cost)) : state::kMissingText,
-                 cost ? colors.text : colors.textMuted);
+        setFigure(ref.cost, cost ? format().fmtMoney(double(*cost)) : state::kMissingText,
+                  cost ? colors.text : colors.textMuted, kCostWidth);
     }
 }
 
@@ -731,27 +744,27 @@ void RecipeBuilder::refreshSection(SectionRef &section, const design::VeltoColor
     const std::optional<state::RecipeCost> estimate = recipeSizeEstimate(
         *m_rules, m_rows, [this](const std::optional<QString> &id) { return ingredientOf(id); },
         section.size);
-    setShown(section.estimate,
-             estimate ? format.fmtMoney(double(estimate->piastres)) : state::kMissingText,
-             colors.text);
+    setFigure(section.estimate,
+              estimate ? format.fmtMoney(double(estimate->piastres)) : state::kMissingText,
+              colors.text);
     const std::optional<qint64> price
         = m_spec.priceForSize ? m_spec.priceForSize(section.size) : std::nullopt;
     const std::optional<double> margin = recipeMargin(*m_rules, estimate, price);
     if (estimate && !estimate->complete) {
         if (section.marginBox->isHidden())
             section.marginBox->show();
-        setShown(section.margin, t(QStringLiteral("menu.studio.recipe.incomplete")),
-                 colors.warning);
+        setFigure(section.margin, t(QStringLiteral("menu.studio.recipe.incomplete")),
+                  colors.warning);
     } else if (margin) {
         if (section.marginBox->isHidden())
             section.marginBox->show();
         const std::optional<RecipeMarginTone> tone
             = recipeMarginTone(*m_rules, estimate->piastres, *price);
-        setShown(section.margin, format.fmtPercent(*margin),
-                 tone == RecipeMarginTone::Good   ? colors.success
-                 : tone == RecipeMarginTone::Fair ? colors.warning
-                 : tone == RecipeMarginTone::Poor ? colors.danger
-                                                  : colors.text);
+        setFigure(section.margin, format.fmtPercent(*margin),
+                  tone == RecipeMarginTone::Good   ? colors.success
+                  : tone == RecipeMarginTone::Fair ? colors.warning
+                  : tone == RecipeMarginTone::Poor ? colors.danger
+                                                   : colors.text);
     } else {
         section.marginBox->hide();
         section.margin->clear();
@@ -763,7 +776,9 @@ void RecipeBuilder::refreshFooter()
     if (!m_save)
         return;
     const bool changed = dirty();
-    m_unsaved->setVisible(changed);
+    const QString note = changed ? m_unsavedText : QString();
+    if (m_unsaved->text() != note)
+        m_unsaved->setText(note);
     m_save->setEnabled(changed || m_saving);
     m_save->setLoading(m_saving);
 }

@@ -168,6 +168,7 @@ private:
     kit::DashSwitch *m_scaleSwitch = nullptr;
     kit::DashButton *m_save = nullptr;
     QLabel *m_unsaved = nullptr;
+    QString m_unsavedText;
     QHash<int, RowRef> m_rowRefs;
     QList<SectionRef> m_sections;
 };

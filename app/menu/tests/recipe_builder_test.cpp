@@ -109,7 +109,9 @@ TEST(RecipeBuilder, TypingRecostsItsLineAndSizeInPlace)
     EXPECT_EQ(h.builder->estimateText(1), QStringLiteral("EGP 7.20"));
     EXPECT_EQ(h.builder->marginText(0), QStringLiteral("77.2%"));
     EXPECT_FALSE(h.builder->dirty());
-    EXPECT_TRUE(h.builder->unsavedNote()->isHidden());
+    // The note keeps its place while blank, so the save button never moves.
+    EXPECT_EQ(h.builder->unsavedNote()->text(), QString());
+    const QRect saveAt = h.builder->saveButton()->geometry();
 
     QWidget *field = h.builder->quantityInput(beans);
     const int callsBefore = h.rules->calls;
@@ -119,7 +121,9 @@ TEST(RecipeBuilder, TypingRecostsItsLineAndSizeInPlace)
     EXPECT_EQ(h.builder->lineCostText(beans), QStringLiteral("EGP 1.60"));
     EXPECT_EQ(h.builder->estimateText(0), QStringLiteral("EGP 7.00"));
     EXPECT_TRUE(h.builder->dirty());
-    EXPECT_FALSE(h.builder->unsavedNote()->isHidden());
+    EXPECT_EQ(h.builder->unsavedNote()->text(), QStringLiteral("Unsaved changes"));
+    EXPECT_TRUE(h.builder->unsavedNote()->isVisible());
+    EXPECT_EQ(h.builder->saveButton()->geometry(), saveAt);
     // Two keystrokes, each recosting the Regular size's two rows and estimate only: a rebuild
     // or the Large size would ask more.
     EXPECT_LE(h.rules->calls - callsBefore, 2 * (2 * 2 + 2 + 3));
@@ -127,13 +131,44 @@ TEST(RecipeBuilder, TypingRecostsItsLineAndSizeInPlace)
     // Typed back to what was stored, the builder is clean again.
     h.type(beans, QStringLiteral("18"));
     EXPECT_FALSE(h.builder->dirty());
-    EXPECT_TRUE(h.builder->unsavedNote()->isHidden());
+    EXPECT_EQ(h.builder->unsavedNote()->text(), QString());
     EXPECT_EQ(h.builder->estimateText(0), QStringLiteral("EGP 6.84"));
 
     // An unreadable quantity makes the estimate incomplete and drops the margin's figure.
     h.type(beans, QStringLiteral("x"));
     EXPECT_EQ(h.builder->lineCostText(beans), QString::fromUtf8("—"));
     EXPECT_EQ(h.builder->marginText(0), QStringLiteral("Cost incomplete"));
+}
+
+TEST(RecipeBuilder, FiguresStayWholeAsTheirTextsGrowAndShrink)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        BuilderHarness h(QString::fromLatin1(language));
+        h.builder->setSpec(h.spec());
+        settle();
+        const int beans = h.idOf(QStringLiteral("Regular"), QStringLiteral("beans"));
+        const auto label
+            = [&h](const QString &name) { return h.builder->findChild<QLabel *>(name); };
+        const QString cost = QStringLiteral("recipe-cost-") + QString::number(beans);
+        const QStringList figures{QStringLiteral("recipe-estimate-0"),
+                                  QStringLiteral("recipe-margin-0")};
+        // Each figure keeps a fixed size between texts; a text that needs more room gets it, and
+        // one that needs less gives it back.
+        for (const QString &typed : {QStringLiteral("250000"), QStringLiteral("18")}) {
+            SCOPED_TRACE(typed.toStdString());
+            h.type(beans, typed);
+            settle();
+            for (const QString &name : figures) {
+                SCOPED_TRACE(name.toStdString());
+                QLabel *figure = label(name);
+                ASSERT_NE(figure, nullptr);
+                EXPECT_EQ(figure->size(), figure->sizeHint());
+            }
+            ASSERT_NE(label(cost), nullptr);
+            EXPECT_GE(label(cost)->height(), label(cost)->fontMetrics().height());
+        }
+    }
 }
 
 TEST(RecipeBuilder, ASaveHandsOverCleanedAndRemovedLinesAndLeavesTheBuilderClean)
