@@ -16,6 +16,7 @@
 #include "kit/toast.h"
 #include "shell/services.h"
 #include "state/authz/state.h"
+#include "state/catalog/menu_items.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/format/menu_text.h"
@@ -256,7 +257,7 @@ void StudioMealSection::update()
     const std::optional<QString> orgId = m_watcher.watch(state::orgIdProvider);
     QMap<QString, MealItem> items;
     if (orgId) {
-        const auto loaded = m_watcher.watch(studioMenuOptionsProvider(*orgId));
+        const auto loaded = m_watcher.watch(state::menuOptionItemsProvider);
         if (loaded.value())
             items = mealItemsOf(*loaded.value());
     }

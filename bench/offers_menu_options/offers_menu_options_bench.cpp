@@ -11,6 +11,7 @@
 #include "state/format/names.h"
 
 #include "api/answer.h"
+#include "api/client/menu_items_full.h"
 #include "api/request.h"
 
 #include <QCoreApplication>
@@ -158,7 +159,7 @@ void BM_MenuOptions(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        const QList<offers::MenuOptionItem> items = offers::menuItemsOfAnswer(response);
+        const QList<api::MenuOptionItem> items = api::menuOptionItemsOfAnswer(response);
         const offers::MenuOptions options
             = offers::MenuOptions::fold(items, {}, {}, QStringLiteral("ar"));
         count = options.items().size();

@@ -7,6 +7,35 @@
 
 namespace velto::api {
 
+// A translations object read in place for its Arabic entry alone, instead of copied whole.
+template<> struct FieldCodec<ArabicEntry>
+{
+    static ArabicEntry read(JsonArg value, std::string_view path)
+    {
+        const boost::json::value *ar = decObjectRef(value, path).if_contains("ar");
+        if (!ar || !ar->is_string())
+            return {};
+        const boost::json::string &text = ar->get_string();
+        return {QString::fromUtf8(text.data(), qsizetype(text.size()))};
+    }
+    static JsonValue write(const ArabicEntry &value, WriteMode)
+    {
+        JsonObject out;
+        if (value.text)
+            out["ar"] = detail::jsonString(*value.text);
+        return out;
+    }
+};
+
+VELTO_API_FIELDS(MenuOptionSize, field<&M::isActive>("is_active"), field<&M::label>("label"),
+                 field<&M::priceOverride>("price_override"))
+
+VELTO_API_FIELDS(MenuOptionItem, field<&M::allSizes>("all_sizes"),
+                 field<&M::basePrice>("base_price"), field<&M::categoryId>("category_id"),
+                 field<&M::deletedAt>("deleted_at"), field<&M::id>("id"),
+                 field<&M::isActive>("is_active"), field<&M::kind>("kind"), field<&M::name>("name"),
+                 field<&M::nameTranslations>("name_translations"), field<&M::sizes>("sizes"))
+
 ApiRequest fullMenuItemsRequest(const QString &orgId)
 {
     ApiRequest request;
@@ -38,11 +67,11 @@ void readFullMenuItems(const ApiResponse &response,
     }
 }
 
-QList<MenuItemFull> fullMenuItemsOfAnswer(const ApiResponse &response)
+QList<MenuOptionItem> menuOptionItemsOfAnswer(const ApiResponse &response)
 {
-    QList<MenuItemFull> items;
+    QList<MenuOptionItem> items;
     readFullMenuItems(response, [&items](const boost::json::object &entry) {
-        items.push_back(readModel<MenuItemFull>(entry));
+        items.push_back(readModel<MenuOptionItem>(entry));
     });
     return items;
 }

@@ -5,7 +5,6 @@
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
-#include "api/client/menu_items_full.h"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -39,14 +38,6 @@ QCoro::Task<api::PaginatedCombos> loadStudioCombos(platform::Ref ref)
     return api->menu().listCombos(200);
 }
 
-QCoro::Task<QList<api::MenuItemFull>> loadStudioMenuOptions(platform::Ref ref, QString orgId)
-{
-    const auto api = state::serviceRead(ref, QStringLiteral("/menu-items"));
-    const std::shared_ptr<api::ApiTransport> transport = api->transport();
-    const api::ApiResponse response = co_await transport->send(api::fullMenuItemsRequest(orgId));
-    co_return api::fullMenuItemsOfAnswer(response);
-}
-
 } // namespace
 
 json::object MealItem::view() const
@@ -59,18 +50,18 @@ json::object MealItem::view() const
         {"item", json::object{{"id", mealText(id)}, {"sizes", std::move(sizeList)}}}};
 }
 
-QMap<QString, MealItem> mealItemsOf(const QList<api::MenuItemFull> &items)
+QMap<QString, MealItem> mealItemsOf(const QList<api::MenuOptionItem> &items)
 {
     QMap<QString, MealItem> out;
-    for (const api::MenuItemFull &item : items) {
+    for (const api::MenuOptionItem &item : items) {
         if (item.kind == QStringLiteral("combo") || item.deletedAt)
             continue;
-        const QList<api::ItemSize> &sizes
+        const QList<api::MenuOptionSize> &sizes
             = item.allSizes && !item.allSizes->isEmpty() ? *item.allSizes : item.sizes;
         MealItem meal;
         meal.id = item.id;
         meal.categoryId = item.categoryId;
-        for (const api::ItemSize &size : sizes) {
+        for (const api::MenuOptionSize &size : sizes) {
             if (size.isActive)
                 meal.sizes << MealSize{size.label, size.priceOverride};
         }
@@ -182,7 +173,5 @@ const MenuQuery<api::Combo, QString> studioComboProvider{"studioComboProvider", 
                                                          platform::kAutoDispose};
 const platform::FutureProvider<api::PaginatedCombos> studioCombosProvider{
     "studioCombosProvider", loadStudioCombos, platform::kAutoDispose};
-const MenuQuery<QList<api::MenuItemFull>, QString> studioMenuOptionsProvider{
-    "studioMenuOptionsProvider", loadStudioMenuOptions, platform::kAutoDispose};
 
 } // namespace velto::menu

@@ -6,6 +6,7 @@
 
 #include "api/client/menu_combos.h"
 #include "api/client/menu_items.h"
+#include "api/client/menu_items_full.h"
 
 #include "menu/data/menu_queries.h"
 
@@ -49,7 +50,7 @@ struct MealPick
 
 // Combos and deleted items left out; the active sizes of "all_sizes" (else "sizes"), or one
 // "one_size" at the base price; a later item of the same id replaces the earlier.
-[[nodiscard]] QMap<QString, MealItem> mealItemsOf(const QList<api::MenuItemFull> &items);
+[[nodiscard]] QMap<QString, MealItem> mealItemsOf(const QList<api::MenuOptionItem> &items);
 // The combo's wire form with no sale windows, so the rules price it whenever.
 [[nodiscard]] QString mealComboJson(const api::Combo &combo);
 [[nodiscard]] QString mealPicksJson(const QList<MealPick> &picks);
@@ -68,6 +69,5 @@ mealQuote(state::CatalogPort &rules, const api::Combo &combo, const QList<MealPi
 
 extern const MenuQuery<api::Combo, QString> studioComboProvider;
 extern const platform::FutureProvider<api::PaginatedCombos> studioCombosProvider;
-extern const MenuQuery<QList<api::MenuItemFull>, QString> studioMenuOptionsProvider;
 
 } // namespace velto::menu

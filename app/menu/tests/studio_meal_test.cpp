@@ -151,29 +151,30 @@ TEST(StudioMeal, WithoutTheRightToEditCombosTheFieldsAreLockedAndNoButtonShows)
 TEST(StudioMealModel, ItemsForTheRulesAndTheComboWithoutWindows)
 {
     const auto item = [](const char *id, const char *kind, qint64 basePrice) {
-        api::MenuItemFull out;
+        api::MenuOptionItem out;
         out.id = QString::fromLatin1(id);
         out.kind = QString::fromLatin1(kind);
         out.basePrice = basePrice;
         return out;
     };
     const auto size = [](const char *label, bool active, qint64 price) {
-        api::ItemSize out;
+        api::MenuOptionSize out;
         out.label = QString::fromLatin1(label);
         out.isActive = active;
         out.priceOverride = price;
         return out;
     };
-    api::MenuItemFull a = item("a", "item", 900);
+    api::MenuOptionItem a = item("a", "item", 900);
     a.categoryId = QStringLiteral("hot");
-    a.allSizes = QList<api::ItemSize>{size("Regular", true, 1000), size("Large", false, 1400)};
+    a.allSizes
+        = QList<api::MenuOptionSize>{size("Regular", true, 1000), size("Large", false, 1400)};
     a.sizes = {size("Stale", true, 1)};
-    api::MenuItemFull b = item("b", "item", 700);
-    b.allSizes = QList<api::ItemSize>{};
+    api::MenuOptionItem b = item("b", "item", 700);
+    b.allSizes = QList<api::MenuOptionSize>{};
     b.sizes = {size("Only", false, 800)};
-    api::MenuItemFull d = item("d", "item", 100);
+    api::MenuOptionItem d = item("d", "item", 100);
     d.deletedAt = api::ApiDateTime();
-    const QList<api::MenuItemFull> list{a, b, item("c", "combo", 100), d};
+    const QList<api::MenuOptionItem> list{a, b, item("c", "combo", 100), d};
     const QMap<QString, MealItem> meal = mealItemsOf(list);
     EXPECT_EQ(meal.keys(), QStringList({"a", "b"}));
     ASSERT_EQ(meal.value(QStringLiteral("a")).sizes.size(), 1);

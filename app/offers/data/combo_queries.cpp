@@ -2,6 +2,7 @@
 
 #include "offers/data/deal_queries.h"
 
+#include "state/catalog/menu_items.h"
 #include "state/data/query_cache.h"
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
@@ -49,7 +50,7 @@ void warmComboEditor(platform::ProviderContainer &container, const QString &id)
     state::DashPrefetcher prefetcher(container);
     if (id != QLatin1String("new"))
         prefetcher.warm(comboProvider(id));
-    prefetcher.warm(offersMenuItemsProvider);
+    prefetcher.warm(state::menuOptionItemsProvider);
     prefetcher.warm(offersCategoriesProvider);
 }
 

@@ -1,5 +1,6 @@
 #include "offers/data/deal_queries.h"
 
+#include "state/catalog/menu_items.h"
 #include "state/data/core_providers.h"
 #include "state/data/realtime_bus.h"
 #include "state/i18n/providers.h"
@@ -9,7 +10,6 @@
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
-#include "api/client/menu_items_full.h"
 #include "api/client/model.h"
 #include "api/exception.h"
 #include "platform/provider_container.h"
@@ -33,17 +33,6 @@ QCoro::Task<QList<api::DealRule>> loadDeals(platform::Ref ref, QString /*orgId*/
     co_return co_await api->menu().listDeals();
 }
 
-QCoro::Task<QList<MenuOptionItem>> loadMenuItems(platform::Ref ref)
-{
-    const auto api = state::serviceRead(ref, QStringLiteral("/menu-items"), kMenuStale);
-    const std::optional<QString> org = ref.watch(state::orgIdProvider);
-    if (!org)
-        co_return {};
-    const api::ApiResponse response
-        = co_await api->transport()->send(api::fullMenuItemsRequest(*org));
-    co_return menuItemsOfAnswer(response);
-}
-
 QCoro::Task<QList<api::Category>> loadCategories(platform::Ref ref)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/categories"), kMenuStale);
@@ -64,19 +53,8 @@ const std::vector<QString> &offersWritePrefixes()
     return prefixes;
 }
 
-QList<MenuOptionItem> menuItemsOfAnswer(const api::ApiResponse &response)
-{
-    QList<MenuOptionItem> items;
-    api::readFullMenuItems(response, [&items](const boost::json::object &entry) {
-        items.push_back(api::readModel<MenuOptionItem>(entry));
-    });
-    return items;
-}
-
 const platform::Family<platform::FutureProvider<QList<api::DealRule>>, QString> dealsProvider{
     "dealsProvider", loadDeals, platform::kAutoDispose};
-const platform::FutureProvider<QList<MenuOptionItem>> offersMenuItemsProvider{
-    "offersMenuItemsProvider", loadMenuItems, platform::kAutoDispose};
 const platform::FutureProvider<QList<api::Category>> offersCategoriesProvider{
     "offersCategoriesProvider", loadCategories, platform::kAutoDispose};
 
@@ -84,7 +62,7 @@ const platform::Provider<MenuOptions> menuOptionsProvider{
     "menuOptionsProvider",
     [](const platform::Ref &ref) {
         const QString language = ref.watch(state::tProvider).language();
-        const auto items = ref.watch(offersMenuItemsProvider);
+        const auto items = ref.watch(state::menuOptionItemsProvider);
         const auto categories = ref.watch(offersCategoriesProvider);
         const auto branches = ref.watch(state::branchesProvider);
         QList<BranchChoice> choices;
@@ -92,7 +70,7 @@ const platform::Provider<MenuOptions> menuOptionsProvider{
             for (const api::Branch &branch : **list)
                 choices.push_back({branch.id, branch.name, branch.kind.value()});
         }
-        return MenuOptions::fold(items.value() ? *items.value() : QList<MenuOptionItem>(),
+        return MenuOptions::fold(items.value() ? *items.value() : QList<api::MenuOptionItem>(),
                                  categories.value() ? *categories.value() : QList<api::Category>(),
                                  choices, language);
     },

@@ -30,16 +30,10 @@ namespace velto::offers {
 // The organisation's deals (the key is its id; the service answers for the caller's).
 extern const platform::Family<platform::FutureProvider<QList<api::DealRule>>, QString>
     dealsProvider;
-// The organisation's full menu items (GET "/menu-items" with "full") as the pickers read them;
-// empty without an organisation.
-extern const platform::FutureProvider<QList<MenuOptionItem>> offersMenuItemsProvider;
 extern const platform::FutureProvider<QList<api::Category>> offersCategoriesProvider;
-// Never fails: a list still loading or failed counts as empty.
+// The pickers' snapshot over the shared menu items query. Never fails: a list still loading or
+// failed counts as empty.
 extern const platform::Provider<MenuOptions> menuOptionsProvider;
-
-// The full items' list answer as the pickers read it: objects only; anything but a list fails
-// with "decode".
-[[nodiscard]] QList<MenuOptionItem> menuItemsOfAnswer(const api::ApiResponse &response);
 
 // The deal, then each branch request in order; `saved` holds the deal once its own request
 // succeeded, also when a branch request then fails (the failure is thrown after).

@@ -5,42 +5,9 @@
 
 #include <algorithm>
 
-namespace velto::api {
-
-// A translations object read in place for its Arabic entry alone, instead of copied whole.
-template<> struct FieldCodec<offers::ArabicEntry>
-{
-    static offers::ArabicEntry read(JsonArg value, std::string_view path)
-    {
-        const boost::json::value *ar = decObjectRef(value, path).if_contains("ar");
-        if (!ar || !ar->is_string())
-            return {};
-        const boost::json::string &text = ar->get_string();
-        return {QString::fromUtf8(text.data(), qsizetype(text.size()))};
-    }
-    static JsonValue write(const offers::ArabicEntry &value, WriteMode)
-    {
-        JsonObject out;
-        if (value.text)
-            out["ar"] = detail::jsonString(*value.text);
-        return out;
-    }
-};
-
-} // namespace velto::api
-
 namespace velto::offers {
 
-VELTO_API_FIELDS(MenuOptionSize, field<&M::isActive>("is_active"), field<&M::label>("label"),
-                 field<&M::priceOverride>("price_override"))
-
-VELTO_API_FIELDS(MenuOptionItem, field<&M::allSizes>("all_sizes"),
-                 field<&M::basePrice>("base_price"), field<&M::categoryId>("category_id"),
-                 field<&M::deletedAt>("deleted_at"), field<&M::id>("id"),
-                 field<&M::isActive>("is_active"), field<&M::kind>("kind"), field<&M::name>("name"),
-                 field<&M::nameTranslations>("name_translations"), field<&M::sizes>("sizes"))
-
-MenuOptions MenuOptions::fold(const QList<MenuOptionItem> &items,
+MenuOptions MenuOptions::fold(const QList<api::MenuOptionItem> &items,
                               const QList<api::Category> &categories,
                               const QList<BranchChoice> &branches, const QString &language)
 {
@@ -48,7 +15,7 @@ MenuOptions MenuOptions::fold(const QList<MenuOptionItem> &items,
     // Each name is folded once; the sort compares the folded keys.
     std::vector<std::pair<QString, ItemOption>> keyed;
     keyed.reserve(std::size_t(items.size()));
-    for (const MenuOptionItem &item : items) {
+    for (const api::MenuOptionItem &item : items) {
         if (item.kind == QStringLiteral("combo") || item.deletedAt)
             continue;
         ItemOption option;
@@ -56,9 +23,9 @@ MenuOptions MenuOptions::fold(const QList<MenuOptionItem> &items,
         option.name = state::translatedName(item.name, item.nameTranslations.text, language);
         option.categoryId = item.categoryId;
         option.isActive = item.isActive;
-        const QList<MenuOptionSize> &sizes
+        const QList<api::MenuOptionSize> &sizes
             = item.allSizes && !item.allSizes->isEmpty() ? *item.allSizes : item.sizes;
-        for (const MenuOptionSize &size : sizes) {
+        for (const api::MenuOptionSize &size : sizes) {
             if (size.isActive)
                 option.sizes.push_back({size.label, size.priceOverride});
         }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "api/client/menu_groups.h"
-#include "api/client/model.h"
+#include "api/client/menu_items_full.h"
 
 #include <QHash>
 #include <QList>
@@ -15,37 +15,6 @@
 #include <utility>
 
 namespace velto::offers {
-
-// The part of a full menu item answer the pickers read: the list answer holds each item's recipes,
-// add-on slots, steps and times too, which nothing here shows and so nothing decodes.
-struct MenuOptionSize
-{
-    bool isActive = false;
-    QString label;
-    qint64 priceOverride = 0;
-    VELTO_API_MODEL(MenuOptionSize)
-};
-
-// What a picker reads of a name's translations: the Arabic entry when it is text (even empty).
-struct ArabicEntry
-{
-    std::optional<QString> text;
-};
-
-struct MenuOptionItem
-{
-    std::optional<QList<MenuOptionSize>> allSizes;
-    qint64 basePrice = 0;
-    std::optional<QString> categoryId;
-    std::optional<api::ApiDateTime> deletedAt;
-    QString id;
-    bool isActive = false;
-    std::optional<QString> kind;
-    QString name;
-    ArabicEntry nameTranslations;
-    QList<MenuOptionSize> sizes;
-    VELTO_API_MODEL(MenuOptionItem)
-};
 
 struct SizeOption
 {
@@ -76,7 +45,7 @@ public:
     MenuOptions() = default;
     // Items in name order (compareNames), categories in the service's order, branches in the
     // scope's order without warehouses.
-    [[nodiscard]] static MenuOptions fold(const QList<MenuOptionItem> &items,
+    [[nodiscard]] static MenuOptions fold(const QList<api::MenuOptionItem> &items,
                                           const QList<api::Category> &categories,
                                           const QList<BranchChoice> &branches,
                                           const QString &language);

@@ -13,19 +13,19 @@
 namespace velto::offers {
 namespace {
 
-MenuOptionSize size(const char *label, qint64 price, bool active = true)
+api::MenuOptionSize size(const char *label, qint64 price, bool active = true)
 {
-    MenuOptionSize out;
+    api::MenuOptionSize out;
     out.label = QLatin1String(label);
     out.priceOverride = price;
     out.isActive = active;
     return out;
 }
 
-MenuOptionItem menuItem(const char *id, const QString &name, const char *category,
-                        QList<MenuOptionSize> sizes, qint64 basePrice = 900)
+api::MenuOptionItem menuItem(const char *id, const QString &name, const char *category,
+                             QList<api::MenuOptionSize> sizes, qint64 basePrice = 900)
 {
-    MenuOptionItem item;
+    api::MenuOptionItem item;
     item.id = QLatin1String(id);
     item.name = name;
     item.categoryId = QLatin1String(category);
@@ -37,16 +37,16 @@ MenuOptionItem menuItem(const char *id, const QString &name, const char *categor
 
 TEST(MenuOptionsTest, FoldsTheMenuForTheEditors)
 {
-    MenuOptionItem combo = menuItem("combo", QStringLiteral("Box"), "c", {});
+    api::MenuOptionItem combo = menuItem("combo", QStringLiteral("Box"), "c", {});
     combo.kind = QStringLiteral("combo");
-    MenuOptionItem gone = menuItem("gone", QStringLiteral("Gone"), "c", {});
+    api::MenuOptionItem gone = menuItem("gone", QStringLiteral("Gone"), "c", {});
     gone.deletedAt = api::ApiDateTime();
-    MenuOptionItem arabic = menuItem("ar", QStringLiteral("Tea"), "c", {});
+    api::MenuOptionItem arabic = menuItem("ar", QStringLiteral("Tea"), "c", {});
     arabic.nameTranslations.text = QString();
-    MenuOptionItem allSizes
+    api::MenuOptionItem allSizes
         = menuItem("all", QStringLiteral("Élan"), "c", {size("Small", 1000), size("Large", 1500)});
-    allSizes.allSizes = QList<MenuOptionSize>{}; // empty: the item's own sizes count
-    const QList<MenuOptionItem> items{
+    allSizes.allSizes = QList<api::MenuOptionSize>{}; // empty: the item's own sizes count
+    const QList<api::MenuOptionItem> items{
         menuItem("b", QStringLiteral("elan"), "c", {size("Medium", 1200), size("Large", 1400)}),
         allSizes,
         menuItem("none", QStringLiteral("Plain"), "d", {size("X", 5, false)}, 700),
@@ -127,7 +127,7 @@ TEST(MenuOptionsTest, TheListAnswerIsReadForWhatThePickersShow)
          "deleted_at":"2026-02-01T00:00:00Z","sizes":[],
          "all_sizes":[{"is_active":true,"label":"Pot","price_override":700}]}
     ])");
-    const QList<MenuOptionItem> items = menuItemsOfAnswer(response);
+    const QList<api::MenuOptionItem> items = api::menuOptionItemsOfAnswer(response);
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].id, QStringLiteral("a"));
     EXPECT_EQ(items[0].nameTranslations.text, QStringLiteral("لاتيه"));
@@ -147,14 +147,14 @@ TEST(MenuOptionsTest, TheListAnswerIsReadForWhatThePickersShow)
         SCOPED_TRACE(bad);
         response.body = QByteArray(bad);
         try {
-            (void)menuItemsOfAnswer(response);
+            (void)api::menuOptionItemsOfAnswer(response);
             ADD_FAILURE() << "decoded";
         } catch (const api::ApiException &error) {
             EXPECT_EQ(error.code(), QStringLiteral("decode"));
         }
     }
     response.body.clear();
-    EXPECT_TRUE(menuItemsOfAnswer(response).isEmpty());
+    EXPECT_TRUE(api::menuOptionItemsOfAnswer(response).isEmpty());
 }
 
 TEST(DealTextsTest, RulesPoolsAndErrors)
