@@ -6,7 +6,9 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 namespace velto::state {
 
@@ -25,6 +27,30 @@ QString replaceMinus(QString text)
 [[noreturn]] void invalidTimeValue()
 {
     throw std::range_error("Invalid time value");
+}
+
+// Whole piastres below 10^15 have at most 15 digits, so their pounds read back from a double as
+// exactly two places: the decimal text rounds nothing there and they can be written from the
+// integer straight away.
+constexpr double kExactPiastres = 1e15;
+
+// "1,234.50": the pounds of whole piastres with "," groups, as the decimal text writes them.
+void appendPounds(QString &out, std::uint64_t piastres)
+{
+    char16_t text[32];
+    qsizetype at = std::size(text);
+    const auto cents = unsigned(piastres % 100);
+    text[--at] = char16_t(u'0' + cents % 10);
+    text[--at] = char16_t(u'0' + cents / 10);
+    text[--at] = u'.';
+    std::uint64_t pounds = piastres / 100;
+    for (int digits = 0; digits == 0 || pounds != 0; ++digits) {
+        if (digits > 0 && digits % 3 == 0)
+            text[--at] = u',';
+        text[--at] = char16_t(u'0' + pounds % 10);
+        pounds /= 10;
+    }
+    out.append(QStringView(text + at, qsizetype(std::size(text)) - at));
 }
 
 bool isMissingDate(const DateValue &value)
@@ -106,27 +132,53 @@ QString DashFormat::clock12(int hour, int minute) const
 QString DashFormat::moneyShape(const QString &number, const QString &sign) const
 {
     const QString shownSign = sign == QLatin1String("-") ? kMinusSign : sign;
-    if (isArabic())
-        return ltr(shownSign + number) + QLatin1Char(' ') + currencyLabel();
-    return shownSign + currencyLabel() + QLatin1Char(' ') + number;
+    const QString label = currencyLabel();
+    QString text;
+    text.reserve(number.size() + label.size() + 4);
+    if (isArabic()) {
+        // Isolated left to right, as ltr() writes it.
+        text += QChar(0x2066);
+        text += shownSign;
+        text += number;
+        text += QChar(0x2069);
+        text += QLatin1Char(' ');
+        text += label;
+    } else {
+        text += shownSign;
+        text += label;
+        text += QLatin1Char(' ');
+        text += number;
+    }
+    return text;
 }
 
 QString DashFormat::fmtMoney(std::optional<double> amount, const MoneyOptions &options) const
 {
     if (!amount || !std::isfinite(*amount))
         return kMissingText;
-    const double pounds = piastresToEgp(*amount);
     const int minimum = options.fractionDigits.value_or(2);
     const int maximum
         = options.maxFractionDigits ? *options.maxFractionDigits : (minimum < 3 ? 2 : minimum);
-    const QString number
-        = icuDecimal(QStringLiteral("en-US"), std::fabs(pounds),
-                     NumberOptions{std::min(minimum, maximum), maximum, SignDisplay::Auto});
-    QString withoutGroups = number;
-    withoutGroups.remove(QLatin1Char(','));
+    QString number;
+    bool zero = false;
+    // Money is whole piastres shown to two places nearly always: written from the integer
+    // without the decimal text's round trip, as that text would read.
+    if (std::min(minimum, maximum) == 2 && maximum == 2 && std::fabs(*amount) < kExactPiastres
+        && std::trunc(*amount) == *amount) {
+        const auto piastres = static_cast<std::int64_t>(*amount);
+        number.reserve(24);
+        appendPounds(number, std::uint64_t(piastres < 0 ? -piastres : piastres));
+        zero = piastres == 0;
+    } else {
+        number = icuDecimal(QStringLiteral("en-US"), std::fabs(piastresToEgp(*amount)),
+                            NumberOptions{std::min(minimum, maximum), maximum, SignDisplay::Auto});
+        QString withoutGroups = number;
+        withoutGroups.remove(QLatin1Char(','));
+        zero = withoutGroups.toDouble() == 0.0;
+    }
     QString sign;
-    if (withoutGroups.toDouble() != 0.0) {
-        if (pounds < 0)
+    if (!zero) {
+        if (*amount < 0)
             sign = QStringLiteral("-");
         else if (options.signedValue)
             sign = QStringLiteral("+");

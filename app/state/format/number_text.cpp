@@ -12,7 +12,7 @@ const QChar kLrm(0x200E);
 
 bool numberLocaleIsArabic(const QString &locale)
 {
-    return locale.toLower().startsWith(QLatin1String("ar"));
+    return locale.startsWith(QLatin1String("ar"), Qt::CaseInsensitive);
 }
 
 std::optional<QString> specialNumberText(const QString &locale, double x)

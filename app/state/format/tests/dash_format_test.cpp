@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 using namespace velto::state;
@@ -42,6 +43,72 @@ TEST_F(DashFormatTest, MoneyInBothLanguages)
     EXPECT_EQ(english.fmtMoneySigned(0), "EGP 0.00");
     EXPECT_EQ(english.fmtMoney(std::nullopt), QStringLiteral(u"—"));
     EXPECT_EQ(english.fmtMoney(std::numeric_limits<double>::infinity()), QStringLiteral(u"—"));
+}
+
+TEST_F(DashFormatTest, MoneyOfWholeAndPartPiastres)
+{
+    MoneyOptions plain;
+    plain.currency = false;
+    MoneyOptions signedValue;
+    signedValue.signedValue = true;
+    const QString egp = QStringLiteral(u" ج.م");
+    const struct
+    {
+        const DashFormat &format;
+        double amount;
+        MoneyOptions options;
+        QString text;
+    } cases[] = {
+        {english, 0, {}, QStringLiteral("EGP 0.00")},
+        {english, -0.0, {}, QStringLiteral("EGP 0.00")},
+        {english, 5, {}, QStringLiteral("EGP 0.05")},
+        {english, 99, {}, QStringLiteral("EGP 0.99")},
+        {english, 100, {}, QStringLiteral("EGP 1.00")},
+        {english, 99999, {}, QStringLiteral("EGP 999.99")},
+        {english, 100000, {}, QStringLiteral("EGP 1,000.00")},
+        {english, 123456789, {}, QStringLiteral("EGP 1,234,567.89")},
+        {english, -123456789, {}, QStringLiteral(u"−EGP 1,234,567.89")},
+        {english, 999999999999999, {}, QStringLiteral("EGP 9,999,999,999,999.99")},
+        {english, 1e15, {}, QStringLiteral("EGP 10,000,000,000,000.00")},
+        // Part piastres round half away from zero, and a sign goes with a figure that is not 0.
+        {english, 0.5, {}, QStringLiteral("EGP 0.01")},
+        {english, -0.4, {}, QStringLiteral("EGP 0.00")},
+        {english, 1234.5, {}, QStringLiteral("EGP 12.35")},
+        {english, 500, signedValue, QStringLiteral("+EGP 5.00")},
+        {english, -500, signedValue, QStringLiteral(u"−EGP 5.00")},
+        {english, 0, signedValue, QStringLiteral("EGP 0.00")},
+        {english, -1050, plain, QStringLiteral(u"−10.50")},
+        {arabic, 123456789, {}, kLtrOpen + "1,234,567.89" + kClose + egp},
+        {arabic, -1, {}, kLtrOpen + QStringLiteral(u"−0.01") + kClose + egp},
+        {arabic, 500, signedValue, kLtrOpen + "+5.00" + kClose + egp},
+        {arabic, -1050, plain, kLtrOpen + QStringLiteral(u"−10.50") + kClose},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.amount);
+        EXPECT_EQ(c.format.fmtMoney(c.amount, c.options), c.text);
+    }
+}
+
+TEST_F(DashFormatTest, MoneyOfWholePiastresReadsAsTheDecimalText)
+{
+    // Whole piastres across every magnitude, each beside the general decimal text of its pounds.
+    std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+    for (int digits = 1; digits <= 15; ++digits) {
+        const double top = std::pow(10.0, digits);
+        for (int i = 0; i < 200; ++i) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            double amount = std::floor(double(state >> 11) / double(1ULL << 53) * top);
+            if (i == 0)
+                amount = top - 1;
+            if (i % 2)
+                amount = -amount;
+            SCOPED_TRACE(amount);
+            const QString number
+                = icuDecimal(QStringLiteral("en-US"), std::fabs(amount) / 100, NumberOptions{2, 2});
+            const QString sign = amount < 0 ? kMinusSign : QString();
+            EXPECT_EQ(english.fmtMoney(amount), sign + QStringLiteral("EGP ") + number);
+        }
+    }
 }
 
 TEST_F(DashFormatTest, MoneyFractionDigits)
