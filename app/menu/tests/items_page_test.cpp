@@ -341,10 +341,12 @@ TEST(MenuItemsPage, TheAddOnTypeFilterNarrowsTheAddOnsAndIsRemembered)
     for (const api::AddonItem &addon : h.page->addons())
         EXPECT_EQ(addon.addonType, type);
 
+    // Counted first: the window deletes the page it shows when it is given another.
+    const qsizetype shown = h.page->addons().size();
     auto *again = new MenuItemsPage(*h.container, std::make_shared<pages::testing::FakeNavigator>(
                                                       QStringLiteral("/menu/items")));
     h.show(again);
-    EXPECT_EQ(again->addons().size(), h.page->addons().size());
+    EXPECT_EQ(again->addons().size(), shown);
 
     // A type no add-on has any more is dropped once the add-ons are known.
     again->setGridPage(1);
