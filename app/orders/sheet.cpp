@@ -35,15 +35,6 @@
 
 namespace velto::orders {
 
-namespace {
-
-QString noBreak(QString text)
-{
-    return text.replace(QLatin1Char(' '), QChar(0x00A0));
-}
-
-} // namespace
-
 OrderSheet::OrderSheet(platform::ProviderContainer &container, QString orderId, VoidAction onVoid,
                        std::function<void(const QString &)> onOpenOrder,
                        kit::DashOverlayRoute *route, QWidget *parent)

@@ -43,6 +43,9 @@ struct SummaryLine
     bool struck = false;
 };
 
+// The text with its spaces made no-break, so an amount never breaks across lines.
+[[nodiscard]] QString noBreak(QString text);
+
 // The money summary of an order, in display order.
 [[nodiscard]] std::vector<SummaryLine> orderSummaryLines(state::CatalogPort &rules,
                                                          const state::Translator &t,

@@ -199,6 +199,11 @@ std::optional<Qt::LayoutDirection> textDirectionOf(const QString &text)
     return std::nullopt;
 }
 
+QString noBreak(QString text)
+{
+    return text.replace(QLatin1Char(' '), QChar(0x00A0));
+}
+
 std::vector<SummaryLine> orderSummaryLines(state::CatalogPort &rules, const state::Translator &t,
                                            const state::DashFormat &format,
                                            const api::OrderFull &order)
@@ -250,16 +255,17 @@ std::vector<SummaryLine> orderSummaryLines(state::CatalogPort &rules, const stat
                      order.status == QStringLiteral("voided")});
     if (!order.items.isEmpty()) {
         const OrderCogs cogs = orderCogs(rules, order);
+        // Each amount stays on one line with its bound mark when the strip wraps.
         QString profit = t(QStringLiteral("orders.grossProfit")) + QStringLiteral(": ")
-                         + (cogs.partial ? QStringLiteral("≤ ") : QString())
-                         + format.fmtMoney(double(cogs.grossProfit));
+                         + noBreak((cogs.partial ? QStringLiteral("≤ ") : QString())
+                                   + format.fmtMoney(double(cogs.grossProfit)));
         if (cogs.marginRatio)
             profit += QStringLiteral(" (") + format.fmtPercent(*cogs.marginRatio)
                       + QStringLiteral(")");
         lines.push_back({QStringLiteral("cogs"),
                          t(QStringLiteral("orders.cogs")) + QStringLiteral(": ")
-                             + (cogs.partial ? QStringLiteral("≥ ") : QString())
-                             + format.fmtMoney(double(cogs.cogs)),
+                             + noBreak((cogs.partial ? QStringLiteral("≥ ") : QString())
+                                       + format.fmtMoney(double(cogs.cogs))),
                          profit});
     }
     return lines;
@@ -311,12 +317,10 @@ QString deliveryContact(state::TillPort &rules, const api::DeliveryOrder &record
 {
     QString contact = record.customerName;
     if (!record.customerPhone.isEmpty())
-        contact
-            += QStringLiteral(" · ")
-               + state::ltr(selling::formatPhoneDisplay(
-                                [&rules](const QString &raw) { return rules.phoneCanonical(raw); },
-                                record.customerPhone)
-                                .replace(QLatin1Char(' '), QChar(0x00A0)));
+        contact += QStringLiteral(" · ")
+                   + state::ltr(noBreak(selling::formatPhoneDisplay(
+                       [&rules](const QString &raw) { return rules.phoneCanonical(raw); },
+                       record.customerPhone)));
     return contact;
 }
 

@@ -136,6 +136,35 @@ TEST(OrderSheetSummary, LinesFollowTheOrder)
     EXPECT_TRUE(lines.back().struck);
 }
 
+// The cost strip's amounts never break: "Cost of goods: ≥ EGP" stood on one line of a narrow
+// sheet and "53.73" on the next.
+TEST(OrderSheetSummary, CostAmountsStayWholeWithTheirBounds)
+{
+    testing::OrdersFixture fixture;
+    fixture.start();
+    const state::Translator t = fixture.container->read(state::tProvider);
+    const state::DashFormat format = fixture.container->read(state::formatProvider);
+    api::OrderFull order;
+    order.subtotal = 10000;
+    order.totalAmount = 10000;
+    api::OrderItemFull costed;
+    costed.id = QStringLiteral("a");
+    costed.lineCost = 5373;
+    api::OrderItemFull missing;
+    missing.id = QStringLiteral("b");
+    order.items = {costed, missing};
+    const auto lines = orderSummaryLines(*fixture.catalog, t, format, order);
+    ASSERT_FALSE(lines.empty());
+    const SummaryLine &strip = lines.back();
+    ASSERT_EQ(strip.key, QStringLiteral("cogs"));
+    const QString nbsp(QChar(0x00A0));
+    const QString cost = QStringLiteral("≥") + nbsp + noBreak(format.fmtMoney(5373.0));
+    EXPECT_TRUE(strip.label.endsWith(QStringLiteral(": ") + cost)) << strip.label.toStdString();
+    EXPECT_TRUE(
+        strip.value.contains(QStringLiteral(": ≤") + nbsp + noBreak(format.fmtMoney(4627.0))))
+        << strip.value.toStdString();
+}
+
 TEST(OrdersExportSheets, PaymentsCountEachOrderTotalOnce)
 {
     testing::OrdersFixture fixture;
