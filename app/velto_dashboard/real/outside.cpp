@@ -186,7 +186,8 @@ QCoro::Task<std::optional<state::PickedFile>> PlatformFileGateway::pickImage()
 QString saveDialogStart(const QString &suggestedName)
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    // A documents folder that is named but not there would leave the dialog in the working folder.
+    if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     const QString name = QFileInfo(suggestedName).fileName();
     return name.isEmpty() ? folder : QDir(folder).filePath(name);

@@ -67,13 +67,28 @@ TEST(SaveFilter, FromTheSuggestedName)
 }
 
 // The save dialog starts in the documents folder with the suggested name; a suggested name that
-// names a folder keeps only its file name.
+// names a folder keeps only its file name. Without a documents folder it starts at home: the
+// dialog had opened in the folder the app was started from.
 TEST(SaveFilter, TheDialogStartsInTheDocumentsFolder)
 {
-    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toUtf8());
+    const QDir at(home.path());
+    EXPECT_EQ(saveDialogStart("report.xlsx"), at.filePath("report.xlsx"));
+    ASSERT_TRUE(at.mkpath(QStringLiteral("Documents")));
+    const QDir documents(at.filePath(QStringLiteral("Documents")));
     EXPECT_EQ(saveDialogStart("report.xlsx"), documents.filePath("report.xlsx"));
     EXPECT_EQ(saveDialogStart("../../etc/report.xlsx"), documents.filePath("report.xlsx"));
     EXPECT_EQ(saveDialogStart("/tmp/x/report.xlsx"), documents.filePath("report.xlsx"));
+    qputenv("HOME", savedHome);
+    if (savedConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 
 TEST(OpenExternal, OnlyWebMailAndPhoneLinks)
