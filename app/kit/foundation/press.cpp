@@ -200,12 +200,13 @@ void DashPressable::setPressScale(bool on, double factor)
 
 bool DashPressable::isActive() const
 {
-    return m_enabled && bool(m_onTap);
+    // A control its owner disabled as a widget takes no taps, so it looks and acts disabled too.
+    return m_enabled && bool(m_onTap) && isEnabled();
 }
 
 DashPressState DashPressable::pressState() const
 {
-    return DashPressState{m_hovered, m_focused, m_pressed, m_enabled};
+    return DashPressState{m_hovered, m_focused, m_pressed, m_enabled && isEnabled()};
 }
 
 void DashPressable::activate()
@@ -387,8 +388,10 @@ void DashPressable::leaveEvent(QEvent *event)
 void DashPressable::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange)
+    if (event->type() == QEvent::EnabledChange) {
         refreshInteractivity();
+        update();
+    }
 }
 
 } // namespace velto::kit

@@ -205,6 +205,16 @@ TEST(Buttons, DisabledAndLoadingIgnoreActivation)
     button.setPressEnabled(true);
     sendKey(&button, Qt::Key_Space);
     EXPECT_EQ(taps, 2);
+
+    // Disabled as a widget (a dialog's save while its form is incomplete) it is inactive and
+    // painted so: it had kept the enabled face and invited a press that did nothing.
+    button.setEnabled(false);
+    EXPECT_FALSE(button.isActive());
+    EXPECT_FALSE(button.pressState().enabled);
+    EXPECT_EQ(button.focusPolicy(), Qt::NoFocus);
+    button.setEnabled(true);
+    EXPECT_TRUE(button.isActive());
+    EXPECT_TRUE(button.pressState().enabled);
 }
 
 TEST(Buttons, SizesAndPadding)

@@ -788,7 +788,7 @@ TEST_P(VoidDialogTest, SendsTheTrimmedChoiceAndResetsTheDraftAfterSuccess)
     ASSERT_NE(dialog, nullptr);
     // "other" with a blank note: the note is required and the void cannot be pressed.
     EXPECT_TRUE(dialog->noteMissing());
-    EXPECT_FALSE(dialog->submitButton()->isEnabled());
+    EXPECT_FALSE(dialog->submitButton()->isActive());
     dialog->reasonField()->select()->setValue(QStringLiteral("wrong_order"));
     draft->reason = QStringLiteral("wrong_order");
     dialog->submit();

@@ -77,7 +77,7 @@ TEST_P(TillDialogsTest, OpenTillIsPrefilledWithTheSuggestionAndARetryKeepsTheTil
     auto *dialog = harness.overlay<OpenTillDialog>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->cashField()->value(), QStringLiteral("1500"));
-    EXPECT_TRUE(dialog->submitButton()->isEnabled());
+    EXPECT_TRUE(dialog->submitButton()->isActive());
     // Read now: the dialog is gone once the second send succeeds.
     const QString tillKey = dialog->tillKey();
     dialog->submit();
@@ -106,12 +106,12 @@ TEST_P(TillDialogsTest, OpenTillWithoutASuggestionWaitsForATypedAmount)
     auto *dialog = harness.overlay<OpenTillDialog>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->cashField()->value().isEmpty());
-    EXPECT_FALSE(dialog->submitButton()->isEnabled());
+    EXPECT_FALSE(dialog->submitButton()->isActive());
     dialog->setCashText(QStringLiteral("0"));
-    EXPECT_TRUE(dialog->submitButton()->isEnabled());
+    EXPECT_TRUE(dialog->submitButton()->isActive());
     // A number the service could not hold is refused in the field.
     dialog->setCashText(QStringLiteral("99999999999999999999"));
-    EXPECT_FALSE(dialog->submitButton()->isEnabled());
+    EXPECT_FALSE(dialog->submitButton()->isActive());
     EXPECT_TRUE(dialog->cashField()->invalid());
     dialog->submit();
     testing::settle();
@@ -134,7 +134,7 @@ TEST_P(TillDialogsTest, ClearingThePrefilledCashKeepsItEmpty)
     harness.container->invalidate(tillPreFillProvider(QStringLiteral("b1")));
     testing::settle();
     EXPECT_TRUE(dialog->cashText().isEmpty());
-    EXPECT_FALSE(dialog->submitButton()->isEnabled());
+    EXPECT_FALSE(dialog->submitButton()->isActive());
 }
 
 TEST_P(TillDialogsTest, CashOutSendsANegativeAmountWithOneClientRefForEveryTry)
@@ -161,9 +161,9 @@ TEST_P(TillDialogsTest, CashOutSendsANegativeAmountWithOneClientRefForEveryTry)
     EXPECT_TRUE(dialog->cashOutButton()->checked().value_or(false));
     dialog->setAmountText(QStringLiteral("20.5"));
     dialog->setNoteText(QStringLiteral("   "));
-    EXPECT_FALSE(dialog->submitButton()->isEnabled()); // a blank note cannot be saved
+    EXPECT_FALSE(dialog->submitButton()->isActive()); // a blank note cannot be saved
     dialog->setNoteText(QStringLiteral("  float  "));
-    EXPECT_TRUE(dialog->submitButton()->isEnabled());
+    EXPECT_TRUE(dialog->submitButton()->isActive());
     // Read now: the dialog is gone once the second send succeeds.
     const QString clientRef = dialog->clientRef();
     dialog->submit();
