@@ -36,8 +36,6 @@ namespace velto::menu {
 
 namespace {
 
-constexpr int kCostWidth = 96;
-
 // A bordered, rounded box; tinted for the scale panel.
 class RecipeCard : public QWidget
 {
@@ -68,20 +66,23 @@ void setTextColour(QLabel *label, const QColor &colour)
     label->setPalette(palette);
 }
 
-// A keystroke's figure keeps a fixed size, set again only when its new text needs another: a
-// label asks the whole page to lay out again at every new text otherwise. With `width` (its
-// column's) only the line's height follows the font, and the text is not measured.
-void setFigure(QLabel *label, const QString &text, const QColor &colour,
-               std::optional<int> width = {})
+// Text and colour, each set only when it changes.
+void setShown(QLabel *label, const QString &text, const QColor &colour)
 {
-    if (label->text() != text) {
+    if (label->text() != text)
         label->setText(text);
-        const QSize size = width ? QSize(*width, label->fontMetrics().height()) : label->sizeHint();
-        if (label->minimumSize() != size || label->maximumSize() != size)
-            label->setFixedSize(size);
-    }
     if (label->palette().color(QPalette::WindowText) != colour)
         setTextColour(label, colour);
+}
+
+// A line's cost stands in a column of fixed width; kept one line high as well, a new cost never
+// asks the page to lay out again, and nothing needs measuring.
+void setCost(QLabel *label, const QString &text, const QColor &colour)
+{
+    const int height = label->fontMetrics().height();
+    if (label->minimumHeight() != height || label->maximumHeight() != height)
+        label->setFixedHeight(height);
+    setShown(label, text, colour);
 }
 
 QWidget *stat(const QString &title, QLabel *value)
@@ -655,7 +656,7 @@ QWidget *RecipeBuilder::buildRow(const RecipeDraftRow &row, const QString &sizeT
     ref.quantity->setFixedWidth(152);
     ref.cost = new QLabel;
     ref.cost->setObjectName(QStringLiteral("recipe-cost-") + QString::number(id));
-    ref.cost->setFixedWidth(kCostWidth);
+    ref.cost->setFixedWidth(96);
     ref.cost->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     auto *remove = new kit::DashIconButton(QStringLiteral("trash-2"),
                                            t(QStringLiteral("recipes.builder.removeIngredient")));
@@ -730,8 +731,8 @@ void RecipeBuilder::refreshRow(const RecipeDraftRow &row, const design::VeltoCol
     if (ref.cost) {
         const std::optional<qint64> cost = recipeLineCost(
             *m_rules, ingredientOf(row.orgIngredientId), row.quantity, row.ingredientUnit);
-        setFigure(ref.cost, cost ? format().fmtMoney(double(*cost)) : state::kMissingText,
-                  cost ? colors.text : colors.textMuted, kCostWidth);
+        setCost(ref.cost, cost ? format().fmtMoney(double(*cost)) : state::kMissingText,
+                cost ? colors.text : colors.textMuted);
     }
 }
 
@@ -744,27 +745,27 @@ void RecipeBuilder::refreshSection(SectionRef &section, const design::VeltoColor
     const std::optional<state::RecipeCost> estimate = recipeSizeEstimate(
         *m_rules, m_rows, [this](const std::optional<QString> &id) { return ingredientOf(id); },
         section.size);
-    setFigure(section.estimate,
-              estimate ? format.fmtMoney(double(estimate->piastres)) : state::kMissingText,
-              colors.text);
+    setShown(section.estimate,
+             estimate ? format.fmtMoney(double(estimate->piastres)) : state::kMissingText,
+             colors.text);
     const std::optional<qint64> price
         = m_spec.priceForSize ? m_spec.priceForSize(section.size) : std::nullopt;
     const std::optional<double> margin = recipeMargin(*m_rules, estimate, price);
     if (estimate && !estimate->complete) {
         if (section.marginBox->isHidden())
             section.marginBox->show();
-        setFigure(section.margin, t(QStringLiteral("menu.studio.recipe.incomplete")),
-                  colors.warning);
+        setShown(section.margin, t(QStringLiteral("menu.studio.recipe.incomplete")),
+                 colors.warning);
     } else if (margin) {
         if (section.marginBox->isHidden())
             section.marginBox->show();
         const std::optional<RecipeMarginTone> tone
             = recipeMarginTone(*m_rules, estimate->piastres, *price);
-        setFigure(section.margin, format.fmtPercent(*margin),
-                  tone == RecipeMarginTone::Good   ? colors.success
-                  : tone == RecipeMarginTone::Fair ? colors.warning
-                  : tone == RecipeMarginTone::Poor ? colors.danger
-                                                   : colors.text);
+        setShown(section.margin, format.fmtPercent(*margin),
+                 tone == RecipeMarginTone::Good   ? colors.success
+                 : tone == RecipeMarginTone::Fair ? colors.warning
+                 : tone == RecipeMarginTone::Poor ? colors.danger
+                                                  : colors.text);
     } else {
         section.marginBox->hide();
         section.margin->clear();

@@ -156,6 +156,7 @@ public:
     {
         return m_rules->comboQuote(combo, picks, count);
     }
+
 private:
     std::shared_ptr<state::CatalogPort> m_rules;
 };
@@ -180,9 +181,8 @@ ReplayResult replay(state::CatalogPort &rules, const std::vector<RuleCall> &call
     for (const RuleCall &call : calls) {
         if (const auto *c = std::get_if<BaseQtyCall>(&call)) {
             const double typed = first && quantity ? *quantity : c->quantity;
-            result.sink
-                += rules.recipeBaseQty(typed, c->unit, c->baseUnit, c->density, c->yield)
-                       .value_or(0);
+            result.sink += rules.recipeBaseQty(typed, c->unit, c->baseUnit, c->density, c->yield)
+                               .value_or(0);
         } else if (const auto *c = std::get_if<LineCostCall>(&call)) {
             result.lineCost = rules.lineCost(c->quantity, c->cost);
         } else if (const auto *c = std::get_if<RecipeCostCall>(&call)) {
@@ -359,10 +359,9 @@ int main(int argc, char **argv)
     QLineEdit *field = builder->quantityInput(id)->lineEdit();
     const state::DashFormat format = fixture.container->read(state::formatProvider);
     // In the same window, so each field has the focus when its key comes, as a typed key does.
-    auto *bare = new BareRow(*native, format, design::VeltoTheme::of(builder).colors(),
-                             rules->calls, field->text(),
-                             fixture.container->read(state::tProvider)(
-                                 QStringLiteral("recipes.builder.unsaved")));
+    auto *bare = new BareRow(
+        *native, format, design::VeltoTheme::of(builder).colors(), rules->calls, field->text(),
+        fixture.container->read(state::tProvider)(QStringLiteral("recipes.builder.unsaved")));
     bare->setParent(&window);
     bare->setGeometry(0, window.height() - 48, window.width(), 48);
     bare->show();
@@ -372,6 +371,8 @@ int main(int argc, char **argv)
     std::vector<double> reactionMs;
     std::vector<double> bareMs;
     std::vector<double> callsMs;
+    std::vector<double> builderAfterMs;
+    std::vector<double> bareAfterMs;
     std::size_t callsPerKeystroke = 0;
     bool sameTexts = true;
     for (int i = 0; i < kKeystrokes; ++i) {
@@ -387,7 +388,9 @@ int main(int argc, char **argv)
         builderMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         rules->recording = false;
         // The repaint it asked for happens here, outside the figure.
+        timer.restart();
         QApplication::processEvents();
+        builderAfterMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         callsPerKeystroke = rules->calls.size();
         callsMs.push_back(replayMs(*native, rules->calls));
 
@@ -396,7 +399,9 @@ int main(int argc, char **argv)
         timer.restart();
         QTest::keyClick(bare->field, key);
         bareMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
         QApplication::processEvents();
+        bareAfterMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         const QStringList shown{builder->lineCostText(id), builder->estimateText(kSizes / 2),
                                 builder->marginText(kSizes / 2)};
         sameTexts = sameTexts && bare->field->text() == field->text() && bare->texts() == shown
@@ -431,5 +436,7 @@ int main(int argc, char **argv)
                 bare50 > 0 ? builder50 / bare50 : 0.0);
     std::printf("the builder's part (typed text to recosted widgets): %.3f ms\n", reaction50);
     std::printf("the bridge calls alone in a bare loop: %.3f ms\n", calls50);
+    std::printf("not in the figures, the layout and paint that follow: %.3f ms, bare %.3f ms\n",
+                median(builderAfterMs), median(bareAfterMs));
     return 0;
 }

@@ -153,8 +153,8 @@ TEST(RecipeBuilder, FiguresStayWholeAsTheirTextsGrowAndShrink)
         const QString cost = QStringLiteral("recipe-cost-") + QString::number(beans);
         const QStringList figures{QStringLiteral("recipe-estimate-0"),
                                   QStringLiteral("recipe-margin-0")};
-        // Each figure keeps a fixed size between texts; a text that needs more room gets it, and
-        // one that needs less gives it back.
+        // Each figure is as large as its text, growing and shrinking with it; a cost stays a
+        // whole line high in its fixed column.
         for (const QString &typed : {QStringLiteral("250000"), QStringLiteral("18")}) {
             SCOPED_TRACE(typed.toStdString());
             h.type(beans, typed);
