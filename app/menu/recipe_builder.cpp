@@ -321,7 +321,14 @@ void RecipeBuilder::typeQuantity(int id, const QString &typed)
         else
             m_differing->insert(at);
     }
-    refresh({id}, {found->sizeLabel});
+    // Its own cells and its size only, without building sets for one row.
+    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+    refreshRow(*found, colors);
+    for (SectionRef &section : m_sections) {
+        if (section.size == found->sizeLabel)
+            refreshSection(section, colors);
+    }
+    refreshFooter();
     emitRows();
 }
 
