@@ -428,8 +428,14 @@ QCoro::Task<> StudioMealSection::runApply(QPointer<StudioMealSection> self,
 void StudioMealSection::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_fields->setDirection(width() >= kMealWide ? QBoxLayout::LeftToRight
-                                                : QBoxLayout::TopToBottom);
+    const bool wide = width() >= kMealWide;
+    m_fields->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    // Stacked, a slot field not asked for leaves no gap under the combo.
+    QSizePolicy keep = m_slotBox->sizePolicy();
+    if (keep.retainSizeWhenHidden() != wide) {
+        keep.setRetainSizeWhenHidden(wide);
+        m_slotBox->setSizePolicy(keep);
+    }
 }
 
 } // namespace velto::menu

@@ -42,6 +42,24 @@ QLabel *previewText(const QString &text, const QColor &color, const QFont &font)
     return label;
 }
 
+// A text that starts at the reading edge whatever script it opens with (a Latin group or
+// ingredient name in Arabic): a direction mark sets the paragraph, the alignment is absolute.
+QString previewLead(bool rtl)
+{
+    return QString(QChar(rtl ? 0x200F : 0x200E));
+}
+
+void previewAtStart(QLabel *label, bool rtl)
+{
+    label->setAlignment(Qt::AlignAbsolute | Qt::AlignTop | (rtl ? Qt::AlignRight : Qt::AlignLeft));
+}
+
+QString previewFontSize(const QFont &font)
+{
+    return font.pixelSize() > 0 ? QString::number(font.pixelSize()) + QStringLiteral("px")
+                                : QString::number(font.pointSizeF()) + QStringLiteral("pt");
+}
+
 } // namespace
 
 StudioPreviewPanel::StudioPreviewPanel(platform::ProviderContainer &container,
@@ -125,11 +143,13 @@ QWidget *StudioPreviewPanel::row(const QString &label, bool required, QWidget *c
     auto *line = new QBoxLayout(m_wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, box);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(m_wide ? 12 : 6);
-    QString text = label.toHtmlEscaped();
+    const bool rtl = m_container.read(state::tProvider).isRtl();
+    QString text = previewLead(rtl) + state::isolate(label).toHtmlEscaped();
     if (required)
         text += QStringLiteral(" <span style=\"color:%1\">*</span>").arg(colors.danger.name());
     auto *caption = new QLabel(text);
     caption->setTextFormat(Qt::RichText);
+    previewAtStart(caption, rtl);
     caption->setFont(design::DashType::smallMedium().font());
     caption->setWordWrap(true);
     if (m_wide)
@@ -402,24 +422,35 @@ void StudioPreviewPanel::showAnswer(const api::PreviewResponse &answer, bool rel
                                              colors.textMuted, design::DashType::body().font()));
     }
     state::NumberOptions number;
+    const bool rtl = t.isRtl();
+    const QString tagSize = previewFontSize(design::DashType::small().font());
     for (const api::PreviewDeduction &deduction : answer.deductions) {
-        auto *entry = new QWidget;
-        auto *wrap = new kit::DashWrapLayout(entry, 8, 2);
         const QString quantity = state::ltr(format.fmtNumber(deduction.quantity, number));
-        QFont font = design::DashType::body().font();
-        font.setStrikeOut(deduction.skipped);
-        auto *what = previewText(deduction.name + QStringLiteral(" · ") + quantity
-                                     + QLatin1Char(' ') + unitWord(t, deduction.unit),
-                                 deduction.skipped ? colors.textMuted : colors.text, font);
-        what->setObjectName(QStringLiteral("preview-deduction"));
-        wrap->addWidget(what);
+        const QString line = (state::isolate(deduction.name) + QStringLiteral(" · ") + quantity
+                              + QLatin1Char(' ') + unitWord(t, deduction.unit))
+                                 .toHtmlEscaped();
         state::TranslateOptions source;
         source.defaultValue = deduction.source;
         QString from = t(QStringLiteral("modeling.preview.source.") + deduction.source, source);
         if (deduction.note && !deduction.note->isEmpty())
-            from += QStringLiteral(" · ") + *deduction.note;
-        wrap->addWidget(previewText(from, colors.textMuted, design::DashType::small().font()));
-        deductsColumn->addWidget(entry);
+            from += QStringLiteral(" · ") + state::isolate(*deduction.note);
+        // One paragraph, the source after the line: it wraps only where the row runs out, never
+        // inside a quantity and its unit while room is left.
+        const QString html
+            = previewLead(rtl)
+              + QStringLiteral("<span style=\"color:%1\">%2</span>&nbsp;&nbsp;"
+                               "<span style=\"color:%3;font-size:%4\">%5</span>")
+                    .arg((deduction.skipped ? colors.textMuted : colors.text).name(),
+                         deduction.skipped ? QStringLiteral("<s>") + line + QStringLiteral("</s>")
+                                           : line,
+                         colors.textMuted.name(), tagSize, from.toHtmlEscaped());
+        auto *what = new QLabel(html);
+        what->setObjectName(QStringLiteral("preview-deduction"));
+        what->setTextFormat(Qt::RichText);
+        what->setWordWrap(true);
+        what->setFont(design::DashType::body().font());
+        previewAtStart(what, rtl);
+        deductsColumn->addWidget(what);
     }
     m_resultColumn->addWidget(row(t(QStringLiteral("modeling.preview.deducts")), false, deducts));
 

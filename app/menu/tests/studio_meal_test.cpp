@@ -148,6 +148,26 @@ TEST(StudioMeal, WithoutTheRightToEditCombosTheFieldsAreLockedAndNoButtonShows)
     EXPECT_FALSE(h.section->comboSelect()->trigger()->isActive());
 }
 
+TEST(StudioMeal, StackedNoSlotLeavesNoGapAndWideTheComboKeepsItsHalf)
+{
+    MealHarness h;
+    ASSERT_TRUE(until([&] { return h.section->note() == nullptr; }));
+    const auto gapUnderCombo = [&] {
+        const QWidget *combo = h.section->comboSelect();
+        const int comboBottom = combo->mapTo(h.section, QPoint(0, combo->height())).y();
+        return h.section->applyButton()->mapTo(h.section, QPoint(0, 0)).y() - comboBottom;
+    };
+    h.window.resize(520, 800);
+    settle();
+    ASSERT_LT(h.section->width(), 640);
+    // Only the spacing between the field and the buttons (the delta line is hidden too).
+    EXPECT_LE(gapUnderCombo(), 24);
+    h.window.resize(1280, 800);
+    settle();
+    ASSERT_GE(h.section->width(), 640);
+    EXPECT_LT(h.section->comboSelect()->width(), h.section->width() * 6 / 10);
+}
+
 TEST(StudioMealModel, ItemsForTheRulesAndTheComboWithoutWindows)
 {
     const auto item = [](const char *id, const char *kind, qint64 basePrice) {

@@ -8,6 +8,10 @@
 
 #include "kit/buttons.h"
 
+#include <QLabel>
+
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace velto::menu {
@@ -64,6 +68,44 @@ TEST(StudioPreview, DefaultsAreAskedForOnceKnownAndABurstMakesOneRequest)
         ASSERT_TRUE(until([&] { return !panel->pending(); }));
         settle();
         EXPECT_EQ(previewRequests(h), 3);
+    }
+}
+
+TEST(StudioPreview, LinesStartAtTheReadingEdgeAndKeepTheirFiguresOnOneLine)
+{
+    struct Case
+    {
+        const char *language;
+        Qt::Alignment edge;
+    };
+    for (const Case &c : {Case{"en", Qt::AlignLeft}, Case{"ar", Qt::AlignRight}}) {
+        SCOPED_TRACE(c.language);
+        StudioHarness h(QStringLiteral("Caffè Latte"), QString::fromLatin1(c.language));
+        h.window.resize(700, 800);
+        StudioPreviewPanel *panel = h.page->previewPanel();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(until([&] {
+            return !panel->findChildren<QLabel *>(QStringLiteral("preview-deduction")).isEmpty()
+                   && !panel->pending();
+        }));
+        settle();
+        const QList<QLabel *> lines
+            = panel->findChildren<QLabel *>(QStringLiteral("preview-deduction"));
+        for (QLabel *line : lines) {
+            SCOPED_TRACE(line->text().toStdString());
+            // Latin ingredient names and all, each line starts where the page reads from.
+            EXPECT_TRUE(line->alignment() & c.edge);
+            // The line and its source tag stand on one line while the row has room.
+            EXPECT_LT(line->height(), 2 * line->fontMetrics().lineSpacing());
+        }
+        // A group caption (the Latin "Milk") starts at the same edge.
+        const QList<QLabel *> captions = panel->findChildren<QLabel *>();
+        const auto milk = std::find_if(captions.begin(), captions.end(), [](const QLabel *label) {
+            return label->text().contains(QStringLiteral("Milk")) && label->wordWrap()
+                   && label->objectName().isEmpty();
+        });
+        ASSERT_NE(milk, captions.end());
+        EXPECT_TRUE((*milk)->alignment() & c.edge);
     }
 }
 
