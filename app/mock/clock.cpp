@@ -133,6 +133,40 @@ std::optional<qint64> parseIsoMillis(QStringView text)
     return parsed.toMSecsSinceEpoch();
 }
 
+std::optional<qint64> ownFormIsoMillis(std::string_view text)
+{
+    if (text.size() != 24 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':'
+        || text[16] != ':' || text[19] != '.' || text[23] != 'Z')
+        return std::nullopt;
+    const auto number = [&](std::size_t at, std::size_t digits) -> int {
+        int value = 0;
+        for (std::size_t i = at; i < at + digits; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    const int millis = number(20, 3);
+    // Year 0 has no date in Qt's calendar: the general reader decides it.
+    if (year < 1 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0
+        || minute > 59 || second < 0 || second > 59 || millis < 0)
+        return std::nullopt;
+    // The day must exist in its month: a day past the month's end reads back in the next month.
+    if (day > 28 && civilFromDays(daysFromCivil(year, month, day)).month != month)
+        return std::nullopt;
+    return utcMillis(year, month, day, hour, minute, second) + millis;
+}
+
+std::optional<qint64> parseIsoMillis(std::string_view text)
+{
+    if (const auto own = ownFormIsoMillis(text))
+        return own;
+    return parseIsoMillis(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
 QDateTime utcDateTime(qint64 ms)
 {
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);

@@ -13,6 +13,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace velto::mock {
 
@@ -58,6 +59,12 @@ struct CivilDate
 // An ISO-8601 date-time (or date) read as an instant; a text without a zone counts as UTC.
 // nullopt when unreadable.
 [[nodiscard]] std::optional<qint64> parseIsoMillis(QStringView text);
+// The same for UTF-8 text: the service's own form ("YYYY-MM-DDTHH:MM:SS.mmmZ") is read straight
+// off its digits, any other text as above. Reports read thousands of stored instants.
+[[nodiscard]] std::optional<qint64> parseIsoMillis(std::string_view text);
+// The instant of a text in the service's own form alone; nullopt for any other text, which
+// parseIsoMillis then reads.
+[[nodiscard]] std::optional<qint64> ownFormIsoMillis(std::string_view text);
 [[nodiscard]] QDateTime utcDateTime(qint64 ms);
 
 class MockClock

@@ -103,6 +103,15 @@ bool mockUnset(const boost::json::object &row, std::string_view key)
     return !value || value->is_null();
 }
 
+std::string_view mockTextView(const boost::json::object &row, std::string_view key)
+{
+    const boost::json::value *value = row.if_contains(key);
+    if (!value || !value->is_string())
+        return {};
+    const boost::json::string &text = value->get_string();
+    return {text.data(), text.size()};
+}
+
 QString mockValueText(const boost::json::value &value)
 {
     switch (value.kind()) {

@@ -197,5 +197,8 @@ private:
 [[nodiscard]] QString mockValueText(const boost::json::value &value);
 // A row's field counts as unset when it is missing or null.
 [[nodiscard]] bool mockUnset(const boost::json::object &row, std::string_view key);
+// A row's text field as it is stored, without a QString between; empty when it is missing or not
+// a text. Valid while the row is unchanged.
+[[nodiscard]] std::string_view mockTextView(const boost::json::object &row, std::string_view key);
 
 } // namespace velto::mock

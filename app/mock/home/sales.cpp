@@ -109,44 +109,12 @@ bool isCounted(const json::object &order)
     return status != QLatin1String("voided") && status != QLatin1String("refunded");
 }
 
-namespace {
-
-// The instant of a text in the seed's own form, "YYYY-MM-DDTHH:MM:SS.mmmZ"; none for any other
-// text, which the general reader then takes.
-std::optional<qint64> seedIsoMillis(std::string_view text)
-{
-    if (text.size() != 24 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':'
-        || text[16] != ':' || text[19] != '.' || text[23] != 'Z')
-        return std::nullopt;
-    const auto number = [&](std::size_t at, std::size_t digits) -> int {
-        int value = 0;
-        for (std::size_t i = at; i < at + digits; ++i) {
-            if (text[i] < '0' || text[i] > '9')
-                return -1;
-            value = value * 10 + (text[i] - '0');
-        }
-        return value;
-    };
-    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
-    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
-    const int millis = number(20, 3);
-    if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0
-        || minute > 59 || second < 0 || second > 59 || millis < 0)
-        return std::nullopt;
-    // The day must exist in its month: a day past the month's end reads back in the next month.
-    if (day > 28 && civilFromDays(daysFromCivil(year, month, day)).month != month)
-        return std::nullopt;
-    return utcMillis(year, month, day, hour, minute, second) + millis;
-}
-
-} // namespace
-
 std::optional<qint64> createdAtOf(const json::object &row)
 {
     const json::value *value = field(row, "created_at");
     if (value && value->is_string()) {
         const json::string &raw = value->get_string();
-        if (const auto fast = seedIsoMillis(std::string_view(raw.data(), raw.size())))
+        if (const auto fast = ownFormIsoMillis(std::string_view(raw.data(), raw.size())))
             return fast;
     }
     // Parsing the same text again and again is what a report over thousands of orders costs most.

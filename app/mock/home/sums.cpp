@@ -1,8 +1,10 @@
 #include "mock/home/sums.h"
 
+#include "mock/db.h"
 #include "mock/response.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace velto::mock::home {
 
@@ -14,6 +16,11 @@ template<class Sum> void keepFirst(Sum &sum, const FirstSeen &first)
 {
     if (first < sum.first)
         sum.first = first;
+}
+
+QString textOfView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 MethodSum &methodOf(std::vector<MethodSum> &methods, const QString &method, const FirstSeen &first)
@@ -55,14 +62,15 @@ ChannelSum &channelOf(std::vector<ChannelSum> &channels, const QString &channel)
 void SalesSums::add(const json::object &order, std::size_t position, MockSeed *seed)
 {
     ++orders;
-    const QString status = rowText(order, "status");
-    const bool voidedOrder = status == QLatin1String("voided");
-    const bool counted = !voidedOrder && status != QLatin1String("refunded");
-    if (rowText(order, "order_type") == QLatin1String("delivery")) {
-        const QString channel = rowText(order, "delivery_channel");
-        ChannelSum &sum
-            = channelOf(channels, channel.isEmpty() ? QStringLiteral("outside") : channel);
-        if (!counted || status == QLatin1String("cancelled")) {
+    // Texts are compared as stored; only the names the sums keep become QStrings.
+    const std::string_view status = mockTextView(order, "status");
+    const bool voidedOrder = status == "voided";
+    const bool counted = !voidedOrder && status != "refunded";
+    if (mockTextView(order, "order_type") == "delivery") {
+        const std::string_view channel = mockTextView(order, "delivery_channel");
+        ChannelSum &sum = channelOf(channels, channel.empty() ? QStringLiteral("outside")
+                                                              : textOfView(channel));
+        if (!counted || status == "cancelled") {
             ++sum.cancelled;
         } else {
             ++sum.delivered;
@@ -89,10 +97,10 @@ void SalesSums::add(const json::object &order, std::size_t position, MockSeed *s
         isCash && !isCash->is_null()) {
         cash = isCash->is_bool() && isCash->as_bool();
     } else {
-        QString method = rowText(order, "tip_payment_method");
-        if (method.isEmpty())
-            method = rowText(order, "payment_method");
-        cash = method == QLatin1String("cash");
+        std::string_view method = mockTextView(order, "tip_payment_method");
+        if (method.empty())
+            method = mockTextView(order, "payment_method");
+        cash = method == "cash";
     }
     if (cash)
         totals.cashTips += tip;
@@ -104,13 +112,16 @@ void SalesSums::add(const json::object &order, std::size_t position, MockSeed *s
             const FirstSeen first{position, index++};
             if (!leg.is_object())
                 continue;
-            const QString method = rowText(leg.as_object(), "method");
-            methodOf(methods, method.isEmpty() ? QStringLiteral("cash") : method, first).amount
+            const std::string_view method = mockTextView(leg.as_object(), "method");
+            methodOf(methods, method.empty() ? QStringLiteral("cash") : textOfView(method), first)
+                .amount
                 += moneyOf(leg.as_object(), "amount");
         }
     } else {
-        const QString method = rowText(order, "payment_method");
-        methodOf(methods, method.isEmpty() ? QStringLiteral("cash") : method, {position, 0}).amount
+        const std::string_view method = mockTextView(order, "payment_method");
+        methodOf(methods, method.empty() ? QStringLiteral("cash") : textOfView(method),
+                 {position, 0})
+            .amount
             += moneyOf(order, "total_amount");
     }
 

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace velto::mock::selling {
 
@@ -99,12 +100,15 @@ public:
             return out;
         }
         if (const auto *drawn = m_db.seed().orderLines(orderId)) {
-            const auto items = seed::items();
+            // A menu item's id is a digest of its key: made once per item, not once per line.
+            static const std::vector<QString> itemIds = [] {
+                std::vector<QString> ids;
+                for (const seed::SeedItem &item : seed::items())
+                    ids.push_back(MockSeed::menuItemId(seedText(item.key)).toLower());
+                return ids;
+            }();
             for (const MockSeed::Line &line : *drawn)
-                out.emplace_back(
-                    MockSeed::menuItemId(seedText(items[static_cast<std::size_t>(line.item)].key))
-                        .toLower(),
-                    line.quantity);
+                out.emplace_back(itemIds[static_cast<std::size_t>(line.item)], line.quantity);
         }
         return out;
     }

@@ -5,18 +5,21 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <string_view>
+
 namespace velto::mock::selling {
 
 namespace json = boost::json;
 
 void OrderSummarySums::add(const json::object &order, const CountedLinesOf &lines)
 {
-    const QString status = textAt(order, "status");
-    if (status == QLatin1String("voided")) {
+    // Read as stored: a QString per field and order was most of a rollup's cost.
+    const std::string_view status = mockTextView(order, "status");
+    if (status == "voided") {
         ++voided;
         return;
     }
-    if (status == QLatin1String("refunded"))
+    if (status == "refunded")
         return;
     const qint64 total = intAt(order, "total_amount");
     const qint64 fee = intAt(order, "delivery_fee");
@@ -25,16 +28,16 @@ void OrderSummarySums::add(const json::object &order, const CountedLinesOf &line
     discounts += intAt(order, "discount_amount");
     tips += intAt(order, "tip_amount");
     deliveryFees += fee;
-    if (textAt(order, "order_type") == QLatin1String("delivery")) {
+    if (mockTextView(order, "order_type") == "delivery") {
         ++deliveryOrders;
         deliveryRevenue += total;
     }
-    const QString channel = textAt(order, "delivery_channel");
-    if (channel == QLatin1String("in_mall")) {
+    const std::string_view channel = mockTextView(order, "delivery_channel");
+    if (channel == "in_mall") {
         ++mallOrders;
         mallRevenue += total;
         mallFees += fee;
-    } else if (channel == QLatin1String("outside")) {
+    } else if (channel == "outside") {
         ++outsideOrders;
         outsideRevenue += total;
         outsideFees += fee;

@@ -89,10 +89,11 @@ json::array jsonTexts(const QStringList &texts)
 
 std::optional<qint64> instantAt(const json::object &row, std::string_view key)
 {
-    const std::optional<QString> text = optTextAt(row, key);
-    if (!text)
+    const json::value *value = row.if_contains(key);
+    if (!value || !value->is_string())
         return std::nullopt;
-    return parseIsoMillis(*text);
+    const json::string &text = value->get_string();
+    return parseIsoMillis(std::string_view(text.data(), text.size()));
 }
 
 bool has(const json::object &row, std::string_view key)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <span>
+#include <string_view>
 
 namespace velto::mock {
 namespace {
@@ -52,6 +53,32 @@ TEST(MockClockTest, CairoDaysAndWallTimes)
     EXPECT_EQ(isoMillis(MockClock::fromCairoMs(2026, 7, 15, 9)), "2026-07-15T06:00:00.000Z");
     EXPECT_EQ(MockClock::wall(MockClock::defaultNow()).toString(Qt::ISODate),
               "2026-10-08T10:00:00Z");
+}
+
+// The UTF-8 reader takes the service's own form straight off its digits: on every text it must
+// answer what the general reader answers.
+TEST(MockClockTest, Utf8IsoTextsReadAsTheGeneralReaderReadsThem)
+{
+    const char *texts[] = {
+        "2026-10-08T07:05:09.123Z",      "2028-02-29T23:59:59.999Z",
+        "2026-02-29T10:00:00.000Z", // no such day
+        "2026-04-31T10:00:00.000Z",
+        "0000-01-01T00:00:00.000Z", // no year 0 in Qt's calendar
+        "0001-01-01T00:00:00.000Z",
+        "2026-10-08T24:00:00.000Z", // the general reader's end of day
+        "2026-10-08T07:60:00.000Z",      "2026-13-08T07:00:00.000Z",
+        "2026-10-08T07:00:00.000+02:00", "2026-10-08T07:00:00Z",
+        " 2026-10-08T07:00:00.000Z",     "2026-1x-08T07:00:00.000Z",
+        "2026-10-08 07:00:00.000Z",      "",
+    };
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(parseIsoMillis(std::string_view(text)),
+                  parseIsoMillis(QStringView(QString::fromUtf8(text))));
+    }
+    EXPECT_EQ(parseIsoMillis(std::string_view("2026-10-08T07:05:09.123Z")),
+              utcMillis(2026, 10, 8, 7, 5, 9) + 123);
+    EXPECT_EQ(ownFormIsoMillis("2026-10-08T07:00:00Z"), std::nullopt);
 }
 
 TEST(MockClockTest, IsoTextsReadBackAndZonelessTextsAreUtc)
