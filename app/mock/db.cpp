@@ -136,6 +136,7 @@ QString mockValueText(const boost::json::value &value)
 
 void MockTable::load()
 {
+    const std::lock_guard lock(m_db->m_tablesMutex);
     if (!m_loader)
         return;
     // Cleared first, so a loader that reads its own table does not load it again.
@@ -314,6 +315,7 @@ MockDb::~MockDb() = default;
 
 MockTable &MockDb::table(const QString &name)
 {
+    const std::lock_guard lock(m_tablesMutex);
     auto &slot = m_tables[name];
     if (!slot)
         slot = std::make_unique<MockTable>(*this, name);
@@ -322,6 +324,7 @@ MockTable &MockDb::table(const QString &name)
 
 MockTable &MockDb::lazyTable(const QString &name, MockLoader loader)
 {
+    const std::lock_guard lock(m_tablesMutex);
     MockTable &t = table(name);
     t.m_loader = std::move(loader);
     return t;
@@ -333,8 +336,11 @@ void MockDb::loadLazyTables()
     for (bool pending = true; pending;) {
         pending = false;
         std::vector<MockTable *> tables;
-        for (const auto &[name, table] : m_tables)
-            tables.push_back(table.get());
+        {
+            const std::lock_guard lock(m_tablesMutex);
+            for (const auto &[name, table] : m_tables)
+                tables.push_back(table.get());
+        }
         for (MockTable *table : tables) {
             if (table->m_loader) {
                 table->load();
@@ -344,8 +350,15 @@ void MockDb::loadLazyTables()
     }
 }
 
+bool MockDb::hasTable(const QString &name) const
+{
+    const std::lock_guard lock(m_tablesMutex);
+    return m_tables.count(name) > 0;
+}
+
 bool MockDb::lazyTableIfAbsent(const QString &name, MockLoader loader)
 {
+    const std::lock_guard lock(m_tablesMutex);
     if (hasTable(name))
         return false;
     if (const auto owner = tableOwner(name); owner && *owner != m_fillingOwner)
@@ -356,6 +369,7 @@ bool MockDb::lazyTableIfAbsent(const QString &name, MockLoader loader)
 
 void MockDb::claimTables(const QString &owner, const std::vector<QString> &names)
 {
+    const std::lock_guard lock(m_tablesMutex);
     for (const QString &name : names) {
         const auto [at, added] = m_owners.emplace(name, owner);
         if (!added && at->second != owner)
@@ -366,6 +380,7 @@ void MockDb::claimTables(const QString &owner, const std::vector<QString> &names
 
 std::vector<QString> MockDb::tableNames() const
 {
+    const std::lock_guard lock(m_tablesMutex);
     std::vector<QString> names;
     for (const auto &[name, table] : m_tables)
         names.push_back(name);
@@ -374,6 +389,7 @@ std::vector<QString> MockDb::tableNames() const
 
 std::optional<QString> MockDb::tableOwner(const QString &name) const
 {
+    const std::lock_guard lock(m_tablesMutex);
     const auto at = m_owners.find(name);
     if (at == m_owners.end())
         return std::nullopt;

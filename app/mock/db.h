@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -153,7 +154,7 @@ public:
     [[nodiscard]] std::optional<QString> tableOwner(const QString &name) const;
     // The owner whose registrar runs now (empty: none).
     void setFillingOwner(QString owner) { m_fillingOwner = std::move(owner); }
-    [[nodiscard]] bool hasTable(const QString &name) const { return m_tables.count(name) > 0; }
+    [[nodiscard]] bool hasTable(const QString &name) const;
     // In name order.
     [[nodiscard]] std::vector<QString> tableNames() const;
 
@@ -168,8 +169,13 @@ public:
     [[nodiscard]] const std::shared_ptr<MockSeed> &sharedSeed() const { return m_seed; }
 
 private:
+    friend class MockTable;
     const MockClock *m_clock;
     std::shared_ptr<MockSeed> m_seed;
+    // The works on the loaded tables run side by side and may declare or look up tables: the
+    // table map, the owners and every table's loading are taken under this lock (recursive, as a
+    // loader reads other tables).
+    mutable std::recursive_mutex m_tablesMutex;
     std::map<QString, std::unique_ptr<MockTable>> m_tables;
     std::map<QString, qint64> m_counters;
     std::map<QString, QString> m_owners;

@@ -10,6 +10,7 @@
 #include <boost/json/parse.hpp>
 
 #include <algorithm>
+#include <thread>
 
 #include <QCoroTimer>
 
@@ -184,10 +185,16 @@ void MockServer::startSetupInBackground()
             }
             demoTrace("setup worker: a work on the loaded tables done");
         };
-        // One after another: a work may declare the tables it reads, which the table map does
-        // not allow side by side.
-        for (const auto &work : server->m_whenLoaded)
-            runWork(work);
+        // Side by side, the first on this thread: each reads the loaded tables, and declaring or
+        // looking up a table takes the database's lock.
+        std::vector<std::thread> helpers;
+        const auto &works = server->m_whenLoaded;
+        for (std::size_t i = 1; i < works.size(); ++i)
+            helpers.emplace_back([&runWork, &work = works[i]] { runWork(work); });
+        if (!works.empty())
+            runWork(works.front());
+        for (std::thread &helper : helpers)
+            helper.join();
         server->m_whenLoaded.clear();
         demoTrace("setup worker: done");
     }));

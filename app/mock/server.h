@@ -62,8 +62,10 @@ public:
     // the background, dropped otherwise. Requests do not wait for it.
     void warmUp(std::function<void()> work);
     // Work that reads the loaded tables so that later answers are faster, registered by a setup
-    // step: run on the setup worker once it has loaded every table; dropped when the setup runs
-    // on the requesting thread, whose first answer then does that work itself.
+    // step: run once the setup worker has loaded every table, side by side with the other such
+    // works (the first on the worker itself), so it only reads tables and keeps what it makes to
+    // itself; dropped when the setup runs on the requesting thread, whose first answer then does
+    // that work itself.
     void whenLoaded(std::function<void()> work);
     // Whether the deferred setup has run and no warm-up still runs: requests made now are answered
     // without waiting for either.

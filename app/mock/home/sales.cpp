@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 
 namespace velto::mock::home {
 
@@ -118,10 +119,13 @@ std::optional<qint64> createdAtOf(const json::object &row)
             return fast;
     }
     // Parsing the same text again and again is what a report over thousands of orders costs most.
+    // The rollups are made on several threads at once.
+    static std::mutex mutex;
     static QHash<QString, std::optional<qint64>> memory;
     const QString text = rowText(row, "created_at");
     if (text.isEmpty())
         return std::nullopt;
+    const std::lock_guard lock(mutex);
     const auto found = memory.constFind(text);
     if (found != memory.constEnd())
         return *found;

@@ -5,6 +5,11 @@
 
 #include <boost/json/serialize.hpp>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace velto::mock {
 namespace {
 
@@ -143,6 +148,48 @@ TEST(MockTableTest, LoadersRunOnceAtFirstUse)
     });
     EXPECT_EQ(table.get(QStringLiteral("o2")).at("n"), 3);
     EXPECT_EQ(table.length(), 2U);
+}
+
+// The works on the loaded tables run side by side: each declares the tables it reads when absent,
+// looks tables up (creating empty ones) and reads their rows while the other does the same. Every
+// table must load once, with all its rows, whichever thread comes first.
+TEST(MockTableTest, WorksSideBySideDeclareAndReadTablesOnce)
+{
+    constexpr int kRounds = 40;
+    constexpr int kTables = 24;
+    for (int round = 0; round < kRounds; ++round) {
+        MockContext context;
+        MockDb &db = context.db();
+        std::atomic<int> loads{0};
+        std::atomic<int> ready{0};
+        std::atomic<bool> wrong{false};
+        const auto work = [&](int side) {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            for (int i = 0; i < kTables; ++i) {
+                const QString name
+                    = QStringLiteral("t") + QString::number((i * 7 + side * 5) % kTables);
+                db.lazyTableIfAbsent(name, [&loads, i] {
+                    ++loads;
+                    std::vector<json::object> rows;
+                    for (int n = 0; n < 50; ++n)
+                        rows.push_back(json::object{{"id", std::to_string(n)}});
+                    return rows;
+                });
+                (void)db.table(QStringLiteral("scratch") + QString::number(side * kTables + i));
+                if (db.table(name).rows().size() != 50
+                    || !db.table(name).find(QStringLiteral("49")))
+                    wrong = true;
+            }
+        };
+        std::thread other(work, 1);
+        work(0);
+        other.join();
+        EXPECT_FALSE(wrong) << "round " << round;
+        EXPECT_EQ(loads.load(), kTables) << "round " << round;
+        EXPECT_EQ(db.tableNames().size(), std::size_t(3 * kTables)) << "round " << round;
+    }
 }
 
 TEST(MockQueryTest, SortingFilteringSearchAndDates)

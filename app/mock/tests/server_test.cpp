@@ -259,6 +259,53 @@ TEST(MockServerRoutesTest, BackgroundSetupIsAwaitedByRequestsAndLoadsLazyTables)
     EXPECT_TRUE(plain.isSetUp());
 }
 
+// The works on the loaded tables run side by side, each seeing every table loaded, and the first
+// answer waits for all of them.
+TEST(MockServerRoutesTest, WorksOnTheLoadedTablesRunSideBySideBeforeTheFirstAnswer)
+{
+    MockServer server(newContext());
+    constexpr int kWorks = 3;
+    std::atomic<int> started{0};
+    std::atomic<int> finished{0};
+    std::atomic<int> metOthers{0};
+    std::atomic<int> sawRows{0};
+    server.deferSetup([&](MockServer &s) {
+        for (int i = 0; i < kWorks; ++i) {
+            s.whenLoaded([&, db = &s.context().db()] {
+                ++started;
+                // Each waits a while for the others to start: one after another, none would.
+                QElapsedTimer waited;
+                waited.start();
+                while (started.load() < kWorks && waited.elapsed() < 3000)
+                    QThread::msleep(1);
+                if (started.load() == kWorks)
+                    ++metOthers;
+                if (db->table(QStringLiteral("orders")).length() == 2)
+                    ++sawRows;
+                ++finished;
+            });
+        }
+        s.context().db().lazyTable(QStringLiteral("orders"), [] {
+            return std::vector<json::object>{json::object{{"id", "o1"}},
+                                             json::object{{"id", "o2"}}};
+        });
+        s.on(QStringLiteral("GET"), QStringLiteral("/count"), [&finished](const MockRequest &) {
+            return MockResponse::ok(json::value(finished.load()));
+        });
+    });
+    server.startSetupInBackground();
+    std::optional<MockResponse> out;
+    mockTestRespondInto(&server, get(QStringLiteral("/count")), &out);
+    QElapsedTimer timer;
+    timer.start();
+    while (!out && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(bodyText(*out), std::to_string(kWorks));
+    EXPECT_EQ(metOthers.load(), kWorks);
+    EXPECT_EQ(sawRows.load(), kWorks);
+}
+
 TEST(MockServerRoutesTest, MatchingPathsToRoutes)
 {
     MockServer server(newContext());
