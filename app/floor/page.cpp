@@ -702,9 +702,11 @@ void FloorBody::applyToolbar()
 void FloorBody::applyLayout()
 {
     const bool phone = kit::DashBreakpoints::isPhone(this);
-    // The canvas changes its shape with the page's form; the view fits again once it has.
-    if (m_phoneForm && *m_phoneForm != phone)
+    // The canvas changes its shape with the page's form; the view fits it again as it does.
+    if (m_phoneForm && *m_phoneForm != phone) {
         m_refitForForm = true;
+        m_formWindowSize = window()->size();
+    }
     m_phoneForm = phone;
     m_split->setDirection(phone ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     if (phone) {
@@ -947,15 +949,17 @@ bool FloorBody::topmost() const
 
 bool FloorBody::eventFilter(QObject *watched, QEvent *event)
 {
-    // The canvas takes its new size after this filter: fit once it has.
-    if (watched == m_canvas && event->type() == QEvent::Resize && m_refitForForm)
-        QTimer::singleShot(0, this, [self = QPointer<FloorBody>(this)] {
-            if (!self || !self->m_refitForForm)
-                return;
-            self->m_refitForForm = false;
-            if (!self->m_visible.isEmpty())
-                self->fit();
-        });
+    // After a change of form the canvas takes its new size in steps as the layouts settle, each
+    // after this filter: fit after each while the window keeps the size that changed the form.
+    // A later resize of the window is the user's and keeps their view.
+    if (watched == m_canvas && event->type() == QEvent::Resize && m_refitForForm) {
+        m_refitForForm = window()->size() == m_formWindowSize;
+        if (m_refitForForm)
+            QTimer::singleShot(0, this, [self = QPointer<FloorBody>(this)] {
+                if (self && !self->m_visible.isEmpty())
+                    self->fit();
+            });
+    }
     // The side panel's content changed its size on its own (a table's history came in).
     if (watched == m_sideContent && event->type() == QEvent::LayoutRequest
         && kit::DashBreakpoints::isPhone(this))

@@ -20,6 +20,7 @@
 #include <QList>
 #include <QPointer>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -121,10 +122,11 @@ private:
     QSet<QString> m_selection;
     api::ApiDateTime m_now;
     QString m_fitKey;
-    // The page's form (phone or wide) at the last layout, and whether the view waits to fit the
-    // canvas of a new form.
+    // The page's form (phone or wide) at the last layout; after a change of form, the view fits
+    // the canvas as it takes its new size while the window keeps the size that changed the form.
     std::optional<bool> m_phoneForm;
     bool m_refitForForm = false;
+    QSize m_formWindowSize;
     platform::AsyncValue<QList<api::FloorTable>> m_tablesValue;
     std::shared_ptr<const QList<api::FloorTable>> m_tablesShared;
     QList<api::FloorTable> m_all;

@@ -513,14 +513,22 @@ TEST_P(FloorPageTest, APhoneWidthScrollsThePageAsOne)
     EXPECT_EQ(side->width(), 320);
 }
 
-// The view fits the canvas again when the page changes its form: going from a wide window to a
-// phone-sized one had kept the wide canvas's view, with tables off the smaller canvas. A resize
-// that keeps the form keeps the user's pan and zoom.
+// The view fits the canvas again when the page changes its form, also when the canvas takes its
+// size in later steps of the layouts: going from a wide window to a phone-sized one had kept the
+// view fitted to the canvas's first, passing size (120 wide in the app), with tables off the
+// canvas. A resize of the window that keeps the form keeps the user's pan and zoom.
 TEST_P(FloorPageTest, AChangeOfFormFitsTheViewAgain)
 {
     FloorHarness harness(QString::fromLatin1(GetParam()));
     FloorBody &body = harness.body();
     ASSERT_FALSE(body.visibleTables().isEmpty());
+    auto *canvasArea = harness.window.findChild<QWidget *>(QStringLiteral("floor-canvas-area"));
+    ASSERT_NE(canvasArea, nullptr);
+    const auto fitted = [&body] {
+        const FloorView shown = body.viewport().view();
+        body.fit();
+        return shown == body.viewport().view();
+    };
     struct Step
     {
         int width;
@@ -533,14 +541,19 @@ TEST_P(FloorPageTest, AChangeOfFormFitsTheViewAgain)
         const FloorView panned = body.viewport().view();
         harness.window.resize(step.width, 800);
         settle();
-        const FloorView shown = body.viewport().view();
         if (!step.fits) {
-            EXPECT_EQ(shown, panned);
+            EXPECT_EQ(body.viewport().view(), panned);
             continue;
         }
         EXPECT_EQ(body.viewport().size(), QSizeF(harness.canvas().size()));
-        body.fit();
-        EXPECT_EQ(shown, body.viewport().view());
+        EXPECT_TRUE(fitted());
+        // A later step of the layouts gives the canvas another size in the same window.
+        if (step.width < 760) {
+            canvasArea->setFixedHeight(canvasArea->height() - 60);
+            settle();
+            EXPECT_EQ(body.viewport().size(), QSizeF(harness.canvas().size()));
+            EXPECT_TRUE(fitted());
+        }
     }
 }
 
