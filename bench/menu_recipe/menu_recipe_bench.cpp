@@ -362,9 +362,8 @@ int main(int argc, char **argv)
     auto *bare = new BareRow(
         *native, format, design::VeltoTheme::of(builder).colors(), rules->calls, field->text(),
         fixture.container->read(state::tProvider)(QStringLiteral("recipes.builder.unsaved")));
-    bare->setParent(&window);
-    bare->setGeometry(0, window.height() - 48, window.width(), 48);
-    bare->show();
+    // Above the builder, where it covers none of the builder's widgets.
+    window.setMenuWidget(bare);
     pages::testing::settle();
 
     std::vector<double> builderMs;
