@@ -281,9 +281,9 @@ void DashInlineCell::rebuild()
         = m_isTitle ? design::DashType::bodyStrong() : design::DashType::body();
     if (m_field.type == DashEditableType::Money)
         style.mono = true;
-    auto *face = new CellFace(shownText(), style, m_isTitle ? 4 : 2, m_field.editable, this);
-    face->setSemanticLabel(m_field.label + QStringLiteral(": ")
-                           + (valueText(value).isEmpty() ? QStringLiteral("—") : valueText(value)));
+    const QString shown = shownText();
+    auto *face = new CellFace(shown, style, m_isTitle ? 4 : 2, m_field.editable, this);
+    face->setSemanticLabel(m_field.label + QStringLiteral(": ") + shown);
     if (m_field.editable)
         face->setOnTap([this] { startEditing(); });
     else
@@ -740,7 +740,8 @@ QWidget *DashEditableCardGrid::buildCard(int index)
     if (m_spec.leading)
         if (QWidget *leading = m_spec.leading(index))
             top->addWidget(leading, 0, Qt::AlignTop);
-    top->addWidget(new DashInlineCell(m_spec.titleField, index, true, commit), 1);
+    // Cells are made under the card, so their first texts read the scope's formats.
+    top->addWidget(new DashInlineCell(m_spec.titleField, index, true, commit, card), 1);
     if (m_spec.menuItems) {
         auto *more = new DashIconButton("more-horizontal", strings.moreActions());
         more->setVariant(DashButtonVariant::Ghost);
@@ -757,7 +758,7 @@ QWidget *DashEditableCardGrid::buildCard(int index)
     grid->setVerticalSpacing(VeltoSpace::sm);
     for (std::size_t i = 0; i < m_spec.fields.size(); ++i) {
         const DashEditableField &field = m_spec.fields[i];
-        auto *box = new QWidget;
+        auto *box = new QWidget(card);
         auto *boxLayout = field.type == DashEditableType::Boolean
                               ? static_cast<QBoxLayout *>(new QHBoxLayout(box))
                               : static_cast<QBoxLayout *>(new QVBoxLayout(box));
@@ -769,7 +770,7 @@ QWidget *DashEditableCardGrid::buildCard(int index)
         palette.setColor(QPalette::WindowText, c.textMuted);
         caption->setPalette(palette);
         boxLayout->addWidget(caption, field.type == DashEditableType::Boolean ? 1 : 0);
-        boxLayout->addWidget(new DashInlineCell(field, index, false, commit));
+        boxLayout->addWidget(new DashInlineCell(field, index, false, commit, box));
         grid->addWidget(box, int(i / 2), int(i % 2));
     }
     grid->setColumnStretch(0, 1);

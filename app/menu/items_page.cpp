@@ -447,7 +447,8 @@ void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
             skus.push_back({sku.sizeLabel, sku.cost, sku.price, sku.costMissing});
         QWidget *cost = nullptr;
         try {
-            cost = new kit::DashItemCostCell(kit::dashFormats(this).rules(), std::move(skus), {});
+            cost = new kit::DashItemCostCell(kit::dashFormats(this).rules(), std::move(skus), {},
+                                             this);
         } catch (const std::exception &) {
             // Without the native rules the card shows no cost line.
         }
@@ -553,7 +554,7 @@ void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
         = [this] { (void)showMenuItemDialog(this, m_container, m_orgId, m_categoryFilter); };
     items.onPage = [this](int page) { setItemsPage(page); };
     items.onQuery = [this](const QString &text) { setItemsSearch(text.trimmed()); };
-    m_itemsGrid = new kit::DashEditableCardGrid(std::move(items));
+    m_itemsGrid = new kit::DashEditableCardGrid(std::move(items), this);
     m_itemsGrid->setObjectName(QStringLiteral("menu-grid-items"));
     m_itemsBox->layout()->addWidget(m_itemsGrid);
 }
@@ -654,7 +655,7 @@ void MenuItemsPage::build(bool hasOrg)
         } else {
             try {
                 cost = new kit::DashAddonCostCell(kit::dashFormats(this).rules(), found->cost,
-                                                  found->price, found->costMissing, {});
+                                                  found->price, found->costMissing, {}, this);
             } catch (const std::exception &) {
             }
         }
@@ -712,7 +713,7 @@ void MenuItemsPage::build(bool hasOrg)
     addons.searchPlaceholder = t(QStringLiteral("common.searchPlaceholder"));
     addons.onPage = [this](int page) { setGridPage(page); };
     addons.onQuery = [this](const QString &text) { setGridSearch(text.trimmed()); };
-    m_addonsGrid = new kit::DashEditableCardGrid(std::move(addons));
+    m_addonsGrid = new kit::DashEditableCardGrid(std::move(addons), this);
     m_addonsGrid->setObjectName(QStringLiteral("menu-grid-addons"));
     addonsLayout->addWidget(m_addonsGrid);
     column->addWidget(m_addonsBox);
@@ -779,7 +780,7 @@ void MenuItemsPage::build(bool hasOrg)
         = [this] { (void)showCategoryDialog(this, m_container, m_orgId, std::nullopt); };
     categories.onPage = [this](int page) { setGridPage(page); };
     categories.onQuery = [this](const QString &text) { setGridSearch(text.trimmed()); };
-    m_categoriesGrid = new kit::DashEditableCardGrid(std::move(categories));
+    m_categoriesGrid = new kit::DashEditableCardGrid(std::move(categories), this);
     m_categoriesGrid->setObjectName(QStringLiteral("menu-grid-categories"));
     categoriesLayout->addWidget(m_categoriesGrid);
     m_reorderList = new CategoryReorderList(m_container, m_orgId);
@@ -802,7 +803,7 @@ void MenuItemsPage::build(bool hasOrg)
     subtitleColumn->addWidget(new PriceTaxHint(m_container));
     header.subtitleWidget = subtitle;
     // The workbook holds all three tabs, so its button stands over them.
-    m_export = new kit::DashExportButton([this] { exportItems(); });
+    m_export = new kit::DashExportButton([this] { exportItems(); }, {}, this);
     m_export->setObjectName(QStringLiteral("menu-export"));
     header.actions = {m_export};
     header.tabs = m_tabs;

@@ -286,7 +286,7 @@ DiscountsPage::DiscountsPage(platform::ProviderContainer &container,
     m_list = std::make_unique<List>(container, m_watcher, m_navigator, std::move(spec),
                                     [this] { apply(); });
 
-    m_export = new kit::DashExportButton([this] { exportAll(); });
+    m_export = new kit::DashExportButton([this] { exportAll(); }, {}, this);
     m_export->setObjectName(QStringLiteral("discounts-export"));
     auto *create = new kit::DashButton(t(QStringLiteral("discounts.new")));
     create->setObjectName(QStringLiteral("discounts-new"));

@@ -1,10 +1,12 @@
 // Editable cards: reading pasted spreadsheet rows, mapping columns, the paste import's verdicts
-// and busy state, and the in-place cells' commit rules.
+// and busy state, the in-place cells' commit rules, and the cards' texts in the window's scope.
 
 #include "kit/buttons.h"
 #include "kit/editable_cards.h"
 #include "kit/fields.h"
+#include "kit/foundation/l10n.h"
 #include "kit/foundation/overlay_layer.h"
+#include "kit/foundation/press.h"
 #include "kit/overlays.h"
 
 #include <QApplication>
@@ -279,4 +281,39 @@ TEST(EditableCardGrid, ToolbarFitsItsWidthAndKeepsItsEdges)
         EXPECT_LE(std::abs(search.center().y() - add.center().y()), 4);
         EXPECT_EQ(filter.top() > search.bottom(), !c.oneLine);
     }
+}
+
+TEST(EditableCardGrid, CardsShowMoneyInTheScopeOfTheirWindow)
+{
+    // The app's locale stays English while the window's scope is Arabic, as when a user picks
+    // Arabic on an English system: the cards must read the scope, not the locale.
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    const DashKitFormats arabic("ar");
+    DashKitLocalizations::install(
+        &window, DashKitLocalizations(DashKitStrings::forLanguage("ar"), arabic, {}));
+    auto *column = new QVBoxLayout(&window);
+    DashEditableGridSpec spec;
+    spec.titleField.key = "name";
+    spec.titleField.label = "Name";
+    spec.titleField.valueOf = [](int) { return QVariant(QString("Latte")); };
+    DashEditableField price;
+    price.key = "base_price";
+    price.label = "Price";
+    price.type = DashEditableType::Money;
+    price.valueOf = [](int) { return QVariant(qint64(4550)); };
+    spec.fields = {price};
+    auto *grid = new DashEditableCardGrid(spec, &window);
+    column->addWidget(grid);
+    window.resize(800, 600);
+    window.show();
+    grid->setItems(1);
+    ASSERT_EQ(grid->cards().size(), 1u);
+    QStringList labels;
+    for (const DashPressable *face : grid->cards()[0]->findChildren<DashPressable *>())
+        labels << face->accessibleName();
+    // The face reads the money as shown, not the raw piastres.
+    EXPECT_TRUE(labels.contains("Price: " + arabic.money(4550)))
+        << labels.join(" | ").toStdString();
+    EXPECT_TRUE(labels.contains("Name: Latte"));
 }

@@ -8,7 +8,10 @@
 #include "kit/buttons.h"
 #include "kit/editable_cards.h"
 #include "kit/filters.h"
+#include "kit/foundation/l10n.h"
 #include "kit/foundation/popover.h"
+#include "kit/foundation/press.h"
+#include "kit/foundation/rules_port.h"
 #include "kit/toast.h"
 #include "mock/menu/register.h"
 #include "mock/seed_ids.h"
@@ -18,6 +21,7 @@
 #include "state/data/core_providers.h"
 #include "state/exports/gather.h"
 #include "state/gateways/export.h"
+#include "state/i18n/providers.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/gateways.h"
 
@@ -30,6 +34,18 @@ namespace {
 
 using pages::testing::settle;
 
+// The cost lines ask the native rules only for a band; none keeps the line to its figures.
+class NoBandRules : public kit::DashRulesPort
+{
+public:
+    std::optional<QString> weekStart(const QString &) override { return std::nullopt; }
+    std::optional<kit::DashPayPeriod> payPeriod(const QString &, qint64) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> foodCostBand(qint64, qint64) override { return std::nullopt; }
+};
+
 struct ItemsHarness : testing::MenuFixture
 {
     std::shared_ptr<state::testing::LocalCatalogPort> rules
@@ -40,15 +56,27 @@ struct ItemsHarness : testing::MenuFixture
     std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(server);
     MenuItemsPage *page = nullptr;
 
+    // With `kitScope` the window carries the kit's texts and formats of the language, as the
+    // app's window does, and the page is made under it, as the shell makes its pages.
     explicit ItemsHarness(const QString &language = QStringLiteral("en"),
-                          std::vector<platform::Override> extra = {})
+                          std::vector<platform::Override> extra = {}, bool kitScope = false)
     {
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         scope.orgId = mock::SeedIds::oakrunOrg();
         extra.push_back(state::apiProvider.overrideWithValue(api));
         open(language, std::move(extra));
-        page = new MenuItemsPage(*container, std::make_shared<pages::testing::FakeNavigator>(
-                                                 QStringLiteral("/menu/items")));
+        if (kitScope) {
+            kit::DashKitLocalizations::install(
+                &window,
+                kit::DashKitLocalizations(kit::DashKitStrings::forLanguage(language),
+                                          kit::DashKitFormats(language, QStringLiteral("EGP"),
+                                                              std::make_shared<NoBandRules>()),
+                                          {}));
+        }
+        page = new MenuItemsPage(
+            *container,
+            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/menu/items")),
+            kitScope ? &window : nullptr);
         show(page);
     }
     [[nodiscard]] int itemIndex(const QString &name) const
@@ -80,6 +108,40 @@ TEST(MenuItemsPage, TheTabsCountTheMenuAndTheCardsShowTheCatalogue)
     EXPECT_GE(h.itemIndex(QStringLiteral("Espresso")), 0);
     h.page->setTab(MenuTab::Categories);
     EXPECT_TRUE(h.page->itemsGrid()->isHidden() || !h.page->itemsGrid()->isVisibleTo(h.page));
+}
+
+TEST(MenuItemsPage, ToolbarAndCardsSpeakTheWindowsLanguage)
+{
+    // The app's locale stays English while the user picked Arabic: the paste and export buttons
+    // and the cards' money must follow the window's scope.
+    ItemsHarness h(QStringLiteral("ar"), {}, true);
+    const kit::DashKitStrings strings = kit::DashKitStrings::forLanguage(QStringLiteral("ar"));
+    const kit::DashKitFormats formats(QStringLiteral("ar"));
+    ASSERT_TRUE(h.page->itemsGrid()->pasteButton());
+    EXPECT_EQ(h.page->itemsGrid()->pasteButton()->label(), strings.pasteRows());
+    auto *exporter = h.page->findChild<kit::DashExportButton *>(QStringLiteral("menu-export"));
+    ASSERT_TRUE(exporter);
+    EXPECT_EQ(exporter->button()->label(), strings.exportLabel());
+    h.page->setItemsSearch(QStringLiteral("Espresso"));
+    settle();
+    const int index = h.itemIndex(QStringLiteral("Espresso"));
+    ASSERT_GE(index, 0);
+    const api::MenuItemWithCosts espresso = h.page->items()[index];
+    QWidget *card = h.page->itemsGrid()->cards()[std::size_t(index)];
+    QStringList faces;
+    for (const kit::DashPressable *face : card->findChildren<kit::DashPressable *>())
+        faces << face->accessibleName();
+    EXPECT_TRUE(faces.contains(h.container->read(state::tProvider)(QStringLiteral("common.price"))
+                               + QStringLiteral(": ") + formats.money(espresso.basePrice)))
+        << faces.join(QStringLiteral(" | ")).toStdString();
+    // The cost line under the card writes its money the same way.
+    ASSERT_FALSE(espresso.skuCosts.isEmpty());
+    ASSERT_TRUE(espresso.skuCosts[0].cost.has_value());
+    QStringList texts;
+    for (const QLabel *label : card->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(formats.money(*espresso.skuCosts[0].cost)))
+        << texts.join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST(MenuItemsPage, ADuplicateStartsInactiveAndLeavesTheSourceActive)
