@@ -163,8 +163,14 @@ void StudioPreviewPanel::rebuildRows()
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
+    // A chip or button of these rows rebuilds them from its own tap: the old rows go once the
+    // tap has returned, out of the panel already.
     while (QLayoutItem *item = m_rowsColumn->takeAt(0)) {
-        delete item->widget();
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
         delete item;
     }
     state::MoneyOptions signedPlain;

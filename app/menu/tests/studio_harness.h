@@ -62,6 +62,18 @@ public:
     {
         return m_server->stream(std::move(request));
     }
+    // What was sent apart from reads and the preview's pricing, which the page asks for on its
+    // own time.
+    [[nodiscard]] QStringList writes() const
+    {
+        QStringList out;
+        for (const QString &line : sent) {
+            if (!line.startsWith(QLatin1String("GET "))
+                && !line.endsWith(QLatin1String("/preview")))
+                out << line;
+        }
+        return out;
+    }
     QString failing;
     QStringList sent;
     // The parts of the last multipart request.

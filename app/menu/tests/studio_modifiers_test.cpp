@@ -100,7 +100,7 @@ TEST(StudioModifiers, CountFieldsTakeDigitsAndAnEmptyMaximumMeansNoLimit)
     h.wire->sent.clear();
     h.page->save();
     settle();
-    EXPECT_TRUE(h.wire->sent.isEmpty());
+    EXPECT_TRUE(h.wire->writes().isEmpty()) << h.wire->writes().join(u' ').toStdString();
     EXPECT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
 }
 

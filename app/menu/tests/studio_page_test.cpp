@@ -274,7 +274,7 @@ TEST(MenuStudioPage, AProblemStopsTheSaveBeforeAnyRequest)
     h.wire->sent.clear();
     h.page->save();
     settle();
-    EXPECT_TRUE(h.wire->sent.isEmpty());
+    EXPECT_TRUE(h.wire->writes().isEmpty()) << h.wire->writes().join(u' ').toStdString();
     ASSERT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
     EXPECT_EQ(h.toasts().back().second, QStringLiteral("Two sizes are both called Regular"));
     h.page->discard();

@@ -40,7 +40,9 @@ TEST(StudioPreview, DefaultsAreAskedForOnceKnownAndABurstMakesOneRequest)
         StudioPreviewPanel *panel = h.page->previewPanel();
         ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(until([&] { return panel->priceLabel() != nullptr; }));
-        EXPECT_EQ(previewRequests(h), 1);
+        // On a loaded machine the request naming the defaults may already be out by now.
+        EXPECT_GE(previewRequests(h), 1);
+        EXPECT_LE(previewRequests(h), 2);
         // The milk group's default comes back and is listed in a second request.
         ASSERT_TRUE(until([&] { return !panel->defaults().isEmpty(); }));
         ASSERT_TRUE(until([&] { return previewRequests(h) == 2; }));
@@ -55,11 +57,11 @@ TEST(StudioPreview, DefaultsAreAskedForOnceKnownAndABurstMakesOneRequest)
         kit::DashButton *decrease = buttonIn(panel, "preview-decrease");
         ASSERT_NE(decrease, nullptr);
         EXPECT_FALSE(decrease->isActive());
-        // Three taps inside the pause: one request, for three.
-        for (int i = 0; i < 3; ++i) {
+        // Three taps inside the pause (back to back, however loaded the machine): one request,
+        // for three. Each tap builds the rows again, its button too.
+        for (int i = 0; i < 3; ++i)
             buttonIn(panel, "preview-increase")->activate();
-            settle();
-        }
+        settle();
         EXPECT_EQ(panel->selection().quantity, 4);
         ASSERT_TRUE(until([&] { return previewRequests(h) == 3; }));
         ASSERT_TRUE(

@@ -144,7 +144,7 @@ TEST(StudioSteps, ABlankCustomStepIsRefusedBeforeAnyRequest)
     h.wire->sent.clear();
     h.page->save();
     settle();
-    EXPECT_TRUE(h.wire->sent.isEmpty());
+    EXPECT_TRUE(h.wire->writes().isEmpty()) << h.wire->writes().join(u' ').toStdString();
     EXPECT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
     // An Arabic title alone is enough.
     typeInto(steps->cards()[3].titleAr, QStringLiteral("قلّب"));
