@@ -201,8 +201,9 @@ void HomeOpenTillsCard::update()
         = new HomeLink({t(QStringLiteral("common.viewAll")),
                         [&container] { go(container, QStringLiteral("/tills")); },
                         [&container] { shell::prefetchRoute(container, QStringLiteral("/tills")); },
-                        false, DashType::small(), colors.ink},
+                        false, DashType::small(), &design::VeltoColors::ink},
                        content);
+    viewAll->setObjectName(QStringLiteral("home-open-tills-all"));
     header->addWidget(viewAll);
     column->addLayout(header);
     if (tills.isEmpty()) {

@@ -215,7 +215,7 @@ void HomeMarginWatchCard::update()
         new HomeLink({t(QStringLiteral("insights.watch.viewAll")),
                       [&container, target] { go(container, target); },
                       [&container, target] { shell::prefetchRoute(container, target); }, true,
-                      std::nullopt, std::nullopt},
+                      std::nullopt, nullptr},
                      footer),
         0, Qt::AlignLeading);
     column->addWidget(footer);

@@ -1,5 +1,6 @@
 #include "home/widgets.h"
 
+#include "design/theme.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
 #include "kit/misc.h"
@@ -81,12 +82,15 @@ HomeLink::HomeLink(HomeLinkSpec spec, QWidget *parent)
     if (m_spec.onIntent)
         setOnIntent(m_spec.onIntent);
     recolor();
+    // After the switch has carried the palettes, which read colours by value alone.
+    connect(design::VeltoThemeNotifier::instance(), &design::VeltoThemeNotifier::themeChanged, this,
+            [this] { recolor(); });
 }
 
 void HomeLink::recolor()
 {
     const auto &colors = design::VeltoColors::of(this);
-    const QColor color = m_spec.color.value_or(colors.text);
+    const QColor color = colors.*(m_spec.color ? m_spec.color : &design::VeltoColors::text);
     colorLabel(m_label, color);
     if (auto *icon = dynamic_cast<kit::DashIcon *>(m_arrow)) {
         icon->setColor(color);

@@ -4,6 +4,7 @@
 
 #include "home/data/data.h"
 
+#include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
 #include "kit/display.h"
 #include "kit/foundation/press.h"
@@ -43,7 +44,9 @@ struct HomeLinkSpec
     std::function<void()> onIntent;
     bool arrow = false;
     std::optional<design::VeltoTextStyle> style;
-    std::optional<QColor> color;
+    // The theme's colour the link is drawn in, the text's when none; read from the theme the
+    // link stands in, so it follows a theme switch.
+    QColor design::VeltoColors::*color = nullptr;
 };
 
 // A pressable text link, underlined while hovered or focused, at least 44 pixels tall.

@@ -4,6 +4,7 @@
 #include "home/page.h"
 #include "home/widgets.h"
 
+#include "design/theme.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
 #include "design/tokens/typography.h"
@@ -14,6 +15,7 @@
 #include "state/data/core_providers.h"
 #include "state/data/realtime_bus.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
@@ -324,6 +326,35 @@ TEST(HomePageTest, OpenTillsAreRuledInTheDividerColour)
     const QImage drawn = rules.front()->grab().toImage();
     EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, 0).rgb(),
               design::VeltoColors::of(rules.front()).divider.rgb());
+}
+
+// A live theme switch draws the open tills' "View all" link in the new theme's ink, there and
+// back; it had kept the light theme's ink, dark on the dark card.
+TEST(HomePageTest, AThemeSwitchCarriesTheOpenTillsLink)
+{
+    PageHarness harness;
+    harness.scope.branchId = QStringLiteral("b1");
+    harness.answer(QStringLiteral("/tills/branches/b1/open"), "[]");
+    design::VeltoTheme::setCurrent(false);
+    harness.open(1280);
+    const auto linkInk = [&harness] {
+        const QWidget *card = harness.page->openTillsCard();
+        const auto *link = card ? dynamic_cast<const HomeLink *>(
+                               card->findChild<QWidget *>(QStringLiteral("home-open-tills-all")))
+                                : nullptr;
+        return link ? link->label()->palette().color(QPalette::WindowText) : QColor();
+    };
+    // As the app switches: the theme, then the application's palette.
+    const auto switchTo = [](bool dark) {
+        design::VeltoTheme::setCurrent(dark);
+        QApplication::setPalette(design::VeltoTheme::current().palette());
+        test::settle();
+    };
+    EXPECT_EQ(linkInk(), design::VeltoColors::light().ink);
+    switchTo(true);
+    EXPECT_EQ(linkInk(), design::VeltoColors::dark().ink);
+    switchTo(false);
+    EXPECT_EQ(linkInk(), design::VeltoColors::light().ink);
 }
 
 // A failed trend shows its whole message below the card's title and the state's own, in both
