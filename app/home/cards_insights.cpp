@@ -412,8 +412,9 @@ void HomeKeepBuildingCard::placeClose()
 {
     if (!m_close || !body())
         return;
+    // The content fills the card, but a content made again gets the card's width only later.
     const QSize size = m_close->sizeHint();
-    const int x = layoutDirection() == Qt::RightToLeft ? 8 : body()->width() - size.width() - 8;
+    const int x = layoutDirection() == Qt::RightToLeft ? 8 : width() - size.width() - 8;
     m_close->setGeometry(x, 8, size.width(), size.height());
 }
 

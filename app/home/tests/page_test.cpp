@@ -14,6 +14,7 @@
 #include "kit/stats.h"
 #include "state/data/core_providers.h"
 #include "state/data/realtime_bus.h"
+#include "state/modules/state.h"
 
 #include <QApplication>
 #include <QImage>
@@ -418,6 +419,45 @@ TEST(HomePageTest, NudgeShowsForEditorsUntilDismissed)
     dismiss->activate();
     test::settle();
     EXPECT_FALSE(nudge->isVisible());
+}
+
+// The nudge's dismiss button stands at the card's end when the card's content is made again at
+// its width (new progress, here a refresh of the onboarding answer): it had been placed by the
+// width of the content before the layout gave it the card's, and stood in the middle of the card.
+TEST(HomePageTest, TheNudgesDismissStandsAtTheEndWhenItsContentIsMadeAgain)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        PageHarness harness(language);
+        harness.capabilities = {QStringLiteral("orders.read"), QStringLiteral("org.settings.edit")};
+        const auto onboarding = [&harness](const char *done) {
+            harness.answer(QStringLiteral("/orgs/o1/onboarding"),
+                           std::string(R"({"can_complete":false,"completed":false,"org_id":"o1",
+                               "recipe_coverage":0,"steps":[{"count":1,"done":)")
+                               + done + R"(,"key":"branch","required":true},
+                               {"count":0,"done":false,"key":"menu_items","required":true}]})");
+        };
+        onboarding("false");
+        harness.open(1280, language);
+        auto *nudge = harness.page->keepBuildingCard();
+        ASSERT_TRUE(nudge->isVisible());
+        const auto titleText = [nudge] {
+            const auto *title = nudge->findChild<QLabel *>(QStringLiteral("home-nudge-title"));
+            return title ? title->text() : QString();
+        };
+        const QString before = titleText();
+        onboarding("true");
+        harness.container->invalidate(state::onboardingStatusProvider(QStringLiteral("o1")));
+        test::settle();
+        ASSERT_NE(titleText(), before);
+        const QWidget *dismiss = nudge->dismissButton();
+        ASSERT_TRUE(dismiss);
+        const QRect at(dismiss->mapTo(nudge, QPoint(0, 0)), dismiss->size());
+        if (language == QStringLiteral("ar"))
+            EXPECT_EQ(at.left(), 8);
+        else
+            EXPECT_EQ(nudge->width() - 1 - at.right(), 8);
+    }
 }
 
 TEST(HomePageTest, WithoutTheCapabilityTheChecklistIsNeverAsked)
