@@ -97,15 +97,16 @@ QList<std::pair<QString, QString>> ApiQuery::pairs() const
 
 QString contentTypeForFileName(const QString &fileName)
 {
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    // "LOGO.PNG" is as much a PNG as "logo.png".
-    const QString extension = dot < 0 ? QString() : fileName.mid(dot + 1).toLower();
+    // "LOGO.PNG" is as much a PNG as "logo.png"; a name without a point is all extension.
+    const QString extension = fileName.mid(fileName.lastIndexOf(QLatin1Char('.')) + 1).toLower();
     if (extension == QLatin1String("png"))
         return QStringLiteral("image/png");
     if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg"))
         return QStringLiteral("image/jpeg");
     if (extension == QLatin1String("webp"))
         return QStringLiteral("image/webp");
+    if (extension == QLatin1String("gif"))
+        return QStringLiteral("image/gif");
     return QStringLiteral("application/octet-stream");
 }
 

@@ -90,8 +90,9 @@ struct ApiFilePart
     friend bool operator==(const ApiFilePart &, const ApiFilePart &) = default;
 };
 
-// The MIME type callers give a part, from the file name's extension: "image/png", "image/jpeg",
-// "image/webp", else "application/octet-stream".
+// The MIME type callers give a part, from the file name's extension (the text after its last
+// point, any case; the whole name without one): "image/png", "image/jpeg", "image/webp",
+// "image/gif", else "application/octet-stream".
 [[nodiscard]] QString contentTypeForFileName(const QString &fileName);
 
 // One call to the service. Built once and not changed afterwards; decorators that alter a

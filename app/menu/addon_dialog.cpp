@@ -121,6 +121,10 @@ AddonDialog::AddonDialog(platform::ProviderContainer &container, QString orgId,
         [this](const QString &price) {
             m_touched = true;
             m_draft.price = price;
+            if (m_priceError) {
+                m_priceError.reset();
+                m_priceField->setErrorText(m_priceError);
+            }
         },
         [this] { save(); });
     row->addWidget(m_priceField, 1, Qt::AlignTop);
@@ -206,6 +210,7 @@ void AddonDialog::refresh()
     m_groupField->select()->setSelectEnabled(!m_draft.stored);
     m_groupField->setErrorText(m_groupError);
     m_priceField->setPrice(m_draft.price);
+    m_priceField->setErrorText(m_priceError);
     m_activeField->toggle()->setValue(m_draft.active);
     m_save->setLoading(m_saving);
 }
@@ -221,7 +226,10 @@ void AddonDialog::save()
     m_groupError = !group || group->isEmpty()
                        ? std::optional(t(QStringLiteral("common.requiredField")))
                        : std::nullopt;
-    if (m_nameError || m_groupError) {
+    m_priceError = state::egpTextToPiastres(m_draft.price).tooLarge
+                       ? std::optional(t(QStringLiteral("menu.priceTooLarge")))
+                       : std::nullopt;
+    if (m_nameError || m_groupError || m_priceError) {
         refresh();
         return;
     }

@@ -63,6 +63,7 @@ private:
     std::optional<QString> m_chosenGroup;
     std::optional<QString> m_nameError;
     std::optional<QString> m_groupError;
+    std::optional<QString> m_priceError;
     bool m_saving = false;
     bool m_touched = false;
     const void *m_seen = nullptr;

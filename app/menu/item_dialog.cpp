@@ -1,7 +1,6 @@
 #include "menu/item_dialog.h"
 
 #include "menu/category_dialog.h"
-#include "menu/data/addon_save.h"
 #include "menu/data/menu_queries.h"
 #include "menu/menu_controls.h"
 #include "menu/recipe_builder.h"
@@ -485,7 +484,9 @@ void MenuItemDialog::setSizePrice(int key, const QString &price)
             row.price = price;
     }
     m_problems.prices.remove(key);
-    refresh();
+    // A price changes the sizes' errors and the recipe's margins, never the add-ons.
+    refreshSizes();
+    refreshRecipe();
 }
 
 void MenuItemDialog::chooseCategory(const QString &categoryId)

@@ -1,7 +1,5 @@
 #include "menu/menu_controls.h"
 
-#include "menu/data/addon_save.h"
-
 #include "kit/controls.h"
 #include "kit/fields.h"
 #include "kit/foundation/press.h"
@@ -90,7 +88,7 @@ void PriceTaxHint::apply()
     // A rate that is not above 0 (or not a number) says nothing.
     if (value && value->taxRate > 0) {
         state::TranslateOptions rate;
-        rate.args["rate"] = state::ltr(formatRate(value->taxRate)).toStdString();
+        rate.args["rate"] = state::ltr(state::formatRate(value->taxRate)).toStdString();
         text = t(value->taxInclusive ? QStringLiteral("menu.priceIncludesTax")
                                      : QStringLiteral("menu.priceExcludesTax"),
                  rate)

@@ -1,8 +1,8 @@
 #include "pages/image_pick.h"
 
+#include "api/request.h"
 #include "platform/provider_container.h"
 #include "state/data/core_providers.h"
-#include "state/format/menu_text.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -24,7 +24,8 @@ QCoro::Task<> pickInto(QPointer<QObject> owner, std::shared_ptr<state::FileGatew
         done(std::nullopt);
         co_return;
     }
-    done(kit::DashPickedFile{picked->bytes, picked->name, state::imageMimeOf(picked->name)});
+    done(kit::DashPickedFile{picked->bytes, picked->name,
+                             api::contentTypeForFileName(picked->name)});
 }
 
 } // namespace

@@ -104,9 +104,13 @@ TEST(ApiFilePartTest, ContentTypeFromExtension)
         {"photo.jpeg", "image/jpeg"},
         {"LOGO.PNG", "image/png"},
         {"art.webp", "image/webp"},
-        {"menu.gif", "application/octet-stream"},
+        {"menu.gif", "image/gif"},
+        {"a.b.jpeg", "image/jpeg"},
         {"no-extension", "application/octet-stream"},
+        // Without a point the whole name is the extension.
+        {"png", "image/png"},
         {"archive.png.zip", "application/octet-stream"},
+        {"photo.", "application/octet-stream"},
     };
     for (const auto &[name, type] : rows) {
         SCOPED_TRACE(name);

@@ -6,23 +6,9 @@
 #include "state/data/core_providers.h"
 #include "state/format/menu_text.h"
 
-#include <cmath>
+#include <stdexcept>
 
 namespace velto::menu {
-
-std::optional<qint64> egpTextToPiastres(const QString &text)
-{
-    const double pounds = state::jsParseFloat(text);
-    if (!std::isfinite(pounds))
-        return std::nullopt;
-    return qint64(std::floor(pounds * 100 + 0.5));
-}
-
-QString formatRate(double rate)
-{
-    const double percent = std::floor(rate * 100 * 10000 + 0.5) / 10000;
-    return state::jsNumberText(percent) + QLatin1Char('%');
-}
 
 QCoro::Task<void> saveAddon(platform::ProviderContainer &container, AddonDraft draft)
 {
@@ -32,7 +18,10 @@ QCoro::Task<void> saveAddon(platform::ProviderContainer &container, AddonDraft d
     // An Arabic name cleared in the dialog is cleared in the service too.
     else if (draft.stored && !state::arOf(draft.stored->nameTranslations).isEmpty())
         translations = api::JsonObject{};
-    const qint64 price = egpTextToPiastres(draft.price).value_or(0);
+    const state::TypedPrice typed = state::egpTextToPiastres(draft.price);
+    if (typed.tooLarge)
+        throw std::range_error("Cannot save the add-on: its price is too large");
+    const qint64 price = typed.piastres.value_or(0);
     const auto api = container.read(state::apiProvider);
     if (draft.stored) {
         api::PatchOptionRequest request;

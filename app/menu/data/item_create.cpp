@@ -1,6 +1,5 @@
 #include "menu/data/item_create.h"
 
-#include "menu/data/addon_save.h"
 #include "menu/data/menu_queries.h"
 #include "menu/data/pricing_model.h"
 
@@ -83,7 +82,8 @@ std::optional<qint64> itemSizePrice(
 {
     QList<UnitPriceRow> entries;
     for (const ItemSizeRow &row : rows)
-        entries.append(UnitPriceRow{std::nullopt, true, row.label, egpTextToPiastres(row.price)});
+        entries.append(UnitPriceRow{std::nullopt, true, row.label,
+                                    state::egpTextToPiastres(row.price).piastres});
     return unitPrice(entries, label, rule);
 }
 
@@ -106,7 +106,10 @@ ItemFormProblems checkNewMenuItem(const NewMenuItem &item)
             problems.labels.insert(row.key, QStringLiteral("menu.sizeLabelTaken"));
         seen.insert(label);
         // An empty price would go out as a free size.
-        if (!egpTextToPiastres(row.price))
+        const state::TypedPrice price = state::egpTextToPiastres(row.price);
+        if (price.tooLarge)
+            problems.prices.insert(row.key, QStringLiteral("menu.priceTooLarge"));
+        else if (!price.piastres)
             problems.prices.insert(row.key, kRequired);
     }
     return problems;
@@ -199,7 +202,7 @@ QCoro::Task<void> saveNewMenuItem(platform::ProviderContainer &container, NewMen
     const MenuInvalidator invalidate(container.read(state::realtimeBusProvider));
     QList<qint64> prices;
     for (const ItemSizeRow &row : item.sizes)
-        prices << egpTextToPiastres(row.price).value_or(0);
+        prices << state::egpTextToPiastres(row.price).piastres.value_or(0);
     ItemSaveProgress::Basics basics;
     basics.name = item.name;
     basics.nameAr = item.nameAr;

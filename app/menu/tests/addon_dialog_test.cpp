@@ -87,6 +87,37 @@ TEST(AddonDialog, ANewAddOnNeedsANameAndAGroupAndGoesInWithItsPriceInPiastres)
     EXPECT_EQ(h.topSurface(), nullptr);
 }
 
+// A price whose piastres pass what a JSON number carries went out floored into a wrapped 64-bit
+// integer; it is refused on its field, nothing is sent, and a fixed price saves.
+TEST(AddonDialog, AHugePriceIsRefusedOnItsFieldAndNothingIsSent)
+{
+    AddonHarness h;
+    AddonDialog *dialog = h.openDialog(std::nullopt);
+    ASSERT_NE(dialog, nullptr);
+    AddonHarness::typeInto(dialog->names()->english(), QStringLiteral("Gold leaf"));
+    AddonHarness::typeInto(dialog->priceField(), QStringLiteral("99999999999999999999"));
+    const auto groups = h.service.groups(false);
+    const auto group = std::find_if(groups.begin(), groups.end(), [](const api::GroupOut &g) {
+        return g.legacyAddonType.has_value();
+    });
+    ASSERT_NE(group, groups.end());
+    dialog->chooseGroup(group->id);
+    dialog->save();
+    settle();
+    EXPECT_TRUE(h.service.writes().isEmpty());
+    EXPECT_EQ(dialog->priceField()->message(), QStringLiteral("This price is too large"));
+    ASSERT_NE(h.topSurface(), nullptr);
+
+    AddonHarness::typeInto(dialog->priceField(), QStringLiteral("12.5"));
+    EXPECT_FALSE(dialog->priceField()->message().has_value());
+    dialog->save();
+    settle();
+    ASSERT_EQ(h.service.writes().size(), 1);
+    const boost::json::object body
+        = boost::json::parse(h.service.writeBodies().first().toStdString()).as_object();
+    EXPECT_EQ(body.at("price").to_number<qint64>(), 1250);
+}
+
 TEST(AddonDialog, ClearingTheArabicNameOfAnAddOnClearsItInTheService)
 {
     // The patch used to leave the translations out when the Arabic name was emptied, so the

@@ -30,13 +30,6 @@ double discountRate(const api::Discount &discount)
     return isPercentage(discount.dtype) ? value / 100 : value;
 }
 
-double fractionToPercent(double rate)
-{
-    if (!std::isfinite(rate))
-        return 0;
-    return std::floor(rate * 100 * 10000 + 0.5) / 10000;
-}
-
 double percentToFraction(double percent)
 {
     if (!std::isfinite(percent))
@@ -44,15 +37,10 @@ double percentToFraction(double percent)
     return std::floor(percent / 100 * 1000000 + 0.5) / 1000000;
 }
 
-QString formatRate(double rate)
-{
-    return state::jsNumberString(fractionToPercent(rate)) + QLatin1Char('%');
-}
-
 QString discountValueLabel(const api::Discount &discount, const state::DashFormat &format)
 {
     if (isPercentage(discount.dtype)) {
-        const QString label = formatRate(discountRate(discount));
+        const QString label = state::formatRate(discountRate(discount));
         return format.locale().startsWith(QLatin1String("ar")) ? state::ltr(label) : label;
     }
     return format.fmtMoney(discountRate(discount));
@@ -64,13 +52,13 @@ QString discountValueText(const std::optional<api::Discount> &discount)
         return QStringLiteral("0");
     if (isFixed(discount->dtype))
         return state::jsNumberString(discountRate(*discount) / 100);
-    return state::jsNumberString(fractionToPercent(discountRate(*discount)));
+    return state::jsNumberString(state::fractionToPercent(discountRate(*discount)));
 }
 
 double discountExportValue(const api::Discount &discount)
 {
     if (isPercentage(discount.dtype))
-        return fractionToPercent(discountRate(discount));
+        return state::fractionToPercent(discountRate(discount));
     return state::piastresToEgp(discountRate(discount));
 }
 

@@ -17,12 +17,8 @@ namespace velto::offers {
 
 // "value_rate" when present, else "value" (whole percent for a percentage discount).
 [[nodiscard]] double discountRate(const api::Discount &discount);
-// Percent with at most four decimals, halves up; 0 for a rate that is not finite.
-[[nodiscard]] double fractionToPercent(double rate);
 // A fraction with at most six decimals; 0 for a percent that is not finite.
 [[nodiscard]] double percentToFraction(double percent);
-// "15.5%".
-[[nodiscard]] QString formatRate(double rate);
 // The list's value: a percentage (kept left to right in Arabic) or money.
 [[nodiscard]] QString discountValueLabel(const api::Discount &discount,
                                          const state::DashFormat &format);

@@ -1,5 +1,6 @@
 #include "state/format/dash_format.h"
 
+#include "state/i18n/strings.h"
 #include "state/ports/time.h"
 
 #include <QLocale>
@@ -458,6 +459,18 @@ std::optional<std::int64_t> checkedPiastres(double pounds, std::int64_t limit)
 double piastresToEgp(double piastres)
 {
     return piastres / 100.0;
+}
+
+double fractionToPercent(double rate)
+{
+    if (!std::isfinite(rate))
+        return 0;
+    return std::floor(rate * 100 * 10000 + 0.5) / 10000;
+}
+
+QString formatRate(double rate)
+{
+    return jsNumberString(fractionToPercent(rate)) + QLatin1Char('%');
 }
 
 QString dayBoundaryISO(TimePort &rules, const std::string &zone, int year, int month0, int day,

@@ -119,6 +119,11 @@ inline constexpr std::int64_t kMaxPiastres = 9'007'199'254'740'991;
 // converting a value past the integer range is undefined. Every typed amount comes through here.
 [[nodiscard]] std::optional<std::int64_t> checkedPiastres(double pounds, std::int64_t limit);
 [[nodiscard]] double piastresToEgp(double piastres);
+// A rate kept as a fraction as a percent with at most four decimals, halves up (0.155 → 15.5);
+// 0 for a rate that is not finite.
+[[nodiscard]] double fractionToPercent(double rate);
+// fractionToPercent as text with "%": 0.14 → "14%", 0.125 → "12.5%".
+[[nodiscard]] QString formatRate(double rate);
 [[nodiscard]] QString dayBoundaryISO(TimePort &rules, const std::string &zone, int year, int month0,
                                      int day, bool endOfDay = false);
 [[nodiscard]] double rateOf(const QString &kind, std::int64_t amount,

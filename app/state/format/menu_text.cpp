@@ -1,5 +1,6 @@
 #include "state/format/menu_text.h"
 
+#include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
 
 #include <boost/json/serialize.hpp>
@@ -135,6 +136,16 @@ QString egpText(qint64 piastres)
     return jsNumberText(static_cast<double>(piastres) / 100.0);
 }
 
+TypedPrice egpTextToPiastres(const QString &text)
+{
+    const double pounds = jsParseFloat(text);
+    if (std::isnan(pounds))
+        return {};
+    // Past the range it is refused, never wrapped or floored into another price.
+    const auto piastres = checkedPiastres(pounds, kMaxPiastres);
+    return TypedPrice{piastres, !piastres.has_value()};
+}
+
 QString fmtQty(double quantity, const ScaleQty &scaleQty)
 {
     return jsNumberText(scaleQty(1.0, quantity));
@@ -237,21 +248,6 @@ QString translatedName(const QString &name, const std::optional<QString> &arabic
 QString sizeLabelText(const QString &label, const QString &oneSizeText)
 {
     return label == QLatin1String("one_size") ? oneSizeText : label;
-}
-
-QString imageMimeOf(const QString &fileName)
-{
-    // A name without a point is all extension.
-    const QString extension = fileName.mid(fileName.lastIndexOf(u'.') + 1).toLower();
-    if (extension == QLatin1String("png"))
-        return QStringLiteral("image/png");
-    if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg"))
-        return QStringLiteral("image/jpeg");
-    if (extension == QLatin1String("webp"))
-        return QStringLiteral("image/webp");
-    if (extension == QLatin1String("gif"))
-        return QStringLiteral("image/gif");
-    return QStringLiteral("application/octet-stream");
 }
 
 QString humanizeAddonType(const QString &type)

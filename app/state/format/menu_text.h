@@ -23,6 +23,14 @@ namespace velto::state {
 // jsRound (floor(x + 0.5)) is dash_format.h's.
 // Piastres as the pound text a price field edits: 1250 → "12.5".
 [[nodiscard]] QString egpText(qint64 piastres);
+// A price field's text read back: the pounds of its leading number in piastres (× 100, halves
+// away from zero).
+struct TypedPrice
+{
+    std::optional<qint64> piastres; // none: no number leads the text, or it is too large
+    bool tooLarge = false;          // past what a JSON number carries exactly
+};
+[[nodiscard]] TypedPrice egpTextToPiastres(const QString &text);
 // The native rule qty × factor rounded to thousandths, halves away from zero.
 using ScaleQty = std::function<double(double quantity, double factor)>;
 // The quantity rounded to thousandths by scaleQty(1, q) and printed with jsNumberText.
@@ -62,9 +70,6 @@ struct DecimalEdit
                                      const QString &language);
 // oneSizeText for the reserved label "one_size", the label otherwise.
 [[nodiscard]] QString sizeLabelText(const QString &label, const QString &oneSizeText);
-// The MIME type of a picked picture by its extension (png, jpg, jpeg, webp, gif), any case;
-// "application/octet-stream" for anything else.
-[[nodiscard]] QString imageMimeOf(const QString &fileName);
 // "extra_cheese_type" → "Extra Cheese".
 [[nodiscard]] QString humanizeAddonType(const QString &type);
 

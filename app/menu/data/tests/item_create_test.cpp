@@ -3,7 +3,6 @@
 // without making the item twice.
 #include "menu/data/item_create.h"
 
-#include "menu/data/addon_save.h"
 #include "menu/data/tests/logged_service.h"
 
 #include "api/client/inventory.h"
@@ -66,6 +65,11 @@ TEST(ItemCreateTest, FormChecksNamesCategorySizeLabelsAndPrices)
         {"empty price", {{1, QStringLiteral("Small"), QString()}}, {}, {{1, required}}},
         {"lone point", {{1, QStringLiteral("Small"), QStringLiteral(".")}}, {}, {{1, required}}},
         {"decimal price", {{1, QStringLiteral("Small"), QStringLiteral("12.5")}}, {}, {}},
+        // Its piastres are past what a JSON number carries: refused, not wrapped into a price.
+        {"huge price",
+         {{1, QStringLiteral("Small"), QStringLiteral("99999999999999999999")}},
+         {},
+         {{1, QStringLiteral("menu.priceTooLarge")}}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -151,9 +155,6 @@ TEST(ItemCreateTest, AttachmentsFollowThePicksAndKeepTheirPlaces)
     EXPECT_EQ(selectionKey({QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("a")}),
               QStringLiteral("B,a,b"));
     EXPECT_EQ(selectionKey({}), QString());
-    EXPECT_EQ(formatRate(0.14), QStringLiteral("14%"));
-    EXPECT_EQ(formatRate(0.125), QStringLiteral("12.5%"));
-    EXPECT_EQ(formatRate(0.123456), QStringLiteral("12.3456%"));
 }
 
 struct ItemCreateHarness

@@ -4,6 +4,7 @@
 #include "offers/data/discount_model.h"
 
 #include "api/client/model.h"
+#include "state/format/dash_format.h"
 
 #include <gtest/gtest.h>
 
@@ -175,10 +176,10 @@ api::Discount discount(const char *dtype, qint64 value, std::optional<double> ra
 TEST(DiscountModelTest, RatesFormValuesAndExports)
 {
     const api::Discount percent = discount("percentage", 16, 0.155);
-    EXPECT_EQ(formatRate(discountRate(percent)), QStringLiteral("15.5%"));
+    EXPECT_EQ(state::formatRate(discountRate(percent)), QStringLiteral("15.5%"));
     EXPECT_EQ(discountValueText(percent), QStringLiteral("15.5"));
     EXPECT_EQ(discountExportValue(percent), 15.5);
-    EXPECT_EQ(formatRate(discountRate(discount("percentage", 15, std::nullopt))),
+    EXPECT_EQ(state::formatRate(discountRate(discount("percentage", 15, std::nullopt))),
               QStringLiteral("15%"));
     const api::Discount fixed = discount("fixed", 1250, 1250);
     EXPECT_EQ(discountValueText(fixed), QStringLiteral("12.5"));

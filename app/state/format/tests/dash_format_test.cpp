@@ -280,6 +280,32 @@ TEST(FormatFreeFunctionsTest, PiastresAndHelpers)
     EXPECT_EQ(isolate("x"), QString(QChar(0x2068)) + "x" + QString(QChar(0x2069)));
 }
 
+TEST(FormatFreeFunctionsTest, RatesAsPercentText)
+{
+    struct Row
+    {
+        const char *name;
+        double rate;
+        double percent;
+        const char *text;
+    };
+    const Row rows[] = {
+        {"whole", 0.14, 14, "14%"},
+        {"half", 0.125, 12.5, "12.5%"},
+        {"four decimals", 0.123456, 12.3456, "12.3456%"},
+        // 0.145 × 100 × 10000 is 144999.99999999997, which rounds up.
+        {"just under a half", 0.145, 14.5, "14.5%"},
+        {"zero", 0, 0, "0%"},
+        {"not a number", std::nan(""), 0, "0%"},
+        {"infinite", std::numeric_limits<double>::infinity(), 0, "0%"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_DOUBLE_EQ(fractionToPercent(row.rate), row.percent);
+        EXPECT_EQ(formatRate(row.rate), QString::fromLatin1(row.text));
+    }
+}
+
 } // namespace
 
 TEST(CheckedPiastres, RefusesValuesPastTheLimitBeforeConverting)

@@ -114,6 +114,37 @@ TEST(MenuTextTest, RoundsAndPrintsAmounts)
     EXPECT_EQ(fmtQty(1.0 / 3, scale), QStringLiteral("0.333"));
 }
 
+// A typed price is read through the one money reader: past what a JSON number carries it is
+// refused as too large, where it had been floored into a wrapped 64-bit integer.
+TEST(MenuTextTest, ReadsTypedPricesAndRefusesHugeOnes)
+{
+    struct Row
+    {
+        const char *name;
+        const char *typed;
+        std::optional<qint64> piastres;
+        bool tooLarge;
+    };
+    const Row rows[] = {
+        {"whole", "12", 1200, false},
+        {"decimal", "12.5", 1250, false},
+        {"half a piastre rounds up", "0.125", 13, false},
+        {"leading number", "7 EGP", 700, false},
+        {"blank", "", std::nullopt, false},
+        {"lone point", ".", std::nullopt, false},
+        {"largest exact", "90071992547409.91", 9007199254740991, false},
+        {"one piastre past it", "90071992547409.93", std::nullopt, true},
+        {"past the 64-bit range", "99999999999999999999", std::nullopt, true},
+        {"infinite", "1e400", std::nullopt, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const TypedPrice price = egpTextToPiastres(QString::fromLatin1(row.typed));
+        EXPECT_EQ(price.piastres, row.piastres);
+        EXPECT_EQ(price.tooLarge, row.tooLarge);
+    }
+}
+
 TEST(MenuTextTest, CleansDecimalsAndPicksNames)
 {
     struct Row
@@ -151,28 +182,6 @@ TEST(MenuTextTest, CleansDecimalsAndPicksNames)
     EXPECT_EQ(humanizeAddonType(QStringLiteral("milk_type")), QStringLiteral("Milk"));
     EXPECT_EQ(humanizeAddonType(QStringLiteral("_type")), QString());
     EXPECT_EQ(humanizeAddonType(QStringLiteral("type")), QStringLiteral("Type"));
-}
-
-TEST(MenuTextTest, PicturesAreTypedByTheirExtension)
-{
-    struct Row
-    {
-        const char *name;
-        const char *mime;
-    };
-    const Row rows[] = {{"photo.PNG", "image/png"},
-                        {"a.b.jpeg", "image/jpeg"},
-                        {"shot.jpg", "image/jpeg"},
-                        {"art.webp", "image/webp"},
-                        {"anim.gif", "image/gif"},
-                        // Without a point the whole name is the extension.
-                        {"png", "image/png"},
-                        {"photo.png.txt", "application/octet-stream"},
-                        {"photo.", "application/octet-stream"}};
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(imageMimeOf(QString::fromLatin1(row.name)), QString::fromLatin1(row.mime));
-    }
 }
 
 TEST(MenuTextTest, DecimalFieldKeepsTheLastValidText)
