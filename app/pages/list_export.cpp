@@ -13,8 +13,6 @@
 
 #include <QDir>
 
-#include <algorithm>
-
 namespace velto::pages {
 
 QString savedPathText(const QString &path)
@@ -26,10 +24,7 @@ QCoro::Task<state::ExportOutcome>
 runExcelExport(QPointer<QWidget> context, std::shared_ptr<const state::DashExporter> exporter,
                state::Translator t, state::ExcelConfig config)
 {
-    const bool empty
-        = std::all_of(config.sheets.cbegin(), config.sheets.cend(),
-                      [](const state::ExcelSheet &sheet) { return sheet.rowCount() == 0; });
-    if (empty) {
+    if (!state::exportHasRows(config)) {
         const state::ExportOutcome nothing = state::ExportNothing{};
         if (context)
             kit::DashToast::error(context, nothing.message(t));

@@ -30,12 +30,6 @@ ExportFailed exportFailure(std::exception_ptr error)
     return ExportFailed{std::move(error), std::move(text)};
 }
 
-bool exportHasRows(const ExcelConfig &config)
-{
-    return std::any_of(config.sheets.cbegin(), config.sheets.cend(),
-                       [](const ExcelSheet &sheet) { return sheet.rowCount() > 0; });
-}
-
 TranslateOptions exportDefault(const QString &text)
 {
     TranslateOptions options;
@@ -216,6 +210,12 @@ QCoro::Task<ExportOutcome> DashExporter::exportToCsv(ExcelConfig config) const
         failure = std::current_exception();
     }
     co_return exportFailure(failure);
+}
+
+bool exportHasRows(const ExcelConfig &config)
+{
+    return std::any_of(config.sheets.cbegin(), config.sheets.cend(),
+                       [](const ExcelSheet &sheet) { return sheet.rowCount() > 0; });
 }
 
 QString csvEscape(const QString &field)

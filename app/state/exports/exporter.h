@@ -97,6 +97,9 @@ private:
     Clock m_clock;
 };
 
+// Some sheet of the workbook has a row; an export without one answers ExportNothing.
+[[nodiscard]] bool exportHasRows(const ExcelConfig &config);
+
 // CSV field escaping: quoted when the field holds a double quote, a comma or a line feed.
 [[nodiscard]] QString csvEscape(const QString &field);
 
