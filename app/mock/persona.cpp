@@ -1,6 +1,7 @@
 #include "mock/persona.h"
 
 #include "mock/seed_ids.h"
+#include "mock/seed_tables.h"
 
 #include <algorithm>
 #include <map>
@@ -232,6 +233,16 @@ std::string_view personaPersonKey(Persona persona)
         return "ali";
     }
     return "";
+}
+
+QString personaFullName(Persona persona)
+{
+    if (persona == Persona::Platform)
+        return QStringLiteral("Velto Support");
+    const seed::SeedPerson *person = seed::personByKey(personaPersonKey(persona));
+    return person ? QString::fromUtf8(person->fullName.data(),
+                                      static_cast<qsizetype>(person->fullName.size()))
+                  : QString();
 }
 
 QString personaUserId(Persona persona)

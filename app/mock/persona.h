@@ -73,5 +73,7 @@ private:
 [[nodiscard]] std::optional<Persona> personaByUserId(const QString &userId);
 // The seed person key behind a persona's user; empty for the platform persona.
 [[nodiscard]] std::string_view personaPersonKey(Persona persona);
+// The full name of the seed person behind the persona; "Velto Support" for the platform persona.
+[[nodiscard]] QString personaFullName(Persona persona);
 
 } // namespace velto::mock

@@ -131,13 +131,6 @@ QString staffName(std::string_view personKey)
     return {};
 }
 
-QString personaFullName(Persona persona)
-{
-    if (persona == Persona::Platform)
-        return QStringLiteral("Velto Support");
-    return staffName(personaPersonKey(persona));
-}
-
 const QString &nilUuid()
 {
     static const QString nil = QStringLiteral("00000000-0000-0000-0000-000000000000");

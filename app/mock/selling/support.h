@@ -41,8 +41,6 @@ namespace velto::mock::selling {
 // Tax held in a tax-inclusive amount at 14 %: amount × 14 / 114, halves away from zero.
 [[nodiscard]] qint64 inclusiveTax(qint64 amount);
 
-// The full name of the seed person behind the persona; "Velto Support" for the platform persona.
-[[nodiscard]] QString personaFullName(Persona persona);
 // The full name of a seed person by key; empty for an unknown key.
 [[nodiscard]] QString staffName(std::string_view personKey);
 

@@ -21,31 +21,12 @@ namespace {
 // The caller's own employee rows.
 QSet<QString> apMine(const MockRequest &request)
 {
-    const QString user = personaUserId(request.persona());
     QSet<QString> mine;
     for (const MockRow &row : request.db().table(QStringLiteral("employees")).rows()) {
-        if (!mockUnset(*row, "user_id") && teamText(*row, "user_id") == user)
+        if (teamIsCaller(request, *row))
             mine.insert(teamText(*row, "id"));
     }
     return mine;
-}
-
-// The first approved or paid month holding the date decides whether it is paid.
-void apAssertOpen(const MockRequest &request, const QString &date)
-{
-    const MockRow period
-        = request.db()
-              .table(QStringLiteral("payroll_periods"))
-              .firstWhere([&](const json::object &row) {
-                  const QString status = teamText(row, "status");
-                  return teamText(row, "org_id") == request.orgId()
-                         && (status == u"generated" || status == u"paid" || status == u"closed")
-                         && teamText(row, "start_date") <= date
-                         && date <= teamText(row, "end_date");
-              });
-    if (period)
-        payRefuseClosed(request, date, teamText(*period, "status") != u"generated",
-                        QStringLiteral("this"));
 }
 
 bool apApproves(const MockRequest &request)
@@ -153,7 +134,8 @@ MockResponse apDecideCover(const MockRequest &request)
                    QStringLiteral("You can't confirm a cover you're part of."));
     const bool confirm = apApproves(request);
     if (confirm)
-        apAssertOpen(request, teamText(*record, "business_date"));
+        payAssertOpen(request, request.orgId(), teamText(*record, "business_date"),
+                      QStringLiteral("this"));
     const QString status = confirm ? QStringLiteral("confirmed") : QStringLiteral("rejected");
     (*record)["cover_status"] = jsonString(status);
     (*record)["edited_by"] = jsonString(personaUserId(request.persona()));
@@ -189,7 +171,8 @@ MockResponse apDecideOvertime(const MockRequest &request)
     request.requireCap("hr.overtime.approve", teamText(*record, "branch_id"));
     const bool approve = apApproves(request);
     if (approve)
-        apAssertOpen(request, teamText(*record, "business_date"));
+        payAssertOpen(request, request.orgId(), teamText(*record, "business_date"),
+                      QStringLiteral("this"));
     (*record)["overtime_status"] = approve ? "approved" : "rejected";
     (*record)["edited_by"] = jsonString(personaUserId(request.persona()));
     db.table(QStringLiteral("attendance_records")).changed();

@@ -233,8 +233,7 @@ MockResponse bdResolve(const MockRequest &request)
     const QString action = actionValue ? mockValueText(*actionValue) : QString();
     const json::object *person = teamEmployeeRow(db, teamText(*flag, "employee_id"));
     bdFlagCheck(request, *flag, "hr.attendance.edit");
-    if (person && !mockUnset(*person, "user_id")
-        && teamText(*person, "user_id") == personaUserId(request.persona()) && action != u"revoke")
+    if (person && teamIsCaller(request, *person) && action != u"revoke")
         teamRefuse(request, 403, "OWN_DECISION",
                    QStringLiteral("Someone else has to decide this one."));
     const QString kind = teamText(*flag, "kind");
@@ -347,8 +346,7 @@ MockResponse bdPunch(const MockRequest &request)
                    json::object{{"status", person->contains("employment_status")
                                                ? person->at("employment_status")
                                                : json::value(nullptr)}});
-    if (!mockUnset(*person, "user_id")
-        && teamText(*person, "user_id") == personaUserId(request.persona()))
+    if (teamIsCaller(request, *person))
         teamRefuse(request, 403, "OWN_PUNCH",
                    QStringLiteral("Punch yourself in from your own phone."));
     const json::object rules = paySettingsOf(db, request.orgId());

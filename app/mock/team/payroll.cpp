@@ -103,12 +103,6 @@ json::object &paySubject(const MockRequest &request, const QString &employeeId,
     return *employee;
 }
 
-bool payIsSelf(const MockRequest &request, const json::object &employee)
-{
-    return !mockUnset(employee, "user_id")
-           && teamText(employee, "user_id") == personaUserId(request.persona());
-}
-
 void payAlreadyDecided(const MockRequest &request, const QString &status)
 {
     request.fail(MockResponse::error(

@@ -58,7 +58,6 @@ void payRequireEverywhere(const MockRequest &request, std::string_view capabilit
 // the capability's refusal when the caller may not see it.
 boost::json::object &paySubject(const MockRequest &request, const QString &employeeId,
                                 std::string_view capability);
-[[nodiscard]] bool payIsSelf(const MockRequest &request, const boost::json::object &employee);
 [[noreturn]] void payAlreadyDecided(const MockRequest &request, const QString &status);
 // The organisation's business rules row; empty when it has none.
 [[nodiscard]] boost::json::object paySettingsOf(MockDb &db, const QString &orgId);

@@ -123,7 +123,7 @@ MockResponse avRecord(const MockRequest &request, state::SulvanePort &pay)
     const json::object body = request.json();
     const json::object &employee
         = paySubject(request, teamText(body, "employee_id"), "hr.advances.decide");
-    if (payIsSelf(request, employee))
+    if (teamIsCaller(request, employee))
         request.fail(MockResponse::error(403,
                                          QStringLiteral("Someone else has to record your advance."),
                                          QStringLiteral("OWN_ADVANCE")));
@@ -163,7 +163,7 @@ MockResponse avReview(const MockRequest &request, state::SulvanePort &pay)
         payAlreadyDecided(request, status);
     const json::object &employee
         = paySubject(request, teamText(*row, "employee_id"), "hr.advances.decide");
-    if (payIsSelf(request, employee))
+    if (teamIsCaller(request, employee))
         request.fail(MockResponse::error(403,
                                          QStringLiteral("Someone else has to decide your advance."),
                                          QStringLiteral("OWN_ADVANCE")));
@@ -270,7 +270,7 @@ MockResponse avExpenseLog(const MockRequest &request)
         {"via", jsonString(via)},
         {"given_on", jsonString(givenOn)},
         {"handed_by", jsonString(personaUserId(request.persona()))},
-        {"handed_by_name", jsonString(teamPersonaName(request.persona()))},
+        {"handed_by_name", jsonString(personaFullName(request.persona()))},
     });
     return MockResponse::created(row);
 }

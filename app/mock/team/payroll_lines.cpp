@@ -63,7 +63,7 @@ MockResponse plAdd(const MockRequest &request, state::SulvanePort &pay)
     const QString kind = plKind(body);
     const std::string_view capability = plGateKind(request, kind);
     const json::object &employee = paySubject(request, teamText(body, "employee_id"), capability);
-    if (payIsSelf(request, employee))
+    if (teamIsCaller(request, employee))
         request.fail(MockResponse::error(403,
                                          QStringLiteral("You can't add pay lines for yourself."),
                                          QStringLiteral("OWN_PAY_LINE")));

@@ -3,8 +3,6 @@
 #include "mock/db.h"
 #include "mock/persona.h"
 #include "mock/request.h"
-#include "mock/seed.h"
-#include "mock/seed_tables.h"
 
 #include <algorithm>
 
@@ -34,12 +32,10 @@ void teamRefuse(const MockRequest &request, int status, const char *code, const 
                                      std::nullopt, vars));
 }
 
-QString teamPersonaName(Persona persona)
+bool teamIsCaller(const MockRequest &request, const json::object &employee)
 {
-    if (persona == Persona::Platform)
-        return QStringLiteral("Velto Support");
-    const seed::SeedPerson *person = seed::personByKey(personaPersonKey(persona));
-    return person ? seedText(person->fullName) : QString();
+    return !mockUnset(employee, "user_id")
+           && teamText(employee, "user_id") == personaUserId(request.persona());
 }
 
 QString teamText(const json::object &row, std::string_view key)

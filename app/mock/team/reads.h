@@ -33,8 +33,8 @@ namespace velto::mock::team {
 // The organisation's business attendance rules row (the stored row itself), or nullptr.
 [[nodiscard]] boost::json::object *teamBusinessRules(MockDb &db, const QString &orgId);
 
-// The full name of the calling persona's seed person; "Velto Support" for the platform persona.
-[[nodiscard]] QString teamPersonaName(Persona persona);
+// The employee row is the calling persona's own (its user is the caller's).
+[[nodiscard]] bool teamIsCaller(const MockRequest &request, const boost::json::object &employee);
 
 // A copy of a row's field; null when it is missing.
 [[nodiscard]] boost::json::value teamValue(const boost::json::object &row, std::string_view key);

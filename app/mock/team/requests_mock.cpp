@@ -21,12 +21,6 @@ const QStringList &rqKinds()
     return kinds;
 }
 
-bool rqIsOwn(const MockRequest &request, const json::object *employee)
-{
-    return employee && !mockUnset(*employee, "user_id")
-           && teamText(*employee, "user_id") == personaUserId(request.persona());
-}
-
 bool rqDecider(const json::object *employee)
 {
     if (!employee || mockUnset(*employee, "user_id"))
@@ -71,7 +65,7 @@ json::object rqForCaller(const MockRequest &request, const json::object &row)
     const QString employeeId = teamText(row, "employee_id");
     const json::object *employee = teamEmployeeRow(db, employeeId);
     json::object answer = row;
-    const bool own = rqIsOwn(request, employee);
+    const bool own = (employee && teamIsCaller(request, *employee));
     const bool pending = teamText(row, "status") == u"pending";
     if (mockUnset(row, "is_own"))
         answer["is_own"] = own;
@@ -121,7 +115,7 @@ json::value rqNameOf(MockDb &db, const QString &userId)
     if (employee && employee->contains("name"))
         return employee->at("name");
     if (const auto persona = personaByUserId(userId))
-        return jsonString(teamPersonaName(*persona));
+        return jsonString(personaFullName(*persona));
     return nullptr;
 }
 
@@ -262,8 +256,8 @@ MockResponse rqCreate(const MockRequest &request)
     const QString kind = teamText(body, "kind");
     if (mockUnset(body, "on_date"))
         request.badRequest(QStringLiteral("Json deserialize error: missing field `on_date`"));
-    const bool selfApproves
-        = rqIsOwn(request, employee) && personaCan(request.persona(), "hr.requests.self_approve");
+    const bool selfApproves = (employee && teamIsCaller(request, *employee))
+                              && personaCan(request.persona(), "hr.requests.self_approve");
     if (selfApproves && kind == u"leave" && mockUnset(body, "is_paid"))
         teamRefuse(request, 400, "LEAVE_PAY_REQUIRED",
                    QStringLiteral(
@@ -368,7 +362,7 @@ MockResponse rqDecide(const MockRequest &request)
         teamRefuse(request, 404, "REQUEST_NOT_FOUND", QStringLiteral("Request not found"));
     const QString employeeId = teamText(*row, "employee_id");
     const json::object *employee = teamEmployeeRow(db, employeeId);
-    const bool own = rqIsOwn(request, employee);
+    const bool own = (employee && teamIsCaller(request, *employee));
     const bool cancelsOwn = target == u"cancelled" && own;
     if (!cancelsOwn) {
         request.requireCap("hr.leave.edit");

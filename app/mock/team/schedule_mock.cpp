@@ -609,7 +609,7 @@ MockResponse scPutPreferences(const MockRequest &request)
                              {"source", "manager"},
                              {"pref_time", prefTime},
                              {"cant_work_days", stored},
-                             {"changed_by_name", jsonString(teamPersonaName(request.persona()))},
+                             {"changed_by_name", jsonString(personaFullName(request.persona()))},
                              {"note", note.isEmpty() ? json::value(nullptr)
                                                      : json::value(jsonString(note))},
                              {"created_at", jsonString(now)}},
