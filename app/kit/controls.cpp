@@ -7,6 +7,7 @@
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
+#include "kit/foundation/l10n.h"
 #include "kit/foundation/overlay_layer.h"
 
 #include <QBoxLayout>
@@ -361,7 +362,7 @@ void DashCheckChip::paintFace(QPainter &painter, const QRectF &rect, const DashP
     const QRectF text
         = rtl ? QRectF(rect.left() + pad, 0, rect.width() - pad - lead, rect.height())
               : QRectF(rect.left() + lead, 0, rect.width() - lead - pad, rect.height());
-    painter.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), m_label);
+    painter.drawText(text, Qt::AlignVCenter | dashStartEdge(layoutDirection()), m_label);
 }
 
 namespace {

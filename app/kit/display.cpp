@@ -173,7 +173,7 @@ void DashChoiceChip::paintFace(QPainter &painter, const QRectF &rect, const Dash
         = rtl ? QRectF(pill.left() + pad, pill.top(),
                        pill.width() - 2 * pad - (m_selected ? checkLead : 0), VeltoSize::chip)
               : QRectF(x, pill.top(), pill.right() - pad - x, VeltoSize::chip);
-    painter.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), m_label);
+    painter.drawText(text, Qt::AlignVCenter | dashStartEdge(layoutDirection()), m_label);
 }
 
 DashStatusPill::DashStatusPill(const QString &label, DashTone tone, QWidget *parent)
@@ -290,7 +290,7 @@ void DashStatusPill::paintEvent(QPaintEvent *)
     const QRectF text = rtl ? QRectF(box.left() + end, box.top(), textWidth, box.height())
                             : QRectF(box.left() + start + icon + VeltoSpace::xs, box.top(),
                                      textWidth, box.height());
-    const Qt::Alignment align = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    const Qt::Alignment align = Qt::AlignVCenter | dashStartEdge(layoutDirection());
     if (m_wrap)
         painter.drawText(text, align | Qt::TextWordWrap, m_label);
     else

@@ -279,8 +279,8 @@ void DashListRow::paintFace(QPainter &painter, const QRectF &rect, const DashPre
                                DashIcon::forward(this), c.textMuted, c.surface, rtl);
         end += icon + VeltoSpace::lg;
     }
-    const Qt::Alignment start = rtl ? Qt::AlignRight : Qt::AlignLeft;
-    const Qt::Alignment finish = rtl ? Qt::AlignLeft : Qt::AlignRight;
+    const Qt::Alignment start = dashStartEdge(layoutDirection());
+    const Qt::Alignment finish = dashEndEdge(layoutDirection());
     if (!m_value.isEmpty()) {
         const QFont font
             = (m_figure ? DashType::monoStrong().withSize(14) : DashType::body()).font();

@@ -440,8 +440,7 @@ void DashNumberInput::refresh()
     m_input->setInvalid(m_invalid || m_error.has_value());
     m_input->setInputEnabled(m_enabled);
     if (QLineEdit *line = m_input->lineEdit()) {
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        line->setAlignment(m_centered ? Qt::AlignHCenter : (rtl ? Qt::AlignRight : Qt::AlignLeft));
+        line->setAlignment(m_centered ? Qt::AlignHCenter : dashStartEdge(layoutDirection()));
     }
     m_minus->setVisible(m_steppers);
     m_plus->setVisible(m_steppers);

@@ -381,10 +381,8 @@ void DashSurface::alignTitles()
 {
     // A label lines a text up by the text's own script, so a Latin name stood at the far edge
     // of an Arabic dialog; the titles start at the page's reading edge instead.
-    const Qt::Alignment start = m_centredTitles ? Qt::AlignHCenter
-                                : layoutDirection() == Qt::RightToLeft
-                                    ? Qt::AlignAbsolute | Qt::AlignRight
-                                    : Qt::AlignAbsolute | Qt::AlignLeft;
+    const Qt::Alignment start
+        = m_centredTitles ? Qt::AlignHCenter : dashStartEdge(layoutDirection());
     for (QLabel *label : m_titles)
         label->setAlignment(start);
 }

@@ -382,9 +382,7 @@ void DashPageHeader::build()
     m_title->setAccessibleDescription(QStringLiteral("heading"));
     // A title in the other script (a Latin name on an Arabic page) still starts beside the back
     // control, at the page's reading start.
-    m_title->setAlignment(
-        Qt::AlignAbsolute | Qt::AlignVCenter
-        | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    m_title->setAlignment(Qt::AlignVCenter | dashStartEdge(layoutDirection()));
     if (!embedded)
         m_title->setMinimumHeight(VeltoSize::headerLine);
     titleColumn->addWidget(m_title);

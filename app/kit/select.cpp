@@ -113,7 +113,7 @@ protected:
         const QFont font = design::DashType::body().withWeight(m_selected ? 600 : 400).font();
         painter.setFont(font);
         painter.setPen(m_option.enabled ? c.text : c.textFaint);
-        const Qt::Alignment align = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+        const Qt::Alignment align = Qt::AlignVCenter | dashStartEdge(layoutDirection());
         painter.drawText(
             slot(x, labelWidth), align,
             QFontMetricsF(font).elidedText(m_option.label, Qt::ElideRight, labelWidth));
@@ -470,7 +470,7 @@ void DashSelectTrigger::paintFace(QPainter &painter, const QRectF &rect,
     const QFont font = design::DashType::body().withWeight(m_bold ? 500 : 400).font();
     painter.setFont(font);
     painter.setPen(m_placeholder ? c.textFaint : c.text);
-    painter.drawText(slot(x, textWidth), Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+    painter.drawText(slot(x, textWidth), Qt::AlignVCenter | dashStartEdge(layoutDirection()),
                      QFontMetricsF(font).elidedText(m_text, Qt::ElideRight, textWidth));
     const QRectF end = slot(rect.width() - pad - icon, icon);
     design::paintVeltoIcon(painter, QRectF(end.left(), cy - icon / 2.0, icon, icon), m_trailingIcon,

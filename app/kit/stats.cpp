@@ -181,11 +181,9 @@ void DashAnimatedNumber::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(m_style.font());
     painter.setPen(m_color.isValid() ? m_color : design::VeltoColors::of(this).text);
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
     // A painter starts left to right; a figure with words (a currency) reads in the page's order.
     painter.setLayoutDirection(layoutDirection());
-    painter.drawText(rect(),
-                     Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute,
+    painter.drawText(rect(), Qt::AlignVCenter | dashStartEdge(layoutDirection()),
                      dashFigure(text()));
 }
 

@@ -494,9 +494,9 @@ void DashTableGrid::paintHeader(QPainter &painter, double x0, double width)
         const DashAlign align = m_visible[i]->effectiveAlign();
         Qt::Alignment h = Qt::AlignHCenter;
         if (align == DashAlign::Start)
-            h = rtl ? Qt::AlignRight : Qt::AlignLeft;
+            h = dashStartEdge(layoutDirection());
         else if (align == DashAlign::End)
-            h = rtl ? Qt::AlignLeft : Qt::AlignRight;
+            h = dashEndEdge(layoutDirection());
         painter.drawText(
             cell, h | Qt::AlignVCenter | Qt::AlignAbsolute,
             metrics.elidedText(m_visible[i]->label.toUpper(), Qt::ElideRight, cell.width()));
@@ -609,9 +609,9 @@ void DashTableGrid::paintCell(QPainter &painter, const DashColumn &column, const
     Qt::Alignment h = Qt::AlignHCenter;
     const DashAlign align = column.effectiveAlign();
     if (align == DashAlign::Start)
-        h = rtl ? Qt::AlignRight : Qt::AlignLeft;
+        h = dashStartEdge(layoutDirection());
     else if (align == DashAlign::End)
-        h = rtl ? Qt::AlignLeft : Qt::AlignRight;
+        h = dashEndEdge(layoutDirection());
     // Physical alignment: the text direction must not flip it.
     QTextOption option(h | Qt::AlignVCenter | Qt::AlignAbsolute);
     option.setWrapMode(QTextOption::NoWrap);

@@ -2,6 +2,7 @@
 
 #include "kit/controls.h"
 #include "kit/fields.h"
+#include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
@@ -106,9 +107,9 @@ namespace {
 
 void alignAtSide(QLabel *label, const QWidget *near, bool end)
 {
-    const bool right = (near->layoutDirection() == Qt::RightToLeft) != end;
-    const Qt::Alignment wanted
-        = Qt::AlignAbsolute | Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft);
+    const Qt::Alignment wanted = Qt::AlignVCenter
+                                 | (end ? kit::dashEndEdge(near->layoutDirection())
+                                        : kit::dashStartEdge(near->layoutDirection()));
     if (label->alignment() != wanted)
         label->setAlignment(wanted);
 }

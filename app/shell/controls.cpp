@@ -7,11 +7,9 @@
 
 #include "design/icons.h"
 #include "design/tokens/colors.h"
-#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "kit/foundation/popover.h"
 
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -49,22 +47,7 @@ std::vector<kit::DashMenuItem> themeItems(platform::ProviderContainer &container
     return items;
 }
 
-// The menu's list is as wide as its widest row and a row as wide as its texts, so an account line
-// longer than the menu pushed the menu's rows past its edge and the window's: the account lines
-// are cut to what a row of the menu's width holds.
 constexpr int kUserMenuWidth = 256;
-
-QString fitUserMenuLine(const QString &text, const QString &trailing)
-{
-    using Space = d::VeltoSpace;
-    // The surface's and the list's margins, the icon slot and the row's paddings.
-    double room = kUserMenuWidth - 2 * (Space::hairline + Space::xs) - 3 * Space::md
-                  - d::VeltoSize::icon - 1;
-    if (!trailing.isEmpty())
-        room -= Space::md + QFontMetricsF(d::DashType::small().font()).horizontalAdvance(trailing)
-                + 1;
-    return QFontMetricsF(d::DashType::body().font()).elidedText(text, Qt::ElideRight, room);
-}
 
 } // namespace
 
@@ -190,13 +173,13 @@ void DashUserMenu::apply()
     if (session) {
         const QString &role = session->user.role;
         who.trailing = role.isEmpty() ? QString() : tx(t, QStringLiteral("roles.") + role, role);
-        who.label = fitUserMenuLine(session->user.name, who.trailing);
+        who.label = session->user.name;
     }
     items.push_back(who);
     if (session && session->user.email && !session->user.email->isEmpty()) {
         kit::DashMenuItem email;
         email.enabled = false;
-        email.label = fitUserMenuLine(*session->user.email, {});
+        email.label = *session->user.email;
         items.push_back(email);
     }
     items.push_back(kit::DashMenuItem::separator());

@@ -6,6 +6,7 @@
 #include "team/refresh_toast.h"
 
 #include "kit/display.h"
+#include "kit/foundation/l10n.h"
 #include "kit/misc.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace velto::team {
@@ -80,10 +80,9 @@ QWidget *fcTableRow(const std::vector<QWidget *> &cells, const std::vector<int> 
         // A label resolves "leading" and "trailing" by its own text's direction, so a figure on an
         // Arabic page would go to the wrong side: the side comes from the row's direction.
         if (auto *label = dynamic_cast<QLabel *>(cells[i]))
-            label->setAlignment(
-                QStyle::visualAlignment(parent->layoutDirection(),
-                                        i == 0 ? Qt::AlignLeading : Qt::AlignTrailing)
-                | Qt::AlignAbsolute | Qt::AlignVCenter);
+            label->setAlignment(Qt::AlignVCenter
+                                | (i == 0 ? kit::dashStartEdge(parent->layoutDirection())
+                                          : kit::dashEndEdge(parent->layoutDirection())));
         layout->addWidget(cells[i], weights[i], Qt::AlignVCenter);
     }
     return row;

@@ -427,6 +427,16 @@ bool dashIsRtl(const QWidget *widget)
     return widget && widget->layoutDirection() == Qt::RightToLeft;
 }
 
+Qt::Alignment dashStartEdge(Qt::LayoutDirection direction)
+{
+    return Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+}
+
+Qt::Alignment dashEndEdge(Qt::LayoutDirection direction)
+{
+    return Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight);
+}
+
 DashKitStrings dashStrings(const QWidget *widget)
 {
     return DashKitLocalizations::stringsOf(widget);

@@ -1,5 +1,6 @@
 #include "kit/foundation/popover.h"
 
+#include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
 
 #include "design/icons.h"
@@ -12,7 +13,11 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
+
+#include <algorithm>
+#include <utility>
 
 namespace velto::kit {
 
@@ -164,15 +169,27 @@ public:
     [[nodiscard]] QSize sizeHint() const override
     {
         const QFontMetricsF body(design::DashType::body().font());
-        const QFontMetricsF small(design::DashType::small().font());
-        double width = VeltoSpace::md + VeltoSize::icon + VeltoSpace::md
-                       + body.horizontalAdvance(m_item.label) + VeltoSpace::md;
-        if (!m_item.trailing.isEmpty())
-            width += 8 + small.horizontalAdvance(m_item.trailing);
-        return QSize(int(width) + 1, VeltoSize::menuRow);
+        return QSize(int(fixedWidth() + body.horizontalAdvance(m_item.label)) + 1,
+                     VeltoSize::menuRow);
+    }
+    // The label gives way to the menu's width: it is cut short at paint, whole in the hint.
+    [[nodiscard]] QSize minimumSizeHint() const override
+    {
+        return QSize(int(fixedWidth()) + 1, VeltoSize::menuRow);
     }
 
 protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        DashPressable::resizeEvent(event);
+        const QFontMetricsF body(design::DashType::body().font());
+        const bool cut = body.horizontalAdvance(m_item.label) > labelSpan(width()).second;
+        if (cut != m_cut) {
+            m_cut = cut;
+            setHint(cut ? m_item.label : QString());
+        }
+    }
+
     void paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state) override
     {
         const design::VeltoColors &c = colors();
@@ -189,44 +206,59 @@ protected:
             return rtl ? QRectF(rect.right() - from - w, 0, w, rect.height())
                        : QRectF(rect.left() + from, 0, w, rect.height());
         };
-        double x = 8;
-        const QRectF iconSlot = slot(x, 16);
+        const QRectF iconSlot = slot(8, 16);
         const QRectF iconBox(iconSlot.left(), rect.center().y() - 8, 16, 16);
         if (m_check->has_value()) {
             if (**m_check)
                 design::paintVeltoIcon(painter, iconBox, "check", rowColor, c.surface, rtl);
-            x += 24;
         } else if (design::iconExists(m_item.icon)) {
             design::paintVeltoIcon(painter, iconBox, m_item.icon,
                                    m_item.destructive ? rowColor : c.textMuted, c.surface, rtl);
-            x += 24;
-        } else if (m_iconSlot) {
-            x += 24;
         }
-        const QFontMetricsF small(design::DashType::small().font());
-        const double trailingWidth
-            = m_item.trailing.isEmpty() ? 0 : small.horizontalAdvance(m_item.trailing) + 8;
-        const double labelWidth = std::max(0.0, rect.width() - x - 8 - trailingWidth);
+        const auto [x, labelWidth] = labelSpan(rect.width());
+        const double trailingWidth = this->trailingWidth();
         const QFont font = design::DashType::body().font();
         painter.setFont(font);
         painter.setPen(rowColor);
         const QString shown
             = QFontMetricsF(font).elidedText(m_item.label, Qt::ElideRight, labelWidth);
-        painter.drawText(slot(x, labelWidth),
-                         Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
+        painter.drawText(slot(x, labelWidth), Qt::AlignVCenter | dashStartEdge(layoutDirection()),
+                         shown);
         if (!m_item.trailing.isEmpty()) {
             painter.setFont(design::DashType::small().font());
             painter.setPen(c.textFaint);
             painter.drawText(slot(x + labelWidth + 8, trailingWidth - 8),
-                             Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
-                             m_item.trailing);
+                             Qt::AlignVCenter | dashStartEdge(layoutDirection()), m_item.trailing);
         }
     }
 
 private:
+    [[nodiscard]] bool hasIcon() const
+    {
+        return m_check->has_value() || design::iconExists(m_item.icon) || m_iconSlot;
+    }
+    // The trailing text and its gap; 0 without one.
+    [[nodiscard]] double trailingWidth() const
+    {
+        const QFontMetricsF small(design::DashType::small().font());
+        return m_item.trailing.isEmpty() ? 0 : small.horizontalAdvance(m_item.trailing) + 8;
+    }
+    // Where the label starts and how wide it may be in a row that wide.
+    [[nodiscard]] std::pair<double, double> labelSpan(double width) const
+    {
+        const double x = 8 + (hasIcon() ? 24 : 0);
+        return {x, std::max(0.0, width - x - 8 - trailingWidth())};
+    }
+    // Everything but the label: the paddings, the icon's slot and the trailing text.
+    [[nodiscard]] double fixedWidth() const
+    {
+        return VeltoSpace::md + VeltoSize::icon + VeltoSpace::md + VeltoSpace::md + trailingWidth();
+    }
+
     DashMenuItem m_item;
     std::optional<bool> *m_check;
     bool m_iconSlot = false;
+    bool m_cut = false;
 };
 
 // Up and Down move the keyboard focus between the rows of a menu.
@@ -469,7 +501,8 @@ QWidget *DashMenu::buildContent(DashPopoverController *controller)
     }
     column->addStretch();
     scroll->setWidget(list);
-    scroll->setMinimumWidth(list->sizeHint().width());
+    // Rows give way to the menu's width rather than push the list past it.
+    scroll->setMinimumWidth(list->minimumSizeHint().width());
     scroll->setMinimumHeight(std::min(list->sizeHint().height(), 352));
     return scroll;
 }

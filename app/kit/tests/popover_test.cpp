@@ -291,3 +291,43 @@ TEST(Menu, ArrowKeysMoveBetweenRows)
     QTest::keyClick(rows[1], Qt::Key_Up);
     EXPECT_TRUE(rows[0]->hasFocus());
 }
+
+// A label wider than the menu had made its row, and the whole list, wider than the menu, past its
+// edge; rows take the menu's width and cut a long label where it is drawn, keeping it whole for
+// assistive tools and in the hint. A label that fits has no hint.
+TEST(Menu, LongLabelsGiveWayToTheMenusWidth)
+{
+    const QString name
+        = QStringLiteral("Layla Mansour Abdelrahman El-Sayed Fahmy of Oakrun Roasters");
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "rtl" : "ltr");
+        Harness h;
+        h.window.setLayoutDirection(direction);
+        DashMenuItem account;
+        account.label = name;
+        account.trailing = QStringLiteral("Owner");
+        account.enabled = false;
+        DashMenuItem signOut;
+        signOut.label = QStringLiteral("Sign out");
+        signOut.icon = QStringLiteral("log-out");
+        signOut.onTap = [] {};
+        DashMenu menu(h.anchor, {account, signOut});
+        menu.setWidth(224);
+        menu.controller()->open();
+        QApplication::processEvents();
+        QWidget *surface = menu.surface();
+        ASSERT_TRUE(surface);
+        EXPECT_EQ(surface->width(), 224);
+        const auto rows = surface->findChildren<DashPressable *>();
+        ASSERT_EQ(rows.size(), 2);
+        for (DashPressable *row : rows) {
+            const QRect at(row->mapTo(surface, QPoint(0, 0)), row->size());
+            EXPECT_TRUE(surface->rect().contains(at))
+                << row->accessibleName().toStdString() << " at " << at.x() << "," << at.width();
+        }
+        EXPECT_EQ(rows[0]->accessibleName(), name);
+        EXPECT_EQ(rows[0]->hint(), name);
+        EXPECT_EQ(rows[1]->accessibleName(), QStringLiteral("Sign out"));
+        EXPECT_TRUE(rows[1]->hint().isEmpty());
+    }
+}

@@ -561,7 +561,9 @@ TEST_F(ShellWidgetTest, OrbitRepaintsOnlyWhatMoves)
 
 // The account menu in the header stays inside the window with each of its rows inside the menu,
 // whatever the window's width and direction and however long the account's name and e-mail: a row
-// wider than the menu had pushed the menu's rows past its end edge and the window's.
+// wider than the menu had pushed the menu's rows past its end edge and the window's. The long
+// lines are cut short only where they are drawn: their accessible names and hints read them
+// whole (the shell had cut the texts themselves, names included).
 TEST_F(ShellWidgetTest, UserMenuStaysInsideTheWindow)
 {
     struct Case
@@ -596,14 +598,21 @@ TEST_F(ShellWidgetTest, UserMenuStaysInsideTheWindow)
         const QRect menu(surface->mapTo(w, QPoint(0, 0)), surface->size());
         EXPECT_TRUE(w->rect().contains(menu)) << menu.x() << "," << menu.width();
         int rows = 0;
+        const QStringList whole{session.user.name, *session.user.email};
+        QStringList cut;
         for (auto *row : surface->findChildren<kit::DashPressable *>()) {
             const QRect at(row->mapTo(surface, QPoint(0, 0)), row->size());
             EXPECT_TRUE(surface->rect().contains(at))
                 << row->accessibleName().toStdString() << " at " << at.x() << "," << at.width();
-            EXPECT_LE(row->sizeHint().width(), at.width()) << row->accessibleName().toStdString();
+            // Only a row cut short carries its text as a hint.
+            if (!row->hint().isEmpty()) {
+                EXPECT_EQ(row->hint(), row->accessibleName());
+                cut << row->hint();
+            }
             ++rows;
         }
         EXPECT_GE(rows, 6); // the account, language, three themes and sign-out
+        EXPECT_EQ(cut, whole);
         trigger->activate();
         window.reset();
         velto::shell::testing::settle();
