@@ -11,8 +11,11 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -145,10 +148,18 @@ TEST(StudioImage, RemovingUnpicksAPickOrClearsTheStoredPicture)
 
     // A stored picture: removing it sends the address as null and nothing else.
     mock::MockRow row = h.server->context().db().table(QStringLiteral("menu_items")).find(h.itemId);
-    (*row)["image_url"] = "https://img.example/latte.webp";
+    // A picture on disk: the control draws it without going to the network.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile onDisk(folder.filePath(QStringLiteral("latte.png")));
+    ASSERT_TRUE(onDisk.open(QIODevice::WriteOnly));
+    onDisk.write(imageTestPicture("png"));
+    onDisk.close();
+    const QString address = QUrl::fromLocalFile(onDisk.fileName()).toString();
+    (*row)["image_url"] = boost::json::string(address.toStdString());
     h.container->invalidate(menuStudioProvider(h.itemId));
     ASSERT_TRUE(testing::until([&] { return imageTestControl(h)->hasImage(); }));
-    EXPECT_EQ(imageTestControl(h)->address(), QStringLiteral("https://img.example/latte.webp"));
+    EXPECT_EQ(imageTestControl(h)->address(), address);
     imageTestControl(h)->remove();
     settle();
     EXPECT_TRUE(h.page->removingImage());
