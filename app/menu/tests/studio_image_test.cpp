@@ -160,6 +160,13 @@ TEST(StudioImage, RemovingUnpicksAPickOrClearsTheStoredPicture)
     h.container->invalidate(menuStudioProvider(h.itemId));
     ASSERT_TRUE(testing::until([&] { return imageTestControl(h)->hasImage(); }));
     EXPECT_EQ(imageTestControl(h)->address(), address);
+    // A pick over it, removed: the stored picture shows again and stays.
+    imageTestPick(h, QStringLiteral("other.png"), imageTestPicture("png"));
+    imageTestControl(h)->remove();
+    settle();
+    EXPECT_FALSE(h.page->pickedImage().has_value());
+    EXPECT_FALSE(h.page->removingImage());
+    EXPECT_EQ(imageTestControl(h)->address(), address);
     imageTestControl(h)->remove();
     settle();
     EXPECT_TRUE(h.page->removingImage());
