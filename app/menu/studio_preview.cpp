@@ -177,6 +177,7 @@ void StudioPreviewPanel::rebuildRows()
     signedPlain.currency = false;
     signedPlain.fractionDigits = 0;
     signedPlain.signedValue = true;
+    const bool rtl = t.isRtl();
     const auto chips = [](QWidget **holder) {
         *holder = new QWidget;
         return new kit::DashWrapLayout(*holder, 8, 8);
@@ -214,7 +215,8 @@ void StudioPreviewPanel::rebuildRows()
         kit::DashWrapLayout *wrap = chips(&holder);
         const QStringList picked = pickedIn(m_selection, group.id, m_defaults);
         for (const PreviewOption &option : group.options) {
-            QStringList parts{option.name};
+            // The name first in the page's reading order, whatever its script.
+            QStringList parts{previewLead(rtl) + state::isolate(option.name)};
             if (option.price != 0)
                 parts << format.fmtMoney(double(option.price), signedPlain);
             if (m_defaults.value(group.id) == option.id)
@@ -239,7 +241,7 @@ void StudioPreviewPanel::rebuildRows()
         QWidget *holder = nullptr;
         kit::DashWrapLayout *wrap = chips(&holder);
         for (const api::ItemOptionOut &option : own) {
-            QString label = option.name;
+            QString label = previewLead(rtl) + state::isolate(option.name);
             if (option.price != 0)
                 label += QLatin1Char(' ') + format.fmtMoney(double(option.price), signedPlain);
             auto *chip = new kit::DashChoiceChip(label, m_selection.optionals.contains(option.id));
