@@ -5,6 +5,7 @@
 #include "api/codec.h"
 #include "api/exception.h"
 #include "api/request.h"
+#include "api/tape.h"
 
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/value.hpp>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace velto::api {
@@ -80,6 +82,27 @@ template<typename Decode>
         return std::forward<Decode>(decode)(json ? JsonArg(*json) : JsonArg(nullptr));
     } catch (...) {
         detail::rethrowDecodeFailure(std::current_exception(), response.status, operation);
+    }
+}
+
+// decode(TapeArg) over the answer's tokens, texts pooled as decodeResponse pools them; none when
+// the body is empty or not JSON, or decode throws anything (TapeMiss where a tree reader would
+// fail): the caller then decodes the answer from its tree, which fails as that decoder fails.
+template<typename Decode>
+[[nodiscard]] auto decodeTape(const ApiResponse &response, Decode &&decode)
+    -> std::optional<std::decay_t<decltype(decode(std::declval<TapeArg>()))>>
+{
+    if (response.body.isEmpty())
+        return std::nullopt;
+    AnswerArena arena(response);
+    const JsonTape tape(response.body, arena.storage());
+    if (!tape.root())
+        return std::nullopt;
+    AnswerTextPool texts(std::size_t(response.body.size()));
+    try {
+        return std::forward<Decode>(decode)(TapeArg(tape.root(), &tape));
+    } catch (...) {
+        return std::nullopt;
     }
 }
 

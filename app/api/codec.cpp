@@ -271,13 +271,22 @@ QString AnswerTextPool::text(std::string_view utf8)
     }
 }
 
+namespace {
+
+QString codecText(std::string_view utf8)
+{
+    if (AnswerTextPool *pool = t_answerTextPool)
+        return pool->text(utf8);
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+} // namespace
+
 QString decString(JsonArg value, std::string_view path)
 {
     if (const boost::json::value *json = value.get(); json && json->is_string()) {
         const boost::json::string &string = json->get_string();
-        if (AnswerTextPool *pool = t_answerTextPool)
-            return pool->text(std::string_view(string.data(), string.size()));
-        return QString::fromUtf8(string.data(), qsizetype(string.size()));
+        return codecText(std::string_view(string.data(), string.size()));
     }
     throw decodeError(path, "a string", value);
 }
@@ -411,6 +420,70 @@ ApiDateTime decDateTime(JsonArg value, std::string_view path)
 std::optional<ApiDateTime> decDateTimeN(JsonArg value, std::string_view path)
 {
     return codecNullable<decDateTime>(value, path);
+}
+
+qint64 tapeInt(TapeArg value)
+{
+    if (const TapeToken *token = value.get()) {
+        switch (token->kind) {
+        case TapeKind::Int64:
+            return token->int64;
+        case TapeKind::Uint64:
+            if (token->uint64 <= std::uint64_t(std::numeric_limits<qint64>::max()))
+                return qint64(token->uint64);
+            break;
+        case TapeKind::Double: {
+            bool ok = false;
+            const std::int64_t number = codecCheckedDouble(token->real, ok);
+            if (ok)
+                return number;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    throw TapeMiss();
+}
+
+double tapeDouble(TapeArg value)
+{
+    if (const TapeToken *token = value.get()) {
+        switch (token->kind) {
+        case TapeKind::Double:
+            return token->real;
+        case TapeKind::Int64:
+            return double(token->int64);
+        case TapeKind::Uint64:
+            return double(token->uint64);
+        default:
+            break;
+        }
+    }
+    throw TapeMiss();
+}
+
+bool tapeBool(TapeArg value)
+{
+    if (const TapeToken *token = value.get(); token && token->kind == TapeKind::Bool)
+        return token->int64 != 0;
+    throw TapeMiss();
+}
+
+QString tapeString(TapeArg value)
+{
+    if (const TapeToken *token = value.get(); token && token->kind == TapeKind::String)
+        return codecText(tapeText(*token));
+    throw TapeMiss();
+}
+
+ApiDateTime tapeDateTime(TapeArg value)
+{
+    if (const TapeToken *token = value.get(); token && token->kind == TapeKind::String) {
+        if (std::optional<ApiDateTime> parsed = parseApiDateTime(tapeText(*token)))
+            return *parsed;
+    }
+    throw TapeMiss();
 }
 
 const boost::json::object &decObjectRef(JsonArg value, std::string_view path)

@@ -9,6 +9,7 @@
 
 #include "api/exception.h"
 #include "api/request.h"
+#include "api/tape.h"
 
 #include <QList>
 #include <QString>
@@ -156,6 +157,13 @@ private:
 // An ISO-8601 date or date-time text; without "Z" or an offset it is local time of the machine.
 [[nodiscard]] ApiDateTime decDateTime(JsonArg value, std::string_view path);
 [[nodiscard]] std::optional<ApiDateTime> decDateTimeN(JsonArg value, std::string_view path);
+
+// The readers above over an answer's tape: a value they would refuse throws TapeMiss instead.
+[[nodiscard]] qint64 tapeInt(TapeArg value);
+[[nodiscard]] double tapeDouble(TapeArg value);
+[[nodiscard]] bool tapeBool(TapeArg value);
+[[nodiscard]] QString tapeString(TapeArg value);
+[[nodiscard]] ApiDateTime tapeDateTime(TapeArg value);
 
 // A JSON object, copied (into the default memory resource, so it does not hold the answer's).
 [[nodiscard]] boost::json::object decJsonMap(JsonArg value, std::string_view path);

@@ -77,6 +77,9 @@ template<class T> struct AnswerDecoder
 {
     static T decode(const ApiResponse &response, std::string_view operation)
     {
+        if (std::optional<T> read = decodeTape(
+                response, [operation](TapeArg value) { return readFromTape<T>(value, operation); }))
+            return std::move(*read);
         // Every codec copies the JSON it keeps into the default resource, so the answer's tree
         // can live in an arena that is dropped whole.
         AnswerArena arena(response);

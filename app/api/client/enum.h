@@ -81,6 +81,7 @@ template<ApiOpenEnum E> struct FieldCodec<E>
     {
         return decEnum(value, path, [](const QString &text) { return E::fromJson(text); });
     }
+    static E readTape(TapeArg value) { return E::fromJson(tapeString(value)); }
     static JsonValue write(const E &value, WriteMode)
     {
         return FieldCodec<QString>::write(value.value(), WriteMode::Json);

@@ -214,6 +214,48 @@ void readFields(const ModelSpec &spec, void *model, const JsonObject &object)
     }
 }
 
+void readFieldsTape(const ModelSpec &spec, void *model, TapeArg object)
+{
+    const TapeToken *token = object.get();
+    if (!token || token->kind != TapeKind::Object)
+        throw TapeMiss();
+    const std::span<const ModelField> fields = spec.fields();
+    // As readFields: keys in the order the object holds them, each looked for first where the
+    // previous record had it.
+    constexpr std::size_t kInlineFields = 96;
+    std::array<bool, kInlineFields> inlineSeen{};
+    std::unique_ptr<bool[]> heapSeen;
+    if (fields.size() > kInlineFields)
+        heapSeen = std::make_unique<bool[]>(fields.size());
+    bool *const seen = heapSeen ? heapSeen.get() : inlineSeen.data();
+    KeyOrderMemo *memo = &keyOrderMemo(spec);
+    std::size_t previous = fields.size();
+    const TapeToken *key = token + 1;
+    for (std::uint32_t member = 0; member < token->size; ++member) {
+        const TapeToken *value = key + 1;
+        if (memo->spec != &spec)
+            memo = &keyOrderMemo(spec);
+        const std::size_t index = spec.indexOf(tapeText(*key), memo->next[previous]);
+        if (index != fields.size()) {
+            // The tree keeps the last of a repeated key: read it from there.
+            if (seen[index])
+                throw TapeMiss();
+            memo->next[previous] = index;
+            previous = index;
+            seen[index] = true;
+            const ModelField &field = fields[index];
+            field.readTape(field.member(model), object.at(value), spec.path(index), field.options);
+        }
+        key = tapeNext(value);
+    }
+    for (std::size_t index = 0; index < fields.size(); ++index) {
+        if (seen[index])
+            continue;
+        const ModelField &field = fields[index];
+        field.readTape(field.member(model), object.at(nullptr), spec.path(index), field.options);
+    }
+}
+
 void writeFields(const ModelSpec &spec, const void *model, JsonObject &out, WriteMode mode,
                  const ExplicitNulls *explicitNulls)
 {
@@ -241,6 +283,7 @@ ModelField nullOnly(std::string_view key)
         key,
         [](void *) -> void * { return nullptr; },
         [](void *, JsonArg, std::string_view, unsigned) {},
+        [](void *, TapeArg, std::string_view, unsigned) {},
         [](const void *, WriteMode) -> std::optional<JsonValue> { return std::nullopt; },
         kPlain,
     };

@@ -26,8 +26,10 @@
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -71,6 +73,8 @@ struct ModelField
     void *(*member)(void *model);
     // Reads the member from the object's value (nullptr when the key is absent).
     void (*read)(void *member, JsonArg value, std::string_view path, unsigned options);
+    // The same from the answer's tape; where read would fail it throws TapeMiss.
+    void (*readTape)(void *member, TapeArg value, std::string_view path, unsigned options);
     // The member's written value, or nullopt for an absent value of a key that may be null.
     std::optional<JsonValue> (*write)(const void *member, WriteMode mode);
     unsigned options = kPlain;
@@ -168,6 +172,8 @@ private:
 namespace detail {
 // The table's reader and writer, on a model given by address (an M for M's table).
 void readFields(const ModelSpec &spec, void *model, const JsonObject &object);
+// The reader over an object on the tape.
+void readFieldsTape(const ModelSpec &spec, void *model, TapeArg object);
 void writeFields(const ModelSpec &spec, const void *model, JsonObject &out, WriteMode mode,
                  const ExplicitNulls *explicitNulls);
 } // namespace detail
@@ -177,6 +183,13 @@ template<ApiModel M> [[nodiscard]] M readModel(const JsonObject &object)
 {
     M model{};
     detail::readFields(M::spec(), &model, object);
+    return model;
+}
+
+template<ApiModel M> [[nodiscard]] M readModelTape(TapeArg object)
+{
+    M model{};
+    detail::readFieldsTape(M::spec(), &model, object);
     return model;
 }
 
@@ -209,24 +222,28 @@ template<ApiModel M> [[nodiscard]] QString modelText(const M &model)
 template<> struct FieldCodec<QString>
 {
     static QString read(JsonArg value, std::string_view path) { return decString(value, path); }
+    static QString readTape(TapeArg value) { return tapeString(value); }
     static JsonValue write(const QString &value, WriteMode) { return detail::jsonString(value); }
 };
 
 template<> struct FieldCodec<qint64>
 {
     static qint64 read(JsonArg value, std::string_view path) { return decInt(value, path); }
+    static qint64 readTape(TapeArg value) { return tapeInt(value); }
     static JsonValue write(qint64 value, WriteMode) { return JsonValue(std::int64_t(value)); }
 };
 
 template<> struct FieldCodec<double>
 {
     static double read(JsonArg value, std::string_view path) { return decDouble(value, path); }
+    static double readTape(TapeArg value) { return tapeDouble(value); }
     static JsonValue write(double value, WriteMode) { return JsonValue(value); }
 };
 
 template<> struct FieldCodec<bool>
 {
     static bool read(JsonArg value, std::string_view path) { return decBool(value, path); }
+    static bool readTape(TapeArg value) { return tapeBool(value); }
     static JsonValue write(bool value, WriteMode) { return JsonValue(value); }
 };
 
@@ -236,6 +253,7 @@ template<> struct FieldCodec<ApiDateTime>
     {
         return decDateTime(value, path);
     }
+    static ApiDateTime readTape(TapeArg value) { return tapeDateTime(value); }
     static JsonValue write(const ApiDateTime &value, WriteMode)
     {
         return detail::jsonString(encDateTime(value));
@@ -246,6 +264,12 @@ template<> struct FieldCodec<ApiDateTime>
 template<> struct FieldCodec<JsonObject>
 {
     static JsonObject read(JsonArg value, std::string_view path) { return decJsonMap(value, path); }
+    static JsonObject readTape(TapeArg value)
+    {
+        if (!value.get() || value.get()->kind != TapeKind::Object)
+            throw TapeMiss();
+        return std::move(value.tape().keep(value.get()).get_object());
+    }
     static JsonValue write(const JsonObject &value, WriteMode) { return value; }
 };
 
@@ -256,6 +280,10 @@ template<> struct FieldCodec<JsonValue>
     static JsonValue read(JsonArg value, std::string_view)
     {
         return value.get() ? JsonValue(*value.get(), boost::json::storage_ptr()) : JsonValue();
+    }
+    static JsonValue readTape(TapeArg value)
+    {
+        return value.get() ? value.tape().keep(value.get()) : JsonValue();
     }
     static JsonValue write(const JsonValue &value, WriteMode) { return value; }
 };
@@ -306,6 +334,63 @@ private:
 };
 } // namespace detail
 
+// T read from the tape: by its codec's tape reader, or else by its tree reader over the value
+// made from the tape (in the answer's memory).
+template<class T> [[nodiscard]] T readFromTape(TapeArg value, std::string_view path)
+{
+    if constexpr (requires { FieldCodec<T>::readTape(value); }) {
+        return FieldCodec<T>::readTape(value);
+    } else {
+        if (!value.get())
+            return FieldCodec<T>::read(nullptr, path);
+        const JsonValue json = value.tape().value(value.get());
+        return FieldCodec<T>::read(json, path);
+    }
+}
+
+namespace detail {
+// DecodingIterator over the elements of an array on the tape.
+template<class T> class TapeDecodingIterator
+{
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = T;
+
+    TapeDecodingIterator() = default;
+    TapeDecodingIterator(TapeArg at, std::uint32_t index, const std::string *path)
+        : m_at(at)
+        , m_index(index)
+        , m_path(path)
+    {}
+
+    T operator*() const { return readFromTape<T>(m_at, *m_path); }
+    TapeDecodingIterator &operator++()
+    {
+        m_at = m_at.at(tapeNext(m_at.get()));
+        ++m_index;
+        return *this;
+    }
+    TapeDecodingIterator operator++(int)
+    {
+        TapeDecodingIterator before = *this;
+        ++*this;
+        return before;
+    }
+    friend bool operator==(const TapeDecodingIterator &left, const TapeDecodingIterator &right)
+    {
+        return left.m_index == right.m_index;
+    }
+
+private:
+    TapeArg m_at{nullptr, nullptr};
+    std::uint32_t m_index = 0;
+    const std::string *m_path = nullptr;
+};
+} // namespace detail
+
 template<class T> struct FieldCodec<QList<T>>
 {
     static QList<T> read(JsonArg value, std::string_view path)
@@ -316,6 +401,20 @@ template<class T> struct FieldCodec<QList<T>>
         const std::string itemPath = detail::itemPath(path, "[]");
         return QList<T>(detail::DecodingIterator<T>(array->data(), &itemPath),
                         detail::DecodingIterator<T>(array->data() + array->size(), &itemPath));
+    }
+    static QList<T> readTape(TapeArg value)
+    {
+        if (value.isNull())
+            return {};
+        const TapeToken *array = value.get();
+        if (array->kind != TapeKind::Array)
+            throw TapeMiss();
+        if (array->size == 0)
+            return {};
+        // A failure reads the answer again from its tree, which names the place.
+        static const std::string kItemPath = "[]";
+        return QList<T>(detail::TapeDecodingIterator<T>(value.at(array + 1), 0, &kItemPath),
+                        detail::TapeDecodingIterator<T>(value, array->size, &kItemPath));
     }
     static JsonValue write(const QList<T> &value, WriteMode mode)
     {
@@ -351,6 +450,7 @@ template<ApiModel M> struct FieldCodec<M>
     {
         return M::fromJson(decObjectRef(value, path));
     }
+    static M readTape(TapeArg value) { return readModelTape<M>(value); }
     static JsonValue write(const M &value, WriteMode mode) { return value.toJson(mode); }
 };
 
@@ -363,6 +463,12 @@ template<class T> struct FieldCodec<std::optional<T>>
         if (value.isNull())
             return std::nullopt;
         return FieldCodec<T>::read(value, path);
+    }
+    static std::optional<T> readTape(TapeArg value)
+    {
+        if (value.isNull())
+            return std::nullopt;
+        return readFromTape<T>(value, {});
     }
     static std::optional<JsonValue> write(const std::optional<T> &value, WriteMode mode)
     {
@@ -400,6 +506,7 @@ template<class T> struct PresentExpectation<ApiMap<T>>
 template<class T> struct FieldOps
 {
     static void read(void *member, JsonArg value, std::string_view path, unsigned options);
+    static void readTape(void *member, TapeArg value, std::string_view path, unsigned options);
     static std::optional<JsonValue> write(const void *member, WriteMode mode);
 };
 
@@ -411,6 +518,25 @@ void FieldOps<T>::read(void *member, JsonArg value, std::string_view path, unsig
             throw decodeError(path, detail::PresentExpectation<T>::kWord, value);
     }
     *static_cast<T *>(member) = FieldCodec<T>::read(value, path);
+}
+
+template<class T>
+void FieldOps<T>::readTape(void *member, TapeArg value, std::string_view path, unsigned options)
+{
+    if constexpr (requires { detail::PresentExpectation<T>::kWord; }) {
+        if ((options & kPresent) != 0 && value.isNull())
+            throw TapeMiss();
+    }
+    T read = readFromTape<T>(value, path);
+    T *const at = static_cast<T *>(member);
+    if constexpr (std::is_nothrow_move_constructible_v<T>) {
+        // Made anew rather than assigned: JSON assigned to JSON in other memory is copied, and
+        // the read value's memory is the answer's shared one.
+        std::destroy_at(at);
+        std::construct_at(at, std::move(read));
+    } else {
+        *at = std::move(read);
+    }
 }
 
 template<class T> std::optional<JsonValue> FieldOps<T>::write(const void *member, WriteMode mode)
@@ -457,6 +583,7 @@ template<auto Member> struct FieldEntry
             key,
             [](void *model) -> void * { return &(static_cast<M *>(model)->*Member); },
             &FieldOps<T>::read,
+            &FieldOps<T>::readTape,
             &FieldOps<T>::write,
             options,
         }};

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace velto::api {
 namespace {
 
@@ -114,20 +116,34 @@ TEST(ClientModel, KeyOrderOfTheAnswerDoesNotMatter)
 
 TEST(ClientModel, DecodedAnswersKeepNoMemoryOfTheParsedBody)
 {
-    // Answers are parsed into an arena dropped after the read: JSON kept by a model (any value,
-    // an object, an unknown union variant) must be copied out of it, or it would dangle.
-    const ApiResponse response{
-        200,
-        {},
-        QByteArray(R"({"anything":{"deep":["kept text that is long enough"]},)"
-                   R"("meta":{"k":"another long text value"},"role":"teller"})")};
-    const SampleModel model = AnswerDecoder<SampleModel>::decode(response, "get_sample");
-    const boost::json::storage_ptr fallback;
-    EXPECT_EQ(model.anything.storage().get(), fallback.get());
-    EXPECT_EQ(model.anything.at("deep").as_array().storage().get(), fallback.get());
-    EXPECT_EQ(model.meta.storage().get(), fallback.get());
-    EXPECT_EQ(jsonString(model.anything), R"({"deep":["kept text that is long enough"]})");
-    EXPECT_EQ(jsonString(model.meta), R"({"k":"another long text value"})");
+    // Answers are parsed into an arena that the next answer reuses: JSON kept by a model (any
+    // value, an object) must live in memory of its own, or it would dangle or be overwritten.
+    std::optional<SampleModel> model;
+    {
+        const ApiResponse response{
+            200,
+            {},
+            QByteArray(R"({"anything":{"deep":["kept text that is long enough"]},)"
+                       R"("meta":{"k":"another long text value"},"role":"teller"})")};
+        model.emplace(AnswerDecoder<SampleModel>::decode(response, "get_sample"));
+    }
+    JsonObject meta = model->meta;
+    const JsonValue deep = model->anything.at("deep");
+    model.reset();
+    // The next answer takes the same block and overwrites what the first left there.
+    const ApiResponse next{200,
+                           {},
+                           QByteArray(R"({"anything":{"deep":["XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"]},)"
+                                      R"("meta":{"k":"YYYYYYYYYYYYYYYYYYYYYYYY"},"role":"x"})")};
+    const SampleModel other = AnswerDecoder<SampleModel>::decode(next, "get_sample");
+    EXPECT_EQ(jsonString(deep), R"(["kept text that is long enough"])");
+    EXPECT_EQ(jsonString(meta), R"({"k":"another long text value"})");
+    // What is kept can still change, in memory that stays with it.
+    meta["added"] = "a third long text value, after the answer";
+    EXPECT_EQ(
+        jsonString(meta),
+        R"({"k":"another long text value","added":"a third long text value, after the answer"})");
+    EXPECT_EQ(jsonString(other.meta), R"({"k":"YYYYYYYYYYYYYYYYYYYYYYYY"})");
 }
 
 TEST(ClientModel, ExplicitNullsWriteAbsentKeysAsNull)

@@ -1,0 +1,300 @@
+#include "api/tape.h"
+
+#include <boost/json/basic_parser_impl.hpp>
+#include <boost/json/monotonic_resource.hpp>
+#include <boost/json/value_stack.hpp>
+
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velto::api {
+
+namespace {
+
+// As the tree parse of an answer (responseJson): deep answers are valid.
+constexpr std::size_t kTapeMaxDepth = 512;
+
+// The token list of the last tape, kept for the next answer as the answer block is; none above
+// the cap (in tokens: 16 MiB).
+constexpr std::size_t kTapeSpareCap = (std::size_t(16) << 20) / sizeof(TapeToken);
+
+std::mutex &tapeSpareMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<TapeToken> &tapeSpare()
+{
+    static std::vector<TapeToken> spare;
+    return spare;
+}
+
+std::vector<TapeToken> takeTapeTokens()
+{
+    const std::lock_guard lock(tapeSpareMutex());
+    return std::exchange(tapeSpare(), {});
+}
+
+void giveBackTapeTokens(std::vector<TapeToken> tokens)
+{
+    if (tokens.capacity() > kTapeSpareCap)
+        return;
+    tokens.clear();
+    const std::lock_guard lock(tapeSpareMutex());
+    if (tokens.capacity() > tapeSpare().capacity())
+        tapeSpare() = std::move(tokens);
+}
+
+class TapeHandler
+{
+public:
+    static constexpr std::size_t max_object_size = std::numeric_limits<std::uint32_t>::max();
+    static constexpr std::size_t max_array_size = std::numeric_limits<std::uint32_t>::max();
+    static constexpr std::size_t max_key_size = std::numeric_limits<std::uint32_t>::max();
+    static constexpr std::size_t max_string_size = std::numeric_limits<std::uint32_t>::max();
+
+    TapeHandler(std::vector<TapeToken> &tokens, const QByteArray &body,
+                boost::json::storage_ptr storage)
+        : m_tokens(tokens)
+        , m_bodyBegin(body.constData())
+        , m_bodyEnd(body.constData() + body.size())
+        , m_storage(std::move(storage))
+    {}
+
+    bool on_document_begin(boost::system::error_code &) { return true; }
+    bool on_document_end(boost::system::error_code &) { return true; }
+
+    bool on_object_begin(boost::system::error_code &) { return open(TapeKind::Object); }
+    bool on_object_end(std::size_t size, boost::system::error_code &) { return close(size); }
+    bool on_array_begin(boost::system::error_code &) { return open(TapeKind::Array); }
+    bool on_array_end(std::size_t size, boost::system::error_code &) { return close(size); }
+
+    bool on_key_part(boost::json::string_view part, std::size_t, boost::system::error_code &)
+    {
+        m_part.append(part.data(), part.size());
+        return true;
+    }
+    bool on_key(boost::json::string_view last, std::size_t, boost::system::error_code &)
+    {
+        return text(TapeKind::Key, last);
+    }
+    bool on_string_part(boost::json::string_view part, std::size_t, boost::system::error_code &)
+    {
+        m_part.append(part.data(), part.size());
+        return true;
+    }
+    bool on_string(boost::json::string_view last, std::size_t, boost::system::error_code &)
+    {
+        return text(TapeKind::String, last);
+    }
+
+    bool on_number_part(boost::json::string_view, boost::system::error_code &) { return true; }
+    bool on_int64(std::int64_t value, boost::json::string_view, boost::system::error_code &)
+    {
+        TapeToken &token = push(TapeKind::Int64);
+        token.int64 = value;
+        return true;
+    }
+    bool on_uint64(std::uint64_t value, boost::json::string_view, boost::system::error_code &)
+    {
+        TapeToken &token = push(TapeKind::Uint64);
+        token.uint64 = value;
+        return true;
+    }
+    bool on_double(double value, boost::json::string_view, boost::system::error_code &)
+    {
+        TapeToken &token = push(TapeKind::Double);
+        token.real = value;
+        return true;
+    }
+    bool on_bool(bool value, boost::system::error_code &)
+    {
+        TapeToken &token = push(TapeKind::Bool);
+        token.int64 = value ? 1 : 0;
+        return true;
+    }
+    bool on_null(boost::system::error_code &)
+    {
+        push(TapeKind::Null).int64 = 0;
+        return true;
+    }
+    bool on_comment_part(boost::json::string_view, boost::system::error_code &) { return true; }
+    bool on_comment(boost::json::string_view, boost::system::error_code &) { return true; }
+
+private:
+    TapeToken &push(TapeKind kind)
+    {
+        TapeToken &token = m_tokens.emplace_back();
+        token.size = 0;
+        token.kind = kind;
+        return token;
+    }
+    bool open(TapeKind kind)
+    {
+        m_open.push_back(m_tokens.size());
+        push(kind).span = 0;
+        return true;
+    }
+    bool close(std::size_t size)
+    {
+        TapeToken &token = m_tokens[m_open.back()];
+        token.span = m_tokens.size() - m_open.back();
+        token.size = std::uint32_t(size);
+        m_open.pop_back();
+        return true;
+    }
+    // A text wholly in the body is viewed there; one the parser put together (escapes, parts)
+    // is copied into the answer's memory.
+    bool text(TapeKind kind, boost::json::string_view last)
+    {
+        const char *data = last.data();
+        std::size_t size = last.size();
+        if (!m_part.empty() || data < m_bodyBegin || data + size > m_bodyEnd) {
+            m_part.append(last.data(), last.size());
+            size = m_part.size();
+            auto *copy = static_cast<char *>(m_storage->allocate(size == 0 ? 1 : size, 1));
+            std::memcpy(copy, m_part.data(), size);
+            data = copy;
+            m_part.clear();
+        }
+        TapeToken &token = push(kind);
+        token.text = data;
+        token.size = std::uint32_t(size);
+        return true;
+    }
+
+    std::vector<TapeToken> &m_tokens;
+    std::vector<std::size_t> m_open;
+    std::string m_part;
+    const char *m_bodyBegin;
+    const char *m_bodyEnd;
+    boost::json::storage_ptr m_storage;
+};
+
+// The memory of the JSON kept from one answer. Records are copied to other threads and their
+// JSON may be changed there, so taking memory is locked.
+class KeptJsonArena final : public boost::json::memory_resource
+{
+private:
+    void *do_allocate(std::size_t size, std::size_t alignment) override
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_pool.allocate(size, alignment);
+    }
+    void do_deallocate(void *, std::size_t, std::size_t) override {}
+    [[nodiscard]] bool do_is_equal(const memory_resource &other) const noexcept override
+    {
+        return this == &other;
+    }
+
+    std::mutex m_mutex;
+    boost::json::monotonic_resource m_pool{4096};
+};
+
+// Pushes the value at token onto the stack as the tree parse pushes it: members and elements
+// first, then their container.
+void pushTapeValue(boost::json::value_stack &stack, const TapeToken *token)
+{
+    switch (token->kind) {
+    case TapeKind::Null:
+        stack.push_null();
+        return;
+    case TapeKind::Bool:
+        stack.push_bool(token->int64 != 0);
+        return;
+    case TapeKind::Int64:
+        stack.push_int64(token->int64);
+        return;
+    case TapeKind::Uint64:
+        stack.push_uint64(token->uint64);
+        return;
+    case TapeKind::Double:
+        stack.push_double(token->real);
+        return;
+    case TapeKind::String:
+    case TapeKind::Key:
+        stack.push_string({token->text, token->size});
+        return;
+    case TapeKind::Array: {
+        const TapeToken *element = token + 1;
+        for (std::uint32_t index = 0; index < token->size; ++index) {
+            pushTapeValue(stack, element);
+            element = tapeNext(element);
+        }
+        stack.push_array(token->size);
+        return;
+    }
+    case TapeKind::Object: {
+        const TapeToken *key = token + 1;
+        for (std::uint32_t index = 0; index < token->size; ++index) {
+            stack.push_key({key->text, key->size});
+            pushTapeValue(stack, key + 1);
+            key = tapeNext(key + 1);
+        }
+        stack.push_object(token->size);
+        return;
+    }
+    }
+}
+
+} // namespace
+
+struct JsonTape::Tokens
+{
+    std::vector<TapeToken> list;
+    bool parsed = false;
+};
+
+JsonTape::JsonTape(const QByteArray &body, boost::json::storage_ptr storage)
+    : m_tokens(std::make_unique<Tokens>())
+    , m_storage(std::move(storage))
+{
+    m_tokens->list = takeTapeTokens();
+    // About one token per seven bytes of a service answer.
+    m_tokens->list.reserve(std::size_t(body.size()) / 6 + 16);
+    boost::json::parse_options options;
+    options.max_depth = kTapeMaxDepth;
+    boost::json::basic_parser<TapeHandler> parser(options, m_tokens->list, body, m_storage);
+    boost::system::error_code error;
+    const std::size_t used
+        = parser.write_some(false, body.constData(), std::size_t(body.size()), error);
+    m_tokens->parsed = !error && used == std::size_t(body.size()) && !m_tokens->list.empty();
+}
+
+JsonTape::~JsonTape()
+{
+    giveBackTapeTokens(std::move(m_tokens->list));
+}
+
+const TapeToken *JsonTape::root() const noexcept
+{
+    return m_tokens->parsed ? m_tokens->list.data() : nullptr;
+}
+
+boost::json::value JsonTape::value(const TapeToken *token, boost::json::storage_ptr storage) const
+{
+    unsigned char scratch[1024];
+    boost::json::value_stack stack(m_storage, scratch, sizeof scratch);
+    stack.reset(std::move(storage));
+    pushTapeValue(stack, token);
+    return stack.release();
+}
+
+boost::json::value JsonTape::value(const TapeToken *token) const
+{
+    return value(token, m_storage);
+}
+
+boost::json::value JsonTape::keep(const TapeToken *token) const
+{
+    if (!m_kept)
+        m_kept = boost::json::make_shared_resource<KeptJsonArena>();
+    return value(token, *m_kept);
+}
+
+} // namespace velto::api

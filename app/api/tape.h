@@ -1,0 +1,120 @@
+// The tokens of an answer's JSON in document order, read straight from the parser: decoders build
+// records from them without a tree of values in between. Texts are views into the body (or into
+// the answer's memory, for texts with escapes). A reader that meets anything it does not expect
+// throws TapeMiss, and the caller decodes the answer again from its tree, which gives the failure
+// the tree's readers give.
+#pragma once
+
+#include <QByteArray>
+
+#include <boost/json/storage_ptr.hpp>
+#include <boost/json/value.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace velto::api {
+
+enum class TapeKind : std::uint32_t {
+    Null,
+    Bool,
+    Int64,
+    Uint64,
+    Double,
+    String,
+    Key,
+    Array,
+    Object
+};
+
+// One token. A container's value is the number of tokens it spans, itself included.
+struct TapeToken
+{
+    union
+    {
+        std::int64_t int64;
+        std::uint64_t uint64;
+        double real;
+        const char *text;
+        std::uint64_t span;
+    };
+    // Bytes of a text or key; elements of an array; members of an object.
+    std::uint32_t size;
+    TapeKind kind;
+};
+
+// What a tape reader did not expect: the answer is read again from its tree.
+struct TapeMiss
+{
+};
+
+class JsonTape;
+
+// A value on the tape handed to a reader: nullptr when the key was absent.
+class TapeArg
+{
+public:
+    TapeArg(const TapeToken *token, const JsonTape *tape) noexcept
+        : m_token(token)
+        , m_tape(tape)
+    {}
+
+    [[nodiscard]] const TapeToken *get() const noexcept { return m_token; }
+    [[nodiscard]] const JsonTape &tape() const noexcept { return *m_tape; }
+    [[nodiscard]] bool isNull() const noexcept
+    {
+        return !m_token || m_token->kind == TapeKind::Null;
+    }
+    // The same tape at another token.
+    [[nodiscard]] TapeArg at(const TapeToken *token) const noexcept { return {token, m_tape}; }
+
+private:
+    const TapeToken *m_token;
+    const JsonTape *m_tape;
+};
+
+// The token after a value and everything in it.
+[[nodiscard]] inline const TapeToken *tapeNext(const TapeToken *token) noexcept
+{
+    return token->kind == TapeKind::Array || token->kind == TapeKind::Object ? token + token->span
+                                                                             : token + 1;
+}
+
+[[nodiscard]] inline std::string_view tapeText(const TapeToken &token) noexcept
+{
+    return {token.text, token.size};
+}
+
+class JsonTape
+{
+public:
+    // Parses body with the answers' limits; texts with escapes and values built with value()
+    // go to storage, which must outlive the tape. A body that is not JSON, or too large for the
+    // tape's sizes, leaves the tape without a root.
+    JsonTape(const QByteArray &body, boost::json::storage_ptr storage);
+    ~JsonTape();
+    JsonTape(const JsonTape &) = delete;
+    JsonTape &operator=(const JsonTape &) = delete;
+
+    // nullptr when the body did not parse.
+    [[nodiscard]] const TapeToken *root() const noexcept;
+    // The value as the tree parse would have made it, in the given memory (the tape's own when
+    // none is given): for readers that take a tree.
+    [[nodiscard]] boost::json::value value(const TapeToken *token,
+                                           boost::json::storage_ptr storage) const;
+    [[nodiscard]] boost::json::value value(const TapeToken *token) const;
+    // The value in memory shared by the values kept from this answer: records keep their JSON
+    // there, given back whole when the last of those values goes, not value by value.
+    [[nodiscard]] boost::json::value keep(const TapeToken *token) const;
+
+private:
+    struct Tokens;
+    std::unique_ptr<Tokens> m_tokens;
+    boost::json::storage_ptr m_storage;
+    mutable std::optional<boost::json::storage_ptr> m_kept;
+};
+
+} // namespace velto::api
