@@ -216,12 +216,25 @@ thread_local AnswerTextPool *t_answerTextPool = nullptr;
 // Longer texts (notes, addresses) rarely repeat.
 constexpr std::size_t kPooledTextMax = 48;
 
-std::size_t pooledTextHash(std::string_view text)
+// Eight bytes a step: the texts are ids, codes and names of a few words.
+std::uint64_t pooledTextHash(std::string_view text)
 {
-    std::size_t hash = 14695981039346656037ull;
-    for (const char c : text)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return hash;
+    constexpr std::uint64_t kMultiplier = 0xff51afd7ed558ccdull;
+    std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ text.size();
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, 8);
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 32;
+    }
+    if (at < text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, text.size() - at);
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 32;
+    }
+    return hash ^ (hash >> 29);
 }
 
 } // namespace
@@ -237,6 +250,7 @@ AnswerTextPool::AnswerTextPool(std::size_t bodySize)
     m_slots = std::make_unique<Slot[]>(count);
     m_mask = count - 1;
     m_free = count / 2;
+    m_entries.reserve(m_free);
     t_answerTextPool = this;
 }
 
@@ -254,20 +268,24 @@ QString AnswerTextPool::text(std::string_view utf8)
 {
     if (utf8.size() > kPooledTextMax)
         return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-    const std::size_t hash = pooledTextHash(utf8);
-    for (std::size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
+    const std::uint64_t hash = pooledTextHash(utf8);
+    const auto tag = std::uint32_t(hash >> 32);
+    for (std::size_t at = std::size_t(hash) & m_mask;; at = (at + 1) & m_mask) {
         Slot &slot = m_slots[at];
-        if (!slot.data) {
+        if (slot.entry == 0) {
             QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
             if (m_free > 0) {
                 --m_free;
-                slot = Slot{utf8.data(), utf8.size(), hash, text};
+                m_entries.push_back(Entry{utf8.data(), utf8.size(), text});
+                slot = Slot{tag, std::uint32_t(m_entries.size())};
             }
             return text;
         }
-        if (slot.hash == hash && slot.size == utf8.size()
-            && std::memcmp(slot.data, utf8.data(), utf8.size()) == 0)
-            return slot.text;
+        if (slot.tag != tag)
+            continue;
+        const Entry &entry = m_entries[slot.entry - 1];
+        if (entry.size == utf8.size() && std::memcmp(entry.data, utf8.data(), utf8.size()) == 0)
+            return entry.text;
     }
 }
 

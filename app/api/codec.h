@@ -27,6 +27,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace velto::api {
 
@@ -123,14 +124,20 @@ public:
     [[nodiscard]] static AnswerTextPool *current() noexcept;
 
 private:
+    // Slots are small so that the table stays in cache; the texts are kept apart.
     struct Slot
     {
-        const char *data = nullptr;
-        std::size_t size = 0;
-        std::size_t hash = 0;
+        std::uint32_t tag = 0;   // high bits of the hash
+        std::uint32_t entry = 0; // 1 + the index of the entry, 0 when free
+    };
+    struct Entry
+    {
+        const char *data;
+        std::size_t size;
         QString text;
     };
     std::unique_ptr<Slot[]> m_slots;
+    std::vector<Entry> m_entries;
     std::size_t m_mask = 0;
     std::size_t m_free = 0;
     AnswerTextPool *m_outer = nullptr;

@@ -250,20 +250,22 @@ struct JsonTape::Tokens
     bool parsed = false;
 };
 
-JsonTape::JsonTape(const QByteArray &body, boost::json::storage_ptr storage)
-    : m_tokens(std::make_unique<Tokens>())
+JsonTape::JsonTape(QByteArray body, boost::json::storage_ptr storage)
+    : m_body(std::move(body))
+    , m_tokens(std::make_unique<Tokens>())
     , m_storage(std::move(storage))
 {
+    const QByteArray &text = m_body;
     m_tokens->list = takeTapeTokens();
     // About one token per seven bytes of a service answer.
-    m_tokens->list.reserve(std::size_t(body.size()) / 6 + 16);
+    m_tokens->list.reserve(std::size_t(text.size()) / 6 + 16);
     boost::json::parse_options options;
     options.max_depth = kTapeMaxDepth;
-    boost::json::basic_parser<TapeHandler> parser(options, m_tokens->list, body, m_storage);
+    boost::json::basic_parser<TapeHandler> parser(options, m_tokens->list, text, m_storage);
     boost::system::error_code error;
     const std::size_t used
-        = parser.write_some(false, body.constData(), std::size_t(body.size()), error);
-    m_tokens->parsed = !error && used == std::size_t(body.size()) && !m_tokens->list.empty();
+        = parser.write_some(false, text.constData(), std::size_t(text.size()), error);
+    m_tokens->parsed = !error && used == std::size_t(text.size()) && !m_tokens->list.empty();
 }
 
 JsonTape::~JsonTape()

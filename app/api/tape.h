@@ -91,10 +91,10 @@ private:
 class JsonTape
 {
 public:
-    // Parses body with the answers' limits; texts with escapes and values built with value()
-    // go to storage, which must outlive the tape. A body that is not JSON, or too large for the
-    // tape's sizes, leaves the tape without a root.
-    JsonTape(const QByteArray &body, boost::json::storage_ptr storage);
+    // Parses body (kept by the tape, whose texts view it) with the answers' limits; texts with
+    // escapes and values built with value() go to storage, which must outlive the tape. A body
+    // that is not JSON, or too large for the tape's sizes, leaves the tape without a root.
+    JsonTape(QByteArray body, boost::json::storage_ptr storage);
     ~JsonTape();
     JsonTape(const JsonTape &) = delete;
     JsonTape &operator=(const JsonTape &) = delete;
@@ -112,6 +112,7 @@ public:
 
 private:
     struct Tokens;
+    QByteArray m_body;
     std::unique_ptr<Tokens> m_tokens;
     boost::json::storage_ptr m_storage;
     mutable std::optional<boost::json::storage_ptr> m_kept;

@@ -1,0 +1,216 @@
+// Answers are decoded from the parser's tokens first and from a parsed tree only when that read
+// misses: both must give the same records, and every failure must be the tree's failure.
+#include "test_support.h"
+
+#include "api/client/users.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velto::api {
+namespace {
+
+using testing::jsonString;
+
+struct TapeLine
+{
+    QString id;
+    qint64 quantity = 0;
+    std::optional<ApiDateTime> at;
+    VELTO_API_MODEL(TapeLine)
+};
+
+struct TapeOrder
+{
+    JsonObject names;
+    std::optional<QString> note;
+    QList<TapeLine> lines;
+    std::optional<TapeLine> first;
+    JsonValue snapshot;
+    ApiMap<qint64> costs;
+    std::optional<bool> flag;
+    double rate = 0;
+    UserRole role;
+    std::optional<QList<QString>> tags;
+    QString id;
+    VELTO_API_MODEL(TapeOrder)
+};
+
+VELTO_API_FIELDS(TapeLine, field<&M::at>("at"), field<&M::id>("id"),
+                 field<&M::quantity>("quantity"))
+
+VELTO_API_FIELDS(TapeOrder, field<&M::costs>("costs"), field<&M::first>("first"),
+                 field<&M::flag>("flag"), field<&M::id>("id"), field<&M::lines>("lines", kPresent),
+                 field<&M::names>("names"), field<&M::note>("note"), field<&M::rate>("rate"),
+                 field<&M::role>("role"), field<&M::snapshot>("snapshot"), field<&M::tags>("tags"))
+
+ApiResponse tapeAnswer(std::string_view body)
+{
+    return ApiResponse{200, {}, QByteArray(body.data(), qsizetype(body.size()))};
+}
+
+// The decode from the tree alone, as every answer was read before the token reader.
+template<class T> T treeDecode(const ApiResponse &response)
+{
+    return decodeResponse(response, "get_order",
+                          [](JsonArg value) { return FieldCodec<T>::read(value, "get_order"); });
+}
+
+// The decode from the tokens alone: none when it misses.
+template<class T> std::optional<T> tokenDecode(const ApiResponse &response)
+{
+    return decodeTape(response, [](TapeArg value) { return readFromTape<T>(value, "get_order"); });
+}
+
+// The message and details of the decode's failure, or "" when it reads.
+template<class T> std::string failureText(const std::function<T()> &decode)
+{
+    try {
+        (void)decode();
+    } catch (const ApiException &failure) {
+        return failure.message().toStdString() + " " + jsonString(*failure.details());
+    }
+    return {};
+}
+
+constexpr std::string_view kFullOrder
+    = R"({"id":"o1","lines":[{"id":"l1","quantity":2,"at":"2026-03-01T09:30:00.5+02:00"},)"
+      R"({"quantity":1.0,"id":"l2","at":null}],"first":{"id":"l1","quantity":2},)"
+      R"("names":{"ar":"لاتيه","en":"Latte","en":"Latte 2"},"note":"a \"quoted\" note\n\u0628",)"
+      R"("snapshot":[{"q":200.5,"big":18446744073709551615},null,true,"x"],)"
+      R"("costs":{"i1":100,"i2":2.0},"flag":false,"rate":14,"role":"teller",)"
+      R"("tags":["a","a","\u00e9"],"unknown":{"deep":[[[1]]]}})";
+
+TEST(TapeDecode, ReadsWhatTheTreeReads)
+{
+    // Each body reads the same from the tokens and from the tree, and from the tokens without
+    // falling back to the tree.
+    const std::vector<std::string> bodies = {
+        std::string(kFullOrder),
+        R"({"id":"o2","lines":[],"names":{},"rate":0,"role":"owner"})",
+        // Absent and null members of every kind.
+        R"({"id":"o3","lines":[],"names":{},"note":null,"first":null,"snapshot":null,)"
+        R"("costs":null,"flag":null,"tags":null,"rate":0,"role":"owner"})",
+        // Keys in another order than the table's; unknown keys of every shape skipped.
+        R"({"x":[{"id":1}],"role":"owner","lines":[{"id":"l","quantity":-3}],"y":{},"id":"o4",)"
+        R"("rate":0,"names":{"x":{"y":[]}}})",
+        // Numbers: an integral double and a large integer as integers, integers as a real.
+        R"({"id":"o5","lines":[{"id":"l","quantity":9007199254740993}],"rate":1e2,)"
+        R"("names":{},"role":"owner"})",
+        R"({"id":"o6","lines":[{"id":"l","quantity":-2.0E3}],"rate":-0.5,"names":{},)"
+        R"("role":"owner"})",
+        // A text longer than the parser's buffer, with escapes throughout.
+        R"({"id":")" + std::string(9000, 'a') + R"(\"\\\/\b\f\n\r\t\u0041\ud83d\ude00)"
+            + std::string(5000, 'b') + R"(","lines":[],"names":{},"rate":0,"role":"owner"})",
+        // Escapes in keys: "\u0069d" is "id".
+        R"({"\u0069d":"o7","lines":[],"names":{},"rate":0,"role":"own\u0065r"})",
+    };
+    for (const std::string &body : bodies) {
+        SCOPED_TRACE(body.substr(0, 120));
+        const ApiResponse response = tapeAnswer(body);
+        const std::optional<TapeOrder> tokens = tokenDecode<TapeOrder>(response);
+        ASSERT_TRUE(tokens.has_value());
+        const TapeOrder tree = treeDecode<TapeOrder>(response);
+        EXPECT_EQ(tokens->toJson(), tree.toJson());
+        EXPECT_EQ(AnswerDecoder<TapeOrder>::decode(response, "get_order").toJson(), tree.toJson());
+    }
+}
+
+TEST(TapeDecode, FailuresAreTheTreeReadersFailures)
+{
+    // Each body misses on the tokens; the decoder then fails exactly as the tree's readers do
+    // (same message, path and value), whichever key fails first in table order.
+    // The members every body has but the one that fails.
+    const std::string ok = R"("names":{},"rate":0,"role":"owner")";
+    const std::vector<std::string> bodies = {
+        R"({"lines":[],)" + ok + "}",                                   // a text absent
+        R"({"id":"o",)" + ok + "}",                                     // a list that must come
+        R"({"id":"o","lines":null,)" + ok + "}",                        // ... came null
+        R"({"id":"o","lines":{},)" + ok + "}",                          // a list as an object
+        R"({"id":7,"lines":[],)" + ok + "}",                            // a text as a number
+        R"({"id":"o","lines":[{"id":"l","quantity":1.5}],)" + ok + "}", // an integer's fraction
+        R"({"id":"o","lines":[{"id":"l","quantity":"1"}],)" + ok + "}", // an integer as a text
+        R"({"id":"o","lines":[{"id":"l","quantity":9223372036854775808}],)" + ok + "}",
+        R"({"id":"o","lines":[{"id":"l","quantity":1,"at":"2026-02-30"}],)" + ok + "}",
+        R"({"id":"o","lines":[],"names":[],"rate":0,"role":"owner"})",    // an object as a list
+        R"({"id":"o","lines":[],"rate":0,"role":"owner"})",               // an object absent
+        R"({"id":"o","lines":[],"costs":{"a":"x"},)" + ok + "}",          // a map's value
+        R"({"id":"o","lines":[],"rate":"14","names":{},"role":"owner"})", // a real as a text
+        R"({"id":"o","lines":[],"flag":1,)" + ok + "}",                   // true or false as 1
+        R"({"id":"o","lines":[],"first":[],)" + ok + "}",                 // a model as a list
+        R"({"id":"o","lines":[],"tags":["a",null],)" + ok + "}",          // null among texts
+        R"({"id":"o","lines":[],"names":{},"rate":0,"role":5})",          // an enumeration
+        R"({"rate":"x","id":3,"lines":7,"role":[]})", // several: the first in table order
+        "[]",                                         // the answer not an object
+        "null",
+        R"({"id":"o","lines":[]} x)", // not JSON
+        R"({"id":"o","lines":[)",
+        "{\"id\":\"\xff\",\"lines\":[]}",              // not UTF-8
+        std::string(600, '[') + std::string(600, ']'), // deeper than the limit
+        "",                                            // no body
+    };
+    for (const std::string &body : bodies) {
+        SCOPED_TRACE(body.substr(0, 120));
+        const ApiResponse response = tapeAnswer(body);
+        EXPECT_FALSE(tokenDecode<TapeOrder>(response).has_value());
+        const std::string tree = failureText<TapeOrder>([&] {
+            return decodeResponse(response, "get_order", [](JsonArg value) {
+                return FieldCodec<TapeOrder>::read(value, "get_order");
+            });
+        });
+        ASSERT_FALSE(tree.empty());
+        EXPECT_EQ(failureText<TapeOrder>(
+                      [&] { return AnswerDecoder<TapeOrder>::decode(response, "get_order"); }),
+                  tree);
+    }
+}
+
+TEST(TapeDecode, ARepeatedKeyTakesItsLastValueAsTheTreeDoes)
+{
+    // The tree keeps the last of a repeated key, so the tokens, which would see the first, miss.
+    for (const std::string_view body : {
+             R"({"id":"first","lines":[],"id":"last","names":{},"rate":0,"role":"owner"})",
+             R"({"id":"o","lines":[{"id":"l","quantity":1,"quantity":5}],"names":{},"rate":0,)"
+             R"("role":"owner"})",
+             R"({"id":"o","lines":[],"rate":"bad","rate":2,"names":{},"role":"owner"})",
+         }) {
+        SCOPED_TRACE(body);
+        const ApiResponse response = tapeAnswer(body);
+        EXPECT_FALSE(tokenDecode<TapeOrder>(response).has_value());
+        EXPECT_EQ(AnswerDecoder<TapeOrder>::decode(response, "get_order").toJson(),
+                  treeDecode<TapeOrder>(response).toJson());
+    }
+    const TapeOrder order = AnswerDecoder<TapeOrder>::decode(
+        tapeAnswer(R"({"id":"first","lines":[],"id":"last","names":{},"rate":0,"role":"owner"})"),
+        "get_order");
+    EXPECT_EQ(order.id, QStringLiteral("last"));
+}
+
+TEST(TapeDecode, ListAnswersAndEmptyBodies)
+{
+    const ApiResponse list = tapeAnswer(R"([{"id":"a","quantity":1},{"id":"b","quantity":2}])");
+    ASSERT_TRUE(tokenDecode<QList<TapeLine>>(list).has_value());
+    const QList<TapeLine> lines = AnswerDecoder<QList<TapeLine>>::decode(list, "list_lines");
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1].id, QStringLiteral("b"));
+    // No body and null read as an empty list, as from the tree.
+    EXPECT_TRUE(AnswerDecoder<QList<TapeLine>>::decode(tapeAnswer(""), "list_lines").isEmpty());
+    EXPECT_TRUE(AnswerDecoder<QList<TapeLine>>::decode(tapeAnswer("null"), "list_lines").isEmpty());
+    EXPECT_EQ(AnswerDecoder<QList<QString>>::decode(tapeAnswer(R"(["x","y"])"), "list_names"),
+              (QList<QString>{"x", "y"}));
+}
+
+TEST(TapeDecode, EqualTextsShareTheirStorage)
+{
+    // As from the tree: a text repeated across records is one allocation.
+    const QList<TapeLine> lines = AnswerDecoder<QList<TapeLine>>::decode(
+        tapeAnswer(R"([{"id":"same","quantity":1},{"id":"same","quantity":2}])"), "list_lines");
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].id.constData(), lines[1].id.constData());
+}
+
+} // namespace
+} // namespace velto::api
