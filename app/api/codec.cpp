@@ -216,23 +216,42 @@ thread_local AnswerTextPool *t_answerTextPool = nullptr;
 // Longer texts (notes, addresses) rarely repeat.
 constexpr std::size_t kPooledTextMax = 48;
 
-// Eight bytes a step: the texts are ids, codes and names of a few words.
+std::uint64_t pooledTextWord(const char *data)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, data, 8);
+    return word;
+}
+
+std::uint32_t pooledTextHalf(const char *data)
+{
+    std::uint32_t half = 0;
+    std::memcpy(&half, data, 4);
+    return half;
+}
+
+// Eight bytes a step, the last step over the last eight (or fewer) bytes: the texts are ids,
+// codes and names of a few words.
 std::uint64_t pooledTextHash(std::string_view text)
 {
     constexpr std::uint64_t kMultiplier = 0xff51afd7ed558ccdull;
-    std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ text.size();
-    std::size_t at = 0;
-    for (; at + 8 <= text.size(); at += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + at, 8);
+    const char *const data = text.data();
+    const std::size_t size = text.size();
+    std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ size;
+    const auto mix = [&hash](std::uint64_t word) {
         hash = (hash ^ word) * kMultiplier;
         hash ^= hash >> 32;
-    }
-    if (at < text.size()) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + at, text.size() - at);
-        hash = (hash ^ word) * kMultiplier;
-        hash ^= hash >> 32;
+    };
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 < size; at += 8)
+            mix(pooledTextWord(data + at));
+        mix(pooledTextWord(data + size - 8));
+    } else if (size >= 4) {
+        mix(pooledTextHalf(data) | std::uint64_t(pooledTextHalf(data + size - 4)) << 32);
+    } else if (size > 0) {
+        mix(std::uint64_t(static_cast<unsigned char>(data[0]))
+            | std::uint64_t(static_cast<unsigned char>(data[size / 2])) << 8
+            | std::uint64_t(static_cast<unsigned char>(data[size - 1])) << 16);
     }
     return hash ^ (hash >> 29);
 }
