@@ -126,8 +126,8 @@ TEST(PaletteGroupsTest, RanksOnlyWithAQueryAndFindsPaths)
     ASSERT_FALSE(byPath.empty());
     EXPECT_EQ(byPath[0].items[0].path, QStringLiteral("/reports/staff-pool"));
 
-    // Groups reorder by their best score: "till" matches Tills in Sell and in Reports equally, and
-    // a word start in Reports' "Tills" keeps the table order among equals.
+    // Groups reorder by their best score: "till" matches the Tills of Sell and of Reports equally
+    // (the tables' default labels), and equals keep the table order.
     const auto tills = paletteGroups(groups, t, all, QStringLiteral("tills"));
     ASSERT_GE(tills.size(), 2u);
     EXPECT_EQ(tills[0].title, QStringLiteral("Sell"));

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -92,6 +93,22 @@ TEST(ShellStringsTest, EveryKitTextResolvesInBothLanguages)
         const velto::kit::DashKitStrings kit(translate);
         EXPECT_NE(kit.columns(), QStringLiteral("common.columns")) << language;
         EXPECT_NE(kit.from(), QStringLiteral("common.from")) << language;
+    }
+}
+
+// The command palette lists pages by their navigation labels: the tills page and the tills report
+// had both read "Tills" ("الخزائن") in either language.
+TEST(ShellStringsTest, TheTillsPageAndReportReadApartInBothLanguages)
+{
+    const auto strings = buildDashStrings({}, readBundledAsset);
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        std::map<QString, QString> labelOf;
+        for (const state::NavLeaf &leaf : state::navLeaves())
+            labelOf[leaf.path] = strings->translate(QString::fromLatin1(language), leaf.labelKey);
+        ASSERT_TRUE(labelOf.count(QStringLiteral("/tills")));
+        ASSERT_TRUE(labelOf.count(QStringLiteral("/reports/tills")));
+        EXPECT_NE(labelOf[QStringLiteral("/tills")], labelOf[QStringLiteral("/reports/tills")]);
     }
 }
 
