@@ -379,7 +379,28 @@ DashMonthBar::DashMonthBar(const QDate &month, std::function<void(const QDate &)
 void DashMonthBar::setMonth(const QDate &month)
 {
     m_month = month;
-    m_title->setText(dashFormats(this).monthYear(dashMidnight(month)));
+    relabel();
+}
+
+void DashMonthBar::relabel()
+{
+    m_title->setText(dashFormats(this).monthYear(dashMidnight(m_month)));
+    const DashKitStrings strings = dashStrings(this);
+    m_previous->setSemanticLabel(strings.previous());
+    m_next->setSemanticLabel(strings.next());
+}
+
+void DashMonthBar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange)
+        relabel();
+}
+
+void DashMonthBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    relabel();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -112,7 +112,14 @@ public:
     [[nodiscard]] DashButton *nextButton() const { return m_next; }
     [[nodiscard]] QLabel *title() const { return m_title; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // Its texts in the language of the kit scope it stands in, which a panel built before it
+    // joins the window learns only when shown.
+    void relabel();
     QDate m_month;
     std::function<void(const QDate &)> m_onMonth;
     DashButton *m_previous;

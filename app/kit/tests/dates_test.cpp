@@ -238,6 +238,25 @@ TEST(Dates, DateFieldWarnsAboutPastDays)
     EXPECT_EQ(picked, d("2024-05-12"));
 }
 
+// A month bar built in a panel before the panel joins the window reads its texts in the window's
+// language once shown: the Arabic period picker had titled its month "September 2026".
+TEST(Dates, AMonthBarSpeaksTheLanguageOfTheScopeItJoins)
+{
+    QWidget window;
+    const DashKitFormats arabic(QStringLiteral("ar"), QStringLiteral("EGP"), nullptr);
+    DashKitLocalizations::install(
+        &window,
+        DashKitLocalizations(DashKitStrings::forLanguage(QStringLiteral("ar")), arabic, {}));
+    auto *panel = new QWidget;
+    auto *bar = new DashMonthBar(d("2026-09-01"), {}, panel);
+    panel->setParent(&window);
+    window.show();
+    EXPECT_EQ(bar->title()->text(), arabic.monthYear(dashMidnight(d("2026-09-01"))));
+    EXPECT_NE(bar->title()->text(), QStringLiteral("September 2026"));
+    EXPECT_EQ(bar->previousButton()->accessibleName(),
+              DashKitStrings::forLanguage(QStringLiteral("ar")).previous());
+}
+
 TEST(Dates, RangePickerPicksInEitherOrderAndApplies)
 {
     RulesScope scope;
