@@ -143,6 +143,7 @@ CreateIngredientDialog::CreateIngredientDialog(platform::ProviderContainer &cont
         m_draft.costText = state::decimal(typed);
         if (m_costField->value() != m_draft.costText)
             m_costField->setValue(m_draft.costText);
+        m_costField->setErrorText(std::nullopt);
     });
     frame.column->addWidget(m_costField);
     apply();
@@ -205,6 +206,11 @@ void CreateIngredientDialog::submit()
 {
     if (m_saving || m_draft.name.trimmed().isEmpty())
         return;
+    if (state::egpTextToPiastres(m_draft.costText).tooLarge) {
+        const state::Translator t = m_container.read(state::tProvider);
+        m_costField->setErrorText(t(QStringLiteral("menu.costTooLarge")));
+        return;
+    }
     m_saving = true;
     refresh();
     QPointer<CreateIngredientDialog> self(this);

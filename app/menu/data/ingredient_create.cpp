@@ -7,7 +7,7 @@
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
 
-#include <cmath>
+#include <stdexcept>
 
 namespace velto::menu {
 
@@ -23,17 +23,6 @@ defaultIngredientCategory(const QList<api::IngredientCategory> &categories)
     return categories.first();
 }
 
-std::optional<double> ingredientCostPiastres(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    const double pounds = state::jsParseFloat(trimmed);
-    if (!std::isfinite(pounds))
-        return std::nullopt;
-    return double(state::egpToPiastres(pounds));
-}
-
 QCoro::Task<api::OrgIngredient> createIngredient(platform::ProviderContainer &container,
                                                  NewIngredient ingredient)
 {
@@ -41,7 +30,11 @@ QCoro::Task<api::OrgIngredient> createIngredient(platform::ProviderContainer &co
     request.name = ingredient.name.trimmed();
     request.unit = ingredient.unit;
     request.categoryId = ingredient.categoryId;
-    request.costPerUnit = ingredientCostPiastres(ingredient.costText);
+    const state::TypedPrice cost = state::egpTextToPiastres(ingredient.costText);
+    if (cost.tooLarge)
+        throw std::range_error("Cannot create the ingredient: its cost is too large");
+    if (cost.piastres)
+        request.costPerUnit = double(*cost.piastres);
     request.explicitNulls = {QStringLiteral("category_id"), QStringLiteral("cost_per_unit")};
     const api::OrgIngredient created = co_await container.read(state::apiProvider)
                                            ->inventory()

@@ -1,5 +1,5 @@
-// Creating a catalogue ingredient from a recipe editor: the category a new ingredient starts in,
-// the typed cost in piastres, and the create itself with the reads it makes out of date.
+// Creating a catalogue ingredient from a recipe editor: the category a new ingredient starts in
+// and the create itself, its typed cost in piastres, with the reads it makes out of date.
 #pragma once
 
 #include "api/client/inventory_catalog.h"
@@ -18,9 +18,6 @@ namespace velto::menu {
 // The "general" category, else the first; none without categories.
 [[nodiscard]] std::optional<api::IngredientCategory>
 defaultIngredientCategory(const QList<api::IngredientCategory> &categories);
-// The trimmed cost text in pounds as piastres; none when blank or unreadable.
-[[nodiscard]] std::optional<double> ingredientCostPiastres(const QString &text);
-
 struct NewIngredient
 {
     QString orgId;
@@ -32,6 +29,8 @@ struct NewIngredient
 
 // Creates the ingredient (category and cost sent as null when missing), then makes every read of
 // recipes, costs and inventory out of date.
+// A blank or unreadable cost is sent as none; a cost too large throws std::range_error, sending
+// nothing.
 [[nodiscard]] QCoro::Task<api::OrgIngredient>
 createIngredient(platform::ProviderContainer &container, NewIngredient ingredient);
 

@@ -97,9 +97,12 @@ double typedEgp(const QString &text)
 
 namespace {
 
-bool usablePrice(double pounds)
+// Piastres past what a JSON number carries are refused, not wrapped into another price.
+std::optional<qint64> usablePiastres(double pounds)
 {
-    return std::isfinite(pounds) && pounds >= 0;
+    if (!(pounds >= 0))
+        return std::nullopt;
+    return state::checkedPiastres(pounds, state::kMaxPiastres);
 }
 
 } // namespace
@@ -128,7 +131,7 @@ std::optional<QString> firstInvalidLabel(const QList<PendingCell> &cells)
 {
     for (const PendingCell &cell : cells) {
         const QString price = cell.draft.price.trimmed();
-        if (!price.isEmpty() && !usablePrice(typedEgp(price)))
+        if (!price.isEmpty() && !usablePiastres(typedEgp(price)))
             return cell.label;
     }
     return std::nullopt;
@@ -139,10 +142,9 @@ std::optional<CellPlan> planCell(const PendingCell &cell, const QString &branchI
     std::optional<qint64> price;
     const QString typed = cell.draft.price.trimmed();
     if (!cell.cleared && !typed.isEmpty()) {
-        const double pounds = typedEgp(typed);
-        if (!usablePrice(pounds))
+        price = usablePiastres(typedEgp(typed));
+        if (!price)
             return std::nullopt;
-        price = state::egpToPiastres(pounds);
     }
     std::optional<bool> available;
     if (!cell.cleared) {

@@ -88,6 +88,31 @@ TEST(CreateIngredientDialog, StartsInTheGeneralCategoryAndSendsTheArabicCostInPi
     EXPECT_EQ(h.topSurface(), nullptr);
 }
 
+// A cost whose piastres pass what a JSON number carries went out wrapped into another cost; it
+// is refused on its field and nothing is sent until it is fixed.
+TEST(CreateIngredientDialog, AHugeCostIsRefusedOnItsFieldAndNothingIsSent)
+{
+    IngredientHarness h;
+    CreateIngredientDialog *dialog = h.openDialog();
+    ASSERT_NE(dialog, nullptr);
+    IngredientHarness::typeInto(dialog->nameField(), QStringLiteral("Rose syrup"));
+    IngredientHarness::typeInto(dialog->costField(), QStringLiteral("99999999999999999999"));
+    dialog->submit();
+    settle();
+    EXPECT_TRUE(
+        h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/orgs/o1/catalog")).empty());
+    EXPECT_EQ(dialog->costField()->message(), QStringLiteral("This cost is too large"));
+    ASSERT_NE(h.topSurface(), nullptr);
+
+    IngredientHarness::typeInto(dialog->costField(), QStringLiteral("12.5"));
+    EXPECT_FALSE(dialog->costField()->message().has_value());
+    dialog->submit();
+    settle();
+    const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/orgs/o1/catalog"));
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts.front().body->as_object().at("cost_per_unit").to_number<double>(), 1250.0);
+}
+
 TEST(CreateIngredientDialog, AnOpenerThatFailsToTakeTheIngredientNeverCausesASecondCreate)
 {
     // Once created, a failure in the opener used to leave the dialog open with its save

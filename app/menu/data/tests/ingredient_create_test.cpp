@@ -1,5 +1,5 @@
-// A new ingredient from a recipe editor: the category it starts in, the typed cost in piastres,
-// and the create against the demo service with its explicit nulls.
+// A new ingredient from a recipe editor: the category it starts in and the create against the
+// demo service with its explicit nulls.
 #include "menu/data/ingredient_create.h"
 #include "menu/data/tests/logged_service.h"
 
@@ -25,22 +25,6 @@ TEST(IngredientCreate, TheGeneralCategoryElseTheFirstIsTheDefault)
         QStringLiteral("misc"));
     EXPECT_EQ(defaultIngredientCategory({category("dairy", "dairy"), category("dry", "dry")})->id,
               QStringLiteral("dairy"));
-}
-
-TEST(IngredientCreate, TypedCostsBecomePiastres)
-{
-    const std::vector<std::pair<QString, std::optional<double>>> cases{
-        {"12.5", 1250},
-        {" 3 ", 300},
-        {"0.255", 26},
-        // 100.49999999999999 before rounding.
-        {"1.005", 100},
-        {"", std::nullopt},
-        {".", std::nullopt},
-        {"7abc", 700},
-    };
-    for (const auto &[typed, piastres] : cases)
-        EXPECT_EQ(ingredientCostPiastres(typed), piastres) << typed.toStdString();
 }
 
 TEST(IngredientCreate, MissingCategoryAndCostAreSentAsNullAndTheNameTrimmed)

@@ -124,6 +124,9 @@ TEST(PricingModelTest, PendingCellsBecomeRequests)
          std::nullopt},
         {"negative", pending(kInStore, {}, {}, {true, QStringLiteral("-5")}), false, false,
          std::nullopt, std::nullopt},
+        // Its piastres pass what a JSON number carries: refused, where it had gone out wrapped.
+        {"huge", pending(kInStore, {}, {}, {true, QStringLiteral("99999999999999999999")}), false,
+         false, std::nullopt, std::nullopt},
         // Hidden is always stored; shown only where the level above hides.
         {"hidden", pending(kInStore, {}, {}, {false, QString()}), true, true, std::nullopt, false},
         {"shown where the branch hides",
@@ -150,6 +153,8 @@ TEST(PricingModelTest, PendingCellsBecomeRequests)
     const QList<PendingCell> cells{pending(kInStore, {}, {}, {true, QStringLiteral("5")}),
                                    pending(kOutside, {}, {}, {true, QStringLiteral("abc")})};
     EXPECT_EQ(firstInvalidLabel(cells), QStringLiteral("Latte"));
+    EXPECT_EQ(firstInvalidLabel({pending(kInStore, {}, {}, {true, QStringLiteral("1e20")})}),
+              QStringLiteral("Latte"));
 }
 
 TEST(PricingModelTest, OnlyDirtyDraftsArePending)

@@ -129,6 +129,10 @@ TEST(MenuTextTest, ReadsTypedPricesAndRefusesHugeOnes)
         {"whole", "12", 1200, false},
         {"decimal", "12.5", 1250, false},
         {"half a piastre rounds up", "0.125", 13, false},
+        {"0.255", "0.255", 26, false},
+        // 100.49999999999999 before rounding.
+        {"1.005", "1.005", 100, false},
+        {"blanks around", " 3 ", 300, false},
         {"leading number", "7 EGP", 700, false},
         {"blank", "", std::nullopt, false},
         {"lone point", ".", std::nullopt, false},
