@@ -163,12 +163,14 @@ boost::json::object &MockTable::store(boost::json::object row)
     ++m_revision;
     auto stored = std::make_shared<boost::json::object>(std::move(row));
     if (const boost::json::string *id = textId(*stored)) {
-        const std::string key(id->data(), id->size());
-        if (const auto it = m_index.find(key); it != m_index.end()) {
-            m_rows[it->second] = stored;
+        // One key and one hash a row: the orders table stores thousands on the way to the first
+        // answer.
+        const auto [at, added]
+            = m_index.try_emplace(std::string(id->data(), id->size()), m_rows.size());
+        if (!added) {
+            m_rows[at->second] = stored;
             return *stored;
         }
-        m_index.emplace(key, m_rows.size());
     }
     m_rows.push_back(stored);
     return *stored;
