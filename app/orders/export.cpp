@@ -113,7 +113,7 @@ QLabel *upperHeading(const QString &text, const QString &name)
 }
 
 // A label over a value in the filter summary.
-QWidget *snapshotItem(const QString &label, QLabel *value)
+QWidget *snapshotItem(const QString &label, QLabel *value, Qt::LayoutDirection reading)
 {
     auto *item = new QWidget;
     auto *column = new QVBoxLayout(item);
@@ -123,6 +123,10 @@ QWidget *snapshotItem(const QString &label, QLabel *value)
     caption->setEnabled(false);
     column->addWidget(caption);
     value->setWordWrap(true);
+    // A label lines its text up by the text's own direction: a Latin value (the dates, a branch
+    // named in Latin) stood at the far edge of an Arabic panel. It starts where the panel reads.
+    value->setAlignment(Qt::AlignAbsolute | Qt::AlignTop
+                        | (reading == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     column->addWidget(value);
     return item;
 }
@@ -242,6 +246,7 @@ OrdersExportSheet::OrdersExportSheet(platform::ProviderContainer &container,
     snapshotColumn->addWidget(upperHeading(t(QStringLiteral("ordersExport.filtersSummary")),
                                            QStringLiteral("export-snapshot-title")));
     auto *snapshotGrid = new QGridLayout;
+    const Qt::LayoutDirection reading = t.textDirection();
     m_snapshotBranch = new QLabel;
     m_snapshotBranch->setObjectName(QStringLiteral("snapshot-branch"));
     m_snapshotDate = new QLabel(
@@ -251,13 +256,14 @@ OrdersExportSheet::OrdersExportSheet(platform::ProviderContainer &container,
     m_snapshotPayment->setObjectName(QStringLiteral("snapshot-payment"));
     m_snapshotStatus = new QLabel;
     m_snapshotStatus->setObjectName(QStringLiteral("snapshot-status"));
-    snapshotGrid->addWidget(snapshotItem(t(QStringLiteral("orders.branch")), m_snapshotBranch), 0,
-                            0);
-    snapshotGrid->addWidget(snapshotItem(t(QStringLiteral("common.date")), m_snapshotDate), 0, 1);
-    snapshotGrid->addWidget(snapshotItem(t(QStringLiteral("orders.payment")), m_snapshotPayment), 1,
-                            0);
-    snapshotGrid->addWidget(snapshotItem(t(QStringLiteral("common.status")), m_snapshotStatus), 1,
-                            1);
+    snapshotGrid->addWidget(
+        snapshotItem(t(QStringLiteral("orders.branch")), m_snapshotBranch, reading), 0, 0);
+    snapshotGrid->addWidget(snapshotItem(t(QStringLiteral("common.date")), m_snapshotDate, reading),
+                            0, 1);
+    snapshotGrid->addWidget(
+        snapshotItem(t(QStringLiteral("orders.payment")), m_snapshotPayment, reading), 1, 0);
+    snapshotGrid->addWidget(
+        snapshotItem(t(QStringLiteral("common.status")), m_snapshotStatus, reading), 1, 1);
     snapshotColumn->addLayout(snapshotGrid);
     column->addWidget(snapshot);
 

@@ -8,6 +8,7 @@
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTest>
@@ -104,6 +105,32 @@ TEST_P(ExportPanelTest, TheEstimateGroupsItsThousands)
     const QString grouped = harness.container->read(state::formatProvider).fmtNumber(8601.0);
     EXPECT_NE(grouped, QStringLiteral("8601"));
     EXPECT_TRUE(estimate->text().contains(grouped)) << estimate->text().toStdString();
+}
+
+// The summary's values start where the panel reads from: a Latin value (the dates, a branch
+// named in Latin) lined up by its own direction and stood at the far edge of an Arabic panel.
+TEST_P(ExportPanelTest, TheSummaryValuesStartAtTheReadingEdge)
+{
+    const bool arabic = QString::fromLatin1(GetParam()) == QStringLiteral("ar");
+    ExportHarness harness(QString::fromLatin1(GetParam()));
+    ASSERT_NE(harness.open(harness.filters()), nullptr);
+    testing::settle();
+    auto *date = harness.in<QLabel>(QStringLiteral("snapshot-date"));
+    ASSERT_NE(date, nullptr);
+    const QImage drawn = date->grab().toImage();
+    const QColor ground = drawn.pixelColor(drawn.width() - 1, 0);
+    int first = drawn.width(), last = -1;
+    for (int x = 0; x < drawn.width(); ++x)
+        for (int y = 0; y < drawn.height(); ++y)
+            if (drawn.pixelColor(x, y) != ground) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    ASSERT_GE(last, 0);
+    if (arabic)
+        EXPECT_GE(last, drawn.width() - 4) << first << " " << last << " " << drawn.width();
+    else
+        EXPECT_LE(first, 3) << first << " " << last << " " << drawn.width();
 }
 
 TEST_P(ExportPanelTest, PresetsLockTheSheetsUntilCustomAndShapeTheSummary)
