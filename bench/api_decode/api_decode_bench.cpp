@@ -1,8 +1,8 @@
 // Decodes a list answer of 10,000 order-like records (about 2 MB) through the client's answer
 // decoder and field tables, and the orders export of 1,000 full orders (lines with add-ons and
 // options, payment legs and payments) through the generated client's decoder; parses the same bytes
-// with Boost.JSON alone for each, into a reused pooled block as the decoders do; prints the times
-// and their ratios.
+// with Boost.JSON alone for each, into a reused pooled block (the decoders read the parser's
+// tokens and build records from them); prints the times and their ratios.
 #include "api/answer.h"
 #include "api/client/call.h"
 #include "api/client/model.h"
@@ -279,7 +279,7 @@ const QByteArray &exportAnswerBody()
 }
 
 // The fastest honest parse of the same body: into one block reused from answer to answer and
-// given back whole, with the decoder's depth limit, as the decoders parse.
+// given back whole, with the decoder's depth limit.
 void bareParse(benchmark::State &state, const QByteArray &body)
 {
     json::parse_options options;
