@@ -1,9 +1,9 @@
-// The orders page fed one list answer of 10,000 orders: scrolls its table a half screen at a time,
-// rendering every frame, and reports the median and 95th percentile frame time and the memory the
-// loaded page holds (each measured in a fresh run), next to a plain kit table of the same rows as
-// text (the baseline). Then opens the order sheet for an order of 60 lines, from the request to the
-// painted sheet, next to the same order without lines. Medians of several runs; the answers come
-// from an in-memory transport.
+// The orders page fed one list answer of 10,000 orders: scrolls the page (its table stands at full
+// height in it) a half screen at a time, rendering every frame, and reports the median and 95th
+// percentile frame time and the memory the loaded page holds (each measured in a fresh run), next
+// to a plain kit table of the same rows as text (the baseline). Then opens the order sheet for an
+// order of 60 lines, from the request to the painted sheet, next to the same order without lines.
+// Medians of several runs; the answers come from an in-memory transport.
 
 #include "orders/page.h"
 #include "orders/sheet.h"
@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QProcess>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -172,26 +173,37 @@ struct ScrollFigures
     double p95Ms = 0;
 };
 
-ScrollFigures scroll(kit::DashDataTable *table)
+// Scrolls `scroller` a half screen at a time, rendering what its viewport shows each time.
+ScrollFigures scroll(QAbstractScrollArea *scroller)
 {
-    kit::DashTableGrid *grid = table->grid();
-    QImage frame(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    QScrollBar *bar = grid->verticalScrollBar();
+    QWidget *viewport = scroller->viewport();
+    QImage frame(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+    QScrollBar *bar = scroller->verticalScrollBar();
     std::vector<double> frameMs;
-    for (int value = 0; value <= bar->maximum();
-         value += std::max(1, grid->viewport()->height() / 2)) {
+    for (int value = 0; value <= bar->maximum(); value += std::max(1, viewport->height() / 2)) {
         QElapsedTimer timer;
         timer.start();
         bar->setValue(value);
         frame.fill(Qt::transparent);
-        grid->viewport()->render(&frame);
+        viewport->render(&frame);
         frameMs.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     return {frameMs.size(), median(frameMs), percentile95(frameMs)};
 }
 
-// The baseline: a plain kit table of the page's nine columns as precomputed text.
-ScrollFigures plainTable(QSize gridSize, long *memoryKiB)
+// The page's table stands at its full height in the page's scroll area, which is what the user
+// scrolls: the nearest scroll area around the grid.
+QScrollArea *pageScroller(QWidget *grid)
+{
+    for (QWidget *up = grid->parentWidget(); up; up = up->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(up))
+            return area;
+    return nullptr;
+}
+
+// The baseline: a plain kit table of the page's nine columns as precomputed text, its grid
+// scrolling itself in a viewport of the size the page's scroll area shows.
+ScrollFigures plainTable(QSize viewportSize, long *memoryKiB)
 {
     const long before = residentKiB();
     auto rows = std::make_shared<std::vector<std::array<QString, 9>>>();
@@ -221,11 +233,11 @@ ScrollFigures plainTable(QSize gridSize, long *memoryKiB)
     table->setRows(kOrders, [rows](int row) { return QVariant(row); });
     window.show();
     testing::settle(5);
-    // The same viewport as the page's grid.
-    table->grid()->resize(gridSize);
+    // As much of it in view as the page shows.
+    table->grid()->resize(viewportSize);
     testing::settle(2);
     *memoryKiB = residentKiB() - before;
-    return scroll(table);
+    return scroll(table->grid());
 }
 
 } // namespace
@@ -292,10 +304,15 @@ int main(int argc, char **argv)
         std::printf("%ld\n", residentKiB() - before);
         return 0;
     }
+    QScrollArea *scroller = pageScroller(ordersPage->table()->grid());
+    if (!scroller) {
+        std::fprintf(stderr, "orders_page: no scroll area around the table\n");
+        return 1;
+    }
     std::vector<double> pageMedians, pageP95;
     std::size_t frames = 0;
     for (int run = 0; run < 3; ++run) {
-        const ScrollFigures figures = scroll(ordersPage->table());
+        const ScrollFigures figures = scroll(scroller);
         pageMedians.push_back(figures.medianMs);
         pageP95.push_back(figures.p95Ms);
         frames = figures.frames;
@@ -304,7 +321,7 @@ int main(int argc, char **argv)
     std::vector<double> plainMedians, plainP95;
     for (int run = 0; run < 3; ++run) {
         long memory = 0;
-        const ScrollFigures figures = plainTable(ordersPage->table()->grid()->size(), &memory);
+        const ScrollFigures figures = plainTable(scroller->viewport()->size(), &memory);
         plainMedians.push_back(figures.medianMs);
         plainP95.push_back(figures.p95Ms);
     }
