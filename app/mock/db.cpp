@@ -20,11 +20,6 @@ std::string keyOf(const QString &text)
     return text.toStdString();
 }
 
-QString textOf(const boost::json::string &text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 const boost::json::string *textId(const boost::json::object &row)
 {
     const boost::json::value *id = row.if_contains("id");
@@ -71,7 +66,7 @@ bool matchesOne(const boost::json::value &filter, const boost::json::value *rowV
     if (!rowValue || rowValue->is_null())
         return filter.is_null();
     if (isNumber(filter) && rowValue->is_string())
-        return mockValueText(filter) == textOf(rowValue->get_string());
+        return mockValueText(filter) == mockText(rowValue->get_string());
     if (filter.is_bool() && rowValue->is_string())
         return rowValue->get_string() == (filter.get_bool() ? "true" : "false");
     if (isNumber(filter) && isNumber(*rowValue))
@@ -112,11 +107,16 @@ std::string_view mockTextView(const boost::json::object &row, std::string_view k
     return {text.data(), text.size()};
 }
 
+QString mockText(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 QString mockValueText(const boost::json::value &value)
 {
     switch (value.kind()) {
     case boost::json::kind::string:
-        return textOf(value.get_string());
+        return mockText(value.get_string());
     case boost::json::kind::int64:
         return QString::number(value.get_int64());
     case boost::json::kind::uint64:
@@ -160,6 +160,7 @@ MockRows &MockTable::rows()
 
 boost::json::object &MockTable::store(boost::json::object row)
 {
+    const std::lock_guard lock(m_db->m_tablesMutex);
     ++m_revision;
     auto stored = std::make_shared<boost::json::object>(std::move(row));
     if (const boost::json::string *id = textId(*stored)) {
@@ -221,6 +222,7 @@ MockRow MockTable::firstWhere(const MockRowTest &test)
 
 boost::json::object &MockTable::insert(const boost::json::object &row, bool timestamps)
 {
+    const std::lock_guard lock(m_db->m_tablesMutex);
     load();
     boost::json::object copy = row;
     if (absentOrNull(copy, "id"))
@@ -236,6 +238,7 @@ boost::json::object &MockTable::insert(const boost::json::object &row, bool time
 
 void MockTable::insertAll(const std::vector<boost::json::object> &rows)
 {
+    const std::lock_guard lock(m_db->m_tablesMutex);
     load();
     m_rows.reserve(m_rows.size() + rows.size());
     m_index.reserve(m_index.size() + rows.size());
@@ -249,6 +252,7 @@ void MockTable::insertAll(const std::vector<boost::json::object> &rows)
 
 boost::json::object &MockTable::put(const boost::json::object &row)
 {
+    const std::lock_guard lock(m_db->m_tablesMutex);
     load();
     return store(row);
 }
@@ -256,6 +260,7 @@ boost::json::object &MockTable::put(const boost::json::object &row)
 boost::json::object &MockTable::update(const QString &id, const boost::json::object &patch,
                                        const std::optional<QString> &what)
 {
+    const std::lock_guard lock(m_db->m_tablesMutex);
     boost::json::object &row = get(id, what);
     for (const auto &entry : patch)
         row[entry.key()] = entry.value();
@@ -267,6 +272,7 @@ boost::json::object &MockTable::update(const QString &id, const boost::json::obj
 
 bool MockTable::remove(const QString &id)
 {
+    const std::lock_guard lock(m_db->m_tablesMutex);
     load();
     const auto it = m_index.find(keyOf(id));
     if (it == m_index.end())
@@ -279,6 +285,7 @@ bool MockTable::remove(const QString &id)
 
 void MockTable::removeWhere(const MockRowTest &test)
 {
+    const std::lock_guard lock(m_db->m_tablesMutex);
     load();
     if (std::erase_if(m_rows, [&](const MockRow &row) { return test(*row); }) > 0)
         ++m_revision;
@@ -400,6 +407,7 @@ std::optional<QString> MockDb::tableOwner(const QString &name) const
 
 QString MockDb::newId(const QString &tableName)
 {
+    const std::lock_guard lock(m_tablesMutex);
     const qint64 n = ++m_counters[tableName];
     return mockUuid(tableName + QLatin1Char('#') + QString::number(n));
 }
@@ -459,7 +467,7 @@ MockRows queryRows(const MockRows &rows, const MockRowQuery &query)
             const boost::json::value *value = r.if_contains(query.dateField);
             std::optional<qint64> at;
             if (value && value->is_string())
-                at = parseIsoMillis(textOf(value->get_string()));
+                at = parseIsoMillis(mockText(value->get_string()));
             pass = at && (!query.fromMs || *at >= *query.fromMs)
                    && (!query.toMs || *at < *query.toMs);
         }

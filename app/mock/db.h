@@ -173,8 +173,13 @@ private:
     const MockClock *m_clock;
     std::shared_ptr<MockSeed> m_seed;
     // The works on the loaded tables run side by side and may declare or look up tables: the
-    // table map, the owners and every table's loading are taken under this lock (recursive, as a
-    // loader reads other tables).
+    // table map, the owners, the id counters, every table's loading and every write are taken
+    // under this lock (recursive, as a loader reads other tables and a write loads its table).
+    // Those works only read tables: rows() hands back the live list, walked after the lock is
+    // released, so a walk is not safe against a write on another thread and is not meant to be.
+    // Lock order: this lock is taken before any seed or report lock a loader takes (the seed's
+    // rows, the clock's summer window, the persona cache, the sales' creation times); nothing
+    // holding one of those calls into the database.
     mutable std::recursive_mutex m_tablesMutex;
     std::map<QString, std::unique_ptr<MockTable>> m_tables;
     std::map<QString, qint64> m_counters;
@@ -206,5 +211,7 @@ private:
 // A row's text field as it is stored, without a QString between; empty when it is missing or not
 // a text. Valid while the row is unchanged.
 [[nodiscard]] std::string_view mockTextView(const boost::json::object &row, std::string_view key);
+// Stored UTF-8 text (a JSON string or a view of one) as a QString.
+[[nodiscard]] QString mockText(std::string_view utf8);
 
 } // namespace velto::mock

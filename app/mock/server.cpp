@@ -10,6 +10,8 @@
 #include <boost/json/parse.hpp>
 
 #include <algorithm>
+#include <exception>
+#include <system_error>
 #include <thread>
 
 #include <QCoroTimer>
@@ -182,20 +184,32 @@ void MockServer::startSetupInBackground()
                 work();
             } catch (const std::exception &error) {
                 qWarning("demo service: work on the loaded tables failed: %s", error.what());
+            } catch (...) {
+                qWarning("demo service: work on the loaded tables failed");
             }
             demoTrace("setup worker: a work on the loaded tables done");
         };
         // Side by side, the first on this thread: each reads the loaded tables, and declaring or
-        // looking up a table takes the database's lock.
-        std::vector<std::thread> helpers;
-        const auto &works = server->m_whenLoaded;
-        for (std::size_t i = 1; i < works.size(); ++i)
-            helpers.emplace_back([&runWork, &work = works[i]] { runWork(work); });
-        if (!works.empty())
+        // looking up a table takes the database's lock. The works are moved out first: one run on
+        // this thread may add another, which then runs in the next round.
+        while (!server->m_whenLoaded.empty()) {
+            const auto works = std::move(server->m_whenLoaded);
+            server->m_whenLoaded.clear();
+            std::vector<std::thread> helpers;
+            helpers.reserve(works.size());
+            for (std::size_t i = 1; i < works.size(); ++i) {
+                try {
+                    helpers.emplace_back([&runWork, &work = works[i]] { runWork(work); });
+                } catch (const std::system_error &error) {
+                    qWarning("demo service: no thread for a work on the loaded tables: %s",
+                             error.what());
+                    runWork(works[i]);
+                }
+            }
             runWork(works.front());
-        for (std::thread &helper : helpers)
-            helper.join();
-        server->m_whenLoaded.clear();
+            for (std::thread &helper : helpers)
+                helper.join();
+        }
         demoTrace("setup worker: done");
     }));
     m_setupWorker->start();

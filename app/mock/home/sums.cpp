@@ -18,11 +18,6 @@ template<class Sum> void keepFirst(Sum &sum, const FirstSeen &first)
         sum.first = first;
 }
 
-QString textOfView(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 MethodSum &methodOf(std::vector<MethodSum> &methods, const QString &method, const FirstSeen &first)
 {
     for (MethodSum &sum : methods) {
@@ -68,8 +63,8 @@ void SalesSums::add(const json::object &order, std::size_t position, MockSeed *s
     const bool counted = !voidedOrder && status != "refunded";
     if (mockTextView(order, "order_type") == "delivery") {
         const std::string_view channel = mockTextView(order, "delivery_channel");
-        ChannelSum &sum = channelOf(channels, channel.empty() ? QStringLiteral("outside")
-                                                              : textOfView(channel));
+        ChannelSum &sum
+            = channelOf(channels, channel.empty() ? QStringLiteral("outside") : mockText(channel));
         if (!counted || status == "cancelled") {
             ++sum.cancelled;
         } else {
@@ -113,14 +108,13 @@ void SalesSums::add(const json::object &order, std::size_t position, MockSeed *s
             if (!leg.is_object())
                 continue;
             const std::string_view method = mockTextView(leg.as_object(), "method");
-            methodOf(methods, method.empty() ? QStringLiteral("cash") : textOfView(method), first)
+            methodOf(methods, method.empty() ? QStringLiteral("cash") : mockText(method), first)
                 .amount
                 += moneyOf(leg.as_object(), "amount");
         }
     } else {
         const std::string_view method = mockTextView(order, "payment_method");
-        methodOf(methods, method.empty() ? QStringLiteral("cash") : textOfView(method),
-                 {position, 0})
+        methodOf(methods, method.empty() ? QStringLiteral("cash") : mockText(method), {position, 0})
             .amount
             += moneyOf(order, "total_amount");
     }

@@ -165,8 +165,8 @@ TEST(MockTableTest, WorksSideBySideDeclareAndReadTablesOnce)
         std::atomic<bool> wrong{false};
         const auto work = [&](int side) {
             ++ready;
-            while (ready.load() < 2) {
-            }
+            while (ready.load() < 2)
+                std::this_thread::yield();
             for (int i = 0; i < kTables; ++i) {
                 const QString name
                     = QStringLiteral("t") + QString::number((i * 7 + side * 5) % kTables);

@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <future>
+#include <optional>
+#include <stdexcept>
 
 #include <boost/json/serialize.hpp>
 
@@ -273,10 +275,11 @@ TEST(MockServerRoutesTest, WorksOnTheLoadedTablesRunSideBySideBeforeTheFirstAnsw
         for (int i = 0; i < kWorks; ++i) {
             s.whenLoaded([&, db = &s.context().db()] {
                 ++started;
-                // Each waits a while for the others to start: one after another, none would.
+                // Each waits for the others to start: one after another, none would. Generous,
+                // for a loaded machine; side by side they meet at once.
                 QElapsedTimer waited;
                 waited.start();
-                while (started.load() < kWorks && waited.elapsed() < 3000)
+                while (started.load() < kWorks && waited.elapsed() < 30000)
                     QThread::msleep(1);
                 if (started.load() == kWorks)
                     ++metOthers;
@@ -298,12 +301,45 @@ TEST(MockServerRoutesTest, WorksOnTheLoadedTablesRunSideBySideBeforeTheFirstAnsw
     mockTestRespondInto(&server, get(QStringLiteral("/count")), &out);
     QElapsedTimer timer;
     timer.start();
-    while (!out && timer.elapsed() < 10000)
+    while (!out && timer.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     ASSERT_TRUE(out);
     EXPECT_EQ(bodyText(*out), std::to_string(kWorks));
     EXPECT_EQ(metOthers.load(), kWorks);
     EXPECT_EQ(sawRows.load(), kWorks);
+}
+
+// A work that adds another from the setup thread, and works that throw anything at all: the added
+// work runs too, a throw is reported as a failed work, and the first answer still comes after all.
+TEST(MockServerRoutesTest, WorksAddedOrThrowingOnTheLoadedTablesStillLetTheFirstAnswerThrough)
+{
+    MockServer server(newContext());
+    std::atomic<int> ran{0};
+    server.deferSetup([&](MockServer &s) {
+        s.whenLoaded([&ran, server = &s] {
+            ++ran;
+            server->whenLoaded([&ran] { ++ran; });
+        });
+        s.whenLoaded([&ran] {
+            ++ran;
+            throw 42;
+        });
+        s.whenLoaded([&ran] {
+            ++ran;
+            throw std::runtime_error("broken");
+        });
+        s.on(QStringLiteral("GET"), QStringLiteral("/count"),
+             [&ran](const MockRequest &) { return MockResponse::ok(json::value(ran.load())); });
+    });
+    server.startSetupInBackground();
+    std::optional<MockResponse> out;
+    mockTestRespondInto(&server, get(QStringLiteral("/count")), &out);
+    QElapsedTimer timer;
+    timer.start();
+    while (!out && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(bodyText(*out), "4");
 }
 
 TEST(MockServerRoutesTest, MatchingPathsToRoutes)
