@@ -1,4 +1,5 @@
 #include "shell/nav_model.h"
+#include "state/routes/table.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,31 @@ TEST(BottomShortcutsTest, OrdersNeedTheirLeafAndReportsTakeTheFirstVisibleReport
     ASSERT_EQ(noModules.size(), 2u);
     EXPECT_EQ(noModules[1].id, QStringLiteral("reports"));
     EXPECT_EQ(noModules[1].path, QStringLiteral("/reports/legal"));
+}
+
+TEST(BottomShortcutsTest, EveryShortcutOpensARegisteredRoute)
+{
+    // Whichever single report the user may see, each shortcut goes to a page of the route table
+    // (a path outside it opens the not-found page).
+    std::vector<QString> reportPaths;
+    for (const auto &group : state::navGroups()) {
+        if (group.labelKey == QLatin1String("nav.reports"))
+            for (const auto &leaf : state::navLeaves({group}))
+                reportPaths.push_back(leaf.path);
+    }
+    ASSERT_FALSE(reportPaths.empty());
+    for (const auto &only : reportPaths) {
+        const auto shortcuts = bottomShortcuts([&only](const state::NavLeaf &leaf) {
+            return leaf.path == only || leaf.path == QLatin1String("/orders");
+        });
+        ASSERT_EQ(shortcuts.size(), 3u) << only.toStdString();
+        EXPECT_EQ(shortcuts[2].path, only);
+        for (const auto &shortcut : shortcuts) {
+            EXPECT_NO_THROW((void)state::dashRouteInfo(shortcut.path))
+                << shortcut.id.toStdString() << " " << shortcut.path.toStdString();
+            EXPECT_TRUE(shortcut.isActive(shortcut.path)) << shortcut.path.toStdString();
+        }
+    }
 }
 
 TEST(PaletteGroupsTest, RanksOnlyWithAQueryAndFindsPaths)

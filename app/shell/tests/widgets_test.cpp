@@ -15,6 +15,7 @@
 #include "shell/area_providers.h"
 #include "shell/kit_localization.h"
 #include "state/offline/store_alert.h"
+#include "state/routes/table.h"
 #include "state/scope/state.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/sulvane_port.h"
@@ -312,6 +313,58 @@ TEST_P(FrameTest, BreakpointsShortcutsAndMirroring)
     EXPECT_FALSE(items[3]->active());
     bar->setPath(QStringLiteral("/settings/qr"));
     EXPECT_TRUE(bar->items()[3]->active());
+}
+
+// On a phone each bottom shortcut opens a page of the app, never the not-found page.
+TEST_F(ShellWidgetTest, PhoneBottomBarItemsOpenRegisteredPages)
+{
+    DashArea area;
+    area.id = QStringLiteral("all");
+    for (const auto &spec : state::dashRouteSpecs()) {
+        DashRoute route;
+        route.path = spec.route.path;
+        route.builder = [](const DashRouteContext &) { return new QWidget; };
+        area.routes.push_back(route);
+    }
+    fixture.visible = [](const state::NavLeaf &) { return true; };
+    fixture.extra.push_back(dashAreasProvider.overrideWithValue(
+        std::make_shared<const std::vector<DashArea>>(std::vector<DashArea>{area})));
+    fixture.extra.push_back(
+        dashInitialLocationProvider.overrideWithValue(QStringLiteral("/tills")));
+    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
+    const auto router = fixture.container->read(dashRouterProvider);
+    auto *w = host(700);
+    auto *view = new platform::widgets::RouterView(router.get(), w);
+    view->resize(w->size());
+    w->show();
+    velto::shell::testing::settle();
+    const auto bar = [&view] {
+        auto *shell = dynamic_cast<DashShell *>(view->currentTop());
+        return shell ? dynamic_cast<DashBottomBar *>(shell->bottomBar()) : nullptr;
+    };
+    ASSERT_NE(bar(), nullptr);
+    std::vector<QString> names;
+    for (auto *item : bar()->items())
+        if (item->objectName() != QLatin1String("bottom-more"))
+            names.push_back(item->objectName());
+    ASSERT_EQ(names.size(), 3u);
+    for (const auto &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        router->go(QStringLiteral("/tills"));
+        velto::shell::testing::settle();
+        ASSERT_NE(bar(), nullptr);
+        auto *item = bar()->findChild<BottomItem *>(name);
+        ASSERT_NE(item, nullptr);
+        item->activate();
+        velto::shell::testing::settle();
+        EXPECT_FALSE(router->current().state.error.has_value());
+        EXPECT_NE(router->current().route, nullptr);
+        EXPECT_NE(router->location().path(), QStringLiteral("/tills"));
+        ASSERT_NE(bar(), nullptr);
+        auto *shown = bar()->findChild<BottomItem *>(name);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->active());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, FrameTest,
