@@ -123,6 +123,7 @@ public:
     [[nodiscard]] DashMenu *menu() const { return m_menu; }
 
 protected:
+    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:

@@ -864,6 +864,15 @@ void DashEditableCardGrid::place()
     m_body->setMinimumHeight(std::max(0, y - gap));
 }
 
+bool DashEditableCardGrid::event(QEvent *event)
+{
+    // A page is often made before it is placed in its window: the paste label is read again when
+    // the grid shows, by then in the window's scope, and on a change of language.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::LocaleChange) && m_paste)
+        m_paste->setLabel(dashStrings(this).pasteRows());
+    return QWidget::event(event);
+}
+
 bool DashEditableCardGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_lead && event->type() == QEvent::Resize) {

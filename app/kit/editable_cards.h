@@ -183,6 +183,7 @@ public:
     DashOverlayRoute *openPaste();
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -317,3 +317,26 @@ TEST(EditableCardGrid, CardsShowMoneyInTheScopeOfTheirWindow)
         << labels.join(" | ").toStdString();
     EXPECT_TRUE(labels.contains("Name: Latte"));
 }
+
+TEST(EditableCardGrid, ToolbarTextsFollowTheWindowTheyArePlacedIn)
+{
+    // Made before it stands in the Arabic window, as a page is made before the shell places it.
+    DashEditableGridSpec spec;
+    spec.titleField.key = "name";
+    spec.addLabel = "New item";
+    spec.onPaste = [](std::vector<DashPasteRow>, std::function<void(std::exception_ptr)> done) {
+        done(nullptr);
+    };
+    auto *grid = new DashEditableCardGrid(spec);
+    auto *exporter = new DashExportButton([] {});
+    QWidget window;
+    DashKitLocalizations::install(
+        &window, DashKitLocalizations(DashKitStrings::forLanguage("ar"), DashKitFormats("ar"), {}));
+    auto *column = new QVBoxLayout(&window);
+    column->addWidget(exporter);
+    column->addWidget(grid);
+    window.show();
+    const DashKitStrings arabic = DashKitStrings::forLanguage("ar");
+    EXPECT_EQ(grid->pasteButton()->label(), arabic.pasteRows());
+    EXPECT_EQ(exporter->button()->label(), arabic.exportLabel());
+}

@@ -57,7 +57,7 @@ struct ItemsHarness : testing::MenuFixture
     MenuItemsPage *page = nullptr;
 
     // With `kitScope` the window carries the kit's texts and formats of the language, as the
-    // app's window does, and the page is made under it, as the shell makes its pages.
+    // app's window does; the page is made before it is placed there, as the shell makes it.
     explicit ItemsHarness(const QString &language = QStringLiteral("en"),
                           std::vector<platform::Override> extra = {}, bool kitScope = false)
     {
@@ -73,10 +73,8 @@ struct ItemsHarness : testing::MenuFixture
                                                               std::make_shared<NoBandRules>()),
                                           {}));
         }
-        page = new MenuItemsPage(
-            *container,
-            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/menu/items")),
-            kitScope ? &window : nullptr);
+        page = new MenuItemsPage(*container, std::make_shared<pages::testing::FakeNavigator>(
+                                                 QStringLiteral("/menu/items")));
         show(page);
     }
     [[nodiscard]] int itemIndex(const QString &name) const
