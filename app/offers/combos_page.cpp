@@ -134,6 +134,8 @@ CombosList::CombosList(platform::ProviderContainer &container,
     name.text = [](const api::ComboSummary &row) { return row.name; };
     name.flex = 5;
     name.minWidth = 220;
+    // A name and its fixed badge show whole while the other columns can give the room.
+    name.fitContentUpTo = 320;
     name.phoneRole = kit::DashPhoneRole::Title;
     name.createCell = comboCell;
     name.bindCell

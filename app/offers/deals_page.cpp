@@ -123,12 +123,15 @@ DealsPage::DealsPage(platform::ProviderContainer &container,
     name.text = [](const api::DealRule &deal) { return deal.name; };
     name.flex = 3;
     name.minWidth = 150;
+    // A deal's name shows whole while the other columns can give the room.
+    name.fitContentUpTo = 230;
     name.phoneRole = kit::DashPhoneRole::Title;
     name.createCell = dealCell;
     name.bindCell = [](QWidget *cell, const api::DealRule &deal,
                        const kit::DashCellContext &context) {
         kit::dashClearCell(cell);
         auto *text = new design::VeltoClippedText(deal.name, cell);
+        text->setObjectName(QStringLiteral("deal-name"));
         text->setLayoutDirection(deal.name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         text->setTextStyle(design::DashType::bodyStrong());
         cell->layout()->addWidget(text);
@@ -187,7 +190,7 @@ DealsPage::DealsPage(platform::ProviderContainer &container,
                                   : QStringLiteral("common.inactive"));
     };
     status.flex = 3;
-    status.minWidth = 180;
+    status.minWidth = 140;
     // The pills stack: an exceptions pill beside the status would cut both.
     status.createCell = [](QWidget *parent) {
         auto *cell = new QWidget(parent);

@@ -7,6 +7,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include "api/exception.h"
+#include "design/clipped_text.h"
 #include "kit/buttons.h"
 #include "kit/foundation/l10n.h"
 #include "kit/overlays.h"
@@ -171,6 +172,36 @@ TEST(CombosPageTest, CellsSayStatusMarginAndCategoryInWords)
     EXPECT_NE(h.cell(QStringLiteral("margin"), 0), kit::dashFigure(QStringLiteral("—")));
     EXPECT_EQ(h.cell(QStringLiteral("slots"), 0), QStringLiteral("3"));
     EXPECT_TRUE(h.cell(QStringLiteral("price"), 0)->contains(QStringLiteral("165")));
+}
+
+TEST(CombosPageTest, NamesWithTheirFixedBadgeShowWholeBesideTheSidebar)
+{
+    // The page's width beside the app's sidebar at 1280, in either direction.
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        CombosHarness h;
+        h.rows = pageJson(
+            comboJson("k1", "Kids' Cocoa & Cookies", true, true, "c1", 1, "0.673") + ","
+                + comboJson("k2", "Morning Croissant Combo", true, true, "c1", 1, "0.612"),
+            2, 1);
+        h.start(language);
+        platform::widgets::setProviderContainer(&h.window, h.container.get());
+        h.window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                     : Qt::LeftToRight);
+        h.window.resize(1024, 800);
+        CombosList *list = h.open();
+        ASSERT_TRUE(list);
+        const QList<design::VeltoClippedText *> names
+            = h.page->findChildren<design::VeltoClippedText *>(QStringLiteral("combo-name"));
+        int shown = 0;
+        for (const design::VeltoClippedText *name : names) {
+            if (!name->isVisible())
+                continue;
+            ++shown;
+            EXPECT_GE(name->width(), name->sizeHint().width()) << name->text().toStdString();
+        }
+        EXPECT_EQ(shown, 2);
+    }
 }
 
 TEST(CombosPageTest, ArabicNamesTheCategoryInArabic)

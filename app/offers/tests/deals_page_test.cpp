@@ -6,6 +6,8 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "design/clipped_text.h"
+
 #include "state/testing/fake_transport.h"
 
 #include <QMainWindow>
@@ -108,6 +110,30 @@ TEST(DealsPageTest, ARefreshedDealKeepsTypingAndRefillsAnUntouchedForm)
     h.container->invalidate(dealsProvider(QStringLiteral("o1")));
     settle();
     EXPECT_EQ(dialog->draft().name, QStringLiteral("Pairs!"));
+}
+
+TEST(DealsPageTest, NamesShowWholeBesideTheSidebar)
+{
+    std::string deals = kDeals;
+    deals.replace(deals.find("\"Pair\""), 6, "\"Any 2 pastries for 150\"");
+    deals.replace(deals.find("\"Half\""), 6, "\"Second iced latte half off\"");
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        DealsHarness h(QStringLiteral("/menu/deals"));
+        h.answer(QStringLiteral("GET /deals"), deals);
+        // The page's width beside the app's sidebar at 1280.
+        h.window.setLayoutDirection(direction);
+        h.window.resize(1024, 800);
+        h.open();
+        int shown = 0;
+        for (const design::VeltoClippedText *name :
+             h.page->findChildren<design::VeltoClippedText *>(QStringLiteral("deal-name"))) {
+            if (!name->isVisible())
+                continue;
+            ++shown;
+            EXPECT_GE(name->width(), name->sizeHint().width()) << name->text().toStdString();
+        }
+        EXPECT_EQ(shown, 2);
+    }
 }
 
 TEST(DealsPageTest, ANewDealWithoutTheRightOpensNothing)
