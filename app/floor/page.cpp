@@ -706,6 +706,7 @@ void FloorBody::applyLayout()
     if (m_phoneForm && *m_phoneForm != phone) {
         m_refitForForm = true;
         m_formWindowSize = window()->size();
+        m_formFitView = m_viewport.view();
     }
     m_phoneForm = phone;
     m_split->setDirection(phone ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
@@ -951,13 +952,20 @@ bool FloorBody::eventFilter(QObject *watched, QEvent *event)
 {
     // After a change of form the canvas takes its new size in steps as the layouts settle, each
     // after this filter: fit after each while the window keeps the size that changed the form.
-    // A later resize of the window is the user's and keeps their view.
+    // A later resize of the window is the user's and keeps their view; so does any later size of
+    // the canvas (a side panel opening) once the user has panned or zoomed.
     if (watched == m_canvas && event->type() == QEvent::Resize && m_refitForForm) {
-        m_refitForForm = window()->size() == m_formWindowSize;
+        m_refitForForm = window()->size() == m_formWindowSize && m_viewport.view() == m_formFitView;
         if (m_refitForForm)
             QTimer::singleShot(0, this, [self = QPointer<FloorBody>(this)] {
-                if (self && !self->m_visible.isEmpty())
-                    self->fit();
+                if (!self || !self->m_refitForForm || self->m_visible.isEmpty())
+                    return;
+                if (self->m_viewport.view() != self->m_formFitView) {
+                    self->m_refitForForm = false;
+                    return;
+                }
+                self->fit();
+                self->m_formFitView = self->m_viewport.view();
             });
     }
     // The side panel's content changed its size on its own (a table's history came in).

@@ -123,10 +123,12 @@ private:
     api::ApiDateTime m_now;
     QString m_fitKey;
     // The page's form (phone or wide) at the last layout; after a change of form, the view fits
-    // the canvas as it takes its new size while the window keeps the size that changed the form.
+    // the canvas as it takes its new size while the window keeps the size that changed the form
+    // and the user has not moved the view away from the last of those fits.
     std::optional<bool> m_phoneForm;
     bool m_refitForForm = false;
     QSize m_formWindowSize;
+    FloorView m_formFitView;
     platform::AsyncValue<QList<api::FloorTable>> m_tablesValue;
     std::shared_ptr<const QList<api::FloorTable>> m_tablesShared;
     QList<api::FloorTable> m_all;

@@ -516,7 +516,9 @@ TEST_P(FloorPageTest, APhoneWidthScrollsThePageAsOne)
 // The view fits the canvas again when the page changes its form, also when the canvas takes its
 // size in later steps of the layouts: going from a wide window to a phone-sized one had kept the
 // view fitted to the canvas's first, passing size (120 wide in the app), with tables off the
-// canvas. A resize of the window that keeps the form keeps the user's pan and zoom.
+// canvas. A resize of the window that keeps the form keeps the user's pan and zoom, and so does
+// any later size of the canvas once the layouts have settled: a side panel opening had thrown
+// the view away until the window changed size.
 TEST_P(FloorPageTest, AChangeOfFormFitsTheViewAgain)
 {
     FloorHarness harness(QString::fromLatin1(GetParam()));
@@ -547,13 +549,19 @@ TEST_P(FloorPageTest, AChangeOfFormFitsTheViewAgain)
         }
         EXPECT_EQ(body.viewport().size(), QSizeF(harness.canvas().size()));
         EXPECT_TRUE(fitted());
-        // A later step of the layouts gives the canvas another size in the same window.
-        if (step.width < 760) {
-            canvasArea->setFixedHeight(canvasArea->height() - 60);
-            settle();
-            EXPECT_EQ(body.viewport().size(), QSizeF(harness.canvas().size()));
-            EXPECT_TRUE(fitted());
-        }
+        // Once the layouts have settled, the user's pan and zoom stay through a table tap that
+        // fills the side panel and a later size of the canvas in the same window.
+        body.viewport().panBy(-41, 19);
+        body.viewport().zoomBy(1.25);
+        const FloorView moved = body.viewport().view();
+        body.setSelection({body.visibleTables().front().id});
+        settle();
+        canvasArea->setFixedHeight(canvasArea->height() - 60);
+        settle();
+        EXPECT_EQ(body.viewport().size(), QSizeF(harness.canvas().size()));
+        EXPECT_EQ(body.viewport().view(), moved);
+        canvasArea->setMinimumHeight(0);
+        canvasArea->setMaximumHeight(QWIDGETSIZE_MAX);
     }
 }
 
