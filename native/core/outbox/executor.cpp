@@ -3,6 +3,7 @@
 #include "core/outbox/commands.h"
 #include "core/store/store.h"
 
+#include "base/json_reader.h"
 #include "base/time_rfc3339.h"
 #include "base/uuid.h"
 
@@ -48,10 +49,14 @@ int64_t exec_saturating_mul(int64_t a, int64_t b)
     return out;
 }
 
+// Nests as deep as the record reader allows: Boost's own default (32) refused for good a queued
+// payload its record had read.
 json::value exec_parse_payload(const std::string &payload)
 {
+    json::parse_options options;
+    options.max_depth = static_cast<std::size_t>(base::json::ReadOptions{}.max_depth);
     json::error_code ec;
-    auto value = json::parse(payload, ec);
+    auto value = json::parse(payload, ec, {}, options);
     if (ec)
         throw PayloadError{ec.message()};
     return value;

@@ -304,13 +304,36 @@ TEST_F(ExecutorFixture, RecordedBodiesSendOnlyTheirOwnMembers)
     EXPECT_EQ(json::serialize(ticket.at("request")), R"({"branch_id":")" + kUuid + R"(","items":[{"quantity":1}]})");
 }
 
-// A sale whose approval nested deeper than Boost.JSON's default depth was refused by a second
-// parse whose value no handler used; the record reads it, and the approval travels as queued.
-TEST_F(ExecutorFixture, ADeeplyNestedApprovalDoesNotRefuseAQueuedSale)
+// A payload nested as deep as the record reader allows is sent as queued, whether the handler
+// takes the record or forwards its JSON parsed again (that second parse once stopped at Boost's
+// default depth of 32 and refused the op for good); one level more is refused.
+TEST_F(ExecutorFixture, APayloadNestedToTheRecordLimitIsSentAsQueued)
 {
-    const std::string approval = std::string(40, '[') + std::string(40, ']');
-    const auto order = body(row_of("create_order", with_request("", kOrder, R"(,"approval":)" + approval)));
-    EXPECT_EQ(json::serialize(order.at("approval")), approval);
+    // Arrays nested `depth` deep; the command object around them is one more level.
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    struct Case {
+        const char *op_type;
+        std::string before;  // the payload up to the nested value
+        std::string after;
+        int outer;  // levels around the nested value, the command object included
+        const char *sent_as;
+    };
+    const Case cases[] = {
+        {"create_order", R"({"request":)" + kOrder + R"(,"approval":)", "}", 1, "approval"},
+        {"void_order", R"({"order_id":"o","request":{},"approval":)", "}", 1, "approval"},
+        {"swap_tables", R"({"request":)", "}", 1, "request"},
+        {"create_table_transfer", R"({"transfer_id":"t","request":)", "}", 1, "request"},
+        {"seat_booking", R"({"booking_id":"b","request":{"x":)", "}}", 2, "request"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.op_type);
+        const int depth = 127 - c.outer;
+        const auto sent = body(row_of(c.op_type, c.before + nested(depth) + c.after));
+        const auto *value = sent.if_contains(c.sent_as);
+        EXPECT_TRUE(value && json::serialize(*value).find(nested(depth)) != std::string::npos);
+        EXPECT_NE(refusal(row_of(c.op_type, c.before + nested(depth + 1) + c.after)).find("recursion limit"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(ExecutorFixture, ForwardedRequestsAndMirrorsTravelUnchanged)
