@@ -556,6 +556,8 @@ bool MenuStudioPage::itemDirty() const
 
 void MenuStudioPage::pickImage(kit::DashPickedFile file)
 {
+    if (!m_pickedImage)
+        m_removeBeforePick = m_removeImage;
     m_pickedImage = std::move(file);
     m_removeImage = false;
     showImage();
@@ -564,11 +566,15 @@ void MenuStudioPage::pickImage(kit::DashPickedFile file)
 
 void MenuStudioPage::removeImage()
 {
-    // A picked picture is only unpicked; the stored one stays unless nothing was picked.
-    if (m_pickedImage)
+    // A picked picture is only unpicked, back to what was staged before it (the stored picture or
+    // its removal); with nothing picked the stored one is removed.
+    if (m_pickedImage) {
         m_pickedImage.reset();
-    else
+        m_removeImage = m_removeBeforePick;
+    } else {
         m_removeImage = true;
+    }
+    m_removeBeforePick = false;
     ++m_imageEpoch;
     showImage();
     refresh();
@@ -581,6 +587,7 @@ void MenuStudioPage::dropStagedImage()
     ++m_imageEpoch;
     m_pickedImage.reset();
     m_removeImage = false;
+    m_removeBeforePick = false;
 }
 
 void MenuStudioPage::showImage()

@@ -146,6 +146,8 @@ private:
     ItemDraft m_draft;
     std::optional<kit::DashPickedFile> m_pickedImage;
     bool m_removeImage = false;
+    // The removal staged before the current pick, given back when the pick is removed.
+    bool m_removeBeforePick = false;
     int m_imageEpoch = 0;
     GridBlocks m_sizes;
     QList<AttachDraft> m_modifiers;

@@ -172,6 +172,15 @@ TEST(StudioImage, RemovingUnpicksAPickOrClearsTheStoredPicture)
     EXPECT_TRUE(h.page->removingImage());
     EXPECT_EQ(h.page->dirtyCount(), 1);
     EXPECT_FALSE(imageTestControl(h)->hasImage());
+    // A pick after the removal, removed: the removal stands and the stored picture stays hidden.
+    imageTestPick(h, QStringLiteral("other.png"), imageTestPicture("png"));
+    EXPECT_FALSE(h.page->removingImage());
+    imageTestControl(h)->remove();
+    settle();
+    EXPECT_FALSE(h.page->pickedImage().has_value());
+    EXPECT_TRUE(h.page->removingImage());
+    EXPECT_EQ(h.page->dirtyCount(), 1);
+    EXPECT_FALSE(imageTestControl(h)->hasImage());
     h.wire->sent.clear();
     h.page->save();
     ASSERT_TRUE(testing::until([&] { return !h.page->saving(); }));
