@@ -7,6 +7,7 @@
 
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/foundation/l10n.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
 #include "state/format/dash_format.h"
@@ -51,7 +52,7 @@ QString previewLead(bool rtl)
 
 void previewAtStart(QLabel *label, bool rtl)
 {
-    label->setAlignment(Qt::AlignAbsolute | Qt::AlignTop | (rtl ? Qt::AlignRight : Qt::AlignLeft));
+    label->setAlignment(Qt::AlignTop | kit::dashStartEdge(rtl ? Qt::RightToLeft : Qt::LeftToRight));
 }
 
 QString previewFontSize(const QFont &font)
