@@ -134,22 +134,19 @@ QString DashFormat::moneyShape(const QString &number, const QString &sign) const
 {
     const QString shownSign = sign == QLatin1String("-") ? kMinusSign : sign;
     const QString label = currencyLabel();
-    QString text;
-    text.reserve(number.size() + label.size() + 4);
     if (isArabic()) {
-        // Isolated left to right, as ltr() writes it.
-        text += QChar(0x2066);
-        text += shownSign;
-        text += number;
-        text += QChar(0x2069);
+        // The signed figure reads left to right; the label follows in the string it was made in.
+        QString text = ltr(shownSign + number, 1 + label.size());
         text += QLatin1Char(' ');
         text += label;
-    } else {
-        text += shownSign;
-        text += label;
-        text += QLatin1Char(' ');
-        text += number;
+        return text;
     }
+    QString text;
+    text.reserve(shownSign.size() + label.size() + 1 + number.size());
+    text += shownSign;
+    text += label;
+    text += QLatin1Char(' ');
+    text += number;
     return text;
 }
 
@@ -522,9 +519,14 @@ double toExcelDateSerial(TimePort &rules, Instant instant, const std::string &zo
     return millis / 86'400'000.0 + 25569.0;
 }
 
-QString ltr(const QString &text)
+QString ltr(const QString &text, qsizetype room)
 {
-    return QChar(0x2066) + text + QChar(0x2069);
+    QString out;
+    out.reserve(text.size() + 2 + room);
+    out += QChar(0x2066);
+    out += text;
+    out += QChar(0x2069);
+    return out;
 }
 
 QString rtl(const QString &text)

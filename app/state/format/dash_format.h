@@ -131,7 +131,9 @@ inline constexpr std::int64_t kMaxPiastres = 9'007'199'254'740'991;
 [[nodiscard]] QString fmtUnit(const std::optional<QString> &unit);
 [[nodiscard]] QString initials(const QString &name);
 [[nodiscard]] double toExcelDateSerial(TimePort &rules, Instant instant, const std::string &zone);
-[[nodiscard]] QString ltr(const QString &text);
+// The text isolated left to right; `room` characters the caller appends after it are reserved
+// with it.
+[[nodiscard]] QString ltr(const QString &text, qsizetype room = 0);
 [[nodiscard]] QString rtl(const QString &text);
 [[nodiscard]] QString isolate(const QString &text);
 
