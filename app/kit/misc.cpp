@@ -7,6 +7,9 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <functional>
+#include <utility>
+
 namespace velto::kit {
 
 using namespace std::chrono_literals;
@@ -47,17 +50,22 @@ bool DashBreakpoints::isPhone(const QWidget *context)
 namespace {
 
 // Draws the widget at the entrance's opacity, moved down by the rest of its offset. The layout
-// keeps the widget's place; only the drawing moves.
+// keeps the widget's place; only the drawing moves. The widget is rendered once, when first drawn,
+// and that picture is moved and faded for every frame: rendering a whole page per frame held back
+// the updates queued behind it. A draw the entrance did not ask for means the widget changed; it
+// is then drawn live and `changed` ends the entrance.
 class EntranceEffect : public QGraphicsEffect
 {
 public:
-    EntranceEffect(QObject *parent, double offset)
+    EntranceEffect(QObject *parent, double offset, std::function<void()> changed)
         : QGraphicsEffect(parent)
         , m_offset(offset)
+        , m_changed(std::move(changed))
     {}
     void setValue(double value)
     {
         m_value = value;
+        m_frameAsked = true;
         update();
     }
     [[nodiscard]] QRectF boundingRectFor(const QRectF &rect) const override
@@ -68,17 +76,33 @@ public:
 protected:
     void draw(QPainter *painter) override
     {
-        QPoint offset;
-        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset);
+        const bool asked = std::exchange(m_frameAsked, false);
+        if (m_live || (!asked && !m_picture.isNull())) {
+            if (!m_live) {
+                m_live = true;
+                m_picture = {};
+                // Ended from the event loop: the effect is not deleted inside its own draw.
+                QMetaObject::invokeMethod(this, m_changed, Qt::QueuedConnection);
+            }
+            drawSource(painter);
+            return;
+        }
+        if (m_picture.isNull())
+            m_picture = sourcePixmap(Qt::LogicalCoordinates, &m_pictureOffset);
         painter->save();
         painter->setOpacity(painter->opacity() * m_value);
-        painter->drawPixmap(offset + QPointF(0, m_offset * (1.0 - m_value)), pixmap);
+        painter->drawPixmap(m_pictureOffset + QPointF(0, m_offset * (1.0 - m_value)), m_picture);
         painter->restore();
     }
 
 private:
     double m_offset;
+    std::function<void()> m_changed;
     double m_value = 0;
+    bool m_frameAsked = false;
+    bool m_live = false;
+    QPixmap m_picture;
+    QPoint m_pictureOffset;
 };
 
 } // namespace
@@ -114,7 +138,10 @@ DashEntrance::DashEntrance(QWidget *child, std::chrono::milliseconds delay, doub
     , m_delay(delay)
     , m_offset(offset)
 {
-    auto *effect = new EntranceEffect(child, offset);
+    auto *effect = new EntranceEffect(child, offset, [entrance = QPointer(this)] {
+        if (entrance)
+            entrance->finish();
+    });
     effect->setValue(0);
     child->setGraphicsEffect(effect);
     m_animation = new QVariantAnimation(this);
@@ -124,12 +151,17 @@ DashEntrance::DashEntrance(QWidget *child, std::chrono::milliseconds delay, doub
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         apply(valueAt(std::chrono::milliseconds(value.toInt()), m_delay));
     });
-    connect(m_animation, &QVariantAnimation::finished, this, [this] {
-        if (m_child)
-            m_child->setGraphicsEffect(nullptr);
-        deleteLater();
-    });
+    connect(m_animation, &QVariantAnimation::finished, this, [this] { finish(); });
     m_animation->start();
+}
+
+void DashEntrance::finish()
+{
+    m_animation->stop();
+    m_value = 1;
+    if (m_child && dynamic_cast<EntranceEffect *>(m_child->graphicsEffect()))
+        m_child->setGraphicsEffect(nullptr);
+    deleteLater();
 }
 
 void DashEntrance::apply(double value)

@@ -46,7 +46,8 @@ struct DashBreakpoints
 
 // Fades a widget in after a delay: nothing for `delay`, then 160 ms on the kit's curve, rising
 // from `offset` pixels below its place. Under reduced motion the widget shows at once. Deletes
-// itself when done or when the widget goes.
+// itself when done or when the widget goes. The widget is rendered once for the whole entrance; a
+// change to it meanwhile ends the entrance and shows it as it is.
 class DashEntrance : public QObject
 {
 public:
@@ -65,6 +66,7 @@ public:
 private:
     DashEntrance(QWidget *child, std::chrono::milliseconds delay, double offset);
     void apply(double value);
+    void finish();
 
     QPointer<QWidget> m_child;
     std::chrono::milliseconds m_delay;

@@ -4,6 +4,9 @@
 #include "kit/foundation/wrap_layout.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QTest>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <vector>
@@ -51,6 +54,62 @@ TEST(Entrance, DelayThenRise)
     EXPECT_EQ(DashEntrance::play(&child), nullptr);
     EXPECT_EQ(child.graphicsEffect(), nullptr);
     velto::design::DashMotion::setReduced(false);
+}
+
+namespace {
+
+// Paints one colour and counts its paints, which a render of its parent includes.
+class PaintCount : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+    QColor colour = Qt::blue;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), colour);
+    }
+};
+
+} // namespace
+
+// The entrance rendered the whole widget again for every frame, and the page's own updates queued
+// behind those renders. It renders the widget once; a change meanwhile ends it, drawn as it is.
+TEST(Entrance, RendersOnceAndShowsAChangeAtOnce)
+{
+    velto::design::DashMotion::setReduced(false);
+    QWidget window;
+    window.resize(200, 200);
+    auto *page = new QWidget(&window);
+    page->setGeometry(0, 0, 200, 200);
+    auto *content = new PaintCount(page);
+    content->setGeometry(0, 0, 200, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    const int before = content->paints;
+
+    DashEntrance *entrance = DashEntrance::play(page);
+    ASSERT_NE(entrance, nullptr);
+    entrance->animation()->pause();
+    for (const int frame : {0, 40, 80, 120}) {
+        entrance->animation()->setCurrentTime(frame);
+        QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    }
+    EXPECT_EQ(content->paints, before + 1);
+    EXPECT_NE(page->graphicsEffect(), nullptr);
+
+    content->colour = Qt::red;
+    content->update();
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(content->paints, before + 2);
+    EXPECT_EQ(page->graphicsEffect(), nullptr);
+    // At rest: the new colour at full opacity, no longer the picture taken at the start.
+    EXPECT_EQ(window.grab().toImage().pixelColor(100, 100), QColor(Qt::red));
 }
 
 // Runs that do not fit the height given go out of sight whole, never drawn cut by the parent's
