@@ -300,3 +300,53 @@ TEST(Dates, RangePickerPicksInEitherOrderAndApplies)
     EXPECT_EQ(applied.first, d("2024-05-07"));
     EXPECT_EQ(applied.second, d("2024-05-07"));
 }
+
+// The period picker's month arrows in the page's direction: in right-to-left the previous arrow
+// stands at the right and points right, drawn as the next arrow of a left-to-right page.
+TEST(Dates, RangePickerMonthArrowsFollowTheDirection)
+{
+    struct Arrows
+    {
+        QImage previous, next;
+        bool previousAtStart = false;
+    };
+    const auto open = [](Qt::LayoutDirection direction) {
+        RulesScope scope;
+        QWidget &window = scope.root;
+        window.setLayoutDirection(direction);
+        window.resize(900, 700);
+        auto *picker = new DashDateRangePicker(&window);
+        picker->setToday(d("2024-05-20"));
+        picker->setPresets({{"today", "Today"}}, "today");
+        window.show();
+        picker->open();
+        QApplication::processEvents();
+        Arrows arrows;
+        QWidget *surface = picker->popover()->surface();
+        if (!surface)
+            return arrows;
+        auto *bar = surface->findChild<DashMonthBar *>();
+        if (!bar)
+            return arrows;
+        EXPECT_EQ(bar->layoutDirection(), direction);
+        const auto icon = [](DashButton *button) {
+            return button->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        arrows.previous = icon(bar->previousButton());
+        arrows.next = icon(bar->nextButton());
+        const int previousX = bar->previousButton()->mapTo(bar, QPoint()).x();
+        const int nextX = bar->nextButton()->mapTo(bar, QPoint()).x();
+        arrows.previousAtStart
+            = direction == Qt::RightToLeft ? previousX > nextX : previousX < nextX;
+        return arrows;
+    };
+    const Arrows ltr = open(Qt::LeftToRight);
+    const Arrows rtl = open(Qt::RightToLeft);
+    ASSERT_FALSE(ltr.previous.isNull());
+    ASSERT_FALSE(rtl.previous.isNull());
+    ASSERT_NE(ltr.previous, ltr.next);
+    EXPECT_TRUE(ltr.previousAtStart);
+    EXPECT_TRUE(rtl.previousAtStart);
+    EXPECT_EQ(rtl.previous, ltr.next);
+    EXPECT_EQ(rtl.next, ltr.previous);
+}

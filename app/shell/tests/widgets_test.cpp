@@ -29,6 +29,7 @@
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/overlay_layer.h"
+#include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
 #include "kit/select.h"
 #include "kit/stats.h"
@@ -903,6 +904,44 @@ TEST_F(ShellWidgetTest, PagesFadeInAfterTheFirstScreen)
     velto::shell::testing::settle(2);
     EXPECT_EQ(PageFade::of(view->currentTop()), nullptr);
     EXPECT_EQ(PageFade::of(view->currentPage()), nullptr);
+}
+
+// The period picker in the window's direction: in Arabic its month bar reads right to left, so
+// the previous arrow stands at the right and points right.
+TEST_F(ShellWidgetTest, PeriodPickerMonthArrowsFollowTheWindow)
+{
+    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
+    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rtl = direction == Qt::RightToLeft;
+        const QString language = rtl ? QStringLiteral("ar") : QStringLiteral("en");
+        auto *w = host(1280, direction);
+        kit::DashKitLocalizations::install(
+            w, kit::DashKitLocalizations(
+                   kit::DashKitStrings::forLanguage(language),
+                   kit::DashKitFormats(
+                       language, QStringLiteral("EGP"),
+                       dashKitRules(std::make_shared<velto::state::testing::TzTimePort>(),
+                                    std::make_shared<velto::state::testing::LocalSulvanePort>(),
+                                    std::make_shared<velto::state::testing::LocalCatalogPort>())),
+                   {}));
+        auto *period = new DashPeriodPicker(*fixture.container, false, w);
+        w->show();
+        velto::shell::testing::settle();
+        period->picker()->open();
+        velto::shell::testing::settle();
+        QWidget *surface = period->picker()->popover()->surface();
+        ASSERT_NE(surface, nullptr);
+        auto *bar = surface->findChild<kit::DashMonthBar *>();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->layoutDirection(), direction);
+        EXPECT_EQ(bar->previousButton()->iconName(),
+                  rtl ? QStringLiteral("chevron-right") : QStringLiteral("chevron-left"));
+        EXPECT_EQ(bar->nextButton()->iconName(),
+                  rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right"));
+        const int previousX = bar->previousButton()->mapTo(bar, QPoint()).x();
+        const int nextX = bar->nextButton()->mapTo(bar, QPoint()).x();
+        EXPECT_EQ(previousX > nextX, rtl);
+    }
 }
 
 TEST_F(ShellWidgetTest, PeriodPickerFeedsTheKitPickerAndChangesTheScope)
