@@ -608,7 +608,9 @@ function(velto_bundle_strings target owner)
         set_source_files_properties(${path} PROPERTIES QT_RESOURCE_ALIAS ${language}.json)
         list(APPEND files ${path})
     endforeach()
-    qt_add_resources(${target} ${target}_strings PREFIX "/i18n/${owner}" FILES ${files})
+    # Stored as they are: start-up parses them from the program's own bytes, with nothing to unpack.
+    qt_add_resources(${target} ${target}_strings PREFIX "/i18n/${owner}" FILES ${files}
+                     OPTIONS --no-compress)
 endfunction()
 
 # A feature area's string files, bundled under its area's id (the id of its shell::DashArea,

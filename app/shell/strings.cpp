@@ -1,8 +1,8 @@
 #include "shell/strings.h"
 
 #include <QCoroFuture>
-#include <QFile>
 #include <QPromise>
+#include <QResource>
 
 #include <boost/json/parse.hpp>
 
@@ -34,10 +34,15 @@ QString stringFilePath(const QString &owner, const QString &language)
 
 std::optional<QByteArray> readBundledAsset(const QString &path)
 {
-    QFile file(QStringLiteral(":/") + path);
-    if (!file.open(QIODevice::ReadOnly))
+    const QResource resource(QStringLiteral(":/") + path);
+    // A folder is valid too, and has no data.
+    if (!resource.isValid() || resource.data() == nullptr)
         return std::nullopt;
-    return file.readAll();
+    // Stored as they are, the bytes are the program's own: no copy.
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
+                                       qsizetype(resource.size()));
+    return resource.uncompressedData();
 }
 
 std::vector<QString> areaSupplementAssets(const std::vector<DashArea> &areas)
@@ -79,10 +84,12 @@ std::shared_ptr<const state::Strings> buildDashStrings(const std::vector<DashAre
         if (!bytes)
             throw std::runtime_error("Cannot load an area's texts: \"" + path.toStdString()
                                      + "\" is not in the app");
-        supplements.push_back(
-            state::StringTables{{supplementLanguage(path), parseTable(*bytes, path)}});
+        // Emplaced: a braced list would copy the table.
+        state::StringTables tables;
+        tables.emplace(supplementLanguage(path), parseTable(*bytes, path));
+        supplements.push_back(std::move(tables));
     }
-    return std::make_shared<const state::Strings>(std::move(core), supplements);
+    return std::make_shared<const state::Strings>(std::move(core), std::move(supplements));
 }
 
 QCoro::Task<std::shared_ptr<const state::Strings>>

@@ -176,6 +176,13 @@ TEST(ShellStringsTest, FailuresThatStopBoot)
     const AssetReader broken
         = [](const QString &) { return std::optional<QByteArray>("{not json"); };
     EXPECT_THROW((void)buildDashStrings({}, broken), std::runtime_error);
+    // A bundled folder is not a file.
+    EXPECT_EQ(readBundledAsset(QStringLiteral("i18n/core")), std::nullopt);
+    EXPECT_EQ(readBundledAsset(QStringLiteral("i18n/core/fr.json")), std::nullopt);
+    const auto english = readBundledAsset(QStringLiteral("i18n/core/en.json"));
+    ASSERT_TRUE(english);
+    EXPECT_TRUE(english->trimmed().startsWith('{'));
+    EXPECT_TRUE(english->trimmed().endsWith('}'));
     EXPECT_EQ(supplementLanguage(QStringLiteral("i18n/tills/en.json")), QStringLiteral("en"));
     EXPECT_EQ(supplementLanguage(QStringLiteral("i18n/tills/ar.json")), QStringLiteral("ar"));
 }

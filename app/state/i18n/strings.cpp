@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace velto::state {
 
@@ -20,14 +21,17 @@ QString MissingKeyLog::toString() const
            + QStringLiteral("; English in another language: ") + join(m_english);
 }
 
-Strings::Strings(StringTables base, const std::vector<StringTables> &supplements)
+Strings::Strings(StringTables base, std::vector<StringTables> supplements)
     : m_tables(std::move(base))
 {
-    for (const auto &supplement : supplements) {
-        for (const auto &[language, table] : supplement) {
+    for (auto &supplement : supplements) {
+        for (auto &[language, table] : supplement) {
             auto &target = m_tables[language];
-            for (const auto &[key, text] : table)
-                target[key] = text;
+            // The entries move over whole; those left behind are keys the tables had already,
+            // where the supplement's text wins.
+            target.merge(table);
+            for (auto &[key, text] : table)
+                target[key] = std::move(text);
         }
     }
 }
@@ -227,19 +231,27 @@ QString pluralCategory(const QString &locale, double n)
 }
 
 namespace {
-void flattenInto(const boost::json::value &value, const QString &prefix, StringTable &out)
+// `path` is the UTF-8 key so far, each part followed by a dot; a leaf's key is made once, from it.
+void flattenInto(const boost::json::value &value, std::string &path, StringTable &out)
 {
+    const std::size_t at = path.size();
     if (const auto *object = value.if_object()) {
         for (const auto &entry : *object) {
-            const QString key
-                = QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
-            flattenInto(entry.value(), prefix + key + QLatin1Char('.'), out);
+            path.append(entry.key().data(), entry.key().size());
+            path.push_back('.');
+            flattenInto(entry.value(), path, out);
+            path.resize(at);
         }
     } else if (const auto *array = value.if_array()) {
-        for (std::size_t index = 0; index < array->size(); ++index)
-            flattenInto((*array)[index], prefix + QString::number(index) + QLatin1Char('.'), out);
+        for (std::size_t index = 0; index < array->size(); ++index) {
+            path.append(std::to_string(index));
+            path.push_back('.');
+            flattenInto((*array)[index], path, out);
+            path.resize(at);
+        }
     } else if (!value.is_null()) {
-        out[prefix.left(prefix.size() - 1)] = jsString(value);
+        out.insert_or_assign(QString::fromUtf8(path.data(), qsizetype(at == 0 ? 0 : at - 1)),
+                             jsString(value));
     }
 }
 } // namespace
@@ -247,7 +259,8 @@ void flattenInto(const boost::json::value &value, const QString &prefix, StringT
 StringTable flattenStrings(const boost::json::value &json)
 {
     StringTable table;
-    flattenInto(json, QString(), table);
+    std::string path;
+    flattenInto(json, path, table);
     return table;
 }
 

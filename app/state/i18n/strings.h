@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace velto::state {
 
@@ -43,7 +44,8 @@ struct TranslateOptions
 class Strings
 {
 public:
-    Strings(StringTables base, const std::vector<StringTables> &supplements = {});
+    // The supplements are laid over the base in order, a later text replacing an earlier one.
+    Strings(StringTables base, std::vector<StringTables> supplements = {});
 
     [[nodiscard]] QString translate(const QString &locale, const QString &key,
                                     const TranslateOptions &options = {}) const;

@@ -134,13 +134,34 @@ TEST(JsStringTest, NumbersPrintLikeAWebRuntime)
 TEST(FlattenStringsTest, NestedFile)
 {
     const auto json = boost::json::parse(
-        R"({"nav": {"orders": "Orders", "steps": ["x", "y"], "n": 5, "gone": null, "ok": true}})");
+        R"({"nav": {"orders": "Orders", "steps": ["x", "y"], "n": 5, "gone": null, "ok": true},)"
+        R"( "a": {"b": {"c": "deep"}, "d": "after"}, "café": {"ünï": "ç"}, "top": "t"})");
     const auto table = flattenStrings(json);
     EXPECT_EQ(table, (StringTable{{"nav.orders", "Orders"},
                                   {"nav.steps.0", "x"},
                                   {"nav.steps.1", "y"},
                                   {"nav.n", "5"},
-                                  {"nav.ok", "true"}}));
+                                  {"nav.ok", "true"},
+                                  {"a.b.c", "deep"},
+                                  {"a.d", "after"},
+                                  {QStringLiteral(u"café.ünï"), QStringLiteral(u"ç")},
+                                  {"top", "t"}}));
+}
+
+// Supplements are laid over the base in their order: a later text replaces an earlier one, a new
+// key joins its language, and a language only a supplement has gets a table of its own.
+TEST(StringsSupplementsTest, LaterTablesWinKeyByKey)
+{
+    StringTable first{{"shared", "first"}, {"first.only", "1"}};
+    const Strings strings{StringTables{{"en", {{"shared", "base"}, {"base.only", "b"}}}},
+                          {StringTables{{"en", first}},
+                           StringTables{{"en", {{"shared", "second"}}}},
+                           StringTables{{"ar", {{"shared", QStringLiteral(u"عربي")}}}}}};
+    const StringTable expected{{"shared", "second"}, {"base.only", "b"}, {"first.only", "1"}};
+    EXPECT_EQ(strings.tables().at("en"), expected);
+    EXPECT_EQ(strings.tables().at("ar"), (StringTable{{"shared", QStringLiteral(u"عربي")}}));
+    // A table handed over as a copy is left as it was.
+    EXPECT_EQ(first, (StringTable{{"shared", "first"}, {"first.only", "1"}}));
 }
 
 TEST(LanguageTest, SupportedLanguages)
