@@ -6,6 +6,9 @@
 
 #include <boost/json/parse.hpp>
 
+#include <algorithm>
+#include <iterator>
+#include <map>
 #include <stdexcept>
 
 namespace velto::shell {
@@ -63,33 +66,82 @@ QString supplementLanguage(const QString &path)
     return last;
 }
 
+namespace {
+
+// The languages of the core tables and of every listed file, each once.
+std::vector<QString> stringLanguages(const std::vector<QString> &files)
+{
+    std::vector<QString> languages;
+    const auto add = [&languages](const QString &language) {
+        if (std::find(languages.begin(), languages.end(), language) == languages.end())
+            languages.push_back(language);
+    };
+    for (const char *language : kLanguages)
+        add(QString::fromLatin1(language));
+    for (const auto &path : files)
+        add(supplementLanguage(path));
+    return languages;
+}
+
+QByteArray readStringFile(const AssetReader &read, const QString &path, bool core)
+{
+    auto bytes = read(path);
+    // Every listed file is bundled by its area's build; one that is missing is a fault of the
+    // area's list, not something to work around.
+    if (!bytes && core)
+        throw std::runtime_error("Cannot load the app's " + supplementLanguage(path).toStdString()
+                                 + " texts: \"" + path.toStdString() + "\" is not in the app");
+    if (!bytes)
+        throw std::runtime_error("Cannot load an area's texts: \"" + path.toStdString()
+                                 + "\" is not in the app");
+    return *std::move(bytes);
+}
+
+// One language's table: the core table with the language's area files laid over it in order.
+state::StringTable buildLanguageTable(const QString &language, const std::vector<QString> &files,
+                                      const AssetReader &read)
+{
+    state::StringTable table;
+    const bool core
+        = std::any_of(std::begin(kLanguages), std::end(kLanguages),
+                      [&language](const char *own) { return language == QLatin1String(own); });
+    if (core) {
+        const QString path = stringFilePath(QStringLiteral("core"), language);
+        table = parseTable(readStringFile(read, path, true), path);
+    }
+    for (const auto &path : files) {
+        if (supplementLanguage(path) != language)
+            continue;
+        state::StringTable area = parseTable(readStringFile(read, path, false), path);
+        table.merge(area);
+        for (auto &[key, text] : area)
+            table[key] = std::move(text);
+    }
+    return table;
+}
+
+} // namespace
+
 std::shared_ptr<const state::Strings> buildDashStrings(const std::vector<DashArea> &areas,
                                                        const AssetReader &read)
 {
-    state::StringTables core;
-    for (const char *language : kLanguages) {
-        const QString lang = QString::fromLatin1(language);
-        const QString path = stringFilePath(QStringLiteral("core"), lang);
-        const auto bytes = read(path);
-        if (!bytes)
-            throw std::runtime_error("Cannot load the app's " + lang.toStdString() + " texts: \""
-                                     + path.toStdString() + "\" is not in the app");
-        core[lang] = parseTable(*bytes, path);
-    }
-    // Every listed file is bundled by its area's build; one that is missing is a fault of the
-    // area's list, not something to work around.
-    std::vector<state::StringTables> supplements;
-    for (const auto &path : areaSupplementAssets(areas)) {
-        const auto bytes = read(path);
-        if (!bytes)
-            throw std::runtime_error("Cannot load an area's texts: \"" + path.toStdString()
-                                     + "\" is not in the app");
-        // Emplaced: a braced list would copy the table.
-        state::StringTables tables;
-        tables.emplace(supplementLanguage(path), parseTable(*bytes, path));
-        supplements.push_back(std::move(tables));
-    }
-    return std::make_shared<const state::Strings>(std::move(core), std::move(supplements));
+    const std::vector<QString> files = areaSupplementAssets(areas);
+    state::StringTables tables;
+    for (const auto &language : stringLanguages(files))
+        tables.emplace(language, buildLanguageTable(language, files, read));
+    return std::make_shared<const state::Strings>(std::move(tables));
+}
+
+std::shared_ptr<const state::Strings> lazyDashStrings(const std::vector<DashArea> &areas,
+                                                      AssetReader read)
+{
+    auto files = std::make_shared<const std::vector<QString>>(areaSupplementAssets(areas));
+    std::map<QString, state::TableMaker> makers;
+    for (const auto &language : stringLanguages(*files))
+        makers.emplace(language, [language, files, read] {
+            return buildLanguageTable(language, *files, read);
+        });
+    return std::make_shared<const state::Strings>(std::move(makers));
 }
 
 QCoro::Task<std::shared_ptr<const state::Strings>>
@@ -100,25 +152,43 @@ loadDashStrings(std::shared_ptr<const std::vector<DashArea>> areas)
 }
 
 DashStringsPreload::DashStringsPreload(std::shared_ptr<const std::vector<DashArea>> areas,
-                                       AssetReader read)
+                                       AssetReader read, QString firstLanguage)
 {
+    const std::vector<DashArea> none;
+    const std::vector<QString> files = areaSupplementAssets(areas ? *areas : none);
+    m_strings = lazyDashStrings(areas ? *areas : none, read);
     QPromise<std::shared_ptr<const state::Strings>> promise;
     m_built = promise.future();
     promise.start();
-    m_thread = std::thread(
-        [promise = std::move(promise), areas = std::move(areas), read = std::move(read)]() mutable {
-            try {
-                promise.addResult(buildDashStrings(areas ? *areas : std::vector<DashArea>{}, read));
-            } catch (...) {
-                promise.setException(std::current_exception());
+    m_thread = std::thread([promise = std::move(promise), strings = m_strings, files,
+                            read = std::move(read), first = std::move(firstLanguage)]() mutable {
+        try {
+            strings->prepare(first);
+            // The other languages are made later, but a file missing from the list stops
+            // start-up as it would have with all of them made now.
+            for (const auto &path : files) {
+                if (supplementLanguage(path) != first)
+                    (void)readStringFile(read, path, false);
             }
-            promise.finish();
-        });
+            for (const char *language : kLanguages) {
+                const QString path
+                    = stringFilePath(QStringLiteral("core"), QString::fromLatin1(language));
+                if (QString::fromLatin1(language) != first)
+                    (void)readStringFile(read, path, true);
+            }
+            promise.addResult(strings);
+        } catch (...) {
+            promise.setException(std::current_exception());
+        }
+        promise.finish();
+    });
 }
 
 DashStringsPreload::~DashStringsPreload()
 {
     m_thread.join();
+    if (m_rest.joinable())
+        m_rest.join();
 }
 
 QCoro::Task<std::shared_ptr<const state::Strings>> DashStringsPreload::take() const
@@ -126,6 +196,16 @@ QCoro::Task<std::shared_ptr<const state::Strings>> DashStringsPreload::take() co
     // A copy: the awaiter keeps its own handle on the shared state.
     QFuture<std::shared_ptr<const state::Strings>> built = m_built;
     co_return co_await built;
+}
+
+void DashStringsPreload::makeRest()
+{
+    if (m_rest.joinable())
+        return;
+    m_rest = std::thread([strings = m_strings] {
+        for (const auto &language : strings->languages())
+            (void)strings->table(language);
+    });
 }
 
 } // namespace velto::shell

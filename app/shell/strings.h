@@ -38,28 +38,39 @@ using AssetReader = std::function<std::optional<QByteArray>(const QString &path)
 // missing or a file is not valid JSON.
 [[nodiscard]] std::shared_ptr<const state::Strings>
 buildDashStrings(const std::vector<DashArea> &areas, const AssetReader &read);
+// The same strings with each language's table made when first read (see state::Strings); a
+// language that cannot be made then is left without texts.
+[[nodiscard]] std::shared_ptr<const state::Strings>
+lazyDashStrings(const std::vector<DashArea> &areas, AssetReader read);
 [[nodiscard]] QCoro::Task<std::shared_ptr<const state::Strings>>
 loadDashStrings(std::shared_ptr<const std::vector<DashArea>> areas);
 
-// The app's strings, built on a thread of their own from construction on, so that the parse runs
-// beside the application object's start instead of on the UI thread. Every take() answers the
-// same strings, or rethrows the same failure.
+// The app's strings, made on a thread of their own from construction on, so that the parse runs
+// beside the application object's start instead of on the UI thread. Only the first language's
+// table is made there (the one the first screen most likely reads), and every listed file is
+// checked to be bundled; the others are made by makeRest() or by their first reader. Every
+// take() answers the same strings, or rethrows the same failure.
 class DashStringsPreload
 {
 public:
     explicit DashStringsPreload(std::shared_ptr<const std::vector<DashArea>> areas,
-                                AssetReader read = readBundledAsset);
-    // Waits for the thread.
+                                AssetReader read = readBundledAsset,
+                                QString firstLanguage = QStringLiteral("en"));
+    // Waits for its threads.
     ~DashStringsPreload();
     DashStringsPreload(const DashStringsPreload &) = delete;
     DashStringsPreload &operator=(const DashStringsPreload &) = delete;
 
-    // Awaits the build without blocking the calling thread's event loop.
+    // Awaits the first language without blocking the calling thread's event loop.
     [[nodiscard]] QCoro::Task<std::shared_ptr<const state::Strings>> take() const;
+    // Makes the languages still to be made on a side thread; for once the first screen is up.
+    void makeRest();
 
 private:
+    std::shared_ptr<const state::Strings> m_strings;
     QFuture<std::shared_ptr<const state::Strings>> m_built;
     std::thread m_thread;
+    std::thread m_rest;
 };
 
 } // namespace velto::shell

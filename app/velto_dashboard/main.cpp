@@ -14,6 +14,7 @@
 #include "shell/app.h"
 #include "shell/area.h"
 #include "shell/strings.h"
+#include "state/i18n/strings.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -56,10 +57,12 @@ QMainWindow *appWindow(const BootedApp &booted)
 {
     // The shell shows the sign-in page, or with a restored session the page the user was on.
     auto *window = new velto::shell::DashApp(*booted.container);
-    // The fonts the first screen does not draw register once it has painted.
+    // The fonts the first screen does not draw register once it has painted, and the other
+    // language's texts are made.
     auto pending
         = std::make_shared<std::function<void()>>([afterFirstPaint = booted.afterFirstPaint] {
               velto::design::loadRemainingVeltoFontsInBackground();
+              g_strings->makeRest();
               if (afterFirstPaint)
                   afterFirstPaint();
           });
@@ -278,7 +281,10 @@ int main(int argc, char **argv)
     velto::design::startPreparingVeltoFonts();
     g_bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
     g_areas = std::make_shared<const std::vector<velto::shell::DashArea>>(dashAreas(g_bridge));
-    g_strings = std::make_unique<velto::shell::DashStringsPreload>(g_areas);
+    // The system's language is the first screen's unless the user chose the other one.
+    g_strings = std::make_unique<velto::shell::DashStringsPreload>(
+        g_areas, velto::shell::readBundledAsset,
+        velto::state::firstSupportedLanguage(QLocale::system().uiLanguages()));
     QApplication app(argc, argv);
     // The fonts register beside boot; the first screen's first text waits for them.
     velto::design::loadVeltoFontsInBackground();

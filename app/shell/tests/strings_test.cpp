@@ -14,6 +14,7 @@
 
 #include <future>
 #include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -214,6 +215,78 @@ TEST(ShellStringsTest, PreloadBuildsOnItsOwnThreadAndAnswersEveryTakeAlike)
     DashStringsPreload failing(nullptr, none);
     for (int take = 0; take < 2; ++take)
         EXPECT_THROW((void)state::testing::runTask(failing.take()), std::runtime_error);
+}
+
+// The preload makes only the first language before take() answers; a file of another language
+// that is not bundled still stops start-up, while one that does not parse is only read when
+// that language is first asked for.
+TEST(ShellStringsTest, PreloadMakesTheFirstLanguageAndChecksTheOthersAreThere)
+{
+    struct Case
+    {
+        const char *name;
+        const char *missing; // a path the reader does not have
+        bool stops;
+    };
+    const Case cases[] = {
+        {"every file there", nullptr, false},
+        {"the other language's area file missing", "i18n/tills/en.json", true},
+        {"the other language's core file missing", "i18n/core/en.json", true},
+        {"the first language's area file missing", "i18n/tills/ar.json", true},
+    };
+    DashArea tills;
+    tills.id = QStringLiteral("tills");
+    const auto areas = std::make_shared<const std::vector<DashArea>>(std::vector{tills});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const AssetReader read = [&c](const QString &path) -> std::optional<QByteArray> {
+            if (c.missing && path == QLatin1String(c.missing))
+                return std::nullopt;
+            // English does not parse: making it would throw.
+            if (path.endsWith(QLatin1String("/en.json")))
+                return QByteArray("{not json");
+            return QByteArray(R"({"a": {"b": "ب"}})");
+        };
+        DashStringsPreload preload(areas, read, QStringLiteral("ar"));
+        if (c.stops) {
+            EXPECT_THROW((void)state::testing::runTask(preload.take()), std::runtime_error);
+            continue;
+        }
+        const auto strings = state::testing::runTask(preload.take());
+        ASSERT_TRUE(strings);
+        EXPECT_EQ(strings->translate("ar", "a.b"), QStringLiteral("ب"));
+        // Asked for, English cannot be made: its keys show as they are, nothing throws.
+        EXPECT_EQ(strings->translate("en", "a.b"), QStringLiteral("a.b"));
+    }
+}
+
+TEST(ShellStringsTest, TheRestIsMadeOnASideThreadOnceAsked)
+{
+    std::mutex lock;
+    std::map<QString, std::thread::id> parsedOn; // English files read, by the thread that read them
+    int englishReads = 0;
+    const AssetReader read = [&](const QString &path) -> std::optional<QByteArray> {
+        if (path.endsWith(QLatin1String("/en.json"))) {
+            const std::lock_guard guard(lock);
+            ++englishReads;
+            parsedOn[path] = std::this_thread::get_id();
+        }
+        return QByteArray(R"({"k": "v"})");
+    };
+    std::shared_ptr<const state::Strings> strings;
+    {
+        DashStringsPreload preload(nullptr, read, QStringLiteral("ar"));
+        strings = state::testing::runTask(preload.take());
+        {
+            const std::lock_guard guard(lock);
+            EXPECT_EQ(englishReads, 1); // the check that it is there
+        }
+        preload.makeRest();
+    } // waits for the side thread
+    EXPECT_EQ(englishReads, 2);
+    EXPECT_NE(parsedOn[QStringLiteral("i18n/core/en.json")], std::this_thread::get_id());
+    EXPECT_EQ(strings->translate("en", "k"), QStringLiteral("v"));
+    EXPECT_EQ(englishReads, 2);
 }
 
 } // namespace

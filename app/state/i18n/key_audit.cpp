@@ -67,14 +67,14 @@ std::vector<QString> auditTextKeys(const Strings &strings, const std::set<QStrin
     for (const auto &key : keys) {
         std::map<QString, std::set<QString>> named; // language → placeholders of the main text
         for (const auto &language : languages) {
-            const auto table = strings.tables().find(language);
-            if (table == strings.tables().end()) {
+            const StringTable *table = strings.table(language);
+            if (!table) {
                 report(key, language, QStringLiteral("no table"));
                 continue;
             }
             const auto text = [&](const QString &entry) -> std::optional<QString> {
-                const auto it = table->second.find(entry);
-                return it == table->second.end() ? std::nullopt : std::optional(it->second);
+                const auto it = table->find(entry);
+                return it == table->end() ? std::nullopt : std::optional(it->second);
             };
             std::vector<std::pair<QString, QString>> texts; // entry → text
             if (const auto plain = text(key)) {

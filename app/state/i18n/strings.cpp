@@ -4,9 +4,11 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 namespace velto::state {
@@ -36,6 +38,69 @@ Strings::Strings(StringTables base, std::vector<StringTables> supplements)
     }
 }
 
+struct Strings::Later
+{
+    TableMaker make;
+    std::mutex making;
+    std::atomic<bool> done{false};
+    StringTable table;
+};
+
+Strings::Strings(std::map<QString, TableMaker> makers)
+{
+    for (auto &[language, make] : makers) {
+        auto later = std::make_unique<Later>();
+        later->make = std::move(make);
+        m_later.emplace(language, std::move(later));
+    }
+}
+
+Strings::~Strings() = default;
+
+const StringTable &Strings::made(Later &later, bool rethrow) const
+{
+    if (later.done.load(std::memory_order_acquire))
+        return later.table;
+    const std::lock_guard lock(later.making);
+    if (!later.done.load(std::memory_order_relaxed)) {
+        try {
+            later.table = later.make();
+        } catch (const std::exception &error) {
+            if (rethrow)
+                throw;
+            qWarning("velto: a language's texts could not be made, English stands in: %s",
+                     error.what());
+        }
+        later.done.store(true, std::memory_order_release);
+    }
+    return later.table;
+}
+
+void Strings::prepare(const QString &language) const
+{
+    if (const auto later = m_later.find(language); later != m_later.end())
+        (void)made(*later->second, true);
+}
+
+const StringTable *Strings::table(const QString &language) const
+{
+    if (const auto table = m_tables.find(language); table != m_tables.end())
+        return &table->second;
+    if (const auto later = m_later.find(language); later != m_later.end())
+        return &made(*later->second, false);
+    return nullptr;
+}
+
+std::vector<QString> Strings::languages() const
+{
+    std::vector<QString> out;
+    for (const auto &[language, table] : m_tables)
+        out.push_back(language);
+    for (const auto &[language, later] : m_later)
+        out.push_back(language);
+    return out;
+}
+
 std::optional<Strings::Found> Strings::resolve(const QString &base, const QString &key,
                                                std::optional<double> count) const
 {
@@ -43,11 +108,11 @@ std::optional<Strings::Found> Strings::resolve(const QString &base, const QStrin
     if (base != QLatin1String("en"))
         candidates.append(QStringLiteral("en"));
     for (const auto &language : candidates) {
-        const auto table = m_tables.find(language);
-        if (table == m_tables.end())
+        const StringTable *table = this->table(language);
+        if (!table)
             continue;
         const auto lookup = [&](const QString &entry) -> std::optional<Found> {
-            if (const auto it = table->second.find(entry); it != table->second.end())
+            if (const auto it = table->find(entry); it != table->end())
                 return Found{it->second, language};
             return std::nullopt;
         };

@@ -7,6 +7,7 @@
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,17 +42,34 @@ struct TranslateOptions
     std::map<QString, QString> defaultValues; // plural category → text
 };
 
+// Makes one language's table; throws when it cannot.
+using TableMaker = std::function<StringTable()>;
+
 class Strings
 {
 public:
     // The supplements are laid over the base in order, a later text replacing an earlier one.
     Strings(StringTables base, std::vector<StringTables> supplements = {});
+    // One maker per language: a language's table is made the first time it is asked for, on the
+    // asking thread, once; a thread asking while another makes it waits for that one. A maker
+    // that throws there leaves its language without texts (English stands in), said once as a
+    // warning; prepare() throws instead.
+    explicit Strings(std::map<QString, TableMaker> makers);
+    ~Strings();
+    Strings(const Strings &) = delete;
+    Strings &operator=(const Strings &) = delete;
+
+    // Makes the language's table now unless it is made; throws what its maker threw, and the
+    // next ask tries again. Nothing for a language without a table.
+    void prepare(const QString &language) const;
+    // The language's table, made if need be; none for a language without a table.
+    [[nodiscard]] const StringTable *table(const QString &language) const;
+    [[nodiscard]] std::vector<QString> languages() const;
 
     [[nodiscard]] QString translate(const QString &locale, const QString &key,
                                     const TranslateOptions &options = {}) const;
     [[nodiscard]] bool exists(const QString &locale, const QString &key) const;
     [[nodiscard]] const MissingKeyLog &log() const { return m_log; }
-    [[nodiscard]] const StringTables &tables() const { return m_tables; }
 
 private:
     struct Found
@@ -62,7 +80,11 @@ private:
     [[nodiscard]] std::optional<Found> resolve(const QString &base, const QString &key,
                                                std::optional<double> count) const;
 
+    struct Later;
+    [[nodiscard]] const StringTable &made(Later &later, bool rethrow) const;
+
     StringTables m_tables;
+    std::map<QString, std::unique_ptr<Later>> m_later;
     mutable MissingKeyLog m_log;
 };
 

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <stdexcept>
+#include <vector>
+
 using namespace velto::state;
 
 namespace {
@@ -65,7 +70,7 @@ TEST_F(StringsTest, EnglishFallbackIsLoggedOnlyForOtherLanguages)
     // Found in English: the plural entry follows English rules.
     EXPECT_EQ(strings.translate("ar-EG", "only.english", count), "English 3");
     EXPECT_EQ(strings.log().english(), std::set<QString>{"only.english"});
-    Strings fresh{strings.tables()};
+    Strings fresh{StringTables{{"en", *strings.table("en")}, {"ar", *strings.table("ar")}}};
     (void)fresh.translate("en", "only.english");
     EXPECT_TRUE(fresh.log().english().empty());
     EXPECT_TRUE(fresh.exists("ar", "only.english"));
@@ -158,10 +163,78 @@ TEST(StringsSupplementsTest, LaterTablesWinKeyByKey)
                            StringTables{{"en", {{"shared", "second"}}}},
                            StringTables{{"ar", {{"shared", QStringLiteral(u"عربي")}}}}}};
     const StringTable expected{{"shared", "second"}, {"base.only", "b"}, {"first.only", "1"}};
-    EXPECT_EQ(strings.tables().at("en"), expected);
-    EXPECT_EQ(strings.tables().at("ar"), (StringTable{{"shared", QStringLiteral(u"عربي")}}));
+    EXPECT_EQ(*strings.table("en"), expected);
+    EXPECT_EQ(*strings.table("ar"), (StringTable{{"shared", QStringLiteral(u"عربي")}}));
+    EXPECT_EQ(strings.table("fr"), nullptr);
     // A table handed over as a copy is left as it was.
     EXPECT_EQ(first, (StringTable{{"shared", "first"}, {"first.only", "1"}}));
+}
+
+// Tables made on first ask: a language is made once, only when something reads it (Arabic reads
+// English only for a key Arabic lacks), and a thread asking while another makes it waits for it.
+TEST(LazyStringsTest, EachLanguageIsMadeOnceWhenFirstRead)
+{
+    std::atomic<int> englishMade = 0;
+    std::atomic<int> arabicMade = 0;
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    const Strings strings{std::map<QString, TableMaker>{
+        {"en",
+         [&] {
+             ++englishMade;
+             return StringTable{{"k", "English"}, {"only.en", "Only English"}};
+         }},
+        {"ar",
+         [&, gate] {
+             gate.wait();
+             ++arabicMade;
+             return StringTable{{"k", QStringLiteral(u"عربي")}};
+         }},
+    }};
+    EXPECT_EQ(strings.languages(), (std::vector<QString>{"ar", "en"}));
+    EXPECT_EQ(englishMade + arabicMade, 0);
+    // Two threads ask for Arabic while it is being made: one maker run, one table.
+    std::vector<std::future<QString>> asks;
+    for (int i = 0; i < 2; ++i)
+        asks.push_back(
+            std::async(std::launch::async, [&] { return strings.translate("ar", "k"); }));
+    release.set_value();
+    for (auto &ask : asks)
+        EXPECT_EQ(ask.get(), QStringLiteral(u"عربي"));
+    EXPECT_EQ(arabicMade, 1);
+    EXPECT_EQ(englishMade, 0);
+    EXPECT_EQ(strings.translate("ar", "only.en"), "Only English");
+    EXPECT_EQ(englishMade, 1);
+    strings.prepare("en");
+    strings.prepare("fr");
+    EXPECT_EQ(strings.translate("en", "k"), "English");
+    EXPECT_EQ(englishMade + arabicMade, 2);
+}
+
+// prepare() throws what the maker threw and the next ask tries again; a reader instead gets the
+// language without texts, English standing in, and nothing is thrown at it.
+TEST(LazyStringsTest, AFailingMakerThrowsOnlyToPrepare)
+{
+    int arabicTries = 0;
+    const Strings strings{std::map<QString, TableMaker>{
+        {"en",
+         [] {
+             return StringTable{{"k", "English"}};
+         }},
+        {"ar",
+         [&arabicTries]() -> StringTable {
+             ++arabicTries;
+             throw std::runtime_error("broken");
+         }},
+    }};
+    EXPECT_THROW(strings.prepare("ar"), std::runtime_error);
+    EXPECT_THROW(strings.prepare("ar"), std::runtime_error);
+    EXPECT_EQ(arabicTries, 2);
+    EXPECT_EQ(strings.translate("ar", "k"), "English");
+    EXPECT_EQ(strings.translate("ar", "k"), "English");
+    EXPECT_EQ(arabicTries, 3);
+    ASSERT_TRUE(strings.table("ar"));
+    EXPECT_TRUE(strings.table("ar")->empty());
 }
 
 TEST(LanguageTest, SupportedLanguages)

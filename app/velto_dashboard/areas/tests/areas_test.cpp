@@ -43,7 +43,9 @@ TEST(DashAreasTest, EveryAreasStringsLoadFromTheFolderOfItsId)
             const state::StringTable own = state::flattenStrings(
                 boost::json::parse(std::string_view(bytes->constData(), bytes->size())));
             EXPECT_FALSE(own.empty());
-            const state::StringTable &built = strings->tables().at(QString::fromLatin1(language));
+            const state::StringTable *table = strings->table(QString::fromLatin1(language));
+            ASSERT_TRUE(table);
+            const state::StringTable &built = *table;
             for (const auto &[key, text] : own) {
                 const auto found = built.find(key);
                 ASSERT_NE(found, built.end()) << key.toStdString();
