@@ -153,7 +153,7 @@ DealsPage::DealsPage(platform::ProviderContainer &container,
     rule.label = t(QStringLiteral("deals.col.rule"));
     rule.text = [tr, format](const api::DealRule &deal) { return ruleOf(tr(), format(), deal); };
     rule.flex = 3;
-    rule.minWidth = 200;
+    rule.minWidth = 180;
     // The rule wraps to a second line rather than cutting its figures (longer in Arabic).
     rule.createCell = dealCell;
     rule.bindCell

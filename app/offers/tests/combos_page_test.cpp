@@ -176,7 +176,8 @@ TEST(CombosPageTest, CellsSayStatusMarginAndCategoryInWords)
 
 TEST(CombosPageTest, NamesWithTheirFixedBadgeShowWholeBesideTheSidebar)
 {
-    // The page's width beside the app's sidebar at 1280, in either direction.
+    // The page's width beside the app's sidebar and the page's scroll bar at 1280. in either
+    // direction.
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
         SCOPED_TRACE(language.toStdString());
         CombosHarness h;
@@ -188,7 +189,7 @@ TEST(CombosPageTest, NamesWithTheirFixedBadgeShowWholeBesideTheSidebar)
         platform::widgets::setProviderContainer(&h.window, h.container.get());
         h.window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
                                                                      : Qt::LeftToRight);
-        h.window.resize(1024, 800);
+        h.window.resize(1000, 800);
         CombosList *list = h.open();
         ASSERT_TRUE(list);
         const QList<design::VeltoClippedText *> names

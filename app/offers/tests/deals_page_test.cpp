@@ -120,9 +120,9 @@ TEST(DealsPageTest, NamesShowWholeBesideTheSidebar)
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
         DealsHarness h(QStringLiteral("/menu/deals"));
         h.answer(QStringLiteral("GET /deals"), deals);
-        // The page's width beside the app's sidebar at 1280.
+        // The page's width beside the app's sidebar and the page's scroll bar at 1280.
         h.window.setLayoutDirection(direction);
-        h.window.resize(1024, 800);
+        h.window.resize(1000, 800);
         h.open();
         int shown = 0;
         for (const design::VeltoClippedText *name :
