@@ -7,6 +7,7 @@
 #include "menu/category_reorder.h"
 #include "menu/data/items_writes.h"
 #include "menu/data/menu_export.h"
+#include "menu/image_tile.h"
 #include "menu/item_dialog.h"
 #include "menu/menu_controls.h"
 
@@ -63,16 +64,6 @@ kit::DashMenuItem menuAction(const QString &label, std::function<void()> onTap, 
     item.icon = icon;
     item.destructive = destructive;
     return item;
-}
-
-QWidget *imageTile(const QString &icon)
-{
-    auto *tile = new QWidget;
-    tile->setFixedSize(44, 44);
-    auto *layout = new QVBoxLayout(tile);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new kit::DashIcon(icon, 22), 0, Qt::AlignCenter);
-    return tile;
 }
 
 // The page of rows the search keeps: at most 24 from the grid page, clamped to the last page.
@@ -440,7 +431,10 @@ void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
         const QString id = m_items[i].id;
         write([id, changes](platform::ProviderContainer &c) { return commitItem(c, id, changes); });
     };
-    items.leading = [](int) { return imageTile(QStringLiteral("cup-soda")); };
+    items.leading = [this](int i) {
+        return new MenuImageTile(menuImageUrl(m_items[i].image, m_items[i].imageUrl),
+                                 QStringLiteral("cup-soda"), 44);
+    };
     items.footer = [this](int i) -> QWidget * {
         std::vector<kit::DashSkuCost> skus;
         for (const api::SkuCost &sku : m_items[i].skuCosts)
@@ -643,7 +637,7 @@ void MenuItemsPage::build(bool hasOrg)
         write(
             [id, changes](platform::ProviderContainer &c) { return commitAddon(c, id, changes); });
     };
-    addons.leading = [](int) { return imageTile(QStringLiteral("tag")); };
+    addons.leading = [](int) { return new MenuImageTile(std::nullopt, QStringLiteral("tag"), 44); };
     addons.footer = [this](int i) -> QWidget * {
         const auto found
             = std::find_if(m_addonCosts.begin(), m_addonCosts.end(), [&](const api::AddonCost &c) {
@@ -751,7 +745,8 @@ void MenuItemsPage::build(bool hasOrg)
             return commitCategory(c, id, changes);
         });
     };
-    categories.leading = [](int) { return imageTile(QStringLiteral("tag")); };
+    categories.leading
+        = [](int) { return new MenuImageTile(std::nullopt, QStringLiteral("tag"), 44); };
     categories.menuItems = [this](int i) {
         const state::Translator tr = m_container.read(state::tProvider);
         const api::Category category = m_categoriesShown[i];

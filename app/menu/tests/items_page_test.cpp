@@ -1,5 +1,6 @@
 // The items page against the demo service: the tabs with their counts and the catalogue's cards,
 // a duplicate that starts inactive, and a paste with a row whose category matches none.
+#include "menu/image_tile.h"
 #include "menu/items_page.h"
 #include "menu/tests/menu_fixture.h"
 
@@ -24,6 +25,11 @@
 #include "state/i18n/providers.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/gateways.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <boost/json/serialize.hpp>
 
@@ -59,7 +65,8 @@ struct ItemsHarness : testing::MenuFixture
     // With `kitScope` the window carries the kit's texts and formats of the language, as the
     // app's window does; the page is made before it is placed there, as the shell makes it.
     explicit ItemsHarness(const QString &language = QStringLiteral("en"),
-                          std::vector<platform::Override> extra = {}, bool kitScope = false)
+                          std::vector<platform::Override> extra = {}, bool kitScope = false,
+                          const std::function<void(ItemsHarness &)> &beforePage = {})
     {
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         scope.orgId = mock::SeedIds::oakrunOrg();
@@ -73,6 +80,8 @@ struct ItemsHarness : testing::MenuFixture
                                                               std::make_shared<NoBandRules>()),
                                           {}));
         }
+        if (beforePage)
+            beforePage(*this);
         page = new MenuItemsPage(*container, std::make_shared<pages::testing::FakeNavigator>(
                                                  QStringLiteral("/menu/items")));
         show(page);
@@ -106,6 +115,120 @@ TEST(MenuItemsPage, TheTabsCountTheMenuAndTheCardsShowTheCatalogue)
     EXPECT_GE(h.itemIndex(QStringLiteral("Espresso")), 0);
     h.page->setTab(MenuTab::Categories);
     EXPECT_TRUE(h.page->itemsGrid()->isHidden() || !h.page->itemsGrid()->isVisibleTo(h.page));
+}
+
+QByteArray tilePicture(const char *format)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(100);
+    EXPECT_TRUE(writer.write(image)) << format << ": " << writer.errorString().toStdString();
+    return bytes;
+}
+
+QString tileFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return QUrl::fromLocalFile(path).toString();
+}
+
+MenuImageTile *tileIn(QWidget *card)
+{
+    return dynamic_cast<MenuImageTile *>(
+        card->findChild<QWidget *>(QStringLiteral("menu-image-tile")));
+}
+
+bool tileShowsIcon(MenuImageTile *tile)
+{
+    QWidget *icon = tile->findChild<QWidget *>(QStringLiteral("menu-image-tile-icon"));
+    return icon && icon->isVisible();
+}
+
+TEST(MenuImageTile, APictureThatDecodesIsDrawnAndAnythingElseKeepsTheIcon)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> url;
+        bool picture;
+    };
+    const Case cases[] = {
+        {"png file", tileFile(dir, QStringLiteral("a.png"), tilePicture("png")), true},
+        {"webp file", tileFile(dir, QStringLiteral("a.webp"), tilePicture("webp")), true},
+        {"undecodable", tileFile(dir, QStringLiteral("b.png"), "not a picture"), false},
+        {"missing file", QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone.png"))).toString(),
+         false},
+        {"no address", std::nullopt, false},
+        {"empty address", QString(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuImageTile tile(c.url, QStringLiteral("cup-soda"), 44);
+        tile.show();
+        settle();
+        EXPECT_EQ(!tile.image().isNull(), c.picture);
+        EXPECT_EQ(tileShowsIcon(&tile), !c.picture);
+        const QImage drawn = tile.grab().toImage();
+        EXPECT_EQ(drawn.pixelColor(drawn.rect().center()) == QColor(Qt::red), c.picture);
+        // Rounded: the corner stays clear of the picture.
+        EXPECT_NE(drawn.pixelColor(0, 0), QColor(Qt::red));
+    }
+}
+
+TEST(MenuItemsPage, AnItemsCardShowsItsPictureAndOneWithoutShowsTheCup)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString picture = tileFile(dir, QStringLiteral("latte.png"), tilePicture("png"));
+    const QString broken = tileFile(dir, QStringLiteral("broken.png"), "not a picture");
+    QString withPicture;
+    QString withBroken;
+    ItemsHarness h(QStringLiteral("en"), {}, false, [&](ItemsHarness &harness) {
+        const QList<api::MenuItem> stored = harness.storedItems();
+        ASSERT_GE(stored.size(), 3);
+        withPicture = stored[0].name;
+        withBroken = stored[1].name;
+        const std::pair<QString, QString> updates[]
+            = {{stored[0].id, picture}, {stored[1].id, broken}};
+        for (const auto &[id, url] : updates) {
+            api::UpdateMenuItemRequest request;
+            request.imageUrl = url;
+            platform::testing::runTask(harness.api->menu().updateMenuItem(request, id));
+        }
+    });
+    platform::testing::settleUntil([&] { return !h.page->itemsGrid()->cards().empty(); },
+                                   std::chrono::milliseconds(3000));
+    ASSERT_FALSE(h.page->itemsGrid()->cards().empty());
+    settle();
+    int pictures = 0;
+    for (const QString &name : {withPicture, withBroken}) {
+        const int index = h.itemIndex(name);
+        ASSERT_GE(index, 0) << name.toStdString();
+        ASSERT_LT(index, int(h.page->itemsGrid()->cards().size()));
+        MenuImageTile *tile = tileIn(h.page->itemsGrid()->cards()[size_t(index)]);
+        ASSERT_NE(tile, nullptr);
+        pictures += tile->image().isNull() ? 0 : 1;
+        EXPECT_EQ(tileShowsIcon(tile), name != withPicture) << name.toStdString();
+    }
+    EXPECT_EQ(pictures, 1);
+    // Every other card keeps the placeholder.
+    for (int i = 0; i < int(h.page->itemsGrid()->cards().size()); ++i) {
+        const QString name = h.page->items()[i].name;
+        if (name == withPicture || name == withBroken)
+            continue;
+        MenuImageTile *tile = tileIn(h.page->itemsGrid()->cards()[size_t(i)]);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_TRUE(tileShowsIcon(tile)) << name.toStdString();
+    }
 }
 
 TEST(MenuItemsPage, ToolbarAndCardsSpeakTheWindowsLanguage)

@@ -1,0 +1,85 @@
+#include "menu/image_tile.h"
+
+#include "kit/misc.h"
+#include "kit/uploader.h"
+#include "platform/net_fetch/fetch.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace velto::menu {
+
+MenuImageTile::MenuImageTile(const std::optional<QString> &url, const QString &icon, int size,
+                             QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("menu-image-tile"));
+    setFixedSize(size, size);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_icon = new kit::DashIcon(icon, size / 2);
+    m_icon->setObjectName(QStringLiteral("menu-image-tile-icon"));
+    layout->addWidget(m_icon, 0, Qt::AlignCenter);
+    if (url && !url->isEmpty())
+        load(*url);
+}
+
+MenuImageTile::~MenuImageTile()
+{
+    if (m_fetch)
+        m_fetch->abort();
+}
+
+void MenuImageTile::load(const QString &url)
+{
+    const QUrl parsed(url);
+    if (parsed.scheme() == QLatin1String("http") || parsed.scheme() == QLatin1String("https")) {
+        platform::net_fetch::FetchRequest request;
+        request.url = parsed;
+        // Same bounds as the uploader's preview: an address can point at anything.
+        request.maxBytes = kit::DashImageUploader::kMaxBytes;
+        request.transferTimeoutMs = 8000;
+        request.deadlineMs = 30000;
+        QPointer<MenuImageTile> self(this);
+        auto call = std::make_shared<std::shared_ptr<platform::net_fetch::FetchCall>>();
+        *call = platform::net_fetch::fetch(
+            request, [self, call](platform::net_fetch::FetchResult result) {
+                if (!self || self->m_fetch != *call)
+                    return;
+                self->m_fetch.reset();
+                self->setImage(result.ok ? QImage::fromData(result.body) : QImage());
+            });
+        m_fetch = *call;
+        return;
+    }
+    setImage(QImage(parsed.isLocalFile() ? parsed.toLocalFile() : url));
+}
+
+void MenuImageTile::setImage(const QImage &image)
+{
+    m_image = image;
+    m_icon->setVisible(m_image.isNull());
+    update();
+}
+
+void MenuImageTile::paintEvent(QPaintEvent *)
+{
+    if (m_image.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), 8, 8);
+    painter.setClipPath(clip);
+    // Cover the square: crop the longer side rather than stretch the picture.
+    const QSize scaled = m_image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+    const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2),
+                       scaled);
+    painter.drawImage(target, m_image);
+}
+
+} // namespace velto::menu
