@@ -372,30 +372,37 @@ void DashImageUploader::loadImage()
         m_fetch->abort();
         m_fetch.reset();
     }
+    auto call = std::make_shared<std::shared_ptr<platform::net_fetch::FetchCall>>();
+    *call = dashLoadImage(url, this, [this, view, call](const QImage &image) {
+        // A newer address may have replaced this one meanwhile.
+        if (m_fetch != *call)
+            return;
+        m_fetch.reset();
+        view->setImage(image, image.isNull());
+    });
+    m_fetch = *call;
+}
+
+std::shared_ptr<platform::net_fetch::FetchCall>
+dashLoadImage(const QString &url, QObject *guard, std::function<void(const QImage &)> done)
+{
     const QUrl parsed(url);
     if (parsed.scheme() == QLatin1String("http") || parsed.scheme() == QLatin1String("https")) {
-        // The network load runs in the background; the box shows the fill until it lands.
         platform::net_fetch::FetchRequest request;
         request.url = parsed;
-        // Bounded like an upload: an address can point at anything, however large or slow.
-        request.maxBytes = kMaxBytes;
+        request.maxBytes = DashImageUploader::kMaxBytes;
         request.transferTimeoutMs = 8000;
         request.deadlineMs = 30000;
-        QPointer<DashImageUploader> self(this);
-        auto call = std::make_shared<std::shared_ptr<platform::net_fetch::FetchCall>>();
-        *call = platform::net_fetch::fetch(
-            request, [self, view, call](platform::net_fetch::FetchResult result) {
-                if (!self || self->m_fetch != *call)
+        QPointer<QObject> alive(guard);
+        return platform::net_fetch::fetch(
+            request, [alive, done = std::move(done)](platform::net_fetch::FetchResult result) {
+                if (!alive)
                     return;
-                self->m_fetch.reset();
-                const QImage image = result.ok ? QImage::fromData(result.body) : QImage();
-                view->setImage(image, image.isNull());
+                done(result.ok ? QImage::fromData(result.body) : QImage());
             });
-        m_fetch = *call;
-        return;
     }
-    QImage image(parsed.isLocalFile() ? parsed.toLocalFile() : url);
-    view->setImage(image, image.isNull());
+    done(QImage(parsed.isLocalFile() ? parsed.toLocalFile() : url));
+    return nullptr;
 }
 
 void DashImageUploader::refresh()

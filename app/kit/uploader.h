@@ -5,6 +5,7 @@
 // a completion callback (a failure as an exception, turned into text by the kit's error hook).
 
 #include <QByteArray>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -38,6 +39,13 @@ using DashUploadRoutine = std::function<void(
     DashPickedFile file,
     std::function<void(std::optional<QString> url, std::exception_ptr error)> done)>;
 using DashRemoveRoutine = std::function<void(std::function<void(std::exception_ptr error)> done)>;
+
+// Loads the picture of a stored image address: http and https in the background, bounded like an
+// upload (an address can point at anything); a file address or path at once. `done` gets a null
+// image on any failure and is not called once `guard` is gone. Answers the running fetch (abort it
+// to drop the answer), or null when the picture was read at once.
+std::shared_ptr<platform::net_fetch::FetchCall>
+dashLoadImage(const QString &url, QObject *guard, std::function<void(const QImage &)> done);
 
 class DashImageUploader : public QWidget
 {

@@ -6,8 +6,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace velto::menu {
@@ -35,27 +33,10 @@ MenuImageTile::~MenuImageTile()
 
 void MenuImageTile::load(const QString &url)
 {
-    const QUrl parsed(url);
-    if (parsed.scheme() == QLatin1String("http") || parsed.scheme() == QLatin1String("https")) {
-        platform::net_fetch::FetchRequest request;
-        request.url = parsed;
-        // Same bounds as the uploader's preview: an address can point at anything.
-        request.maxBytes = kit::DashImageUploader::kMaxBytes;
-        request.transferTimeoutMs = 8000;
-        request.deadlineMs = 30000;
-        QPointer<MenuImageTile> self(this);
-        auto call = std::make_shared<std::shared_ptr<platform::net_fetch::FetchCall>>();
-        *call = platform::net_fetch::fetch(
-            request, [self, call](platform::net_fetch::FetchResult result) {
-                if (!self || self->m_fetch != *call)
-                    return;
-                self->m_fetch.reset();
-                self->setImage(result.ok ? QImage::fromData(result.body) : QImage());
-            });
-        m_fetch = *call;
-        return;
-    }
-    setImage(QImage(parsed.isLocalFile() ? parsed.toLocalFile() : url));
+    m_fetch = kit::dashLoadImage(url, this, [this](const QImage &image) {
+        m_fetch.reset();
+        setImage(image);
+    });
 }
 
 void MenuImageTile::setImage(const QImage &image)
