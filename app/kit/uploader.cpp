@@ -96,6 +96,39 @@ private:
     QString m_uploadingText;
 };
 
+} // namespace
+
+void dashPaintCoverImage(QPainter &painter, const QWidget &widget, const QImage &image,
+                         double radius, double glyph)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF box(widget.rect());
+    QPainterPath clip;
+    clip.addRoundedRect(box, radius, radius);
+    painter.setClipPath(clip);
+    if (image.isNull()) {
+        const design::VeltoColors &c = design::VeltoColors::of(&widget);
+        painter.fillRect(box, c.surfaceMuted);
+        if (glyph > 0)
+            design::paintVeltoIcon(
+                painter,
+                QRectF(box.center().x() - glyph / 2, box.center().y() - glyph / 2, glyph, glyph),
+                "image", c.textFaint, c.surface, false);
+    } else {
+        const QSizeF scaled
+            = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+        painter.drawImage(QRectF((box.width() - scaled.width()) / 2,
+                                 (box.height() - scaled.height()) / 2, scaled.width(),
+                                 scaled.height()),
+                          image);
+    }
+    painter.restore();
+}
+
+namespace {
+
 // Draws an image covering its box, clipped to the box's rounded corners; a failed load shows the
 // "image" icon.
 class ImageView : public QWidget
@@ -115,26 +148,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), VeltoRadius::lg, VeltoRadius::lg);
-        painter.setClipPath(clip);
-        const design::VeltoColors &c = design::VeltoColors::of(this);
-        if (m_image.isNull()) {
-            painter.fillRect(rect(), c.surfaceMuted);
-            if (m_failed)
-                design::paintVeltoIcon(painter,
-                                       QRectF(width() / 2.0 - VeltoSize::iconLg / 2.0,
-                                              height() / 2.0 - VeltoSize::iconLg / 2.0,
-                                              VeltoSize::iconLg, VeltoSize::iconLg),
-                                       "image", c.textFaint, c.surface, false);
-            return;
-        }
-        const QSizeF scaled = QSizeF(m_image.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
-        const QRectF target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2,
-                            scaled.width(), scaled.height());
-        painter.drawImage(target, m_image);
+        dashPaintCoverImage(painter, *this, m_image, VeltoRadius::lg,
+                            m_failed ? VeltoSize::iconLg : 0);
     }
 
 private:

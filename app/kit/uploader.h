@@ -15,6 +15,7 @@
 #include <optional>
 
 class QLabel;
+class QPainter;
 
 namespace velto::platform::net_fetch {
 class FetchCall;
@@ -46,6 +47,12 @@ using DashRemoveRoutine = std::function<void(std::function<void(std::exception_p
 // to drop the answer), or null when the picture was read at once.
 std::shared_ptr<platform::net_fetch::FetchCall>
 dashLoadImage(const QString &url, QObject *guard, std::function<void(const QImage &)> done);
+
+// Paints a picture over the whole of `widget`, cropped to cover it rather than stretched, inside
+// corners of `radius`; a null picture paints the muted fill, with the "image" glyph of side
+// `glyph` when that is above 0.
+void dashPaintCoverImage(QPainter &painter, const QWidget &widget, const QImage &image,
+                         double radius, double glyph);
 
 class DashImageUploader : public QWidget
 {

@@ -5,7 +5,6 @@
 #include "platform/net_fetch/fetch.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace velto::menu {
@@ -51,16 +50,7 @@ void MenuImageTile::paintEvent(QPaintEvent *)
     if (m_image.isNull())
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect()), 8, 8);
-    painter.setClipPath(clip);
-    // Cover the square: crop the longer side rather than stretch the picture.
-    const QSize scaled = m_image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-    const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2),
-                       scaled);
-    painter.drawImage(target, m_image);
+    kit::dashPaintCoverImage(painter, *this, m_image, 8, 0);
 }
 
 } // namespace velto::menu

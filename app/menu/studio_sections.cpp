@@ -10,6 +10,7 @@
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
+#include "kit/uploader.h"
 #include "pages/image_pick.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
@@ -21,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -56,25 +56,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 12, 12);
-        painter.setClipPath(clip);
-        const design::VeltoColors &colors = design::VeltoColors::of(this);
-        if (m_image.isNull()) {
-            painter.fillRect(rect(), colors.surfaceMuted);
-            constexpr double glyph = 20;
-            design::paintVeltoIcon(
-                painter,
-                QRectF(width() / 2.0 - glyph / 2, height() / 2.0 - glyph / 2, glyph, glyph),
-                "image", colors.textFaint, colors.surface, false);
-            return;
-        }
-        const QSizeF scaled = QSizeF(m_image.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(QRectF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2,
-                                 scaled.width(), scaled.height()),
-                          m_image);
+        kit::dashPaintCoverImage(painter, *this, m_image, 12, 20);
     }
 
 private:
