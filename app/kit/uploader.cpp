@@ -500,7 +500,9 @@ void DashImageUploader::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     // Texts follow the language of the page the uploader lands in.
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::LocaleChange)
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::LocaleChange
+        || event->type() == QEvent::LanguageChange
+        || event->type() == QEvent::LayoutDirectionChange)
         refresh();
 }
 
