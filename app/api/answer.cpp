@@ -1,5 +1,7 @@
 #include "api/answer.h"
 
+#include "api/parse_options.h"
+
 #include <QStringDecoder>
 
 #include <boost/json/monotonic_resource.hpp>
@@ -16,8 +18,6 @@
 namespace velto::api {
 
 namespace {
-
-constexpr std::size_t kAnswerMaxDepth = 512;
 
 QString answerOperationText(std::string_view operation)
 {
@@ -156,13 +156,9 @@ std::optional<boost::json::value> responseJson(const ApiResponse &response,
     // The parser checks UTF-8 in strings, and any other non-ASCII byte is a syntax error, so a
     // malformed sequence anywhere fails here.
     boost::system::error_code error;
-    boost::json::parse_options options;
-    // The parser keeps its own stack, so nesting costs no recursion; the default of 32 levels
-    // would refuse deep but valid answers.
-    options.max_depth = kAnswerMaxDepth;
     boost::json::value json = boost::json::parse(
         boost::json::string_view(response.body.constData(), size_t(response.body.size())), error,
-        std::move(storage), options);
+        std::move(storage), answerParseOptions());
     if (error) {
         boost::json::object details;
         details.emplace("operation", answerJsonText(operation));

@@ -1,5 +1,7 @@
 #include "api/tape.h"
 
+#include "api/parse_options.h"
+
 #include <boost/json/basic_parser_impl.hpp>
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/value_stack.hpp>
@@ -14,9 +16,6 @@
 namespace velto::api {
 
 namespace {
-
-// As the tree parse of an answer (responseJson): deep answers are valid.
-constexpr std::size_t kTapeMaxDepth = 512;
 
 // The token list of the last tape, kept for the next answer as the answer block is; none above
 // the cap (in tokens: 16 MiB).
@@ -259,9 +258,8 @@ JsonTape::JsonTape(QByteArray body, boost::json::storage_ptr storage)
     m_tokens->list = takeTapeTokens();
     // About one token per seven bytes of a service answer.
     m_tokens->list.reserve(std::size_t(text.size()) / 6 + 16);
-    boost::json::parse_options options;
-    options.max_depth = kTapeMaxDepth;
-    boost::json::basic_parser<TapeHandler> parser(options, m_tokens->list, text, m_storage);
+    boost::json::basic_parser<TapeHandler> parser(answerParseOptions(), m_tokens->list, text,
+                                                  m_storage);
     boost::system::error_code error;
     const std::size_t used
         = parser.write_some(false, text.constData(), std::size_t(text.size()), error);
@@ -297,6 +295,13 @@ boost::json::value JsonTape::keep(const TapeToken *token) const
     if (!m_kept)
         m_kept = boost::json::make_shared_resource<KeptJsonArena>();
     return value(token, *m_kept);
+}
+
+boost::json::parse_options answerParseOptions()
+{
+    boost::json::parse_options options;
+    options.max_depth = 512;
+    return options;
 }
 
 } // namespace velto::api
