@@ -4,6 +4,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
 
+#include "platform/net_fetch/data_address.h"
 #include "platform/net_fetch/fetch.h"
 
 #include "design/icons.h"
@@ -20,6 +21,7 @@
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QUrl>
+#include <QtDebug>
 
 namespace velto::kit {
 
@@ -402,7 +404,8 @@ std::shared_ptr<platform::net_fetch::FetchCall>
 dashLoadImage(const QString &url, QObject *guard, std::function<void(const QImage &)> done)
 {
     const QUrl parsed(url);
-    if (parsed.scheme() == QLatin1String("http") || parsed.scheme() == QLatin1String("https")) {
+    const QString scheme = parsed.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
         platform::net_fetch::FetchRequest request;
         request.url = parsed;
         request.maxBytes = DashImageUploader::kMaxBytes;
@@ -416,8 +419,33 @@ dashLoadImage(const QString &url, QObject *guard, std::function<void(const QImag
                 done(result.ok ? QImage::fromData(result.body) : QImage());
             });
     }
-    done(QImage(parsed.isLocalFile() ? parsed.toLocalFile() : url));
+    if (scheme == QLatin1String("data")) {
+        // The picture travels in the address itself, within the cap of a fetched one.
+        std::optional<QByteArray> bytes = dashDataAddressBytes(url);
+        done(bytes ? QImage::fromData(*bytes) : QImage());
+        return nullptr;
+    }
+    // The address comes from the service: a path or a file address must never make us read a
+    // file of this machine, nor any other kind of address reach past the web.
+    qInfo().noquote() << "Image address not loaded, only http, https and data are:"
+                      << parsed.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery
+                                                | QUrl::RemoveFragment);
+    done(QImage());
     return nullptr;
+}
+
+std::optional<QByteArray> dashDataAddressBytes(const QString &address)
+{
+    // Base64 grows a payload by a third, percent-encoding by up to three times: an address
+    // longer than that cannot fit the cap once decoded, and is not decoded at all.
+    if (address.size() > 3 * DashImageUploader::kMaxBytes + 1024)
+        return std::nullopt;
+    std::optional<platform::net_fetch::DataAddress> data
+        = platform::net_fetch::parseDataAddress(address);
+    if (!data || !data->mimeType.trimmed().startsWith(QLatin1String("image/"), Qt::CaseInsensitive)
+        || data->bytes.size() > DashImageUploader::kMaxBytes)
+        return std::nullopt;
+    return std::move(data->bytes);
 }
 
 void DashImageUploader::refresh()

@@ -41,12 +41,18 @@ using DashUploadRoutine = std::function<void(
     std::function<void(std::optional<QString> url, std::exception_ptr error)> done)>;
 using DashRemoveRoutine = std::function<void(std::function<void(std::exception_ptr error)> done)>;
 
-// Loads the picture of a stored image address: http and https in the background, bounded like an
-// upload (an address can point at anything); a file address or path at once. `done` gets a null
-// image on any failure and is not called once `guard` is gone. Answers the running fetch (abort it
-// to drop the answer), or null when the picture was read at once.
+// Loads the picture of a stored image address, which comes from the service: http and https in
+// the background, bounded like an upload (an address can point at anything); a "data:" image
+// address within the same cap at once. Anything else (a path, a file address, another scheme)
+// reads nothing and gives the null image. `done` gets a null image on any failure and is not
+// called once `guard` is gone. Answers the running fetch (abort it to drop the answer), or null
+// when `done` ran at once.
 std::shared_ptr<platform::net_fetch::FetchCall>
 dashLoadImage(const QString &url, QObject *guard, std::function<void(const QImage &)> done);
+
+// The bytes of a "data:" address of an image type (base64 or percent-encoded), or none when it
+// is not one or they would pass the upload cap.
+[[nodiscard]] std::optional<QByteArray> dashDataAddressBytes(const QString &address);
 
 // Paints a picture over the whole of `widget`, cropped to cover it rather than stretched, inside
 // corners of `radius`; a null picture paints the muted fill, with the "image" glyph of side

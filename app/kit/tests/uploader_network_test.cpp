@@ -3,8 +3,12 @@
 #include "kit/uploader.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -107,6 +111,75 @@ TEST(UploaderNetwork, LeavesAnOversizedAnswerUnshown)
 
     server.stop();
     listener.join();
+}
+
+// A stored picture's address comes from the service: one that names a file of this machine, by
+// path or as a file address, must not make the control read it, however it is spelt.
+TEST(UploaderAddress, OnlyWebAndDataAddressesGiveAPicture)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string red = pngOf(Qt::red);
+    QFile onDisk(folder.filePath(QStringLiteral("red.png")));
+    ASSERT_TRUE(onDisk.open(QIODevice::WriteOnly));
+    onDisk.write(red.data(), qint64(red.size()));
+    onDisk.close();
+    const QString path = onDisk.fileName();
+    // A relative address would be read from the working folder.
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    const QByteArray base64 = QByteArray::fromStdString(red).toBase64();
+    const QString oversized
+        = QStringLiteral("data:image/png;base64,")
+          + QString::fromLatin1(QByteArray(DashImageUploader::kMaxBytes + 3, 'x').toBase64());
+    struct Case
+    {
+        const char *name;
+        QString address;
+        bool picture;
+    };
+    const Case cases[] = {
+        {"absolute path", path, false},
+        {"file address", QUrl::fromLocalFile(path).toString(), false},
+        {"file address in capitals", QUrl::fromLocalFile(path).toString().replace(0, 4, "FILE"),
+         false},
+        {"relative path", QStringLiteral("red.png"), false},
+        {"path below the working folder", QStringLiteral("./red.png"), false},
+        {"resource", QStringLiteral("qrc:/velto/assets/brand/wordmark_primary.svg"), false},
+        {"data address", QStringLiteral("data:image/png;base64,") + QString::fromLatin1(base64),
+         true},
+        {"data address of another type",
+         QStringLiteral("data:text/plain;base64,") + QString::fromLatin1(base64), false},
+        {"data address that does not decode", QStringLiteral("data:image/png;base64,%%%"), false},
+        {"data address past the cap", oversized, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QObject guard;
+        int answers = 0;
+        QImage shown;
+        auto call = dashLoadImage(c.address, &guard, [&](const QImage &image) {
+            ++answers;
+            shown = image;
+        });
+        // None of these goes to the network: the answer is there at once.
+        EXPECT_EQ(call, nullptr);
+        EXPECT_EQ(answers, 1);
+        EXPECT_EQ(!shown.isNull(), c.picture);
+        if (c.picture) {
+            EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::red));
+        }
+    }
+    QDir::setCurrent(working);
+
+    // The control shows the failed load's glyph for a file address, never the file.
+    QWidget window;
+    auto *uploader = new DashImageUploader(&window);
+    window.show();
+    uploader->setImageUrl(QUrl::fromLocalFile(path).toString());
+    QTest::qWait(50);
+    EXPECT_TRUE(uploader->hasImage());
+    EXPECT_NE(centreOf(uploader), QColor(Qt::red));
 }
 
 } // namespace

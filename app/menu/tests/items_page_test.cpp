@@ -130,6 +130,12 @@ QByteArray tilePicture(const char *format)
     return bytes;
 }
 
+// A stored picture carried in its address: drawn without a fetch.
+QString tileAddress(const QByteArray &bytes)
+{
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+}
+
 QString tileFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir.filePath(name);
@@ -162,11 +168,12 @@ TEST(MenuImageTile, APictureThatDecodesIsDrawnAndAnythingElseKeepsTheIcon)
         bool picture;
     };
     const Case cases[] = {
-        {"png file", tileFile(dir, QStringLiteral("a.png"), tilePicture("png")), true},
-        {"webp file", tileFile(dir, QStringLiteral("a.webp"), tilePicture("webp")), true},
-        {"undecodable", tileFile(dir, QStringLiteral("b.png"), "not a picture"), false},
-        {"missing file", QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone.png"))).toString(),
-         false},
+        {"png", tileAddress(tilePicture("png")), true},
+        {"webp", tileAddress(tilePicture("webp")), true},
+        {"undecodable", tileAddress("not a picture"), false},
+        // An address from the service never makes the tile read a file of this machine.
+        {"file address", tileFile(dir, QStringLiteral("a.png"), tilePicture("png")), false},
+        {"path", dir.filePath(QStringLiteral("a.png")), false},
         {"no address", std::nullopt, false},
         {"empty address", QString(), false},
     };
@@ -186,10 +193,8 @@ TEST(MenuImageTile, APictureThatDecodesIsDrawnAndAnythingElseKeepsTheIcon)
 
 TEST(MenuItemsPage, AnItemsCardShowsItsPictureAndOneWithoutShowsTheCup)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString picture = tileFile(dir, QStringLiteral("latte.png"), tilePicture("png"));
-    const QString broken = tileFile(dir, QStringLiteral("broken.png"), "not a picture");
+    const QString picture = tileAddress(tilePicture("png"));
+    const QString broken = tileAddress("not a picture");
     QString withPicture;
     QString withBroken;
     ItemsHarness h(QStringLiteral("en"), {}, false, [&](ItemsHarness &harness) {

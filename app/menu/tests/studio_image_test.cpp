@@ -11,11 +11,8 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QImageWriter>
-#include <QTemporaryDir>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -148,14 +145,9 @@ TEST(StudioImage, RemovingUnpicksAPickOrClearsTheStoredPicture)
 
     // A stored picture: removing it sends the address as null and nothing else.
     mock::MockRow row = h.server->context().db().table(QStringLiteral("menu_items")).find(h.itemId);
-    // A picture on disk: the control draws it without going to the network.
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    QFile onDisk(folder.filePath(QStringLiteral("latte.png")));
-    ASSERT_TRUE(onDisk.open(QIODevice::WriteOnly));
-    onDisk.write(imageTestPicture("png"));
-    onDisk.close();
-    const QString address = QUrl::fromLocalFile(onDisk.fileName()).toString();
+    // A picture carried in its address: the control draws it without going to the network.
+    const QString address = QStringLiteral("data:image/png;base64,")
+                            + QString::fromLatin1(imageTestPicture("png").toBase64());
     (*row)["image_url"] = boost::json::string(address.toStdString());
     h.container->invalidate(menuStudioProvider(h.itemId));
     ASSERT_TRUE(testing::until([&] { return imageTestControl(h)->hasImage(); }));

@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLibrary>
 #include <QMetaObject>
+#include <QThreadPool>
 #include <QtDebug>
 
+#include <atomic>
 #include <coroutine>
 
 namespace velto::platform::net_fetch {
@@ -20,24 +23,65 @@ public:
     bool aborted = false;
 };
 
+// A local read: the pool thread checks the flag before it reads, the UI thread before it answers.
+class FileCall final : public FetchCall
+{
+public:
+    void abort() override { aborted = true; }
+    std::atomic<bool> aborted = false;
+};
+
+FetchResult readBounded(const QUrl &url, qint64 maxBytes)
+{
+    FetchResult result;
+    result.finalUrl = url;
+    if (!url.isLocalFile()) {
+        result.error = QStringLiteral("Not a local file: %1").arg(url.toDisplayString());
+        return result;
+    }
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    // One byte past the cap is enough to know the file is too large; a size the file system
+    // reports is not trusted (a pipe or a file still growing reads past it).
+    result.body = maxBytes >= 0 ? file.read(maxBytes + 1) : file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.body.clear();
+        result.error = file.errorString();
+        return result;
+    }
+    if (maxBytes >= 0 && result.body.size() > maxBytes) {
+        result.error = QStringLiteral("More than %1 bytes").arg(maxBytes);
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace
+
+using Starter = std::shared_ptr<FetchCall> (*)(const FetchRequest &, FetchDone);
+
+// Outside the anonymous namespace: coroutine frames hold it.
 struct FetchAwaiter
 {
+    Starter start;
     FetchRequest request;
     FetchResult result;
 
     [[nodiscard]] bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> waiter)
     {
-        // The completion always runs after fetch() returns, so resuming from it is safe.
-        fetch(request, [this, waiter](FetchResult done) {
+        // The completion always runs after the start returns, so resuming from it is safe.
+        start(request, [this, waiter](FetchResult done) {
             result = std::move(done);
             waiter.resume();
         });
     }
     FetchResult await_resume() { return std::move(result); }
 };
-
-} // namespace
 
 QString moduleFileName()
 {
@@ -110,7 +154,37 @@ std::shared_ptr<FetchCall> fetch(const FetchRequest &request, FetchDone done)
 QCoro::Task<FetchResult> fetchTask(FetchRequest request)
 {
     // A named awaiter: GCC destroys a temporary one in a co_await expression twice.
-    FetchAwaiter awaiter{std::move(request), {}};
+    FetchAwaiter awaiter{&fetch, std::move(request), {}};
+    co_return co_await awaiter;
+}
+
+std::shared_ptr<FetchCall> readLocalFile(const FetchRequest &request, FetchDone done)
+{
+    auto call = std::make_shared<FileCall>();
+    QObject *context = QCoreApplication::instance();
+    if (!context)
+        return call;
+    // The application waits for the global pool before it goes, so the context outlives the read.
+    QThreadPool::globalInstance()->start([call, context, url = request.url,
+                                          maxBytes = request.maxBytes,
+                                          done = std::move(done)]() mutable {
+        if (call->aborted)
+            return;
+        FetchResult result = readBounded(url, maxBytes);
+        QMetaObject::invokeMethod(
+            context,
+            [call, result = std::move(result), done = std::move(done)]() mutable {
+                if (!call->aborted)
+                    done(std::move(result));
+            },
+            Qt::QueuedConnection);
+    });
+    return call;
+}
+
+QCoro::Task<FetchResult> readLocalFileTask(FetchRequest request)
+{
+    FetchAwaiter awaiter{&readLocalFile, std::move(request), {}};
     co_return co_await awaiter;
 }
 

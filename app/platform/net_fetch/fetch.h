@@ -1,7 +1,8 @@
 #pragma once
 // GET requests for the few places that fetch a URL themselves (an image to show, a logo for an
-// export). Qt Network lives in a module of our own, loaded from the program's folder on the first
-// fetch, so start-up never pays for it. Used on the UI thread only; a result arrives later on it.
+// export), and the bounded read of a file the user picked. Qt Network lives in a module of our own,
+// loaded from the program's folder on the first fetch, so start-up never pays for it. Used on the
+// UI thread only; a result arrives later on it.
 
 #include <QByteArray>
 #include <QString>
@@ -73,5 +74,14 @@ std::shared_ptr<FetchCall> fetch(const FetchRequest &request, FetchDone done);
 
 // fetch() as a task.
 QCoro::Task<FetchResult> fetchTask(FetchRequest request);
+
+// Reads a local file the user chose (the request's url is a file address) on a pool thread, so a
+// slow disk never holds the UI thread; `done` runs later on the UI thread, unless aborted. Bounded
+// like a fetch: a file of more than maxBytes is not ok, and its body holds only the first
+// maxBytes + 1 bytes read. The timeouts are not used. Never for an address from the service.
+std::shared_ptr<FetchCall> readLocalFile(const FetchRequest &request, FetchDone done);
+
+// readLocalFile() as a task.
+QCoro::Task<FetchResult> readLocalFileTask(FetchRequest request);
 
 } // namespace velto::platform::net_fetch

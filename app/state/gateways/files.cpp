@@ -1,37 +1,18 @@
 #include "state/gateways/files.h"
 
+#include "platform/net_fetch/data_address.h"
+
 #include <QUrl>
 
 namespace velto::state {
 
 DataUri parseDataUri(const QString &uri)
 {
-    const QString trimmed = uri.trimmed();
-    const auto comma = trimmed.indexOf(QLatin1Char(','));
-    if (!trimmed.startsWith(QLatin1String("data:"), Qt::CaseInsensitive) || comma < 0)
+    std::optional<platform::net_fetch::DataAddress> parsed
+        = platform::net_fetch::parseDataAddress(uri);
+    if (!parsed)
         throw FormatError(QStringLiteral("not a data: URI"), uri);
-    const QString header = trimmed.mid(5, comma - 5);
-    const QString payload = trimmed.mid(comma + 1);
-    QStringList parameters = header.split(QLatin1Char(';'));
-    const bool base64
-        = parameters.size() > 1
-          && parameters.last().compare(QLatin1String("base64"), Qt::CaseInsensitive) == 0;
-    if (base64)
-        parameters.removeLast();
-    DataUri result;
-    result.mimeType = parameters.join(QLatin1Char(';'));
-    if (result.mimeType.isEmpty())
-        result.mimeType = QStringLiteral("text/plain;charset=US-ASCII");
-    if (base64) {
-        auto decoded = QByteArray::fromBase64Encoding(payload.toLatin1(),
-                                                      QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded)
-            throw FormatError(QStringLiteral("not a data: URI"), uri);
-        result.bytes = *decoded;
-    } else {
-        result.bytes = QByteArray::fromPercentEncoding(payload.toUtf8());
-    }
-    return result;
+    return DataUri{std::move(parsed->mimeType), std::move(parsed->bytes)};
 }
 
 QCoro::Task<std::optional<QString>> saveText(FileGateway &gateway, QString text,

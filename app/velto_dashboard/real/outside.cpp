@@ -1,6 +1,7 @@
 #include "velto_dashboard/real/outside.h"
 
 #include "bridge_client/bridge_api.h"
+#include "kit/uploader.h"
 #include "platform/net_fetch/fetch.h"
 
 #include <QBuffer>
@@ -176,11 +177,28 @@ QCoro::Task<std::optional<state::PickedFile>> PlatformFileGateway::pickFile(QStr
     co_return readPicked(path);
 }
 
+QCoro::Task<std::optional<state::PickedFile>> readPickedImage(QString path)
+{
+    if (path.isEmpty())
+        co_return std::nullopt;
+    platform::net_fetch::FetchRequest request;
+    request.url = QUrl::fromLocalFile(path);
+    request.maxBytes = kit::DashImageUploader::kMaxBytes;
+    platform::net_fetch::FetchResult read
+        = co_await platform::net_fetch::readLocalFileTask(request);
+    // Past the cap the first bytes stand for the file: the image control refuses it as too large
+    // from their count, and nothing more of it is read.
+    if (!read.ok && read.body.size() <= request.maxBytes)
+        throw std::runtime_error(
+            QStringLiteral("Cannot read %1: %2").arg(path, read.error).toStdString());
+    co_return state::PickedFile{QFileInfo(path).fileName(), std::move(read.body)};
+}
+
 QCoro::Task<std::optional<state::PickedFile>> PlatformFileGateway::pickImage()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        nullptr, QString(), QString(), QStringLiteral("(*.png *.jpg *.jpeg *.webp)"));
-    co_return readPicked(path);
+    QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(),
+                                                QStringLiteral("(*.png *.jpg *.jpeg *.webp)"));
+    co_return co_await readPickedImage(std::move(path));
 }
 
 QString saveDialogStart(const QString &suggestedName)

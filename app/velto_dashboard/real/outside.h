@@ -54,6 +54,11 @@ private:
     LogoSource m_logo;
 };
 
+// The picture the user chose in the open-file dialog, read off the UI thread and only up to the
+// image control's cap: of a larger file, one byte past the cap, which the control refuses as too
+// large. None for no path; a file that cannot be read fails.
+QCoro::Task<std::optional<state::PickedFile>> readPickedImage(QString path);
+
 class PlatformFileGateway : public state::FileGateway
 {
 public:

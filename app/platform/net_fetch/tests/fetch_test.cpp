@@ -6,11 +6,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -163,6 +171,127 @@ TEST(NetFetch, AnAbortedCallNeverCompletes)
     bool landed = false;
     auto other = fetch(request, [&](FetchResult result) { landed = result.ok; });
     settleUntil([&] { return landed; });
+    EXPECT_EQ(completions, 0);
+}
+
+FetchResult readFile(const QString &path, qint64 maxBytes)
+{
+    FetchRequest request;
+    request.url = QUrl::fromLocalFile(path);
+    request.maxBytes = maxBytes;
+    return runTask(readLocalFileTask(std::move(request)));
+}
+
+TEST(LocalFileRead, ReadsWholeFilesUpToTheCapAndOnlyOneBytePast)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto fileOf = [&](const char *name, qsizetype size) {
+        QFile file(folder.filePath(QLatin1String(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(size, 'x'));
+        return file.fileName();
+    };
+    struct Case
+    {
+        const char *name;
+        QString path;
+        qint64 maxBytes;
+        bool ok;
+        qsizetype bodySize;
+    };
+    const Case cases[] = {
+        {"under the cap", fileOf("small", 10), 100, true, 10},
+        {"at the cap", fileOf("exact", 100), 100, true, 100},
+        // Only what tells it is too large is read, however large the file.
+        {"one past the cap", fileOf("over", 101), 100, false, 101},
+        {"far past the cap", fileOf("large", 100000), 100, false, 101},
+        {"no cap", fileOf("uncapped", 100000), -1, true, 100000},
+        {"empty", fileOf("empty", 0), 100, true, 0},
+        {"missing", folder.filePath(QStringLiteral("gone")), 100, false, 0},
+        {"a folder", folder.path(), 100, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FetchResult result = readFile(c.path, c.maxBytes);
+        EXPECT_EQ(result.ok, c.ok) << result.error.toStdString();
+        EXPECT_EQ(result.body.size(), c.bodySize);
+        EXPECT_EQ(result.error.isEmpty(), c.ok);
+    }
+    // Only local files: any other address is refused without a request.
+    for (const char *url : {"http://127.0.0.1:9/logo.png", "qrc:/velto/x.png", "relative.png"}) {
+        FetchRequest request;
+        request.url = QUrl(QString::fromLatin1(url));
+        const FetchResult result = runTask(readLocalFileTask(request));
+        EXPECT_FALSE(result.ok) << url;
+        EXPECT_FALSE(result.error.isEmpty()) << url;
+    }
+}
+
+// A read that blocked the calling thread would hold the UI until the disk answers: here the
+// "disk" is a pipe whose writer waits for the read to have handed control back first.
+TEST(LocalFileRead, ReadsOffTheCallingThread)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pipe = folder.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::mutex lock;
+    std::condition_variable changed;
+    bool returned = false;
+    bool returnedFirst = false;
+    std::thread writer([&] {
+        {
+            std::unique_lock<std::mutex> held(lock);
+            // Bounded, so a blocking read fails the test instead of hanging it.
+            changed.wait_for(held, std::chrono::seconds(5), [&] { return returned; });
+            returnedFirst = returned;
+        }
+        QFile out(pipe);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(QByteArray(300, 'x'));
+    });
+    std::optional<FetchResult> answer;
+    Qt::HANDLE answeredOn = nullptr;
+    FetchRequest request;
+    request.url = QUrl::fromLocalFile(pipe);
+    // A pipe announces no size: the cap still stops the read.
+    request.maxBytes = 100;
+    auto call = readLocalFile(request, [&](FetchResult result) {
+        answeredOn = QThread::currentThreadId();
+        answer = std::move(result);
+    });
+    {
+        std::lock_guard<std::mutex> held(lock);
+        returned = true;
+    }
+    changed.notify_all();
+    settleUntil([&] { return answer.has_value(); });
+    writer.join();
+    EXPECT_TRUE(returnedFirst);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answeredOn, QThread::currentThreadId());
+    EXPECT_FALSE(answer->ok);
+    EXPECT_EQ(answer->body.size(), 101);
+}
+
+TEST(LocalFileRead, AnAbortedReadNeverCompletes)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile file(folder.filePath(QStringLiteral("a")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("PNGDATA");
+    file.close();
+    FetchRequest request;
+    request.url = QUrl::fromLocalFile(file.fileName());
+    int completions = 0;
+    auto aborted = readLocalFile(request, [&](FetchResult) { ++completions; });
+    aborted->abort();
+    bool landed = false;
+    auto other = readLocalFile(request, [&](FetchResult result) { landed = result.ok; });
+    settleUntil([&] { return landed; });
+    EXPECT_TRUE(landed);
     EXPECT_EQ(completions, 0);
 }
 

@@ -1,3 +1,4 @@
+#include "kit/uploader.h"
 #include "platform/provider.h"
 #include "platform/testing/program_folder.h"
 #include "shell/add_employee_opener.h"
@@ -134,6 +135,43 @@ TEST(ExportLogo, AFailedFetchEndsOnTheBuiltInLogo)
         EXPECT_EQ(velto::platform::testing::runTask(exportLogo(url)), builtIn) << url.toStdString();
     plain.stop();
     listener.join();
+}
+
+// A picked picture is read only up to the image control's cap: a huge file no longer fills memory
+// (nor holds the UI) before the control can say it is too large.
+TEST(ReadPickedImage, ReadsUpToTheImageCapAndOneBytePast)
+{
+    constexpr qint64 cap = velto::kit::DashImageUploader::kMaxBytes;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case
+    {
+        const char *name;
+        qint64 size;
+        qint64 read;
+    };
+    const Case cases[] = {
+        {"small", 10, 10},
+        {"at the cap", cap, cap},
+        {"past the cap", 3 * cap, cap + 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(folder.filePath(QLatin1String(c.name) + QStringLiteral(".png")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(c.size));
+        file.close();
+        const auto picked = velto::platform::testing::runTask(readPickedImage(file.fileName()));
+        ASSERT_TRUE(picked.has_value());
+        EXPECT_EQ(picked->name, QLatin1String(c.name) + QStringLiteral(".png"));
+        EXPECT_EQ(picked->bytes.size(), c.read);
+        // What the control checks: only the file past the cap is refused.
+        EXPECT_EQ(picked->bytes.size() > cap, c.size > cap);
+    }
+    EXPECT_FALSE(velto::platform::testing::runTask(readPickedImage(QString())).has_value());
+    EXPECT_THROW(velto::platform::testing::runTask(
+                     readPickedImage(folder.filePath(QStringLiteral("gone.png")))),
+                 std::runtime_error);
 }
 
 TEST(BootLanguage, ConfigAndNormalisedLanguages)
