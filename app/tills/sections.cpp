@@ -591,6 +591,8 @@ tillsColumns(platform::ProviderContainer &container,
     discrepancy.createCell = [](QWidget *parent) {
         auto *label = new QLabel(parent);
         label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        // On the table's base a label would draw with the Text role and drop its tone.
+        label->setForegroundRole(QPalette::WindowText);
         return static_cast<QWidget *>(label);
     };
     discrepancy.bindCell = [format](QWidget *cell, const api::Till &till,

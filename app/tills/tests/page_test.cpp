@@ -5,6 +5,7 @@
 #include "tills/report.h"
 
 #include "design/clipped_text.h"
+#include "design/theme.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/filters.h"
@@ -362,6 +363,47 @@ TEST_P(TillsPageTest, RangesOfTillsClosedWithinADayShowWhole)
         EXPECT_LE(range->sizeHint().width(), range->width()) << range->text().toStdString();
     }
     EXPECT_EQ(shown, 2);
+}
+
+// The history's cells stand on the table's base, where a label draws with the Text role: the
+// discrepancy's colour went to WindowText, so an off count showed in plain ink.
+TEST_P(TillsPageTest, DiscrepanciesDrawInTheirTone)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.open();
+    auto *table = harness.page->findChild<kit::DashDataTable *>(QStringLiteral("tills-table"));
+    ASSERT_NE(table, nullptr);
+    const design::VeltoColors &colors = design::VeltoTheme::of(table).colors();
+    const struct
+    {
+        const char *id;
+        QColor ink;
+    } rows[] = {
+        {"t2", design::DashToneColors::foreground(design::DashTone::Danger, colors)}, // -25.00
+        {"t1", colors.textMuted}, // open, so "—"
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.id);
+        auto *label = table->findChild<QLabel *>(QStringLiteral("discrepancy-")
+                                                 + QString::fromLatin1(row.id));
+        ASSERT_NE(label, nullptr);
+        // The glyphs' strongest pixel, the one farthest from the cell's ground.
+        const QImage image = label->grab().toImage();
+        const auto distance = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+                   + std::abs(qBlue(a) - qBlue(b));
+        };
+        const QRgb ground = image.pixel(0, 0);
+        QRgb strongest = ground;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (distance(image.pixel(x, y), ground) > distance(strongest, ground))
+                    strongest = image.pixel(x, y);
+            }
+        }
+        EXPECT_LT(distance(strongest, row.ink.rgb()), distance(strongest, colors.text.rgb()))
+            << QColor(strongest).name().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, TillsPageTest, ::testing::Values("en", "ar"));
