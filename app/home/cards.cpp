@@ -490,7 +490,9 @@ void HomeBranchPerformanceCard::setData(const HomeData &data)
         line->addWidget(rank);
         auto *middle = tight<QVBoxLayout>(nullptr, 6);
         auto *top = tight<QHBoxLayout>(nullptr, 8);
-        top->addWidget(elided(entry.row.branchName, DashType::bodyMedium(), colors.text, row), 1);
+        auto *name = elided(entry.row.branchName, DashType::bodyMedium(), colors.text, row);
+        name->setObjectName(QStringLiteral("home-branch-name"));
+        top->addWidget(name, 1);
         auto *orders
             = text(state::ltr(format.fmtNumber(double(entry.row.totalOrders))) + QLatin1Char(' ')
                        + t(QStringLiteral("dashboard.ordersWord")),

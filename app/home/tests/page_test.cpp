@@ -550,6 +550,52 @@ TEST(HomeAmountsTest, TheFigureAndTheLegendDrawAnArabicAmountInOneOrder)
     EXPECT_LT(gap - first, (last - first) / 2);
 }
 
+// A branch or item named in Latin starts where its row reads from: in Arabic its label had
+// aligned by its own script and left the name at the far end, beside the order count.
+TEST(HomePageTest, LatinNamesStartAtTheReadingEdge)
+{
+    const std::string row
+        = R"({"flags":[],"item_name":"Iced Latte","margin":5000,"margin_pct":55.0,"menu_item_id":"m1",)"
+          R"("on_menu":true,"prev_quantity":0,"quantity_sold":3,"revenue":9000,"size_label":"one_size"})";
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        const QString lang = QString::fromLatin1(language);
+        PageHarness harness(lang);
+        harness.answer(
+            QStringLiteral("/insights/branches/") + state::kAllBranchesId
+                + QStringLiteral("/margin-watch"),
+            R"({"bottom":[)" + row
+                + R"(],"branch_id":"o1","open_signals":0,"rows_cost_unknown":0,)"
+                  R"("target_pct":60,"top":[)"
+                + row
+                + R"(],"totals":{"below_target_gap":0,"cost_known":4000,"margin_known":5000,)"
+                  R"("prev_margin_known":0,"prev_revenue":0,"revenue":9000,"revenue_cost_unknown":0}})");
+        harness.open(1280, lang);
+        const bool rtl = lang == QStringLiteral("ar");
+        int checked = 0;
+        for (const char *name : {"home-branch-name", "home-watch-name"}) {
+            for (QWidget *label :
+                 harness.page->findChildren<QWidget *>(QString::fromLatin1(name))) {
+                if (!label->isVisible())
+                    continue;
+                SCOPED_TRACE(name);
+                ++checked;
+                const auto drawn = inkColumns(label);
+                const auto first = std::find(drawn.begin(), drawn.end(), true);
+                ASSERT_NE(first, drawn.end());
+                const int left = int(first - drawn.begin());
+                const int right = int(drawn.rend() - std::find(drawn.rbegin(), drawn.rend(), true));
+                // The ink touches the start edge, and the rest of the label lies empty after it.
+                if (rtl)
+                    EXPECT_GT(right, label->width() - 4) << left << ".." << right;
+                else
+                    EXPECT_LT(left, 4) << left << ".." << right;
+            }
+        }
+        EXPECT_EQ(checked, 4); // two branches, an item on each list
+    }
+}
+
 // Titles and bodies keep their place when the equal-height row stretches a card.
 TEST(HomeChartFrameTest, AStretchedCardKeepsItsTitleAndBodyAtTheTop)
 {
