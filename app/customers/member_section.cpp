@@ -19,6 +19,7 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,9 +46,33 @@ design::DashTone toneOf(LedgerTone tone)
     return design::DashTone::Neutral;
 }
 
+// A label lines its text up by the text's own script: a branch or reward named in Latin stood at
+// the far end of an Arabic row, away from its column's heading. This one starts where the row
+// reads from.
+class StartLabel : public QLabel
+{
+public:
+    explicit StartLabel(const QString &text)
+        : QLabel(text)
+    {
+        alignToStart();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::LayoutDirectionChange)
+            alignToStart();
+    }
+
+private:
+    void alignToStart() { setAlignment(Qt::AlignVCenter | kit::dashStartEdge(layoutDirection())); }
+};
+
 QLabel *smallLabel(const QString &text, std::optional<QColor> color, bool wrap = true)
 {
-    auto *label = new QLabel(text);
+    auto *label = new StartLabel(text);
     label->setFont(design::DashType::small().font());
     label->setWordWrap(wrap);
     if (color) {
@@ -78,8 +103,11 @@ QWidget *ledgerWhat(const api::LedgerEntry &entry, bool undone, const state::Tra
     line->addStretch(1);
     layout->addLayout(line);
     layout->addWidget(smallLabel(ledgerActor(entry, t), colors.textMuted));
-    if (entry.rewardName && !entry.rewardName->isEmpty())
-        layout->addWidget(smallLabel(*entry.rewardName, std::nullopt));
+    if (entry.rewardName && !entry.rewardName->isEmpty()) {
+        auto *reward = smallLabel(*entry.rewardName, std::nullopt);
+        reward->setObjectName(QStringLiteral("ledger-reward"));
+        layout->addWidget(reward);
+    }
     if (entry.note && !entry.note->isEmpty()) {
         auto *note
             = smallLabel(QStringLiteral("“") + *entry.note + QStringLiteral("”"), colors.textMuted);
@@ -116,7 +144,9 @@ QWidget *ledgerWhere(QWidget *context, const api::LedgerEntry &entry, const stat
     auto *layout = new QVBoxLayout(where);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    layout->addWidget(smallLabel(entry.branchName.value_or(QStringLiteral("—")), colors.textMuted));
+    auto *branch = smallLabel(entry.branchName.value_or(QStringLiteral("—")), colors.textMuted);
+    branch->setObjectName(QStringLiteral("ledger-branch"));
+    layout->addWidget(branch);
     if (entry.orderId) {
         const QString orderId = *entry.orderId;
         QPointer<QWidget> guard(context);

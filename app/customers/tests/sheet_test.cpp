@@ -44,7 +44,8 @@ const char *kMember
     "points_balance":40,"points_to_next_reward":60,"progress_to_next":40,"rewards_ready":0,
     "visits_balance":0},"ledger":[
     {"branch_id":"b1","branch_name":"Zamalek","created_at":"2026-05-01T10:00:00Z","currency":"points",
-     "id":"e1","kind":"redeem","points":-20,"source":"redemption","order_id":"o1"},
+     "id":"e1","kind":"redeem","points":-20,"source":"redemption","order_id":"o1",
+     "reward_name":"Free Latte"},
     {"branch_id":"b1","created_at":"2026-05-02T10:00:00Z","currency":"points","id":"e2",
      "kind":"reverse_redeem","points":20,"source":"refund","reverses_id":"e1"}]})";
 
@@ -156,6 +157,45 @@ TEST_P(CustomerSheetTest, ShowsHeaderFiguresDetailsLoyaltyAndSections)
     order->activate();
     EXPECT_EQ(harness.openedOrders, std::vector<QString>{QStringLiteral("order-123456789")});
     EXPECT_FALSE(harness.route->isFinished());
+}
+
+// A ledger entry's branch and reward named in Latin start at the row's reading edge, under their
+// headings: in Arabic they had lined up by their own script, at the far side of their columns.
+TEST_P(CustomerSheetTest, LatinLedgerTextsStartAtTheReadingEdge)
+{
+    const QString language = QString::fromLatin1(GetParam());
+    SheetHarness harness(kAll, language);
+    ASSERT_TRUE(harness.open());
+    const bool rtl = language == QStringLiteral("ar");
+    for (const char *name : {"ledger-branch", "ledger-reward"}) {
+        SCOPED_TRACE(name);
+        auto *label = harness.find<QLabel>(name);
+        ASSERT_TRUE(label);
+        ASSERT_TRUE(label->isVisible());
+        // The columns of the label's ink, against its ground.
+        const QImage image = label->grab().toImage();
+        const QRgb ground = image.pixel(0, 0);
+        int left = image.width();
+        int right = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                if (std::abs(qRed(c) - qRed(ground)) + std::abs(qGreen(c) - qGreen(ground))
+                        + std::abs(qBlue(c) - qBlue(ground))
+                    > 60) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        ASSERT_GE(right, 0);
+        // Wider than its text, so the side it keeps shows.
+        ASSERT_GT(label->width(), right - left + 20);
+        if (rtl)
+            EXPECT_GT(right, label->width() - 4) << left << ".." << right;
+        else
+            EXPECT_LT(left, 4) << left << ".." << right;
+    }
 }
 
 TEST_P(CustomerSheetTest, ReadOnlySheetOffersNoActionsAndClosesBeforeAnOrder)
