@@ -152,7 +152,7 @@ loadDashStrings(std::shared_ptr<const std::vector<DashArea>> areas)
 }
 
 DashStringsPreload::DashStringsPreload(std::shared_ptr<const std::vector<DashArea>> areas,
-                                       AssetReader read, QString firstLanguage)
+                                       AssetReader read, FirstLanguage firstLanguage)
 {
     const std::vector<DashArea> none;
     const std::vector<QString> files = areaSupplementAssets(areas ? *areas : none);
@@ -160,28 +160,30 @@ DashStringsPreload::DashStringsPreload(std::shared_ptr<const std::vector<DashAre
     QPromise<std::shared_ptr<const state::Strings>> promise;
     m_built = promise.future();
     promise.start();
-    m_thread = std::thread([promise = std::move(promise), strings = m_strings, files,
-                            read = std::move(read), first = std::move(firstLanguage)]() mutable {
-        try {
-            strings->prepare(first);
-            // The other languages are made later, but a file missing from the list stops
-            // start-up as it would have with all of them made now.
-            for (const auto &path : files) {
-                if (supplementLanguage(path) != first)
-                    (void)readStringFile(read, path, false);
-            }
-            for (const char *language : kLanguages) {
-                const QString path
-                    = stringFilePath(QStringLiteral("core"), QString::fromLatin1(language));
-                if (QString::fromLatin1(language) != first)
-                    (void)readStringFile(read, path, true);
-            }
-            promise.addResult(strings);
-        } catch (...) {
-            promise.setException(std::current_exception());
-        }
-        promise.finish();
-    });
+    m_thread
+        = std::thread([promise = std::move(promise), strings = m_strings, files,
+                       read = std::move(read), firstLanguage = std::move(firstLanguage)]() mutable {
+              try {
+                  const QString first = firstLanguage();
+                  strings->prepare(first);
+                  // The other languages are made later, but a file missing from the list stops
+                  // start-up as it would have with all of them made now.
+                  for (const auto &path : files) {
+                      if (supplementLanguage(path) != first)
+                          (void)readStringFile(read, path, false);
+                  }
+                  for (const char *language : kLanguages) {
+                      const QString path
+                          = stringFilePath(QStringLiteral("core"), QString::fromLatin1(language));
+                      if (QString::fromLatin1(language) != first)
+                          (void)readStringFile(read, path, true);
+                  }
+                  promise.addResult(strings);
+              } catch (...) {
+                  promise.setException(std::current_exception());
+              }
+              promise.finish();
+          });
 }
 
 DashStringsPreload::~DashStringsPreload()

@@ -45,17 +45,21 @@ lazyDashStrings(const std::vector<DashArea> &areas, AssetReader read);
 [[nodiscard]] QCoro::Task<std::shared_ptr<const state::Strings>>
 loadDashStrings(std::shared_ptr<const std::vector<DashArea>> areas);
 
+// Names the language the first screen speaks; may read the disk, as it runs on the preload's own
+// thread.
+using FirstLanguage = std::function<QString()>;
+
 // The app's strings, made on a thread of their own from construction on, so that the parse runs
-// beside the application object's start instead of on the UI thread. Only the first language's
-// table is made there (the one the first screen most likely reads), and every listed file is
-// checked to be bundled; the others are made by makeRest() or by their first reader. Every
-// take() answers the same strings, or rethrows the same failure.
+// beside the application object's start instead of on the UI thread. Only the first screen's
+// language is made there, and every listed file is checked to be bundled; the others are made by
+// makeRest() or by their first reader. Every take() answers the same strings, or rethrows the
+// same failure.
 class DashStringsPreload
 {
 public:
-    explicit DashStringsPreload(std::shared_ptr<const std::vector<DashArea>> areas,
-                                AssetReader read = readBundledAsset,
-                                QString firstLanguage = QStringLiteral("en"));
+    explicit DashStringsPreload(
+        std::shared_ptr<const std::vector<DashArea>> areas, AssetReader read = readBundledAsset,
+        FirstLanguage firstLanguage = [] { return QStringLiteral("en"); });
     // Waits for its threads.
     ~DashStringsPreload();
     DashStringsPreload(const DashStringsPreload &) = delete;

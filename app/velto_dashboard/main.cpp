@@ -14,7 +14,6 @@
 #include "shell/app.h"
 #include "shell/area.h"
 #include "shell/strings.h"
-#include "state/i18n/strings.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -281,15 +280,18 @@ int main(int argc, char **argv)
     velto::design::startPreparingVeltoFonts();
     g_bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
     g_areas = std::make_shared<const std::vector<velto::shell::DashArea>>(dashAreas(g_bridge));
-    // The system's language is the first screen's unless the user chose the other one.
+    // Named before the application object, so the support folder's path is known: the strings
+    // thread makes the language the user last chose (else the system's) before the window.
+    QApplication::setApplicationName(QStringLiteral("velto_dashboard"));
+    QApplication::setOrganizationName(QStringLiteral("Velto"));
     g_strings = std::make_unique<velto::shell::DashStringsPreload>(
         g_areas, velto::shell::readBundledAsset,
-        velto::state::firstSupportedLanguage(QLocale::system().uiLanguages()));
+        [support = supportFolderPath({}), system = QLocale::system().uiLanguages()] {
+            return firstScreenLanguage(support, system);
+        });
     QApplication app(argc, argv);
     // The fonts register beside boot; the first screen's first text waits for them.
     velto::design::loadVeltoFontsInBackground();
-    QApplication::setApplicationName(QStringLiteral("velto_dashboard"));
-    QApplication::setOrganizationName(QStringLiteral("Velto"));
     if (const QString shot = qEnvironmentVariable("VELTO_SHOT"); !shot.isEmpty())
         app.installEventFilter(new FirstPaintProbe(true, shot));
     else if (qEnvironmentVariableIsSet("VELTO_BENCH_FIRST_PAINT"))

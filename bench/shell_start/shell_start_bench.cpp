@@ -1,13 +1,31 @@
 // Starts the dashboard (signed out, its support folder made by the warm-up run) and a minimal Qt
 // window several times each, alternating, and prints the median time from process start to the
-// first painted sign-in page next to the minimal window's, with their peak memory.
+// first painted sign-in page next to the minimal window's, with their peak memory: once with no
+// language chosen (the system's), once for a user who chose Arabic.
 #include "launch.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdlib>
+
+namespace {
+
+// The app's preferences file in a home of the launch environment, holding the chosen language.
+bool saveLanguage(const QString &home, const char *language)
+{
+    const QDir support(home + QStringLiteral("/data/Velto/velto_dashboard"));
+    if (!QDir().mkpath(support.path()))
+        return false;
+    QFile file(support.filePath(QStringLiteral("velto_dashboard_prefs.json")));
+    return file.open(QIODevice::WriteOnly)
+           && file.write(QByteArray(R"({"velto.lang":")") + language + "\"}") > 0;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -15,15 +33,22 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     StartPlan plan;
     plan.runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    QTemporaryDir home;
-    plan.minimalEnvironment
-        = withHome(launchEnvironment(QStringLiteral(VELTO_LIBRARY_DIR)), home.path());
-    plan.appEnvironment = plan.minimalEnvironment;
-    plan.appEnvironment.insert(QStringLiteral("VELTO_BENCH_FIRST_PAINT"), QStringLiteral("1"));
     plan.app = besideProgram(QStringLiteral(VELTO_APP_BINARY));
     plan.minimal = besideProgram(QStringLiteral(VELTO_MINIMAL_BINARY));
-    const StartComparison result = compareStarts(plan);
-    printComparison("process start to first paint", "sign-in page (velto_dashboard):", result,
-                    plan.runs);
-    return result.appPainted == 0 ? 1 : 0;
+    bool painted = true;
+    for (const char *language : {static_cast<const char *>(nullptr), "ar"}) {
+        QTemporaryDir home;
+        if (language && !saveLanguage(home.path(), language))
+            return 1;
+        plan.minimalEnvironment
+            = withHome(launchEnvironment(QStringLiteral(VELTO_LIBRARY_DIR)), home.path());
+        plan.appEnvironment = plan.minimalEnvironment;
+        plan.appEnvironment.insert(QStringLiteral("VELTO_BENCH_FIRST_PAINT"), QStringLiteral("1"));
+        const StartComparison result = compareStarts(plan);
+        printComparison(language ? "process start to first paint, Arabic chosen"
+                                 : "process start to first paint, no language chosen",
+                        "sign-in page (velto_dashboard):", result, plan.runs);
+        painted = painted && result.appPainted > 0;
+    }
+    return painted ? 0 : 1;
 }

@@ -247,7 +247,7 @@ TEST(ShellStringsTest, PreloadMakesTheFirstLanguageAndChecksTheOthersAreThere)
                 return QByteArray("{not json");
             return QByteArray(R"({"a": {"b": "ب"}})");
         };
-        DashStringsPreload preload(areas, read, QStringLiteral("ar"));
+        DashStringsPreload preload(areas, read, [] { return QStringLiteral("ar"); });
         if (c.stops) {
             EXPECT_THROW((void)state::testing::runTask(preload.take()), std::runtime_error);
             continue;
@@ -275,7 +275,7 @@ TEST(ShellStringsTest, TheRestIsMadeOnASideThreadOnceAsked)
     };
     std::shared_ptr<const state::Strings> strings;
     {
-        DashStringsPreload preload(nullptr, read, QStringLiteral("ar"));
+        DashStringsPreload preload(nullptr, read, [] { return QStringLiteral("ar"); });
         strings = state::testing::runTask(preload.take());
         {
             const std::lock_guard guard(lock);

@@ -20,13 +20,18 @@ const platform::Provider<Translator> tProvider{"tProvider", [](const platform::R
                                                }};
 
 namespace {
-const QString kLanguagePreference = QStringLiteral("velto.lang");
+const QString kLanguagePreference = QString::fromLatin1(kLanguagePreferenceKey);
+}
+
+QString startLanguage(const std::optional<QString> &remembered, const QString &platform)
+{
+    return asLanguage(remembered).value_or(platform);
 }
 
 QString LocaleNotifier::build()
 {
-    const auto stored = asLanguage(ref().read(preferencesProvider)->value(kLanguagePreference));
-    return stored ? *stored : ref().read(initialLocaleProvider);
+    return startLanguage(ref().read(preferencesProvider)->value(kLanguagePreference),
+                         ref().read(initialLocaleProvider));
 }
 
 QCoro::Task<> LocaleNotifier::set(QString code)

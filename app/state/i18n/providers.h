@@ -10,10 +10,18 @@
 #include <QLocale>
 
 #include <functional>
+#include <optional>
 
 namespace velto::state {
 
 extern const platform::Provider<std::shared_ptr<const Strings>> stringsProvider;
+
+// The preference the app's language is remembered in.
+inline constexpr const char *kLanguagePreferenceKey = "velto.lang";
+// The app's language at start: the remembered one when it names English or Arabic, else the
+// platform's.
+[[nodiscard]] QString startLanguage(const std::optional<QString> &remembered,
+                                    const QString &platform);
 
 // The platform's preferred languages reduced to "en" or "ar".
 extern const platform::Provider<QString> initialLocaleProvider;

@@ -188,16 +188,29 @@ QString normalisedLanguage(const std::optional<QString> &stored, const QString &
     return system == QLatin1String("ar") ? QStringLiteral("ar") : QStringLiteral("en");
 }
 
+QString supportFolderPath(const QString &requested)
+{
+    return requested.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                               : requested;
+}
+
 QString prepareSupportFolder(const QString &requested)
 {
-    const QString dir = requested.isEmpty()
-                            ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                            : requested;
+    const QString dir = supportFolderPath(requested);
     QDir().mkpath(dir);
     // The session and the offline answers live here: the user's alone.
     QFile::setPermissions(dir,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return dir;
+}
+
+QString firstScreenLanguage(const QString &supportDir, const QStringList &platformLanguages)
+{
+    const auto preferences = FilePreferences::open(
+        QDir(supportDir).filePath(QString::fromLatin1(kPreferencesFileName)));
+    return state::startLanguage(
+        preferences->value(QString::fromLatin1(state::kLanguagePreferenceKey)),
+        state::firstSupportedLanguage(platformLanguages));
 }
 
 namespace detail {
@@ -320,7 +333,8 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
     // it, and its load would hold the UI thread at the loader's lock while the page builds.
     if (demoSeedAtOnce)
         library->load();
-    const std::optional<QString> storedLang = preferences->value(QStringLiteral("velto.lang"));
+    const std::optional<QString> storedLang
+        = preferences->value(QString::fromLatin1(state::kLanguagePreferenceKey));
     // The task is built in its own statement: GCC 12 destroys a temporary awaited inside a
     // conditional expression twice, which freed the loaded tables.
     std::shared_ptr<const state::Strings> strings;

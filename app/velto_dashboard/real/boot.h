@@ -146,8 +146,14 @@ RefusalWords refusalWordsOf(std::shared_ptr<std::weak_ptr<platform::ProviderCont
 QString configLanguage(const std::optional<QString> &stored, const QString &systemLocale);
 // The app's language: the language part of velto.lang when "en" or "ar", else the system's.
 QString normalisedLanguage(const std::optional<QString> &stored, const QString &systemLocale);
+// The per-user support folder (the platform's when none is asked for); nothing is made.
+QString supportFolderPath(const QString &requested);
 // The per-user support folder, created owner-only.
 QString prepareSupportFolder(const QString &requested);
+// The language the first screen speaks, as boot will read it: the one saved in the preferences
+// file in the support folder, else the platform's first supported one. Reads the file: start-up
+// asks it off the UI thread, before boot.
+QString firstScreenLanguage(const QString &supportDir, const QStringList &platformLanguages);
 
 // Runs boot up to a container the window can be built from: preferences and strings, with the
 // native library's load and then the core's open started behind it (see BootedApp::library and
