@@ -9,6 +9,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
 #include "state/format/dash_format.h"
@@ -19,7 +20,6 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,33 +46,11 @@ design::DashTone toneOf(LedgerTone tone)
     return design::DashTone::Neutral;
 }
 
-// A label lines its text up by the text's own script: a branch or reward named in Latin stood at
-// the far end of an Arabic row, away from its column's heading. This one starts where the row
-// reads from.
-class StartLabel : public QLabel
-{
-public:
-    explicit StartLabel(const QString &text)
-        : QLabel(text)
-    {
-        alignToStart();
-    }
-
-protected:
-    void changeEvent(QEvent *event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::LayoutDirectionChange)
-            alignToStart();
-    }
-
-private:
-    void alignToStart() { setAlignment(Qt::AlignVCenter | kit::dashStartEdge(layoutDirection())); }
-};
-
 QLabel *smallLabel(const QString &text, std::optional<QColor> color, bool wrap = true)
 {
-    auto *label = new StartLabel(text);
+    auto *label = new QLabel(text);
+    // A branch or reward named in Latin stays under its column's heading in Arabic.
+    kit::dashKeepAtStart(label);
     label->setFont(design::DashType::small().font());
     label->setWordWrap(wrap);
     if (color) {

@@ -1,7 +1,7 @@
 #include "home/card_parts.h"
 
 #include "kit/display.h"
-#include "kit/foundation/l10n.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
 #include "shell/router.h"
 #include "state/i18n/providers.h"
@@ -9,7 +9,6 @@
 #include "platform/widgets/router.h"
 #include "state/data/core_providers.h"
 
-#include <QEvent>
 #include <QLabel>
 
 namespace velto::home::card_parts {
@@ -25,7 +24,7 @@ public:
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setText(m_full);
-        alignToStart();
+        kit::dashKeepAtStart(this);
     }
     [[nodiscard]] QSize minimumSizeHint() const override
     {
@@ -38,18 +37,8 @@ protected:
         QLabel::resizeEvent(event);
         setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
     }
-    void changeEvent(QEvent *event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::LayoutDirectionChange)
-            alignToStart();
-    }
 
 private:
-    // A label aligns by its text's own script: a Latin name in an Arabic row stood at the left,
-    // away from the row's start.
-    void alignToStart() { setAlignment(Qt::AlignVCenter | kit::dashStartEdge(layoutDirection())); }
-
     QString m_full;
 };
 

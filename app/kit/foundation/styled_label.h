@@ -1,5 +1,6 @@
 #pragma once
-// A plain label in one of the kit's text styles and a fixed colour.
+// A plain label in one of the kit's text styles and a fixed colour, and the reading-edge keeper
+// for labels whose text may be written in either direction.
 
 #include "design/tokens/typography.h"
 
@@ -11,5 +12,10 @@ namespace velto::kit {
 
 [[nodiscard]] QLabel *styledLabel(const QString &text, const design::VeltoTextStyle &style,
                                   const QColor &color, QWidget *parent);
+
+// Keeps the label's text at the edge its row reads from, whatever the text's own script, now and
+// after every change of layout direction: a label lines up by its text, so a Latin name in an
+// Arabic row stood at the far end. An alignment the caller sets later without AlignAbsolute stays.
+void dashKeepAtStart(QLabel *label, Qt::Alignment vertical = Qt::AlignVCenter);
 
 } // namespace velto::kit
