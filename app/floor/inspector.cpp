@@ -14,6 +14,7 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
 #include "state/data/realtime_bus.h"
@@ -43,6 +44,8 @@ QLabel *plainLabel(const QString &text, const design::VeltoTextStyle &style, boo
 {
     auto *label = new QLabel(text, parent);
     label->setFont(style.font());
+    // A table or section named in Latin starts where an Arabic inspector reads from.
+    kit::dashKeepAtStart(label);
     if (muted) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, design::VeltoTheme::of(label).colors().textMuted);

@@ -16,7 +16,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QScrollArea>
@@ -419,6 +421,51 @@ TEST_P(FloorPageTest, PositionsLostAsThePageClosesAreTold)
     ASSERT_FALSE(toasts.empty());
     EXPECT_EQ(toasts.back(),
               harness->container->read(state::tProvider)(QStringLiteral("floor.notSaved")));
+}
+
+// The inspector's title, position and section, named or written in Latin, start where the
+// inspector reads from: in Arabic the labels lined up by their own script, at the far side.
+TEST_P(FloorPageTest, InspectorTextsStartAtTheReadingEdge)
+{
+    FloorHarness harness(QString::fromLatin1(GetParam()));
+    const bool rtl = harness.window.layoutDirection() == Qt::RightToLeft;
+    harness.body().setSelection({"t1"});
+    settle();
+    for (const char *name : {"floor-inspector-title", "floor-geometry", "floor-section-name"}) {
+        SCOPED_TRACE(name);
+        auto *label = harness.window.findChild<QLabel *>(QString::fromLatin1(name));
+        ASSERT_TRUE(label);
+        ASSERT_TRUE(label->isVisible());
+        const QImage image = label->grab().toImage();
+        const QRgb ground = image.pixel(0, 0);
+        int left = image.width();
+        int right = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                if (std::abs(qRed(c) - qRed(ground)) + std::abs(qGreen(c) - qGreen(ground))
+                        + std::abs(qBlue(c) - qBlue(ground))
+                    > 60) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        ASSERT_GE(right, 0);
+        ASSERT_GT(label->width(), right - left + 20); // room to show which side it keeps
+        if (rtl)
+            EXPECT_GT(right, label->width() - 4) << left << ".." << right;
+        else
+            EXPECT_LT(left, 4) << left << ".." << right;
+    }
+    // Undo's arrow points back, against the reading direction, and redo's forward.
+    harness.body().setEditing(true);
+    settle();
+    auto *undo = harness.window.findChild<kit::DashButton *>(QStringLiteral("floor-undo"));
+    auto *redo = harness.window.findChild<kit::DashButton *>(QStringLiteral("floor-redo"));
+    ASSERT_TRUE(undo && redo);
+    EXPECT_EQ(undo->iconName(), rtl ? QStringLiteral("redo-2") : QStringLiteral("undo-2"));
+    EXPECT_EQ(redo->iconName(), rtl ? QStringLiteral("undo-2") : QStringLiteral("redo-2"));
 }
 
 TEST_P(FloorPageTest, InspectorSeatsCommitOnceAndRefuseWhatIsNoCount)
