@@ -4,6 +4,7 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "kit/buttons.h"
 #include "kit/table.h"
 #include "state/exports/gather.h"
 #include "state/i18n/providers.h"
@@ -101,6 +102,18 @@ TEST_P(BookingsPageTest, DayBarMovesTheDayInTheBranchZone)
     auto *todayButton = harness.window.findChild<QWidget *>(QStringLiteral("bookings-today"));
     ASSERT_TRUE(todayButton);
     EXPECT_TRUE(todayButton->isHidden());
+    // The chevrons point away from the day, each toward its own side: mirrored in Arabic.
+    const bool rtl = harness.window.layoutDirection() == Qt::RightToLeft;
+    auto *previous
+        = harness.window.findChild<kit::DashButton *>(QStringLiteral("bookings-prev-day"));
+    auto *next = harness.window.findChild<kit::DashButton *>(QStringLiteral("bookings-next-day"));
+    ASSERT_TRUE(previous && next);
+    EXPECT_EQ(previous->iconName(),
+              rtl ? QStringLiteral("chevron-right") : QStringLiteral("chevron-left"));
+    EXPECT_EQ(next->iconName(),
+              rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right"));
+    EXPECT_EQ(rtl, previous->mapTo(&harness.window, QPoint()).x()
+                       > next->mapTo(&harness.window, QPoint()).x());
     harness.page->setDate(addBookingDays(harness.page->date(), -1));
     settle();
     EXPECT_EQ(harness.daysAsked.back(), QStringLiteral("b1/2026-05-11"));
