@@ -284,7 +284,10 @@ BookingDialog::BookingDialog(platform::ProviderContainer &container, QString bra
         frame.cancel->setObjectName(QStringLiteral("booking-cancel"));
     QVBoxLayout *column = frame.column;
 
-    m_dateField = new kit::DashDateField;
+    // The date shows its label above it as the party beside it does, so the two line up.
+    auto *dateBox = new kit::DashDateFormField;
+    dateBox->setLabel(t(QStringLiteral("bookings.date")));
+    m_dateField = dateBox->field();
     m_dateField->setObjectName(QStringLiteral("booking-date"));
     m_dateField->setLabel(t(QStringLiteral("bookings.date")));
     const QString today
@@ -302,7 +305,7 @@ BookingDialog::BookingDialog(platform::ProviderContainer &container, QString bra
     m_party->setLabel(t(QStringLiteral("bookings.party")));
     m_party->input()->setTextDirection(Qt::LeftToRight);
     m_party->setOnChanged([this](const QString &text) { setParty(text); });
-    column->addWidget(pair(this, m_dateField, m_party));
+    column->addWidget(pair(this, dateBox, m_party));
 
     auto *time = new QWidget;
     auto *timeColumn = new QVBoxLayout(time);

@@ -6,10 +6,14 @@
 #include "state/testing/till_port.h"
 
 #include "api/codec.h"
+#include "kit/dates.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
 #include "state/data/core_providers.h"
 #include "state/data/realtime_bus.h"
 #include "state/i18n/providers.h"
 
+#include <QLabel>
 #include <QMainWindow>
 
 #include <boost/json.hpp>
@@ -125,6 +129,28 @@ TEST_P(BookingDialogTest, ANewBookingAsksForAStartAndAParty)
     EXPECT_EQ(dialog->error(),
               harness.container->read(state::tProvider)(QStringLiteral("bookings.errParty")));
     EXPECT_EQ(harness.sent(QStringLiteral("POST"), QStringLiteral("/bookings")).size(), 0u);
+}
+
+// The date and the party stand side by side, each under its visible label, their boxes level:
+// the date field had shown no label and stood above the party's box.
+TEST_P(BookingDialogTest, TheDateAndThePartyStandLevelUnderTheirLabels)
+{
+    DialogHarness harness(QString::fromLatin1(GetParam()));
+    BookingDialog *dialog = harness.open(std::nullopt);
+    ASSERT_TRUE(dialog);
+    auto *date = dialog->findChild<kit::DashDateField *>(QStringLiteral("booking-date"));
+    auto *party = dialog->findChild<kit::DashTextField *>(QStringLiteral("booking-party"));
+    ASSERT_TRUE(date && party);
+    const state::Translator t = harness.container->read(state::tProvider);
+    QStringList shown;
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        if (label->isVisible())
+            shown << label->text();
+    EXPECT_TRUE(shown.contains(t(QStringLiteral("bookings.date"))))
+        << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown.contains(t(QStringLiteral("bookings.party"))));
+    EXPECT_EQ(date->trigger()->mapTo(dialog, QPoint()).y(),
+              party->input()->mapTo(dialog, QPoint()).y());
 }
 
 TEST_P(BookingDialogTest, TypedTimesRollOverAndBadOnesKeepTheStart)
