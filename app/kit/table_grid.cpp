@@ -31,6 +31,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QScrollBar>
+#include <QTextOption>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -497,9 +498,14 @@ void DashTableGrid::paintHeader(QPainter &painter, double x0, double width)
             h = dashStartEdge(layoutDirection());
         else if (align == DashAlign::End)
             h = dashEndEdge(layoutDirection());
-        painter.drawText(
-            cell, h | Qt::AlignVCenter | Qt::AlignAbsolute,
-            metrics.elidedText(m_visible[i]->label.toUpper(), Qt::ElideRight, cell.width()));
+        // A heading reads in its own script's direction: an Arabic heading naming a Latin word
+        // had its words laid out left to right.
+        const QString label = m_visible[i]->label.toUpper();
+        QTextOption option(h | Qt::AlignVCenter | Qt::AlignAbsolute);
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(
+            dashTextDirectionOf(label).value_or(rtl ? Qt::RightToLeft : Qt::LeftToRight));
+        painter.drawText(cell, metrics.elidedText(label, Qt::ElideRight, cell.width()), option);
     }
 }
 

@@ -6,6 +6,8 @@
 #include "kit/pagination.h"
 #include "kit/table.h"
 
+#include "design/tokens/typography.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
@@ -343,6 +345,65 @@ TEST(Table, RightToLeftPutsStartColumnAtTheRight)
         if (image.pixelColor(x, y) != background)
             (x > image.width() * 2 / 3 ? right : left)++;
     EXPECT_GT(right, 0);
+}
+
+// The columns holding ink in an image's rows from top to bottom, against its first pixel.
+std::vector<bool> inkColumns(const QImage &image, int top, int bottom)
+{
+    const QRgb ground = image.pixel(0, top);
+    std::vector<bool> ink(std::size_t(image.width()), false);
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = top; y < bottom; ++y) {
+            const QRgb c = image.pixel(x, y);
+            if (std::abs(qRed(c) - qRed(ground)) + std::abs(qGreen(c) - qGreen(ground))
+                    + std::abs(qBlue(c) - qBlue(ground))
+                > 60)
+                ink[std::size_t(x)] = true;
+        }
+    return ink;
+}
+
+// How far from the ink's first column its first gap of at least three columns begins.
+int firstGapOffset(const std::vector<bool> &ink)
+{
+    const auto first = std::find(ink.begin(), ink.end(), true);
+    int gap = 0;
+    for (auto it = first; it != ink.end(); ++it) {
+        gap = *it ? 0 : gap + 1;
+        if (gap == 3)
+            return int(it - first) - 2;
+    }
+    return -1;
+}
+
+// An Arabic heading that names a Latin word reads right to left like a label of the same text:
+// the header drew it with the painter's left-to-right direction, its words in the wrong order.
+TEST(Table, AMixedHeadingReadsInItsOwnDirection)
+{
+    TableHarness h(3);
+    const QString heading = QStringLiteral(u"الدور في Velto");
+    DashColumn role = flexColumn(QStringLiteral("role"), 1, 200);
+    role.label = heading;
+    role.value = [r = h.rows](int i) { return r->names[i]; };
+    h.table->setColumns({role, flexColumn(QStringLiteral("other"), 1, 200)});
+    h.table->setFramed(false);
+    h.window.setLayoutDirection(Qt::RightToLeft);
+    h.show();
+    QApplication::processEvents();
+    const QImage image = h.table->grid()->viewport()->grab().toImage();
+    std::vector<bool> header = inkColumns(image, 0, DashTableGrid::kHeaderHeight - 2);
+    // Only the first column's heading, at the right.
+    const double start = image.width() - h.table->grid()->columnRect(0).width();
+    std::fill(header.begin(), header.begin() + int(start), false);
+
+    QLabel label(heading.toUpper());
+    label.setFont(velto::design::DashType::tableHeader().font());
+    label.setLayoutDirection(Qt::RightToLeft);
+    label.adjustSize();
+    const QImage drawn = label.grab().toImage();
+    const std::vector<bool> reference = inkColumns(drawn, 0, drawn.height());
+    ASSERT_GT(firstGapOffset(reference), 0);
+    EXPECT_NEAR(firstGapOffset(header), firstGapOffset(reference), 2);
 }
 
 TEST(Table, ScopeChangeRelabelsTheTable)
