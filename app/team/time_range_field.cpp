@@ -14,6 +14,7 @@
 #include "design/tokens/typography.h"
 
 #include <QAccessible>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTime>
@@ -74,8 +75,9 @@ TeamTimeRangeField::TeamTimeRangeField(platform::ProviderContainer &container,
         row->addLayout(box, 1);
     };
     fieldBox(m_start, m_startCaption, m_spec.startKey);
-    auto *arrow = new kit::DashIcon(kit::DashIcon::arrowForward(this), 16, this);
-    row->addWidget(arrow, 0, m_spec.compact ? Qt::AlignVCenter : Qt::AlignBottom);
+    m_arrow = new kit::DashIcon(kit::DashIcon::arrowForward(this), 16, this);
+    m_arrow->setObjectName(QStringLiteral("range-arrow"));
+    row->addWidget(m_arrow, 0, m_spec.compact ? Qt::AlignVCenter : Qt::AlignBottom);
     fieldBox(m_end, m_endCaption, m_spec.endKey);
     column->addLayout(row);
     m_start->setOnChanged([this](const QString &start) {
@@ -139,6 +141,15 @@ TeamTimeRangeField::TeamTimeRangeField(platform::ProviderContainer &container,
     m_errorText->setObjectName(QStringLiteral("range-error"));
     column->addWidget(m_errorText);
     apply();
+}
+
+void TeamTimeRangeField::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Forms are made before they join the window: the arrow points from the start to the end in
+    // the direction the field is shown in.
+    if (event->type() == QEvent::LayoutDirectionChange)
+        m_arrow->setName(kit::DashIcon::arrowForward(this));
 }
 
 void TeamTimeRangeField::setRange(const QString &start, const QString &end)

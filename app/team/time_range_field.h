@@ -12,10 +12,12 @@
 #include <functional>
 #include <optional>
 
+class QEvent;
 class QLabel;
 
 namespace velto::kit {
 class DashButton;
+class DashIcon;
 class DashTimeField;
 } // namespace velto::kit
 
@@ -55,6 +57,9 @@ public:
     [[nodiscard]] std::optional<QString> suggestion() const { return m_suggestion; }
     [[nodiscard]] kit::DashButton *suggestionButton() const { return m_suggest; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void apply();
 
@@ -67,6 +72,7 @@ private:
     platform::widgets::ProviderWatcher m_watcher;
     kit::DashTimeField *m_start;
     kit::DashTimeField *m_end;
+    kit::DashIcon *m_arrow;
     QLabel *m_startCaption = nullptr;
     QLabel *m_endCaption = nullptr;
     QLabel *m_status;

@@ -8,6 +8,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/misc.h"
 #include "kit/time.h"
 #include "kit/toast.h"
 
@@ -244,6 +245,27 @@ TEST(TeamTimeRangeField, StatusHintAndSuggestionFollowTheRange)
             EXPECT_EQ(reported.front(),
                       std::make_pair(QString::fromLatin1(row.start), *row.suggestion));
         }
+    }
+}
+
+// The arrow between the times points from the start to the end in the window's direction: a
+// field made before it joined an Arabic window pointed from the end back to the start.
+TEST(TeamTimeRangeField, TheArrowPointsFromTheStartToTheEnd)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        const bool rtl = QLatin1String(language) == QLatin1String("ar");
+        Chrome chrome(QString::fromLatin1(language));
+        chrome.window.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        auto *field = new TeamTimeRangeField(*chrome.container, TeamTimeRangeSpec{});
+        chrome.show(field);
+        auto *arrow = field->findChild<kit::DashIcon *>(QStringLiteral("range-arrow"));
+        ASSERT_TRUE(arrow);
+        const int start = field->startField()->mapTo(field, QPoint()).x();
+        const int end = field->endField()->mapTo(field, QPoint()).x();
+        EXPECT_EQ(rtl, start > end);
+        EXPECT_EQ(arrow->name(),
+                  start < end ? QStringLiteral("arrow-right") : QStringLiteral("arrow-left"));
     }
 }
 
