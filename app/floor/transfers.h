@@ -15,6 +15,7 @@
 
 #include <optional>
 
+class QEvent;
 class QVBoxLayout;
 
 namespace velto::kit {
@@ -33,6 +34,9 @@ public:
     void cancel(const api::TransferView &transfer);
     void fulfil(const api::TransferView &transfer);
     [[nodiscard]] const QList<api::TransferView> &waiting() const { return m_waiting; }
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     [[nodiscard]] std::optional<QString> tableLabel(const std::optional<QString> &id) const;

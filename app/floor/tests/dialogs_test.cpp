@@ -6,6 +6,7 @@
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/misc.h"
 #include "kit/overlays.h"
 
 #include <QLineEdit>
@@ -155,6 +156,24 @@ TEST_P(FloorDialogsTest, TheQueueListsWaitingTransfersOldestFirst)
     queue->apply({transfer("x", "cancelled", 0)}, {}, {});
     settle();
     EXPECT_TRUE(harness.window.findChild<QWidget *>(QStringLiteral("floor-no-transfers")));
+}
+
+// A queue filled before it joins the window (a page made from cached answers) points each card's
+// arrow from the table to its target in the window's direction.
+TEST_P(FloorDialogsTest, AQueueFilledBeforeItIsShownPointsItsArrowsForward)
+{
+    DialogsHarness harness(QString::fromLatin1(GetParam()));
+    auto *queue = new TransferQueue(*harness.container);
+    api::TransferView view;
+    view.id = QStringLiteral("a");
+    view.status = QStringLiteral("waiting");
+    view.createdAt = api::ApiDateTime(std::chrono::minutes(29'643'000));
+    queue->apply({view}, {}, {});
+    harness.window.setCentralWidget(queue);
+    settle();
+    auto *arrow = queue->findChild<kit::DashIcon *>(QStringLiteral("floor-transfer-arrow"));
+    ASSERT_TRUE(arrow);
+    EXPECT_EQ(arrow->name(), kit::DashIcon::arrowForward(&harness.window));
 }
 
 TEST_P(FloorDialogsTest, FulfilPicksOneFreeTableAndTappingItAgainLetsGo)
