@@ -7,20 +7,40 @@
 
 #include "mock/db.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 
 #include <boost/json/object.hpp>
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace velto::mock {
+
+// A calendar day of a zone: its text and the instants it spans, [start, end).
+struct MockDaySpan
+{
+    QString key;
+    qint64 start = 0;
+    qint64 end = 0;
+};
+
+// The day an instant falls on in a zone, its text left empty: bounded by the day's first instant
+// and the next day's, so a day shortened or lengthened by a clock change keeps its own span.
+[[nodiscard]] inline MockDaySpan mockDaySpanOf(qint64 instant, const QTimeZone &zone)
+{
+    const QDate date = QDateTime::fromMSecsSinceEpoch(instant, zone).date();
+    return {QString(), date.startOfDay(zone).toMSecsSinceEpoch(),
+            date.addDays(1).startOfDay(zone).toMSecsSinceEpoch()};
+}
 
 template<class Sums> class MockDayRollup
 {
@@ -33,8 +53,8 @@ public:
         // The row's instant; none when it does not read (only an unbounded window has the row).
         std::function<std::optional<qint64>(const boost::json::object &)> instantOf;
         std::function<QString(const QString &branchId)> zoneOf;
-        // The text naming the calendar day of an instant in a zone.
-        std::function<QString(qint64 instant, const QString &zone)> dayOf;
+        // The calendar day of an instant in a zone: its text and span.
+        std::function<MockDaySpan(qint64 instant, const QString &zone)> dayOf;
         std::function<void(Sums &, const boost::json::object &, std::size_t position)> add;
     };
     struct Entry
@@ -63,9 +83,14 @@ public:
         : m_reading(std::move(reading))
     {
         std::map<QString, std::map<QString, Day>> days;
-        // A calendar day turns at a zone's midnight, which falls on a quarter hour of UTC in every
-        // zone: the day's text is asked once per zone and quarter hour instead of once per row.
-        std::map<QString, std::unordered_map<qint64, QString>> dayTexts;
+        // A day is asked once per zone and day, not once per row: the rows are mostly in time
+        // order, so the day of the row before usually holds the next one.
+        struct ZoneDays
+        {
+            std::map<qint64, MockDaySpan> byStart;
+            const MockDaySpan *last = nullptr;
+        };
+        std::map<QString, ZoneDays> zoneDays;
         for (std::size_t position = 0; position < rows.size(); ++position) {
             const MockRow &row = rows[position];
             const QString branchId = m_reading.branchOf(*row);
@@ -79,12 +104,7 @@ public:
                 continue;
             }
             const QString &zone = branch->second.zone;
-            std::unordered_map<qint64, QString> &texts = dayTexts[zone];
-            const qint64 quarter = floorQuarterHour(*at);
-            auto text = texts.find(quarter);
-            if (text == texts.end())
-                text = texts.emplace(quarter, m_reading.dayOf(*at, zone)).first;
-            const QString &key = text->second;
+            const QString &key = spanOf(zoneDays[zone], *at, zone).key;
             Day &day = days[branchId][key];
             if (day.rows.empty()) {
                 day.key = key;
@@ -147,10 +167,25 @@ public:
     }
 
 private:
-    [[nodiscard]] static qint64 floorQuarterHour(qint64 at)
+    template<class ZoneDays>
+    const MockDaySpan &spanOf(ZoneDays &known, qint64 at, const QString &zone) const
     {
-        constexpr qint64 kQuarter = 15 * 60 * 1000;
-        return at / kQuarter - (at % kQuarter < 0 ? 1 : 0);
+        const auto holds
+            = [at](const MockDaySpan &span) { return span.start <= at && at < span.end; };
+        if (known.last && holds(*known.last))
+            return *known.last;
+        auto after = known.byStart.upper_bound(at);
+        if (after != known.byStart.begin() && holds(std::prev(after)->second)) {
+            known.last = &std::prev(after)->second;
+            return *known.last;
+        }
+        MockDaySpan span = m_reading.dayOf(at, zone);
+        // A span that does not hold its instant would be asked again for every row.
+        if (!holds(span))
+            span.start = span.end = at;
+        auto [placed, added] = known.byStart.insert_or_assign(span.start, std::move(span));
+        known.last = &placed->second;
+        return *known.last;
     }
 
     [[nodiscard]] std::vector<const Branch *> branchesOf(const std::vector<QString> &ids) const

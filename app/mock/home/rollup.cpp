@@ -18,7 +18,9 @@ MockDayRollup<SalesSums>::Reading readingOf(MockSeed &seed,
             auto timeZone = zones->find(zone);
             if (timeZone == zones->end())
                 timeZone = zones->emplace(zone, reportTimeZone(zone)).first;
-            return periodIn(at, QStringLiteral("daily"), timeZone->second);
+            MockDaySpan span = mockDaySpanOf(at, timeZone->second);
+            span.key = periodIn(at, QStringLiteral("daily"), timeZone->second);
+            return span;
         };
     reading.add = [seed = &seed](SalesSums &sums, const boost::json::object &row,
                                  std::size_t position) { sums.add(row, position, seed); };

@@ -111,15 +111,18 @@ MockDayRollup<OrderSummarySums>::Reading readingOf(MockDb &db, CountedLinesOf li
         const auto found = zones.find(branchId);
         return found == zones.end() ? QStringLiteral("Africa/Cairo") : found->second;
     };
-    reading.dayOf = [cache = std::make_shared<std::map<QString, QTimeZone>>()](
-                        qint64 at, const QString &zone) {
-        auto timeZone = cache->find(zone);
-        if (timeZone == cache->end()) {
-            QTimeZone made(zone.toUtf8());
-            timeZone = cache->emplace(zone, made.isValid() ? made : QTimeZone::utc()).first;
-        }
-        return QDateTime::fromMSecsSinceEpoch(at, timeZone->second).date().toString(Qt::ISODate);
-    };
+    reading.dayOf =
+        [cache = std::make_shared<std::map<QString, QTimeZone>>()](qint64 at, const QString &zone) {
+            auto timeZone = cache->find(zone);
+            if (timeZone == cache->end()) {
+                QTimeZone made(zone.toUtf8());
+                timeZone = cache->emplace(zone, made.isValid() ? made : QTimeZone::utc()).first;
+            }
+            MockDaySpan span = mockDaySpanOf(at, timeZone->second);
+            span.key
+                = QDateTime::fromMSecsSinceEpoch(at, timeZone->second).date().toString(Qt::ISODate);
+            return span;
+        };
     reading.add = [lines = std::move(lines)](OrderSummarySums &sums, const json::object &row,
                                              std::size_t) { sums.add(row, lines); };
     return reading;

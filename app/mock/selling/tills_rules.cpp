@@ -21,10 +21,10 @@ struct MethodTally
     qint64 total = 0;
 };
 
-std::vector<MethodTally> tallyOf(MockDb &db, const QString &tillId)
+std::vector<MethodTally> tallyOf(const MockRows &orders)
 {
     std::vector<MethodTally> tally;
-    for (const MockRow &order : tillOrders(db, tillId)) {
+    for (const MockRow &order : orders) {
         if (!tillSold(*order))
             continue;
         const QString orderId = textAt(*order, "id");
@@ -160,7 +160,12 @@ qint64 tillExpectedCash(MockDb &db, const json::object &till)
 
 json::array tillCloseMethods(MockDb &db, const json::object &till, qint64 cashSystemTotal)
 {
-    std::vector<MethodTally> tally = tallyOf(db, textAt(till, "id"));
+    return tillCloseMethods(db, cashSystemTotal, tillOrders(db, textAt(till, "id")));
+}
+
+json::array tillCloseMethods(MockDb &db, qint64 cashSystemTotal, const MockRows &orders)
+{
+    std::vector<MethodTally> tally = tallyOf(orders);
     qint64 cashOrders = 0;
     for (const MethodTally &t : tally) {
         if (t.cash)

@@ -37,6 +37,9 @@ struct TillLeg
 // The cash line (every cash-flagged method folds into it) and then one line per other method.
 [[nodiscard]] boost::json::array tillCloseMethods(MockDb &db, const boost::json::object &till,
                                                   qint64 cashSystemTotal);
+// The same over the till's orders already read (tillOrders): each read walks every order.
+[[nodiscard]] boost::json::array tillCloseMethods(MockDb &db, qint64 cashSystemTotal,
+                                                  const MockRows &orders);
 // Throws MockHttpError (400) for a disagreed input without amount or note, or an unknown status.
 [[nodiscard]] std::vector<boost::json::object>
 tillPlanLines(MockDb &db, const boost::json::object &till, qint64 reconciledAtMs,

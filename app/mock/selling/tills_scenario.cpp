@@ -9,6 +9,12 @@
 #include "mock/selling/support.h"
 #include "mock/selling/tills_rules.h"
 
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 namespace velto::mock::selling {
 
 namespace json = boost::json;
@@ -179,16 +185,32 @@ public:
 
         const QString yesterday = MockClock::cairoDate(m_now - kMillisPerDay);
         const MockRows snapshot = tills.rows();
+        std::vector<std::pair<MockRow, qint64>> closedYesterday;
         for (const MockRow &till : snapshot) {
             if (textAt(*till, "status") != QLatin1String("closed"))
                 continue;
             const std::optional<qint64> closed = instantAt(*till, "closed_at");
-            if (!closed || MockClock::cairoDate(*closed) != yesterday)
+            if (closed && MockClock::cairoDate(*closed) == yesterday)
+                closedYesterday.emplace_back(till, *closed);
+        }
+        // Their orders from one walk of the orders table, not one walk per till.
+        std::map<std::string, MockRows, std::less<>> ordersOf;
+        for (const auto &[till, closed] : closedYesterday)
+            ordersOf[textAt(*till, "id").toStdString()];
+        for (const MockRow &order : m_db.table(QStringLiteral("orders")).rows()) {
+            const json::value *till = order->if_contains("till_id");
+            if (!till || !till->is_string())
                 continue;
+            if (const auto found = ordersOf.find(std::string_view(till->get_string()));
+                found != ordersOf.end())
+                found->second.push_back(order);
+        }
+        for (const auto &[till, closed] : closedYesterday) {
             const QString id = textAt(*till, "id");
             const qint64 system = intAt(*till, "closing_cash_system");
             QList<api::ReconciliationInput> inputs;
-            const json::array methods = tillCloseMethods(m_db, *till, system);
+            const json::array methods
+                = tillCloseMethods(m_db, system, ordersOf.find(id.toStdString())->second);
             for (std::size_t i = 1; i < methods.size(); ++i) {
                 const json::object &method = methods[i].get_object();
                 api::ReconciliationInput input;
@@ -203,7 +225,7 @@ public:
                 inputs.append(input);
             }
             const std::vector<json::object> lines = tillPlanLines(
-                methods, *closed, optTextAt(*till, "closed_by"), optTextAt(*till, "notes"),
+                methods, closed, optTextAt(*till, "closed_by"), optTextAt(*till, "notes"),
                 intAt(*till, "closing_cash_declared"), inputs, system);
             tillStoreLines(m_db, id, lines);
         }

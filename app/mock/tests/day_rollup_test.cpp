@@ -1,0 +1,106 @@
+#include "mock/clock.h"
+#include "mock/day_rollup.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace velto::mock {
+namespace {
+
+constexpr qint64 kHour = 60 * 60 * 1000;
+
+TEST(MockDayRollupTest, ADaySpansItsOwnLocalHoursAcrossClockChanges)
+{
+    struct Row
+    {
+        const char *name;
+        const char *zone;
+        qint64 at;
+        const char *day;
+        qint64 hours;
+    };
+    const Row rows[] = {
+        {"Cairo's summer time starts at midnight", "Africa/Cairo", utcMillis(2026, 4, 24, 12),
+         "2026-04-24", 23},
+        {"its first instant", "Africa/Cairo", utcMillis(2026, 4, 23, 22), "2026-04-24", 23},
+        {"the last instant of the day before", "Africa/Cairo", utcMillis(2026, 4, 23, 22) - 1,
+         "2026-04-23", 24},
+        {"Cairo's summer time ends at midnight", "Africa/Cairo", utcMillis(2026, 10, 29, 12),
+         "2026-10-29", 25},
+        {"London's clocks go back", "Europe/London", utcMillis(2026, 10, 25, 23, 30), "2026-10-25",
+         25},
+        {"a plain day", "UTC", utcMillis(2026, 10, 8, 0), "2026-10-08", 24},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QTimeZone zone(row.zone);
+        ASSERT_TRUE(zone.isValid());
+        const MockDaySpan span = mockDaySpanOf(row.at, zone);
+        EXPECT_LE(span.start, row.at);
+        EXPECT_LT(row.at, span.end);
+        EXPECT_EQ(span.end - span.start, row.hours * kHour);
+        EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(span.start, zone).date().toString(Qt::ISODate),
+                  QLatin1String(row.day));
+        EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(span.end - 1, zone).date().toString(Qt::ISODate),
+                  QLatin1String(row.day));
+    }
+}
+
+struct Count
+{
+    int rows = 0;
+    void add(const Count &other) { rows += other.rows; }
+};
+
+TEST(MockDayRollupTest, RowsOutOfTimeOrderLandOnTheirOwnDaysAndEachDayIsAskedOnce)
+{
+    // Later, earlier and back again, around Cairo's summer-time start: the day held for the row
+    // before does not hold the next one.
+    const qint64 rowsAt[] = {
+        utcMillis(2026, 4, 24, 9),      utcMillis(2026, 4, 23, 21, 59), utcMillis(2026, 4, 24, 10),
+        utcMillis(2026, 4, 23, 22),     utcMillis(2026, 4, 22, 23),     utcMillis(2026, 4, 23, 3),
+        utcMillis(2026, 4, 24, 20, 59), utcMillis(2026, 4, 24, 21),
+    };
+    MockRows rows;
+    for (const qint64 at : rowsAt)
+        rows.push_back(std::make_shared<boost::json::object>(
+            boost::json::object{{"branch", "b"}, {"at", at}}));
+    auto asked = std::make_shared<std::map<QString, int>>();
+    MockDayRollup<Count>::Reading reading;
+    reading.branchOf = [](const boost::json::object &) { return QStringLiteral("b"); };
+    reading.instantOf = [](const boost::json::object &row) -> std::optional<qint64> {
+        return row.at("at").as_int64();
+    };
+    reading.zoneOf = [](const QString &) { return QStringLiteral("Africa/Cairo"); };
+    reading.dayOf = [asked](qint64 at, const QString &zone) {
+        const QTimeZone timeZone(zone.toUtf8());
+        MockDaySpan span = mockDaySpanOf(at, timeZone);
+        span.key = QDateTime::fromMSecsSinceEpoch(at, timeZone).date().toString(Qt::ISODate);
+        ++(*asked)[span.key];
+        return span;
+    };
+    reading.add = [](Count &sums, const boost::json::object &, std::size_t) { ++sums.rows; };
+    const MockDayRollup<Count> rollup(rows, reading);
+
+    const std::map<QString, int> once{
+        {QStringLiteral("2026-04-23"), 1},
+        {QStringLiteral("2026-04-24"), 1},
+        {QStringLiteral("2026-04-25"), 1},
+    };
+    EXPECT_EQ(*asked, once);
+    const std::vector<QString> branch{QStringLiteral("b")};
+    const auto cairoDay = [](int day) { return utcMillis(2026, 4, day - 1, 22); };
+    // Whole days: 23 April (standard time), 24 April (from 00:00 +2 to 24:00 +3), 25 April.
+    EXPECT_EQ(rollup.sumsIn(branch, cairoDay(23), cairoDay(24) - 1).rows, 3);
+    EXPECT_EQ(rollup.sumsIn(branch, cairoDay(24), utcMillis(2026, 4, 24, 21) - 1).rows, 4);
+    EXPECT_EQ(rollup.sumsIn(branch, utcMillis(2026, 4, 24, 21), std::nullopt).rows, 1);
+    EXPECT_EQ(rollup.sumsIn(branch, std::nullopt, std::nullopt).rows, 8);
+}
+
+} // namespace
+} // namespace velto::mock
