@@ -3,6 +3,7 @@
 #include "mock/db.h"
 #include "mock/random.h"
 #include "mock/response.h"
+#include "mock/row_memory.h"
 #include "mock/seed_ids.h"
 #include "mock/trace.h"
 
@@ -203,16 +204,27 @@ json::string numbered(std::string_view prefix, int number, int width)
     return json::string(text);
 }
 
+// How many keys writeOrder writes for the order.
+std::size_t orderKeyCount(const MockSeed::History::Order &order)
+{
+    using History = MockSeed::History;
+    return 27 + (order.type == History::OrderType::Delivery ? 1 : 0) + (order.discounted ? 5 : 0)
+           + (order.tendered ? 2 : 0) + (order.tip ? 2 : 0) + (order.customer >= 0 ? 2 : 0)
+           + (order.voidReason >= 0 ? 3 : 0);
+}
+
 json::object writeOrder(const MockSeed::History::Order &order,
-                        const std::vector<std::pair<QString, QString>> &customerPeople)
+                        const std::vector<std::pair<QString, QString>> &customerPeople,
+                        const json::storage_ptr &memory = {})
 {
     using History = MockSeed::History;
     const History::Day &day = *order.day;
     const History::Day::Shift &shift = day.shifts[order.shift];
     const SeedPaymentMethod &method = *order.method;
-    json::object o;
-    // Room for every key at once: growing the table key by key rehashes it.
-    o.reserve(48);
+    json::object o(memory);
+    // Room for every key at once: growing the table key by key rehashes it, and room for more
+    // is memory of every row.
+    o.reserve(orderKeyCount(order));
     o["id"] = jsonString(order.id);
     o["order_number"] = order.number;
     o["display_number"] = numbered("T1-", order.number, 0);
@@ -251,7 +263,7 @@ json::object writeOrder(const MockSeed::History::Order &order,
         o["discount_value"] = 0;
     }
     o["payment_method"] = order.mixed ? json::string("mixed") : historyText(method.key);
-    json::array legs;
+    json::array legs(memory);
     if (order.mixed) {
         const qint64 cash = (order.total / 200) * 100;
         legs.push_back(json::object{{"amount", cash}, {"is_cash", true}, {"method", "cash"}});
@@ -283,11 +295,14 @@ json::object writeOrder(const MockSeed::History::Order &order,
         o["voided_at"] = historyIso(order.voidedAt);
         o["voided_by"] = day.managerIdText;
     }
+    Q_ASSERT(o.size() == orderKeyCount(order));
     return o;
 }
 
 // Branch b's day n days before the seed day, from its own stream.
-DayDraw drawDay(const DrawShared &shared, const SeedBranch &branch, int n, bool tableRows)
+// With rowMemory, the orders' table rows are written too, into that memory.
+DayDraw drawDay(const DrawShared &shared, const SeedBranch &branch, int n,
+                const json::storage_ptr *rowMemory)
 {
     using Line = MockSeed::Line;
     using Order = MockSeed::History::Order;
@@ -454,8 +469,8 @@ DayDraw drawDay(const DrawShared &shared, const SeedBranch &branch, int n, bool 
         }
         order.id = mockUuid(QStringLiteral("order:") + key + QLatin1Char(':') + day
                             + QLatin1Char(':') + QString::number(order.sequence));
-        if (tableRows)
-            draw.orderRows.push_back(writeOrder(order, *shared.customerPeople));
+        if (rowMemory)
+            draw.orderRows.push_back(writeOrder(order, *shared.customerPeople, *rowMemory));
         draw.orders.push_back(std::move(order));
     }
 
@@ -553,11 +568,16 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs, int th
     std::atomic<std::size_t> next{0};
     std::exception_ptr failure;
     std::mutex failureMutex;
-    const auto work = [&] {
+    const int wanted = threads > 0 ? threads : int(std::thread::hardware_concurrency());
+    const std::size_t helpers = std::min<std::size_t>(std::size_t(std::max(1, wanted)), 8) - 1;
+    // The rows each thread writes go to memory of its own, sealed once all are written.
+    std::vector<MockRowMemory> rowMemory(tableRows ? helpers + 1 : 0);
+    const auto work = [&](std::size_t thread) {
+        const json::storage_ptr *memory = tableRows ? &rowMemory[thread].storage() : nullptr;
         for (std::size_t i = next++; i < tasks; i = next++) {
             try {
                 draws[i]
-                    = drawDay(shared, branchRows[i / kDays], kDays - 1 - int(i % kDays), tableRows);
+                    = drawDay(shared, branchRows[i / kDays], kDays - 1 - int(i % kDays), memory);
             } catch (...) {
                 const std::lock_guard lock(failureMutex);
                 if (!failure)
@@ -565,15 +585,15 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs, int th
             }
         }
     };
-    const int wanted = threads > 0 ? threads : int(std::thread::hardware_concurrency());
-    const std::size_t helpers = std::min<std::size_t>(std::size_t(std::max(1, wanted)), 8) - 1;
     std::vector<std::thread> pool;
     pool.reserve(helpers);
     for (std::size_t h = 0; h < helpers; ++h)
-        pool.emplace_back(work);
-    work();
+        pool.emplace_back(work, h + 1);
+    work(0);
     for (std::thread &thread : pool)
         thread.join();
+    for (MockRowMemory &memory : rowMemory)
+        memory.seal();
     if (failure)
         std::rethrow_exception(failure);
 
