@@ -107,6 +107,8 @@ public:
             const QString &key = spanOf(zoneDays[zone], *at, zone).key;
             Day &day = days[branchId][key];
             if (day.rows.empty()) {
+                // A branch's day of orders at once, not by doubling.
+                day.rows.reserve(128);
                 day.key = key;
                 day.first = day.last = *at;
             }

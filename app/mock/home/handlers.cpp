@@ -9,6 +9,8 @@
 #include "mock/server.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace velto::mock::home {
 
@@ -104,10 +106,14 @@ json::object homeOnboarding(MockDb &db, const QString &orgId)
               return ofOrg(row) && notFalse(row, "is_active") && mockUnset(row, "deleted_at");
           });
     const qint64 recipes = orgId == SeedIds::oakrunOrg() ? homeItemsWithRecipes() : 0;
+    // Compared as stored: the first home page asks this over every order.
+    std::vector<std::string> branchTexts;
+    for (const QString &id : branchIds)
+        branchTexts.push_back(id.toStdString());
     qint64 firstOrders = 0;
     for (const MockRow &row : db.table(QStringLiteral("orders")).rows())
-        if (std::find(branchIds.begin(), branchIds.end(), rowText(*row, "branch_id"))
-            != branchIds.end())
+        if (std::find(branchTexts.begin(), branchTexts.end(), mockTextView(*row, "branch_id"))
+            != branchTexts.end())
             ++firstOrders;
 
     struct Step

@@ -39,6 +39,9 @@ ItemSum &itemOf(std::vector<ItemSum> &items, const QString &menuItemId, const QS
             return sum;
         }
     }
+    // Room for a menu's items at once: a day's sums meet most of them.
+    if (items.empty())
+        items.reserve(64);
     items.push_back({menuItemId, sizeKey, name, 0, 0, first});
     return items.back();
 }
