@@ -136,18 +136,41 @@ QString mockValueText(const boost::json::value &value)
 
 void MockTable::load()
 {
+    {
+        const std::lock_guard lock(m_db->m_tablesMutex);
+        if (!m_loader && !m_loading)
+            return;
+    }
+    // Loads take turns under a lock of their own, so the tables' lock is free while a loader
+    // runs: other threads keep looking tables up and reading loaded ones. A use of this table
+    // from another thread waits here for its rows.
+    const std::lock_guard loading(m_db->m_loadingMutex);
+    MockLoader loader;
+    {
+        const std::lock_guard lock(m_db->m_tablesMutex);
+        // Loaded meanwhile, or read by its own loader: cleared first, so that does not load it
+        // again.
+        if (!m_loader)
+            return;
+        loader = std::move(m_loader);
+        m_loader = nullptr;
+        m_loading = true;
+    }
+    std::vector<boost::json::object> loaded;
+    try {
+        loaded = loader();
+    } catch (...) {
+        const std::lock_guard lock(m_db->m_tablesMutex);
+        m_loading = false;
+        throw;
+    }
     const std::lock_guard lock(m_db->m_tablesMutex);
-    if (!m_loader)
-        return;
-    // Cleared first, so a loader that reads its own table does not load it again.
-    const MockLoader loader = std::move(m_loader);
-    m_loader = nullptr;
-    std::vector<boost::json::object> loaded = loader();
     // Room for the rows and their ids at once: the orders table grows by thousands.
     m_rows.reserve(m_rows.size() + loaded.size());
     m_index.reserve(m_index.size() + loaded.size());
     for (boost::json::object &row : loaded)
         store(std::move(row));
+    m_loading = false;
     if (demoTraceOn())
         demoTrace(qPrintable(QStringLiteral("table loaded: ") + m_name));
 }
@@ -189,6 +212,11 @@ void MockTable::rebuildIndex()
 MockRow MockTable::find(const QString &id)
 {
     load();
+    return findLoaded(id);
+}
+
+MockRow MockTable::findLoaded(const QString &id)
+{
     const auto it = m_index.find(keyOf(id));
     return it == m_index.end() ? nullptr : m_rows[it->second];
 }
@@ -222,8 +250,9 @@ MockRow MockTable::firstWhere(const MockRowTest &test)
 
 boost::json::object &MockTable::insert(const boost::json::object &row, bool timestamps)
 {
-    const std::lock_guard lock(m_db->m_tablesMutex);
+    // Loaded before the tables' lock is taken: a load takes the loading lock first.
     load();
+    const std::lock_guard lock(m_db->m_tablesMutex);
     boost::json::object copy = row;
     if (absentOrNull(copy, "id"))
         copy["id"] = jsonString(m_db->newId(m_name));
@@ -238,8 +267,8 @@ boost::json::object &MockTable::insert(const boost::json::object &row, bool time
 
 void MockTable::insertAll(const std::vector<boost::json::object> &rows)
 {
-    const std::lock_guard lock(m_db->m_tablesMutex);
     load();
+    const std::lock_guard lock(m_db->m_tablesMutex);
     m_rows.reserve(m_rows.size() + rows.size());
     m_index.reserve(m_index.size() + rows.size());
     for (const boost::json::object &row : rows) {
@@ -252,16 +281,20 @@ void MockTable::insertAll(const std::vector<boost::json::object> &rows)
 
 boost::json::object &MockTable::put(const boost::json::object &row)
 {
-    const std::lock_guard lock(m_db->m_tablesMutex);
     load();
+    const std::lock_guard lock(m_db->m_tablesMutex);
     return store(row);
 }
 
 boost::json::object &MockTable::update(const QString &id, const boost::json::object &patch,
                                        const std::optional<QString> &what)
 {
+    load();
     const std::lock_guard lock(m_db->m_tablesMutex);
-    boost::json::object &row = get(id, what);
+    const MockRow found = findLoaded(id);
+    if (!found)
+        throw MockHttpError(MockResponse::notFound(what.value_or(singularName(m_name))));
+    boost::json::object &row = *found;
     for (const auto &entry : patch)
         row[entry.key()] = entry.value();
     ++m_revision;
@@ -272,8 +305,8 @@ boost::json::object &MockTable::update(const QString &id, const boost::json::obj
 
 bool MockTable::remove(const QString &id)
 {
-    const std::lock_guard lock(m_db->m_tablesMutex);
     load();
+    const std::lock_guard lock(m_db->m_tablesMutex);
     const auto it = m_index.find(keyOf(id));
     if (it == m_index.end())
         return false;
@@ -285,8 +318,8 @@ bool MockTable::remove(const QString &id)
 
 void MockTable::removeWhere(const MockRowTest &test)
 {
-    const std::lock_guard lock(m_db->m_tablesMutex);
     load();
+    const std::lock_guard lock(m_db->m_tablesMutex);
     if (std::erase_if(m_rows, [&](const MockRow &row) { return test(*row); }) > 0)
         ++m_revision;
     rebuildIndex();
@@ -343,19 +376,17 @@ void MockDb::loadLazyTables()
 {
     // A loader may declare further tables: walk until none is pending.
     for (bool pending = true; pending;) {
-        pending = false;
         std::vector<MockTable *> tables;
         {
             const std::lock_guard lock(m_tablesMutex);
-            for (const auto &[name, table] : m_tables)
-                tables.push_back(table.get());
-        }
-        for (MockTable *table : tables) {
-            if (table->m_loader) {
-                table->load();
-                pending = true;
+            for (const auto &[name, table] : m_tables) {
+                if (table->m_loader)
+                    tables.push_back(table.get());
             }
         }
+        pending = !tables.empty();
+        for (MockTable *table : tables)
+            table->load();
     }
 }
 

@@ -118,6 +118,7 @@ public:
 private:
     friend class MockDb;
     void load();
+    [[nodiscard]] MockRow findLoaded(const QString &id);
     boost::json::object &store(boost::json::object row);
     void rebuildIndex();
 
@@ -126,6 +127,7 @@ private:
     MockRows m_rows;
     std::unordered_map<std::string, std::size_t> m_index;
     MockLoader m_loader;
+    bool m_loading = false; // its loader runs
     quint64 m_revision = 0;
 };
 
@@ -173,14 +175,18 @@ private:
     const MockClock *m_clock;
     std::shared_ptr<MockSeed> m_seed;
     // The works on the loaded tables run side by side and may declare or look up tables: the
-    // table map, the owners, the id counters, every table's loading and every write are taken
-    // under this lock (recursive, as a loader reads other tables and a write loads its table).
-    // Those works only read tables: rows() hands back the live list, walked after the lock is
-    // released, so a walk is not safe against a write on another thread and is not meant to be.
-    // Lock order: this lock is taken before any seed or report lock a loader takes (the seed's
-    // rows, the clock's summer window, the persona cache, the sales' creation times); nothing
-    // holding one of those calls into the database.
+    // table map, the owners, the id counters, a table's loader and every write are taken under
+    // this lock (recursive, as a write looks its table up). Those works only read tables: rows()
+    // hands back the live list, walked after the lock is released, so a walk is not safe against
+    // a write on another thread and is not meant to be.
     mutable std::recursive_mutex m_tablesMutex;
+    // Held while a loader runs, instead of the tables' lock, so a long load (the orders wait for
+    // the seed) holds up only other loads and the uses of the table being loaded. Recursive, as a
+    // loader reads other tables. Lock order: this lock, then the tables' lock, then any seed or
+    // report lock a loader takes (the seed's rows, the clock's summer window, the persona cache,
+    // the sales' creation times); nothing holding one of those calls into the database, and
+    // nothing holding the tables' lock starts a load.
+    mutable std::recursive_mutex m_loadingMutex;
     std::map<QString, std::unique_ptr<MockTable>> m_tables;
     std::map<QString, qint64> m_counters;
     std::map<QString, QString> m_owners;

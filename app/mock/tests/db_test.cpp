@@ -6,6 +6,8 @@
 #include <boost/json/serialize.hpp>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -190,6 +192,53 @@ TEST(MockTableTest, WorksSideBySideDeclareAndReadTablesOnce)
         EXPECT_EQ(loads.load(), kTables) << "round " << round;
         EXPECT_EQ(db.tableNames().size(), std::size_t(3 * kTables)) << "round " << round;
     }
+}
+
+// A loader that waits (the orders wait for the seed) holds up the uses of its own table and other
+// loads only: another thread looks tables up, declares one and reads loaded ones meanwhile, and a
+// reader of the table being loaded gets all its rows once the load is done.
+TEST(MockTableTest, ALongLoadHoldsUpOnlyItsOwnTable)
+{
+    MockContext context;
+    MockDb &db = context.db();
+    (void)db.table(QStringLiteral("ready")).insert(json::object{{"id", "r1"}}, false);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> loading{false};
+    db.lazyTable(QStringLiteral("slow"), [&] {
+        loading = true;
+        released.wait();
+        std::vector<json::object> rows;
+        for (int n = 0; n < 20; ++n)
+            rows.push_back(json::object{{"id", std::to_string(n)}});
+        return rows;
+    });
+    std::thread loader([&] { (void)db.table(QStringLiteral("slow")).rows(); });
+    while (!loading)
+        std::this_thread::yield();
+
+    auto others = std::async(std::launch::async, [&] {
+        const bool ready = db.table(QStringLiteral("ready")).find(QStringLiteral("r1")) != nullptr;
+        const bool declared = db.lazyTableIfAbsent(QStringLiteral("later"), [] {
+            return std::vector<json::object>{json::object{{"id", "l1"}}};
+        });
+        (void)db.table(QStringLiteral("scratch"));
+        return ready && declared && db.hasTable(QStringLiteral("scratch"));
+    });
+    const bool unheld = others.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    std::size_t seen = 0;
+    std::thread reader([&] { seen = db.table(QStringLiteral("slow")).rows().size(); });
+    // Long enough for the reader to reach the table while it still loads.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    release.set_value();
+    loader.join();
+    reader.join();
+    ASSERT_TRUE(unheld) << "a lookup waited for another table's load";
+    EXPECT_TRUE(others.get());
+    EXPECT_EQ(seen, 20u);
+    EXPECT_EQ(db.table(QStringLiteral("slow")).length(), 20u);
+    // Loads take turns: the table declared meanwhile loads once the other is done.
+    EXPECT_EQ(db.table(QStringLiteral("later")).length(), 1u);
 }
 
 TEST(MockQueryTest, SortingFilteringSearchAndDates)
