@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -32,6 +33,9 @@ QCoro::Task<MockResponse> runSync(MockHandler handler, MockRequest request)
 {
     co_return handler(request);
 }
+
+// The server whose works on the loaded tables this thread runs now, if any.
+thread_local const MockServer *t_loadedWorksOf = nullptr;
 
 QString fromUtf8View(std::string_view text)
 {
@@ -179,7 +183,10 @@ void MockServer::startSetupInBackground()
             qWarning("demo service: loading the demo tables failed: %s", error.what());
         }
         demoTrace("setup worker: tables loaded");
-        const auto runWork = [](const std::function<void()> &work) {
+        const auto runWork = [server](const std::function<void()> &work) {
+            // A work may add another from whichever thread it runs on.
+            const MockServer *const outer = t_loadedWorksOf;
+            t_loadedWorksOf = server;
             try {
                 work();
             } catch (const std::exception &error) {
@@ -187,14 +194,21 @@ void MockServer::startSetupInBackground()
             } catch (...) {
                 qWarning("demo service: work on the loaded tables failed");
             }
+            t_loadedWorksOf = outer;
             demoTrace("setup worker: a work on the loaded tables done");
         };
         // Side by side, the first on this thread: each reads the loaded tables, and declaring or
         // looking up a table takes the database's lock. The works are moved out first: one run on
         // this thread may add another, which then runs in the next round.
-        while (!server->m_whenLoaded.empty()) {
-            const auto works = std::move(server->m_whenLoaded);
-            server->m_whenLoaded.clear();
+        for (;;) {
+            std::vector<std::function<void()>> works;
+            {
+                const std::lock_guard lock(server->m_whenLoadedMutex);
+                works = std::move(server->m_whenLoaded);
+                server->m_whenLoaded.clear();
+            }
+            if (works.empty())
+                break;
             std::vector<std::thread> helpers;
             helpers.reserve(works.size());
             for (std::size_t i = 1; i < works.size(); ++i) {
@@ -232,8 +246,10 @@ void MockServer::warmUp(std::function<void()> work)
 
 void MockServer::whenLoaded(std::function<void()> work)
 {
-    if (onSetupWorker())
-        m_whenLoaded.push_back(std::move(work));
+    if (!onSetupWorker() && t_loadedWorksOf != this)
+        return;
+    const std::lock_guard lock(m_whenLoadedMutex);
+    m_whenLoaded.push_back(std::move(work));
 }
 
 bool MockServer::isSetUp() const

@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -65,7 +66,8 @@ public:
     // step: run once the setup worker has loaded every table, side by side with the other such
     // works (the first on the worker itself), so it only reads tables and keeps what it makes to
     // itself; dropped when the setup runs on the requesting thread, whose first answer then does
-    // that work itself.
+    // that work itself. A work may add another from whichever thread it runs on: it runs in the
+    // next round.
     void whenLoaded(std::function<void()> work);
     // Whether the deferred setup has run and no warm-up still runs: requests made now are answered
     // without waiting for either.
@@ -148,7 +150,9 @@ private:
     void waitForSetupWorker() const;
     mutable std::shared_ptr<QThread> m_setupWorker;
     std::vector<std::unique_ptr<QThread>> m_warmers;
-    std::vector<std::function<void()>> m_whenLoaded; // the setup worker's own
+    // The setup worker's and its works' threads'.
+    std::mutex m_whenLoadedMutex;
+    std::vector<std::function<void()>> m_whenLoaded;
     std::vector<std::shared_ptr<const Route>> m_routes;
     std::map<QString, std::vector<api::ApiStreamWriter>> m_sinks;
 };

@@ -309,8 +309,9 @@ TEST(MockServerRoutesTest, WorksOnTheLoadedTablesRunSideBySideBeforeTheFirstAnsw
     EXPECT_EQ(sawRows.load(), kWorks);
 }
 
-// A work that adds another from the setup thread, and works that throw anything at all: the added
-// work runs too, a throw is reported as a failed work, and the first answer still comes after all.
+// Works that add another, from the setup thread and from a thread the works run on beside it, and
+// works that throw anything at all: the added works run too, a throw is reported as a failed work,
+// and the first answer still comes after all.
 TEST(MockServerRoutesTest, WorksAddedOrThrowingOnTheLoadedTablesStillLetTheFirstAnswerThrough)
 {
     MockServer server(newContext());
@@ -320,8 +321,9 @@ TEST(MockServerRoutesTest, WorksAddedOrThrowingOnTheLoadedTablesStillLetTheFirst
             ++ran;
             server->whenLoaded([&ran] { ++ran; });
         });
-        s.whenLoaded([&ran] {
+        s.whenLoaded([&ran, server = &s] {
             ++ran;
+            server->whenLoaded([&ran] { ++ran; });
             throw 42;
         });
         s.whenLoaded([&ran] {
@@ -339,7 +341,7 @@ TEST(MockServerRoutesTest, WorksAddedOrThrowingOnTheLoadedTablesStillLetTheFirst
     while (!out && timer.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     ASSERT_TRUE(out);
-    EXPECT_EQ(bodyText(*out), "4");
+    EXPECT_EQ(bodyText(*out), "5");
 }
 
 TEST(MockServerRoutesTest, MatchingPathsToRoutes)
