@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace velto::pages {
 
 namespace {
@@ -166,6 +168,23 @@ std::vector<ListChoice> ListFilterBar::choices(const QString &key) const
             return slot.choices;
     }
     return {};
+}
+
+QSize ListFilterBar::minimumSizeHint() const
+{
+    QSize size = QWidget::minimumSizeHint();
+    int widest = 0;
+    for (const Slot &slot : m_slots) {
+        if (slot.host->isHidden())
+            continue;
+        const bool fitted = slot.field.kind == ListFieldKind::Search && slot.field.width > 0;
+        widest = std::max(
+            widest,
+            fitted ? int(slot.field.width)
+                   : slot.host->minimumSizeHint().expandedTo(slot.host->minimumSize()).width());
+    }
+    size.setWidth(std::min(size.width(), widest));
+    return size;
 }
 
 void ListFilterBar::resizeEvent(QResizeEvent *event)

@@ -37,6 +37,10 @@ public:
     // The choices a field offers now.
     [[nodiscard]] std::vector<ListChoice> choices(const QString &key) const;
 
+    // The least width of the bar's controls, a phone's search counted at its own width rather
+    // than at the row's width it was last fitted to, so the bar can narrow with its page.
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
 protected:
     // Searches take the full width on phones.
     void resizeEvent(QResizeEvent *event) override;

@@ -348,5 +348,28 @@ TEST(CustomersPage, TheListScrollsWithThePageAndShowsEveryColumn)
     }
 }
 
+// On a phone the search box spans the filter row; the row had taken the box's width as its
+// least, so once the page grew narrower (a scroll bar showing, a window made smaller) the box
+// kept its old width and the whole page scrolled sideways.
+TEST(CustomersPage, APhonesSearchNarrowsWithThePage)
+{
+    Harness harness(kViewer, QStringLiteral("en"));
+    harness.available = 50;
+    harness.open();
+    harness.window.resize(700, 800);
+    settle();
+    harness.window.resize(620, 800);
+    settle();
+    auto *scaffold = harness.page->findChild<kit::DashPageScaffold *>();
+    ASSERT_NE(scaffold, nullptr);
+    EXPECT_EQ(scaffold->scrollArea()->horizontalScrollBar()->maximum(), 0);
+    auto *search = harness.page->findChild<QWidget *>(QStringLiteral("customers-search"));
+    ASSERT_NE(search, nullptr);
+    const int right
+        = search->mapTo(scaffold->scrollArea()->viewport(), QPoint(search->width(), 0)).x();
+    EXPECT_LE(right, scaffold->scrollArea()->viewport()->width());
+    EXPECT_GT(search->width(), 400); // still the whole row
+}
+
 } // namespace
 } // namespace velto::customers
