@@ -248,42 +248,40 @@ MockRow MockTable::firstWhere(const MockRowTest &test)
     return nullptr;
 }
 
-boost::json::object &MockTable::insert(const boost::json::object &row, bool timestamps)
+boost::json::object &MockTable::insert(boost::json::object row, bool timestamps)
 {
     // Loaded before the tables' lock is taken: a load takes the loading lock first.
     load();
     const std::lock_guard lock(m_db->m_tablesMutex);
-    boost::json::object copy = row;
-    if (absentOrNull(copy, "id"))
-        copy["id"] = jsonString(m_db->newId(m_name));
+    if (absentOrNull(row, "id"))
+        row["id"] = jsonString(m_db->newId(m_name));
     if (timestamps) {
-        if (absentOrNull(copy, "created_at"))
-            copy["created_at"] = jsonString(m_db->nowIso());
-        if (absentOrNull(copy, "updated_at"))
-            copy["updated_at"] = copy.at("created_at");
+        if (absentOrNull(row, "created_at"))
+            row["created_at"] = jsonString(m_db->nowIso());
+        if (absentOrNull(row, "updated_at"))
+            row["updated_at"] = row.at("created_at");
     }
-    return store(std::move(copy));
+    return store(std::move(row));
 }
 
-void MockTable::insertAll(const std::vector<boost::json::object> &rows)
+void MockTable::insertAll(std::vector<boost::json::object> rows)
 {
     load();
     const std::lock_guard lock(m_db->m_tablesMutex);
     m_rows.reserve(m_rows.size() + rows.size());
     m_index.reserve(m_index.size() + rows.size());
-    for (const boost::json::object &row : rows) {
-        boost::json::object copy = row;
-        if (absentOrNull(copy, "id"))
-            copy["id"] = jsonString(m_db->newId(m_name));
-        store(std::move(copy));
+    for (boost::json::object &row : rows) {
+        if (absentOrNull(row, "id"))
+            row["id"] = jsonString(m_db->newId(m_name));
+        store(std::move(row));
     }
 }
 
-boost::json::object &MockTable::put(const boost::json::object &row)
+boost::json::object &MockTable::put(boost::json::object row)
 {
     load();
     const std::lock_guard lock(m_db->m_tablesMutex);
-    return store(row);
+    return store(std::move(row));
 }
 
 boost::json::object &MockTable::update(const QString &id, const boost::json::object &patch,

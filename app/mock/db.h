@@ -1,7 +1,8 @@
 // The mock service's data: named in-memory tables of JSON objects with the service's id and
 // timestamp rules, and the shared filter, search, sort and paging functions of list handlers.
 // Rows are shared objects: what find, get, where and rows hand out is the stored row itself, so
-// a handler that changes it changes the table; storing calls store a copy of what they are given.
+// a handler that changes it changes the table; storing calls store what they are given (a copy of
+// what the caller keeps).
 #pragma once
 
 #include "mock/clock.h"
@@ -90,13 +91,13 @@ public:
     [[nodiscard]] MockRows where(const MockRowTest &test);
     [[nodiscard]] MockRow firstWhere(const MockRowTest &test);
 
-    // Stores a copy with an id ("id" absent or null) and, when asked, "created_at" and
-    // "updated_at" (each only when absent or null).
-    boost::json::object &insert(const boost::json::object &row, bool timestamps = true);
-    // Stores copies, adding missing ids; no timestamps.
-    void insertAll(const std::vector<boost::json::object> &rows);
-    // Stores a copy: replaces the row with the same text id in place, else appends.
-    boost::json::object &put(const boost::json::object &row);
+    // Stores the row (a copy of what the caller keeps) with an id ("id" absent or null) and, when
+    // asked, "created_at" and "updated_at" (each only when absent or null).
+    boost::json::object &insert(boost::json::object row, bool timestamps = true);
+    // Stores the rows, adding missing ids; no timestamps.
+    void insertAll(std::vector<boost::json::object> rows);
+    // Stores the row: replaces the row with the same text id in place, else appends.
+    boost::json::object &put(boost::json::object row);
     // Merges patch into the stored row; refreshes "updated_at" only on a row that has it.
     boost::json::object &update(const QString &id, const boost::json::object &patch,
                                 const std::optional<QString> &what = std::nullopt);

@@ -76,6 +76,8 @@ struct LedgerWriter
     QString write(const Entry &e)
     {
         json::object row;
+        // Room for every key at once, not grown key by key.
+        row.reserve(16);
         const QString id = mockUuid(QStringLiteral("ledger:") + customerId + QLatin1Char(':')
                                     + QString::number(k++));
         const QString branch = e.branchId.value_or(SeedIds::heliopolis());

@@ -219,7 +219,7 @@ private:
         details["items"] = lines;
         for (const auto &entry : options.details)
             details[entry.key()] = entry.value();
-        m_db.table(QStringLiteral("order_details")).insert(details, false);
+        m_db.table(QStringLiteral("order_details")).insert(std::move(details), false);
         return o;
     }
 
@@ -607,6 +607,8 @@ private:
                                  return textAt(x, "created_at") < textAt(y, "created_at");
                              });
             const json::object &first = rows.front();
+            // The rows are moved into the table below.
+            const json::value firstBranchId = first.at("branch_id");
             const QString branchKey = branchKeyOfId(textAt(first, "branch_id"));
             const seed::SeedBranch &branch = branchByKey(branchKey);
             const qint64 firstAt = instantAt(first, "created_at").value_or(0);
@@ -626,14 +628,14 @@ private:
                             cash += intAt(leg.get_object(), "amount");
                     }
                 }
-                orders.put(row);
+                orders.put(std::move(row));
             }
             const qint64 dayStart = MockClock::startOfCairoDayMs(firstAt);
             const bool open = dayStart == m_today;
             const QString teller = counterTeller(branchKey);
             json::object t;
             t["id"] = jsonString(till);
-            t["branch_id"] = first.at("branch_id");
+            t["branch_id"] = firstBranchId;
             t["branch_name"] = jsonString(seedText(branch.name));
             t["device_code"] = "T2";
             t["device_id"] = jsonString(
@@ -660,7 +662,7 @@ private:
                 t["open_bills_at_close"] = 0;
                 t["old_bills_at_close"] = 0;
             }
-            tills.insert(t, false);
+            tills.insert(std::move(t), false);
         }
     }
 
