@@ -69,8 +69,11 @@ QWidget *rgHeaderCell(QWidget *parent, const QString &text, const QString &icon 
     if (!icon.isEmpty())
         row->addWidget(new kit::DashIcon(icon, 14, cell));
     auto *label = new design::VeltoClippedText(text, cell);
+    label->setObjectName(QStringLiteral("roster-heading"));
     label->setTextStyle(design::DashType::smallMedium());
     label->setColor(design::VeltoTheme::of(parent).colors().textMuted);
+    // A phone's day columns are narrow: a heading takes a second line rather than being cut.
+    label->setMaxLines(2);
     row->addWidget(label, 1);
     return cell;
 }

@@ -19,6 +19,7 @@
 #include "state/testing/fake_transport.h"
 
 #include "api/exception.h"
+#include "design/clipped_text.h"
 
 #include <QMainWindow>
 #include <QScrollArea>
@@ -261,6 +262,29 @@ TEST(ShiftRosterGrid, TheNamesStayPinnedWhileTheDaysScrollInBothDirections)
         // The names are at the start edge: the left in English, the right in Arabic.
         const bool namesFirst = namesAt.x() < table->scrollArea()->mapTo(&h.window, QPoint()).x();
         EXPECT_EQ(namesFirst, language == QStringLiteral("en"));
+    }
+}
+
+// On a phone the day columns are narrow: the every-day heading, behind its sun, was cut to "Ever…".
+// Each heading shows whole, on two lines where it needs them.
+TEST(ShiftRosterGrid, HeadingsShowWholeOnAPhone)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        ShiftsHarness h(kManager, language);
+        h.window.resize(600, 700);
+        h.open();
+        int headings = 0;
+        // Found by name: the clipped text has no meta-object of its own to cast by.
+        for (QWidget *widget :
+             h.page->roster()->findChildren<QWidget *>(QStringLiteral("roster-heading"))) {
+            auto *text = static_cast<design::VeltoClippedText *>(widget);
+            if (!text->isVisible())
+                continue;
+            ++headings;
+            EXPECT_FALSE(text->isCut()) << text->text().toStdString();
+        }
+        EXPECT_GE(headings, 9); // the employee heading, every day and the seven weekdays
     }
 }
 
