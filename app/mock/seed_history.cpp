@@ -10,9 +10,9 @@
 #include <QSet>
 
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <mutex>
-#include <numeric>
 #include <thread>
 
 #include <algorithm>
@@ -597,22 +597,25 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs, int th
     if (failure)
         std::rethrow_exception(failure);
 
-    std::vector<Order> orders;
-    std::vector<json::object> rows;
+    // Each order (and its row) is moved once, from its day straight to its place by instant.
+    struct Placed
+    {
+        qint64 at = 0;
+        std::uint32_t draw = 0;
+        std::uint32_t order = 0;
+    };
+    std::vector<Placed> byInstant;
     std::vector<std::pair<qint64, json::object>> tills;
     std::size_t orderCount = 0;
     for (const DayDraw &draw : draws)
         orderCount += draw.orders.size();
-    orders.reserve(orderCount);
-    if (tableRows)
-        rows.reserve(orderCount);
+    byInstant.reserve(orderCount);
     history->days.reserve(draws.size());
-    for (DayDraw &draw : draws) {
+    for (std::size_t d = 0; d < draws.size(); ++d) {
+        DayDraw &draw = draws[d];
         history->days.push_back(std::move(draw.day));
-        for (Order &order : draw.orders)
-            orders.push_back(std::move(order));
-        for (json::object &row : draw.orderRows)
-            rows.push_back(std::move(row));
+        for (std::size_t i = 0; i < draw.orders.size(); ++i)
+            byInstant.push_back({draw.orders[i].at, std::uint32_t(d), std::uint32_t(i)});
         for (auto &till : draw.tills)
             tills.push_back(std::move(till));
         for (const DayDraw::Purchase &purchase : draw.purchases) {
@@ -624,26 +627,25 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs, int th
             agg->lastMs = std::max(agg->lastMs, purchase.at);
         }
     }
-    draws.clear();
 
     // Stable, so equal instants keep branch and draw order on every run.
-    std::vector<std::size_t> byInstant(orders.size());
-    std::iota(byInstant.begin(), byInstant.end(), std::size_t{0});
     std::stable_sort(byInstant.begin(), byInstant.end(),
-                     [&](std::size_t a, std::size_t b) { return orders[a].at < orders[b].at; });
+                     [](const Placed &a, const Placed &b) { return a.at < b.at; });
     std::stable_sort(tills.begin(), tills.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
-    history->orders.reserve(orders.size());
-    history->orderIndex.reserve(qsizetype(orders.size()));
-    for (const std::size_t i : byInstant) {
-        history->orderIndex.insert(orders[i].id, history->orders.size());
-        history->orders.push_back(std::move(orders[i]));
+    history->orders.reserve(orderCount);
+    history->orderIndex.reserve(qsizetype(orderCount));
+    if (tableRows)
+        history->orderRows.reserve(orderCount);
+    for (const Placed &placed : byInstant) {
+        DayDraw &draw = draws[placed.draw];
+        Order &order = draw.orders[placed.order];
+        history->orderIndex.insert(order.id, history->orders.size());
+        history->orders.push_back(std::move(order));
+        if (tableRows)
+            history->orderRows.push_back(std::move(draw.orderRows[placed.order]));
     }
-    if (tableRows) {
-        history->orderRows.reserve(rows.size());
-        for (const std::size_t i : byInstant)
-            history->orderRows.push_back(std::move(rows[i]));
-    }
+    draws.clear();
     history->tills.reserve(tills.size());
     for (auto &[at, till] : tills)
         history->tills.push_back(std::move(till));
@@ -880,7 +882,11 @@ const std::vector<std::pair<QString, SeedSitting>> &MockSeed::sittings()
                 tablesByBranch[branchIdOf(seedText(table.branch))].push_back(
                     {&table, retiredAtMs(table)});
         }
-        for (const History::Order &order : history().orders) {
+        const std::vector<History::Order> &orders = history().orders;
+        const auto dineIn = std::count_if(orders.begin(), orders.end(), History::dineIn);
+        m_sittings.reserve(std::size_t(dineIn));
+        m_sittingIndex.reserve(qsizetype(dineIn));
+        for (const History::Order &order : orders) {
             if (!History::dineIn(order))
                 continue;
             const auto tables = tablesByBranch.constFind(History::branchIdOf(order));
