@@ -97,27 +97,56 @@ QByteArray readStringFile(const AssetReader &read, const QString &path, bool cor
     return *std::move(bytes);
 }
 
+// Lays `over` on `table`: its texts replace those of the same keys.
+void layOver(state::StringTable &table, state::StringTable over)
+{
+    table.merge(over);
+    for (auto &[key, text] : over)
+        table[key] = std::move(text);
+}
+
+// The language's core table; empty for a language the core tables do not have.
+state::StringTable buildCoreTable(const QString &language, const AssetReader &read)
+{
+    const bool core
+        = std::any_of(std::begin(kLanguages), std::end(kLanguages),
+                      [&language](const char *own) { return language == QLatin1String(own); });
+    if (!core)
+        return {};
+    const QString path = stringFilePath(QStringLiteral("core"), language);
+    return parseTable(readStringFile(read, path, true), path);
+}
+
+// The language's area files laid over one another in order.
+state::StringTable buildAreaTable(const QString &language, const std::vector<QString> &files,
+                                  const AssetReader &read)
+{
+    state::StringTable table;
+    for (const auto &path : files) {
+        if (supplementLanguage(path) == language)
+            layOver(table, parseTable(readStringFile(read, path, false), path));
+    }
+    return table;
+}
+
 // One language's table: the core table with the language's area files laid over it in order.
 state::StringTable buildLanguageTable(const QString &language, const std::vector<QString> &files,
                                       const AssetReader &read)
 {
-    state::StringTable table;
-    const bool core
-        = std::any_of(std::begin(kLanguages), std::end(kLanguages),
-                      [&language](const char *own) { return language == QLatin1String(own); });
-    if (core) {
-        const QString path = stringFilePath(QStringLiteral("core"), language);
-        table = parseTable(readStringFile(read, path, true), path);
-    }
-    for (const auto &path : files) {
-        if (supplementLanguage(path) != language)
-            continue;
-        state::StringTable area = parseTable(readStringFile(read, path, false), path);
-        table.merge(area);
-        for (auto &[key, text] : area)
-            table[key] = std::move(text);
-    }
+    state::StringTable table = buildCoreTable(language, read);
+    layOver(table, buildAreaTable(language, files, read));
     return table;
+}
+
+// Makes the languages' tables; one that cannot be made is left to its first reader, which says so.
+void makeEvery(const state::Strings &strings, const std::vector<QString> &languages)
+{
+    for (const auto &language : languages) {
+        try {
+            strings.prepare(language);
+        } catch (const std::exception &) {
+        }
+    }
 }
 
 } // namespace
@@ -136,12 +165,16 @@ std::shared_ptr<const state::Strings> lazyDashStrings(const std::vector<DashArea
                                                       AssetReader read)
 {
     auto files = std::make_shared<const std::vector<QString>>(areaSupplementAssets(areas));
-    std::map<QString, state::TableMaker> makers;
-    for (const auto &language : stringLanguages(*files))
-        makers.emplace(language, [language, files, read] {
-            return buildLanguageTable(language, *files, read);
-        });
-    return std::make_shared<const state::Strings>(std::move(makers));
+    // The core table is a part of its own: the first screen (sign-in, the shell) reads only its
+    // texts, so the areas' files are parsed later. Areas own their keys' top-level names, and no
+    // area repeats a core key.
+    std::map<QString, std::vector<state::TableMaker>> parts;
+    for (const auto &language : stringLanguages(*files)) {
+        parts[language].push_back([language, read] { return buildCoreTable(language, read); });
+        parts[language].push_back(
+            [language, files, read] { return buildAreaTable(language, *files, read); });
+    }
+    return std::make_shared<const state::Strings>(std::move(parts));
 }
 
 QCoro::Task<std::shared_ptr<const state::Strings>>
@@ -163,15 +196,14 @@ DashStringsPreload::DashStringsPreload(std::shared_ptr<const std::vector<DashAre
     m_thread
         = std::thread([promise = std::move(promise), strings = m_strings, files,
                        read = std::move(read), firstLanguage = std::move(firstLanguage)]() mutable {
+              QString first;
               try {
-                  const QString first = firstLanguage();
-                  strings->prepare(first);
-                  // The other languages are made later, but a file missing from the list stops
+                  first = firstLanguage();
+                  strings->prepare(first, true);
+                  // The areas' texts are made later, but a file missing from the list stops
                   // start-up as it would have with all of them made now.
-                  for (const auto &path : files) {
-                      if (supplementLanguage(path) != first)
-                          (void)readStringFile(read, path, false);
-                  }
+                  for (const auto &path : files)
+                      (void)readStringFile(read, path, false);
                   for (const char *language : kLanguages) {
                       const QString path
                           = stringFilePath(QStringLiteral("core"), QString::fromLatin1(language));
@@ -181,8 +213,13 @@ DashStringsPreload::DashStringsPreload(std::shared_ptr<const std::vector<DashAre
                   promise.addResult(strings);
               } catch (...) {
                   promise.setException(std::current_exception());
+                  promise.finish();
+                  return;
               }
               promise.finish();
+              // The areas' texts of the first language follow at once, for a first screen that is
+              // an area's page; a reader meanwhile waits for them here instead of making them too.
+              makeEvery(*strings, {first});
           });
 }
 
@@ -204,10 +241,7 @@ void DashStringsPreload::makeRest()
 {
     if (m_rest.joinable())
         return;
-    m_rest = std::thread([strings = m_strings] {
-        for (const auto &language : strings->languages())
-            (void)strings->table(language);
-    });
+    m_rest = std::thread([strings = m_strings] { makeEvery(*strings, strings->languages()); });
 }
 
 } // namespace velto::shell

@@ -38,8 +38,9 @@ using AssetReader = std::function<std::optional<QByteArray>(const QString &path)
 // missing or a file is not valid JSON.
 [[nodiscard]] std::shared_ptr<const state::Strings>
 buildDashStrings(const std::vector<DashArea> &areas, const AssetReader &read);
-// The same strings with each language's table made when first read (see state::Strings); a
-// language that cannot be made then is left without texts.
+// The same strings with each language's table made when first read (see state::Strings), in two
+// parts: the core table, then the areas' files; a part that cannot be made then is left without
+// texts.
 [[nodiscard]] std::shared_ptr<const state::Strings>
 lazyDashStrings(const std::vector<DashArea> &areas, AssetReader read);
 [[nodiscard]] QCoro::Task<std::shared_ptr<const state::Strings>>
@@ -50,8 +51,9 @@ loadDashStrings(std::shared_ptr<const std::vector<DashArea>> areas);
 using FirstLanguage = std::function<QString()>;
 
 // The app's strings, made on a thread of their own from construction on, so that the parse runs
-// beside the application object's start instead of on the UI thread. Only the first screen's
-// language is made there, and every listed file is checked to be bundled; the others are made by
+// beside the application object's start instead of on the UI thread. take() answers once the core
+// texts of the first screen's language are made and every listed file is checked to be bundled;
+// that language's area texts follow on the same thread, the other languages are made by
 // makeRest() or by their first reader. Every take() answers the same strings, or rethrows the
 // same failure.
 class DashStringsPreload

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -258,6 +259,52 @@ TEST(ShellStringsTest, PreloadMakesTheFirstLanguageAndChecksTheOthersAreThere)
         // Asked for, English cannot be made: its keys show as they are, nothing throws.
         EXPECT_EQ(strings->translate("en", "a.b"), QStringLiteral("a.b"));
     }
+}
+
+// take() answers once the first language's core texts are made: the areas' files are checked to
+// be there, and parsed after it on the preload's thread, where a reader of an area's text waits
+// for them instead of parsing them again.
+TEST(ShellStringsTest, PreloadAnswersBeforeTheAreasTextsAreParsed)
+{
+    std::mutex lock;
+    std::map<QString, int> reads;
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    const AssetReader read = [&, gate](const QString &path) -> std::optional<QByteArray> {
+        int count = 0;
+        {
+            const std::lock_guard guard(lock);
+            count = ++reads[path];
+        }
+        // The first read checks the file is there; the second parses it.
+        if (path == QLatin1String("i18n/tills/en.json") && count == 2)
+            gate.wait();
+        if (path.startsWith(QLatin1String("i18n/core/")))
+            return QByteArray(R"({"auth": {"welcome": "Welcome back"}})");
+        return QByteArray(R"({"tills": {"title": "Tills"}})");
+    };
+    DashArea tills;
+    tills.id = QStringLiteral("tills");
+    const auto areas = std::make_shared<const std::vector<DashArea>>(std::vector{tills});
+    DashStringsPreload preload(areas, read);
+    std::future<QString> areaText;
+    // However the test ends, the preload's thread is let go before it is joined.
+    bool released = false;
+    const auto releaseAtEnd = qScopeGuard([&] {
+        if (!released)
+            release.set_value();
+    });
+    const auto strings = state::testing::runTask(preload.take());
+    ASSERT_TRUE(strings);
+    EXPECT_EQ(strings->translate("en", "auth.welcome"), QStringLiteral("Welcome back"));
+    areaText
+        = std::async(std::launch::async, [&] { return strings->translate("en", "tills.title"); });
+    EXPECT_EQ(areaText.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    release.set_value();
+    released = true;
+    EXPECT_EQ(areaText.get(), QStringLiteral("Tills"));
+    const std::lock_guard guard(lock);
+    EXPECT_EQ(reads[QStringLiteral("i18n/tills/en.json")], 2);
 }
 
 TEST(ShellStringsTest, TheRestIsMadeOnASideThreadOnceAsked)

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace velto::state {
 
@@ -46,11 +47,46 @@ struct Strings::Later
     StringTable table;
 };
 
-Strings::Strings(std::map<QString, TableMaker> makers)
+struct Strings::Parts
 {
-    for (auto &[language, make] : makers) {
-        auto later = std::make_unique<Later>();
-        later->make = std::move(make);
+    std::vector<std::unique_ptr<Later>> parts;
+    // With more than one part, the parts laid over one another, made only when the whole table
+    // is asked for.
+    Later whole;
+};
+
+namespace {
+
+std::map<QString, std::vector<TableMaker>> onePartEach(std::map<QString, TableMaker> makers)
+{
+    std::map<QString, std::vector<TableMaker>> parts;
+    for (auto &[language, make] : makers)
+        parts[language].push_back(std::move(make));
+    return parts;
+}
+
+} // namespace
+
+Strings::Strings(std::map<QString, TableMaker> makers)
+    : Strings(onePartEach(std::move(makers)))
+{}
+
+Strings::Strings(std::map<QString, std::vector<TableMaker>> parts)
+{
+    for (auto &[language, makers] : parts) {
+        auto later = std::make_unique<Parts>();
+        for (auto &make : makers) {
+            later->parts.push_back(std::make_unique<Later>());
+            later->parts.back()->make = std::move(make);
+        }
+        Parts *own = later.get();
+        later->whole.make = [this, own] {
+            StringTable whole;
+            for (const auto &part : own->parts)
+                for (const auto &[key, text] : made(*part, false))
+                    whole.insert_or_assign(key, text);
+            return whole;
+        };
         m_later.emplace(language, std::move(later));
     }
 }
@@ -76,18 +112,28 @@ const StringTable &Strings::made(Later &later, bool rethrow) const
     return later.table;
 }
 
-void Strings::prepare(const QString &language) const
+void Strings::prepare(const QString &language, bool firstPartOnly) const
 {
-    if (const auto later = m_later.find(language); later != m_later.end())
-        (void)made(*later->second, true);
+    const auto later = m_later.find(language);
+    if (later == m_later.end())
+        return;
+    for (const auto &part : later->second->parts) {
+        (void)made(*part, true);
+        if (firstPartOnly)
+            return;
+    }
 }
 
 const StringTable *Strings::table(const QString &language) const
 {
     if (const auto table = m_tables.find(language); table != m_tables.end())
         return &table->second;
-    if (const auto later = m_later.find(language); later != m_later.end())
-        return &made(*later->second, false);
+    if (const auto later = m_later.find(language); later != m_later.end()) {
+        const Parts &parts = *later->second;
+        if (parts.parts.size() == 1)
+            return &made(*parts.parts.front(), false);
+        return &made(later->second->whole, false);
+    }
     return nullptr;
 }
 
@@ -108,24 +154,31 @@ std::optional<Strings::Found> Strings::resolve(const QString &base, const QStrin
     if (base != QLatin1String("en"))
         candidates.append(QStringLiteral("en"));
     for (const auto &language : candidates) {
-        const StringTable *table = this->table(language);
-        if (!table)
-            continue;
-        const auto lookup = [&](const QString &entry) -> std::optional<Found> {
-            if (const auto it = table->find(entry); it != table->end())
-                return Found{it->second, language};
-            return std::nullopt;
+        // A key and its plural forms are in one part: the first part that has any answers.
+        const auto inTable = [&](const StringTable &table) -> std::optional<Found> {
+            const auto lookup = [&](const QString &entry) -> std::optional<Found> {
+                if (const auto it = table.find(entry); it != table.end())
+                    return Found{it->second, language};
+                return std::nullopt;
+            };
+            if (count && *count == 0) {
+                if (auto found = lookup(key + QStringLiteral("_zero")))
+                    return found;
+            }
+            if (count) {
+                if (auto found = lookup(key + QLatin1Char('_') + pluralCategory(language, *count)))
+                    return found;
+            }
+            return lookup(key);
         };
-        if (count && *count == 0) {
-            if (auto found = lookup(key + QStringLiteral("_zero")))
+        if (const auto table = m_tables.find(language); table != m_tables.end()) {
+            if (auto found = inTable(table->second))
                 return found;
+        } else if (const auto later = m_later.find(language); later != m_later.end()) {
+            for (const auto &part : later->second->parts)
+                if (auto found = inTable(made(*part, false)))
+                    return found;
         }
-        if (count) {
-            if (auto found = lookup(key + QLatin1Char('_') + pluralCategory(language, *count)))
-                return found;
-        }
-        if (auto found = lookup(key))
-            return found;
     }
     return std::nullopt;
 }

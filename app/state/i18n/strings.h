@@ -42,7 +42,7 @@ struct TranslateOptions
     std::map<QString, QString> defaultValues; // plural category → text
 };
 
-// Makes one language's table; throws when it cannot.
+// Makes one language's table, or one part of it; throws when it cannot.
 using TableMaker = std::function<StringTable()>;
 
 class Strings
@@ -55,14 +55,18 @@ public:
     // that throws there leaves its language without texts (English stands in), said once as a
     // warning; prepare() throws instead.
     explicit Strings(std::map<QString, TableMaker> makers);
+    // A language's table in parts, each made on its own as above and laid over the ones before
+    // it. No two parts hold a key (nor its plural forms), so a text found in an earlier part is
+    // read without making the later ones.
+    explicit Strings(std::map<QString, std::vector<TableMaker>> parts);
     ~Strings();
     Strings(const Strings &) = delete;
     Strings &operator=(const Strings &) = delete;
 
-    // Makes the language's table now unless it is made; throws what its maker threw, and the
-    // next ask tries again. Nothing for a language without a table.
-    void prepare(const QString &language) const;
-    // The language's table, made if need be; none for a language without a table.
+    // Makes the language's table (or only its first part) now unless it is made; throws what its
+    // maker threw, and the next ask tries again. Nothing for a language without a table.
+    void prepare(const QString &language, bool firstPartOnly = false) const;
+    // The language's whole table, made if need be; none for a language without a table.
     [[nodiscard]] const StringTable *table(const QString &language) const;
     [[nodiscard]] std::vector<QString> languages() const;
 
@@ -81,10 +85,11 @@ private:
                                                std::optional<double> count) const;
 
     struct Later;
+    struct Parts;
     [[nodiscard]] const StringTable &made(Later &later, bool rethrow) const;
 
     StringTables m_tables;
-    std::map<QString, std::unique_ptr<Later>> m_later;
+    std::map<QString, std::unique_ptr<Parts>> m_later;
     mutable MissingKeyLog m_log;
 };
 

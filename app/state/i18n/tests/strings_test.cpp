@@ -211,6 +211,45 @@ TEST(LazyStringsTest, EachLanguageIsMadeOnceWhenFirstRead)
     EXPECT_EQ(englishMade + arabicMade, 2);
 }
 
+// A language in parts: a text of an earlier part is read without making the later ones, a key the
+// earlier parts lack (with its plural forms) makes the next, prepare() may stop after the first
+// part, and the whole table holds every part's texts.
+TEST(LazyStringsTest, ALaterPartIsMadeOnlyForAKeyTheEarlierOnesLack)
+{
+    std::atomic<int> coreMade = 0;
+    std::atomic<int> areasMade = 0;
+    const Strings strings{std::map<QString, std::vector<TableMaker>>{
+        {"en",
+         {[&] {
+              ++coreMade;
+              return StringTable{{"auth.title", "Sign in"}};
+          },
+          [&] {
+              ++areasMade;
+              return StringTable{{"tills.count_one", "{{count}} till"},
+                                 {"tills.count_other", "{{count}} tills"}};
+          }}},
+    }};
+    strings.prepare("en", true);
+    EXPECT_EQ(coreMade, 1);
+    EXPECT_EQ(areasMade, 0);
+    EXPECT_EQ(strings.translate("en", "auth.title"), "Sign in");
+    EXPECT_TRUE(strings.exists("en", "auth.title"));
+    EXPECT_EQ(areasMade, 0);
+    TranslateOptions two;
+    two.count = 2;
+    two.args = {{"count", 2}};
+    EXPECT_EQ(strings.translate("en", "tills.count", two), "2 tills");
+    EXPECT_EQ(areasMade, 1);
+    const StringTable *whole = strings.table("en");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(*whole, (StringTable{{"auth.title", "Sign in"},
+                                   {"tills.count_one", "{{count}} till"},
+                                   {"tills.count_other", "{{count}} tills"}}));
+    strings.prepare("en");
+    EXPECT_EQ(coreMade + areasMade, 2);
+}
+
 // prepare() throws what the maker threw and the next ask tries again; a reader instead gets the
 // language without texts, English standing in, and nothing is thrown at it.
 TEST(LazyStringsTest, AFailingMakerThrowsOnlyToPrepare)

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <boost/json/parse.hpp>
 
@@ -60,6 +61,41 @@ TEST(DashAreasTest, EveryAreasStringsLoadFromTheFolderOfItsId)
     // Nothing is left at the original layout's paths.
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral(":/packages")));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral(":/assets")));
+}
+
+// Start-up reads the core texts before the areas' files are parsed, so a text found in the core
+// table must be the app's: no area file holds a core key, nor a plural form of one.
+TEST(DashAreasTest, NoAreaRepeatsACoreKey)
+{
+    const auto flat = [](const QString &path) {
+        const auto bytes = shell::readBundledAsset(path);
+        EXPECT_TRUE(bytes.has_value()) << path.toStdString();
+        return bytes ? state::flattenStrings(boost::json::parse(
+                   std::string_view(bytes->constData(), std::size_t(bytes->size()))))
+                     : state::StringTable{};
+    };
+    // "tills.count_other" → "tills.count".
+    const auto family = [](const QString &key) {
+        static const QRegularExpression plural(QStringLiteral("_(zero|one|two|few|many|other)$"));
+        return QString(key).remove(plural);
+    };
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        std::set<QString> core;
+        for (const auto &[key, text] :
+             flat(shell::stringFilePath(QStringLiteral("core"), QString::fromLatin1(language))))
+            core.insert(family(key));
+        ASSERT_FALSE(core.empty());
+        for (const shell::DashArea &area : app::dashAreas(nullptr)) {
+            for (const QString &path : area.stringFiles()) {
+                if (shell::supplementLanguage(path) != QLatin1String(language))
+                    continue;
+                for (const auto &[key, text] : flat(path))
+                    EXPECT_FALSE(core.count(family(key)))
+                        << path.toStdString() << ": " << key.toStdString();
+            }
+        }
+    }
 }
 
 // The sheets and dialogs one area opens for another come from the area that owns them, and from
