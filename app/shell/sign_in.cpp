@@ -150,19 +150,8 @@ int orbitFrameInterval(double side)
 BrandOrbit::BrandOrbit(platform::ProviderContainer &container, QWidget *parent)
     : QWidget(parent)
     , m_watcher(this, container, [this] {
-        for (auto *chip : m_chips)
-            chip->deleteLater();
-        m_chips.clear();
-        const auto t = m_watcher.watch(state::tProvider);
-        for (const auto &body : kBodies) {
-            auto *chip
-                = new OrbitChip(tx(t, QStringLiteral("auth.orbit.") + QString::fromLatin1(body.id),
-                                   QString::fromLatin1(body.label)),
-                                body.icon, this);
-            chip->show();
-            m_chips.push_back(chip);
-        }
-        place();
+        if (m_painted)
+            makeChips();
     })
 {
     // Decoration only.
@@ -174,15 +163,24 @@ BrandOrbit::BrandOrbit(platform::ProviderContainer &container, QWidget *parent)
     connect(&m_frames, &QTimer::timeout, this, [this] { frame(); });
     auto *center = new VeltoSymbol(64, true, this);
     center->setObjectName(QStringLiteral("orbit-center"));
-    const auto t = container.read(state::tProvider);
+    (void)m_watcher.watch(state::tProvider);
+}
+
+void BrandOrbit::makeChips()
+{
+    for (auto *chip : m_chips)
+        chip->deleteLater();
+    m_chips.clear();
+    const auto t = m_watcher.watch(state::tProvider);
     for (const auto &body : kBodies) {
         auto *chip
             = new OrbitChip(tx(t, QStringLiteral("auth.orbit.") + QString::fromLatin1(body.id),
                                QString::fromLatin1(body.label)),
                             body.icon, this);
+        chip->show();
         m_chips.push_back(chip);
     }
-    (void)m_watcher.watch(state::tProvider);
+    place();
 }
 
 double BrandOrbit::side() const
@@ -324,7 +322,9 @@ void BrandOrbit::paintEvent(QPaintEvent *)
     QPainter painter(this);
     if (!m_painted) {
         m_painted = true;
+        // The chips join once the first frame is on screen: fitting their texts would hold it.
         QTimer::singleShot(0, this, [this] {
+            makeChips();
             if (isVisible())
                 syncMotion();
         });

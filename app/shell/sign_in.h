@@ -58,7 +58,7 @@ public:
     [[nodiscard]] double side() const;
 
 protected:
-    // The turn starts once the first frame is on screen.
+    // The turn starts, and the module chips join, once the first frame is on screen.
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -68,6 +68,7 @@ private:
     void pause();
     void frame();
     void place();
+    void makeChips();
     [[nodiscard]] QRect dotRect(double value) const;
     [[nodiscard]] const QPixmap &rings();
     void paintRings(QPainter &painter) const;

@@ -34,9 +34,11 @@
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/toast.h"
+#include "platform/testing/run_task.h"
 #include "platform/widgets/router_view.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -573,6 +575,31 @@ TEST_F(ShellWidgetTest, OrbitStandsStillUnderReducedMotionAndResumes)
     w->show();
     velto::shell::testing::settle();
     EXPECT_TRUE(orbit->turning());
+}
+
+// The orbit's module chips join once its first frame is on screen (fitting their texts would hold
+// the sign-in page's first paint), and follow a language switch.
+TEST_F(ShellWidgetTest, OrbitChipsJoinAfterTheFirstFrameAndFollowTheLanguage)
+{
+    fixture.start(std::nullopt);
+    auto *w = host(1280);
+    auto *orbit = new BrandOrbit(*fixture.container, w);
+    orbit->resize(448, 448);
+    const auto chipTexts = [orbit] {
+        QStringList texts;
+        for (auto *label : orbit->findChildren<QLabel *>())
+            texts << label->text();
+        return texts;
+    };
+    EXPECT_TRUE(chipTexts().isEmpty());
+    w->show();
+    velto::platform::testing::settleUntil([&] { return chipTexts().size() == 6; });
+    EXPECT_TRUE(chipTexts().contains(QStringLiteral("Till")));
+    velto::state::testing::runTask(fixture.container->notifier(state::localeProvider).set("ar"));
+    velto::platform::testing::settleUntil([&] {
+        const QStringList texts = chipTexts();
+        return texts.size() == 6 && texts.contains(QStringLiteral("الخزينة"));
+    });
 }
 
 TEST_F(ShellWidgetTest, OrbitRepaintsOnlyWhatMoves)
