@@ -68,7 +68,8 @@ struct DashColumn
     // not fit at their minimums, so the least important give way before the others are cut.
     std::optional<int> giveWay;
     // The minimum widens to the width the column's widest content asks for on the shown rows, up
-    // to this, so a name that fits shows whole while a column that gives way can make room.
+    // to this, so a name that fits shows whole while a column that gives way can make room. A
+    // widget cell is measured on at most 64 rows: those whose text (`value`) is widest.
     std::optional<double> fitContentUpTo;
     bool toggleable = true;
     DashPhoneRole phoneRole = DashPhoneRole::Auto;
@@ -278,7 +279,8 @@ public:
     // The x of a visible column's start edge and its width, in content coordinates.
     [[nodiscard]] QRectF columnRect(int visibleIndex) const;
     // The cell widget in view at a shown-row position for a column key ("" for the actions
-    // cell), or null; and how many cell widgets exist (in view and pooled).
+    // cell), or null; and how many cell widgets exist (in view and pooled). Only rows the window
+    // shows have cell widgets, also when a scroll area around the grid cuts it.
     [[nodiscard]] QWidget *cellWidget(int position, const QString &key) const;
     [[nodiscard]] int cellWidgetCount() const;
     // The layer that holds the cell widgets, under the sticky header.
@@ -306,8 +308,15 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The part of the viewport that the window can show: a grid standing at its full height in a
+    // page that scrolls is cut by the page's scroll area, not by its own viewport.
+    [[nodiscard]] QRect shownArea() const;
+    // Follows the moves and resizes of the widgets around the grid, which change what it shows.
+    void watchAncestors();
     // The minimum of each visible column with the rows now shown.
     void measureMinimums();
     void relayout();
@@ -347,6 +356,7 @@ private:
     QWidget *m_cellLayer = nullptr;
     // Cell widgets by column key ("" is the actions cell).
     std::map<QString, WidgetColumn> m_cellWidgets;
+    std::vector<QPointer<QWidget>> m_ancestors;
     // The placeholder pulse while loading: 1.0 → 0.5 → 1.0 every 1.8 s.
     QVariantAnimation *m_pulse = nullptr;
     double m_pulseOpacity = 1.0;

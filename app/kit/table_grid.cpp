@@ -149,8 +149,14 @@ void DashTableGrid::placeCellWidgets(bool rebind)
     m_cellLayer->setGeometry(0, kHeaderHeight, viewWidth, layerHeight);
     const int scrollY = verticalScrollBar()->value();
     const int count = int(m_table->m_shown.size());
-    const int first = std::clamp(scrollY / kRowPitch, 0, count - 1);
-    const int last = std::clamp((scrollY + layerHeight) / kRowPitch, 0, count - 1);
+    // Rows under the header or outside what the window shows get no widgets: a grid at its full
+    // height would otherwise hold widgets for every row.
+    const QRect shown = shownArea();
+    const int top = std::max(shown.top(), kHeaderHeight) - kHeaderHeight;
+    const int bottom = std::min(shown.bottom(), viewport()->height() - 1) - kHeaderHeight;
+    const int first = std::clamp((scrollY + top) / kRowPitch, 0, count - 1);
+    const int last
+        = bottom < top ? first - 1 : std::clamp((scrollY + bottom) / kRowPitch, 0, count - 1);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const design::VeltoColors &c = design::VeltoColors::of(this);
     const double width = std::max(double(viewWidth), m_widths.total);
@@ -327,6 +333,7 @@ void DashTableGrid::sync()
 
 void DashTableGrid::measureMinimums()
 {
+    constexpr std::size_t kMeasuredWidgetRows = 64;
     static const QFont monoFont = design::DashType::mono().font();
     static const QFont bodyFont = design::DashType::body().font();
     m_minimums.clear();
@@ -337,14 +344,29 @@ void DashTableGrid::measureMinimums()
         if (column->fitContentUpTo && !m_table->m_loading && !m_table->m_shown.empty()) {
             double widest = 0;
             if (column->createCell && column->bindCell) {
-                // One unshown cell bound to each row in turn asks for its width.
-                std::unique_ptr<QWidget> cell(column->createCell(m_cellLayer));
-                if (cell) {
-                    for (const int row : m_table->m_shown) {
-                        column->bindCell(cell.get(), row,
-                                         DashCellContext{rtl, false, false, &colors});
-                        widest = std::max(widest, double(cell->sizeHint().width()));
-                    }
+                // An unshown cell bound to a row asks for its width and goes at once with what
+                // the row put in it. Widgets made and dropped in one turn of the event loop cost
+                // more with each one made (Qt scans the events waiting for each), so past a page's
+                // worth only the rows whose text is widest are bound.
+                std::vector<int> rows = m_table->m_shown;
+                if (column->value && rows.size() > kMeasuredWidgetRows) {
+                    const QFontMetricsF metrics(column->numeric ? monoFont : bodyFont);
+                    std::vector<std::pair<double, int>> ranked;
+                    ranked.reserve(rows.size());
+                    for (const int row : rows)
+                        ranked.emplace_back(-metrics.horizontalAdvance(column->value(row)), row);
+                    std::partial_sort(ranked.begin(), ranked.begin() + kMeasuredWidgetRows,
+                                      ranked.end());
+                    rows.clear();
+                    for (std::size_t i = 0; i < kMeasuredWidgetRows; ++i)
+                        rows.push_back(ranked[i].second);
+                }
+                for (const int row : rows) {
+                    std::unique_ptr<QWidget> cell(column->createCell(m_cellLayer));
+                    if (!cell)
+                        break;
+                    column->bindCell(cell.get(), row, DashCellContext{rtl, false, false, &colors});
+                    widest = std::max(widest, double(cell->sizeHint().width()));
                 }
             } else if (column->value) {
                 const QFontMetricsF metrics(column->numeric ? monoFont : bodyFont);
@@ -392,6 +414,57 @@ void DashTableGrid::scrollContentsBy(int, int)
 {
     placeCellWidgets(false);
     viewport()->update();
+}
+
+QRect DashTableGrid::shownArea() const
+{
+    QRect area = viewport()->rect();
+    QPoint offset;
+    const QWidget *child = viewport();
+    for (const QWidget *up = child->parentWidget(); up && !child->isWindow();
+         child = up, up = up->parentWidget()) {
+        offset += child->pos();
+        area &= up->rect().translated(-offset);
+    }
+    return area;
+}
+
+void DashTableGrid::watchAncestors()
+{
+    for (const QPointer<QWidget> &ancestor : m_ancestors)
+        if (ancestor)
+            ancestor->removeEventFilter(this);
+    m_ancestors.clear();
+    for (QWidget *up = parentWidget(); up; up = up->isWindow() ? nullptr : up->parentWidget()) {
+        up->installEventFilter(this);
+        m_ancestors.emplace_back(up);
+    }
+}
+
+void DashTableGrid::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    watchAncestors();
+    placeCellWidgets(false);
+}
+
+bool DashTableGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ParentChange:
+        watchAncestors();
+        placeCellWidgets(false);
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        // A scroll area around the grid moves its content: other rows come into view.
+        if (isVisible())
+            placeCellWidgets(false);
+        break;
+    default:
+        break;
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 QRectF DashTableGrid::columnRect(int visibleIndex) const

@@ -1,9 +1,11 @@
 // The orders page fed one list answer of 10,000 orders: scrolls the page (its table stands at full
-// height in it) a half screen at a time, rendering every frame, and reports the median and 95th
-// percentile frame time and the memory the loaded page holds (each measured in a fresh run), next
-// to a plain kit table of the same rows as text (the baseline). Then opens the order sheet for an
-// order of 60 lines, from the request to the painted sheet, next to the same order without lines.
-// Medians of several runs; the answers come from an in-memory transport.
+// height in it) a half screen at a time, rendering every frame (the event loop turns between
+// frames, untimed), and reports the median and 95th percentile frame time and the memory the
+// loaded page holds (each measured in a fresh run), next to a plain kit table of the same rows as
+// text (the baseline). A run that does not finish prints that it failed and exits non-zero. Then
+// opens the order sheet for an order of 60 lines, from the request to the painted sheet, next to
+// the same order without lines. Medians of several runs; the answers come from an in-memory
+// transport.
 
 #include "orders/page.h"
 #include "orders/sheet.h"
@@ -66,6 +68,22 @@ long memoryInFreshRun(const QString &which)
     if (!child.waitForFinished(300000) || child.exitCode() != 0)
         return -1;
     return child.readAllStandardOutput().trimmed().toLong();
+}
+
+// The machine's load over the last minute, printed beside the figures: the machine is shared.
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll().split(' ').value(0));
+}
+
+// A run that did not finish gives no figure: it says so and the program fails.
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "orders_page: FAILED: %s\n", what);
+    std::exit(1);
 }
 
 double median(std::vector<double> values)
@@ -187,6 +205,9 @@ ScrollFigures scroll(QAbstractScrollArea *scroller)
         frame.fill(Qt::transparent);
         viewport->render(&frame);
         frameMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        // The event loop turns between frames, as it does on screen: what a frame left for later
+        // (deferred deletes, layout requests) is done there, not piled up for the next frames.
+        testing::settle(1);
     }
     return {frameMs.size(), median(frameMs), percentile95(frameMs)};
 }
@@ -294,10 +315,8 @@ int main(int argc, char **argv)
         = new orders::OrdersPage(*fixture.container, std::make_shared<FakeNavigator>());
     window.setCentralWidget(ordersPage);
     window.show();
-    if (!settleUntil([&] { return int(ordersPage->table()->shown().size()) == kOrders; })) {
-        std::fprintf(stderr, "orders_page: the table never showed the %d orders\n", kOrders);
-        return 1;
-    }
+    if (!settleUntil([&] { return int(ordersPage->table()->shown().size()) == kOrders; }))
+        fail("the table never showed all the orders");
     const double loadMs = double(loadTimer.nsecsElapsed()) / 1e6;
     testing::settle(5);
     if (g_memoryOf == QStringLiteral("page")) {
@@ -305,10 +324,8 @@ int main(int argc, char **argv)
         return 0;
     }
     QScrollArea *scroller = pageScroller(ordersPage->table()->grid());
-    if (!scroller) {
-        std::fprintf(stderr, "orders_page: no scroll area around the table\n");
-        return 1;
-    }
+    if (!scroller)
+        fail("no scroll area around the table");
     std::vector<double> pageMedians, pageP95;
     std::size_t frames = 0;
     for (int run = 0; run < 3; ++run) {
@@ -326,11 +343,15 @@ int main(int argc, char **argv)
         plainP95.push_back(figures.p95Ms);
     }
     const long pageKiB = memoryInFreshRun(QStringLiteral("page"));
+    if (pageKiB < 0)
+        fail("the run measuring the page's memory did not finish");
     const long plainKiB = memoryInFreshRun(QStringLiteral("plain"));
+    if (plainKiB < 0)
+        fail("the run measuring the plain table's memory did not finish");
     std::printf("orders_page: %d orders, %zu frames; scroll frame median %.2f ms, p95 %.2f ms; "
-                "page memory %.1f MiB; answer to filled table %.0f ms\n",
+                "page memory %.1f MiB; answer to filled table %.0f ms (load %s)\n",
                 kOrders, frames, median(pageMedians), median(pageP95), double(pageKiB) / 1024.0,
-                loadMs);
+                loadMs, qPrintable(loadAverage()));
     std::printf("  baseline plain kit table of the same rows as text: median %.2f ms, p95 %.2f ms, "
                 "memory %.1f MiB\n",
                 median(plainMedians), median(plainP95), double(plainKiB) / 1024.0);
@@ -362,6 +383,8 @@ int main(int argc, char **argv)
     for (int run = 0; run < kRuns; ++run) {
         full.push_back(openSheet(QStringLiteral("sheet-full-%1").arg(run)));
         empty.push_back(openSheet(QStringLiteral("sheet-empty-%1").arg(run)));
+        if (full.back() < 0 || empty.back() < 0)
+            fail("an order sheet never showed its order");
     }
     std::printf("order_sheet: %d lines, request to painted sheet median %.1f ms (%d runs)\n",
                 kLines, median(full), kRuns);

@@ -10,8 +10,10 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,104 @@ TEST(TableCells, OnlyRowsInViewGetWidgetsAndScrollingRecyclesThem)
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->text(), "#1999");
     EXPECT_EQ(h.grid()->cellWidget(0, "on"), nullptr);
+}
+
+// A page that scrolls as a whole holds its table at full height: the grid's own viewport then
+// spans every row, and widgets for all of them (thousands of rows, each scroll walking them all)
+// were made when only the rows the page's scroll area shows need any.
+TEST(TableCells, AGridAtFullHeightInAScrollAreaMakesWidgetsForTheRowsItShows)
+{
+    QScrollArea area;
+    area.resize(900, 600);
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *table = new DashDataTable;
+    layout->addWidget(table);
+    int binds = 0;
+    DashColumn on;
+    on.key = "on";
+    on.label = "On";
+    on.createCell = [](QWidget *parent) { return new QCheckBox(parent); };
+    on.bindCell = [&binds](QWidget *cell, int row, const DashCellContext &) {
+        ++binds;
+        static_cast<QCheckBox *>(cell)->setText(QStringLiteral("#%1").arg(row));
+    };
+    table->setColumns({on});
+    table->setLoadMore(DashLoadMore{false, false, {}, {}});
+    constexpr int count = 400;
+    table->setRows(count, [](int row) { return row; });
+    content->resize(880, table->sizeHint().height());
+    area.setWidget(content);
+    area.show();
+    QApplication::processEvents();
+    DashTableGrid *grid = table->grid();
+    // The grid stands at its full height: it never scrolls itself.
+    ASSERT_GT(grid->viewport()->height(), count * DashTableGrid::kRowPitch);
+    ASSERT_EQ(grid->verticalScrollBar()->maximum(), 0);
+    const int screenful = area.viewport()->height() / DashTableGrid::kRowPitch + 2;
+    EXPECT_GT(grid->cellWidgetCount(), 0);
+    EXPECT_LE(grid->cellWidgetCount(), screenful);
+    const auto boxAt
+        = [&](int position) { return qobject_cast<QCheckBox *>(grid->cellWidget(position, "on")); };
+    ASSERT_NE(boxAt(0), nullptr);
+    EXPECT_EQ(boxAt(count - 1), nullptr);
+
+    // Scrolling the page brings the rows now in view in, bound to their rows.
+    binds = 0;
+    const int middle = 200;
+    area.verticalScrollBar()->setValue(grid->mapTo(content, QPoint(0, 0)).y()
+                                       + DashTableGrid::kHeaderHeight
+                                       + middle * DashTableGrid::kRowPitch);
+    ASSERT_NE(boxAt(middle + 1), nullptr);
+    EXPECT_EQ(boxAt(middle + 1)->text(), QStringLiteral("#%1").arg(middle + 1));
+    EXPECT_TRUE(boxAt(middle + 1)->isVisible());
+    EXPECT_EQ(boxAt(0), nullptr);
+    EXPECT_LE(binds, screenful);
+    EXPECT_LE(grid->cellWidgetCount(), 2 * screenful);
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    ASSERT_NE(boxAt(count - 1), nullptr);
+    EXPECT_EQ(boxAt(count - 1)->text(), QStringLiteral("#%1").arg(count - 1));
+}
+
+// Widget cells that widen to their content: measuring binds a cell per row, and thousands of
+// widgets made and dropped in one event-loop turn took seconds (each one Qt scans all waiting
+// events for). The rows with the widest texts are measured, and the widest one still counts.
+TEST(TableCells, MeasuringWidgetCellsBindsTheWidestRowsOnly)
+{
+    QWidget window;
+    window.resize(1200, 600);
+    auto *table = new DashDataTable(&window);
+    table->setGeometry(0, 0, 1200, 600);
+    constexpr int count = 3000;
+    constexpr int widest = 1777;
+    const auto nameOf = [](int row) {
+        return row == widest ? QStringLiteral("A much, much longer name than any other")
+                             : QStringLiteral("Name %1").arg(row % 97);
+    };
+    int binds = 0;
+    DashColumn name;
+    name.key = "name";
+    name.label = "Name";
+    name.value = nameOf;
+    name.fitContentUpTo = 1000;
+    name.createCell = [](QWidget *parent) { return new QLabel(parent); };
+    name.bindCell = [&](QWidget *cell, int row, const DashCellContext &) {
+        ++binds;
+        static_cast<QLabel *>(cell)->setText(nameOf(row));
+    };
+    DashColumn other;
+    other.key = "other";
+    other.label = "Other";
+    other.value = [](int row) { return QString::number(row); };
+    table->setColumns({name, other});
+    table->setLoadMore(DashLoadMore{false, false, {}, {}});
+    table->setRows(count, [](int row) { return row; });
+    window.show();
+    QApplication::processEvents();
+    EXPECT_LT(binds, 200);
+    QLabel probe(nameOf(widest));
+    EXPECT_GE(table->grid()->widths().widths[0], probe.sizeHint().width());
 }
 
 TEST(TableCells, RecycledWidgetShowsItsNewRowNotTheOldOne)
