@@ -395,14 +395,6 @@ void DashExportButton::setCompact(bool compact)
     m_button->setButtonSize(compact ? DashButtonSize::Compact : DashButtonSize::Regular);
 }
 
-bool DashExportButton::event(QEvent *event)
-{
-    // Made before its page is placed in the window, it reads the window's texts when it shows.
-    if (event->type() == QEvent::Show)
-        refresh();
-    return QWidget::event(event);
-}
-
 void DashExportButton::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);

@@ -123,7 +123,6 @@ public:
     [[nodiscard]] DashMenu *menu() const { return m_menu; }
 
 protected:
-    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:

@@ -866,9 +866,8 @@ void DashEditableCardGrid::place()
 
 bool DashEditableCardGrid::event(QEvent *event)
 {
-    // A page is often made before it is placed in its window: the paste label is read again when
-    // the grid shows, by then in the window's scope, and on a change of language.
-    if ((event->type() == QEvent::Show || event->type() == QEvent::LocaleChange) && m_paste)
+    // The paste label follows a change of language.
+    if (event->type() == QEvent::LocaleChange && m_paste)
         m_paste->setLabel(dashStrings(this).pasteRows());
     return QWidget::event(event);
 }

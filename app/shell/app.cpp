@@ -45,13 +45,7 @@ void DashApp::apply()
     }
     setPalette(design::VeltoTheme::current().palette());
     setWindowTitle(tx(t, QStringLiteral("app.documentTitle"), QStringLiteral("Velto POS")));
-    setLayoutDirection(t.textDirection());
-    DashI18n::install(this, t);
-    kit::DashKitLocalizations::install(
-        this, kit::DashKitLocalizations(*strings, formats,
-                                        [t](std::exception_ptr error) -> std::optional<QString> {
-                                            return state::errorMessage(error, t);
-                                        }));
+    installAppLanguage(this, t, *strings, formats);
     (void)container;
     update();
 }

@@ -1,10 +1,14 @@
 #include "shell/kit_localization.h"
 
+#include "shell/translator_scope.h"
+#include "state/authz/gates.h"
 #include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 #include "state/ports/sulvane.h"
 #include "state/ports/time.h"
 #include "state/session/state.h"
+
+#include <QWidget>
 
 namespace velto::shell {
 
@@ -128,5 +132,17 @@ const platform::Provider<kit::DashKitFormats> dashKitFormatsProvider{
                                    ref.watch(sessionCurrencyProvider),
                                    ref.watch(dashKitRulesProvider));
     }};
+
+void installAppLanguage(QWidget *root, const state::Translator &t,
+                        const kit::DashKitStrings &strings, const kit::DashKitFormats &formats)
+{
+    root->setLayoutDirection(t.textDirection());
+    DashI18n::install(root, t);
+    kit::DashKitLocalizations::install(
+        root, kit::DashKitLocalizations(strings, formats,
+                                        [t](std::exception_ptr error) -> std::optional<QString> {
+                                            return state::errorMessage(error, t);
+                                        }));
+}
 
 } // namespace velto::shell

@@ -11,6 +11,8 @@
 
 #include <QVariantMap>
 
+class QWidget;
+
 namespace velto::state {
 class CatalogPort;
 class SulvanePort;
@@ -36,5 +38,11 @@ extern const platform::Provider<std::shared_ptr<kit::DashRulesPort>> dashKitRule
 dashKitRules(std::shared_ptr<state::TimePort> time, std::shared_ptr<state::SulvanePort> pay,
              std::shared_ptr<state::CatalogPort> catalog);
 extern const platform::Provider<kit::DashKitFormats> dashKitFormatsProvider;
+
+// Gives a widget tree the app's language as the window carries it: the text direction, the
+// translator scope and the kit's texts, formats and error texts. A routed page carries it too
+// from before its widgets are made, as it is built before the shell places it in the window.
+void installAppLanguage(QWidget *root, const state::Translator &t,
+                        const kit::DashKitStrings &strings, const kit::DashKitFormats &formats);
 
 } // namespace velto::shell

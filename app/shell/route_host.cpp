@@ -1,6 +1,7 @@
 #include "shell/route_host.h"
 
 #include "shell/frame.h"
+#include "shell/kit_localization.h"
 #include "shell/services.h"
 
 #include "shell/access_panels.h"
@@ -53,6 +54,16 @@ DashRouteHost::DashRouteHost(platform::ProviderContainer &container, const DashR
 void DashRouteHost::apply()
 {
     const auto t = m_watcher.watch(state::tProvider);
+    // The page is built here, before the shell places the host in its window: it carries the
+    // window's language so that the page's widgets read it as they are made, and keeps it with
+    // the window's on a change.
+    const auto strings = m_watcher.watch(dashKitStringsProvider);
+    const auto formats = m_watcher.watch(dashKitFormatsProvider);
+    if (strings != m_languageStrings || formats != m_languageFormats) {
+        m_languageStrings = strings;
+        m_languageFormats = formats;
+        installAppLanguage(this, t, *strings, formats);
+    }
     const auto orgId = m_watcher.watch(state::orgIdProvider);
     m_title = routeTitle(*m_route, t);
     PageGateView view = PageGateView::Content;
@@ -131,6 +142,9 @@ void DashRouteHost::build()
     page->setParent(this);
     m_content = page;
     layout()->addWidget(page);
+    // Widgets the page made without a parent and placed in itself read their texts before they
+    // stood in the language the host carries.
+    kit::DashKitLocalizations::reread(page);
 }
 
 QWidget *createRouteHost(platform::ProviderContainer &container, const DashRoute &route,

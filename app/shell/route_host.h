@@ -5,6 +5,8 @@
 #include "shell/area.h"
 #include "state/authz/authz.h"
 
+#include "kit/foundation/l10n.h"
+
 #include "platform/widgets/providers.h"
 #include "platform/widgets/router.h"
 
@@ -37,6 +39,9 @@ private:
     bool m_builtView = false;
     QWidget *m_content = nullptr;
     QString m_title;
+    // The language the host last carried.
+    std::shared_ptr<const kit::DashKitStrings> m_languageStrings;
+    kit::DashKitFormats m_languageFormats;
 };
 
 [[nodiscard]] QWidget *createRouteHost(platform::ProviderContainer &container,

@@ -361,6 +361,11 @@ void DashKitLocalizations::install(QWidget *root, DashKitLocalizations localizat
         holder->localizations = std::move(localizations);
     else
         new ScopeHolder(root, std::move(localizations));
+    reread(root);
+}
+
+void DashKitLocalizations::reread(QWidget *root)
+{
     // Widgets below re-read their texts and formats as they do on a language change.
     const QList<QWidget *> below = root->findChildren<QWidget *>();
     for (QWidget *widget : below) {

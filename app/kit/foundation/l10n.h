@@ -169,9 +169,12 @@ class DashKitLocalizations
 public:
     DashKitLocalizations(DashKitStrings strings, DashKitFormats formats, DashErrorText errorText);
 
-    // Installs (or replaces) the scope on a widget.
+    // Installs (or replaces) the scope on a widget; the widgets below read it again.
     static void install(QWidget *root, DashKitLocalizations localizations);
     static void remove(QWidget *root);
+    // The widgets below `root` read their texts and formats again, as on a change of language:
+    // for widgets made before they stood in the scope they now stand in.
+    static void reread(QWidget *root);
 
     [[nodiscard]] static const DashKitLocalizations *maybeOf(const QWidget *widget);
     [[nodiscard]] static DashKitStrings stringsOf(const QWidget *widget);

@@ -318,24 +318,29 @@ TEST(EditableCardGrid, CardsShowMoneyInTheScopeOfTheirWindow)
     EXPECT_TRUE(labels.contains("Name: Latte"));
 }
 
-TEST(EditableCardGrid, ToolbarTextsFollowTheWindowTheyArePlacedIn)
+TEST(EditableCardGrid, ToolbarTextsFollowAChangeOfLanguage)
 {
-    // Made before it stands in the Arabic window, as a page is made before the shell places it.
     DashEditableGridSpec spec;
     spec.titleField.key = "name";
     spec.addLabel = "New item";
     spec.onPaste = [](std::vector<DashPasteRow>, std::function<void(std::exception_ptr)> done) {
         done(nullptr);
     };
-    auto *grid = new DashEditableCardGrid(spec);
-    auto *exporter = new DashExportButton([] {});
     QWidget window;
     DashKitLocalizations::install(
-        &window, DashKitLocalizations(DashKitStrings::forLanguage("ar"), DashKitFormats("ar"), {}));
+        &window, DashKitLocalizations(DashKitStrings::forLanguage("en"), DashKitFormats("en"), {}));
     auto *column = new QVBoxLayout(&window);
+    auto *exporter = new DashExportButton([] {}, {}, &window);
+    auto *grid = new DashEditableCardGrid(spec, &window);
     column->addWidget(exporter);
     column->addWidget(grid);
     window.show();
+    const DashKitStrings english = DashKitStrings::forLanguage("en");
+    EXPECT_EQ(grid->pasteButton()->label(), english.pasteRows());
+    EXPECT_EQ(exporter->button()->label(), english.exportLabel());
+    // The user switches the window to Arabic.
+    DashKitLocalizations::install(
+        &window, DashKitLocalizations(DashKitStrings::forLanguage("ar"), DashKitFormats("ar"), {}));
     const DashKitStrings arabic = DashKitStrings::forLanguage("ar");
     EXPECT_EQ(grid->pasteButton()->label(), arabic.pasteRows());
     EXPECT_EQ(exporter->button()->label(), arabic.exportLabel());

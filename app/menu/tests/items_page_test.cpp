@@ -63,7 +63,8 @@ struct ItemsHarness : testing::MenuFixture
     MenuItemsPage *page = nullptr;
 
     // With `kitScope` the window carries the kit's texts and formats of the language, as the
-    // app's window does; the page is made before it is placed there, as the shell makes it.
+    // app's window does; the page is made under it, as the shell makes a page under a host that
+    // carries the window's language.
     explicit ItemsHarness(const QString &language = QStringLiteral("en"),
                           std::vector<platform::Override> extra = {}, bool kitScope = false,
                           const std::function<void(ItemsHarness &)> &beforePage = {})
@@ -82,8 +83,10 @@ struct ItemsHarness : testing::MenuFixture
         }
         if (beforePage)
             beforePage(*this);
-        page = new MenuItemsPage(*container, std::make_shared<pages::testing::FakeNavigator>(
-                                                 QStringLiteral("/menu/items")));
+        page = new MenuItemsPage(
+            *container,
+            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/menu/items")),
+            &window);
         show(page);
     }
     [[nodiscard]] int itemIndex(const QString &name) const

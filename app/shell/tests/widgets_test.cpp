@@ -873,6 +873,80 @@ TEST_F(ShellWidgetTest, ThemePreference)
               QStringLiteral("dark"));
 }
 
+// Remembers what a kit button says when it is first painted.
+class FirstPaintLabel : public QObject
+{
+public:
+    explicit FirstPaintLabel(kit::DashButton *button)
+        : QObject(button)
+        , m_button(button)
+    {
+        button->installEventFilter(this);
+    }
+    QString label;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_button && event->type() == QEvent::Paint && label.isNull())
+            label = m_button->label();
+        return false;
+    }
+
+private:
+    kit::DashButton *m_button;
+};
+
+// The shell builds a page before it places it in its window: the page's kit widgets read the
+// language as they are made, so in an Arabic window (on an English system) they said English.
+TEST_F(ShellWidgetTest, APageIsBuiltInTheWindowsLanguageAndDirection)
+{
+    struct Seen
+    {
+        QString labelWhenMade;
+        Qt::LayoutDirection directionWhenMade = Qt::LeftToRight;
+        FirstPaintLabel *madeUnder = nullptr;
+        FirstPaintLabel *placedLater = nullptr;
+    };
+    auto seen = std::make_shared<Seen>();
+    DashArea area;
+    area.id = QStringLiteral("sell");
+    DashRoute route;
+    route.path = QStringLiteral("/orders");
+    route.builder = [seen](const DashRouteContext &context) {
+        auto *page = new QWidget(context.parent);
+        auto *column = new QVBoxLayout(page);
+        auto *under = new kit::DashExportButton([] {}, {}, page);
+        seen->labelWhenMade = under->button()->label();
+        seen->directionWhenMade = under->layoutDirection();
+        seen->madeUnder = new FirstPaintLabel(under->button());
+        // Made without a parent, then placed in the page.
+        auto *placed = new kit::DashExportButton([] {});
+        seen->placedLater = new FirstPaintLabel(placed->button());
+        column->addWidget(under);
+        column->addWidget(placed);
+        return page;
+    };
+    area.routes.push_back(route);
+    fixture.extra.push_back(dashAreasProvider.overrideWithValue(
+        std::make_shared<const std::vector<DashArea>>(std::vector<DashArea>{area})));
+    fixture.extra.push_back(dashInitialLocationProvider.overrideWithValue(QString("/orders")));
+    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")),
+                  QStringLiteral("ar"));
+    DashApp app(*fixture.container);
+    app.resize(1280, 800);
+    app.show();
+    velto::shell::testing::settle();
+    const QString arabic = fixture.container->read(dashKitStringsProvider)->exportLabel();
+    ASSERT_NE(arabic, kit::DashKitStrings::forLanguage(QStringLiteral("en")).exportLabel());
+    EXPECT_EQ(seen->labelWhenMade, arabic);
+    EXPECT_EQ(seen->directionWhenMade, Qt::RightToLeft);
+    ASSERT_NE(seen->madeUnder, nullptr);
+    EXPECT_EQ(seen->madeUnder->label, arabic);
+    ASSERT_NE(seen->placedLater, nullptr);
+    EXPECT_EQ(seen->placedLater->label, arabic);
+}
+
 TEST_F(ShellWidgetTest, PagesFadeInAfterTheFirstScreen)
 {
     fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
