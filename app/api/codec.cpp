@@ -2,13 +2,16 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QStringDecoder>
 #include <QTime>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace velto::api {
 
@@ -213,6 +216,17 @@ namespace {
 
 thread_local AnswerTextPool *t_answerTextPool = nullptr;
 
+// A block takes about 500 bytes. Small, because Qt grows a copy of a shared text (a + b makes
+// one) keeping the room before it in its block, and because one text kept keeps its block.
+constexpr qsizetype kTextBlockChars = 240;
+// The references a block holds while its pool lives, in place of those of the texts the pool
+// hands out: a text dropped meanwhile takes its reference from these, so the block cannot be
+// freed under the others, and the texts handed out are added once, when the pool goes.
+constexpr int kTextBlockHeldRefs = 1 << 30;
+// Copies made of a text while its pool lives count above the held references: an answer large
+// enough to repeat a text 2^30 times reads its texts one allocation each.
+constexpr std::size_t kPooledBodyMax = std::size_t(1) << 28;
+
 // Longer texts (notes, addresses) rarely repeat.
 constexpr std::size_t kPooledTextMax = 48;
 
@@ -256,10 +270,53 @@ std::uint64_t pooledTextHash(std::string_view text)
     return hash ^ (hash >> 29);
 }
 
+struct PooledTextEnds
+{
+    std::uint64_t head;
+    std::uint64_t tail;
+};
+
+// Bytes at both ends of a text that cover the whole of a text of up to 16 bytes.
+PooledTextEnds pooledTextEnds(std::string_view text)
+{
+    const char *const data = text.data();
+    const std::size_t size = text.size();
+    if (size >= 8)
+        return {pooledTextWord(data), pooledTextWord(data + size - 8)};
+    if (size >= 4)
+        return {pooledTextHalf(data) | std::uint64_t(pooledTextHalf(data + size - 4)) << 32, 0};
+    if (size == 0)
+        return {0, 0};
+    return {std::uint64_t(static_cast<unsigned char>(data[0]))
+                | std::uint64_t(static_cast<unsigned char>(data[size / 2])) << 8
+                | std::uint64_t(static_cast<unsigned char>(data[size - 1])) << 16,
+            0};
+}
+
+// Writes the UTF-16 of utf8 at out (room for utf8.size() units) as QString::fromUtf8 reads it.
+char16_t *writeUtf16(std::string_view utf8, char16_t *out)
+{
+    const auto *in = reinterpret_cast<const unsigned char *>(utf8.data());
+    const std::size_t size = utf8.size();
+    std::size_t at = 0;
+    while (at < size && in[at] < 0x80) {
+        out[at] = in[at];
+        ++at;
+    }
+    if (at == size)
+        return out + at;
+    // The whole text as Qt decodes it: the decoder drops a byte order mark where the text opens,
+    // as fromUtf8 does, and only there.
+    thread_local QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    return reinterpret_cast<char16_t *>(decoder.appendToBuffer(
+        reinterpret_cast<QChar *>(out), QByteArrayView(in, qsizetype(size))));
+}
+
 } // namespace
 
 AnswerTextPool::AnswerTextPool(std::size_t bodySize)
-    : m_outer(t_answerTextPool)
+    : m_pooled(bodySize <= kPooledBodyMax)
+    , m_outer(t_answerTextPool)
 {
     // About one slot per 32 bytes of answer, between 64 and 8192, half filled at most so that a
     // text not met before is found missing after a probe or two.
@@ -275,6 +332,11 @@ AnswerTextPool::AnswerTextPool(std::size_t bodySize)
 
 AnswerTextPool::~AnswerTextPool()
 {
+    for (const Block &block : m_blocks) {
+        const int change = block.texts - kTextBlockHeldRefs;
+        if (block.data->ref_.fetchAndAddOrdered(change) + change == 0)
+            QTypedArrayData<char16_t>::deallocate(block.data);
+    }
     t_answerTextPool = m_outer;
 }
 
@@ -285,17 +347,19 @@ AnswerTextPool *AnswerTextPool::current() noexcept
 
 QString AnswerTextPool::text(std::string_view utf8)
 {
-    if (utf8.size() > kPooledTextMax)
+    if (utf8.empty() || utf8.size() > kPooledTextMax || !m_pooled)
         return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     const std::uint64_t hash = pooledTextHash(utf8);
     const auto tag = std::uint32_t(hash >> 32);
+    const PooledTextEnds ends = pooledTextEnds(utf8);
     for (std::size_t at = std::size_t(hash) & m_mask;; at = (at + 1) & m_mask) {
         Slot &slot = m_slots[at];
         if (slot.entry == 0) {
-            QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+            Entry entry{ends.head, ends.tail, utf8.data(), utf8.size(), nullptr, 0, 0};
+            QString text = blockText(utf8, entry);
             if (m_free > 0) {
                 --m_free;
-                m_entries.push_back(Entry{utf8.data(), utf8.size(), text});
+                m_entries.push_back(entry);
                 slot = Slot{tag, std::uint32_t(m_entries.size())};
             }
             return text;
@@ -303,9 +367,45 @@ QString AnswerTextPool::text(std::string_view utf8)
         if (slot.tag != tag)
             continue;
         const Entry &entry = m_entries[slot.entry - 1];
-        if (entry.size == utf8.size() && std::memcmp(entry.data, utf8.data(), utf8.size()) == 0)
-            return entry.text;
+        if (entry.size == utf8.size() && entry.head == ends.head && entry.tail == ends.tail
+            && (utf8.size() <= 16
+                || std::memcmp(entry.data + 8, utf8.data() + 8, utf8.size() - 16) == 0))
+            return handOut(entry);
     }
+}
+
+QString AnswerTextPool::blockText(std::string_view utf8, Entry &entry)
+{
+    // UTF-16 never takes more units than UTF-8 takes bytes; one more for the terminating zero Qt
+    // expects after a string's own data.
+    const auto room = qsizetype(utf8.size()) + 1;
+    if (m_blockEnd - m_blockNext < room) {
+        // Room first, so that a block is never left unrecorded.
+        if (m_blocks.size() == m_blocks.capacity())
+            m_blocks.reserve(std::max<std::size_t>(16, 2 * m_blocks.size()));
+        auto [data, begin] = QTypedArrayData<char16_t>::allocate(kTextBlockChars);
+        if (!data)
+            throw std::bad_alloc();
+        data->ref_.storeRelaxed(kTextBlockHeldRefs);
+        m_blocks.push_back(Block{data, 0});
+        m_blockNext = begin;
+        m_blockEnd = begin + kTextBlockChars;
+    }
+    char16_t *const begin = m_blockNext;
+    char16_t *const end = writeUtf16(utf8, begin);
+    *end = u'\0';
+    m_blockNext = end + 1;
+    entry.text = begin;
+    entry.textSize = std::uint32_t(end - begin);
+    entry.block = std::uint32_t(m_blocks.size() - 1);
+    return handOut(entry);
+}
+
+QString AnswerTextPool::handOut(const Entry &entry)
+{
+    Block &block = m_blocks[entry.block];
+    ++block.texts;
+    return QString(QString::DataPointer(block.data, entry.text, entry.textSize));
 }
 
 namespace {

@@ -106,9 +106,13 @@ private:
 };
 
 // While one lives on a thread, the short texts read there share their storage between equal
-// values: an answer's statuses, branch ids and names take one allocation each however many
-// records repeat them. It keeps views of the JSON texts it has read, so it must not outlive the
-// JSON; pools nest.
+// values: an answer's statuses, branch ids and names are stored once however many records repeat
+// them. Those texts are written side by side into small blocks of Qt's own string memory, each
+// text a QString over its part of a block that holds a reference to the block, so reading one
+// takes no allocation and dropping one frees nothing until the last text of its block goes. The
+// pool counts the texts it hands out and adds them to their blocks' references when it goes, so
+// the texts must stay on its thread until then. It keeps views of the JSON texts it has read, so
+// it must not outlive the JSON; pools nest.
 class AnswerTextPool
 {
 public:
@@ -124,6 +128,12 @@ public:
     [[nodiscard]] static AnswerTextPool *current() noexcept;
 
 private:
+    struct Block
+    {
+        QTypedArrayData<char16_t> *data;
+        // Texts handed out of the block, not yet among its references.
+        int texts;
+    };
     // Slots are small so that the table stays in cache; the texts are kept apart.
     struct Slot
     {
@@ -132,14 +142,29 @@ private:
     };
     struct Entry
     {
+        // The text's first and last bytes, compared before the rest: the text itself lies
+        // further back in the answer, out of cache.
+        std::uint64_t head;
+        std::uint64_t tail;
         const char *data;
         std::size_t size;
-        QString text;
+        char16_t *text;
+        std::uint32_t textSize;
+        std::uint32_t block;
     };
+
+    // Writes a new text into the last block (into a new one when it does not fit) and enters it.
+    [[nodiscard]] QString blockText(std::string_view utf8, Entry &entry);
+    [[nodiscard]] QString handOut(const Entry &entry);
+
     std::unique_ptr<Slot[]> m_slots;
     std::vector<Entry> m_entries;
+    std::vector<Block> m_blocks;
+    char16_t *m_blockNext = nullptr;
+    char16_t *m_blockEnd = nullptr;
     std::size_t m_mask = 0;
     std::size_t m_free = 0;
+    bool m_pooled = true;
     AnswerTextPool *m_outer = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/value_stack.hpp>
 
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -176,12 +177,19 @@ private:
 };
 
 // The memory of the JSON kept from one answer. Records are copied to other threads and their
-// JSON may be changed there, so taking memory is locked.
+// JSON may be changed there, so taking memory is locked once the answer is read; while it is
+// read, only the reading thread can reach the records.
 class KeptJsonArena final : public boost::json::memory_resource
 {
+public:
+    // reading is set to the flag the reading thread clears once the records may leave it.
+    explicit KeptJsonArena(std::atomic<bool> **reading) { *reading = &m_reading; }
+
 private:
     void *do_allocate(std::size_t size, std::size_t alignment) override
     {
+        if (m_reading.load(std::memory_order_relaxed))
+            return m_pool.allocate(size, alignment);
         const std::lock_guard lock(m_mutex);
         return m_pool.allocate(size, alignment);
     }
@@ -191,6 +199,7 @@ private:
         return this == &other;
     }
 
+    std::atomic<bool> m_reading{true};
     std::mutex m_mutex;
     boost::json::monotonic_resource m_pool{4096};
 };
@@ -268,6 +277,8 @@ JsonTape::JsonTape(QByteArray body, boost::json::storage_ptr storage)
 
 JsonTape::~JsonTape()
 {
+    if (m_keptReading)
+        m_keptReading->store(false, std::memory_order_relaxed);
     giveBackTapeTokens(std::move(m_tokens->list));
 }
 
@@ -293,7 +304,7 @@ boost::json::value JsonTape::value(const TapeToken *token) const
 boost::json::value JsonTape::keep(const TapeToken *token) const
 {
     if (!m_kept)
-        m_kept = boost::json::make_shared_resource<KeptJsonArena>();
+        m_kept = boost::json::make_shared_resource<KeptJsonArena>(&m_keptReading);
     return value(token, *m_kept);
 }
 

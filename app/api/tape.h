@@ -10,6 +10,7 @@
 #include <boost/json/storage_ptr.hpp>
 #include <boost/json/value.hpp>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -116,6 +117,8 @@ private:
     std::unique_ptr<Tokens> m_tokens;
     boost::json::storage_ptr m_storage;
     mutable std::optional<boost::json::storage_ptr> m_kept;
+    // Cleared when the tape goes: kept values are then reachable from other threads.
+    mutable std::atomic<bool> *m_keptReading = nullptr;
 };
 
 } // namespace velto::api

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace velto::api {
@@ -102,10 +103,13 @@ std::vector<std::string> fieldPaths(std::string_view model, std::span<const std:
 VELTO_API_COMMON_FIELD_TYPES(VELTO_API_FIELD_OPS)
 #undef VELTO_API_FIELD_OPS
 
-ModelSpec::ModelSpec(std::string_view name, std::vector<ModelField> fields)
+ModelSpec::ModelSpec(std::string_view name, std::vector<ModelField> fields, void *made)
     : m_name(name)
     , m_fields(std::move(fields))
 {
+    m_absentLeaves.reserve(m_fields.size());
+    for (const ModelField &field : m_fields)
+        m_absentLeaves.push_back(field.absentLeaves(field.member(made), field.options));
     std::vector<std::string_view> keys;
     keys.reserve(m_fields.size());
     for (const ModelField &field : m_fields)
@@ -117,9 +121,33 @@ ModelSpec::ModelSpec(std::string_view name, std::vector<ModelField> fields)
     std::sort(m_byKey.begin(), m_byKey.end());
 }
 
+namespace {
+
+std::uint64_t modelKeyWord(const char *data)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, data, 8);
+    return word;
+}
+
+// Keys are a few words: compared in two overlapping eight-byte loads where they can be, without
+// a call to memcmp for each key of each record.
+bool modelKeyEquals(std::string_view left, std::string_view right)
+{
+    const std::size_t size = left.size();
+    if (size != right.size())
+        return false;
+    if (size < 8 || size > 16)
+        return left == right;
+    return modelKeyWord(left.data()) == modelKeyWord(right.data())
+           && modelKeyWord(left.data() + size - 8) == modelKeyWord(right.data() + size - 8);
+}
+
+} // namespace
+
 std::size_t ModelSpec::indexOf(std::string_view key, std::size_t guess) const
 {
-    if (guess < m_fields.size() && m_fields[guess].key == key)
+    if (guess < m_fields.size() && modelKeyEquals(m_fields[guess].key, key))
         return guess;
     const auto found
         = std::lower_bound(m_byKey.begin(), m_byKey.end(), key,
@@ -249,7 +277,7 @@ void readFieldsTape(const ModelSpec &spec, void *model, TapeArg object)
         key = tapeNext(value);
     }
     for (std::size_t index = 0; index < fields.size(); ++index) {
-        if (seen[index])
+        if (seen[index] || spec.absentLeavesMade(index))
             continue;
         const ModelField &field = fields[index];
         field.readTape(field.member(model), object.at(nullptr), spec.path(index), field.options);
@@ -285,6 +313,7 @@ ModelField nullOnly(std::string_view key)
         [](void *, JsonArg, std::string_view, unsigned) {},
         [](void *, TapeArg, std::string_view, unsigned) {},
         [](const void *, WriteMode) -> std::optional<JsonValue> { return std::nullopt; },
+        [](const void *, unsigned) { return true; },
         kPlain,
     };
 }

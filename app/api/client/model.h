@@ -30,6 +30,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -77,6 +78,8 @@ struct ModelField
     void (*readTape)(void *member, TapeArg value, std::string_view path, unsigned options);
     // The member's written value, or nullopt for an absent value of a key that may be null.
     std::optional<JsonValue> (*write)(const void *member, WriteMode mode);
+    // Whether reading the key as absent leaves the member as it is (a model made anew).
+    bool (*absentLeaves)(const void *member, unsigned options);
     unsigned options = kPlain;
 };
 
@@ -94,7 +97,8 @@ template<class M> struct ModelFieldOf
 class ModelSpec
 {
 public:
-    ModelSpec(std::string_view name, std::vector<ModelField> fields);
+    // made: a model made anew, to learn which absent keys leave their member as it was made.
+    ModelSpec(std::string_view name, std::vector<ModelField> fields, void *made);
 
     [[nodiscard]] std::string_view name() const { return m_name; }
     [[nodiscard]] std::span<const ModelField> fields() const { return m_fields; }
@@ -102,11 +106,15 @@ public:
     // The index of the field with that key, looked for at `guess` first; fields().size() when no
     // field has it.
     [[nodiscard]] std::size_t indexOf(std::string_view key, std::size_t guess) const;
+    // Whether the field's key read as absent leaves a model made anew as it was: nothing to do
+    // for such a key a record lacks.
+    [[nodiscard]] bool absentLeavesMade(std::size_t index) const { return m_absentLeaves[index]; }
 
 private:
     std::string_view m_name;
     std::vector<ModelField> m_fields;
     std::vector<std::string> m_paths;
+    std::vector<bool> m_absentLeaves;
     // (key, index) of every field, sorted by key.
     std::vector<std::pair<std::string_view, std::size_t>> m_byKey;
 };
@@ -119,7 +127,8 @@ template<class M>
     fields.reserve(entries.size());
     for (const ModelFieldOf<M> &entry : entries)
         fields.push_back(entry.field);
-    return ModelSpec(name, std::move(fields));
+    M made{};
+    return ModelSpec(name, std::move(fields), &made);
 }
 
 // A model declares its own table (a model derived from another declares its own too).
@@ -502,13 +511,37 @@ template<class T> struct PresentExpectation<ApiMap<T>>
 };
 } // namespace detail
 
+namespace detail {
+template<class T> inline constexpr bool kIsOptional = false;
+template<class T> inline constexpr bool kIsOptional<std::optional<T>> = true;
+template<class T> inline constexpr bool kIsListOrMap = false;
+template<class T> inline constexpr bool kIsListOrMap<QList<T>> = true;
+template<class T> inline constexpr bool kIsListOrMap<ApiMap<T>> = true;
+} // namespace detail
+
 // The reader and writer of every member of type T.
 template<class T> struct FieldOps
 {
     static void read(void *member, JsonArg value, std::string_view path, unsigned options);
     static void readTape(void *member, TapeArg value, std::string_view path, unsigned options);
     static std::optional<JsonValue> write(const void *member, WriteMode mode);
+    static bool absentLeaves(const void *member, unsigned options);
 };
+
+template<class T> bool FieldOps<T>::absentLeaves(const void *member, unsigned options)
+{
+    // An absent key reads as none, an empty list or map (unless it must come) or JSON null; any
+    // other member fails when its key is absent.
+    const T &made = *static_cast<const T *>(member);
+    if constexpr (detail::kIsOptional<T>)
+        return !made.has_value();
+    else if constexpr (detail::kIsListOrMap<T>)
+        return (options & kPresent) == 0 && made.isEmpty();
+    else if constexpr (std::is_same_v<T, JsonValue>)
+        return made.is_null();
+    else
+        return false;
+}
 
 template<class T>
 void FieldOps<T>::read(void *member, JsonArg value, std::string_view path, unsigned options)
@@ -527,15 +560,20 @@ void FieldOps<T>::readTape(void *member, TapeArg value, std::string_view path, u
         if ((options & kPresent) != 0 && value.isNull())
             throw TapeMiss();
     }
-    T read = readFromTape<T>(value, path);
     T *const at = static_cast<T *>(member);
-    if constexpr (std::is_nothrow_move_constructible_v<T>) {
-        // Made anew rather than assigned: JSON assigned to JSON in other memory is copied, and
-        // the read value's memory is the answer's shared one.
+    if constexpr (std::is_nothrow_default_constructible_v<T>) {
+        // Made in place rather than assigned: JSON assigned to JSON in other memory is copied
+        // (the read value's memory is the answer's shared one), and a moved value is one more
+        // value made and dropped per key. A failed read leaves the member as it was made.
         std::destroy_at(at);
-        std::construct_at(at, std::move(read));
+        try {
+            ::new (static_cast<void *>(at)) T(readFromTape<T>(value, path));
+        } catch (...) {
+            ::new (static_cast<void *>(at)) T();
+            throw;
+        }
     } else {
-        *at = std::move(read);
+        *at = readFromTape<T>(value, path);
     }
 }
 
@@ -585,6 +623,7 @@ template<auto Member> struct FieldEntry
             &FieldOps<T>::read,
             &FieldOps<T>::readTape,
             &FieldOps<T>::write,
+            &FieldOps<T>::absentLeaves,
             options,
         }};
     }

@@ -1,14 +1,19 @@
 #include "api/codec.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <boost/json/parse.hpp>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <ctime>
 #include <functional>
 #include <limits>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace velto::api {
 namespace {
@@ -269,12 +274,223 @@ TEST(ApiCodecTest, TextPoolSharesEqualTextsAndKeepsDistinctOnesApart)
         ASSERT_EQ(read[qsizetype(i)], QString::fromUtf8(text.data(), qsizetype(text.size())));
     }
     // The first of the short texts fit the table: their repeats share its storage.
-    EXPECT_TRUE(read[1].isSharedWith(read[201]));
-    EXPECT_FALSE(read[1].isSharedWith(read[2]));
+    EXPECT_EQ(read[1].constData(), read[201].constData());
+    EXPECT_NE(read[1].constData(), read[2].constData());
     // A long text is not pooled, and outside any pool nothing is shared.
-    EXPECT_FALSE(read[0].isSharedWith(read[200]));
-    EXPECT_FALSE(decString(values[1], "t").isSharedWith(decString(values[201], "t")));
+    EXPECT_NE(read[0].constData(), read[200].constData());
+    EXPECT_NE(decString(values[1], "t").constData(), decString(values[201], "t").constData());
     EXPECT_EQ(AnswerTextPool::current(), nullptr);
+}
+
+// Texts of an answer read through a pool, ten to a block and more, in the order given.
+QList<QString> pooledTexts(const std::vector<std::string> &texts)
+{
+    json::array values;
+    for (const std::string &text : texts)
+        values.emplace_back(text);
+    QList<QString> read;
+    AnswerTextPool pool(100);
+    for (const json::value &value : values)
+        read.append(decString(value, "t"));
+    return read;
+}
+
+std::vector<std::string> pooledSample()
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < 60; ++i)
+        texts.push_back("text-" + std::to_string(i));
+    return texts;
+}
+
+TEST(ApiCodecTest, PooledTextsReadAsFromUtf8)
+{
+    // Texts are written into the pool's blocks by the pool's own conversion: each must read as
+    // QString::fromUtf8 reads the same bytes.
+    const std::vector<std::string> texts = {
+        "plain ascii",
+        "سارة",                              // Arabic
+        "Latte لاتيه",                       // ASCII, then Arabic
+        "\xF0\x9F\x98\x80 smile",            // a character outside the BMP
+        std::string("\xEF\xBB\xBF") + "bom", // a leading byte order mark, dropped as fromUtf8 does
+        std::string("a\xEF\xBB\xBF") + "b",  // one after the first character, kept
+        std::string(48, 'x'),                // the longest text the pool takes
+        std::string("nul\0inside", 10),      // a NUL from an escape
+    };
+    const QList<QString> read = pooledTexts(texts);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts[i]);
+        const QString expected = QString::fromUtf8(texts[i].data(), qsizetype(texts[i].size()));
+        EXPECT_EQ(read[qsizetype(i)], expected);
+        EXPECT_EQ(read[qsizetype(i)].size(), expected.size());
+    }
+}
+
+TEST(ApiCodecTest, PooledTextsBehaveAsTheirOwnStrings)
+{
+    // Each text shares a block with others. Whatever a caller does to one text (as a copy or as
+    // the last holder of the block), the others keep their value and the text reads as a
+    // string of its own would. A write into the shared block would change a neighbour.
+    struct Row
+    {
+        const char *name;
+        std::function<QString(QString)> change;
+        QString expected;
+    };
+    const std::vector<Row> rows = {
+        {"append", [](QString text) { return text.append(QStringLiteral("+x")); }, "text-5+x"},
+        {"concatenate", [](QString text) { return text + QStringLiteral("!"); }, "text-5!"},
+        {"prepend", [](QString text) { return text.prepend(QLatin1Char('>')); }, ">text-5"},
+        {"replace", [](QString text) { return text.replace(QStringLiteral("text"), "T"); }, "T-5"},
+        {"insert", [](QString text) { return text.insert(1, QStringLiteral("__")); }, "t__ext-5"},
+        {"remove front", [](QString text) { return text.remove(0, 2); }, "xt-5"},
+        {"clear",
+         [](QString text) {
+             text.clear();
+             return text;
+         },
+         ""},
+        {"grow",
+         [](QString text) {
+             text.resize(10, QLatin1Char('#'));
+             return text;
+         },
+         "text-5####"},
+        {"shrink",
+         [](QString text) {
+             text.truncate(3);
+             return text;
+         },
+         "tex"},
+        {"squeeze",
+         [](QString text) {
+             text.squeeze();
+             return text.append(QLatin1Char('s'));
+         },
+         "text-5s"},
+        {"reserve",
+         [](QString text) {
+             text.reserve(100);
+             return text.append(QLatin1Char('r'));
+         },
+         "text-5r"},
+        {"fill", [](QString text) { return text.fill(QLatin1Char('z')); }, "zzzzzz"},
+        {"write a character",
+         [](QString text) {
+             text[0] = QLatin1Char('T');
+             return text;
+         },
+         "Text-5"},
+        {"upper case", [](QString text) { return std::move(text).toUpper(); }, "TEXT-5"},
+        {"to Latin-1 and back",
+         [](QString text) { return QString::fromLatin1(std::move(text).toLatin1()); }, "text-5"},
+        {"arg", [](QString text) { return QStringLiteral("%1/%2").arg(text, text); },
+         "text-5/text-5"},
+    };
+    const std::vector<std::string> sample = pooledSample();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        // Shared: the other texts of the block are still held.
+        QList<QString> texts = pooledTexts(sample);
+        EXPECT_EQ(row.change(texts[5]), row.expected);
+        EXPECT_EQ(texts[5], QStringLiteral("text-5"));
+        EXPECT_EQ(row.change(std::move(texts[5])), row.expected);
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            if (i != 5) {
+                ASSERT_EQ(texts[i], QString::fromStdString(sample[std::size_t(i)]));
+            }
+        }
+        // Alone: the text is the last holder of its block and may write into it.
+        QString alone = pooledTexts(sample)[5];
+        EXPECT_EQ(row.change(std::move(alone)), row.expected);
+        // The last text of a block but one, changed, leaves the other as it was.
+        QList<QString> two = pooledTexts(sample);
+        const QString neighbour = two[6];
+        QString last = two[5];
+        two.clear();
+        EXPECT_EQ(row.change(std::move(last)), row.expected);
+        EXPECT_EQ(neighbour, QStringLiteral("text-6"));
+    }
+}
+
+TEST(ApiCodecTest, PooledTextsAreTerminatedComparedAndHashedAsTheirText)
+{
+    const std::vector<std::string> sample = pooledSample();
+    const QList<QString> texts = pooledTexts(sample);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString own = QString::fromStdString(sample[std::size_t(i)]);
+        SCOPED_TRACE(own.toStdString());
+        // utf16() of a string of Qt's own memory is read up to its terminating zero.
+        EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t *>(texts[i].utf16())), own);
+        EXPECT_EQ(texts[i].utf16()[texts[i].size()], u'\0');
+        EXPECT_EQ(qHash(texts[i]), qHash(own));
+        EXPECT_EQ(texts[i].compare(own), 0);
+        EXPECT_LT(texts[i], own + QLatin1Char('~'));
+        EXPECT_FALSE(texts[i].isNull());
+    }
+    // Texts moved into containers keep their value as keys and as values.
+    QHash<QString, QString> byText;
+    QList<QString> moved;
+    for (const QString &text : texts) {
+        byText.insert(text, text);
+        moved.append(QString(text));
+    }
+    EXPECT_EQ(byText.value(QStringLiteral("text-7")), QStringLiteral("text-7"));
+    EXPECT_EQ(moved, texts);
+}
+
+TEST(ApiCodecTest, APooledTextOutlivesItsPoolAndTheOtherTextsOfItsBlock)
+{
+    // Texts dropped while the pool still lives, and the pool itself, must not free a block that
+    // a kept text still reads.
+    QString kept;
+    QString keptAfter;
+    {
+        json::array values;
+        for (int i = 0; i < 400; ++i)
+            values.emplace_back("entry-" + std::to_string(i % 50));
+        AnswerTextPool pool(1000);
+        for (int i = 0; i < 400; ++i) {
+            const QString text = decString(values[std::size_t(i)], "t");
+            if (i == 3)
+                kept = text;
+        }
+        keptAfter = decString(values[10], "t");
+    }
+    // Other allocations take whatever was freed.
+    std::vector<QString> churn;
+    for (int i = 0; i < 2000; ++i)
+        churn.push_back(QString(64, QLatin1Char('z')));
+    EXPECT_EQ(kept, QStringLiteral("entry-3"));
+    EXPECT_EQ(keptAfter, QStringLiteral("entry-10"));
+    EXPECT_EQ(kept.utf16()[kept.size()], u'\0');
+}
+
+TEST(ApiCodecTest, PooledTextsMayBeDroppedAndChangedOnOtherThreads)
+{
+    // Once the pool is gone, texts of one block held on several threads count their block's
+    // references as any shared string does: none frees the block under another, and none writes
+    // where another reads.
+    const std::vector<std::string> sample = pooledSample();
+    for (int round = 0; round < 20; ++round) {
+        QList<QString> texts = pooledTexts(sample);
+        std::vector<std::thread> threads;
+        std::atomic<int> wrong{0};
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([texts, &sample, &wrong, t]() mutable {
+                for (qsizetype i = 0; i < texts.size(); ++i) {
+                    QString text = std::move(texts[i]);
+                    text.append(QString::number(t));
+                    if (text != QString::fromStdString(sample[std::size_t(i)]) + QString::number(t))
+                        ++wrong;
+                }
+            });
+        }
+        texts.clear();
+        for (std::thread &thread : threads)
+            thread.join();
+        EXPECT_EQ(wrong.load(), 0);
+    }
 }
 
 TEST(ApiCodecTest, TextPoolsNestAndTheOuterOneComesBack)

@@ -36,6 +36,9 @@ struct TapeOrder
     UserRole role;
     std::optional<QList<QString>> tags;
     QString id;
+    // Members made with a value: a record that lacks their key must still read none and empty.
+    std::optional<qint64> priority = 3;
+    QList<QString> labels{QStringLiteral("made")};
     VELTO_API_MODEL(TapeOrder)
 };
 
@@ -43,8 +46,9 @@ VELTO_API_FIELDS(TapeLine, field<&M::at>("at"), field<&M::id>("id"),
                  field<&M::quantity>("quantity"))
 
 VELTO_API_FIELDS(TapeOrder, field<&M::costs>("costs"), field<&M::first>("first"),
-                 field<&M::flag>("flag"), field<&M::id>("id"), field<&M::lines>("lines", kPresent),
-                 field<&M::names>("names"), field<&M::note>("note"), field<&M::rate>("rate"),
+                 field<&M::flag>("flag"), field<&M::id>("id"), field<&M::labels>("labels"),
+                 field<&M::lines>("lines", kPresent), field<&M::names>("names"),
+                 field<&M::note>("note"), field<&M::priority>("priority"), field<&M::rate>("rate"),
                  field<&M::role>("role"), field<&M::snapshot>("snapshot"), field<&M::tags>("tags"))
 
 ApiResponse tapeAnswer(std::string_view body)
@@ -116,6 +120,8 @@ TEST(TapeDecode, ReadsWhatTheTreeReads)
         const TapeOrder tree = treeDecode<TapeOrder>(response);
         EXPECT_EQ(tokens->toJson(), tree.toJson());
         EXPECT_EQ(AnswerDecoder<TapeOrder>::decode(response, "get_order").toJson(), tree.toJson());
+        EXPECT_FALSE(tokens->priority.has_value());
+        EXPECT_TRUE(tokens->labels.isEmpty());
     }
 }
 
