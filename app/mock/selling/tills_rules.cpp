@@ -6,6 +6,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <string_view>
 
 namespace velto::mock::selling {
 
@@ -69,6 +72,13 @@ std::optional<QString> paymentMethodId(MockDb &db, const QString &key)
     return optTextAt(*row, "id");
 }
 
+// An order's till as stored; empty for an order without one (or with an id that is not text).
+std::string_view storedTillOf(const json::object &order)
+{
+    const json::value *till = order.if_contains("till_id");
+    return till && till->is_string() ? std::string_view(till->get_string()) : std::string_view();
+}
+
 std::optional<QString> trimmedNote(const std::optional<QString> &note)
 {
     if (!note || note->trimmed().isEmpty())
@@ -83,10 +93,22 @@ MockRows tillOrders(MockDb &db, const QString &tillId)
     // Compared as the stored text: the start-up scenario asks this of every till.
     const std::string wanted = tillId.toStdString();
     return db.table(QStringLiteral("orders")).where([&](const json::object &row) {
-        const json::value *till = row.if_contains("till_id");
-        return till && till->is_string() ? std::string_view(till->get_string()) == wanted
-                                         : wanted.empty();
+        return storedTillOf(row) == wanted;
     });
+}
+
+std::map<QString, MockRows> tillOrdersOf(MockDb &db, const std::vector<QString> &tillIds)
+{
+    std::map<std::string, MockRows, std::less<>> byTill;
+    for (const QString &id : tillIds)
+        byTill[id.toStdString()];
+    for (const MockRow &order : db.table(QStringLiteral("orders")).rows())
+        if (const auto found = byTill.find(storedTillOf(*order)); found != byTill.end())
+            found->second.push_back(order);
+    std::map<QString, MockRows> out;
+    for (auto &[id, orders] : byTill)
+        out.emplace(QString::fromStdString(id), std::move(orders));
+    return out;
 }
 
 bool tillSold(const json::object &order)

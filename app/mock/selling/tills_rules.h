@@ -12,6 +12,7 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,10 @@ struct TillLeg
 };
 
 [[nodiscard]] MockRows tillOrders(MockDb &db, const QString &tillId);
+// The orders of each of the tills from one walk of the orders table, each list as tillOrders gives
+// it (the empty id takes the orders without a till).
+[[nodiscard]] std::map<QString, MockRows> tillOrdersOf(MockDb &db,
+                                                       const std::vector<QString> &tillIds);
 // False for voided and refunded orders.
 [[nodiscard]] bool tillSold(const boost::json::object &order);
 [[nodiscard]] std::vector<TillLeg> tillLegs(const boost::json::object &order);

@@ -194,23 +194,15 @@ public:
                 closedYesterday.emplace_back(till, *closed);
         }
         // Their orders from one walk of the orders table, not one walk per till.
-        std::map<std::string, MockRows, std::less<>> ordersOf;
+        std::vector<QString> closedIds;
         for (const auto &[till, closed] : closedYesterday)
-            ordersOf[textAt(*till, "id").toStdString()];
-        for (const MockRow &order : m_db.table(QStringLiteral("orders")).rows()) {
-            const json::value *till = order->if_contains("till_id");
-            if (!till || !till->is_string())
-                continue;
-            if (const auto found = ordersOf.find(std::string_view(till->get_string()));
-                found != ordersOf.end())
-                found->second.push_back(order);
-        }
+            closedIds.push_back(textAt(*till, "id"));
+        const std::map<QString, MockRows> ordersOf = tillOrdersOf(m_db, closedIds);
         for (const auto &[till, closed] : closedYesterday) {
             const QString id = textAt(*till, "id");
             const qint64 system = intAt(*till, "closing_cash_system");
             QList<api::ReconciliationInput> inputs;
-            const json::array methods
-                = tillCloseMethods(m_db, system, ordersOf.find(id.toStdString())->second);
+            const json::array methods = tillCloseMethods(m_db, system, ordersOf.at(id));
             for (std::size_t i = 1; i < methods.size(); ++i) {
                 const json::object &method = methods[i].get_object();
                 api::ReconciliationInput input;

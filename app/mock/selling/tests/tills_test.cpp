@@ -14,6 +14,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 namespace velto::mock::selling {
 namespace {
@@ -235,6 +236,37 @@ TEST(SellingTillsRulesTest, OpenBillsNoticeAndLastTillWarning)
         .insert(json::object{{"id", "t2"}, {"branch_id", "b1"}, {"status", "open"}}, false);
     EXPECT_FALSE(tillLastWarning(
         notice, tillOtherOpen(fixture.db, QStringLiteral("b1"), QStringLiteral("t1"))));
+}
+
+// Read for many tills at once, each till gets what it gets alone, the orders without a text till
+// id going to the empty id.
+TEST(SellingTillsRulesTest, OrdersOfManyTillsMatchEachTillsOwn)
+{
+    SmallTill fixture;
+    MockTable &orders = fixture.db.table(QStringLiteral("orders"));
+    orders.insert(json::object{{"id", "other"}, {"till_id", "t2"}}, false);
+    orders.insert(json::object{{"id", "none"}}, false);
+    orders.insert(json::object{{"id", "null"}, {"till_id", nullptr}}, false);
+    orders.insert(json::object{{"id", "number"}, {"till_id", 7}}, false);
+    orders.insert(json::object{{"id", "blank"}, {"till_id", ""}}, false);
+    const auto idsOf = [](const MockRows &rows) {
+        std::vector<QString> ids;
+        for (const MockRow &row : rows)
+            ids.push_back(textAt(*row, "id"));
+        return ids;
+    };
+    const std::vector<QString> tills{QStringLiteral("t1"), QString(), QStringLiteral("unknown")};
+    const std::map<QString, MockRows> together = tillOrdersOf(fixture.db, tills);
+    ASSERT_EQ(together.size(), tills.size());
+    for (const QString &till : tills) {
+        SCOPED_TRACE(till.toStdString());
+        EXPECT_EQ(idsOf(together.at(till)), idsOf(tillOrders(fixture.db, till)));
+    }
+    EXPECT_EQ(idsOf(together.at(QString())),
+              (std::vector<QString>{QStringLiteral("none"), QStringLiteral("null"),
+                                    QStringLiteral("number"), QStringLiteral("blank")}));
+    EXPECT_EQ(idsOf(together.at(QStringLiteral("t1"))).size(), 5u);
+    EXPECT_TRUE(together.at(QStringLiteral("unknown")).empty());
 }
 
 TEST(SellingTillsScenarioTest, SeededCases)
