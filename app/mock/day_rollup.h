@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -182,9 +183,12 @@ private:
             return *known.last;
         }
         MockDaySpan span = m_reading.dayOf(at, zone);
-        // A span that does not hold its instant would be asked again for every row.
-        if (!holds(span))
-            span.start = span.end = at;
+        // A span that does not hold its instant would be asked again for every row: its text is
+        // kept for that instant alone.
+        if (!holds(span)) {
+            span.start = at;
+            span.end = at < std::numeric_limits<qint64>::max() ? at + 1 : at;
+        }
         auto [placed, added] = known.byStart.insert_or_assign(span.start, std::move(span));
         known.last = &placed->second;
         return *known.last;

@@ -8,11 +8,13 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace velto::mock {
 namespace {
 
 constexpr qint64 kHour = 60 * 60 * 1000;
+constexpr qint64 kDay = 24 * kHour;
 
 TEST(MockDayRollupTest, ADaySpansItsOwnLocalHoursAcrossClockChanges)
 {
@@ -100,6 +102,37 @@ TEST(MockDayRollupTest, RowsOutOfTimeOrderLandOnTheirOwnDaysAndEachDayIsAskedOnc
     EXPECT_EQ(rollup.sumsIn(branch, cairoDay(24), utcMillis(2026, 4, 24, 21) - 1).rows, 4);
     EXPECT_EQ(rollup.sumsIn(branch, utcMillis(2026, 4, 24, 21), std::nullopt).rows, 1);
     EXPECT_EQ(rollup.sumsIn(branch, std::nullopt, std::nullopt).rows, 8);
+}
+
+// A reader whose span misses the instant still has each instant asked once, and its rows land on
+// the day it names.
+TEST(MockDayRollupTest, ASpanThatMissesItsInstantIsAskedOncePerInstant)
+{
+    const qint64 morning = utcMillis(2026, 10, 8, 6);
+    const qint64 evening = utcMillis(2026, 10, 8, 18);
+    MockRows rows;
+    for (const qint64 at : {morning, morning, evening, morning, evening})
+        rows.push_back(std::make_shared<boost::json::object>(boost::json::object{{"at", at}}));
+    auto asked = std::make_shared<std::map<qint64, int>>();
+    MockDayRollup<Count>::Reading reading;
+    reading.branchOf = [](const boost::json::object &) { return QStringLiteral("b"); };
+    reading.instantOf = [](const boost::json::object &row) -> std::optional<qint64> {
+        return row.at("at").as_int64();
+    };
+    reading.zoneOf = [](const QString &) { return QStringLiteral("UTC"); };
+    reading.dayOf = [asked](qint64 at, const QString &) {
+        ++(*asked)[at];
+        // The day before's span with this day's text.
+        return MockDaySpan{QStringLiteral("2026-10-08"), at - 2 * kDay, at - kDay};
+    };
+    reading.add = [](Count &sums, const boost::json::object &, std::size_t) { ++sums.rows; };
+    const MockDayRollup<Count> rollup(rows, reading);
+
+    EXPECT_EQ(*asked, (std::map<qint64, int>{{morning, 1}, {evening, 1}}));
+    const std::vector<QString> branch{QStringLiteral("b")};
+    EXPECT_EQ(rollup.sumsIn(branch, std::nullopt, std::nullopt).rows, 5);
+    EXPECT_EQ(rollup.sumsIn(branch, morning, morning).rows, 3);
+    EXPECT_EQ(rollup.sumsIn(branch, morning + 1, std::nullopt).rows, 2);
 }
 
 } // namespace
