@@ -144,7 +144,11 @@ void MockTable::load()
     // Loads take turns under a lock of their own, so the tables' lock is free while a loader
     // runs: other threads keep looking tables up and reading loaded ones. A use of this table
     // from another thread waits here for its rows.
-    const std::lock_guard loading(m_db->m_loadingMutex);
+    std::unique_lock loading(m_db->m_loadingMutex, std::try_to_lock);
+    if (!loading.owns_lock()) {
+        ++m_db->m_loadWaits;
+        loading.lock();
+    }
     MockLoader loader;
     {
         const std::lock_guard lock(m_db->m_tablesMutex);

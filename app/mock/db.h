@@ -13,6 +13,7 @@
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -170,6 +171,8 @@ public:
     // The demo data set of this service; read-only and safe to read from any thread.
     [[nodiscard]] MockSeed &seed() const { return *m_seed; }
     [[nodiscard]] const std::shared_ptr<MockSeed> &sharedSeed() const { return m_seed; }
+    // How many uses of a table found a load running on another thread and waited for it.
+    [[nodiscard]] quint64 loadWaits() const { return m_loadWaits; }
 
 private:
     friend class MockTable;
@@ -188,6 +191,7 @@ private:
     // the sales' creation times); nothing holding one of those calls into the database, and
     // nothing holding the tables' lock starts a load.
     mutable std::recursive_mutex m_loadingMutex;
+    std::atomic<quint64> m_loadWaits{0};
     std::map<QString, std::unique_ptr<MockTable>> m_tables;
     std::map<QString, qint64> m_counters;
     std::map<QString, QString> m_owners;

@@ -227,13 +227,18 @@ TEST(MockTableTest, ALongLoadHoldsUpOnlyItsOwnTable)
     });
     const bool unheld = others.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     std::size_t seen = 0;
+    const quint64 waitsBefore = db.loadWaits();
     std::thread reader([&] { seen = db.table(QStringLiteral("slow")).rows().size(); });
-    // Long enough for the reader to reach the table while it still loads.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The load is let go only once the reader has found it running and waits for it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (db.loadWaits() == waitsBefore && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    const bool readerWaited = db.loadWaits() == waitsBefore + 1;
     release.set_value();
     loader.join();
     reader.join();
     ASSERT_TRUE(unheld) << "a lookup waited for another table's load";
+    EXPECT_TRUE(readerWaited) << "the reader did not wait for the load";
     EXPECT_TRUE(others.get());
     EXPECT_EQ(seen, 20u);
     EXPECT_EQ(db.table(QStringLiteral("slow")).length(), 20u);
