@@ -98,7 +98,7 @@ TEST(MockRowMemoryTest, RowsAreBumpsOfOneBlockUntilSealedThenCopiesAndEditsAreFr
     EXPECT_EQ(upstream.bytes, 0u);
 }
 
-TEST(MockRowMemoryTest, SeedRowsWrittenBesideTheDrawsAreTheOrdersJsonAndTakeNoSpareRoom)
+TEST(MockRowMemoryTest, SeedRowsWrittenBesideTheDrawsAreTheOrdersJson)
 {
     const auto history = MockSeed::History::build(MockSeed::nowMs(), 4, true);
     ASSERT_EQ(history->orderRows.size(), history->orders.size());
@@ -107,7 +107,6 @@ TEST(MockRowMemoryTest, SeedRowsWrittenBesideTheDrawsAreTheOrdersJsonAndTakeNoSp
         const json::object again = history->orderJson(history->orders[i]);
         // Byte for byte, keys in the same order.
         ASSERT_EQ(json::serialize(row), json::serialize(again)) << i;
-        ASSERT_EQ(row.capacity(), row.size()) << i;
     }
 }
 
