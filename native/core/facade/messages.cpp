@@ -253,6 +253,11 @@ std::optional<int> messages_day_key(std::string_view text)
 
 } // namespace
 
+std::span<const std::string_view> sulvane_known_codes()
+{
+    return kSulvaneCodes;
+}
+
 bool is_sulvane_error_code(std::string_view code)
 {
     return std::find(std::begin(kSulvaneCodes), std::end(kSulvaneCodes), code)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,8 @@ struct ServiceAnswer
     std::string body;
 };
 
+// The service codes the attendance and payroll messages know by name.
+[[nodiscard]] std::span<const std::string_view> sulvane_known_codes();
 // True for a code owned by the attendance and payroll messages (matched exactly).
 [[nodiscard]] bool is_sulvane_error_code(std::string_view code);
 // "staff.err_" followed by the code in lower case.

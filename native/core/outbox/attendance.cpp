@@ -13,6 +13,7 @@
 #include <boost/json.hpp>
 
 #include <array>
+#include <span>
 
 // GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
 // mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
@@ -61,124 +62,6 @@ constexpr std::array<std::string_view, 6> kOtherRefusalCodes = {"OWN_DECISION",
                                                                 "REASON_REQUIRED",
                                                                 "REQUEST_ALREADY_DECIDED",
                                                                 "FLAG_COVER_CONFIRM_OR_REJECT"};
-
-constexpr std::array<std::string_view, 108> kKnownCodes = {"PUNCH_IN_FUTURE",
-                                                           "PUNCH_TOO_OLD",
-                                                           "ABOVE_LIMIT",
-                                                           "ACCOUNT_NOT_ACTIVE",
-                                                           "ADJUSTMENT_KIND_INVALID",
-                                                           "ADJUSTMENT_NOT_FOUND",
-                                                           "ADVANCE_NOT_FOUND",
-                                                           "ALREADY_DECIDED",
-                                                           "ALREADY_EMPLOYEE",
-                                                           "AMOUNT_NOT_POSITIVE",
-                                                           "AMOUNT_OR_PERCENT_REQUIRED",
-                                                           "AMOUNT_REQUIRED",
-                                                           "APPROVE_WITH_GENERATE",
-                                                           "ASSIGNMENT_NOT_FOUND",
-                                                           "BRANCH_NOT_FOUND",
-                                                           "CANCEL_REASON_REQUIRED",
-                                                           "CHECK_OUT_BEFORE_CHECK_IN",
-                                                           "CLOCK_OUT_FIRST",
-                                                           "COORDINATES_OUT_OF_RANGE",
-                                                           "CORRECTION_APPLIED",
-                                                           "CORRECTION_TARGET_REQUIRED",
-                                                           "CORRECTION_TIME_REQUIRED",
-                                                           "CORRECTION_WAITING",
-                                                           "DATE_IN_FUTURE",
-                                                           "DAY_OFF_NO_TIMES",
-                                                           "DAY_OF_WEEK_INVALID",
-                                                           "DEDUCTION_IS_AN_AMOUNT",
-                                                           "EARLY_DEPARTURE_TIME_REQUIRED",
-                                                           "EMPLOYEE_NOT_FOUND",
-                                                           "EMPLOYEE_NO_BRANCH",
-                                                           "EMPLOYEE_REQUIRED",
-                                                           "END_BEFORE_START",
-                                                           "EXCUSE_TIMES_REQUIRED",
-                                                           "EXPENSE_VIA_INVALID",
-                                                           "FLAG_ACTION_UNKNOWN",
-                                                           "HALF_DAY_ONE_DATE",
-                                                           "HALF_DAY_WHICH_HALF",
-                                                           "HALF_ONLY_FOR_HALF_DAY",
-                                                           "LATE_ARRIVAL_TIME_REQUIRED",
-                                                           "LEAVE_PAY_REQUIRED",
-                                                           "MANAGER_REQUEST_ABOVE",
-                                                           "MISSION_TITLE_REQUIRED",
-                                                           "NOT_A_RUNNING_LINE",
-                                                           "NOT_WAIVED",
-                                                           "NO_BRANCH_YET",
-                                                           "NO_CLAIM_WAITING",
-                                                           "NO_COVER_WAITING",
-                                                           "NO_OVERTIME_WAITING",
-                                                           "NO_SWAP_TO_CANCEL",
-                                                           "NO_SWAP_WAITING",
-                                                           "OPEN_SHIFT_CLOSED",
-                                                           "OPEN_SHIFT_NOT_FOUND",
-                                                           "OTP_NONE_ACTIVE",
-                                                           "OTP_RECENTLY_SENT",
-                                                           "OTP_TOO_MANY_TRIES",
-                                                           "OTP_WRONG",
-                                                           "OVERRIDE_NOT_FOUND",
-                                                           "OWN_ADVANCE",
-                                                           "OWN_CLAIM",
-                                                           "OWN_COVER",
-                                                           "OWN_OVERTIME",
-                                                           "OWN_PAY_LINE",
-                                                           "OWN_PUNCH",
-                                                           "OWN_REQUEST",
-                                                           "OWN_SWAP",
-                                                           "PAID_BY_PAYSLIPS",
-                                                           "PAYROLL_PAID_NO_REOPEN",
-                                                           "PAYSLIP_ALREADY_PAID",
-                                                           "PAY_METHOD_INVALID",
-                                                           "PERIOD_FROZEN",
-                                                           "PERIOD_NOT_DRAFT_DELETE",
-                                                           "PERIOD_NOT_FOUND",
-                                                           "PERIOD_NOT_GENERATED",
-                                                           "PERIOD_NOT_OPENED",
-                                                           "PERIOD_OVERLAPS",
-                                                           "PERIOD_STATUS_MOVE",
-                                                           "PHONE_NOT_REGISTERED",
-                                                           "PHONE_TAKEN",
-                                                           "PICK_A_COLLEAGUE",
-                                                           "PICK_SOMEONE_ELSE",
-                                                           "PREFERENCES_INVALID",
-                                                           "PURPOSE_REQUIRED",
-                                                           "RANGE_BACKWARDS",
-                                                           "RANGE_REQUIRED",
-                                                           "RANGE_TOO_WIDE",
-                                                           "RECORD_EXISTS",
-                                                           "RECORD_NOT_FOUND",
-                                                           "RECORD_OTHER_DATE",
-                                                           "REQUEST_KIND_UNKNOWN",
-                                                           "REQUEST_NOT_FOUND",
-                                                           "RULES_NOT_SET",
-                                                           "RULE_LINE_NOT_DELETED",
-                                                           "SETTING_OUT_OF_RANGE",
-                                                           "SHIFT_ALREADY_WORKED",
-                                                           "SHIFT_DAYS_REQUIRED",
-                                                           "SHIFT_DAY_TIMES_INVALID",
-                                                           "SHIFT_DAY_TIMES_OFF_DAY",
-                                                           "SHIFT_IN_USE",
-                                                           "SHIFT_NAME_REQUIRED",
-                                                           "SHIFT_NOT_COVERABLE",
-                                                           "SHIFT_NOT_FOR_KIND",
-                                                           "SHIFT_NOT_FOUND",
-                                                           "SHIFT_NOT_STARTED",
-                                                           "SHIFT_SETTING_INVALID",
-                                                           "STATUS_UNKNOWN",
-                                                           "TIMES_BOTH_OR_NEITHER",
-                                                           "WAIVER_FINAL",
-                                                           "WINDOW_EMPTY"};
-
-std::string attendance_lower(std::string_view code)
-{
-    std::string lower(code);
-    for (char &c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return lower;
-}
 
 std::string attendance_trim(std::string_view text)
 {
@@ -362,7 +245,7 @@ CoreError attendance_failure(std::string_view locale, CoreError error,
         e.first = i18n_tr(locale, reason_required_key("POST", path));
     const std::string code = e.code;
     if (attendance_in(code, kOwnTextCodes)) {
-        e.first = i18n_tr(locale, "staff.err_" + attendance_lower(code));
+        e.first = i18n_tr(locale, default_error_key(code));
     } else if (attendance_in(code, kTimeTextCodes)) {
         e.first = refusal_text_times(locale, checkout_error_code(path, code),
                                      body_text.empty() ? e.first : body_text,
@@ -428,11 +311,6 @@ base::Task<CoreResult<json::value>> sulvane_send_queued_op(Core &core, OutboxRow
     co_return tl::unexpected(std::move(e));
 }
 
-std::span<const std::string_view> sulvane_known_codes()
-{
-    return kKnownCodes;
-}
-
 ReplayOutcome
 sulvane_queued_refusal_text(const std::optional<std::pair<uint16_t, std::string>> &status_message,
                             std::string_view locale, const OutboxRow &row)
@@ -483,7 +361,7 @@ ReplayOutcome sulvane_refusal_outcome(std::string_view locale, const OutboxRow &
     if (attendance_in(code, kKeptMessageCodes) || code == "ALREADY_CHECKED_IN")
         return ReplayOutcome::of(C::refused, message);
     if (*status == 409) {
-        if (attendance_in(code, kKnownCodes) || attendance_in(code, kOwnTextCodes)
+        if (is_sulvane_error_code(code) || attendance_in(code, kOwnTextCodes)
             || attendance_in(code, kOtherRefusalCodes))
             return notice();
         if (row.attempts > 0 || row.op_type == "sulvane_check_out")

@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -66,8 +65,6 @@ inline constexpr int64_t kAttendanceLateMs = 30'000;
 [[nodiscard]] base::Task<CoreResult<boost::json::value>> sulvane_send_queued_op(Core &core,
                                                                                 OutboxRow row);
 
-// The service codes the module knows by name.
-[[nodiscard]] std::span<const std::string_view> sulvane_known_codes();
 // What a failed queued request means for its row.
 [[nodiscard]] ReplayOutcome sulvane_refusal_outcome(std::string_view locale, const OutboxRow &row,
                                                     CoreError error);

@@ -160,6 +160,9 @@ TEST(AttendanceRefusal, ClassesByCodeStatusAndKind)
         {"known 409 shows the service's sentence", "sulvane_cover", 3,
          CoreError::server(409, "SWAP_STALE", "Conflict: The swap changed."),
          ReplayOutcome::of(C::refused, "The swap changed.")},
+        // A payroll code is known only to the messages' list, not to the attendance groups.
+        {"payroll code's 409 after a try", "sulvane_check_in", 2, CoreError::server(409, "PERIOD_FROZEN", "Conflict"),
+         ReplayOutcome::of(C::refused, notice_in)},
         {"known 409 with a bare reason phrase", "sulvane_check_in", 3, CoreError::server(409, "SWAP_STALE", "Conflict"),
          ReplayOutcome::of(C::refused, notice_in)},
         {"404 never shows the service's words", "sulvane_check_in", 0,
