@@ -18,6 +18,7 @@ namespace velto::base::json {
 // Shortest round-trip text of a finite double, positional or with an exponent as the shorter
 // round-trip form gives it ("1.0", "0.1", "1e300"), as serde_json's writer does.
 [[nodiscard]] std::string real_text(double value);
+// Appends the text as a quoted JSON string, escaped as above.
 void append_escaped(std::string &out, std::string_view text);
 
 class Writer

@@ -1,5 +1,7 @@
 #include "core/cache/offline_cache.h"
 
+#include "base/json_writer.h"
+
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 #include <boost/json.hpp>
@@ -35,47 +37,6 @@ bool cache_ieq(std::string_view a, std::string_view b)
            });
 }
 
-void cache_json_string(std::string &out, std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    out.push_back('"');
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            if (u < 0x20) {
-                out += "\\u00";
-                out.push_back(kHex[u >> 4]);
-                out.push_back(kHex[u & 15]);
-            } else {
-                out.push_back(c);
-            }
-        }
-    }
-    out.push_back('"');
-}
-
 CoreError cache_db_error(const std::exception &e)
 {
     return CoreError::db(e.what());
@@ -96,9 +57,9 @@ std::string cache_query_key(const std::vector<TextPair> &pairs)
         if (i)
             out.push_back(',');
         out.push_back('[');
-        cache_json_string(out, sorted[i]->first);
+        base::json::append_escaped(out, sorted[i]->first);
         out.push_back(',');
-        cache_json_string(out, sorted[i]->second);
+        base::json::append_escaped(out, sorted[i]->second);
         out.push_back(']');
     }
     out.push_back(']');
