@@ -91,28 +91,28 @@ std::string format_rfc3339(Instant instant, Offset offset, Fraction fraction)
     return format_rfc3339(DateTime{instant, 0}, offset, fraction);
 }
 
-std::optional<DateTime> parse_rfc3339(std::string_view text)
+std::optional<Rfc3339Fields> read_rfc3339_fields(std::string_view text)
 {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (!time_digits(text, 0, 4, year) || text.size() < 19 || text[4] != '-'
-        || !time_digits(text, 5, 2, month) || text[7] != '-' || !time_digits(text, 8, 2, day)
+    Rfc3339Fields f;
+    if (!time_digits(text, 0, 4, f.year) || text.size() < 19 || text[4] != '-'
+        || !time_digits(text, 5, 2, f.month) || text[7] != '-' || !time_digits(text, 8, 2, f.day)
         || (text[10] != 'T' && text[10] != 't' && text[10] != ' ')
-        || !time_digits(text, 11, 2, hour) || text[13] != ':' || !time_digits(text, 14, 2, minute)
-        || text[16] != ':' || !time_digits(text, 17, 2, second))
+        || !time_digits(text, 11, 2, f.hour) || text[13] != ':'
+        || !time_digits(text, 14, 2, f.minute) || text[16] != ':'
+        || !time_digits(text, 17, 2, f.second))
         return std::nullopt;
-    const date::year_month_day ymd{date::year(year), date::month(static_cast<unsigned>(month)),
-                                   date::day(static_cast<unsigned>(day))};
-    if (!ymd.ok() || hour > 23 || minute > 59 || second > 59)
+    const date::year_month_day ymd{date::year(f.year), date::month(static_cast<unsigned>(f.month)),
+                                   date::day(static_cast<unsigned>(f.day))};
+    if (!ymd.ok() || f.hour > 23 || f.minute > 59 || f.second > 60)
         return std::nullopt;
     std::size_t i = 19;
-    std::int64_t nanos = 0;
     if (i < text.size() && text[i] == '.') {
         ++i;
         const std::size_t start = i;
         int taken = 0;
         while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
             if (taken < 9) {
-                nanos = nanos * 10 + (text[i] - '0');
+                f.nanos = f.nanos * 10 + (text[i] - '0');
                 ++taken;
             }
             ++i;
@@ -120,11 +120,10 @@ std::optional<DateTime> parse_rfc3339(std::string_view text)
         if (i == start)
             return std::nullopt;
         for (; taken < 9; ++taken)
-            nanos *= 10;
+            f.nanos *= 10;
     }
     if (i >= text.size())
         return std::nullopt;
-    int offset = 0;
     if (text[i] == 'Z' || text[i] == 'z') {
         ++i;
     } else if (text[i] == '+' || text[i] == '-') {
@@ -132,17 +131,44 @@ std::optional<DateTime> parse_rfc3339(std::string_view text)
         if (!time_digits(text, i + 1, 2, oh) || i + 3 >= text.size() || text[i + 3] != ':'
             || !time_digits(text, i + 4, 2, om) || oh > 23 || om > 59)
             return std::nullopt;
-        offset = (oh * 60 + om) * (text[i] == '-' ? -1 : 1);
+        f.offset_minutes = (oh * 60 + om) * (text[i] == '-' ? -1 : 1);
         i += 6;
     } else {
         return std::nullopt;
     }
     if (i != text.size())
         return std::nullopt;
-    using namespace std::chrono;
-    const auto local = Instant(date::sys_days(ymd).time_since_epoch()) + hours(hour)
-                       + minutes(minute) + seconds(second) + nanoseconds(nanos);
-    return DateTime{local - minutes(offset), offset};
+    return f;
+}
+
+std::int64_t unix_seconds(const Rfc3339Fields &fields)
+{
+    const date::year_month_day ymd{date::year(fields.year),
+                                   date::month(static_cast<unsigned>(fields.month)),
+                                   date::day(static_cast<unsigned>(fields.day))};
+    const std::int64_t days = date::sys_days(ymd).time_since_epoch().count();
+    return days * 86400 + fields.hour * 3600 + fields.minute * 60 + fields.second
+           - std::int64_t{fields.offset_minutes} * 60;
+}
+
+std::optional<DateTime> parse_rfc3339(std::string_view text)
+{
+    const auto fields = read_rfc3339_fields(text);
+    if (!fields || fields->second > 59)
+        return std::nullopt;
+    // Instant counts nanoseconds in 64 bits: years past 1677..2262 do not fit. Before 1970 the
+    // fraction is taken from the next second up so that the earliest instant itself still fits.
+    std::int64_t seconds = unix_seconds(*fields);
+    std::int64_t fraction = fields->nanos;
+    if (seconds < 0 && fraction > 0) {
+        ++seconds;
+        fraction -= 1'000'000'000;
+    }
+    std::int64_t nanos = 0;
+    if (__builtin_mul_overflow(seconds, std::int64_t{1'000'000'000}, &nanos)
+        || __builtin_add_overflow(nanos, fraction, &nanos))
+        return std::nullopt;
+    return DateTime{Instant(std::chrono::nanoseconds(nanos)), fields->offset_minutes};
 }
 
 std::int64_t to_unix_millis(Instant instant)

@@ -44,9 +44,29 @@ enum class Fraction {
 [[nodiscard]] std::string format_rfc3339(Instant instant, Offset offset = Offset::Utc,
                                          Fraction fraction = Fraction::Auto);
 
+// An RFC 3339 date-time's fields as written: a real calendar date, the wall clock with a second
+// of up to 60 (a leap second), the fraction and the offset.
+struct Rfc3339Fields
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    std::int32_t nanos = 0; // the fraction's first nine digits
+    int offset_minutes = 0; // east positive
+};
+
 // Reads "YYYY-MM-DD", "T", "t" or a space, "HH:MM:SS", an optional fraction (digits after the
 // ninth are ignored), then "Z", "z" or "+HH:MM"/"-HH:MM". None for any other text or a field
-// out of range.
+// out of range; a second of 60 is read.
+[[nodiscard]] std::optional<Rfc3339Fields> read_rfc3339_fields(std::string_view text);
+// Whole seconds since 1970-01-01T00:00:00Z of the fields (the fraction left out).
+[[nodiscard]] std::int64_t unix_seconds(const Rfc3339Fields &fields);
+
+// The fields read as above, without a leap second. None too for a date-time that Instant cannot
+// hold (before 1677-09-21 or after 2262-04-11).
 [[nodiscard]] std::optional<DateTime> parse_rfc3339(std::string_view text);
 
 [[nodiscard]] std::int64_t to_unix_millis(Instant instant);

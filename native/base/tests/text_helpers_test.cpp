@@ -132,6 +132,17 @@ TEST(Rfc3339, WritesTheThreeOffsetForms)
     EXPECT_EQ(to_unix_millis(parse_rfc3339("1969-12-31T23:59:59.9999Z")->instant), -1);
 }
 
+TEST(Rfc3339, DateTimesBeyondTheNanosecondRangeAreNone)
+{
+    // Nanoseconds since 1970 in 64 bits end in 1677 and 2262: a year past them wrapped into
+    // another instant.
+    for (const char *far : {"9999-12-31T23:59:59Z", "0001-01-01T00:00:00Z", "2262-04-12T00:00:00Z",
+                            "1677-09-21T00:00:00Z"})
+        EXPECT_FALSE(parse_rfc3339(far)) << far;
+    for (const char *near : {"2262-04-11T23:47:16.854775807Z", "1677-09-21T00:12:43.145224192Z"})
+        EXPECT_TRUE(parse_rfc3339(near)) << near;
+}
+
 TEST(Rfc3339, ZonesByExactName)
 {
     EXPECT_NE(find_zone("Africa/Cairo"), nullptr);

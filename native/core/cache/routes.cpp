@@ -1,6 +1,6 @@
 #include "core/cache/routes.h"
 
-#include "time/local.h"
+#include "base/time_rfc3339.h"
 
 #include <algorithm>
 #include <functional>
@@ -18,20 +18,6 @@ bool routes_branch_path(std::string_view path, std::string_view tail)
     const std::string_view rest = path.substr(head.size());
     const auto slash = rest.find('/');
     return slash != std::string_view::npos && slash != 0 && rest.substr(slash + 1) == tail;
-}
-
-bool routes_digits(std::string_view text, std::size_t at, std::size_t count, int &out)
-{
-    if (text.size() < at + count)
-        return false;
-    int value = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-        value = value * 10 + (text[i] - '0');
-    }
-    out = value;
-    return true;
 }
 
 const std::string *routes_single(const std::vector<TextPair> &pairs, std::string_view name,
@@ -62,55 +48,10 @@ bool is_day_text(std::string_view text)
 
 std::optional<Instant> parse_instant(std::string_view text)
 {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (text.size() < 20 || !routes_digits(text, 0, 4, year) || text[4] != '-'
-        || !routes_digits(text, 5, 2, month) || text[7] != '-' || !routes_digits(text, 8, 2, day)
-        || (text[10] != 'T' && text[10] != 't' && text[10] != ' ')
-        || !routes_digits(text, 11, 2, hour) || text[13] != ':'
-        || !routes_digits(text, 14, 2, minute) || text[16] != ':'
-        || !routes_digits(text, 17, 2, second))
+    const auto fields = base::read_rfc3339_fields(text);
+    if (!fields || fields->second > 59)
         return std::nullopt;
-    static constexpr int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (month < 1 || month > 12 || day < 1 || day > kMonthDays[month - 1]
-        || (month == 2 && !leap && day > 28) || hour > 23 || minute > 59 || second > 59)
-        return std::nullopt;
-    std::size_t at = 19;
-    int32_t nanos = 0;
-    if (text[at] == '.') {
-        ++at;
-        const std::size_t start = at;
-        int digits = 0;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-            if (digits < 9) {
-                nanos = nanos * 10 + (text[at] - '0');
-                ++digits;
-            }
-            ++at;
-        }
-        if (at == start)
-            return std::nullopt;
-        for (; digits < 9; ++digits)
-            nanos *= 10;
-    }
-    int64_t offset = 0;
-    if (at < text.size() && (text[at] == 'Z' || text[at] == 'z')) {
-        ++at;
-    } else if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        int oh = 0, om = 0;
-        if (!routes_digits(text, at + 1, 2, oh) || text.size() < at + 6 || text[at + 3] != ':'
-            || !routes_digits(text, at + 4, 2, om) || oh > 23 || om > 59)
-            return std::nullopt;
-        offset = (oh * 3600 + om * 60) * (text[at] == '-' ? -1 : 1);
-        at += 6;
-    } else {
-        return std::nullopt;
-    }
-    if (at != text.size())
-        return std::nullopt;
-    const int64_t days
-        = time::days_from_civil({year, static_cast<unsigned>(month), static_cast<unsigned>(day)});
-    return Instant{days * 86400 + hour * 3600 + minute * 60 + second - offset, nanos};
+    return Instant{base::unix_seconds(*fields), fields->nanos};
 }
 
 std::optional<DerivedRoute> route_for(std::string_view path)

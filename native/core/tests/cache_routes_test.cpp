@@ -65,6 +65,10 @@ TEST(CacheRoutes, RangesNeedOneFromAndOneToInOrder)
         {"instant before", false, {{"from", "2024-05-01T00:00:00.000000002Z"}, {"to", "2024-05-01T00:00:00.000000001Z"}}, false},
         {"a day as an instant", false, {{"from", "2024-05-01"}, {"to", "2024-05-02"}}, false},
         {"thirteenth month", false, {{"from", "2024-13-01T00:00:00Z"}, {"to", "2024-13-02T00:00:00Z"}}, false},
+        {"a leap second", false, {{"from", "2016-12-31T23:59:60Z"}, {"to", "2017-01-01T00:00:00Z"}}, false},
+        // Seconds since 1970 hold any four-digit year.
+        {"far years", false, {{"from", "0001-01-01T00:00:00Z"}, {"to", "9999-12-31T23:59:59Z"}}, true},
+        {"far years in order", false, {{"from", "9999-12-31T23:59:59Z"}, {"to", "0001-01-01T00:00:00Z"}}, false},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);

@@ -120,6 +120,10 @@ TEST(Rfc3339, ParsesOffsetsFractionsAndRefusesBadDates)
     EXPECT_FALSE(parse_rfc3339_ms("2024-02-30T00:00:00Z"));
     EXPECT_FALSE(parse_rfc3339_ms("2024-05-01"));
     EXPECT_FALSE(parse_rfc3339_ms("2024-05-01T00:00:00"));
+    // A leap second is read as the next second's start; milliseconds span far years too.
+    EXPECT_EQ(parse_rfc3339_ms("2016-12-31T23:59:60Z"), parse_rfc3339_ms("2017-01-01T00:00:00Z"));
+    EXPECT_EQ(parse_rfc3339_ms("1969-12-31T23:59:59.5Z"), -500);
+    EXPECT_EQ(parse_rfc3339_ms("9999-12-31T23:59:59.9999Z"), 253402300799999);
 }
 
 }  // namespace
