@@ -88,6 +88,27 @@ CoreResult<bool> rows_ops_exist(LedgerDb &db, const char *sql, std::string_view 
     }
 }
 
+// The row of that key read by `read` from `select` ("SELECT ... FROM "); none when there is none.
+template<class Row, class Read>
+CoreResult<std::optional<Row>> rows_read_by_key(LedgerDb &db, std::string_view type,
+                                                const std::string &key, std::string_view select,
+                                                Read read)
+{
+    auto table = rows_require_table(type);
+    if (!table)
+        return tl::unexpected(table.error());
+    try {
+        auto &st = db.statement(rows_sql(*table, select, " WHERE ", "=?1"));
+        RowsReset reset{st};
+        st.bind(1, key);
+        if (!st.executeStep())
+            return std::optional<Row>{};
+        return std::optional<Row>(read(st));
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
 constexpr const char *kPendingOps
     = "SELECT 1 FROM outbox WHERE entity_type=?1 AND entity_id=?2 AND status IN "
       "('pending','inflight') LIMIT 1";
@@ -133,58 +154,40 @@ std::optional<LedgerTable> ledger_table_of(std::string_view type)
 CoreResult<std::optional<LedgerRow>> ledger_read_row(LedgerDb &db, std::string_view type,
                                                      const std::string &key)
 {
-    auto table = rows_require_table(type);
-    if (!table)
-        return tl::unexpected(table.error());
-    try {
-        auto &st = db.statement(rows_sql(
-            *table, "SELECT raw, srv_raw, srv_seq, origin, acked FROM ", " WHERE ", "=?1"));
-        RowsReset reset{st};
-        st.bind(1, key);
-        if (!st.executeStep())
-            return std::optional<LedgerRow>{};
-        LedgerRow row;
-        row.raw = ledger_json_parse(st.getColumn(0).getString());
-        if (!st.getColumn(1).isNull()) {
-            json::error_code ec;
-            auto srv = json::parse(st.getColumn(1).getString(), ec);
-            if (!ec)
-                row.srv = std::move(srv);
-        }
-        row.srv_seq = st.getColumn(2).getInt64();
-        row.origin = st.getColumn(3).getString();
-        row.acked = st.getColumn(4).getInt64() != 0;
-        return std::optional<LedgerRow>(std::move(row));
-    } catch (const std::exception &e) {
-        return tl::unexpected(core_error_from_db(e));
-    }
+    return rows_read_by_key<LedgerRow>(
+        db, type, key, "SELECT raw, srv_raw, srv_seq, origin, acked FROM ",
+        [](SQLite::Statement &st) {
+            LedgerRow row;
+            row.raw = ledger_json_parse(st.getColumn(0).getString());
+            if (!st.getColumn(1).isNull()) {
+                json::error_code ec;
+                auto srv = json::parse(st.getColumn(1).getString(), ec);
+                if (!ec)
+                    row.srv = std::move(srv);
+            }
+            row.srv_seq = st.getColumn(2).getInt64();
+            row.origin = st.getColumn(3).getString();
+            row.acked = st.getColumn(4).getInt64() != 0;
+            return row;
+        });
 }
 
 CoreResult<std::optional<LedgerRowState>> ledger_row_state(LedgerDb &db, std::string_view type,
                                                            const std::string &key)
 {
-    auto table = rows_require_table(type);
-    if (!table)
-        return tl::unexpected(table.error());
-    try {
-        auto &st = db.statement(rows_sql(
-            *table, "SELECT srv_seq, origin, acked, ack_seq, peer_seq FROM ", " WHERE ", "=?1"));
-        RowsReset reset{st};
-        st.bind(1, key);
-        if (!st.executeStep())
-            return std::optional<LedgerRowState>{};
-        LedgerRowState state;
-        state.srv_seq = st.getColumn(0).getInt64();
-        state.origin = st.getColumn(1).getString();
-        state.acked = st.getColumn(2).getInt64() != 0;
-        if (!st.getColumn(3).isNull())
-            state.ack_seq = st.getColumn(3).getInt64();
-        if (!st.getColumn(4).isNull())
-            state.peer_seq = st.getColumn(4).getInt64();
-        return std::optional<LedgerRowState>(std::move(state));
-    } catch (const std::exception &e) {
-        return tl::unexpected(core_error_from_db(e));
-    }
+    return rows_read_by_key<LedgerRowState>(
+        db, type, key, "SELECT srv_seq, origin, acked, ack_seq, peer_seq FROM ",
+        [](SQLite::Statement &st) {
+            LedgerRowState state;
+            state.srv_seq = st.getColumn(0).getInt64();
+            state.origin = st.getColumn(1).getString();
+            state.acked = st.getColumn(2).getInt64() != 0;
+            if (!st.getColumn(3).isNull())
+                state.ack_seq = st.getColumn(3).getInt64();
+            if (!st.getColumn(4).isNull())
+                state.peer_seq = st.getColumn(4).getInt64();
+            return state;
+        });
 }
 
 CoreResult<int64_t> ledger_delete_row(LedgerDb &db, std::string_view type, const std::string &key)
