@@ -121,8 +121,6 @@ public:
     }
 };
 
-class NotifierElementBase;
-
 // Shared part of notifier classes: the reference to the notifier's provider.
 class NotifierBase : public std::enable_shared_from_this<NotifierBase>
 {
@@ -140,8 +138,7 @@ protected:
     [[nodiscard]] std::shared_ptr<ElementBase> element() const { return m_element.lock(); }
 
 private:
-    template<typename, typename> friend class NotifierElement;
-    template<typename, typename> friend class AsyncNotifierElement;
+    template<typename, typename, typename> friend class NotifierHolderElement;
 
     std::optional<Ref> m_ref;
     std::weak_ptr<ElementBase> m_element;
@@ -211,11 +208,12 @@ public:
     }
 };
 
-template<typename Factory, typename N>
-class NotifierElement final : public StateElement<typename N::StateType>
+// The element of a notifier provider over its state element `E`: keeps the notifier `N`, made
+// by the provider's factory on first use and kept across recomputations.
+template<typename E, typename Factory, typename N> class NotifierHolderElement : public E
 {
 public:
-    using StateElement<typename N::StateType>::StateElement;
+    using E::E;
 
     [[nodiscard]] N &notifier()
     {
@@ -224,12 +222,12 @@ public:
     }
 
 protected:
-    void performBuild(const Ref &ref) override
+    // The notifier, given the reference of the computation about to run.
+    [[nodiscard]] const std::shared_ptr<N> &notifierFor(const Ref &ref)
     {
         ensureNotifier();
         m_notifier->m_ref.emplace(ref);
-        this->setState(m_notifier->build());
-        this->succeeded();
+        return m_notifier;
     }
 
 private:
@@ -245,6 +243,22 @@ private:
     }
 
     std::shared_ptr<N> m_notifier;
+};
+
+template<typename Factory, typename N>
+class NotifierElement final
+    : public NotifierHolderElement<StateElement<typename N::StateType>, Factory, N>
+{
+public:
+    using NotifierHolderElement<StateElement<typename N::StateType>, Factory,
+                                N>::NotifierHolderElement;
+
+protected:
+    void performBuild(const Ref &ref) override
+    {
+        this->setState(this->notifierFor(ref)->build());
+        this->succeeded();
+    }
 };
 
 // Providers of one kind keyed by an argument (compared by value and hashed with std::hash).

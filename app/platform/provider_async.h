@@ -219,39 +219,20 @@ public:
 };
 
 template<typename Factory, typename N>
-class AsyncNotifierElement final : public AsyncElement<typename N::ValueType>
+class AsyncNotifierElement final
+    : public NotifierHolderElement<AsyncElement<typename N::ValueType>, Factory, N>
 {
 public:
-    using AsyncElement<typename N::ValueType>::AsyncElement;
-
-    [[nodiscard]] N &notifier()
-    {
-        ensureNotifier();
-        return *m_notifier;
-    }
+    using NotifierHolderElement<AsyncElement<typename N::ValueType>, Factory,
+                                N>::NotifierHolderElement;
 
 protected:
     void performBuild(const Ref &ref) override
     {
-        ensureNotifier();
-        m_notifier->m_ref.emplace(ref);
+        const auto &notifier = this->notifierFor(ref);
         this->startLoading();
-        this->run(m_notifier->build(), m_notifier);
+        this->run(notifier->build(), notifier);
     }
-
-private:
-    void ensureNotifier()
-    {
-        if (m_notifier)
-            return;
-        const auto &factory = this->definition().template compute<Factory>();
-        if (!factory)
-            throw std::logic_error("Cannot create " + this->name() + ": it has no factory");
-        m_notifier = factory();
-        m_notifier->m_element = this->weak_from_this();
-    }
-
-    std::shared_ptr<N> m_notifier;
 };
 
 // A provider whose asynchronous state is held by an AsyncNotifier<S> subclass `N`.
