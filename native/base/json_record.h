@@ -376,22 +376,14 @@ template<class T> struct Codec<std::optional<T>>
 };
 
 // For a custom_field: an optional member that may be left out but is never null; a null is
-// refused as the value's invalid type.
-template<class T> struct NonNull
+// refused as the value's invalid type. Written as any optional.
+template<class T> struct NonNull : Codec<std::optional<T>>
 {
-    static constexpr std::string_view expecting = Codec<T>::expecting;
     template<class Src> static void read(Src &src, std::optional<T> &out)
     {
         T value{};
         Codec<T>::read(src, value);
         out = std::move(value);
-    }
-    static void write(Writer &w, const std::optional<T> &v)
-    {
-        if (v)
-            Codec<T>::write(w, *v);
-        else
-            w.null();
     }
 };
 

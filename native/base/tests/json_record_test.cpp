@@ -410,4 +410,31 @@ TEST(JsonRecord, QueuedBodiesTakeTheLastOfARepeatedKeyAndTimesKeepTheirOffset)
 }
 
 } // namespace
+
+// A count that may be left out but is never null.
+struct Counted
+{
+    std::optional<std::int64_t> count;
+};
+
+template<> struct Record<Counted>
+{
+    static constexpr std::string_view name = "Counted";
+    static constexpr auto fields = std::make_tuple(
+        custom_field<NonNull<std::int64_t>>("count", &Counted::count, false, Skip::IfAbsent));
+};
+
+namespace {
+
+TEST(JsonRecord, ANonNullMemberMayBeLeftOutButNeverNull)
+{
+    EXPECT_EQ(read_text<Counted>(R"({"count":3})")->count, 3);
+    EXPECT_EQ(read_text<Counted>("{}")->count, std::nullopt);
+    const auto got = error_of<Counted>(R"({"count":null})");
+    EXPECT_EQ(got.rfind("invalid type: null, expected i64", 0), 0u) << got;
+    EXPECT_EQ(write_text(Counted{5}), R"({"count":5})");
+    EXPECT_EQ(write_text(Counted{}), "{}");
+}
+
+} // namespace
 } // namespace velto::base::json
