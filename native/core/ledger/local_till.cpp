@@ -2,10 +2,9 @@
 
 #include "core/ledger/replay.h"
 #include "core/ledger/rows.h"
+#include "core/store/store.h"
 
 #include <boost/json.hpp>
-
-#include <sqlite3.h>
 
 namespace velto::core {
 
@@ -34,27 +33,8 @@ CoreResult<void> local_till_store(Store &store, const TillRecord &record)
 {
     const auto value = till_record_to_value(record);
     auto l = store.lock();
-    try {
-        l.db().exec("BEGIN");
-    } catch (const std::exception &e) {
-        return tl::unexpected(core_error_from_db(e));
-    }
-    auto rollback = [&] {
-        if (!sqlite3_get_autocommit(l.db().getHandle()))
-            (void)l.db().tryExec("ROLLBACK");
-    };
     LedgerDb db(l);
-    if (auto done = local_till_steps(db, record, value); !done) {
-        rollback();
-        return tl::unexpected(done.error());
-    }
-    try {
-        l.db().exec("COMMIT");
-    } catch (const std::exception &e) {
-        rollback();
-        return tl::unexpected(core_error_from_db(e));
-    }
-    return {};
+    return store_transaction(l.db(), [&] { return local_till_steps(db, record, value); });
 }
 
 } // namespace

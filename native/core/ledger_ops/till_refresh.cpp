@@ -3,10 +3,9 @@
 #include "core/core.h"
 #include "core/ledger/rows.h"
 #include "core/net/api_call.h"
+#include "core/store/store.h"
 
 #include "base/time_rfc3339.h"
-
-#include <sqlite3.h>
 
 #include <chrono>
 
@@ -57,41 +56,25 @@ namespace {
 CoreResult<int> till_refresh_commit_page(Store &store, const PaginatedTills &page)
 {
     auto l = store.lock();
-    try {
-        l.db().exec("BEGIN");
-    } catch (const std::exception &e) {
-        return tl::unexpected(core_error_from_db(e));
-    }
-    auto rollback = [&] {
-        if (!sqlite3_get_autocommit(l.db().getHandle()))
-            (void)l.db().tryExec("ROLLBACK");
-    };
     LedgerDb db(l);
-    int written = 0;
-    for (const auto &till : page.data) {
-        const std::string key = till.id.hyphenated();
-        auto state = ledger_row_state(db, "till", key);
-        if (!state) {
-            rollback();
-            return tl::unexpected(state.error());
+    return store_transaction(l.db(), [&]() -> CoreResult<int> {
+        int written = 0;
+        for (const auto &till : page.data) {
+            const std::string key = till.id.hyphenated();
+            auto state = ledger_row_state(db, "till", key);
+            if (!state)
+                return tl::unexpected(state.error());
+            // A till the ledger holds (the device's own, a peer's, an earlier copy) stays as it
+            // is.
+            if (*state)
+                continue;
+            const auto value = till_record_to_value(till_record_from_till(till));
+            if (auto done = ledger_write_row(db, "till", key, value, WriteOrigin::Fetched); !done)
+                return tl::unexpected(done.error());
+            ++written;
         }
-        // A till the ledger holds (the device's own, a peer's, an earlier copy) stays as it is.
-        if (*state)
-            continue;
-        const auto value = till_record_to_value(till_record_from_till(till));
-        if (auto done = ledger_write_row(db, "till", key, value, WriteOrigin::Fetched); !done) {
-            rollback();
-            return tl::unexpected(done.error());
-        }
-        ++written;
-    }
-    try {
-        l.db().exec("COMMIT");
-    } catch (const std::exception &e) {
-        rollback();
-        return tl::unexpected(core_error_from_db(e));
-    }
-    return written;
+        return written;
+    });
 }
 
 } // namespace

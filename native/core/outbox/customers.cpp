@@ -1,13 +1,12 @@
 #include "core/outbox/customers.h"
 
 #include "core/outbox/queue.h"
+#include "core/store/store.h"
 
 #include "base/time_rfc3339.h"
 #include "base/uuid.h"
 
 #include <boost/json.hpp>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -24,13 +23,6 @@ std::string ticket_mark_text(const std::optional<std::string> &customer, int64_t
     mark["customer_id"] = customer ? json::value(*customer) : json::value(nullptr);
     mark["sent_seq"] = sent_seq;
     return json::serialize(mark);
-}
-
-// Rolls back an open transaction; its own failure is of no use to anyone.
-void customers_rollback(SQLite::Database &db)
-{
-    if (!sqlite3_get_autocommit(db.getHandle()))
-        (void)db.tryExec("ROLLBACK");
 }
 
 } // namespace
@@ -69,7 +61,7 @@ void customers_rekey_ticket_customer(const CustomerHooks &hooks, const std::stri
                              ticket_mark_text(*mark, sync_seq.value_or(0)), now_rfc3339());
             l.cached("COMMIT").exec();
         } catch (const std::exception &e) {
-            customers_rollback(l.db());
+            store_rollback(l.db());
             failed = core_error_from_db(e);
         }
     }
@@ -164,7 +156,7 @@ CoreResult<bool> store_rekey_customer_ops(const CustomerHooks &hooks, const std:
             find.reset();
             if (!inflight) {
                 if (auto queued = store_outbox_enqueue(l, op); !queued) {
-                    customers_rollback(db);
+                    store_rollback(db);
                     return tl::unexpected(queued.error());
                 }
                 // A pending or dead attach that was already there goes again with the new
@@ -192,7 +184,7 @@ CoreResult<bool> store_rekey_customer_ops(const CustomerHooks &hooks, const std:
                 second.idempotency_key = second.id;
                 second.depends_on_seq = std::max(depends_on.value_or(*inflight), *inflight);
                 if (auto queued = store_outbox_enqueue(l, second); !queued) {
-                    customers_rollback(db);
+                    store_rollback(db);
                     return tl::unexpected(queued.error());
                 }
             }
@@ -201,7 +193,7 @@ CoreResult<bool> store_rekey_customer_ops(const CustomerHooks &hooks, const std:
             Store::kv_upsert(l, "order_customer:" + order_key, json::serialize(mark), op.event_at);
             l.cached("COMMIT").exec();
         } catch (const std::exception &e) {
-            customers_rollback(db);
+            store_rollback(db);
             return tl::unexpected(core_error_from_db(e));
         }
     }

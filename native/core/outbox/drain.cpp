@@ -14,7 +14,6 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <boost/json.hpp>
-#include <sqlite3.h>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -320,8 +319,7 @@ CoreResult<void> OutboxDrain::acknowledge(const OutboxRow &row, const Replayed &
             return tl::unexpected(core_error_from_db(e));
         }
         auto fail = [&](CoreError error) -> CoreResult<void> {
-            if (!sqlite3_get_autocommit(db.getHandle()))
-                (void)db.tryExec("ROLLBACK");
+            store_rollback(db);
             return tl::unexpected(std::move(error));
         };
         try {

@@ -21,8 +21,6 @@
 #include <string>
 #include <vector>
 
-#include <sqlite3.h>
-
 namespace velto::core {
 
 namespace {
@@ -487,24 +485,17 @@ CoreResult<LedgerMigration> ledger_migrate(SQLite::Database &db)
     if (v < 0 || v == Store::kSchemaVersion)
         return LedgerMigration{.from_version = v, .to_version = Store::kSchemaVersion};
     for (int step = static_cast<int>(v) + 1; step <= Store::kSchemaVersion; ++step) {
-        try {
-            db.exec("BEGIN DEFERRED");
-        } catch (const std::exception &e) {
-            return tl::unexpected(core_error_from_db(e));
-        }
-        if (auto ran = ledger_schema_step(db, step); !ran) {
-            if (!sqlite3_get_autocommit(db.getHandle()))
-                (void)db.tryExec("ROLLBACK");
+        auto ran = store_transaction(
+            db,
+            [&]() -> CoreResult<void> {
+                if (auto done = ledger_schema_step(db, step); !done)
+                    return done;
+                db.exec("PRAGMA user_version = " + std::to_string(step));
+                return {};
+            },
+            "BEGIN DEFERRED");
+        if (!ran)
             return tl::unexpected(ran.error());
-        }
-        try {
-            db.exec("PRAGMA user_version = " + std::to_string(step));
-            db.exec("COMMIT");
-        } catch (const std::exception &e) {
-            if (!sqlite3_get_autocommit(db.getHandle()))
-                (void)db.tryExec("ROLLBACK");
-            return tl::unexpected(core_error_from_db(e));
-        }
     }
     return LedgerMigration{.from_version = v, .to_version = Store::kSchemaVersion};
 }

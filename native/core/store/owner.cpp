@@ -149,20 +149,22 @@ CoreResult<void> store_stamp_owner(SQLite::Database &db, const std::string &db_p
             return tl::unexpected(
                 CoreError::db("cannot make a store id: " + fresh.error().message()));
         id = fresh->hyphenated();
-        try {
-            db.exec("BEGIN IMMEDIATE");
-            db.exec("PRAGMA application_id = " + std::to_string(kStoreApplicationId));
-            SQLite::Statement put(db, "INSERT INTO kv(k, v, updated_at) VALUES('store:id', ?1, ?2) "
+        auto stamped = store_transaction(
+            db,
+            [&]() -> CoreResult<void> {
+                db.exec("PRAGMA application_id = " + std::to_string(kStoreApplicationId));
+                SQLite::Statement put(db,
+                                      "INSERT INTO kv(k, v, updated_at) VALUES('store:id', ?1, ?2) "
                                       "ON CONFLICT(k) DO UPDATE SET v=excluded.v, "
                                       "updated_at=excluded.updated_at");
-            put.bind(1, id);
-            put.bind(2, now_rfc3339());
-            put.exec();
-            db.exec("COMMIT");
-        } catch (const std::exception &e) {
-            (void)db.tryExec("ROLLBACK");
-            return tl::unexpected(core_error_from_db(e));
-        }
+                put.bind(1, id);
+                put.bind(2, now_rfc3339());
+                put.exec();
+                return {};
+            },
+            "BEGIN IMMEDIATE");
+        if (!stamped)
+            return tl::unexpected(stamped.error());
     }
     return owner_write_kept(store_id_path_for(db_path), id);
 }

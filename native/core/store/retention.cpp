@@ -6,8 +6,6 @@
 
 #include <SQLiteCpp/Statement.h>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -121,12 +119,7 @@ CoreResult<uint32_t> ledger_retention_sweep(Store &store, int64_t now_ms,
     {
         auto l = store.lock();
         auto &db = l.db();
-        try {
-            db.exec("BEGIN");
-        } catch (const std::exception &e) {
-            return tl::unexpected(core_error_from_db(e));
-        }
-        try {
+        auto swept = store_transaction(db, [&]() -> CoreResult<void> {
             struct Till
             {
                 std::string id;
@@ -257,12 +250,10 @@ CoreResult<uint32_t> ledger_retention_sweep(Store &store, int64_t now_ms,
                 del.bind(1, limit ? *limit : now_ms - kRetentionAgeMs);
                 total += del.exec();
             }
-            db.exec("COMMIT");
-        } catch (const std::exception &e) {
-            if (!sqlite3_get_autocommit(db.getHandle()))
-                (void)db.tryExec("ROLLBACK");
-            return tl::unexpected(core_error_from_db(e));
-        }
+            return {};
+        });
+        if (!swept)
+            return tl::unexpected(swept.error());
     }
     if (total > 0)
         (void)store.vacuum();

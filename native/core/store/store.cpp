@@ -138,6 +138,12 @@ CoreError core_error_from_db(const std::exception &error)
     return CoreError::db(error.what());
 }
 
+void store_rollback(SQLite::Database &db)
+{
+    if (!sqlite3_get_autocommit(db.getHandle()))
+        (void)db.tryExec("ROLLBACK");
+}
+
 std::string now_rfc3339()
 {
     const auto now

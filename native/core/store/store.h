@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -138,6 +139,36 @@ store_open_readonly(const std::string &path);
 
 // Every SQLite failure as the core reports it: Internal "db: <SQLite's message>".
 [[nodiscard]] CoreError core_error_from_db(const std::exception &error);
+
+// Rolls back the open transaction, if there is one; a failed rollback has no one to tell.
+void store_rollback(SQLite::Database &db);
+
+// Runs `body` (giving a CoreResult) in one transaction opened with `begin`: committed when the
+// body succeeds; rolled back when it fails, throws or the commit fails. What the body throws and
+// a failed begin or commit are reported through core_error_from_db; the body's own error is
+// returned as it is.
+template<class Body>
+[[nodiscard]] std::invoke_result_t<Body &> store_transaction(SQLite::Database &db, Body &&body,
+                                                             const char *begin = "BEGIN")
+{
+    try {
+        db.exec(begin);
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+    try {
+        auto result = body();
+        if (!result) {
+            store_rollback(db);
+            return result;
+        }
+        db.exec("COMMIT");
+        return result;
+    } catch (const std::exception &e) {
+        store_rollback(db);
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
 
 // Typed column reads: NULL or another type than the one named is an error (thrown as a
 // SQLite::Exception-like std::runtime_error and reported through core_error_from_db).

@@ -7,7 +7,6 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <filesystem>
-#include <sqlite3.h>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -30,12 +29,7 @@ CoreResult<std::string> store_reconfigure_wipe(Store &store, const std::string &
     {
         auto l = store.lock();
         auto &db = l.db();
-        try {
-            db.exec("BEGIN");
-        } catch (const std::exception &e) {
-            return tl::unexpected(core_error_from_db(e));
-        }
-        try {
+        auto wiped = store_transaction(db, [&]() -> CoreResult<void> {
             std::vector<std::string> tables;
             {
                 SQLite::Statement names(db, "SELECT name FROM sqlite_master WHERE type='table' AND "
@@ -73,12 +67,10 @@ CoreResult<std::string> store_reconfigure_wipe(Store &store, const std::string &
                 put.bind(3, now);
                 put.exec();
             }
-            db.exec("COMMIT");
-        } catch (const std::exception &e) {
-            if (!sqlite3_get_autocommit(db.getHandle()))
-                (void)db.tryExec("ROLLBACK");
-            return tl::unexpected(core_error_from_db(e));
-        }
+            return {};
+        });
+        if (!wiped)
+            return tl::unexpected(wiped.error());
     }
     if (db_path.empty())
         return device_id;

@@ -4,6 +4,7 @@
 #include "core/ledger/apply.h"
 #include "core/ledger/rows.h"
 #include "core/ledger_ops/pulled_row.h"
+#include "core/store/store.h"
 #include "core/sync/checksums.h"
 
 #include "base/json_reader.h"
@@ -11,8 +12,6 @@
 #include "base/time_rfc3339.h"
 
 #include <boost/json.hpp>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -537,45 +536,29 @@ CoreResult<PageApplied> apply_page_committed(Store &store, const std::string &br
             CoreError::internal("local store was written by a newer build; sync apply is off"));
     const int64_t now_ms = ledger_now_ms();
     auto l = store.lock();
-    try {
-        l.db().exec("BEGIN DEFERRED");
-    } catch (const std::exception &e) {
-        return tl::unexpected(CoreError::db(e.what()));
-    }
-    auto rollback = [&] {
-        if (!sqlite3_get_autocommit(l.db().getHandle()))
-            (void)l.db().tryExec("ROLLBACK");
-    };
     LedgerDb db(l);
     ApplyState s{db, l, branch_id, page.response, page.data, pending, options, {}, {}, {}, {}};
-    CoreResult<void> applied;
-    try {
-        const auto stream_from = apply_stream_window(db, branch_id);
-        s.completeness.snapshot = page.response.full;
-        s.completeness.stream_from = stream_from;
-        if (page.response.full && page.response.ledger_window)
-            if (auto from = base::parse_rfc3339(page.response.ledger_window->from))
-                s.completeness.window_from = from->instant;
-        s.prune.horizon_seq = page.response.next;
-        s.prune.now_ms = now_ms;
-        s.prune.window_from = s.completeness.window_from;
-        applied = page.response.full ? apply_snapshot(s) : apply_incremental(s);
-        if (applied
-            && std::find(s.topics.begin(), s.topics.end(), "open_tickets") != s.topics.end())
-            applied = apply_ticket_customer_cleanup(s);
-    } catch (const std::exception &e) {
-        applied = tl::unexpected(CoreError::db(e.what()));
-    }
-    if (!applied) {
-        rollback();
+    auto applied = store_transaction(
+        l.db(),
+        [&]() -> CoreResult<void> {
+            const auto stream_from = apply_stream_window(db, branch_id);
+            s.completeness.snapshot = page.response.full;
+            s.completeness.stream_from = stream_from;
+            if (page.response.full && page.response.ledger_window)
+                if (auto from = base::parse_rfc3339(page.response.ledger_window->from))
+                    s.completeness.window_from = from->instant;
+            s.prune.horizon_seq = page.response.next;
+            s.prune.now_ms = now_ms;
+            s.prune.window_from = s.completeness.window_from;
+            auto done = page.response.full ? apply_snapshot(s) : apply_incremental(s);
+            if (done
+                && std::find(s.topics.begin(), s.topics.end(), "open_tickets") != s.topics.end())
+                done = apply_ticket_customer_cleanup(s);
+            return done;
+        },
+        "BEGIN DEFERRED");
+    if (!applied)
         return tl::unexpected(applied.error());
-    }
-    try {
-        l.db().exec("COMMIT");
-    } catch (const std::exception &e) {
-        rollback();
-        return tl::unexpected(CoreError::db(e.what()));
-    }
     if (options.accumulator && page.response.full)
         options.accumulator->fresh = false;
     std::sort(s.topics.begin(), s.topics.end());

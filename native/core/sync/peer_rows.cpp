@@ -1,8 +1,7 @@
 #include "core/sync/peer_rows.h"
 
 #include "core/facade/lan.h"
-
-#include <sqlite3.h>
+#include "core/store/store.h"
 
 #include <cstdint>
 #include <exception>
@@ -81,22 +80,9 @@ CoreResult<uint32_t> lan_prune_peer_rows_tx(Store &store, const std::string &bra
     CoreResult<uint32_t> removed = 0;
     {
         auto l = store.lock();
-        try {
-            l.db().exec("BEGIN");
-        } catch (const std::exception &e) {
-            return tl::unexpected(CoreError::db(e.what()));
-        }
         LedgerDb db(l);
-        removed = lan_prune_peer_rows(db, branch_id, watermark);
-        if (removed) {
-            try {
-                l.db().exec("COMMIT");
-            } catch (const std::exception &e) {
-                removed = tl::unexpected(CoreError::db(e.what()));
-            }
-        }
-        if (!removed && !sqlite3_get_autocommit(l.db().getHandle()))
-            (void)l.db().tryExec("ROLLBACK");
+        removed = store_transaction(l.db(),
+                                    [&] { return lan_prune_peer_rows(db, branch_id, watermark); });
     }
     // Which rows went is not tracked by topic: everything may have changed.
     if (removed && *removed > 0)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <thread>
 
 using namespace velto::core;
@@ -112,6 +114,62 @@ TEST(StoreLock, ManyThreadsShareTheOneConnection)
     for (auto &t : threads)
         t.join();
     EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM kv WHERE k LIKE 'k%:%'"), 1600);
+}
+
+TEST(StoreTransaction, KeepsTheBodysWritesOnlyWhenItSucceeds)
+{
+    const struct {
+        const char *name;
+        std::function<CoreResult<int>()> after_write;
+        bool kept;
+        const char *error; // the start of the error, none when it succeeds
+    } rows[] = {
+        {"success commits", [] { return CoreResult<int>(7); }, true, nullptr},
+        // The body's own error comes back as it is.
+        {"an error rolls back", [] { return CoreResult<int>(tl::unexpected(CoreError::internal("nope"))); },
+         false, "nope"},
+        {"a throw rolls back", []() -> CoreResult<int> { throw std::runtime_error("disk gone"); }, false,
+         "db: disk gone"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto store = open_store_or_fail("");
+        ASSERT_TRUE(store);
+        CoreResult<int> done = 0;
+        {
+            auto l = store->lock();
+            done = store_transaction(l.db(), [&] {
+                l.db().exec("INSERT INTO kv VALUES ('t', 'v', 'x')");
+                return row.after_write();
+            });
+        }
+        EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM kv WHERE k='t'"), row.kept ? 1 : 0);
+        if (row.error) {
+            ASSERT_FALSE(done);
+            EXPECT_EQ(done.error().first.rfind(row.error, 0), 0u) << done.error().first;
+        } else {
+            EXPECT_EQ(done, 7);
+        }
+        // The connection is out of the transaction either way.
+        EXPECT_TRUE(store->kv_put("after", "1"));
+    }
+}
+
+TEST(StoreTransaction, AFailedBeginRunsNothing)
+{
+    auto store = open_store_or_fail("");
+    ASSERT_TRUE(store);
+    auto l = store->lock();
+    l.db().exec("BEGIN");
+    bool ran = false;
+    const auto done = store_transaction(l.db(), [&] {
+        ran = true;
+        return CoreResult<void>();
+    });
+    EXPECT_FALSE(ran);
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error().first.rfind("db: ", 0), 0u);
+    l.db().exec("ROLLBACK");
 }
 
 }  // namespace
