@@ -167,7 +167,10 @@ std::optional<std::vector<uint8_t>> keyring_store_fresh(const Keyring &k,
     return fresh;
 }
 
-std::optional<std::vector<uint8_t>> keyring_key(const Keyring &k, const std::string &database)
+// Runs `call` with a cancellable the watchdog cancels when the keyring hangs; frees both and
+// any error the call leaves. None when no cancellable can be made.
+template<class Call>
+std::optional<std::vector<uint8_t>> keyring_guarded(const Keyring &k, Call call)
 {
     void *cancellable = k.cancellable_new();
     if (cancellable == nullptr)
@@ -176,14 +179,7 @@ std::optional<std::vector<uint8_t>> keyring_key(const Keyring &k, const std::str
     {
         Watchdog watchdog(k, cancellable);
         GError *error = nullptr;
-        char *found = k.lookup(&kStoreKeySchema, cancellable, &error, "database", database.c_str(),
-                               nullptr);
-        if (found != nullptr) {
-            key = key_from_hex(found);
-            k.password_free(found);
-        } else if (error == nullptr) {
-            key = keyring_store_fresh(k, database, cancellable, &error);
-        }
+        key = call(cancellable, &error);
         if (error != nullptr)
             k.error_free(error);
     }
@@ -191,22 +187,37 @@ std::optional<std::vector<uint8_t>> keyring_key(const Keyring &k, const std::str
     return key;
 }
 
+std::optional<std::vector<uint8_t>> keyring_key(const Keyring &k, const std::string &database)
+{
+    return keyring_guarded(k, [&](void *cancellable, GError **error) {
+        std::optional<std::vector<uint8_t>> key;
+        char *found
+            = k.lookup(&kStoreKeySchema, cancellable, error, "database", database.c_str(), nullptr);
+        if (found != nullptr) {
+            key = key_from_hex(found);
+            k.password_free(found);
+        } else if (*error == nullptr) {
+            key = keyring_store_fresh(k, database, cancellable, error);
+        }
+        return key;
+    });
+}
+
 // Replaces the item with a new key (or makes it); none when the keyring did not take it.
 std::optional<std::vector<uint8_t>> keyring_replace(const Keyring &k, const std::string &database)
 {
-    void *cancellable = k.cancellable_new();
-    if (cancellable == nullptr)
-        return std::nullopt;
-    std::optional<std::vector<uint8_t>> key;
-    {
-        Watchdog watchdog(k, cancellable);
-        GError *error = nullptr;
-        key = keyring_store_fresh(k, database, cancellable, &error);
-        if (error != nullptr)
-            k.error_free(error);
-    }
-    k.unref(cancellable);
-    return key;
+    return keyring_guarded(k, [&](void *cancellable, GError **error) {
+        return keyring_store_fresh(k, database, cancellable, error);
+    });
+}
+
+// The keyring, when there is a session bus to reach it on.
+const Keyring *keyring_on_session_bus()
+{
+    const char *bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (bus == nullptr || bus[0] == '\0')
+        return nullptr;
+    return keyring();
 }
 
 } // namespace
@@ -221,13 +232,9 @@ std::optional<std::vector<uint8_t>> DesktopKeySource::key()
     // A key file in place keeps sealing and opening what it sealed before.
     if (auto existing = key_file_.existing())
         return existing;
-    const char *bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (bus != nullptr && bus[0] != '\0') {
-        if (const Keyring *k = keyring()) {
-            if (auto key = keyring_key(*k, database_))
-                return key;
-        }
-    }
+    if (const Keyring *k = keyring_on_session_bus())
+        if (auto key = keyring_key(*k, database_))
+            return key;
     return key_file_.key();
 }
 
@@ -236,13 +243,9 @@ std::optional<std::vector<uint8_t>> DesktopKeySource::rotate()
     // The key lives where key() finds it: the key file when there is one.
     if (key_file_.existing())
         return key_file_.rotate();
-    const char *bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (bus != nullptr && bus[0] != '\0') {
-        if (const Keyring *k = keyring()) {
-            if (auto key = keyring_replace(*k, database_))
-                return key;
-        }
-    }
+    if (const Keyring *k = keyring_on_session_bus())
+        if (auto key = keyring_replace(*k, database_))
+            return key;
     return key_file_.rotate();
 }
 
