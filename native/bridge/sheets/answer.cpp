@@ -1,5 +1,7 @@
 #include "bridge/sheets/answer.h"
 
+#include <charconv>
+
 namespace velto::bridge {
 
 base::Status WorkbookAnswer::add_sheet(std::string_view name, SheetGrid &grid)
@@ -34,6 +36,21 @@ std::string WorkbookAnswer::take() &&
 {
     text_ += ']';
     return std::move(text_);
+}
+
+std::optional<double> sheet_text_number(std::string_view text, std::string_view blanks)
+{
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    if (text.front() == '+')
+        text.remove_prefix(1);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return v;
 }
 
 } // namespace velto::bridge

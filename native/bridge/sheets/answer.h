@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,6 +40,11 @@ private:
     std::string text_;
     bool first_ = true;
 };
+
+// A number kept as text: the text without the given blanks at either end and one leading "+",
+// read whole as a double; none for anything else.
+[[nodiscard]] std::optional<double> sheet_text_number(std::string_view text,
+                                                      std::string_view blanks);
 
 // The readers of each kind; every failure is invalid input ("file").
 [[nodiscard]] base::Status read_xlsx(ZipArchive &zip, WorkbookAnswer &answer);

@@ -19,21 +19,6 @@ std::uint64_t repeat_count(std::string_view text)
     return v;
 }
 
-std::optional<double> ods_number(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    if (!s.empty() && s.front() == '+')
-        s.remove_prefix(1);
-    double v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-        return std::nullopt;
-    return v;
-}
-
 class ContentHandler : public XmlHandler
 {
 public:
@@ -100,7 +85,7 @@ public:
             if (a.exact("calcext:value-type") == "error") {
                 takes_text_ = true; // the spreadsheet's spelling of the error is the text
             } else if (type == "float" || type == "percentage" || type == "currency") {
-                if (const auto v = ods_number(a.get("value")))
+                if (const auto v = sheet_text_number(a.get("value"), " "))
                     value_json_ = number_json(*v);
             } else if (type == "date") {
                 value_json_ = text_json(a.get("date-value").substr(0, 10));

@@ -51,23 +51,6 @@ std::optional<std::uint64_t> unsigned_number(std::string_view s)
     return v;
 }
 
-std::optional<double> real_number(std::string_view s)
-{
-    while (!s.empty()
-           && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
-        s.remove_prefix(1);
-    while (!s.empty()
-           && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
-        s.remove_suffix(1);
-    if (!s.empty() && s.front() == '+')
-        s.remove_prefix(1);
-    double v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-        return std::nullopt;
-    return v;
-}
-
 // Text collected from character data, refused once it passes what the answer could still hold.
 class TextBuffer
 {
@@ -327,7 +310,7 @@ private:
         } else if (type_ == "d") {
             json = text_json(std::string_view(v).substr(0, 10));
         } else {
-            const auto number = real_number(v);
+            const auto number = sheet_text_number(v, " \t\n\r");
             if (!number)
                 return base::fail(damaged("number " + v.substr(0, 32)));
             const bool date = style_ < dates_.size() && dates_[style_];

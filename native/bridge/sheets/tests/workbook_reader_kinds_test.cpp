@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
+#include "bridge/sheets/answer.h"
 #include "bridge/sheets/workbook_reader.h"
 #include "test_support.h"
 
@@ -218,6 +221,35 @@ TEST(WorkbookReaderKinds, OdsErrorCellsAndAnnotations)
     auto out = read_workbook(make_zip({{"content.xml", content}}));
     ASSERT_TRUE(out) << out.error().text();
     EXPECT_EQ(*out, R"([{"name":"E","rows":[["#DIV/0!","kept in spans",12.5]]}])");
+}
+
+TEST(WorkbookReaderKinds, NumbersKeptAsTextReadWhole)
+{
+    constexpr std::string_view kSpaces = " ";
+    constexpr std::string_view kWhiteSpace = " \t\n\r";
+    const struct
+    {
+        const char *text;
+        std::string_view blanks;
+        std::optional<double> number;
+    } rows[] = {
+        {" 12.5 ", kSpaces, 12.5},
+        {"+2", kSpaces, 2.0},
+        {"-3e2", kSpaces, -300.0},
+        // A reader that trims only spaces keeps a tab, which then is not a number.
+        {"\t7", kSpaces, std::nullopt},
+        {"\t7\r\n", kWhiteSpace, 7.0},
+        {"+", kSpaces, std::nullopt},
+        {"++1", kSpaces, std::nullopt},
+        {"  ", kSpaces, std::nullopt},
+        {"", kWhiteSpace, std::nullopt},
+        {"1x", kSpaces, std::nullopt},
+        {"1 2", kSpaces, std::nullopt},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(sheet_text_number(row.text, row.blanks), row.number);
+    }
 }
 
 } // namespace
