@@ -8,7 +8,7 @@
 #include "core/obs/obs.h"
 #include "core/store/payment_labels.h"
 
-#include <charconv>
+#include "base/checked.h"
 
 // GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
 // mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
@@ -19,30 +19,13 @@ namespace velto::core {
 
 namespace {
 
-// A stored mark: an optional sign and decimal digits within 64 bits; anything else is none.
-std::optional<int64_t> parity_stored_integer(const std::optional<std::string> &text)
-{
-    if (!text || text->empty())
-        return std::nullopt;
-    std::string_view digits(*text);
-    if (digits.front() == '+')
-        digits.remove_prefix(1);
-    if (digits.empty() || digits == "-")
-        return std::nullopt;
-    int64_t value = 0;
-    const auto *end = digits.data() + digits.size();
-    const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
-    if (ec != std::errc() || ptr != end)
-        return std::nullopt;
-    return value;
-}
-
 std::optional<int64_t> parity_kv_integer(Store &store, const std::string &key)
 {
+    // A stored mark: an optional sign and decimal digits within 64 bits; anything else is none.
     auto stored = store.kv_get(key);
-    if (!stored)
+    if (!stored || !*stored)
         return std::nullopt;
-    return parity_stored_integer(*stored);
+    return base::parse_int64(**stored);
 }
 
 std::string parity_seq_key(const std::string &till_id)

@@ -2,17 +2,18 @@
 
 #include "core/core.h"
 #include "core/ledger_ops/till_parity.h"
+#include "core/net/errors.h"
 #include "core/obs/obs.h"
 #include "core/sync/apply.h"
 #include "core/sync/checksums.h"
 #include "core/sync/peer_rows.h"
 #include "core/sync/pull_request.h"
 
+#include "base/checked.h"
 #include "base/json_record.h"
 #include "base/time_rfc3339.h"
 
 #include <algorithm>
-#include <charconv>
 
 // GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
 // mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
@@ -55,22 +56,6 @@ std::string cycle_now_text()
     return base::format_rfc3339(now, base::Offset::Utc);
 }
 
-// A stored number: an optional sign and decimal digits within 64 bits; anything else is none.
-std::optional<int64_t> cycle_stored_integer(const std::string &text)
-{
-    std::string_view digits(text);
-    if (!digits.empty() && digits.front() == '+')
-        digits.remove_prefix(1);
-    if (digits.empty())
-        return std::nullopt;
-    int64_t value = 0;
-    const auto *end = digits.data() + digits.size();
-    const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
-    if (ec != std::errc() || ptr != end)
-        return std::nullopt;
-    return value;
-}
-
 CoreResult<std::optional<int64_t>> cycle_kv_integer(Store &store, const std::string &key)
 {
     auto stored = store.kv_get(key);
@@ -78,7 +63,8 @@ CoreResult<std::optional<int64_t>> cycle_kv_integer(Store &store, const std::str
         return tl::unexpected(stored.error());
     if (!*stored)
         return std::optional<int64_t>{};
-    return cycle_stored_integer(**stored);
+    // An optional sign and decimal digits within 64 bits; anything else is none.
+    return base::parse_int64(**stored);
 }
 
 void cycle_record_stream_outcome(Store &store, const std::string &branch_id,
@@ -265,17 +251,7 @@ void SyncLoop::finish(const CoreResult<uint32_t> &result, std::optional<std::str
 
 bool sync_error_is_offline(const CoreError &error)
 {
-    switch (error.kind) {
-    case CoreError::Kind::offline:
-    case CoreError::Kind::transient:
-        return true;
-    case CoreError::Kind::server:
-        return error.status == 407 || error.status == 408 || error.status == 511;
-    case CoreError::Kind::internal:
-        return error.first.size() >= 7 && error.first.starts_with("decode:");
-    default:
-        return false;
-    }
+    return core_error_is_retryable(error);
 }
 
 base::Task<CoreResult<uint32_t>> SyncLoop::pull(std::shared_ptr<Core> core, bool full)

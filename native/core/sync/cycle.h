@@ -88,8 +88,8 @@ private:
     boost::asio::io_context *runtime_ = nullptr; // guarded by status_lock_
 };
 
-// Offline-class failures: offline, transient, a 407/408/511 answer, an answer that did not
-// decode.
+// Offline-class failures: those a retry waits out (offline, transient, a 407/408/511 answer, an
+// answer that did not decode).
 [[nodiscard]] bool sync_error_is_offline(const CoreError &error);
 
 // The work of one cycle; called by SyncLoop::pull under its gate.
