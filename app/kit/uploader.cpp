@@ -14,14 +14,19 @@
 #include "design/tokens/typography.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QInputDevice>
 #include <QLabel>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QThreadPool>
 #include <QUrl>
 #include <QtDebug>
+
+#include <atomic>
 
 namespace velto::kit {
 
@@ -33,6 +38,15 @@ using design::VeltoSpace;
 using namespace std::chrono_literals;
 
 namespace {
+
+// A data address decoding on a pool thread: checked there before it starts, and on the UI thread
+// before the answer is delivered.
+class DataDecodeCall final : public platform::net_fetch::FetchCall
+{
+public:
+    void abort() override { aborted = true; }
+    std::atomic<bool> aborted = false;
+};
 
 // The empty box: a dashed outline, the "image" icon (or progress) and the choose text.
 class EmptyBox : public DashPressable
@@ -420,10 +434,32 @@ dashLoadImage(const QString &url, QObject *guard, std::function<void(const QImag
             });
     }
     if (scheme == QLatin1String("data")) {
-        // The picture travels in the address itself, within the cap of a fetched one.
-        std::optional<QByteArray> bytes = dashDataAddressBytes(url);
-        done(bytes ? QImage::fromData(*bytes) : QImage());
-        return nullptr;
+        // The picture travels in the address itself, within the cap of a fetched one. Up to
+        // megabytes of text to parse and decode, once per tile of a grid: never on the UI thread.
+        auto call = std::make_shared<DataDecodeCall>();
+        QObject *context = QCoreApplication::instance();
+        if (!context) {
+            done(QImage());
+            return nullptr;
+        }
+        QPointer<QObject> alive(guard);
+        // The application waits for the global pool before it goes, so the context outlives it.
+        QThreadPool::globalInstance()->start([call, context, alive = std::move(alive),
+                                              address = url, done = std::move(done)]() mutable {
+            if (call->aborted)
+                return;
+            std::optional<QByteArray> bytes = dashDataAddressBytes(address);
+            QImage image = bytes ? QImage::fromData(*bytes) : QImage();
+            QMetaObject::invokeMethod(
+                context,
+                [call, alive = std::move(alive), image = std::move(image),
+                 done = std::move(done)]() mutable {
+                    if (!call->aborted && alive)
+                        done(image);
+                },
+                Qt::QueuedConnection);
+        });
+        return call;
     }
     // The address comes from the service: a path or a file address must never make us read a
     // file of this machine, nor any other kind of address reach past the web.

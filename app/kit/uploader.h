@@ -43,10 +43,10 @@ using DashRemoveRoutine = std::function<void(std::function<void(std::exception_p
 
 // Loads the picture of a stored image address, which comes from the service: http and https in
 // the background, bounded like an upload (an address can point at anything); a "data:" image
-// address within the same cap at once. Anything else (a path, a file address, another scheme)
-// reads nothing and gives the null image. `done` gets a null image on any failure and is not
-// called once `guard` is gone. Answers the running fetch (abort it to drop the answer), or null
-// when `done` ran at once.
+// address within the same cap, decoded on a pool thread. Anything else (a path, a file address,
+// another scheme) reads nothing and gives the null image at once. `done` runs on the UI thread,
+// gets a null image on any failure and is not called once `guard` is gone. Answers the running
+// load (abort it to drop the answer), or null when `done` ran at once.
 std::shared_ptr<platform::net_fetch::FetchCall>
 dashLoadImage(const QString &url, QObject *guard, std::function<void(const QImage &)> done);
 

@@ -1,6 +1,7 @@
 // The image control's load of an http(s) address, against a loopback server.
 #include "kit/foundation/press.h"
 #include "kit/uploader.h"
+#include "platform/net_fetch/fetch.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -162,8 +164,15 @@ TEST(UploaderAddress, OnlyWebAndDataAddressesGiveAPicture)
             ++answers;
             shown = image;
         });
-        // None of these goes to the network: the answer is there at once.
-        EXPECT_EQ(call, nullptr);
+        // None of these goes to the network. A data address is decoded off the UI thread, so
+        // its answer comes later; any other answers at once, with nothing read.
+        if (c.address.startsWith(QLatin1String("data:"))) {
+            EXPECT_NE(call, nullptr);
+            EXPECT_EQ(answers, 0);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return answers > 0; }, 10000));
+        } else {
+            EXPECT_EQ(call, nullptr);
+        }
         EXPECT_EQ(answers, 1);
         EXPECT_EQ(!shown.isNull(), c.picture);
         if (c.picture) {
@@ -180,6 +189,29 @@ TEST(UploaderAddress, OnlyWebAndDataAddressesGiveAPicture)
     QTest::qWait(50);
     EXPECT_TRUE(uploader->hasImage());
     EXPECT_NE(centreOf(uploader), QColor(Qt::red));
+}
+
+// A data address's decode dropped before it answers, by an abort or with its guard gone, never
+// answers; one left alone does.
+TEST(UploaderAddress, DroppedDataDecodeNeverAnswers)
+{
+    const QString address
+        = QStringLiteral("data:image/png;base64,")
+          + QString::fromLatin1(QByteArray::fromStdString(pngOf(Qt::red)).toBase64());
+    QObject keeper;
+    int dropped = 0;
+    bool kept = false;
+    auto aborted = dashLoadImage(address, &keeper, [&](const QImage &) { ++dropped; });
+    ASSERT_NE(aborted, nullptr);
+    aborted->abort();
+    auto guard = std::make_unique<QObject>();
+    auto orphaned = dashLoadImage(address, guard.get(), [&](const QImage &) { ++dropped; });
+    guard.reset();
+    auto other
+        = dashLoadImage(address, &keeper, [&](const QImage &image) { kept = !image.isNull(); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kept; }, 10000));
+    QTest::qWait(200);
+    EXPECT_EQ(dropped, 0);
 }
 
 } // namespace

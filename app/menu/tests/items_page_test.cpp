@@ -185,6 +185,9 @@ TEST(MenuImageTile, APictureThatDecodesIsDrawnAndAnythingElseKeepsTheIcon)
         MenuImageTile tile(c.url, QStringLiteral("cup-soda"), 44);
         tile.show();
         settle();
+        // A data address decodes on a pool thread.
+        platform::testing::settleUntil([&] { return !tile.image().isNull() == c.picture; },
+                                       std::chrono::milliseconds(3000));
         EXPECT_EQ(!tile.image().isNull(), c.picture);
         EXPECT_EQ(tileShowsIcon(&tile), !c.picture);
         const QImage drawn = tile.grab().toImage();
@@ -217,6 +220,16 @@ TEST(MenuItemsPage, AnItemsCardShowsItsPictureAndOneWithoutShowsTheCup)
                                    std::chrono::milliseconds(3000));
     ASSERT_FALSE(h.page->itemsGrid()->cards().empty());
     settle();
+    // A data address decodes on a pool thread.
+    platform::testing::settleUntil(
+        [&] {
+            const int index = h.itemIndex(withPicture);
+            MenuImageTile *tile = index >= 0 && index < int(h.page->itemsGrid()->cards().size())
+                                      ? tileIn(h.page->itemsGrid()->cards()[size_t(index)])
+                                      : nullptr;
+            return tile && !tile->image().isNull();
+        },
+        std::chrono::milliseconds(3000));
     int pictures = 0;
     for (const QString &name : {withPicture, withBroken}) {
         const int index = h.itemIndex(name);
