@@ -41,7 +41,8 @@ namespace {
 
 // The block of the last answer parsed, kept for the next one: a fresh block of megabytes costs
 // page faults and heap consolidation on every answer. One block at most, and none above the cap.
-constexpr std::size_t kAnswerBlockCap = std::size_t(16) << 20;
+// It holds an answer's tree or its tokens.
+constexpr std::size_t kAnswerBlockCap = std::size_t(32) << 20;
 
 struct AnswerBlock
 {
@@ -120,11 +121,12 @@ private:
     boost::json::monotonic_resource m_pool;
 };
 
-// The parsed tree of an answer takes up to about twice its text; beyond the block the pool goes
-// on in blocks of its own.
+// The parsed tree of an answer takes up to about twice its text, its tokens (sixteen bytes for
+// about every six of text) a little less than three times; beyond the block the pool goes on in
+// blocks of its own.
 std::size_t answerBlockSize(const ApiResponse &response)
 {
-    return std::max<std::size_t>(4096, 2 * std::size_t(response.body.size()));
+    return std::max<std::size_t>(4096, 3 * std::size_t(response.body.size()));
 }
 
 } // namespace

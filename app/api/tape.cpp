@@ -6,6 +6,7 @@
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/value_stack.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <limits>
@@ -16,39 +17,54 @@
 
 namespace velto::api {
 
+// The tokens of a tape, in the memory the tape was given (the answer's block, kept from answer
+// to answer), grown by doubling.
+class TapeTokenList
+{
+public:
+    TapeTokenList(boost::json::memory_resource &memory, std::size_t capacity)
+        : m_memory(memory)
+    {
+        reserve(std::max<std::size_t>(capacity, 16));
+    }
+    ~TapeTokenList()
+    {
+        m_memory.deallocate(m_data, m_capacity * sizeof(TapeToken), alignof(TapeToken));
+    }
+    TapeTokenList(const TapeTokenList &) = delete;
+    TapeTokenList &operator=(const TapeTokenList &) = delete;
+
+    TapeToken &emplace_back()
+    {
+        if (m_size == m_capacity)
+            reserve(2 * m_capacity);
+        return m_data[m_size++];
+    }
+    [[nodiscard]] std::size_t size() const noexcept { return m_size; }
+    [[nodiscard]] bool empty() const noexcept { return m_size == 0; }
+    [[nodiscard]] TapeToken &operator[](std::size_t index) noexcept { return m_data[index]; }
+    [[nodiscard]] const TapeToken *data() const noexcept { return m_data; }
+
+private:
+    void reserve(std::size_t capacity)
+    {
+        auto *data = static_cast<TapeToken *>(
+            m_memory.allocate(capacity * sizeof(TapeToken), alignof(TapeToken)));
+        if (m_data) {
+            std::memcpy(static_cast<void *>(data), m_data, m_size * sizeof(TapeToken));
+            m_memory.deallocate(m_data, m_capacity * sizeof(TapeToken), alignof(TapeToken));
+        }
+        m_data = data;
+        m_capacity = capacity;
+    }
+
+    boost::json::memory_resource &m_memory;
+    TapeToken *m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
+
 namespace {
-
-// The token list of the last tape, kept for the next answer as the answer block is; none above
-// the cap (in tokens: 16 MiB).
-constexpr std::size_t kTapeSpareCap = (std::size_t(16) << 20) / sizeof(TapeToken);
-
-std::mutex &tapeSpareMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::vector<TapeToken> &tapeSpare()
-{
-    static std::vector<TapeToken> spare;
-    return spare;
-}
-
-std::vector<TapeToken> takeTapeTokens()
-{
-    const std::lock_guard lock(tapeSpareMutex());
-    return std::exchange(tapeSpare(), {});
-}
-
-void giveBackTapeTokens(std::vector<TapeToken> tokens)
-{
-    if (tokens.capacity() > kTapeSpareCap)
-        return;
-    tokens.clear();
-    const std::lock_guard lock(tapeSpareMutex());
-    if (tokens.capacity() > tapeSpare().capacity())
-        tapeSpare() = std::move(tokens);
-}
 
 class TapeHandler
 {
@@ -58,8 +74,7 @@ public:
     static constexpr std::size_t max_key_size = std::numeric_limits<std::uint32_t>::max();
     static constexpr std::size_t max_string_size = std::numeric_limits<std::uint32_t>::max();
 
-    TapeHandler(std::vector<TapeToken> &tokens, const QByteArray &body,
-                boost::json::storage_ptr storage)
+    TapeHandler(TapeTokenList &tokens, const QByteArray &body, boost::json::storage_ptr storage)
         : m_tokens(tokens)
         , m_bodyBegin(body.constData())
         , m_bodyEnd(body.constData() + body.size())
@@ -168,7 +183,7 @@ private:
         return true;
     }
 
-    std::vector<TapeToken> &m_tokens;
+    TapeTokenList &m_tokens;
     std::vector<std::size_t> m_open;
     std::string m_part;
     const char *m_bodyBegin;
@@ -254,19 +269,21 @@ void pushTapeValue(boost::json::value_stack &stack, const TapeToken *token)
 
 struct JsonTape::Tokens
 {
-    std::vector<TapeToken> list;
+    // About one token per seven bytes of a service answer.
+    Tokens(boost::json::memory_resource &memory, std::size_t bodySize)
+        : list(memory, bodySize / 6)
+    {}
+
+    TapeTokenList list;
     bool parsed = false;
 };
 
 JsonTape::JsonTape(QByteArray body, boost::json::storage_ptr storage)
     : m_body(std::move(body))
-    , m_tokens(std::make_unique<Tokens>())
     , m_storage(std::move(storage))
 {
     const QByteArray &text = m_body;
-    m_tokens->list = takeTapeTokens();
-    // About one token per seven bytes of a service answer.
-    m_tokens->list.reserve(std::size_t(text.size()) / 6 + 16);
+    m_tokens = std::make_unique<Tokens>(*m_storage, std::size_t(text.size()));
     boost::json::basic_parser<TapeHandler> parser(answerParseOptions(), m_tokens->list, text,
                                                   m_storage);
     boost::system::error_code error;
@@ -279,7 +296,6 @@ JsonTape::~JsonTape()
 {
     if (m_keptReading)
         m_keptReading->store(false, std::memory_order_relaxed);
-    giveBackTapeTokens(std::move(m_tokens->list));
 }
 
 const TapeToken *JsonTape::root() const noexcept

@@ -92,8 +92,9 @@ private:
 class JsonTape
 {
 public:
-    // Parses body (kept by the tape, whose texts view it) with the answers' limits; texts with
-    // escapes and values built with value() go to storage, which must outlive the tape. A body
+    // Parses body (kept by the tape, whose texts view it) with the answers' limits; the tokens,
+    // texts with escapes and values built with value() go to storage, which must outlive the
+    // tape. A body
     // that is not JSON, or too large for the tape's sizes, leaves the tape without a root.
     JsonTape(QByteArray body, boost::json::storage_ptr storage);
     ~JsonTape();
@@ -114,8 +115,8 @@ public:
 private:
     struct Tokens;
     QByteArray m_body;
-    std::unique_ptr<Tokens> m_tokens;
     boost::json::storage_ptr m_storage;
+    std::unique_ptr<Tokens> m_tokens;
     mutable std::optional<boost::json::storage_ptr> m_kept;
     // Cleared when the tape goes: kept values are then reachable from other threads.
     mutable std::atomic<bool> *m_keptReading = nullptr;
