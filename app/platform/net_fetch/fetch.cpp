@@ -3,13 +3,22 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QMetaObject>
 #include <QThreadPool>
 #include <QtDebug>
 
 #include <atomic>
+#include <cerrno>
 #include <coroutine>
+#include <cstring>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace velto::platform::net_fetch {
 
@@ -40,10 +49,36 @@ FetchResult readBounded(const QUrl &url, qint64 maxBytes)
         return result;
     }
     QFile file(url.toLocalFile());
+#if defined(_WIN32)
+    if (!QFileInfo(file.fileName()).isFile()) {
+        result.error = QStringLiteral("Not a regular file: %1").arg(file.fileName());
+        return result;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         result.error = file.errorString();
         return result;
     }
+#else
+    // Non-blocking, so opening a pipe with no writer cannot hold the pool thread (and the exit
+    // that waits for it); anything but a regular file is refused before a byte is read.
+    const int fd
+        = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        result.error = QString::fromLocal8Bit(std::strerror(errno));
+        return result;
+    }
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        result.error = QStringLiteral("Not a regular file: %1").arg(file.fileName());
+        return result;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        result.error = file.errorString();
+        return result;
+    }
+#endif
     // One byte past the cap is enough to know the file is too large; a size the file system
     // reports is not trusted (a pipe or a file still growing reads past it).
     result.body = maxBytes >= 0 ? file.read(maxBytes + 1) : file.readAll();
@@ -162,8 +197,9 @@ std::shared_ptr<FetchCall> readLocalFile(const FetchRequest &request, FetchDone 
 {
     auto call = std::make_shared<FileCall>();
     QObject *context = QCoreApplication::instance();
+    // Its answer is posted to the application: without one it would never come.
     if (!context)
-        return call;
+        qFatal("readLocalFile needs a running application");
     // The application waits for the global pool before it goes, so the context outlives the read.
     QThreadPool::globalInstance()->start([call, context, url = request.url,
                                           maxBytes = request.maxBytes,

@@ -78,7 +78,9 @@ QCoro::Task<FetchResult> fetchTask(FetchRequest request);
 // Reads a local file the user chose (the request's url is a file address) on a pool thread, so a
 // slow disk never holds the UI thread; `done` runs later on the UI thread, unless aborted. Bounded
 // like a fetch: a file of more than maxBytes is not ok, and its body holds only the first
-// maxBytes + 1 bytes read. The timeouts are not used. Never for an address from the service.
+// maxBytes + 1 bytes read. Anything but a regular file (a pipe, a device, a folder) is refused
+// unread. The timeouts are not used. Never for an address from the service. Needs a running
+// application, which the answer is posted to.
 std::shared_ptr<FetchCall> readLocalFile(const FetchRequest &request, FetchDone done);
 
 // readLocalFile() as a task.

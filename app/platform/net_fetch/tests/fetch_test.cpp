@@ -228,51 +228,37 @@ TEST(LocalFileRead, ReadsWholeFilesUpToTheCapAndOnlyOneBytePast)
     }
 }
 
-// A read that blocked the calling thread would hold the UI until the disk answers: here the
-// "disk" is a pipe whose writer waits for the read to have handed control back first.
-TEST(LocalFileRead, ReadsOffTheCallingThread)
+// A picked picture is a regular file. A pipe with no writer would block its open, and the pool
+// thread with it (and the exit that waits for the pool): it is refused unread, at once, and the
+// answer comes later on the calling thread.
+TEST(LocalFileRead, RefusesAPipeWithoutBlocking)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString pipe = folder.filePath(QStringLiteral("pipe"));
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    std::mutex lock;
-    std::condition_variable changed;
-    bool returned = false;
-    bool returnedFirst = false;
-    std::thread writer([&] {
-        {
-            std::unique_lock<std::mutex> held(lock);
-            // Bounded, so a blocking read fails the test instead of hanging it.
-            changed.wait_for(held, std::chrono::seconds(5), [&] { return returned; });
-            returnedFirst = returned;
-        }
-        QFile out(pipe);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(QByteArray(300, 'x'));
-    });
     std::optional<FetchResult> answer;
     Qt::HANDLE answeredOn = nullptr;
     FetchRequest request;
     request.url = QUrl::fromLocalFile(pipe);
-    // A pipe announces no size: the cap still stops the read.
     request.maxBytes = 100;
     auto call = readLocalFile(request, [&](FetchResult result) {
         answeredOn = QThread::currentThreadId();
         answer = std::move(result);
     });
-    {
-        std::lock_guard<std::mutex> held(lock);
-        returned = true;
+    EXPECT_FALSE(answer.has_value());
+    settleUntil([&] { return answer.has_value(); }, std::chrono::milliseconds(5000));
+    if (!answer) {
+        // Unblock the pool thread so the test program can still end.
+        QFile out(pipe);
+        if (out.open(QIODevice::WriteOnly))
+            out.write("x");
     }
-    changed.notify_all();
-    settleUntil([&] { return answer.has_value(); });
-    writer.join();
-    EXPECT_TRUE(returnedFirst);
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answeredOn, QThread::currentThreadId());
     EXPECT_FALSE(answer->ok);
-    EXPECT_EQ(answer->body.size(), 101);
+    EXPECT_TRUE(answer->body.isEmpty());
+    EXPECT_FALSE(answer->error.isEmpty());
 }
 
 TEST(LocalFileRead, AnAbortedReadNeverCompletes)
