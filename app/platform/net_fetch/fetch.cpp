@@ -97,9 +97,12 @@ FetchResult readBounded(const QUrl &url, qint64 maxBytes)
 
 } // namespace
 
+// Not in the anonymous namespace: the coroutine frames of the exported tasks below hold the
+// awaiter, so it keeps external linkage, under a name that says it is not part of the interface.
+namespace detail {
+
 using Starter = std::shared_ptr<FetchCall> (*)(const FetchRequest &, FetchDone);
 
-// Outside the anonymous namespace: coroutine frames hold it.
 struct FetchAwaiter
 {
     Starter start;
@@ -117,6 +120,8 @@ struct FetchAwaiter
     }
     FetchResult await_resume() { return std::move(result); }
 };
+
+} // namespace detail
 
 QString moduleFileName()
 {
@@ -189,7 +194,7 @@ std::shared_ptr<FetchCall> fetch(const FetchRequest &request, FetchDone done)
 QCoro::Task<FetchResult> fetchTask(FetchRequest request)
 {
     // A named awaiter: GCC destroys a temporary one in a co_await expression twice.
-    FetchAwaiter awaiter{&fetch, std::move(request), {}};
+    detail::FetchAwaiter awaiter{&fetch, std::move(request), {}};
     co_return co_await awaiter;
 }
 
@@ -220,7 +225,7 @@ std::shared_ptr<FetchCall> readLocalFile(const FetchRequest &request, FetchDone 
 
 QCoro::Task<FetchResult> readLocalFileTask(FetchRequest request)
 {
-    FetchAwaiter awaiter{&readLocalFile, std::move(request), {}};
+    detail::FetchAwaiter awaiter{&readLocalFile, std::move(request), {}};
     co_return co_await awaiter;
 }
 
