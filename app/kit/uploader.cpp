@@ -414,6 +414,26 @@ void DashImageUploader::loadImage()
     m_fetch = *call;
 }
 
+namespace {
+
+// The bytes of a "data:" address of an image type (base64 or percent-encoded), or none when it
+// is not one or they would pass the upload cap.
+std::optional<QByteArray> dataAddressImageBytes(const QString &address)
+{
+    // Base64 grows a payload by a third, percent-encoding by up to three times: an address
+    // longer than that cannot fit the cap once decoded, and is not decoded at all.
+    if (address.size() > 3 * DashImageUploader::kMaxBytes + 1024)
+        return std::nullopt;
+    std::optional<platform::net_fetch::DataAddress> data
+        = platform::net_fetch::parseDataAddress(address);
+    if (!data || !data->mimeType.trimmed().startsWith(QLatin1String("image/"), Qt::CaseInsensitive)
+        || data->bytes.size() > DashImageUploader::kMaxBytes)
+        return std::nullopt;
+    return std::move(data->bytes);
+}
+
+} // namespace
+
 std::shared_ptr<platform::net_fetch::FetchCall>
 dashLoadImage(const QString &url, QObject *guard, std::function<void(const QImage &)> done)
 {
@@ -448,7 +468,7 @@ dashLoadImage(const QString &url, QObject *guard, std::function<void(const QImag
                                               address = url, done = std::move(done)]() mutable {
             if (call->aborted)
                 return;
-            std::optional<QByteArray> bytes = dashDataAddressBytes(address);
+            std::optional<QByteArray> bytes = dataAddressImageBytes(address);
             QImage image = bytes ? QImage::fromData(*bytes) : QImage();
             QMetaObject::invokeMethod(
                 context,
@@ -468,20 +488,6 @@ dashLoadImage(const QString &url, QObject *guard, std::function<void(const QImag
                                                 | QUrl::RemoveFragment);
     done(QImage());
     return nullptr;
-}
-
-std::optional<QByteArray> dashDataAddressBytes(const QString &address)
-{
-    // Base64 grows a payload by a third, percent-encoding by up to three times: an address
-    // longer than that cannot fit the cap once decoded, and is not decoded at all.
-    if (address.size() > 3 * DashImageUploader::kMaxBytes + 1024)
-        return std::nullopt;
-    std::optional<platform::net_fetch::DataAddress> data
-        = platform::net_fetch::parseDataAddress(address);
-    if (!data || !data->mimeType.trimmed().startsWith(QLatin1String("image/"), Qt::CaseInsensitive)
-        || data->bytes.size() > DashImageUploader::kMaxBytes)
-        return std::nullopt;
-    return std::move(data->bytes);
 }
 
 void DashImageUploader::refresh()

@@ -50,10 +50,6 @@ using DashRemoveRoutine = std::function<void(std::function<void(std::exception_p
 std::shared_ptr<platform::net_fetch::FetchCall>
 dashLoadImage(const QString &url, QObject *guard, std::function<void(const QImage &)> done);
 
-// The bytes of a "data:" address of an image type (base64 or percent-encoded), or none when it
-// is not one or they would pass the upload cap.
-[[nodiscard]] std::optional<QByteArray> dashDataAddressBytes(const QString &address);
-
 // Paints a picture over the whole of `widget`, cropped to cover it rather than stretched, inside
 // corners of `radius`; a null picture paints the muted fill, with the "image" glyph of side
 // `glyph` when that is above 0.

@@ -134,6 +134,10 @@ TEST(UploaderAddress, OnlyWebAndDataAddressesGiveAPicture)
     const QString oversized
         = QStringLiteral("data:image/png;base64,")
           + QString::fromLatin1(QByteArray(DashImageUploader::kMaxBytes + 3, 'x').toBase64());
+    const auto dataWithParameter = [&](qsizetype length) {
+        return QStringLiteral("data:image/png;x=") + QString(length, QLatin1Char('a'))
+               + QStringLiteral(";base64,") + QString::fromLatin1(base64);
+    };
     struct Case
     {
         const char *name;
@@ -154,6 +158,11 @@ TEST(UploaderAddress, OnlyWebAndDataAddressesGiveAPicture)
          QStringLiteral("data:text/plain;base64,") + QString::fromLatin1(base64), false},
         {"data address that does not decode", QStringLiteral("data:image/png;base64,%%%"), false},
         {"data address past the cap", oversized, false},
+        // Parameters lengthen an address without growing its picture: one too long to hold a
+        // picture within the cap is refused before it is parsed, whatever it carries.
+        {"data address with a parameter", dataWithParameter(64), true},
+        {"data address longer than any picture within the cap",
+         dataWithParameter(3 * DashImageUploader::kMaxBytes + 1024), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
