@@ -4,6 +4,7 @@
 
 #include "kit/buttons.h"
 #include "kit/fields.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/select.h"
 #include "state/format/menu_text.h"
@@ -136,8 +137,7 @@ void LabelGridEditor::relayout()
         headLayout->setContentsMargins(0, 0, 0, 0);
         auto *label = new QLabel(block->label);
         label->setFont(design::DashType::smallMedium().font());
-        label->setObjectName(QStringLiteral("label-grid-start"));
-        alignAtStart(label, this);
+        kit::dashKeepAtStart(label);
         headLayout->addWidget(label, 1);
         if (m_spec.editable && m_spec.onRemoveLabel && m_spec.removableKeys.contains(block->key)) {
             auto *remove = new kit::DashIconButton(QStringLiteral("x"),
@@ -163,8 +163,7 @@ void LabelGridEditor::relayout()
                                  ? t(QStringLiteral("modeling.grid.unknownIngredient"))
                                  : found->name;
         auto *nameLabel = new QLabel(name);
-        nameLabel->setObjectName(QStringLiteral("label-grid-start"));
-        alignAtStart(nameLabel, this);
+        kit::dashKeepAtStart(nameLabel);
         m_grid->addWidget(nameLabel, r + 1, 0);
         for (int c = 0; c < m_spec.blocks.size(); ++c) {
             const GridBlockPtr &block = m_spec.blocks[c];
@@ -218,16 +217,6 @@ void LabelGridEditor::relayout()
     m_labelInput->setPlaceholder(t(QStringLiteral("modeling.grid.sizeLabelPh")));
     m_labelInput->setLabel(t(QStringLiteral("modeling.grid.sizeLabelPh")));
     m_addLabel->setLabel(t(QStringLiteral("modeling.grid.addLabel")));
-}
-
-void LabelGridEditor::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    // Made before the editor joined its window, names are placed again for its direction.
-    if (event->type() == QEvent::LayoutDirectionChange) {
-        for (QLabel *label : findChildren<QLabel *>(QStringLiteral("label-grid-start")))
-            alignAtStart(label, this);
-    }
 }
 
 void LabelGridEditor::refresh()

@@ -57,9 +57,6 @@ public:
     [[nodiscard]] int rowCount() const { return int(m_rows.size()); }
     void addLabel();
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
     void relayout();
     void refresh();

@@ -274,6 +274,10 @@ OpenNowRow::OpenNowRow(platform::ProviderContainer &container, const api::Till &
                                   colors.textMuted, content);
     m_subtitle->setObjectName(QStringLiteral("open-now-subtitle"));
     texts->addWidget(m_subtitle);
+    // A Latin name and a subtitle that starts with the device code start beside the glyph in an
+    // Arabic row, not at the far end by the amount.
+    kit::dashKeepAtStart(m_name);
+    kit::dashKeepAtStart(m_subtitle);
     row->addLayout(texts, 1);
     m_badges = new QWidget;
     m_badges->setObjectName(QStringLiteral("open-now-badges"));
@@ -303,25 +307,6 @@ void OpenNowRow::resizeEvent(QResizeEvent *event)
 {
     kit::DashCard::resizeEvent(event);
     m_badges->setVisible(width() >= 640);
-    alignTexts();
-}
-
-void OpenNowRow::changeEvent(QEvent *event)
-{
-    kit::DashCard::changeEvent(event);
-    if (event->type() == QEvent::LayoutDirectionChange)
-        alignTexts();
-}
-
-void OpenNowRow::alignTexts()
-{
-    // A label lines its text up by the text's own direction: a Latin name and a subtitle that
-    // starts with the device code stood at the far end of an Arabic row, by the amount. They start
-    // where the row reads from, beside the glyph.
-    const Qt::Alignment start
-        = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
-    for (QLabel *label : {m_name, m_subtitle})
-        label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | start);
 }
 
 OpenNowSection::OpenNowSection(platform::ProviderContainer &container,
@@ -488,8 +473,9 @@ tillsColumns(platform::ProviderContainer &container,
         if (const auto direction = kit::dashTextDirectionOf(till.tellerName))
             name->setLayoutDirection(*direction);
         // A name written the other way still starts where the row reads from.
-        name->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
-                           | (context.rightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+        name->setAlignment(
+            Qt::AlignVCenter
+            | kit::dashStartEdge(context.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight));
         const QString range = tillRangeText(f, till);
         auto *shown = cell->findChild<design::VeltoClippedText *>(QStringLiteral("teller-range"));
         shown->setText(range);

@@ -88,11 +88,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
-    void alignTexts();
-
     QWidget *m_badges = nullptr;
     QLabel *m_name = nullptr;
     QLabel *m_subtitle = nullptr;

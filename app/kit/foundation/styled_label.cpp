@@ -15,25 +15,46 @@ public:
     StartEdgeKeeper(QLabel *label, Qt::Alignment vertical)
         : QObject(label)
         , m_label(label)
-        , m_vertical(vertical)
     {
+        setObjectName(QString::fromLatin1(kKeeperName));
         label->installEventFilter(this);
+        keep(vertical);
+    }
+
+    void keep(Qt::Alignment vertical)
+    {
+        m_vertical = vertical;
+        m_released = false;
         apply();
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_label && event->type() == QEvent::LayoutDirectionChange
-            && (m_label->alignment() & Qt::AlignAbsolute))
+        if (watched != m_label || event->type() != QEvent::LayoutDirectionChange || m_released)
+            return false;
+        // An alignment other than the one kept here was set by the caller since (an end edge,
+        // say): that one holds, and the label is no longer kept, even once the caller's edge
+        // comes to equal the start edge of a later direction.
+        if (m_label->alignment() != m_applied)
+            m_released = true;
+        else
             apply();
         return false;
     }
 
+    static constexpr const char *kKeeperName = "dash-start-edge-keeper";
+
 private:
-    void apply() { m_label->setAlignment(m_vertical | dashStartEdge(m_label->layoutDirection())); }
+    void apply()
+    {
+        m_applied = m_vertical | dashStartEdge(m_label->layoutDirection());
+        m_label->setAlignment(m_applied);
+    }
 
     QLabel *m_label;
     Qt::Alignment m_vertical;
+    Qt::Alignment m_applied;
+    bool m_released = false;
 };
 
 } // namespace
@@ -51,7 +72,12 @@ QLabel *styledLabel(const QString &text, const design::VeltoTextStyle &style, co
 
 void dashKeepAtStart(QLabel *label, Qt::Alignment vertical)
 {
-    new StartEdgeKeeper(label, vertical);
+    // Asked again (a cell bound anew), the label keeps its one keeper.
+    if (auto *found = label->findChild<QObject *>(QString::fromLatin1(StartEdgeKeeper::kKeeperName),
+                                                  Qt::FindDirectChildrenOnly))
+        static_cast<StartEdgeKeeper *>(found)->keep(vertical);
+    else
+        new StartEdgeKeeper(label, vertical);
 }
 
 } // namespace velto::kit

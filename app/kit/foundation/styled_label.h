@@ -15,7 +15,8 @@ namespace velto::kit {
 
 // Keeps the label's text at the edge its row reads from, whatever the text's own script, now and
 // after every change of layout direction: a label lines up by its text, so a Latin name in an
-// Arabic row stood at the far end. An alignment the caller sets later without AlignAbsolute stays.
+// Arabic row stood at the far end. Any other alignment the caller sets later (an end edge, say)
+// stays, and the label is no longer kept; asking again keeps it again.
 void dashKeepAtStart(QLabel *label, Qt::Alignment vertical = Qt::AlignVCenter);
 
 } // namespace velto::kit

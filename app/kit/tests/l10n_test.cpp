@@ -1,5 +1,7 @@
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/styled_label.h"
 
+#include <QLabel>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -186,4 +188,34 @@ TEST(KitScope, ScopeAndFallbacks)
     EXPECT_EQ(DashKitLocalizations::errorTextOf(
                   child, std::make_exception_ptr(std::runtime_error("boom"))),
               "mapped");
+}
+
+TEST(KitStartEdge, KeepsOnlyTheLabelsItWasAskedToKeep)
+{
+    QWidget row;
+    auto *kept = new QLabel(QStringLiteral("Oak Run"), &row);
+    auto *endEdged = new QLabel(QStringLiteral("120"), &row);
+    dashKeepAtStart(kept);
+    dashKeepAtStart(endEdged);
+    EXPECT_EQ(kept->alignment(), Qt::AlignVCenter | Qt::AlignAbsolute | Qt::AlignLeft);
+
+    // The caller moves one to the end edge, once or at every change; flips there and back leave
+    // it there.
+    endEdged->setAlignment(Qt::AlignVCenter | dashEndEdge(Qt::LeftToRight));
+    for (const bool followed : {false, true}) {
+        for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+            row.setLayoutDirection(direction);
+            if (followed)
+                endEdged->setAlignment(Qt::AlignVCenter | dashEndEdge(direction));
+            EXPECT_EQ(kept->alignment(), Qt::AlignVCenter | dashStartEdge(direction));
+            EXPECT_EQ(endEdged->alignment(),
+                      Qt::AlignVCenter | dashEndEdge(followed ? direction : Qt::LeftToRight));
+        }
+    }
+
+    // Asked again, it is kept again, by one keeper.
+    dashKeepAtStart(endEdged, Qt::AlignTop);
+    row.setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(endEdged->alignment(), Qt::AlignTop | Qt::AlignAbsolute | Qt::AlignRight);
+    EXPECT_EQ(endEdged->children().size(), 1);
 }
