@@ -355,8 +355,14 @@ void DashShell::openDrawer()
         m_drawer = new Drawer(this, [this] { closeDrawer(); });
         // Built again on each opening, so it reveals the current page.
     }
-    for (auto *old : m_drawer->findChildren<DashSidebar *>(QString(), Qt::FindDirectChildrenOnly))
+    // The old one stays a child until it is deleted: nameless, it is not the one placed over the
+    // window's height, which the new one had stood at its size hint beside.
+    for (auto *old : m_drawer->findChildren<DashSidebar *>(QStringLiteral("drawer-sidebar"),
+                                                           Qt::FindDirectChildrenOnly)) {
+        old->setObjectName(QString());
+        old->hide();
         old->deleteLater();
+    }
     auto *sidebar = new DashSidebar(
         m_watcher.container(), normalizeRoutePathOf(m_state), false, true,
         [this] { closeDrawer(); }, m_drawer);

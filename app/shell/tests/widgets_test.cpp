@@ -307,6 +307,19 @@ TEST_P(FrameTest, BreakpointsShortcutsAndMirroring)
     EXPECT_TRUE(shell->drawerOpen());
     EXPECT_TRUE(shell->handleKey(&metaB));
     EXPECT_FALSE(shell->drawerOpen());
+    // Opened again, the drawer's list spans the window's height at the start edge.
+    for (int opening = 0; opening < 2; ++opening) {
+        shell->openDrawer();
+        velto::shell::testing::settle();
+        auto *drawer = shell->findChild<QWidget *>(QStringLiteral("shell-drawer"));
+        ASSERT_NE(drawer, nullptr);
+        auto *list = drawer->findChild<QWidget *>(QStringLiteral("drawer-sidebar"),
+                                                  Qt::FindDirectChildrenOnly);
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_EQ(list->geometry(), QRect(rtl ? 759 - 288 : 0, 0, 288, 800)) << opening;
+        shell->closeDrawer();
+    }
     // The Orders shortcut is highlighted on /orders, and "More" is not.
     auto *bar = static_cast<DashBottomBar *>(shell->bottomBar());
     const auto items = bar->items();
