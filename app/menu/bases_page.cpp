@@ -82,12 +82,12 @@ RecipeBasesPage::RecipeBasesPage(platform::ProviderContainer &container, QWidget
 
 QList<ModelingRow *> RecipeBasesPage::rows() const
 {
-    QList<ModelingRow *> out;
-    for (const QPointer<ModelingRow> &row : m_rows) {
-        if (row)
-            out << row;
-    }
-    return out;
+    return m_list.rows();
+}
+
+QString RecipeBasesPage::stateName() const
+{
+    return m_list.state();
 }
 
 void RecipeBasesPage::apply()
@@ -98,12 +98,6 @@ void RecipeBasesPage::apply()
     const QString shape = t.language() + QLatin1Char('|') + QString::number(canEdit);
     if (shape != m_shape) {
         m_shape = shape;
-        m_stateKey.clear();
-        m_state = nullptr;
-        while (QLayoutItem *item = layout()->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
         kit::DashPageHeaderSpec header;
         header.title = t(QStringLiteral("modeling.bases.title"));
         header.subtitle = t(QStringLiteral("modeling.bases.subtitle"));
@@ -118,12 +112,7 @@ void RecipeBasesPage::apply()
                 [this] { (void)showBaseEditor(this, m_container, std::nullopt, m_orgId); });
             header.actions = {m_new};
         }
-        auto *body = new QWidget;
-        m_body = new QVBoxLayout(body);
-        m_body->setContentsMargins(0, 0, 0, 0);
-        m_body->addStretch(1);
-        layout()->addWidget(
-            new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading));
+        m_list.build(this, std::move(header));
     }
 
     const QList<api::RecipeBaseOut> *bases = nullptr;
@@ -136,28 +125,23 @@ void RecipeBasesPage::apply()
     const QString stateKey
         = modelingListState(m_orgId.has_value(), loaded.hasError(), loaded.isLoading(), bases,
                             bases && bases->isEmpty());
-    if (stateKey == m_stateKey && (stateKey != u"list" || bases == m_shown))
+    if (stateKey == m_list.state() && (stateKey != u"list" || bases == m_shown))
         return;
-    m_stateKey = stateKey;
     m_shown = bases;
-    if (m_state)
-        m_state->deleteLater();
+    ModelingListBodySpec body;
+    body.name = QStringLiteral("bases");
     if (stateKey == u"error") {
         const QString orgId = *m_orgId;
-        m_state = new kit::DashErrorState(
-            pages::requestErrorText(loaded.error(), t),
-            [this, orgId] { m_container.invalidate(recipeBasesProvider(orgId)); },
-            loaded.isLoading(), true, nullptr, t(QStringLiteral("modeling.bases.loadError")),
-            t(QStringLiteral("common.retry")));
-    } else if (stateKey == u"loading") {
-        m_state = modelingSkeleton();
+        body.errorText = pages::requestErrorText(loaded.error(), t);
+        body.retrying = loaded.isLoading();
+        body.onRetry = [this, orgId] { m_container.invalidate(recipeBasesProvider(orgId)); };
+        body.errorTitle = t(QStringLiteral("modeling.bases.loadError"));
+        body.retryLabel = t(QStringLiteral("common.retry"));
     } else if (stateKey == u"empty") {
-        m_state = new kit::DashEmptyState(t(QStringLiteral("modeling.bases.empty")),
-                                          t(QStringLiteral("modeling.bases.emptyHint")),
-                                          QStringLiteral("layers-3"));
-    } else {
-        m_rows.clear();
-        auto *card = new kit::DashListCard;
+        body.emptyTitle = t(QStringLiteral("modeling.bases.empty"));
+        body.emptyHint = t(QStringLiteral("modeling.bases.emptyHint"));
+        body.emptyIcon = QStringLiteral("layers-3");
+    } else if (stateKey == u"list") {
         for (const api::RecipeBaseOut &base : *bases) {
             ModelingRowSpec spec;
             spec.title = base.name;
@@ -176,15 +160,10 @@ void RecipeBasesPage::apply()
             spec.onEditIntent = [this, id = base.id] {
                 state::DashPrefetcher(m_container).warm(baseUsageProvider(id));
             };
-            auto *row = new ModelingRow(std::move(spec));
-            row->setObjectName(QStringLiteral("base-") + base.id);
-            card->addRow(row);
-            m_rows << row;
+            body.rows.emplace_back(QStringLiteral("base-") + base.id, std::move(spec));
         }
-        m_state = card;
     }
-    m_state->setObjectName(QStringLiteral("bases-") + stateKey);
-    m_body->insertWidget(0, m_state);
+    m_list.show(stateKey, std::move(body));
 }
 
 void RecipeBasesPage::deleteBase(const api::RecipeBaseOut &base)

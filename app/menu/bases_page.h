@@ -4,6 +4,7 @@
 #pragma once
 
 #include "menu/data/grid_model.h"
+#include "menu/modeling.h"
 
 #include "api/client/inventory_catalog.h"
 #include "api/client/menu_bases.h"
@@ -31,8 +32,6 @@ class DashSwitchField;
 namespace velto::menu {
 
 class LabelGridEditor;
-class ModelingDisclosure;
-class ModelingRow;
 
 class RecipeBasesPage : public QWidget
 {
@@ -41,7 +40,7 @@ public:
 
     [[nodiscard]] QList<ModelingRow *> rows() const;
     [[nodiscard]] kit::DashButton *newButton() const { return m_new; }
-    [[nodiscard]] QString stateName() const { return m_stateKey; }
+    [[nodiscard]] QString stateName() const;
     void deleteBase(const api::RecipeBaseOut &base);
 
 private:
@@ -53,12 +52,9 @@ private:
     platform::widgets::ProviderWatcher m_watcher;
     std::optional<QString> m_orgId;
     QString m_shape;
-    QString m_stateKey;
     const void *m_shown = nullptr;
-    QVBoxLayout *m_body = nullptr;
-    QWidget *m_state = nullptr;
+    ModelingListFrame m_list;
     kit::DashButton *m_new = nullptr;
-    QList<QPointer<ModelingRow>> m_rows;
 };
 
 class BaseEditorDialog : public QWidget

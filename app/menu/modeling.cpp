@@ -6,6 +6,7 @@
 #include "kit/display.h"
 #include "kit/foundation/press.h"
 #include "kit/misc.h"
+#include "kit/page.h"
 
 #include "design/clipped_text.h"
 #include "design/icons.h"
@@ -163,6 +164,60 @@ void ModelingDisclosure::refresh()
     m_icon->setName(glyph());
     m_header->setSelected(m_open);
     m_child->setVisible(m_open);
+}
+
+void ModelingListFrame::build(QWidget *page, kit::DashPageHeaderSpec header)
+{
+    m_state.clear();
+    m_shown = nullptr;
+    m_rows.clear();
+    while (QLayoutItem *item = page->layout()->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    auto *body = new QWidget;
+    m_body = new QVBoxLayout(body);
+    m_body->setContentsMargins(0, 0, 0, 0);
+    m_body->addStretch(1);
+    page->layout()->addWidget(
+        new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading));
+}
+
+QList<ModelingRow *> ModelingListFrame::rows() const
+{
+    QList<ModelingRow *> out;
+    for (const QPointer<ModelingRow> &row : m_rows) {
+        if (row)
+            out << row;
+    }
+    return out;
+}
+
+void ModelingListFrame::show(const QString &state, ModelingListBodySpec spec, int index)
+{
+    m_state = state;
+    if (m_shown)
+        m_shown->deleteLater();
+    m_rows.clear();
+    if (state == u"error") {
+        m_shown = new kit::DashErrorState(spec.errorText, std::move(spec.onRetry), spec.retrying,
+                                          true, nullptr, spec.errorTitle, spec.retryLabel);
+    } else if (state == u"loading") {
+        m_shown = modelingSkeleton();
+    } else if (state == u"empty") {
+        m_shown = new kit::DashEmptyState(spec.emptyTitle, spec.emptyHint, spec.emptyIcon);
+    } else {
+        auto *card = new kit::DashListCard;
+        for (auto &[name, rowSpec] : spec.rows) {
+            auto *row = new ModelingRow(std::move(rowSpec));
+            row->setObjectName(name);
+            card->addRow(row);
+            m_rows << row;
+        }
+        m_shown = card;
+    }
+    m_shown->setObjectName(spec.name + QLatin1Char('-') + state);
+    m_body->insertWidget(index, m_shown);
 }
 
 QString modelingListState(bool hasOrg, bool failed, bool loading, const void *value, bool isEmpty)

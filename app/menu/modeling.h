@@ -1,13 +1,21 @@
-// The pieces the recipe bases and packaging rules pages share: a row of a base or rule with its
-// edit and delete buttons, the loading placeholder, a notice box and a disclosure closed at first.
+// The pieces the recipe bases and packaging rules pages share: the list's frame and the body it
+// shows, a row of a base or rule with its edit and delete buttons, the loading placeholder, a
+// notice box and a disclosure closed at first.
 #pragma once
 
+#include "kit/page.h"
+
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace velto::design {
 class VeltoIcon;
@@ -56,6 +64,47 @@ private:
 // "empty" (no organisation or no entries) or "list".
 [[nodiscard]] QString modelingListState(bool hasOrg, bool failed, bool loading, const void *value,
                                         bool isEmpty);
+
+// What a modelling list shows in its body for each state of modelingListState().
+struct ModelingListBodySpec
+{
+    // Names the body "<name>-<state>".
+    QString name;
+    // "error": the failure's text, and whether its retry is under way.
+    QString errorText;
+    bool retrying = false;
+    std::function<void()> onRetry;
+    QString errorTitle;
+    QString retryLabel;
+    // "empty"
+    QString emptyTitle;
+    QString emptyHint;
+    QString emptyIcon;
+    // "list": each row with its object name.
+    std::vector<std::pair<QString, ModelingRowSpec>> rows;
+};
+
+// A modelling list page's frame: its header over a reading-width body, and the one body it shows
+// (the load error, the loading placeholder, the empty state or a card of rows).
+class ModelingListFrame
+{
+public:
+    // Empties `page`'s layout and places `header` over a new body holding only a stretch; no
+    // state is shown until show().
+    void build(QWidget *page, kit::DashPageHeaderSpec header);
+    [[nodiscard]] QVBoxLayout *body() const { return m_body; }
+    // The state shown last; empty after build().
+    [[nodiscard]] const QString &state() const { return m_state; }
+    [[nodiscard]] QList<ModelingRow *> rows() const;
+    // Replaces the shown body with the one for `state`, placed at `index` of the body.
+    void show(const QString &state, ModelingListBodySpec spec, int index = 0);
+
+private:
+    QVBoxLayout *m_body = nullptr;
+    QWidget *m_shown = nullptr;
+    QString m_state;
+    QList<QPointer<ModelingRow>> m_rows;
+};
 
 // Asks before a delete; `confirmed` runs only when the user confirms while `page` still stands.
 void confirmModelingDelete(QWidget *page, const QString &title, const QString &description,

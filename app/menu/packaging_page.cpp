@@ -102,12 +102,12 @@ PackagingRulesPage::PackagingRulesPage(platform::ProviderContainer &container, Q
 
 QList<ModelingRow *> PackagingRulesPage::rows() const
 {
-    QList<ModelingRow *> out;
-    for (const QPointer<ModelingRow> &row : m_rows) {
-        if (row)
-            out << row;
-    }
-    return out;
+    return m_list.rows();
+}
+
+QString PackagingRulesPage::stateName() const
+{
+    return m_list.state();
 }
 
 void PackagingRulesPage::apply()
@@ -121,13 +121,7 @@ void PackagingRulesPage::apply()
         = t.language() + QLatin1Char('|') + QString::number(canEdit) + QString::number(canApply);
     if (shape != m_shape) {
         m_shape = shape;
-        m_stateKey.clear();
-        m_state = nullptr;
         m_alert = nullptr;
-        while (QLayoutItem *item = layout()->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
         kit::DashPageHeaderSpec header;
         header.title = t(QStringLiteral("modeling.packaging.title"));
         header.subtitle = t(QStringLiteral("modeling.packaging.subtitle"));
@@ -151,13 +145,8 @@ void PackagingRulesPage::apply()
                 [this] { (void)showRuleDialog(this, m_container, m_orgId, std::nullopt); });
             header.actions.push_back(m_new);
         }
-        auto *body = new QWidget;
-        m_body = new QVBoxLayout(body);
-        m_body->setContentsMargins(0, 0, 0, 0);
-        m_body->setSpacing(16);
-        m_body->addStretch(1);
-        layout()->addWidget(
-            new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading));
+        m_list.build(this, std::move(header));
+        m_list.body()->setSpacing(16);
     }
     if (m_apply) {
         m_apply->setLoading(m_applying);
@@ -174,7 +163,7 @@ void PackagingRulesPage::apply()
         if (!m_alert) {
             m_alert = new ModelingAlert(title, text);
             m_alert->setObjectName(QStringLiteral("packaging-applied"));
-            m_body->insertWidget(0, m_alert);
+            m_list.body()->insertWidget(0, m_alert);
         } else if (m_alert->body() != text) {
             m_alert->setTexts(title, text);
         }
@@ -200,46 +189,40 @@ void PackagingRulesPage::apply()
 
     // The rows' texts, to rebuild only when they change.
     QStringList lines;
+    QStringList subtitles;
     if (rules) {
-        for (const api::PackagingRuleOut &rule : *rules)
-            lines << rule.id + rule.name + QString::number(rule.isActive)
-                         + ruleLine(rule,
-                                    {ruleMatchLabel(items, rule.matchItemId),
-                                     ruleMatchLabel(categories, rule.matchCategoryId),
-                                     rule.matchSizeLabel},
-                                    t(QStringLiteral("modeling.packaging.matchAll")), t.isRtl());
+        for (const api::PackagingRuleOut &rule : *rules) {
+            subtitles << ruleLine(rule,
+                                  {ruleMatchLabel(items, rule.matchItemId),
+                                   ruleMatchLabel(categories, rule.matchCategoryId),
+                                   rule.matchSizeLabel},
+                                  t(QStringLiteral("modeling.packaging.matchAll")), t.isRtl());
+            lines << rule.id + rule.name + QString::number(rule.isActive) + subtitles.last();
+        }
     }
     const QString rowsShape = lines.join(QLatin1Char('\n'));
-    if (stateKey == m_stateKey && rowsShape == m_rowsShape)
+    if (stateKey == m_list.state() && rowsShape == m_rowsShape)
         return;
-    m_stateKey = stateKey;
     m_rowsShape = rowsShape;
-    if (m_state)
-        m_state->deleteLater();
-    m_rows.clear();
+    ModelingListBodySpec body;
+    body.name = QStringLiteral("packaging");
     if (stateKey == u"error") {
         const QString orgId = *m_orgId;
-        m_state = new kit::DashErrorState(
-            pages::requestErrorText(error, t),
-            [this, orgId] { m_container.invalidate(packagingRulesProvider(orgId)); }, retrying,
-            true, nullptr, t(QStringLiteral("modeling.packaging.loadError")),
-            t(QStringLiteral("common.retry")));
-    } else if (stateKey == u"loading") {
-        m_state = modelingSkeleton();
+        body.errorText = pages::requestErrorText(error, t);
+        body.retrying = retrying;
+        body.onRetry = [this, orgId] { m_container.invalidate(packagingRulesProvider(orgId)); };
+        body.errorTitle = t(QStringLiteral("modeling.packaging.loadError"));
+        body.retryLabel = t(QStringLiteral("common.retry"));
     } else if (stateKey == u"empty") {
-        m_state = new kit::DashEmptyState(t(QStringLiteral("modeling.packaging.empty")),
-                                          t(QStringLiteral("modeling.packaging.emptyHint")),
-                                          QStringLiteral("package"));
-    } else {
-        auto *card = new kit::DashListCard;
-        for (const api::PackagingRuleOut &rule : *rules) {
+        body.emptyTitle = t(QStringLiteral("modeling.packaging.empty"));
+        body.emptyHint = t(QStringLiteral("modeling.packaging.emptyHint"));
+        body.emptyIcon = QStringLiteral("package");
+    } else if (stateKey == u"list") {
+        for (qsizetype i = 0; i < rules->size(); ++i) {
+            const api::PackagingRuleOut &rule = rules->at(i);
             ModelingRowSpec spec;
             spec.title = rule.name;
-            spec.subtitle
-                = ruleLine(rule,
-                           {ruleMatchLabel(items, rule.matchItemId),
-                            ruleMatchLabel(categories, rule.matchCategoryId), rule.matchSizeLabel},
-                           t(QStringLiteral("modeling.packaging.matchAll")), t.isRtl());
+            spec.subtitle = subtitles.at(i);
             spec.active = rule.isActive;
             spec.inactiveLabel = t(QStringLiteral("common.inactive"));
             spec.oneLineSubtitle = true;
@@ -250,15 +233,10 @@ void PackagingRulesPage::apply()
                     = [this, rule] { (void)showRuleDialog(this, m_container, m_orgId, rule); };
                 spec.onDelete = [this, rule] { deleteRule(rule); };
             }
-            auto *row = new ModelingRow(std::move(spec));
-            row->setObjectName(QStringLiteral("rule-") + rule.id);
-            card->addRow(row);
-            m_rows << row;
+            body.rows.emplace_back(QStringLiteral("rule-") + rule.id, std::move(spec));
         }
-        m_state = card;
     }
-    m_state->setObjectName(QStringLiteral("packaging-") + stateKey);
-    m_body->insertWidget(m_alert ? 1 : 0, m_state);
+    m_list.show(stateKey, std::move(body), m_alert ? 1 : 0);
 }
 
 void PackagingRulesPage::applyRules()

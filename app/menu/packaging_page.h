@@ -5,6 +5,7 @@
 #pragma once
 
 #include "menu/data/grid_model.h"
+#include "menu/modeling.h"
 
 #include "api/client/inventory_catalog.h"
 #include "api/client/menu_bases.h"
@@ -21,7 +22,6 @@
 #include <optional>
 
 class QBoxLayout;
-class QVBoxLayout;
 
 namespace velto::kit {
 class DashButton;
@@ -34,8 +34,6 @@ class DashTextField;
 namespace velto::menu {
 
 class LabelGridEditor;
-class ModelingAlert;
-class ModelingRow;
 
 class PackagingRulesPage : public QWidget
 {
@@ -46,7 +44,7 @@ public:
     [[nodiscard]] kit::DashButton *newButton() const { return m_new; }
     [[nodiscard]] kit::DashButton *applyButton() const { return m_apply; }
     [[nodiscard]] ModelingAlert *alert() const { return m_alert; }
-    [[nodiscard]] QString stateName() const { return m_stateKey; }
+    [[nodiscard]] QString stateName() const;
     void applyRules();
     void deleteRule(const api::PackagingRuleOut &rule);
 
@@ -61,16 +59,13 @@ private:
     platform::widgets::ProviderWatcher m_watcher;
     std::optional<QString> m_orgId;
     QString m_shape;
-    QString m_stateKey;
     QString m_rowsShape;
     bool m_applying = false;
     std::optional<api::ApplyPackagingRulesResult> m_lastApply;
-    QVBoxLayout *m_body = nullptr;
-    QWidget *m_state = nullptr;
+    ModelingListFrame m_list;
     ModelingAlert *m_alert = nullptr;
     kit::DashButton *m_new = nullptr;
     kit::DashButton *m_apply = nullptr;
-    QList<QPointer<ModelingRow>> m_rows;
 };
 
 class RuleDialog : public QWidget
