@@ -24,20 +24,9 @@ QString MissingKeyLog::toString() const
            + QStringLiteral("; English in another language: ") + join(m_english);
 }
 
-Strings::Strings(StringTables base, std::vector<StringTables> supplements)
-    : m_tables(std::move(base))
-{
-    for (auto &supplement : supplements) {
-        for (auto &[language, table] : supplement) {
-            auto &target = m_tables[language];
-            // The entries move over whole; those left behind are keys the tables had already,
-            // where the supplement's text wins.
-            target.merge(table);
-            for (auto &[key, text] : table)
-                target[key] = std::move(text);
-        }
-    }
-}
+Strings::Strings(StringTables tables)
+    : m_tables(std::move(tables))
+{}
 
 struct Strings::Later
 {

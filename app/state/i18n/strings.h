@@ -48,8 +48,7 @@ using TableMaker = std::function<StringTable()>;
 class Strings
 {
 public:
-    // The supplements are laid over the base in order, a later text replacing an earlier one.
-    Strings(StringTables base, std::vector<StringTables> supplements = {});
+    explicit Strings(StringTables tables);
     // One maker per language: a language's table is made the first time it is asked for, on the
     // asking thread, once; a thread asking while another makes it waits for that one. A maker
     // that throws there leaves its language without texts (English stands in), said once as a

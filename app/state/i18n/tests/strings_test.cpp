@@ -153,23 +153,6 @@ TEST(FlattenStringsTest, NestedFile)
                                   {"top", "t"}}));
 }
 
-// Supplements are laid over the base in their order: a later text replaces an earlier one, a new
-// key joins its language, and a language only a supplement has gets a table of its own.
-TEST(StringsSupplementsTest, LaterTablesWinKeyByKey)
-{
-    StringTable first{{"shared", "first"}, {"first.only", "1"}};
-    const Strings strings{StringTables{{"en", {{"shared", "base"}, {"base.only", "b"}}}},
-                          {StringTables{{"en", first}},
-                           StringTables{{"en", {{"shared", "second"}}}},
-                           StringTables{{"ar", {{"shared", QStringLiteral(u"عربي")}}}}}};
-    const StringTable expected{{"shared", "second"}, {"base.only", "b"}, {"first.only", "1"}};
-    EXPECT_EQ(*strings.table("en"), expected);
-    EXPECT_EQ(*strings.table("ar"), (StringTable{{"shared", QStringLiteral(u"عربي")}}));
-    EXPECT_EQ(strings.table("fr"), nullptr);
-    // A table handed over as a copy is left as it was.
-    EXPECT_EQ(first, (StringTable{{"shared", "first"}, {"first.only", "1"}}));
-}
-
 // Tables made on first ask: a language is made once, only when something reads it (Arabic reads
 // English only for a key Arabic lacks), and a thread asking while another makes it waits for it.
 TEST(LazyStringsTest, EachLanguageIsMadeOnceWhenFirstRead)
