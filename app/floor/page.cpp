@@ -951,6 +951,11 @@ bool FloorBody::topmost() const
     return kit::DashOverlayLayer::of(const_cast<FloorBody *>(this))->count() == 0;
 }
 
+bool FloorBody::viewMovedSinceFormFit() const
+{
+    return m_viewport.view() != m_formFitView;
+}
+
 bool FloorBody::eventFilter(QObject *watched, QEvent *event)
 {
     // After a change of form the canvas takes its new size in steps as the layouts settle, each
@@ -958,12 +963,12 @@ bool FloorBody::eventFilter(QObject *watched, QEvent *event)
     // A later resize of the window is the user's and keeps their view; so does any later size of
     // the canvas (a side panel opening) once the user has panned or zoomed.
     if (watched == m_canvas && event->type() == QEvent::Resize && m_refitForForm) {
-        m_refitForForm = window()->size() == m_formWindowSize && m_viewport.view() == m_formFitView;
+        m_refitForForm = window()->size() == m_formWindowSize && !viewMovedSinceFormFit();
         if (m_refitForForm)
             QTimer::singleShot(0, this, [self = QPointer<FloorBody>(this)] {
                 if (!self || !self->m_refitForForm || self->m_visible.isEmpty())
                     return;
-                if (self->m_viewport.view() != self->m_formFitView) {
+                if (self->viewMovedSinceFormFit()) {
                     self->m_refitForForm = false;
                     return;
                 }

@@ -106,6 +106,8 @@ private:
     // An editable text field or something inside one has the key: the receiver, else the focus.
     [[nodiscard]] bool typing(const QWidget *receiver) const;
     [[nodiscard]] bool topmost() const;
+    // The user panned or zoomed since the last fit for a change of form.
+    [[nodiscard]] bool viewMovedSinceFormFit() const;
     [[nodiscard]] std::optional<QString> activeSectionId() const;
     [[nodiscard]] std::vector<GeoItem> currentGeometry(const QList<api::FloorTable> &tables) const;
 
