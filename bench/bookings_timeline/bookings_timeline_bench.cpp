@@ -3,11 +3,11 @@
 // whole timeline painted into an image. The baseline paints the same blocks (rounded, bordered,
 // filled) with a bare QPainter into an image of the same size. Target: at most 2× the baseline.
 
+#include "common/benchmarks.h"
+#include "common/widget_app.h"
+
 #include "bookings/timeline.h"
 
-#include "design/fonts.h"
-
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -27,11 +27,7 @@ constexpr int kBookings = 300;
 constexpr std::int64_t kMidnight = 1'778'536'800'000; // a day's local midnight
 const DayWindow kWindow{720, 1440};
 
-double medianOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using velto::bench::medianOf;
 
 QList<api::FloorTable> tables()
 {
@@ -148,13 +144,6 @@ BENCHMARK(BM_TimelineFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    QApplication app(argc, argv);
-    velto::design::ensureVeltoFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    velto::bench::BenchWidgetApp app(argc, argv);
+    return velto::bench::runBenchmarks(argc, argv);
 }

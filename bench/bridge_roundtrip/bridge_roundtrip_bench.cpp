@@ -2,6 +2,8 @@
 // thread (one that answers at once, and one that tries the service), against a bare call of the
 // same rule; and requests relayed to a loopback service with no event stream open and with 64
 // open. Prints the figures after the runs.
+#include "common/benchmarks.h"
+
 #include "bridge_client/bridge_api.h"
 #include "till/customer.h"
 
@@ -158,13 +160,7 @@ std::shared_ptr<velto::bridge_client::VeltoBridge> g_served;
 // Median of the repetitions of the relayed-request cases, in nanoseconds per request.
 std::map<std::string, std::vector<double>> g_repetitions;
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using velto::bench::medianOf;
 
 void relayRequests(benchmark::State &state, const char *name)
 {
@@ -260,8 +256,8 @@ int main(int argc, char **argv)
         g_nsPerCall["async"]);
     std::printf("async hop to the UI thread:     %9.1f ns  (overhead %.1f ns, target < 50000 ns)\n",
                 g_nsPerCall["hop"], g_nsPerCall["hop"] - bare);
-    const double quiet = median(g_repetitions["requests"]);
-    const double busy = median(g_repetitions["requests with 64 streams"]);
+    const double quiet = medianOf(g_repetitions["requests"]);
+    const double busy = medianOf(g_repetitions["requests with 64 streams"]);
     if (quiet > 0 && busy > 0)
         std::printf("requests through the bridge (median of 7): %.0f /s with no stream open, %.0f "
                     "/s with 64"

@@ -4,13 +4,14 @@
 // fills the same 300 rounded rectangles (where the tables stand, antialiased) with a bare
 // QPainter into an image of the same size. Target: at most 2.5× the baseline and under 8 ms.
 
+#include "common/benchmarks.h"
+#include "common/widget_app.h"
+
 #include "floor/canvas.h"
 
 #include "floor/data/geometry.h"
 
-#include "design/fonts.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -29,11 +30,7 @@ namespace {
 constexpr int kTables = 300;
 const QSize kCanvas(1280, 800);
 
-double medianOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using velto::bench::medianOf;
 
 QList<api::FloorTable> floorTables()
 {
@@ -176,13 +173,6 @@ BENCHMARK(BM_DragStep)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    QApplication app(argc, argv);
-    velto::design::ensureVeltoFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    velto::bench::BenchWidgetApp app(argc, argv);
+    return velto::bench::runBenchmarks(argc, argv);
 }

@@ -6,9 +6,11 @@
 // under the selection drawn from its cache). Next to the new description's frame, the baseline
 // rasterises the chart's own polylines alone (made once, no grid, titles or tooltip).
 
+#include "common/benchmarks.h"
+#include "common/widget_app.h"
+
 #include "kit/charts.h"
 
-#include "design/fonts.h"
 #include "platform/charts/painter.h"
 #include "platform/charts/raster.h"
 
@@ -29,11 +31,7 @@ using namespace velto::kit;
 
 namespace {
 
-double medianOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using velto::bench::medianOf;
 
 // A year of daily sales per branch: a weekly rhythm, a slow trend and some noise.
 std::vector<DashSeries> yearOfSeries(QWidget *context)
@@ -211,13 +209,6 @@ BENCHMARK(BM_DonutFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    QApplication app(argc, argv);
-    velto::design::ensureVeltoFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    velto::bench::BenchWidgetApp app(argc, argv);
+    return velto::bench::runBenchmarks(argc, argv);
 }

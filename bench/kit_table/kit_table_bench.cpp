@@ -2,10 +2,11 @@
 // reporting the time per painted frame and the memory the table added. One column holds a widget
 // per row in view (a switch), recycled as the rows scroll.
 
+#include "common/benchmarks.h"
+#include "common/widget_app.h"
+
 #include "kit/controls.h"
 #include "kit/table.h"
-
-#include "design/fonts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -161,13 +162,6 @@ BENCHMARK(BM_TableSearch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    QApplication app(argc, argv);
-    velto::design::ensureVeltoFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    velto::bench::BenchWidgetApp app(argc, argv);
+    return velto::bench::runBenchmarks(argc, argv);
 }

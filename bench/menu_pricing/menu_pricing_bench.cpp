@@ -3,6 +3,9 @@
 // keystrokes, next to the baseline: the same keystroke in a bare grid of as many QLineEdits in a
 // scroll area of the same size, the field updated in place and the window painted.
 
+#include "common/benchmarks.h"
+#include "common/widget_app.h"
+
 #include "menu/pricing_cell.h"
 #include "menu/pricing_page.h"
 
@@ -20,7 +23,6 @@
 #include "state/scope/state.h"
 #include "state/testing/catalog_port.h"
 
-#include "design/fonts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -42,11 +44,7 @@ namespace {
 
 constexpr int kKeystrokes = 60;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
+using velto::bench::medianOf;
 
 // One keystroke into the field, the events it posts handled, and the window painted.
 double keystroke(QWidget *window, QLineEdit *field, QImage &frame, int i)
@@ -69,7 +67,7 @@ double typeInto(QWidget *window, QLineEdit *field)
     std::vector<double> times;
     for (int i = 0; i < kKeystrokes; ++i)
         times.push_back(keystroke(window, field, frame, i));
-    return median(times);
+    return medianOf(times);
 }
 
 double bareGrid(int fields)
@@ -100,11 +98,7 @@ double bareGrid(int fields)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    QApplication app(argc, argv);
-    design::ensureVeltoFonts();
+    velto::bench::BenchWidgetApp app(argc, argv);
 
     auto rules = std::make_shared<state::testing::LocalCatalogPort>();
     auto server = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
@@ -147,8 +141,8 @@ int main(int argc, char **argv)
         pageRuns.push_back(typeInto(&window, field));
         bareRuns.push_back(bareGrid(int(cells.size())));
     }
-    const double pageMs = median(pageRuns);
-    const double bareMs = median(bareRuns);
+    const double pageMs = medianOf(pageRuns);
+    const double bareMs = medianOf(bareRuns);
     std::printf("pricing matrix, %d items expanded, %lld price fields\n", int(items.size()),
                 static_cast<long long>(cells.size()));
     std::printf("keystroke to paint: %.3f ms   baseline (bare QLineEdit grid): %.3f ms   "

@@ -6,6 +6,9 @@
 // that keystroke made (recorded) made again through the bridge, and the same texts and colours set
 // on bare labels, with a bare unsaved note and save button. The rule calls alone are printed too.
 
+#include "common/benchmarks.h"
+#include "common/widget_app.h"
+
 #include "menu/recipe_builder.h"
 
 #include "pages/testing/area_fixture.h"
@@ -19,7 +22,6 @@
 #include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 
-#include "design/fonts.h"
 #include "design/theme.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
@@ -48,11 +50,7 @@ constexpr int kSizes = 10;
 constexpr int kRows = 20;
 constexpr int kKeystrokes = 200;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
+using velto::bench::medianOf;
 
 struct BaseQtyCall
 {
@@ -304,11 +302,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    QApplication app(argc, argv);
-    design::ensureVeltoFonts();
+    velto::bench::BenchWidgetApp app(argc, argv);
     bridge_client::BridgeInitOptions options;
     options.libraryDirs = {QDir(QCoreApplication::applicationDirPath())
                                .absoluteFilePath(QStringLiteral(VELTO_BENCH_LIBRARY_DIR))};
@@ -422,10 +416,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the bare row showed other texts than the builder\n");
         return 1;
     }
-    const double builder50 = median(builderMs);
-    const double bare50 = median(bareMs);
-    const double calls50 = median(callsMs);
-    const double reaction50 = median(reactionMs);
+    const double builder50 = medianOf(builderMs);
+    const double bare50 = medianOf(bareMs);
+    const double calls50 = medianOf(callsMs);
+    const double reaction50 = medianOf(reactionMs);
     std::printf("recipe builder, %d sizes x %d rows, %zu rule calls a keystroke\n", kSizes, kRows,
                 callsPerKeystroke);
     std::printf("baseline (the key in a bare line edit, the same bridge calls, the same texts on "
@@ -436,6 +430,6 @@ int main(int argc, char **argv)
     std::printf("the builder's part (typed text to recosted widgets): %.3f ms\n", reaction50);
     std::printf("the bridge calls alone in a bare loop: %.3f ms\n", calls50);
     std::printf("not in the figures, the layout and paint that follow: %.3f ms, bare %.3f ms\n",
-                median(builderAfterMs), median(bareAfterMs));
+                medianOf(builderAfterMs), medianOf(bareAfterMs));
     return 0;
 }

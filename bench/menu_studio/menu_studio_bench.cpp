@@ -5,6 +5,9 @@
 // through the bridge with one recipe-cost call per column (each line converted to its base unit
 // first), and no widgets.
 
+#include "common/benchmarks.h"
+#include "common/widget_app.h"
+
 #include "menu/data/studio_costs.h"
 #include "menu/data/studio_drafts.h"
 #include "menu/studio_grid.h"
@@ -17,7 +20,6 @@
 #include "platform/widgets/providers.h"
 #include "state/ports/catalog.h"
 
-#include "design/fonts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,11 +41,7 @@ constexpr int kSizes = 8;
 constexpr int kRows = 60;
 constexpr int kKeystrokes = 200;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
+using velto::bench::medianOf;
 
 // Every column's cost from its lines, as the grid would, with nothing kept between runs.
 double bareCosts(state::CatalogPort &rules, const menu::IngredientIndex &ingredients,
@@ -65,11 +63,7 @@ double bareCosts(state::CatalogPort &rules, const menu::IngredientIndex &ingredi
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    QApplication app(argc, argv);
-    design::ensureVeltoFonts();
+    velto::bench::BenchWidgetApp app(argc, argv);
     bridge_client::BridgeInitOptions options;
     options.libraryDirs = {QDir(QCoreApplication::applicationDirPath())
                                .absoluteFilePath(QStringLiteral(VELTO_BENCH_LIBRARY_DIR))};
@@ -139,8 +133,8 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         bareMs.push_back(bareCosts(*native, index, blocks));
     }
-    const double grid50 = median(gridMs);
-    const double bare50 = median(bareMs);
+    const double grid50 = medianOf(gridMs);
+    const double bare50 = medianOf(bareMs);
     std::printf("studio recipe grid, %d sizes x %d rows, one price keystroke\n", kSizes, kRows);
     std::printf("baseline (8 column costs through the bridge, one recipe cost each, no widgets): "
                 "%.3f ms\n",

@@ -1,6 +1,8 @@
 // Builds a fresh demo seed and reads every part of it (what demo mode pays the first time the
 // home page and the lists ask), and parses the same data set from its JSON text with Boost.JSON
 // as the baseline: what loading a prepared seed file instead would cost. Prints both medians.
+#include "common/benchmarks.h"
+
 #include "mock/seed.h"
 #include "mock/seed_history.h"
 
@@ -85,20 +87,6 @@ BENCHMARK(BM_ParseSeedText)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> m_medians;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -108,16 +96,15 @@ int main(int argc, char **argv)
     std::printf("seed: %zu orders, %zu tills, %zu customers; JSON text %.2f MB\n",
                 probe.orders().size(), probe.tills().size(), probe.customers().size(),
                 static_cast<double>(seedText().size()) / 1e6);
-    MedianReporter reporter;
+    velto::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto build = reporter.m_medians.find("BM_BuildSeed");
-    const auto parse = reporter.m_medians.find("BM_ParseSeedText");
-    if (build != reporter.m_medians.end() && parse != reporter.m_medians.end()
-        && parse->second > 0) {
+    const double build = reporter.median("BM_BuildSeed");
+    const double parse = reporter.median("BM_ParseSeedText");
+    if (build > 0 && parse > 0) {
         std::printf(
             "seed build (median): %.2f ms\nbaseline, parse of the same data (median): %.2f ms\n"
             "ratio build / parse: %.2f\n",
-            build->second, parse->second, build->second / parse->second);
+            build, parse, build / parse);
     }
     benchmark::Shutdown();
     return 0;

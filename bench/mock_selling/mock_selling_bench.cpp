@@ -2,6 +2,8 @@
 // demo mode pays at start-up for the selling area), against the baseline of a fresh database
 // that only loads the core seed's orders and tills the selling seed builds on. Prints both
 // medians.
+#include "common/benchmarks.h"
+
 #include "mock/seed.h"
 #include "mock/selling/core_tables.h"
 #include "mock/selling/register.h"
@@ -74,34 +76,20 @@ BENCHMARK(BM_CoreTablesOnly)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> m_medians;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
+    velto::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto sell = reporter.m_medians.find("BM_RegisterSellMocks");
-    const auto core = reporter.m_medians.find("BM_CoreTablesOnly");
-    if (sell != reporter.m_medians.end() && core != reporter.m_medians.end() && core->second > 0) {
+    const double sell = reporter.median("BM_RegisterSellMocks");
+    const double core = reporter.median("BM_CoreTablesOnly");
+    if (sell > 0 && core > 0) {
         std::printf("selling seed and registration (median): %.2f ms\nbaseline, core tables only "
                     "(median): %.2f ms\n"
                     "selling share: %.2f ms\n",
-                    sell->second, core->second, sell->second - core->second);
+                    sell, core, sell - core);
     }
     benchmark::Shutdown();
     return 0;

@@ -5,6 +5,8 @@
 // those keys.
 // Target: at most 1.5× the baseline.
 
+#include "common/benchmarks.h"
+
 #include "offers/data/deal_queries.h"
 #include "offers/data/menu_options.h"
 
@@ -33,11 +35,7 @@ namespace {
 constexpr int kItems = 2000;
 constexpr int kSizes = 4;
 
-double medianOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using velto::bench::medianOf;
 
 const char *const kWords[] = {"Latte", "Mocha",  "Croissant", "Café", "Tea",   "Juice",
                               "Bagel", "Cookie", "Toast",     "Wrap", "Salad", "Soup"};

@@ -7,6 +7,8 @@
 // the same order without lines. Medians of several runs; the answers come from an in-memory
 // transport.
 
+#include "common/benchmarks.h"
+
 #include "orders/page.h"
 #include "orders/sheet.h"
 #include "orders/testing/orders_fixture.h"
@@ -86,13 +88,7 @@ QString loadAverage()
     std::exit(1);
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using velto::bench::medianOf;
 
 double percentile95(std::vector<double> values)
 {
@@ -209,7 +205,7 @@ ScrollFigures scroll(QAbstractScrollArea *scroller)
         // (deferred deletes, layout requests) is done there, not piled up for the next frames.
         testing::settle(1);
     }
-    return {frameMs.size(), median(frameMs), percentile95(frameMs)};
+    return {frameMs.size(), medianOf(frameMs), percentile95(frameMs)};
 }
 
 // The page's table stands at its full height in the page's scroll area, which is what the user
@@ -350,11 +346,11 @@ int main(int argc, char **argv)
         fail("the run measuring the plain table's memory did not finish");
     std::printf("orders_page: %d orders, %zu frames; scroll frame median %.2f ms, p95 %.2f ms; "
                 "page memory %.1f MiB; answer to filled table %.0f ms (load %s)\n",
-                kOrders, frames, median(pageMedians), median(pageP95), double(pageKiB) / 1024.0,
+                kOrders, frames, medianOf(pageMedians), medianOf(pageP95), double(pageKiB) / 1024.0,
                 loadMs, qPrintable(loadAverage()));
     std::printf("  baseline plain kit table of the same rows as text: median %.2f ms, p95 %.2f ms, "
                 "memory %.1f MiB\n",
-                median(plainMedians), median(plainP95), double(plainKiB) / 1024.0);
+                medianOf(plainMedians), medianOf(plainP95), double(plainKiB) / 1024.0);
 
     // The order sheet: request to painted sheet, a fresh order each run so nothing is cached.
     const auto openSheet = [&](const QString &id) {
@@ -387,7 +383,7 @@ int main(int argc, char **argv)
             fail("an order sheet never showed its order");
     }
     std::printf("order_sheet: %d lines, request to painted sheet median %.1f ms (%d runs)\n",
-                kLines, median(full), kRuns);
-    std::printf("  baseline the same order without lines: median %.1f ms\n", median(empty));
+                kLines, medianOf(full), kRuns);
+    std::printf("  baseline the same order without lines: median %.1f ms\n", medianOf(empty));
     return 0;
 }

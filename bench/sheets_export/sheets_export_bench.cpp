@@ -15,6 +15,8 @@
 
 #include <xlsxwriter.h>
 
+#include "common/benchmarks.h"
+
 #include "bridge/sheets/workbook_spec.h"
 #include "bridge/sheets/workbook_writer.h"
 
@@ -104,11 +106,7 @@ double bare(std::size_t rows)
     return seconds_since(start);
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using velto::bench::medianOf;
 
 // Peak resident memory (MiB) of a child that builds the description of `rows` rows and then
 // reads it only (`write` false) or writes the workbook.
@@ -140,7 +138,7 @@ int main()
         our_runs.push_back(ours(text));
         bare_runs.push_back(bare(kRows));
     }
-    const double o = median(our_runs), b = median(bare_runs);
+    const double o = medianOf(our_runs), b = medianOf(bare_runs);
     std::printf("export 100000 x 12: writer %.3f s (median of 5), bare libxlsxwriter "
                 "constant_memory %.3f s; "
                 "speed %.2fx of bare (target >= 0.7x)\n",

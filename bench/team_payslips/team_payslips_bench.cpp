@@ -4,6 +4,8 @@
 // over the same attendance and pay-line rows, summing each employee's days, minutes and lines
 // into a table by employee id: the least any payslip engine reads. Medians of several runs.
 
+#include "common/benchmarks.h"
+
 #include "mock/clock.h"
 #include "mock/db.h"
 #include "mock/response.h"
@@ -32,11 +34,7 @@ constexpr int kDays = 31;
 constexpr int kRuns = 15;
 const QString kOrg = QStringLiteral("org-bench");
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using velto::bench::medianOf;
 
 QString dayOf(int day)
 {
@@ -157,8 +155,8 @@ int main()
         std::fprintf(stderr, "team_payslips: expected %d payslips a run\n", kPeople);
         return 1;
     }
-    const double previewMs = median(preview);
-    const double baselineMs = median(baseline);
+    const double previewMs = medianOf(preview);
+    const double baselineMs = medianOf(baseline);
     std::printf("team_payslips preview: %d employees x %d days, payslips %.2f ms, one linear pass "
                 "%.2f ms, ratio %.2f (target <= 3)\n",
                 kPeople, kDays, previewMs, baselineMs, previewMs / baselineMs);

@@ -5,12 +5,14 @@
 // and the grid rendered, next to the same grid without a pinned column, scrolled whole. Medians
 // of several runs.
 
+#include "common/benchmarks.h"
+#include "common/widget_app.h"
+
 #include "team/data/schedule_roster.h"
 #include "team/schedule_grid.h"
 
 #include "kit/pinned_scroller.h"
 
-#include "design/fonts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -35,11 +37,7 @@ constexpr int kPeople = 300;
 constexpr int kRuns = 7;
 constexpr int kSteps = 12;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using velto::bench::medianOf;
 
 api::RosterView weekRoster(const QStringList &days)
 {
@@ -157,18 +155,14 @@ double stepMs(QWidget *shown, QScrollBar *bar)
         shown->render(&frame);
         steps.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    return median(steps);
+    return medianOf(steps);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    QApplication app(argc, argv);
-    design::ensureVeltoFonts();
+    velto::bench::BenchWidgetApp app(argc, argv);
 
     QStringList days;
     for (int d = 9; d <= 15; ++d)
@@ -190,8 +184,8 @@ int main(int argc, char **argv)
             return plain.get();
         }));
     }
-    const double gridMs = median(grid);
-    const double labelsMs = median(labels);
+    const double gridMs = medianOf(grid);
+    const double labelsMs = medianOf(labels);
     std::printf("team_schedule first paint: %d people x 7 days, grid %.1f ms, bare labels %.1f ms, "
                 "ratio %.2f (target <= 1.5)\n",
                 kPeople, gridMs, labelsMs, gridMs / labelsMs);
@@ -223,8 +217,8 @@ int main(int argc, char **argv)
             stepMs(pinned.window.get(), pinned.grid->scrollArea()->horizontalScrollBar()));
         wholeSteps.push_back(stepMs(area.get(), area->horizontalScrollBar()));
     }
-    const double pinnedMs = median(pinnedSteps);
-    const double wholeMs = median(wholeSteps);
+    const double pinnedMs = medianOf(pinnedSteps);
+    const double wholeMs = medianOf(wholeSteps);
     std::printf("team_schedule scroll step: pinned %.2f ms, unpinned %.2f ms, ratio %.2f "
                 "(target <= 1.2)\n",
                 pinnedMs, wholeMs, pinnedMs / wholeMs);

@@ -1,0 +1,41 @@
+#include "common/benchmarks.h"
+
+#include <algorithm>
+
+namespace velto::bench {
+
+double medianOf(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void MedianReporter::ReportRuns(const std::vector<Run> &runs)
+{
+    for (const Run &run : runs) {
+        if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+            m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+}
+
+double MedianReporter::median(const std::string &function) const
+{
+    const auto found = m_medians.find(function);
+    return found == m_medians.end() ? 0 : found->second;
+}
+
+int runBenchmarks(int &argc, char **argv, benchmark::BenchmarkReporter *reporter)
+{
+    benchmark::Initialize(&argc, argv);
+    if (reporter)
+        benchmark::RunSpecifiedBenchmarks(reporter);
+    else
+        benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace velto::bench
