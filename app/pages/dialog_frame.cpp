@@ -18,10 +18,10 @@ DialogFrame buildDialogFrame(QWidget *owner, kit::DashOverlayRoute *route, Dialo
         frame.column->setSpacing(16);
     }
     QPointer<kit::DashOverlayRoute> guard(route);
-    std::vector<QWidget *> actions;
+    std::vector<QWidget *> actions = std::move(spec.leadingActions);
     if (!spec.cancelLabel.isEmpty()) {
         frame.cancel = new kit::DashButton(spec.cancelLabel);
-        frame.cancel->setVariant(kit::DashButtonVariant::Outline);
+        frame.cancel->setVariant(spec.cancelVariant);
         frame.cancel->setAction([guard] {
             if (guard)
                 guard->pop();

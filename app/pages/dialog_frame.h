@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QVBoxLayout;
 
@@ -27,6 +28,9 @@ struct DialogFrameSpec
     // The body; when none is given the frame makes a column 16 apart (`DialogFrame::column`).
     QWidget *body = nullptr;
     QString cancelLabel; // no cancel button when empty
+    kit::DashButtonVariant cancelVariant = kit::DashButtonVariant::Outline;
+    // Actions that stand before the cancel button.
+    std::vector<QWidget *> leadingActions;
     QString submitLabel;
     QString submitKey; // the main action's element key
     kit::DashButtonVariant submitVariant = kit::DashButtonVariant::Primary;

@@ -7,13 +7,14 @@
 #include "team/data/week.h"
 #include "team/employee_controls.h"
 
+#include "pages/dialog_frame.h"
+
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/dates.h"
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
-#include "kit/toast.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
@@ -50,20 +51,14 @@ QCoro::Task<> aeSave(QPointer<AddEmployeeDialog> dialog, QPointer<kit::DashOverl
         auto request = api->staff().createEmployee(body);
         (void)co_await std::move(request);
         revisions.invalidateStaff();
-        if (dialog) {
-            kit::DashToast::success(dialog, t(body.appAccess
-                                                  ? QStringLiteral("sulvane.employeeAdded")
-                                                  : QStringLiteral("sulvane.employeeAddedNoApp")));
-            if (route)
-                route->pop();
-        }
+        pages::dialogSucceeded(dialog.data(), route,
+                               t(body.appAccess ? QStringLiteral("sulvane.employeeAdded")
+                                                : QStringLiteral("sulvane.employeeAddedNoApp")));
     } catch (...) {
-        const auto error = std::current_exception();
-        if (dialog) {
-            kit::DashToast::error(
-                dialog, attendanceErrorText(error, t, container->read(state::formatProvider)));
-            failed();
-        }
+        pages::dialogFailed(dialog.data(),
+                            attendanceErrorText(std::current_exception(), t,
+                                                container->read(state::formatProvider)),
+                            failed);
     }
 }
 
@@ -199,32 +194,20 @@ AddEmployeeDialog::AddEmployeeDialog(platform::ProviderContainer &container,
     m_missing->setAccessibleDescription(QStringLiteral("live"));
     column->addWidget(m_missing);
 
-    auto *cancel = new kit::DashButton(t(QStringLiteral("common.cancel")));
-    cancel->setVariant(kit::DashButtonVariant::Ghost);
-    QPointer<kit::DashOverlayRoute> guard(route);
-    cancel->setAction([guard] {
-        if (guard)
-            guard->pop();
-    });
-    const QString title = t(m_openedFor ? QStringLiteral("sulvane.makeEmployee")
-                                        : QStringLiteral("sulvane.addEmployee"));
-    m_save = new kit::DashButton(title);
-    m_save->setObjectName(QStringLiteral("employee-save"));
-    m_save->setVariant(kit::DashButtonVariant::Primary);
-    m_save->setAction([this] { save(); });
-
-    kit::DashSurfaceSpec surface;
-    surface.title = title;
-    surface.body = body;
-    surface.actions = {cancel, m_save};
-    auto *frame = new kit::DashSurface(std::move(surface), route, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    pages::DialogFrameSpec frame;
+    frame.title = t(m_openedFor ? QStringLiteral("sulvane.makeEmployee")
+                                : QStringLiteral("sulvane.addEmployee"));
+    frame.body = body;
+    frame.cancelLabel = t(QStringLiteral("common.cancel"));
+    frame.cancelVariant = kit::DashButtonVariant::Ghost;
+    frame.submitLabel = frame.title;
+    frame.submitKey = QStringLiteral("employee-save");
+    frame.onSubmit = [this] { save(); };
+    m_save = pages::buildDialogFrame(this, route, std::move(frame)).submit;
     m_hint = teamNote(QString(), false, this);
     m_hint->setObjectName(QStringLiteral("employee-kind-hint"));
     // The kind's hint stands under the title, inside the surface's body.
     column->insertWidget(0, m_hint);
-    outer->addWidget(frame);
 
     // The linked user's phone fills an empty phone as soon as the list arrives.
     m_watcher.listen(

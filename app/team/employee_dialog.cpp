@@ -6,6 +6,8 @@
 #include "team/data/week.h"
 #include "team/employee_controls.h"
 
+#include "pages/dialog_frame.h"
+
 #include "kit/buttons.h"
 #include "kit/form_fields.h"
 #include "kit/misc.h"
@@ -52,18 +54,12 @@ QCoro::Task<> edSave(QPointer<EmployeeDialog> dialog, QPointer<kit::DashOverlayR
     started();
     try {
         co_await putEmployee(*container, id, std::move(body));
-        if (dialog) {
-            kit::DashToast::success(dialog, t(QStringLiteral("staff.employeeSaved")));
-            if (route)
-                route->pop();
-        }
+        pages::dialogSucceeded(dialog.data(), route, t(QStringLiteral("staff.employeeSaved")));
     } catch (...) {
-        const auto error = std::current_exception();
-        if (dialog) {
-            kit::DashToast::error(
-                dialog, attendanceErrorText(error, t, container->read(state::formatProvider)));
-            failed();
-        }
+        pages::dialogFailed(dialog.data(),
+                            attendanceErrorText(std::current_exception(), t,
+                                                container->read(state::formatProvider)),
+                            failed);
     }
 }
 
@@ -231,28 +227,18 @@ EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container, kit::Dash
     m_revoke->setObjectName(QStringLiteral("employee-revoke"));
     m_revoke->setVariant(kit::DashButtonVariant::Outline);
     m_revoke->setAction([this] { (void)revokeEmployeePhone(this, &m_container, m_record); });
-    auto *cancel = new kit::DashButton(t(QStringLiteral("common.cancel")));
-    cancel->setVariant(kit::DashButtonVariant::Ghost);
-    QPointer<kit::DashOverlayRoute> guard(route);
-    cancel->setAction([guard] {
-        if (guard)
-            guard->pop();
-    });
-    m_save = new kit::DashButton(t(QStringLiteral("common.save")));
-    m_save->setObjectName(QStringLiteral("employee-save"));
-    m_save->setVariant(kit::DashButtonVariant::Primary);
-    m_save->setAction([this] { save(); });
-
-    kit::DashSurfaceSpec surface;
-    surface.title = m_record.name;
-    surface.subtitle = t(m_record.userId ? QStringLiteral("staff.employeeDialogLinked")
-                                         : QStringLiteral("staff.employeeDialogUnlinked"));
-    surface.body = m_gridBox;
-    surface.actions = {m_revoke, cancel, m_save};
-    auto *frame = new kit::DashSurface(std::move(surface), route, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame);
+    pages::DialogFrameSpec frame;
+    frame.title = m_record.name;
+    frame.description = t(m_record.userId ? QStringLiteral("staff.employeeDialogLinked")
+                                          : QStringLiteral("staff.employeeDialogUnlinked"));
+    frame.body = m_gridBox;
+    frame.leadingActions = {m_revoke};
+    frame.cancelLabel = t(QStringLiteral("common.cancel"));
+    frame.cancelVariant = kit::DashButtonVariant::Ghost;
+    frame.submitLabel = t(QStringLiteral("common.save"));
+    frame.submitKey = QStringLiteral("employee-save");
+    frame.onSubmit = [this] { save(); };
+    m_save = pages::buildDialogFrame(this, route, std::move(frame)).submit;
     seed();
     apply();
 }

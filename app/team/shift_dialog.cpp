@@ -6,6 +6,8 @@
 #include "team/data/week.h"
 #include "team/time_range_field.h"
 
+#include "pages/dialog_frame.h"
+
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -69,12 +71,10 @@ QCoro::Task<> wsSave(QPointer<WorkShiftDialog> dialog, QPointer<kit::DashOverlay
                 route->pop();
         }
     } catch (...) {
-        const auto error = std::current_exception();
-        if (dialog) {
-            kit::DashToast::error(
-                dialog, attendanceErrorText(error, t, container->read(state::formatProvider)));
-            failed();
-        }
+        pages::dialogFailed(dialog.data(),
+                            attendanceErrorText(std::current_exception(), t,
+                                                container->read(state::formatProvider)),
+                            failed);
     }
 }
 
@@ -296,27 +296,16 @@ WorkShiftDialog::WorkShiftDialog(platform::ProviderContainer &container,
     });
     column->addWidget(active);
 
-    auto *cancel = new kit::DashButton(t(QStringLiteral("common.cancel")));
-    cancel->setVariant(kit::DashButtonVariant::Ghost);
-    QPointer<kit::DashOverlayRoute> guard(route);
-    cancel->setAction([guard] {
-        if (guard)
-            guard->pop();
-    });
-    m_save = new kit::DashButton(t(QStringLiteral("common.save")));
-    m_save->setObjectName(QStringLiteral("shift-save"));
-    m_save->setVariant(kit::DashButtonVariant::Primary);
-    m_save->setAction([this] { save(); });
-    kit::DashSurfaceSpec surface;
-    surface.title
-        = t(m_shift ? QStringLiteral("staff.editShift") : QStringLiteral("staff.newShift"));
-    surface.subtitle = t(QStringLiteral("staff.shiftDialogHintV2"));
-    surface.body = body;
-    surface.actions = {cancel, m_save};
-    auto *frame = new kit::DashSurface(std::move(surface), route, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame);
+    pages::DialogFrameSpec frame;
+    frame.title = t(m_shift ? QStringLiteral("staff.editShift") : QStringLiteral("staff.newShift"));
+    frame.description = t(QStringLiteral("staff.shiftDialogHintV2"));
+    frame.body = body;
+    frame.cancelLabel = t(QStringLiteral("common.cancel"));
+    frame.cancelVariant = kit::DashButtonVariant::Ghost;
+    frame.submitLabel = t(QStringLiteral("common.save"));
+    frame.submitKey = QStringLiteral("shift-save");
+    frame.onSubmit = [this] { save(); };
+    m_save = pages::buildDialogFrame(this, route, std::move(frame)).submit;
     refresh();
 }
 
