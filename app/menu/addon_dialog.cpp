@@ -76,17 +76,17 @@ AddonDialog::AddonDialog(platform::ProviderContainer &container, QString orgId,
     const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
     m_save = frame.submit;
 
-    m_names = new kit::DashBilingualField(t(QStringLiteral("common.name")));
-    m_names->english()->setOnChanged([this](const QString &text) {
-        m_touched = true;
-        m_draft.name = text;
-    });
-    m_names->arabic()->setOnChanged([this](const QString &text) {
-        m_touched = true;
-        m_draft.nameAr = text;
-    });
-    for (kit::DashTextField *field : {m_names->english(), m_names->arabic()})
-        field->input()->setOnSubmitted([this](const QString &) { save(); });
+    m_names = menuNameField(
+        t(QStringLiteral("common.name")),
+        [this](const QString &text) {
+            m_touched = true;
+            m_draft.name = text;
+        },
+        [this](const QString &text) {
+            m_touched = true;
+            m_draft.nameAr = text;
+        },
+        [this] { save(); });
     frame.column->addWidget(m_names);
 
     auto *pair = new QWidget;

@@ -221,17 +221,17 @@ BaseEditorDialog::BaseEditorDialog(platform::ProviderContainer &container,
 
     m_descriptionLabel = new StudioHint(QString());
     m_column->addWidget(m_descriptionLabel);
-    m_names = new kit::DashBilingualField(t(QStringLiteral("common.name")));
-    m_names->english()->setOnChanged([this](const QString &text) {
-        m_name = text;
-        edited();
-    });
-    m_names->arabic()->setOnChanged([this](const QString &text) {
-        m_nameAr = text;
-        edited();
-    });
-    for (kit::DashTextField *field : {m_names->english(), m_names->arabic()})
-        field->input()->setOnSubmitted([this](const QString &) { save(); });
+    m_names = menuNameField(
+        t(QStringLiteral("common.name")),
+        [this](const QString &text) {
+            m_name = text;
+            edited();
+        },
+        [this](const QString &text) {
+            m_nameAr = text;
+            edited();
+        },
+        [this] { save(); });
     m_column->addWidget(m_names);
     m_activeField = new kit::DashSwitchField(t(QStringLiteral("common.active")));
     m_activeField->toggle()->setOnChanged([this](bool on) {

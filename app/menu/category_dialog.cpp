@@ -2,6 +2,7 @@
 
 #include "menu/data/items_writes.h"
 #include "menu/data/menu_queries.h"
+#include "menu/menu_controls.h"
 
 #include "pages/dialog_frame.h"
 #include "pages/request_error.h"
@@ -73,17 +74,17 @@ CategoryDialog::CategoryDialog(platform::ProviderContainer &container, QString o
     spec.onSubmit = [this] { save(); };
     const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
     m_save = frame.submit;
-    m_names = new kit::DashBilingualField(t(QStringLiteral("common.name")));
-    m_names->english()->setOnChanged([this](const QString &text) {
-        m_touched = true;
-        m_name = text;
-    });
-    m_names->arabic()->setOnChanged([this](const QString &text) {
-        m_touched = true;
-        m_nameAr = text;
-    });
-    for (kit::DashTextField *field : {m_names->english(), m_names->arabic()})
-        field->input()->setOnSubmitted([this](const QString &) { save(); });
+    m_names = menuNameField(
+        t(QStringLiteral("common.name")),
+        [this](const QString &text) {
+            m_touched = true;
+            m_name = text;
+        },
+        [this](const QString &text) {
+            m_touched = true;
+            m_nameAr = text;
+        },
+        [this] { save(); });
     frame.column->addWidget(m_names);
     m_active = new kit::DashSwitchField(t(QStringLiteral("common.active")));
     m_active->toggle()->setOnChanged([this](bool on) {

@@ -742,16 +742,14 @@ void GroupEditorDialog::buildForm()
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(20);
 
-    m_name = new kit::DashBilingualField(t(QStringLiteral("common.name")));
+    m_name = menuNameField(
+        t(QStringLiteral("common.name")),
+        [this](const QString &text) { edit([&](GroupDraft &d) { d.name = text; }); },
+        [this](const QString &text) { edit([&](GroupDraft &d) { d.nameAr = text; }); },
+        [this] { save(); });
     m_name->setObjectName(QStringLiteral("group-name"));
-    m_name->english()->setOnChanged(
-        [this](const QString &text) { edit([&](GroupDraft &d) { d.name = text; }); });
-    m_name->arabic()->setOnChanged(
-        [this](const QString &text) { edit([&](GroupDraft &d) { d.nameAr = text; }); });
-    for (kit::DashTextField *field : {m_name->english(), m_name->arabic()}) {
-        field->input()->setOnSubmitted([this](const QString &) { save(); });
+    for (kit::DashTextField *field : {m_name->english(), m_name->arabic()})
         field->input()->setInputEnabled(enabled);
-    }
     form->addWidget(m_name);
 
     m_effectSection = new QWidget;

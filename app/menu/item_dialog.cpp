@@ -161,11 +161,9 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     m_save = frame.submit;
     QVBoxLayout *column = frame.column;
 
-    m_names = new kit::DashBilingualField(t(QStringLiteral("common.name")));
-    m_names->english()->setOnChanged([this](const QString &text) { m_item.name = text; });
-    m_names->arabic()->setOnChanged([this](const QString &text) { m_item.nameAr = text; });
-    for (kit::DashTextField *field : {m_names->english(), m_names->arabic()})
-        field->input()->setOnSubmitted([this](const QString &) { save(); });
+    m_names = menuNameField(
+        t(QStringLiteral("common.name")), [this](const QString &text) { m_item.name = text; },
+        [this](const QString &text) { m_item.nameAr = text; }, [this] { save(); });
     column->addWidget(m_names);
 
     m_descriptions = new kit::DashBilingualField(t(QStringLiteral("common.description")), true);

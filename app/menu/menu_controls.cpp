@@ -39,6 +39,19 @@ std::vector<kit::DashOption> ingredientOptions(const QList<api::OrgIngredient> &
     return options;
 }
 
+kit::DashBilingualField *menuNameField(const QString &label,
+                                       std::function<void(const QString &)> onEnglish,
+                                       std::function<void(const QString &)> onArabic,
+                                       std::function<void()> onSubmit)
+{
+    auto *names = new kit::DashBilingualField(label);
+    names->english()->setOnChanged(std::move(onEnglish));
+    names->arabic()->setOnChanged(std::move(onArabic));
+    for (kit::DashTextField *field : {names->english(), names->arabic()})
+        field->input()->setOnSubmitted([onSubmit](const QString &) { onSubmit(); });
+    return names;
+}
+
 MenuPriceField::MenuPriceField(const QString &label, const QString &price,
                                std::function<void(const QString &)> onPrice,
                                std::function<void()> onSubmit, QWidget *parent)

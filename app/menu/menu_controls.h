@@ -1,6 +1,7 @@
 // Small pieces the catalogue's editors share: the unit word of a unit code, the choices of an
-// ingredient picker, where an ingredient's name starts, the price field of the item and add-on
-// dialogs, the line that says whether prices include tax and a switch with its text.
+// ingredient picker, where an ingredient's name starts, the bilingual name field, the price field
+// of the item and add-on dialogs, the line that says whether prices include tax and a switch with
+// its text.
 #pragma once
 
 #include "api/client/inventory_catalog.h"
@@ -26,6 +27,13 @@ namespace velto::menu {
 [[nodiscard]] std::vector<kit::DashOption>
 ingredientOptions(const QList<api::OrgIngredient> &ingredients, const state::Translator &t,
                   const QSet<QString> &exclude = {});
+
+// A name in English and Arabic: each language's edits go to its callback, and Enter in either
+// submits.
+[[nodiscard]] kit::DashBilingualField *menuNameField(const QString &label,
+                                                     std::function<void(const QString &)> onEnglish,
+                                                     std::function<void(const QString &)> onArabic,
+                                                     std::function<void()> onSubmit);
 
 // A price in pounds, left to right: a change that does not read as a price of at most two
 // decimals is refused and the last valid text stays.
