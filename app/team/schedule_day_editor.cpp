@@ -6,6 +6,7 @@
 #include "team/data/week.h"
 #include "team/schedule_shift_times.h"
 #include "team/time_range_field.h"
+#include "team/wrapped_label.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -74,18 +75,6 @@ design::VeltoClippedText *deText(const QString &text, const design::VeltoTextSty
     auto *label = new design::VeltoClippedText(text, parent);
     label->setTextStyle(style);
     label->setColor(colour);
-    return label;
-}
-
-QLabel *deWrapped(const QString &text, const design::VeltoTextStyle &style, const QColor &colour,
-                  QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setFont(style.font());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
     return label;
 }
 
@@ -311,7 +300,7 @@ QWidget *ScheduleDayEditor::clashNote(QWidget *parent)
     auto *icon = new kit::DashIcon(QStringLiteral("triangle-alert"), 14, note);
     icon->setColor(c.danger);
     row->addWidget(icon, 0, Qt::AlignTop);
-    auto *text = deWrapped(QString(), design::DashType::small(), c.danger, note);
+    auto *text = wrappedLabel(QString(), design::DashType::small(), c.danger, note);
     text->setObjectName(QStringLiteral("day-clash-text"));
     row->addWidget(text, 1);
     note->setVisible(false);
@@ -493,7 +482,7 @@ void ScheduleDayEditor::rebuildBody()
         box->setObjectName(QStringLiteral("day-elsewhere"));
         auto *row = new QHBoxLayout(box);
         row->setContentsMargins(12, 8, 12, 8);
-        row->addWidget(deWrapped(
+        row->addWidget(wrappedLabel(
             t(QStringLiteral("sulvaneOps.alsoElsewhere"), textArgs({{"shifts", seen.join(sep)}})),
             design::DashType::small(), c.text, box));
         column->addWidget(box);
@@ -568,13 +557,13 @@ void ScheduleDayEditor::rebuildBody()
     auto *warnIcon = new kit::DashIcon(QStringLiteral("triangle-alert"), 14, warn);
     warnIcon->setColor(c.textMuted);
     warnRow->addWidget(warnIcon, 0, Qt::AlignTop);
-    warnRow->addWidget(deWrapped(t(QStringLiteral("sulvane.dayEditorWarn")),
-                                 design::DashType::small(), c.textMuted, warn),
+    warnRow->addWidget(wrappedLabel(t(QStringLiteral("sulvane.dayEditorWarn")),
+                                    design::DashType::small(), c.textMuted, warn),
                        1);
     column->addWidget(warn);
     if (setByDate()) {
-        auto *hint = deWrapped(t(QStringLiteral("sulvane.backToPatternHint")),
-                               design::DashType::small(), c.textMuted, m_body);
+        auto *hint = wrappedLabel(t(QStringLiteral("sulvane.backToPatternHint")),
+                                  design::DashType::small(), c.textMuted, m_body);
         hint->setObjectName(QStringLiteral("day-back-to-pattern-hint"));
         column->addWidget(hint);
     }

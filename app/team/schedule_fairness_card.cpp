@@ -4,6 +4,7 @@
 #include "team/data/schedule_panels.h"
 #include "team/data/team_format.h"
 #include "team/refresh_toast.h"
+#include "team/wrapped_label.h"
 
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
@@ -48,18 +49,6 @@ protected:
 private:
     bool m_body;
 };
-
-QLabel *fcLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &colour,
-                QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setFont(style.font());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
 
 QString fcNumber(qint64 value)
 {
@@ -158,17 +147,17 @@ void ScheduleFairnessCard::rebuild()
     title->setAccessibleDescription(QStringLiteral("heading"));
     heading->addWidget(title, 1);
     column->addLayout(heading);
-    column->addWidget(fcLabel(t(QStringLiteral("sulvane.fairnessHint")), design::DashType::body(),
-                              c.textMuted, content));
+    column->addWidget(wrappedLabel(t(QStringLiteral("sulvane.fairnessHint")),
+                                   design::DashType::body(), c.textMuted, content));
     const auto subheading = [&](const QString &key) {
-        auto *label = fcLabel(t(key), design::DashType::smallStrong(), c.textMuted, content);
+        auto *label = wrappedLabel(t(key), design::DashType::smallStrong(), c.textMuted, content);
         label->setAccessibleDescription(QStringLiteral("heading"));
         column->addWidget(label);
     };
 
     if (!fairness.value() && fairness.hasError()) {
-        auto *error = fcLabel(attendanceErrorText(fairness.error(), t, format),
-                              design::DashType::body(), c.danger, content);
+        auto *error = wrappedLabel(attendanceErrorText(fairness.error(), t, format),
+                                   design::DashType::body(), c.danger, content);
         error->setObjectName(QStringLiteral("fairness-error"));
         column->addWidget(error);
     } else if (!fairness.value()) {
@@ -181,14 +170,15 @@ void ScheduleFairnessCard::rebuild()
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(0);
         const std::vector<int> weights{14, 10, 10, 10, 10};
-        const auto head = [&](const std::vector<QString> &keys, const std::vector<int> &w,
-                              QWidget *table) {
-            std::vector<QWidget *> cells;
-            for (const QString &key : keys)
-                cells.push_back(fcLabel(key.isEmpty() ? QString() : t(key),
-                                        design::DashType::smallStrong(), c.textMuted, nullptr));
-            return fcTableRow(cells, w, false, table);
-        };
+        const auto head
+            = [&](const std::vector<QString> &keys, const std::vector<int> &w, QWidget *table) {
+                  std::vector<QWidget *> cells;
+                  for (const QString &key : keys)
+                      cells.push_back(wrappedLabel(key.isEmpty() ? QString() : t(key),
+                                                   design::DashType::smallStrong(), c.textMuted,
+                                                   nullptr));
+                  return fcTableRow(cells, w, false, table);
+              };
         rows->addWidget(head({QStringLiteral("sulvane.gender"), QStringLiteral("sulvane.people"),
                               QStringLiteral("sulvane.willing"), QStringLiteral("sulvane.shifts"),
                               QStringLiteral("sulvane.nightShifts")},
@@ -199,11 +189,11 @@ void ScheduleFairnessCard::rebuild()
                   : row.gender == QStringLiteral("f") ? t(QStringLiteral("sulvane.gender_f"))
                                                       : t(QStringLiteral("sulvane.notSet"));
             std::vector<QWidget *> cells{
-                fcLabel(gender, design::DashType::body(), c.text, nullptr),
-                fcLabel(fcNumber(row.people), design::DashType::body(), c.text, nullptr),
-                fcLabel(fcNumber(row.willing), design::DashType::body(), c.text, nullptr),
-                fcLabel(fcNumber(row.shifts), design::DashType::body(), c.text, nullptr),
-                fcLabel(fcNumber(row.nightShifts), design::DashType::body(), c.text, nullptr)};
+                wrappedLabel(gender, design::DashType::body(), c.text, nullptr),
+                wrappedLabel(fcNumber(row.people), design::DashType::body(), c.text, nullptr),
+                wrappedLabel(fcNumber(row.willing), design::DashType::body(), c.text, nullptr),
+                wrappedLabel(fcNumber(row.shifts), design::DashType::body(), c.text, nullptr),
+                wrappedLabel(fcNumber(row.nightShifts), design::DashType::body(), c.text, nullptr)};
             rows->addWidget(fcTableRow(cells, weights, true, genders));
         }
         column->addWidget(genders);
@@ -212,7 +202,7 @@ void ScheduleFairnessCard::rebuild()
                                       {"decided", fcNumber(view.decided4w)}}));
         if (view.learningFrozen)
             decided += QLatin1Char(' ') + t(QStringLiteral("sulvane.learningFrozen"));
-        auto *decidedLine = fcLabel(decided, design::DashType::body(), c.textMuted, content);
+        auto *decidedLine = wrappedLabel(decided, design::DashType::body(), c.textMuted, content);
         decidedLine->setObjectName(QStringLiteral("fairness-decided"));
         column->addWidget(decidedLine);
         if (!view.branches.isEmpty()) {
@@ -251,13 +241,14 @@ void ScheduleFairnessCard::rebuild()
                     pillRow->addWidget(pill);
                 }
                 std::vector<QWidget *> cells{
-                    fcLabel(branch.branchName, design::DashType::body(), c.text, nullptr),
-                    fcLabel(fcNumber(branch.gapPoints), design::DashType::body(), c.text, nullptr),
-                    fcLabel(state::ltr(QString::number(branch.accepted) + QLatin1Char('/')
-                                       + QString::number(branch.decided)),
-                            design::DashType::body(), c.text, nullptr),
-                    fcLabel(fcNumber(branch.byDefaultDecided), design::DashType::body(), c.text,
-                            nullptr),
+                    wrappedLabel(branch.branchName, design::DashType::body(), c.text, nullptr),
+                    wrappedLabel(fcNumber(branch.gapPoints), design::DashType::body(), c.text,
+                                 nullptr),
+                    wrappedLabel(state::ltr(QString::number(branch.accepted) + QLatin1Char('/')
+                                            + QString::number(branch.decided)),
+                                 design::DashType::body(), c.text, nullptr),
+                    wrappedLabel(fcNumber(branch.byDefaultDecided), design::DashType::body(),
+                                 c.text, nullptr),
                     pills};
                 branchRows->addWidget(fcTableRow(cells, branchWeights, true, branches));
             }
@@ -267,11 +258,11 @@ void ScheduleFairnessCard::rebuild()
 
     subheading(QStringLiteral("sulvane.audits"));
     if (!audits.value() && audits.hasError()) {
-        column->addWidget(fcLabel(attendanceErrorText(audits.error(), t, format),
-                                  design::DashType::body(), c.danger, content));
+        column->addWidget(wrappedLabel(attendanceErrorText(audits.error(), t, format),
+                                       design::DashType::body(), c.danger, content));
     } else if (audits.value() && audits.value()->isEmpty()) {
-        auto *none = fcLabel(t(QStringLiteral("sulvane.noAudits")), design::DashType::body(),
-                             c.textMuted, content);
+        auto *none = wrappedLabel(t(QStringLiteral("sulvane.noAudits")), design::DashType::body(),
+                                  c.textMuted, content);
         none->setObjectName(QStringLiteral("fairness-no-audits"));
         column->addWidget(none);
     } else if (audits.value()) {
@@ -286,13 +277,13 @@ void ScheduleFairnessCard::rebuild()
             auto *line = new QHBoxLayout(entry);
             line->setContentsMargins(0, 8, 0, 8);
             line->setSpacing(8);
-            line->addWidget(
-                fcLabel(audit.report.branchName, design::DashType::bodyMedium(), c.text, entry));
-            line->addWidget(fcLabel(format.fmtDate(audit.month.toStdString()),
-                                    design::DashType::body(), c.textMuted, entry));
-            line->addWidget(fcLabel(t(QStringLiteral("sulvane.gapOf"),
-                                      textArgs({{"n", fcNumber(audit.report.gapPoints)}})),
-                                    design::DashType::body(), c.textMuted, entry));
+            line->addWidget(wrappedLabel(audit.report.branchName, design::DashType::bodyMedium(),
+                                         c.text, entry));
+            line->addWidget(wrappedLabel(format.fmtDate(audit.month.toStdString()),
+                                         design::DashType::body(), c.textMuted, entry));
+            line->addWidget(wrappedLabel(t(QStringLiteral("sulvane.gapOf"),
+                                           textArgs({{"n", fcNumber(audit.report.gapPoints)}})),
+                                         design::DashType::body(), c.textMuted, entry));
             line->addStretch(1);
             auto *pill = new kit::DashStatusPill(
                 t(audit.flagged ? QStringLiteral("sulvane.flagged")

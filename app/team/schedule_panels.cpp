@@ -2,6 +2,7 @@
 
 #include "team/data/schedule_panels.h"
 #include "team/data/team_format.h"
+#include "team/wrapped_label.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -21,18 +22,6 @@
 namespace velto::team {
 
 namespace {
-
-QLabel *spLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &colour,
-                QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setFont(style.font());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
 
 // The rounded tile behind a row's icon.
 class SpTile : public QWidget
@@ -70,7 +59,7 @@ QWidget *spSectionTitle(const QString &icon, const QString &title, QWidget *pare
     auto *glyph = new kit::DashIcon(icon, 14, row);
     glyph->setColor(c.textMuted);
     layout->addWidget(glyph);
-    auto *text = spLabel(title, design::DashType::smallStrong(), c.textMuted, row);
+    auto *text = wrappedLabel(title, design::DashType::smallStrong(), c.textMuted, row);
     text->setAccessibleDescription(QStringLiteral("heading"));
     layout->addWidget(text, 1);
     return row;
@@ -89,10 +78,10 @@ QWidget *spListRow(const QString &icon, const QString &title, const QString &sub
     line->addWidget(new SpTile(icon, row), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *titleLabel = spLabel(title, design::DashType::bodyStrong(), c.text, row);
+    auto *titleLabel = wrappedLabel(title, design::DashType::bodyStrong(), c.text, row);
     titleLabel->setObjectName(QStringLiteral("schedule-row-title"));
     texts->addWidget(titleLabel);
-    auto *subtitleLabel = spLabel(subtitle, design::DashType::small(), c.textMuted, row);
+    auto *subtitleLabel = wrappedLabel(subtitle, design::DashType::small(), c.textMuted, row);
     subtitleLabel->setObjectName(QStringLiteral("schedule-row-subtitle"));
     texts->addWidget(subtitleLabel);
     line->addLayout(texts, 1);
@@ -214,8 +203,8 @@ QWidget *buildScheduleSuggestions(const ScheduleSuggestionsSpec &spec, QWidget *
         return panel;
     }
     if (value.value()->isEmpty()) {
-        auto *none = spLabel(t(QStringLiteral("sulvane.noSuggestions")), design::DashType::body(),
-                             c.textMuted, panel);
+        auto *none = wrappedLabel(t(QStringLiteral("sulvane.noSuggestions")),
+                                  design::DashType::body(), c.textMuted, panel);
         none->setObjectName(QStringLiteral("suggestions-none"));
         column->addWidget(none);
         return panel;
@@ -271,8 +260,8 @@ QWidget *buildScheduleHolidays(const ScheduleHolidaysSpec &spec, QWidget *parent
     column->addWidget(spSectionTitle(QStringLiteral("party-popper"),
                                      t(QStringLiteral("sulvane.holidays")), panel));
     if (!spec.canDecide) {
-        auto *owner = spLabel(t(QStringLiteral("sulvane.holidaysOwnerOnly")),
-                              design::DashType::body(), c.textMuted, panel);
+        auto *owner = wrappedLabel(t(QStringLiteral("sulvane.holidaysOwnerOnly")),
+                                   design::DashType::body(), c.textMuted, panel);
         owner->setObjectName(QStringLiteral("holidays-owner-only"));
         column->addWidget(owner);
     }

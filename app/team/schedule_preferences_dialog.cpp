@@ -5,6 +5,7 @@
 #include "team/data/staff_query.h"
 #include "team/data/team_format.h"
 #include "team/data/week.h"
+#include "team/wrapped_label.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -36,18 +37,6 @@
 namespace velto::team {
 
 namespace {
-
-QLabel *pdLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &colour,
-                QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setFont(style.font());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
 
 QString pdPrefLabel(const state::Translator &t, const std::optional<QString> &value)
 {
@@ -117,8 +106,8 @@ SchedulePreferencesDialog::SchedulePreferencesDialog(platform::ProviderContainer
 
     auto *timeBox = new QVBoxLayout;
     timeBox->setSpacing(6);
-    timeBox->addWidget(pdLabel(t(QStringLiteral("sulvane.prefTime")),
-                               design::DashType::smallMedium(), c.text, body));
+    timeBox->addWidget(wrappedLabel(t(QStringLiteral("sulvane.prefTime")),
+                                    design::DashType::smallMedium(), c.text, body));
     m_time = new kit::DashSelect(
         {kit::dashOption(QStringLiteral("none"), t(QStringLiteral("sulvane.noPreference"))),
          kit::dashOption(QStringLiteral("morning"), t(QStringLiteral("sulvane.prefers_morning"))),
@@ -134,8 +123,8 @@ SchedulePreferencesDialog::SchedulePreferencesDialog(platform::ProviderContainer
     timeBox->addWidget(m_time);
     column->addLayout(timeBox);
 
-    column->addWidget(pdLabel(t(QStringLiteral("sulvane.cantWorkDays")),
-                              design::DashType::smallMedium(), c.text, body));
+    column->addWidget(wrappedLabel(t(QStringLiteral("sulvane.cantWorkDays")),
+                                   design::DashType::smallMedium(), c.text, body));
     m_chips = new QWidget(body);
     m_chips->setObjectName(QStringLiteral("prefs-days"));
     m_chips->setAccessibleName(t(QStringLiteral("sulvane.cantWorkDays")));
@@ -166,8 +155,8 @@ SchedulePreferencesDialog::SchedulePreferencesDialog(platform::ProviderContainer
         column->addWidget(m_noteField);
     }
 
-    auto *logHeading = pdLabel(t(QStringLiteral("sulvane.prefsLog")),
-                               design::DashType::smallStrong(), c.textMuted, body);
+    auto *logHeading = wrappedLabel(t(QStringLiteral("sulvane.prefsLog")),
+                                    design::DashType::smallStrong(), c.textMuted, body);
     logHeading->setAccessibleDescription(QStringLiteral("heading"));
     column->addWidget(logHeading);
     m_log = new QWidget(body);
@@ -307,8 +296,8 @@ void SchedulePreferencesDialog::rebuildLog()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     if (!log.value() && log.hasError()) {
-        column->addWidget(pdLabel(attendanceErrorText(log.error(), t, format),
-                                  design::DashType::body(), c.danger, m_logShown));
+        column->addWidget(wrappedLabel(attendanceErrorText(log.error(), t, format),
+                                       design::DashType::body(), c.danger, m_logShown));
         return;
     }
     if (!log.value()) {
@@ -316,8 +305,8 @@ void SchedulePreferencesDialog::rebuildLog()
         return;
     }
     if (log.value()->isEmpty()) {
-        auto *none = pdLabel(t(QStringLiteral("sulvane.prefsLogEmpty")), design::DashType::body(),
-                             c.textMuted, m_logShown);
+        auto *none = wrappedLabel(t(QStringLiteral("sulvane.prefsLogEmpty")),
+                                  design::DashType::body(), c.textMuted, m_logShown);
         none->setObjectName(QStringLiteral("prefs-log-empty"));
         column->addWidget(none);
         return;
@@ -336,11 +325,11 @@ void SchedulePreferencesDialog::rebuildLog()
                                ? t(QStringLiteral("sulvane.prefsChangedBy"),
                                    textArgs({{"name", change.changedByName.value_or(QString())}}))
                                : t(QStringLiteral("sulvane.prefsChangedByEmployee"));
-        auto *byLabel = pdLabel(by, design::DashType::bodyMedium(), c.text, content);
+        auto *byLabel = wrappedLabel(by, design::DashType::bodyMedium(), c.text, content);
         byLabel->setObjectName(QStringLiteral("prefs-log-who"));
         who->addWidget(byLabel, 1);
-        who->addWidget(pdLabel(format.fmtDate(pdUtcDate(change.createdAt)),
-                               design::DashType::small(), c.textMuted, content));
+        who->addWidget(wrappedLabel(format.fmtDate(pdUtcDate(change.createdAt)),
+                                    design::DashType::small(), c.textMuted, content));
         lines->addLayout(who);
         QStringList what{pdPrefLabel(t, change.prefTime)};
         QStringList days;
@@ -352,8 +341,8 @@ void SchedulePreferencesDialog::rebuildLog()
             what.append(days.join(QLatin1Char(' ')));
         if (change.note && !change.note->isEmpty())
             what.append(*change.note);
-        auto *whatLabel = pdLabel(what.join(QStringLiteral(" · ")), design::DashType::small(),
-                                  c.textMuted, content);
+        auto *whatLabel = wrappedLabel(what.join(QStringLiteral(" · ")), design::DashType::small(),
+                                       c.textMuted, content);
         whatLabel->setObjectName(QStringLiteral("prefs-log-what"));
         lines->addWidget(whatLabel);
         entry->setChild(content);
