@@ -33,7 +33,6 @@
 #include "design/tokens/typography.h"
 #include "platform/clock.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -413,11 +412,6 @@ EmployeesPage::EmployeesPage(platform::ProviderContainer &container,
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
 
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) {
-                if (state == Qt::ApplicationActive)
-                    resumed();
-            });
     listenStaffRefreshFailure(m_watcher, this, staffDepartmentsProvider);
     m_list->start();
     apply();
@@ -492,11 +486,8 @@ void EmployeesPage::apply()
         m_refreshListened.insert(current);
         listenStaffRefreshFailure(m_watcher, this, employeesListProvider(current));
     }
-    const auto now = m_container.read(platform::clockProvider)->now();
-    // A load that just completed, or the first value seen, stamps the list.
-    if (read.hasValue() && ((m_readLoading && !read.isLoading()) || !m_loadedAt))
-        m_loadedAt = now;
-    m_readLoading = read.isLoading();
+    m_resume.seen(read.hasValue(), read.isLoading(),
+                  m_container.read(platform::clockProvider)->now());
 
     bool anySalary = false;
     if (const auto *rows = read.value()) {
@@ -583,12 +574,8 @@ void EmployeesPage::revokePhoneOf(const api::Employee &employee)
 
 void EmployeesPage::resumed()
 {
-    if (!m_loadedAt)
+    if (!m_resume.due(m_container.read(platform::clockProvider)->now()))
         return;
-    const auto now = m_container.read(platform::clockProvider)->now();
-    if (now - *m_loadedAt < std::chrono::seconds(30))
-        return;
-    m_loadedAt = now;
     const EmployeesFilter current = filter();
     // The active employees of all departments are the shared read's answer.
     if (current.status == QStringLiteral("active") && !current.departmentId)

@@ -5,13 +5,13 @@
 #pragma once
 
 #include "team/data/employees_query.h"
+#include "team/resume_clock.h"
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 
 #include <QWidget>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -82,8 +82,7 @@ private:
     std::optional<bool> m_actionsFor;
     std::optional<bool> m_emptyWithAdd;
     bool m_salaryShown = false;
-    std::optional<std::chrono::system_clock::time_point> m_loadedAt;
-    bool m_readLoading = false;
+    StaffResumeClock m_resume{this, [this] { resumed(); }};
     // The filters whose read reports a failed refresh.
     std::unordered_set<EmployeesFilter> m_refreshListened;
     QList<api::Branch> m_branches;

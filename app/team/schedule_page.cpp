@@ -43,7 +43,6 @@
 #include "platform/clock.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -178,11 +177,6 @@ ScheduleView::ScheduleView(platform::ProviderContainer &container,
                     apply();
             }});
 
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) {
-                if (state == Qt::ApplicationActive)
-                    resumed();
-            });
     apply();
 }
 
@@ -297,10 +291,8 @@ void ScheduleView::apply()
                 listenStaffRefreshFailure(m_watcher, this, scheduleRosterProvider(listened));
             }
         }
-        const auto now = m_container.read(platform::clockProvider)->now();
-        if (roster.hasValue() && ((m_rosterLoading && !roster.isLoading()) || !m_loadedAt))
-            m_loadedAt = now;
-        m_rosterLoading = roster.isLoading();
+        m_resume.seen(roster.hasValue(), roster.isLoading(),
+                      m_container.read(platform::clockProvider)->now());
         track(roster);
         track(upcoming);
         if (canEdit) {
@@ -782,12 +774,8 @@ void ScheduleView::cancelOpen(const api::OpenShift &shift)
 
 void ScheduleView::resumed()
 {
-    if (!m_loadedAt)
+    if (!m_resume.due(m_container.read(platform::clockProvider)->now()))
         return;
-    const auto now = m_container.read(platform::clockProvider)->now();
-    if (now - *m_loadedAt < std::chrono::seconds(30))
-        return;
-    m_loadedAt = now;
     const std::optional<QString> resolved = branch();
     if (!resolved)
         return;

@@ -5,6 +5,7 @@
 
 #include "team/data/schedule_panels.h"
 #include "team/data/schedule_roster.h"
+#include "team/resume_clock.h"
 
 #include "platform/async_value.h"
 
@@ -15,7 +16,6 @@
 #include <QSet>
 #include <QWidget>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -95,8 +95,7 @@ private:
     bool m_coverage = false;
     // Actions under way by key: a second press of the same action is ignored until it ends.
     QSet<QString> m_inFlight;
-    std::optional<std::chrono::system_clock::time_point> m_loadedAt;
-    bool m_rosterLoading = false;
+    StaffResumeClock m_resume{this, [this] { resumed(); }};
     QString m_signature;
     std::unordered_set<ScheduleRosterKey> m_refreshListened;
     std::unordered_set<ScheduleSuggestionsKey> m_suggestionsListened;

@@ -32,7 +32,6 @@
 #include "platform/clock.h"
 #include "state/data/core_providers.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -172,11 +171,6 @@ WorkShiftsPage::WorkShiftsPage(platform::ProviderContainer &container,
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
 
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) {
-                if (state == Qt::ApplicationActive)
-                    resumed();
-            });
     listenStaffRefreshFailure(m_watcher, this, staffWorkShiftsProvider);
     apply();
 }
@@ -258,10 +252,8 @@ void WorkShiftsPage::apply()
     m_refresh->setBusy(anyFetching(shifts, employees, roster));
     m_new->setVisible(authz.can(QStringLiteral("hr.schedule.create")));
 
-    const auto now = m_container.read(platform::clockProvider)->now();
-    if (shifts.hasValue() && ((m_listLoading && !shifts.isLoading()) || !m_loadedAt))
-        m_loadedAt = now;
-    m_listLoading = shifts.isLoading();
+    m_resume.seen(shifts.hasValue(), shifts.isLoading(),
+                  m_container.read(platform::clockProvider)->now());
 
     const bool awaiting = state::awaitingFirst(shifts);
     const bool failed = shifts.hasError() && !shifts.hasValue() && !shifts.isRetrying();
@@ -355,12 +347,8 @@ void WorkShiftsPage::open(const std::optional<api::WorkShift> &shift)
 
 void WorkShiftsPage::resumed()
 {
-    if (!m_loadedAt)
+    if (!m_resume.due(m_container.read(platform::clockProvider)->now()))
         return;
-    const auto now = m_container.read(platform::clockProvider)->now();
-    if (now - *m_loadedAt < std::chrono::seconds(30))
-        return;
-    m_loadedAt = now;
     m_container.invalidate(staffWorkShiftsProvider);
     m_container.invalidate(staffActiveEmployeesProvider);
     m_container.invalidate(shiftsRosterProvider);

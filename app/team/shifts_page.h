@@ -3,13 +3,14 @@
 // each weekday.
 #pragma once
 
+#include "team/resume_clock.h"
+
 #include "api/client/staff_shifts.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 
 #include <QWidget>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -68,8 +69,7 @@ private:
     QWidget *m_list = nullptr;
     ShiftRosterGrid *m_roster = nullptr;
     QString m_signature;
-    std::optional<std::chrono::system_clock::time_point> m_loadedAt;
-    bool m_listLoading = false;
+    StaffResumeClock m_resume{this, [this] { resumed(); }};
 };
 
 } // namespace velto::team
