@@ -8,6 +8,7 @@
 #include "menu/modeling.h"
 #include "menu/studio_sections.h"
 
+#include "pages/confirm.h"
 #include "pages/dialog_frame.h"
 #include "pages/request_error.h"
 
@@ -171,10 +172,10 @@ void RecipeBasesPage::deleteBase(const api::RecipeBaseOut &base)
     const state::Translator t = m_container.read(state::tProvider);
     state::TranslateOptions named;
     named.args["name"] = base.name.toStdString();
-    confirmModelingDelete(
+    pages::confirmThen(
         this, t(QStringLiteral("modeling.bases.deleteTitle"), named),
         t(QStringLiteral("modeling.bases.deleteDesc")), t(QStringLiteral("common.delete")),
-        t(QStringLiteral("common.cancel")),
+        t(QStringLiteral("common.cancel")), true,
         [this, id = base.id] { runDelete(QPointer<RecipeBasesPage>(this), &m_container, id); });
 }
 

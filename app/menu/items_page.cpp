@@ -11,6 +11,7 @@
 #include "menu/item_dialog.h"
 #include "menu/menu_controls.h"
 
+#include "pages/confirm.h"
 #include "pages/list_export.h"
 #include "pages/request_error.h"
 
@@ -327,13 +328,9 @@ void MenuItemsPage::confirmDelete(
         const state::Translator t = self->m_container.read(state::tProvider);
         state::TranslateOptions named;
         named.args["name"] = name.toStdString();
-        auto *route = kit::showDashConfirm(self, t(QStringLiteral("common.confirmDelete"), named),
-                                           consequence, t(QStringLiteral("common.delete")),
-                                           t(QStringLiteral("common.cancel")), true);
-        route->onFinished([self, action](const std::optional<QVariant> &result) {
-            if (self && result && result->toBool())
-                self->write(action);
-        });
+        pages::confirmThen(self, t(QStringLiteral("common.confirmDelete"), named), consequence,
+                           t(QStringLiteral("common.delete")), t(QStringLiteral("common.cancel")),
+                           true, [self, action] { self->write(action); });
     });
 }
 

@@ -231,18 +231,4 @@ QString modelingListState(bool hasOrg, bool failed, bool loading, const void *va
     return isEmpty ? QStringLiteral("empty") : QStringLiteral("list");
 }
 
-void confirmModelingDelete(QWidget *page, const QString &title, const QString &description,
-                           const QString &deleteLabel, const QString &cancelLabel,
-                           std::function<void()> confirmed)
-{
-    kit::DashOverlayRoute *route
-        = kit::showDashConfirm(page, title, description, deleteLabel, cancelLabel, true);
-    QPointer<QWidget> guard(page);
-    route->onFinished(
-        [guard, confirmed = std::move(confirmed)](const std::optional<QVariant> &result) {
-            if (guard && result && result->toBool())
-                confirmed();
-        });
-}
-
 } // namespace velto::menu

@@ -106,11 +106,6 @@ private:
     QList<QPointer<ModelingRow>> m_rows;
 };
 
-// Asks before a delete; `confirmed` runs only when the user confirms while `page` still stands.
-void confirmModelingDelete(QWidget *page, const QString &title, const QString &description,
-                           const QString &deleteLabel, const QString &cancelLabel,
-                           std::function<void()> confirmed);
-
 // A bordered box announced to screen readers when shown or changed.
 class ModelingAlert : public QWidget
 {

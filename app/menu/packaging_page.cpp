@@ -6,6 +6,7 @@
 #include "menu/menu_controls.h"
 #include "menu/modeling.h"
 
+#include "pages/confirm.h"
 #include "pages/dialog_frame.h"
 #include "pages/request_error.h"
 
@@ -277,10 +278,10 @@ void PackagingRulesPage::deleteRule(const api::PackagingRuleOut &rule)
     const state::Translator t = m_container.read(state::tProvider);
     state::TranslateOptions named;
     named.args["name"] = rule.name.toStdString();
-    confirmModelingDelete(
+    pages::confirmThen(
         this, t(QStringLiteral("modeling.packaging.deleteTitle"), named),
         t(QStringLiteral("modeling.packaging.deleteDesc")), t(QStringLiteral("common.delete")),
-        t(QStringLiteral("common.cancel")),
+        t(QStringLiteral("common.cancel")), true,
         [this, id = rule.id] { runDelete(QPointer<PackagingRulesPage>(this), &m_container, id); });
 }
 

@@ -22,6 +22,7 @@
 #include "kit/page.h"
 #include "kit/select.h"
 #include "kit/toast.h"
+#include "pages/confirm.h"
 #include "pages/image_pick.h"
 #include "shell/access_panels.h"
 #include "shell/services.h"
@@ -976,15 +977,12 @@ void ComboEditor::remove()
     const state::Translator t = m_container.read(state::tProvider);
     state::TranslateOptions options;
     options.args["name"] = m_v.name.toStdString();
-    auto *route = kit::showDashConfirm(this, t(QStringLiteral("combos.deleteTitle"), options),
-                                       t(QStringLiteral("combos.deleteBody")),
-                                       t(QStringLiteral("common.delete")),
-                                       t(QStringLiteral("common.cancel")), true);
-    QPointer<ComboEditor> self(this);
-    route->onFinished([self](const std::optional<QVariant> &result) {
-        if (self && result && result->toBool())
-            runComboDelete(self, &self->m_container, toastContext(self), self->m_comboId);
-    });
+    pages::confirmThen(this, t(QStringLiteral("combos.deleteTitle"), options),
+                       t(QStringLiteral("combos.deleteBody")), t(QStringLiteral("common.delete")),
+                       t(QStringLiteral("common.cancel")), true, [this] {
+                           QPointer<ComboEditor> self(this);
+                           runComboDelete(self, &m_container, toastContext(self), m_comboId);
+                       });
 }
 
 ComboEditorPage::ComboEditorPage(platform::ProviderContainer &container,

@@ -2,6 +2,7 @@
 
 #include "offers/data/deal_queries.h"
 #include "offers/data/offers_format.h"
+#include "pages/confirm.h"
 #include "pages/list_page.h"
 #include "pages/request_error.h"
 
@@ -495,15 +496,11 @@ void CombosList::remove(const api::ComboSummary &combo)
     const state::Translator t = m_container.read(state::tProvider);
     state::TranslateOptions options;
     options.args["name"] = comboShownName(t, combo).toStdString();
-    auto *route = kit::showDashConfirm(this, t(QStringLiteral("combos.deleteTitle"), options),
-                                       t(QStringLiteral("combos.deleteBody")),
-                                       t(QStringLiteral("common.delete")),
-                                       t(QStringLiteral("common.cancel")), true);
-    QPointer<CombosList> self(this);
-    route->onFinished([self, id = combo.id](const std::optional<QVariant> &result) {
-        if (self && result && result->toBool())
-            runComboDelete(self, &self->m_container, id);
-    });
+    pages::confirmThen(this, t(QStringLiteral("combos.deleteTitle"), options),
+                       t(QStringLiteral("combos.deleteBody")), t(QStringLiteral("common.delete")),
+                       t(QStringLiteral("common.cancel")), true, [this, id = combo.id] {
+                           runComboDelete(QPointer<CombosList>(this), &m_container, id);
+                       });
 }
 
 void CombosList::apply()

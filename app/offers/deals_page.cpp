@@ -4,6 +4,7 @@
 #include "offers/data/deal_texts.h"
 #include "offers/data/fingerprint.h"
 #include "offers/data/offers_format.h"
+#include "pages/confirm.h"
 #include "pages/list_page.h"
 
 #include "api/client/model.h"
@@ -392,15 +393,11 @@ void DealsPage::remove(const api::DealRule &deal)
     const state::Translator t = m_container.read(state::tProvider);
     state::TranslateOptions options;
     options.args["name"] = dealName(t, deal).toStdString();
-    auto *route = kit::showDashConfirm(this, t(QStringLiteral("deals.deleteTitle"), options),
-                                       t(QStringLiteral("deals.deleteBody")),
-                                       t(QStringLiteral("common.delete")),
-                                       t(QStringLiteral("common.cancel")), true);
-    QPointer<DealsPage> self(this);
-    route->onFinished([self, id = deal.id](const std::optional<QVariant> &result) {
-        if (self && result && result->toBool())
-            runDealDelete(self, &self->m_container, id);
-    });
+    pages::confirmThen(this, t(QStringLiteral("deals.deleteTitle"), options),
+                       t(QStringLiteral("deals.deleteBody")), t(QStringLiteral("common.delete")),
+                       t(QStringLiteral("common.cancel")), true, [this, id = deal.id] {
+                           runDealDelete(QPointer<DealsPage>(this), &m_container, id);
+                       });
 }
 
 } // namespace velto::offers

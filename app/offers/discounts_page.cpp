@@ -4,6 +4,7 @@
 #include "offers/data/discount_queries.h"
 #include "offers/data/fingerprint.h"
 #include "offers/discount_dialog.h"
+#include "pages/confirm.h"
 #include "pages/list_export.h"
 #include "pages/list_page.h"
 #include "pages/request_error.h"
@@ -499,15 +500,11 @@ void DiscountsPage::remove(const api::Discount &discount)
     const state::Translator t = m_container.read(state::tProvider);
     state::TranslateOptions options;
     options.args["name"] = nameIn(t, discount).toStdString();
-    auto *route = kit::showDashConfirm(this, t(QStringLiteral("common.confirmDelete"), options),
-                                       t(QStringLiteral("discounts.deleteConsequence")),
-                                       t(QStringLiteral("common.delete")),
-                                       t(QStringLiteral("common.cancel")), true);
-    QPointer<DiscountsPage> self(this);
-    route->onFinished([self, id = discount.id](const std::optional<QVariant> &result) {
-        if (self && result && result->toBool())
-            runDelete(self, &self->m_container, id);
-    });
+    pages::confirmThen(
+        this, t(QStringLiteral("common.confirmDelete"), options),
+        t(QStringLiteral("discounts.deleteConsequence")), t(QStringLiteral("common.delete")),
+        t(QStringLiteral("common.cancel")), true,
+        [this, id = discount.id] { runDelete(QPointer<DiscountsPage>(this), &m_container, id); });
 }
 
 void DiscountsPage::exportAll()

@@ -5,6 +5,8 @@
 #include "team/data/staff_query.h"
 #include "team/data/team_format.h"
 
+#include "pages/confirm.h"
+
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/fields.h"
@@ -167,16 +169,12 @@ void DepartmentsDialog::add()
 void DepartmentsDialog::remove(const api::Department &department)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    auto *route = kit::showDashConfirm(
+    pages::confirmThen(
         this,
         t(QStringLiteral("staff.deleteDepartmentTitle"), textArgs({{"name", department.name}})),
         t(QStringLiteral("staff.deleteDepartmentHint")), t(QStringLiteral("common.delete")),
-        t(QStringLiteral("common.cancel")), true);
-    QPointer<DepartmentsDialog> self(this);
-    route->onFinished([self, id = department.id](const std::optional<QVariant> &result) {
-        if (self && result && result->toBool())
-            (void)ddRemove(self, &self->m_container, id);
-    });
+        t(QStringLiteral("common.cancel")), true,
+        [this, id = department.id] { (void)ddRemove(this, &m_container, id); });
 }
 
 void DepartmentsDialog::apply()

@@ -12,6 +12,7 @@
 #include "team/refresh_button.h"
 #include "team/refresh_toast.h"
 
+#include "pages/confirm.h"
 #include "pages/list_page.h"
 
 #include "kit/buttons.h"
@@ -556,15 +557,12 @@ void EmployeesPage::applyActions()
 void EmployeesPage::endEmploymentOf(const api::Employee &employee)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    auto *route = kit::showDashConfirm(
+    pages::confirmThen(
         this, t(QStringLiteral("staff.endEmploymentTitle"), textArgs({{"name", employee.name}})),
         t(QStringLiteral("staff.endEmploymentHint")), t(QStringLiteral("staff.endEmployment")),
-        t(QStringLiteral("common.cancel")), true);
-    QPointer<EmployeesPage> self(this);
-    route->onFinished([self, id = employee.id](const std::optional<QVariant> &result) {
-        if (self && result && result->toBool())
-            (void)runEndEmployment(QPointer<QWidget>(self), &self->m_container, id);
-    });
+        t(QStringLiteral("common.cancel")), true, [this, id = employee.id] {
+            (void)runEndEmployment(QPointer<QWidget>(this), &m_container, id);
+        });
 }
 
 void EmployeesPage::revokePhoneOf(const api::Employee &employee)

@@ -15,6 +15,8 @@
 #include "team/schedule_panels.h"
 #include "team/schedule_preferences_dialog.h"
 
+#include "pages/confirm.h"
+
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/popover.h"
@@ -699,27 +701,23 @@ void ScheduleView::publish()
     const QString week = m_week;
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
-    auto *route = kit::showDashConfirm(this,
-                                       t(QStringLiteral("sulvane.publishTitle"),
-                                         textArgs({{"from", format.fmtDate(week.toStdString())}})),
-                                       t(QStringLiteral("sulvane.publishHint")),
-                                       t(QStringLiteral("sulvane.publish")),
-                                       t(QStringLiteral("common.cancel")));
-    QPointer<ScheduleView> self(this);
-    route->onFinished([self, branchId = *resolved, week](const std::optional<QVariant> &result) {
-        if (!self || !result || !result->toBool())
-            return;
-        auto *container = &self->m_container;
-        self->run(
-            QStringLiteral("publish"),
-            [container, branchId, week]() -> QCoro::Task<> {
-                api::PublishWeek body;
-                body.branchId = branchId;
-                body.weekStart = week;
-                return container->read(state::apiProvider)->staff().publish(body);
-            },
-            QStringLiteral("sulvane.published"));
-    });
+    pages::confirmThen(
+        this,
+        t(QStringLiteral("sulvane.publishTitle"),
+          textArgs({{"from", format.fmtDate(week.toStdString())}})),
+        t(QStringLiteral("sulvane.publishHint")), t(QStringLiteral("sulvane.publish")),
+        t(QStringLiteral("common.cancel")), false, [this, branchId = *resolved, week] {
+            auto *container = &m_container;
+            run(
+                QStringLiteral("publish"),
+                [container, branchId, week]() -> QCoro::Task<> {
+                    api::PublishWeek body;
+                    body.branchId = branchId;
+                    body.weekStart = week;
+                    return container->read(state::apiProvider)->staff().publish(body);
+                },
+                QStringLiteral("sulvane.published"));
+        });
 }
 
 void ScheduleView::postOpen(const QString &date, const api::WorkShiftBrief &shift)
@@ -752,24 +750,21 @@ void ScheduleView::cancelOpen(const api::OpenShift &shift)
     const QString message = shift.claimedByName ? t(QStringLiteral("sulvane.cancelOpenClaimed"),
                                                     textArgs({{"name", *shift.claimedByName}}))
                                                 : t(QStringLiteral("sulvane.cancelOpenHint"));
-    auto *route = kit::showDashConfirm(
+    pages::confirmThen(
         this,
         t(QStringLiteral("sulvane.cancelOpenTitle"),
           textArgs(
               {{"shift", shift.shiftName}, {"date", format.fmtDate(shift.onDate.toStdString())}})),
-        message, t(QStringLiteral("sulvane.cancelOpen")), t(QStringLiteral("common.cancel")), true);
-    QPointer<ScheduleView> self(this);
-    route->onFinished([self, id = shift.id](const std::optional<QVariant> &result) {
-        if (!self || !result || !result->toBool())
-            return;
-        auto *container = &self->m_container;
-        self->run(
-            QStringLiteral("open|") + id,
-            [container, id]() -> QCoro::Task<> {
-                return container->read(state::apiProvider)->staff().cancelOpenShift(id);
-            },
-            QStringLiteral("sulvane.openCancelled"));
-    });
+        message, t(QStringLiteral("sulvane.cancelOpen")), t(QStringLiteral("common.cancel")), true,
+        [this, id = shift.id] {
+            auto *container = &m_container;
+            run(
+                QStringLiteral("open|") + id,
+                [container, id]() -> QCoro::Task<> {
+                    return container->read(state::apiProvider)->staff().cancelOpenShift(id);
+                },
+                QStringLiteral("sulvane.openCancelled"));
+        });
 }
 
 void ScheduleView::resumed()

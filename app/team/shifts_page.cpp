@@ -12,6 +12,8 @@
 #include "team/shift_roster_grid.h"
 #include "team/time_range.h"
 
+#include "pages/confirm.h"
+
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/misc.h"
@@ -323,15 +325,11 @@ void WorkShiftsPage::apply()
 void WorkShiftsPage::remove(const api::WorkShift &shift)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    auto *route = kit::showDashConfirm(
+    pages::confirmThen(
         this, t(QStringLiteral("staff.deleteShiftTitle"), textArgs({{"name", shift.name}})),
         t(QStringLiteral("staff.deleteShiftHint")), t(QStringLiteral("common.delete")),
-        t(QStringLiteral("common.cancel")), true);
-    QPointer<WorkShiftsPage> self(this);
-    route->onFinished([self, id = shift.id](const std::optional<QVariant> &result) {
-        if (self && result && result->toBool())
-            (void)spDeleteShift(QPointer<QWidget>(self), &self->m_container, id);
-    });
+        t(QStringLiteral("common.cancel")), true,
+        [this, id = shift.id] { (void)spDeleteShift(QPointer<QWidget>(this), &m_container, id); });
 }
 
 void WorkShiftsPage::open(const std::optional<api::WorkShift> &shift)
