@@ -122,7 +122,7 @@ QCoro::Task<> runEntry()
     BootOptions options;
     options.bridge = g_bridge;
     options.baseUrl = serviceBaseUrl();
-    options.systemLocale = QLocale::system().name();
+    options.systemLanguages = QLocale::system().uiLanguages();
     options.areas = g_areas;
     options.demoAnswers
         = velto::mock::areaDemoAnswers(velto::bridge_client::bridgeTillPort(g_bridge),

@@ -38,8 +38,6 @@
 #include <QLocale>
 #include <QStandardPaths>
 
-#include <algorithm>
-
 namespace velto::app {
 
 namespace detail {
@@ -62,14 +60,12 @@ OpenedCore &openedCore()
 
 namespace {
 
-QString languagePart(const QString &locale)
+// The one start-language rule, over the preferences boot and the strings thread read.
+QString startLanguageOf(const FilePreferences &preferences, const QStringList &platformLanguages)
 {
-    // A plain search: a regular expression's first match on a thread takes the loader's lock,
-    // which the native library's load on the side thread holds for tens of milliseconds.
-    const auto cut = std::find_if(locale.begin(), locale.end(), [](QChar c) {
-        return c == QLatin1Char('_') || c == QLatin1Char('-');
-    });
-    return locale.left(cut - locale.begin());
+    return state::startLanguage(
+        preferences.value(QString::fromLatin1(state::kLanguagePreferenceKey)),
+        state::firstSupportedLanguage(platformLanguages));
 }
 
 } // namespace
@@ -169,25 +165,6 @@ RefusalWords refusalWordsOf(std::shared_ptr<std::weak_ptr<platform::ProviderCont
     };
 }
 
-QString configLanguage(const std::optional<QString> &stored, const QString &systemLocale)
-{
-    if (stored)
-        return *stored;
-    return systemLocale.toLower().startsWith(QLatin1String("ar")) ? QStringLiteral("ar")
-                                                                  : QStringLiteral("en");
-}
-
-QString normalisedLanguage(const std::optional<QString> &stored, const QString &systemLocale)
-{
-    if (stored) {
-        const QString lang = languagePart(*stored);
-        if (lang == QLatin1String("en") || lang == QLatin1String("ar"))
-            return lang;
-    }
-    const QString system = languagePart(systemLocale).toLower();
-    return system == QLatin1String("ar") ? QStringLiteral("ar") : QStringLiteral("en");
-}
-
 QString supportFolderPath(const QString &requested)
 {
     return requested.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
@@ -208,9 +185,7 @@ QString firstScreenLanguage(const QString &supportDir, const QStringList &platfo
 {
     const auto preferences = FilePreferences::open(
         QDir(supportDir).filePath(QString::fromLatin1(kPreferencesFileName)));
-    return state::startLanguage(
-        preferences->value(QString::fromLatin1(state::kLanguagePreferenceKey)),
-        state::firstSupportedLanguage(platformLanguages));
+    return startLanguageOf(*preferences, platformLanguages);
 }
 
 namespace detail {
@@ -333,8 +308,6 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
     // it, and its load would hold the UI thread at the loader's lock while the page builds.
     if (demoSeedAtOnce)
         library->load();
-    const std::optional<QString> storedLang
-        = preferences->value(QString::fromLatin1(state::kLanguagePreferenceKey));
     // The task is built in its own statement: GCC 12 destroys a temporary awaited inside a
     // conditional expression twice, which freed the loaded tables.
     std::shared_ptr<const state::Strings> strings;
@@ -346,6 +319,9 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
         strings = std::make_shared<const state::Strings>(state::StringTables{});
     }
 
+    // The core speaks the first screen's language from its open: its errors until the locale is
+    // set are in it too.
+    const QString language = startLanguageOf(*preferences, options.systemLanguages);
     bridge_client::VeltoConfig config;
     config.baseUrl = options.baseUrl.trimmed();
     // The core refuses an empty service address; demo mode's core never calls a service, so it
@@ -355,12 +331,12 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
     config.env = QStringLiteral("prod");
     config.dbPath
         = QDir::toNativeSeparators(supportDir.filePath(QString::fromLatin1(kDatabaseFileName)));
-    config.lang = configLanguage(storedLang, options.systemLocale);
+    config.lang = language;
 
     detail::OpenedCore &opened = detail::openedCore();
     if (opened.core && opened.core->bridge() != bridge)
         opened.core.reset();
-    const bool arabic = normalisedLanguage(storedLang, options.systemLocale) == QLatin1String("ar");
+    const bool arabic = language == QLatin1String("ar");
     // The ports over the core hold their calls until it is open. Demo mode's service and session
     // are the in-process mock, which needs no core: only the offline store waits there.
     auto opening = std::make_shared<CoreOpening>();
@@ -446,6 +422,8 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
     std::vector<platform::Override> overrides;
     overrides.push_back(shell::dashAreasProvider.overrideWithValue(areas));
     overrides.push_back(state::stringsProvider.overrideWithValue(strings));
+    overrides.push_back(state::initialLocaleProvider.overrideWithValue(
+        state::firstSupportedLanguage(options.systemLanguages)));
     overrides.push_back(bridge_client::dashboardBridgeProvider.overrideWithValue(bridge));
     // The native rules, by domain; one asked before the library is in takes it at once.
     const bridge_client::BridgeArrival arrive = [library] { library->takeNow(); };

@@ -38,8 +38,8 @@ struct BootOptions
     QString supportDir;
     // The service's base URL; empty means no service is configured (demo mode).
     QString baseUrl;
-    // The operating system's locale name ("ar_EG", "en_US").
-    QString systemLocale;
+    // The platform's preferred languages, most preferred first (QLocale::uiLanguages()).
+    QStringList systemLanguages;
     // Where the native library is looked for first.
     bridge_client::BridgeInitOptions library;
     // The bridge boot initialises and the app then reaches through the container; a retry passes
@@ -142,10 +142,6 @@ platform::Override realTransportOverride(api::ApiTransportPtr bridgeTransport);
 // The translated text of "errors.codes." + code with vars, from the container's translator.
 RefusalWords refusalWordsOf(std::shared_ptr<std::weak_ptr<platform::ProviderContainer>> container);
 
-// The core's starting language: velto.lang as stored, else "ar" for an Arabic system locale.
-QString configLanguage(const std::optional<QString> &stored, const QString &systemLocale);
-// The app's language: the language part of velto.lang when "en" or "ar", else the system's.
-QString normalisedLanguage(const std::optional<QString> &stored, const QString &systemLocale);
 // The per-user support folder (the platform's when none is asked for); nothing is made.
 QString supportFolderPath(const QString &requested);
 // The per-user support folder, created owner-only.

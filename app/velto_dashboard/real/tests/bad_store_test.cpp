@@ -106,7 +106,7 @@ BootOptions badStoreBootOptions(const QString &support,
     BootOptions o;
     o.bridge = std::move(bridge);
     o.supportDir = support;
-    o.systemLocale = "ar_EG";
+    o.systemLanguages = {QStringLiteral("ar-EG")};
     o.library.libraryDirs
         = {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))};
     o.library.searchSystemPath = false;
@@ -173,6 +173,50 @@ TEST(BadStoreBoot, AGarbageFileLeadsToTheWindowWhoseMoveKeepsItAndBoots)
     EXPECT_TRUE(booted.core);
     EXPECT_TRUE(QFile::exists(db));
     EXPECT_EQ(movedAsideFiles(support.path()).size(), 1);
+}
+
+// The core starts in the first screen's language, so its diagnosis of the store file reads as the
+// page around it: both follow the saved choice, else the platform's first supported language.
+TEST(BadStoreBoot, TheCoreSpeaksTheFirstScreensLanguage)
+{
+    struct Case
+    {
+        const char *name;
+        const char *saved; // velto.lang in the preferences file; none when there is no file
+        QStringList platform;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"nothing saved, French then Arabic", nullptr, {"fr", "ar"}, "ar"},
+        {"nothing saved, English", nullptr, {"en-US", "ar-EG"}, "en"},
+        {"Arabic saved on an English platform", "ar", {"en-US"}, "ar"},
+        {"English saved on an Arabic platform", "en", {"ar-EG"}, "en"},
+        {"a saved tag with a region", "ar_EG", {"en-US"}, "ar"},
+        {"a saved language the app does not have", "fr", {"fr", "ar"}, "ar"},
+    };
+    const auto bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir support;
+        ASSERT_TRUE(support.isValid());
+        writeStoreFile(QDir(support.path()).filePath(QString::fromLatin1(kDatabaseFileName)),
+                       QByteArray(16384, 'g'));
+        if (c.saved)
+            writeStoreFile(QDir(support.path()).filePath(QString::fromLatin1(kPreferencesFileName)),
+                           QByteArray(R"({"velto.lang":")") + c.saved + "\"}");
+        BootOptions options = badStoreBootOptions(support.path(), bridge);
+        options.systemLanguages = c.platform;
+        BootedApp booted = velto::platform::testing::runTask(startBoot(options));
+        EXPECT_EQ(booted.language, QLatin1String(c.expected));
+        EXPECT_EQ(firstScreenLanguage(support.path(), c.platform), QLatin1String(c.expected));
+        booted.library->load();
+        try {
+            velto::platform::testing::runTask(booted.opening->ready());
+            ADD_FAILURE() << "the core opened a garbage store file";
+        } catch (const UnusableStoreError &e) {
+            EXPECT_EQ(e.arabic(), QLatin1String(c.expected) == QLatin1String("ar"));
+        }
+    }
 }
 
 TEST(BadStoreBoot, AFailedMoveIsShownAndLeavesTheFileWhereItWas)

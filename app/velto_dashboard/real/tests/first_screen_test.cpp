@@ -40,6 +40,8 @@ TEST(FirstScreenLanguage, TheSavedLanguageElseThePlatforms)
     const Case cases[] = {
         {"no file, English platform", nullptr, {"en-US"}, "en"},
         {"no file, Arabic platform", nullptr, {"fr-FR", "ar-EG"}, "ar"},
+        {"no file, bare French then Arabic", nullptr, {"fr", "ar"}, "ar"},
+        {"no file, no supported language", nullptr, {"fr", "de-DE"}, "en"},
         {"Arabic saved on an English platform", R"({"velto.lang":"ar"})", {"en-US"}, "ar"},
         {"English saved on an Arabic platform", R"({"velto.lang":"en"})", {"ar-EG"}, "en"},
         {"a saved tag with a region", R"({"velto.lang":"ar_EG"})", {"en-US"}, "ar"},
@@ -85,7 +87,7 @@ TEST(FirstScreenLanguage, ASavedArabicStartPaintsArabicWithoutMakingTextsOnTheUi
 
     BootOptions options;
     options.supportDir = support.path();
-    options.systemLocale = QStringLiteral("en_US");
+    options.systemLanguages = {QStringLiteral("en-US")};
     // Signed out on the demo service nothing asks the native library before the first paint.
     options.library.searchSystemPath = false;
     options.library.searchAppFolder = false;

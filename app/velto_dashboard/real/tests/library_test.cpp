@@ -79,7 +79,7 @@ TEST(LibraryArrival, TheSignedOutFirstPageNeedsNothingOfTheLibrary)
     BootOptions options;
     options.bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
     options.supportDir = support.path();
-    options.systemLocale = QStringLiteral("en_US");
+    options.systemLanguages = {QStringLiteral("en-US")};
     options.library = libraryIn(empty.path());
     BootedApp booted = runTask(startBoot(options));
     ASSERT_TRUE(booted.container);

@@ -174,16 +174,6 @@ TEST(ReadPickedImage, ReadsUpToTheImageCapAndOneBytePast)
                  std::runtime_error);
 }
 
-TEST(BootLanguage, ConfigAndNormalisedLanguages)
-{
-    EXPECT_EQ(configLanguage(std::nullopt, "ar_EG"), "ar");
-    EXPECT_EQ(configLanguage(std::nullopt, "en_US"), "en");
-    EXPECT_EQ(configLanguage(QStringLiteral("en"), "ar_EG"), "en");
-    EXPECT_EQ(configLanguage(QStringLiteral("ar_EG"), "en_US"), "ar_EG");
-    EXPECT_EQ(normalisedLanguage(QStringLiteral("ar_EG"), "en_US"), "ar");
-    EXPECT_EQ(normalisedLanguage(QStringLiteral("fr"), "ar_SA"), "ar");
-}
-
 TEST(BootErrorWindowTest, RetryLabelFollowsTheSystemLanguage)
 {
     int retries = 0;
@@ -209,7 +199,7 @@ BootOptions bootOptions(const QString &support, QStringList libraryDirs,
     BootOptions o;
     o.bridge = std::move(bridge);
     o.supportDir = support;
-    o.systemLocale = "ar_EG";
+    o.systemLanguages = {QStringLiteral("ar-EG")};
     o.library.libraryDirs = std::move(libraryDirs);
     o.library.searchSystemPath = false;
     o.library.searchAppFolder = false;
@@ -224,7 +214,7 @@ TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
     QTemporaryDir empty;
     QDir().mkpath(QDir(support.path()).filePath("offline_cache/old"));
     {
-        // A stored language with a region: the core starts with it as stored, the app speaks "ar".
+        // A stored language with a region: the core and the app both speak "ar".
         QFile prefs(QDir(support.path()).filePath("velto_dashboard_prefs.json"));
         ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
         prefs.write(R"({"velto.lang":"ar_EG"})");

@@ -43,7 +43,7 @@ TEST(RealtimeOverTheBridge, ConnectOpensAndDeliversFrames)
     options.bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
     options.supportDir = support.path();
     options.baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(port);
-    options.systemLocale = QStringLiteral("en_US");
+    options.systemLanguages = {QStringLiteral("en-US")};
     options.library.libraryDirs
         = {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))};
     options.library.searchSystemPath = false;
