@@ -14,6 +14,7 @@
 #include "shell/app.h"
 #include "shell/area.h"
 #include "shell/strings.h"
+#include "state/i18n/providers.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -254,7 +255,11 @@ private:
         }
         QTimer::singleShot(0, [] {
             bootMark("painted");
-            std::puts("painted");
+            // The language the screen speaks, so a run can tell it started as it was asked to.
+            const QString language = g_booted && g_booted->container
+                                         ? g_booted->container->read(velto::state::localeProvider)
+                                         : QString();
+            std::printf("painted %s\n", qPrintable(language));
             std::fflush(stdout);
         });
     }
@@ -282,8 +287,8 @@ int main(int argc, char **argv)
     g_areas = std::make_shared<const std::vector<velto::shell::DashArea>>(dashAreas(g_bridge));
     // Named before the application object, so the support folder's path is known: the strings
     // thread makes the language the user last chose (else the system's) before the window.
-    QApplication::setApplicationName(QStringLiteral("velto_dashboard"));
-    QApplication::setOrganizationName(QStringLiteral("Velto"));
+    QApplication::setApplicationName(QString::fromLatin1(kApplicationName));
+    QApplication::setOrganizationName(QString::fromLatin1(kOrganizationName));
     g_strings = std::make_unique<velto::shell::DashStringsPreload>(
         g_areas, velto::shell::readBundledAsset,
         [support = supportFolderPath({}), system = QLocale::system().uiLanguages()] {

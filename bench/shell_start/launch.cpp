@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace velto::bench {
 
@@ -53,10 +54,15 @@ QProcessEnvironment launchEnvironment(const QString &libraryDirFromProgram)
     return environment;
 }
 
+QString dataHome(const QString &home)
+{
+    return home + QStringLiteral("/data");
+}
+
 QProcessEnvironment withHome(QProcessEnvironment environment, const QString &home)
 {
     environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome(home));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     return environment;
 }
@@ -73,16 +79,25 @@ StartRun startOnce(const QString &program, const QProcessEnvironment &environmen
     if (!process.waitForStarted(10000))
         return run;
     QByteArray out;
-    while (!out.contains("painted") && timer.elapsed() < timeoutMs) {
+    // The whole "painted" line, which may name the language the screen speaks.
+    const auto paintedLine = [&out]() -> std::optional<QByteArray> {
+        const qsizetype at = out.indexOf("painted");
+        const qsizetype end = at < 0 ? -1 : out.indexOf('\n', at);
+        if (end < 0)
+            return std::nullopt;
+        return out.mid(at + 7, end - at - 7).trimmed();
+    };
+    while (!paintedLine() && timer.elapsed() < timeoutMs) {
         if (!process.waitForReadyRead(int(std::max<qint64>(1, timeoutMs - timer.elapsed()))))
             break;
         out += process.readAllStandardOutput();
         if (run.signInMs < 0 && out.contains("signing in"))
             run.signInMs = double(timer.nsecsElapsed()) / 1e6;
     }
-    if (out.contains("painted")) {
+    if (const auto painted = paintedLine()) {
         run.ms = double(timer.nsecsElapsed()) / 1e6;
         run.peakKiB = readPeak(process.processId());
+        run.language = QString::fromUtf8(*painted);
     }
     process.kill();
     process.waitForFinished(5000);
@@ -112,8 +127,11 @@ StartComparison compareStarts(const StartPlan &plan)
             = startWithHome(plan.app, plan.appEnvironment, plan.timeoutMs, plan.freshHomeEachRun);
         if (minimal.ms >= 0)
             minimalTimes.push_back(minimal.ms);
-        if (app.ms >= 0)
+        if (app.ms >= 0) {
             appTimes.push_back(app.ms);
+            if (!result.appLanguages.contains(app.language))
+                result.appLanguages.push_back(app.language);
+        }
         if (app.ms >= 0 && app.signInMs >= 0)
             signInTimes.push_back(app.ms - app.signInMs);
         result.minimalPeakKiB = std::max(result.minimalPeakKiB, minimal.peakKiB);

@@ -4,6 +4,7 @@
 
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <vector>
@@ -15,6 +16,7 @@ struct StartRun
     double ms = -1;       // process start to "painted"; -1 when it never painted
     double signInMs = -1; // process start to "signing in"; -1 when it did not sign in
     long peakKiB = 0;
+    QString language; // the language the app said it painted in; empty when it named none
 };
 
 struct StartComparison
@@ -26,6 +28,8 @@ struct StartComparison
     std::size_t appPainted = 0;
     // Median of "signing in" to "painted" over the runs that signed in; -1 without any.
     double appSignInToPaintMs = -1;
+    // The languages the app's painted runs named, each once.
+    QStringList appLanguages;
 };
 
 // A path given relative to this program's folder, made absolute.
@@ -35,10 +39,13 @@ struct StartComparison
 // to this program) on the library path, and no service configured (the demo service).
 [[nodiscard]] QProcessEnvironment launchEnvironment(const QString &libraryDirFromProgram);
 
+// The XDG data folder withHome gives a program under `home`.
+[[nodiscard]] QString dataHome(const QString &home);
+
 // A private home (and XDG folders) under `home` in the environment.
 [[nodiscard]] QProcessEnvironment withHome(QProcessEnvironment environment, const QString &home);
 
-// Starts the program once and waits at most `timeoutMs` for "painted".
+// Starts the program once and waits at most `timeoutMs` for its "painted" line.
 [[nodiscard]] StartRun startOnce(const QString &program, const QProcessEnvironment &environment,
                                  int timeoutMs);
 

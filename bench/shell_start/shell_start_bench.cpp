@@ -1,15 +1,20 @@
 // Starts the dashboard (signed out, its support folder made by the warm-up run) and a minimal Qt
 // window several times each, alternating, and prints the median time from process start to the
 // first painted sign-in page next to the minimal window's, with their peak memory: once with no
-// language chosen (the system's), once for a user who chose Arabic.
+// language chosen (the system's), once for a user who chose Arabic, which fails unless the app says
+// it painted in Arabic.
 #include "launch.h"
+
+#include "velto_dashboard/real/app_names.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -17,10 +22,14 @@ namespace {
 // The app's preferences file in a home of the launch environment, holding the chosen language.
 bool saveLanguage(const QString &home, const char *language)
 {
-    const QDir support(home + QStringLiteral("/data/Velto/velto_dashboard"));
+    using namespace velto::app;
+    // Where the app's QStandardPaths::AppDataLocation is under that home.
+    const QDir support(velto::bench::dataHome(home) + QLatin1Char('/')
+                       + QString::fromLatin1(kOrganizationName) + QLatin1Char('/')
+                       + QString::fromLatin1(kApplicationName));
     if (!QDir().mkpath(support.path()))
         return false;
-    QFile file(support.filePath(QStringLiteral("velto_dashboard_prefs.json")));
+    QFile file(support.filePath(QString::fromLatin1(kPreferencesFileName)));
     return file.open(QIODevice::WriteOnly)
            && file.write(QByteArray(R"({"velto.lang":")") + language + "\"}") > 0;
 }
@@ -48,7 +57,15 @@ int main(int argc, char **argv)
         printComparison(language ? "process start to first paint, Arabic chosen"
                                  : "process start to first paint, no language chosen",
                         "sign-in page (velto_dashboard):", result, plan.runs);
+        std::printf("  %-30s %s\n", "language painted:",
+                    qPrintable(result.appLanguages.join(QStringLiteral(", "))));
         painted = painted && result.appPainted > 0;
+        // A run that did not start in the chosen language timed something else.
+        if (language && result.appLanguages != QStringList{QString::fromLatin1(language)}) {
+            std::fprintf(stderr, "shell_start: %s was chosen, but the app painted in \"%s\"\n",
+                         language, qPrintable(result.appLanguages.join(QStringLiteral(", "))));
+            painted = false;
+        }
     }
     return painted ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bridge_client/bridge_api.h"
+#include "velto_dashboard/real/app_names.h"
 #include "velto_dashboard/real/core_transport.h"
 #include "velto_dashboard/real/held_ports.h"
 #include "velto_dashboard/real/library.h"
@@ -105,9 +106,6 @@ struct BootedApp
     // once); none when there is nothing to do. Requests made before it ran are still answered.
     std::function<void()> afterFirstPaint;
 };
-
-inline constexpr const char *kPreferencesFileName = "velto_dashboard_prefs.json";
-inline constexpr const char *kDatabaseFileName = "velto_dashboard.db";
 
 // The app's offline answer store over the native core's cache.
 class BridgeOfflineCache : public state::OfflineCache
