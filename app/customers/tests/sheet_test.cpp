@@ -3,6 +3,7 @@
 #include "customers/sheet.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/ink.h"
 #include "platform/testing/run_task.h"
 
 #include "api/exception.h"
@@ -172,22 +173,7 @@ TEST_P(CustomerSheetTest, LatinLedgerTextsStartAtTheReadingEdge)
         auto *label = harness.find<QLabel>(name);
         ASSERT_TRUE(label);
         ASSERT_TRUE(label->isVisible());
-        // The columns of the label's ink, against its ground.
-        const QImage image = label->grab().toImage();
-        const QRgb ground = image.pixel(0, 0);
-        int left = image.width();
-        int right = -1;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                const QRgb c = image.pixel(x, y);
-                if (std::abs(qRed(c) - qRed(ground)) + std::abs(qGreen(c) - qGreen(ground))
-                        + std::abs(qBlue(c) - qBlue(ground))
-                    > 60) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
-            }
-        }
+        const auto [left, right] = pages::testing::inkColumns(*label);
         ASSERT_GE(right, 0);
         // Wider than its text, so the side it keeps shows.
         ASSERT_GT(label->width(), right - left + 20);

@@ -5,6 +5,7 @@
 #include "floor/data/clipboard.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/ink.h"
 
 #include "api/exception.h"
 
@@ -436,21 +437,7 @@ TEST_P(FloorPageTest, InspectorTextsStartAtTheReadingEdge)
         auto *label = harness.window.findChild<QLabel *>(QString::fromLatin1(name));
         ASSERT_TRUE(label);
         ASSERT_TRUE(label->isVisible());
-        const QImage image = label->grab().toImage();
-        const QRgb ground = image.pixel(0, 0);
-        int left = image.width();
-        int right = -1;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                const QRgb c = image.pixel(x, y);
-                if (std::abs(qRed(c) - qRed(ground)) + std::abs(qGreen(c) - qGreen(ground))
-                        + std::abs(qBlue(c) - qBlue(ground))
-                    > 60) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
-            }
-        }
+        const auto [left, right] = pages::testing::inkColumns(*label);
         ASSERT_GE(right, 0);
         ASSERT_GT(label->width(), right - left + 20); // room to show which side it keeps
         if (rtl)

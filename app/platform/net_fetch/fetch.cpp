@@ -40,6 +40,20 @@ public:
     std::atomic<bool> aborted = false;
 };
 
+// Hands the answer to the application's thread, unless the call was aborted by then.
+template<typename Call>
+void postAnswer(QObject *context, const std::shared_ptr<Call> &call, FetchResult result,
+                FetchDone done)
+{
+    QMetaObject::invokeMethod(
+        context,
+        [call, result = std::move(result), done = std::move(done)]() mutable {
+            if (!call->aborted)
+                done(std::move(result));
+        },
+        Qt::QueuedConnection);
+}
+
 FetchResult readBounded(const QUrl &url, qint64 maxBytes)
 {
     FetchResult result;
@@ -181,13 +195,7 @@ std::shared_ptr<FetchCall> fetch(const FetchRequest &request, FetchDone done)
     QObject *context = QCoreApplication::instance();
     if (!context)
         return call;
-    QMetaObject::invokeMethod(
-        context,
-        [call, result = std::move(result), done = std::move(done)]() mutable {
-            if (!call->aborted)
-                done(std::move(result));
-        },
-        Qt::QueuedConnection);
+    postAnswer(context, call, std::move(result), std::move(done));
     return call;
 }
 
@@ -211,14 +219,7 @@ std::shared_ptr<FetchCall> readLocalFile(const FetchRequest &request, FetchDone 
                                           done = std::move(done)]() mutable {
         if (call->aborted)
             return;
-        FetchResult result = readBounded(url, maxBytes);
-        QMetaObject::invokeMethod(
-            context,
-            [call, result = std::move(result), done = std::move(done)]() mutable {
-                if (!call->aborted)
-                    done(std::move(result));
-            },
-            Qt::QueuedConnection);
+        postAnswer(context, call, readBounded(url, maxBytes), std::move(done));
     });
     return call;
 }

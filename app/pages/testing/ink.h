@@ -1,0 +1,35 @@
+// Where a widget's ink stands: the first and last pixel columns that differ from the colour at its
+// top-left corner, so a test can tell which edge a text keeps.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace velto::pages::testing {
+
+// {left, right}; right is -1 when nothing is drawn.
+inline std::pair<int, int> inkColumns(QWidget &widget)
+{
+    const QImage image = widget.grab().toImage();
+    const QRgb ground = image.pixel(0, 0);
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (std::abs(qRed(c) - qRed(ground)) + std::abs(qGreen(c) - qGreen(ground))
+                    + std::abs(qBlue(c) - qBlue(ground))
+                > 60) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return {left, right};
+}
+
+} // namespace velto::pages::testing
