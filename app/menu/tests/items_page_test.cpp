@@ -120,19 +120,6 @@ TEST(MenuItemsPage, TheTabsCountTheMenuAndTheCardsShowTheCatalogue)
     EXPECT_TRUE(h.page->itemsGrid()->isHidden() || !h.page->itemsGrid()->isVisibleTo(h.page));
 }
 
-QByteArray tilePicture(const char *format)
-{
-    QImage image(16, 16, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(100);
-    EXPECT_TRUE(writer.write(image)) << format << ": " << writer.errorString().toStdString();
-    return bytes;
-}
-
 // A stored picture carried in its address: drawn without a fetch.
 QString tileAddress(const QByteArray &bytes)
 {
@@ -171,11 +158,11 @@ TEST(MenuImageTile, APictureThatDecodesIsDrawnAndAnythingElseKeepsTheIcon)
         bool picture;
     };
     const Case cases[] = {
-        {"png", tileAddress(tilePicture("png")), true},
-        {"webp", tileAddress(tilePicture("webp")), true},
+        {"png", tileAddress(testing::redPicture("png")), true},
+        {"webp", tileAddress(testing::redPicture("webp")), true},
         {"undecodable", tileAddress("not a picture"), false},
         // An address from the service never makes the tile read a file of this machine.
-        {"file address", tileFile(dir, QStringLiteral("a.png"), tilePicture("png")), false},
+        {"file address", tileFile(dir, QStringLiteral("a.png"), testing::redPicture("png")), false},
         {"path", dir.filePath(QStringLiteral("a.png")), false},
         {"no address", std::nullopt, false},
         {"empty address", QString(), false},
@@ -199,7 +186,7 @@ TEST(MenuImageTile, APictureThatDecodesIsDrawnAndAnythingElseKeepsTheIcon)
 
 TEST(MenuItemsPage, AnItemsCardShowsItsPictureAndOneWithoutShowsTheCup)
 {
-    const QString picture = tileAddress(tilePicture("png"));
+    const QString picture = tileAddress(testing::redPicture("png"));
     const QString broken = tileAddress("not a picture");
     QString withPicture;
     QString withBroken;

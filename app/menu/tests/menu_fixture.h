@@ -9,7 +9,13 @@
 #include "kit/toast.h"
 #include "platform/widgets/providers.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
 #include <QMainWindow>
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -94,6 +100,20 @@ inline std::string jsonList(const std::vector<std::string> &items)
     for (std::size_t i = 0; i < items.size(); ++i)
         out += (i ? "," : "") + items[i];
     return out + "]";
+}
+
+// A 16x16 red picture in the given format; lossless, so its colour reads back exactly.
+inline QByteArray redPicture(const char *format)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(100);
+    EXPECT_TRUE(writer.write(image)) << format << ": " << writer.errorString().toStdString();
+    return bytes;
 }
 
 } // namespace velto::menu::testing

@@ -22,20 +22,6 @@ namespace {
 using pages::testing::settle;
 using testing::StudioHarness;
 
-QByteArray imageTestPicture(const char *format)
-{
-    QImage image(16, 16, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    // Lossless keeps the colour exact.
-    writer.setQuality(100);
-    EXPECT_TRUE(writer.write(image)) << format << ": " << writer.errorString().toStdString();
-    return bytes;
-}
-
 kit::DashImageUploader *imageTestControl(StudioHarness &h)
 {
     return h.page->itemSection()->imageControl();
@@ -64,9 +50,9 @@ TEST(StudioImage, APickIsPreviewedUntilSavedAndUndecodableBytesShowTheGlyph)
         bool red;
     };
     const Case cases[] = {
-        {"latte.png", imageTestPicture("png"), true},
+        {"latte.png", testing::redPicture("png"), true},
         // Pictures of the service are WebP: the plugin must be there to draw them.
-        {"latte.webp", imageTestPicture("webp"), true},
+        {"latte.webp", testing::redPicture("webp"), true},
         {"broken.png", QByteArray("not a picture at all"), false},
     };
     for (const Case &c : cases) {
@@ -94,7 +80,7 @@ TEST(StudioImage, APickIsPreviewedUntilSavedAndUndecodableBytesShowTheGlyph)
 TEST(StudioImage, SavingAPickUploadsItWithoutAPatchAndRenewsTheControl)
 {
     StudioHarness h;
-    const QByteArray bytes = imageTestPicture("png");
+    const QByteArray bytes = testing::redPicture("png");
     imageTestPick(h, QStringLiteral("LATTE.JPG"), bytes);
     const QString before = imageTestControl(h)->objectName();
     h.wire->sent.clear();
@@ -118,7 +104,7 @@ TEST(StudioImage, SavingAPickUploadsItWithoutAPatchAndRenewsTheControl)
 TEST(StudioImage, AFailedUploadKeepsThePickAndSaysWhichSection)
 {
     StudioHarness h;
-    imageTestPick(h, QStringLiteral("latte.png"), imageTestPicture("png"));
+    imageTestPick(h, QStringLiteral("latte.png"), testing::redPicture("png"));
     h.wire->failing = QStringLiteral("/uploads/");
     h.page->save();
     ASSERT_TRUE(testing::until([&] { return !h.page->saving(); }));
@@ -134,7 +120,7 @@ TEST(StudioImage, RemovingUnpicksAPickOrClearsTheStoredPicture)
     StudioHarness h;
     // Without a picture there is nothing to remove.
     EXPECT_FALSE(imageTestControl(h)->hasImage());
-    imageTestPick(h, QStringLiteral("latte.png"), imageTestPicture("png"));
+    imageTestPick(h, QStringLiteral("latte.png"), testing::redPicture("png"));
     ASSERT_FALSE(imageTestControl(h)->removeButton()->isHidden());
     imageTestControl(h)->remove();
     settle();
@@ -147,13 +133,13 @@ TEST(StudioImage, RemovingUnpicksAPickOrClearsTheStoredPicture)
     mock::MockRow row = h.server->context().db().table(QStringLiteral("menu_items")).find(h.itemId);
     // A picture carried in its address: the control draws it without going to the network.
     const QString address = QStringLiteral("data:image/png;base64,")
-                            + QString::fromLatin1(imageTestPicture("png").toBase64());
+                            + QString::fromLatin1(testing::redPicture("png").toBase64());
     (*row)["image_url"] = boost::json::string(address.toStdString());
     h.container->invalidate(menuStudioProvider(h.itemId));
     ASSERT_TRUE(testing::until([&] { return imageTestControl(h)->hasImage(); }));
     EXPECT_EQ(imageTestControl(h)->address(), address);
     // A pick over it, removed: the stored picture shows again and stays.
-    imageTestPick(h, QStringLiteral("other.png"), imageTestPicture("png"));
+    imageTestPick(h, QStringLiteral("other.png"), testing::redPicture("png"));
     imageTestControl(h)->remove();
     settle();
     EXPECT_FALSE(h.page->pickedImage().has_value());
@@ -165,7 +151,7 @@ TEST(StudioImage, RemovingUnpicksAPickOrClearsTheStoredPicture)
     EXPECT_EQ(h.page->dirtyCount(), 1);
     EXPECT_FALSE(imageTestControl(h)->hasImage());
     // A pick after the removal, removed: the removal stands and the stored picture stays hidden.
-    imageTestPick(h, QStringLiteral("other.png"), imageTestPicture("png"));
+    imageTestPick(h, QStringLiteral("other.png"), testing::redPicture("png"));
     EXPECT_FALSE(h.page->removingImage());
     imageTestControl(h)->remove();
     settle();
@@ -186,7 +172,7 @@ TEST(StudioImage, RemovingUnpicksAPickOrClearsTheStoredPicture)
 TEST(StudioImage, DiscardDropsThePickAndAReloadKeepsIt)
 {
     StudioHarness h;
-    imageTestPick(h, QStringLiteral("latte.png"), imageTestPicture("png"));
+    imageTestPick(h, QStringLiteral("latte.png"), testing::redPicture("png"));
     // A newer answer leaves the staged picture alone.
     h.container->invalidate(menuStudioProvider(h.itemId));
     settle();
