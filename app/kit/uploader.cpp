@@ -4,7 +4,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
 
-#include "platform/net_fetch/data_address.h"
+#include "platform/data_address.h"
 #include "platform/net_fetch/fetch.h"
 
 #include "design/icons.h"
@@ -424,8 +424,7 @@ std::optional<QByteArray> dataAddressImageBytes(const QString &address)
     // longer than that cannot fit the cap once decoded, and is not decoded at all.
     if (address.size() > 3 * DashImageUploader::kMaxBytes + 1024)
         return std::nullopt;
-    std::optional<platform::net_fetch::DataAddress> data
-        = platform::net_fetch::parseDataAddress(address);
+    std::optional<platform::DataAddress> data = platform::parseDataAddress(address);
     if (!data || !data->mimeType.trimmed().startsWith(QLatin1String("image/"), Qt::CaseInsensitive)
         || data->bytes.size() > DashImageUploader::kMaxBytes)
         return std::nullopt;

@@ -1,6 +1,6 @@
 #include "state/gateways/files.h"
 
-#include "platform/net_fetch/data_address.h"
+#include "platform/data_address.h"
 
 #include <QUrl>
 
@@ -8,8 +8,7 @@ namespace velto::state {
 
 DataUri parseDataUri(const QString &uri)
 {
-    std::optional<platform::net_fetch::DataAddress> parsed
-        = platform::net_fetch::parseDataAddress(uri);
+    std::optional<platform::DataAddress> parsed = platform::parseDataAddress(uri);
     if (!parsed)
         throw FormatError(QStringLiteral("not a data: URI"), uri);
     return DataUri{std::move(parsed->mimeType), std::move(parsed->bytes)};

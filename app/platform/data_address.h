@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace velto::platform::net_fetch {
+namespace velto::platform {
 
 struct DataAddress
 {
@@ -19,4 +19,4 @@ struct DataAddress
 // None for text that is not a data address or whose base64 does not decode.
 [[nodiscard]] std::optional<DataAddress> parseDataAddress(const QString &address);
 
-} // namespace velto::platform::net_fetch
+} // namespace velto::platform

@@ -1,8 +1,8 @@
-#include "platform/net_fetch/data_address.h"
+#include "platform/data_address.h"
 
 #include <QStringList>
 
-namespace velto::platform::net_fetch {
+namespace velto::platform {
 
 std::optional<DataAddress> parseDataAddress(const QString &address)
 {
@@ -34,4 +34,4 @@ std::optional<DataAddress> parseDataAddress(const QString &address)
     return result;
 }
 
-} // namespace velto::platform::net_fetch
+} // namespace velto::platform
