@@ -303,11 +303,17 @@ void DashImageUploader::choose()
     if (!m_enabled || m_uploading || !m_onPick)
         return;
     QPointer<DashImageUploader> self(this);
-    m_onPick([self](std::optional<DashPickedFile> file) {
-        if (!self || !file)
+    m_onPick([self](DashPickAnswer answer) {
+        if (!self || std::holds_alternative<std::monostate>(answer))
             return;
         const DashKitStrings strings = dashStrings(self);
         self->m_error.reset();
+        if (std::holds_alternative<DashPickTooLarge>(answer)) {
+            self->m_error = strings.imageTooLarge();
+            self->refresh();
+            return;
+        }
+        const DashPickedFile *file = std::get_if<DashPickedFile>(&answer);
         if (!file->mimeType.startsWith(QLatin1String("image/"))) {
             self->m_error = strings.notAnImage();
             self->refresh();

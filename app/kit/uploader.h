@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 
 class QLabel;
 class QPainter;
@@ -33,8 +34,16 @@ struct DashPickedFile
     QString mimeType;
 };
 
-using DashPickRoutine
-    = std::function<void(std::function<void(std::optional<DashPickedFile>)> done)>;
+// A file the pick routine found larger than kMaxBytes, refused unread.
+struct DashPickTooLarge
+{
+    QString name;
+};
+
+// What a pick routine answers: nothing (cancelled, or the pick failed), the file, or a file over
+// the cap.
+using DashPickAnswer = std::variant<std::monostate, DashPickedFile, DashPickTooLarge>;
+using DashPickRoutine = std::function<void(std::function<void(DashPickAnswer)> done)>;
 // Answers the new image address, or none to keep showing the picked bytes.
 using DashUploadRoutine = std::function<void(
     DashPickedFile file,

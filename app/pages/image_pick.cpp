@@ -12,28 +12,31 @@ namespace velto::pages {
 namespace {
 
 QCoro::Task<> pickInto(QPointer<QObject> owner, std::shared_ptr<state::FileGateway> gateway,
-                       std::function<void(std::optional<kit::DashPickedFile>)> done)
+                       std::function<void(kit::DashPickAnswer)> done)
 {
-    std::optional<state::PickedFile> picked;
+    state::FilePick picked;
     try {
-        picked = co_await gateway->pickImage();
+        picked = co_await gateway->pickImage(kit::DashImageUploader::kMaxBytes);
     } catch (...) {
-        picked.reset();
+        picked = state::NothingPicked{};
     }
-    if (!owner || !picked) {
-        done(std::nullopt);
-        co_return;
+    if (!owner) {
+        done(std::monostate{});
+    } else if (const auto *tooLarge = std::get_if<state::PickedTooLarge>(&picked)) {
+        done(kit::DashPickTooLarge{tooLarge->name});
+    } else if (const auto *file = std::get_if<state::PickedFile>(&picked)) {
+        done(kit::DashPickedFile{file->bytes, file->name, api::contentTypeForFileName(file->name)});
+    } else {
+        done(std::monostate{});
     }
-    done(kit::DashPickedFile{picked->bytes, picked->name,
-                             api::contentTypeForFileName(picked->name)});
 }
 
 } // namespace
 
 kit::DashPickRoutine imagePicker(platform::ProviderContainer &container, QObject *owner)
 {
-    return [&container, owner = QPointer<QObject>(owner)](
-               std::function<void(std::optional<kit::DashPickedFile>)> done) {
+    return [&container,
+            owner = QPointer<QObject>(owner)](std::function<void(kit::DashPickAnswer)> done) {
         const auto gateway = container.read(state::fileGatewayProvider);
         pickInto(owner, gateway, std::move(done));
     };

@@ -11,7 +11,8 @@ class ProviderContainer;
 
 namespace velto::pages {
 
-// Answers nothing when the pick is cancelled or fails, or when `owner` is gone by then.
+// Asks for at most the control's cap; answers a file over it as too large, and nothing when the
+// pick is cancelled or fails, or when `owner` is gone by then.
 [[nodiscard]] kit::DashPickRoutine imagePicker(platform::ProviderContainer &container,
                                                QObject *owner);
 

@@ -74,18 +74,54 @@ QString isolated(const QString &text)
 
 } // namespace
 
+namespace {
+
+// What to tell the user of a pick that read nothing; none for a failure of another kind.
+std::optional<QString> ipPickErrorText(const std::exception_ptr &error, const state::Translator &t)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const state::FileReadError &unreadable) {
+        return t(QStringLiteral("sulvane.importUnreadable"),
+                 textArgs({{"name", isolated(unreadable.name())}}));
+    } catch (const state::FormatError &notSheet) {
+        return t(QStringLiteral("sulvane.importNotSpreadsheet"),
+                 textArgs({{"name", isolated(notSheet.source())}}));
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 QCoro::Task<> ipPick(QPointer<ImportPeopleDialog> dialog, platform::ProviderContainer *container,
                      QList<std::pair<QString, QString>> branches)
 {
     const state::Translator t = container->read(state::tProvider);
+    // What the dialog shows stays as it is until a file is read whole and parsed.
     try {
         const auto files = container->read(state::fileGatewayProvider);
         const QStringList extensions{QStringLiteral("xlsx"), QStringLiteral("csv")};
         // One await per statement: GCC 12 mishandles temporaries inside a co_await.
-        auto picking = files->pickFile(extensions);
-        const auto picked = co_await std::move(picking);
-        if (!picked || !dialog)
+        auto picking = files->pickFile(extensions, state::kSheetFileMaxBytes);
+        const state::FilePick pick = co_await std::move(picking);
+        if (!dialog)
             co_return;
+        if (const auto *tooLarge = std::get_if<state::PickedTooLarge>(&pick)) {
+            dialog->endPicking();
+            const state::DashFormat format = container->read(state::formatProvider);
+            kit::DashToast::error(
+                dialog,
+                t(QStringLiteral("sulvane.importTooLarge"),
+                  textArgs({{"name", isolated(tooLarge->name)},
+                            {"limit", format.fmtNumber(double(tooLarge->maxBytes >> 20))}})));
+            co_return;
+        }
+        const auto *picked = std::get_if<state::PickedFile>(&pick);
+        if (!picked) {
+            dialog->endPicking();
+            co_return;
+        }
         const auto exporter = container->read(state::exportGatewayProvider);
         auto reading = readSheet(*picked, *exporter);
         const boost::json::array rows = co_await std::move(reading);
@@ -96,12 +132,14 @@ QCoro::Task<> ipPick(QPointer<ImportPeopleDialog> dialog, platform::ProviderCont
             rows, branches, [till](const QString &raw) { return till->phoneCanonical(raw); });
         dialog->m_fileName = picked->name;
         dialog->m_results.clear();
-        dialog->apply();
+        dialog->endPicking();
     } catch (...) {
         const auto error = std::current_exception();
-        if (dialog)
-            kit::DashToast::error(
-                dialog, attendanceErrorText(error, t, container->read(state::formatProvider)));
+        if (dialog) {
+            dialog->endPicking();
+            kit::DashToast::error(dialog, ipPickErrorText(error, t).value_or(attendanceErrorText(
+                                              error, t, container->read(state::formatProvider))));
+        }
     }
 }
 
@@ -249,15 +287,27 @@ bool ImportPeopleDialog::salaryNoteShown() const
 
 void ImportPeopleDialog::pick()
 {
+    // One pick at a time, and none while people are being added: a second would replace the
+    // rows the run is going through.
+    if (m_picking || m_busy)
+        return;
+    m_picking = true;
+    apply();
     QList<std::pair<QString, QString>> branches;
     for (const api::Branch &branch : m_branches)
         branches.append({branch.id, branch.name});
     (void)ipPick(QPointer<ImportPeopleDialog>(this), &m_container, std::move(branches));
 }
 
+void ImportPeopleDialog::endPicking()
+{
+    m_picking = false;
+    apply();
+}
+
 void ImportPeopleDialog::run()
 {
-    if (!m_parse || m_busy || pendingCount() == 0)
+    if (!m_parse || m_busy || m_picking || pendingCount() == 0)
         return;
     m_busy = true;
     apply();
@@ -288,7 +338,9 @@ void ImportPeopleDialog::apply()
     count.count = pending;
     m_run->setLabel(t(QStringLiteral("sulvane.importRun"), count));
     m_run->setLoading(m_busy);
-    m_run->setPressEnabled(!m_busy && pending > 0);
+    m_run->setPressEnabled(!m_busy && !m_picking && pending > 0);
+    m_choose->setLoading(m_picking);
+    m_choose->setPressEnabled(!m_busy && !m_picking);
     rebuildPreview();
 }
 

@@ -1,6 +1,7 @@
-// The people import: a CSV or XLSX file picked and read, every row shown as a person to add or a
-// rejected row with its reason, then the people created one after the other, each row turning to
-// added or failed. A second run sends only those not yet added.
+// The people import: a CSV or XLSX file picked and read (off the UI thread, no larger than the
+// spreadsheet reader takes), every row shown as a person to add or a rejected row with its reason,
+// then the people created one after the other, each row turning to added or failed. A second run
+// sends only those not yet added.
 #pragma once
 
 #include "team/data/people_import.h"
@@ -41,8 +42,11 @@ public:
     [[nodiscard]] const std::optional<PeopleParse> &parse() const { return m_parse; }
     [[nodiscard]] const QMap<int, ImportResult> &results() const { return m_results; }
     [[nodiscard]] bool busy() const { return m_busy; }
+    // A picked file is being read.
+    [[nodiscard]] bool picking() const { return m_picking; }
     [[nodiscard]] int pendingCount() const;
     [[nodiscard]] kit::DashButton *runButton() const { return m_run; }
+    [[nodiscard]] kit::DashButton *chooseButton() const { return m_choose; }
     [[nodiscard]] QWidget *preview() const { return m_preview; }
     [[nodiscard]] bool salaryNoteShown() const;
 
@@ -61,6 +65,7 @@ private:
                                bool salariesAllowed);
 
     void apply();
+    void endPicking();
     void rebuildPreview();
 
     platform::ProviderContainer &m_container;
@@ -71,6 +76,7 @@ private:
     std::optional<QString> m_fileName;
     QMap<int, ImportResult> m_results;
     bool m_busy = false;
+    bool m_picking = false;
     bool m_mayPay = false;
     QList<api::Branch> m_branches;
     QString m_previewShown;

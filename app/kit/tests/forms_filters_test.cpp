@@ -294,11 +294,10 @@ TEST(Uploader, ChecksTypeAndSizeAndKeepsLocalBytes)
 {
     QWidget window;
     auto *uploader = new DashImageUploader(&window);
-    std::optional<DashPickedFile> next;
+    DashPickAnswer next;
     int uploads = 0;
     std::optional<QString> answer;
-    uploader->setOnPick(
-        [&](std::function<void(std::optional<DashPickedFile>)> done) { done(next); });
+    uploader->setOnPick([&](std::function<void(DashPickAnswer)> done) { done(next); });
     uploader->setOnUpload(
         [&](DashPickedFile, std::function<void(std::optional<QString>, std::exception_ptr)> done) {
             ++uploads;
@@ -310,6 +309,10 @@ TEST(Uploader, ChecksTypeAndSizeAndKeepsLocalBytes)
     uploader->choose();
     EXPECT_EQ(uploads, 0);
     EXPECT_FALSE(uploader->error().has_value());
+    // A routine that read no further than the cap says so instead of handing bytes.
+    next = DashPickTooLarge{"huge.png"};
+    uploader->choose();
+    EXPECT_EQ(uploader->error(), QString("Image size exceeds 5MB limit"));
     next = DashPickedFile{QByteArray(100, 'x'), "menu.pdf", "application/pdf"};
     uploader->choose();
     EXPECT_EQ(uploader->error(), QString("Selected file must be an image"));

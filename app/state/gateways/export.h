@@ -13,6 +13,10 @@
 
 namespace velto::state {
 
+// The largest spreadsheet file worth reading: the native reader refuses a read whose answer passes
+// 64 MiB (its read limits), and the cells of a larger file would pass that.
+inline constexpr qint64 kSheetFileMaxBytes = qint64{64} << 20;
+
 struct SheetData
 {
     QString name;

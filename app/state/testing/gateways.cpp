@@ -1,6 +1,7 @@
 #include "state/testing/gateways.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace velto::state::testing {
 
@@ -22,20 +23,28 @@ QCoro::Task<> MemoryPreferences::setString(const QString &key, std::optional<QSt
     co_return;
 }
 
-QCoro::Task<std::optional<PickedFile>> MemoryFileGateway::pickFile(QStringList extensions)
+QCoro::Task<FilePick> MemoryFileGateway::pickFile(QStringList extensions, qint64 maxBytes)
 {
     pickedExtensions.push_back(extensions);
+    pickedMaxBytes.push_back(maxBytes);
+    if (unreadable) {
+        const QString name = *std::exchange(unreadable, std::nullopt);
+        throw FileReadError(QStringLiteral("Cannot read %1: Permission denied").arg(name), name);
+    }
     if (picks.empty())
-        co_return std::nullopt;
-    auto next = picks.front();
+        co_return NothingPicked{};
+    FilePick next = std::move(picks.front());
     picks.pop_front();
+    if (const auto *file = std::get_if<PickedFile>(&next); file && file->bytes.size() > maxBytes)
+        co_return PickedTooLarge{file->name, maxBytes};
     co_return next;
 }
 
-QCoro::Task<std::optional<PickedFile>> MemoryFileGateway::pickImage()
+QCoro::Task<FilePick> MemoryFileGateway::pickImage(qint64 maxBytes)
 {
     return pickFile({QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                     QStringLiteral("webp")});
+                     QStringLiteral("webp")},
+                    maxBytes);
 }
 
 QCoro::Task<std::optional<QString>>

@@ -33,14 +33,18 @@ public:
         QString mimeType;
     };
 
-    [[nodiscard]] QCoro::Task<std::optional<PickedFile>> pickFile(QStringList extensions) override;
-    [[nodiscard]] QCoro::Task<std::optional<PickedFile>> pickImage() override;
+    // A queued file over the cap answers as too large, as the platform's gateway does.
+    [[nodiscard]] QCoro::Task<FilePick> pickFile(QStringList extensions, qint64 maxBytes) override;
+    [[nodiscard]] QCoro::Task<FilePick> pickImage(qint64 maxBytes) override;
     [[nodiscard]] QCoro::Task<std::optional<QString>>
     saveBytes(QByteArray bytes, QString suggestedName, QString mimeType) override;
 
-    std::deque<std::optional<PickedFile>> picks;
+    std::deque<FilePick> picks;
     std::vector<Saved> saved;
     std::vector<QStringList> pickedExtensions;
+    std::vector<qint64> pickedMaxBytes;
+    // The next pick fails: the file of this name cannot be read.
+    std::optional<QString> unreadable;
     bool cancelSave = false;
     bool failSave = false;
 };

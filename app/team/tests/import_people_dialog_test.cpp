@@ -12,6 +12,8 @@
 #include "state/testing/gateways.h"
 #include "state/testing/till_port.h"
 
+#include "platform/future.h"
+
 #include <QLabel>
 #include <QMainWindow>
 #include <QScrollArea>
@@ -50,17 +52,38 @@ public:
     QCoro::Task<QList<state::SheetData>> readXlsx(QByteArray) override { co_return {}; }
 };
 
+// Holds a pick while its gate is set and open, as a read from a slow disk does.
+class SlowFiles : public state::testing::MemoryFileGateway
+{
+public:
+    std::optional<platform::Completer<>> gate;
+    int asked = 0;
+
+    QCoro::Task<state::FilePick> pickFile(QStringList extensions, qint64 maxBytes) override
+    {
+        ++asked;
+        if (gate) {
+            const platform::Completer<> held = *gate;
+            co_await held;
+        }
+        auto picking = MemoryFileGateway::pickFile(std::move(extensions), maxBytes);
+        co_return co_await std::move(picking);
+    }
+};
+
 struct ImportHarness : pages::testing::AreaFixture
 {
     QMainWindow window;
     ImportPeopleDialog *dialog = nullptr;
-    std::shared_ptr<state::testing::MemoryFileGateway> files
-        = std::make_shared<state::testing::MemoryFileGateway>();
+    std::shared_ptr<state::testing::MemoryFileGateway> files;
     // Phones the service refuses.
     QStringList refused;
 
-    explicit ImportHarness(QList<QString> caps)
+    explicit ImportHarness(QList<QString> caps, const QString &language = QStringLiteral("en"),
+                           std::shared_ptr<state::testing::MemoryFileGateway> gateway
+                           = std::make_shared<state::testing::MemoryFileGateway>())
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
+        , files(std::move(gateway))
     {
         capabilities = std::move(caps);
         answer(QStringLiteral("GET /branches"), kImportBranches);
@@ -72,7 +95,7 @@ struct ImportHarness : pages::testing::AreaFixture
             }
             return state::testing::jsonAnswer(kImportCreated);
         };
-        start(QStringLiteral("en"),
+        start(language,
               {state::fileGatewayProvider.overrideWithValue(
                    std::shared_ptr<state::FileGateway>(files)),
                state::exportGatewayProvider.overrideWithValue(
@@ -185,6 +208,112 @@ TEST(ImportPeopleDialog, AnUnreadableFileChangesNothing)
     EXPECT_EQ(h.dialog->pendingCount(), 0);
     EXPECT_FALSE(h.dialog->runButton()->isActive());
     EXPECT_EQ(h.dialog->runButton()->label(), QStringLiteral("Add 0 people"));
+}
+
+// A file too large, one that cannot be read and one that is no spreadsheet are each told in the
+// dialog's language, and leave the rows, their results and the file name as they were.
+TEST(ImportPeopleDialog, AFileItCannotTakeIsToldAndChangesNothing)
+{
+    enum class Failure { TooLarge, Unreadable, NotSpreadsheet };
+    struct Case
+    {
+        const char *name;
+        const char *language;
+        Failure failure;
+        QString toast;
+    };
+    const QString file = QChar(0x2066) + QStringLiteral("people.xlsx") + QChar(0x2069);
+    const Case cases[] = {
+        {"too large", "en", Failure::TooLarge,
+         file
+             + QStringLiteral(" is larger than 64 MB, the most a spreadsheet may be. Split it "
+                              "into smaller files.")},
+        {"too large, Arabic", "ar", Failure::TooLarge,
+         QStringLiteral("حجم ") + file
+             + QStringLiteral(" أكبر من 64 ميجابايت، وهو أقصى حجم لجدول البيانات. قسّمه إلى "
+                              "ملفات أصغر.")},
+        {"unreadable", "en", Failure::Unreadable,
+         QStringLiteral("Cannot read ") + file
+             + QStringLiteral(". Check that the file is still there and that you may open it.")},
+        {"unreadable, Arabic", "ar", Failure::Unreadable,
+         QStringLiteral("تعذّرت قراءة ") + file
+             + QStringLiteral(". تأكّد أن الملف ما زال موجودًا وأن لديك إذنًا بفتحه.")},
+        {"not a spreadsheet", "en", Failure::NotSpreadsheet,
+         file + QStringLiteral(" is not a CSV or Excel spreadsheet.")},
+        {"not a spreadsheet, Arabic", "ar", Failure::NotSpreadsheet,
+         file + QStringLiteral(" ليس جدول بيانات CSV أو Excel.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportHarness h(kPayer, QString::fromLatin1(c.language));
+        h.refused = {QStringLiteral("201112345678")};
+        h.pickText("people.csv", kFile);
+        h.dialog->run();
+        settle();
+        const QMap<int, ImportResult> results = h.dialog->results();
+        ASSERT_EQ(results.size(), 3);
+        auto *fileName = h.dialog->findChild<QLabel *>(QStringLiteral("import-file-name"));
+        ASSERT_NE(fileName, nullptr);
+
+        switch (c.failure) {
+        case Failure::TooLarge:
+            h.files->picks.push_back(
+                state::PickedTooLarge{QStringLiteral("people.xlsx"), state::kSheetFileMaxBytes});
+            break;
+        case Failure::Unreadable:
+            h.files->unreadable = QStringLiteral("people.xlsx");
+            break;
+        case Failure::NotSpreadsheet:
+            h.files->picks.push_back(
+                state::PickedFile{QStringLiteral("people.xlsx"), QByteArray("Name\nOmar\n")});
+            break;
+        }
+        h.dialog->pick();
+        settle();
+        // The pick asked for no more than the spreadsheet reader takes.
+        EXPECT_EQ(h.files->pickedMaxBytes.back(), state::kSheetFileMaxBytes);
+        EXPECT_TRUE(h.toasts().contains(c.toast))
+            << h.toasts().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(h.dialog->parse().has_value());
+        EXPECT_EQ(h.dialog->parse()->people.size(), 3);
+        EXPECT_EQ(h.dialog->results().keys(), results.keys());
+        EXPECT_EQ(h.dialog->pendingCount(), 1);
+        EXPECT_EQ(fileName->text(), QStringLiteral("people.csv"));
+        EXPECT_FALSE(h.dialog->picking());
+        EXPECT_TRUE(h.dialog->chooseButton()->isActive());
+    }
+}
+
+// The read is off the UI thread, so the dialog stays live meanwhile: a second pick or a run then
+// would read twice or send the rows being replaced.
+TEST(ImportPeopleDialog, APickStillReadingHoldsOffAnotherPickAndTheRun)
+{
+    auto slow = std::make_shared<SlowFiles>();
+    ImportHarness h(kPayer, QStringLiteral("en"), slow);
+    h.pickText("people.csv", kFile);
+    ASSERT_EQ(h.dialog->pendingCount(), 3);
+
+    slow->gate.emplace();
+    slow->picks.push_back(state::PickedFile{QStringLiteral("more.csv"), QByteArray(kFile)});
+    h.dialog->pick();
+    settle();
+    EXPECT_TRUE(h.dialog->picking());
+    EXPECT_FALSE(h.dialog->chooseButton()->isActive());
+    EXPECT_FALSE(h.dialog->runButton()->isActive());
+    h.dialog->pick();
+    h.dialog->run();
+    settle();
+    EXPECT_EQ(slow->asked, 2);
+    EXPECT_TRUE(h.creates().empty());
+
+    slow->gate->complete();
+    settle();
+    EXPECT_FALSE(h.dialog->picking());
+    EXPECT_TRUE(h.dialog->chooseButton()->isActive());
+    EXPECT_TRUE(h.dialog->runButton()->isActive());
+    auto *fileName = h.dialog->findChild<QLabel *>(QStringLiteral("import-file-name"));
+    ASSERT_NE(fileName, nullptr);
+    EXPECT_EQ(fileName->text(), QStringLiteral("more.csv"));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "velto_dashboard/real/outside.h"
 
 #include "bridge_client/bridge_api.h"
-#include "kit/uploader.h"
 #include "platform/net_fetch/fetch.h"
 
 #include <QBuffer>
@@ -154,51 +153,42 @@ std::optional<SaveFilter> saveFilterOf(const QString &suggestedName, const QStri
                       extension};
 }
 
-namespace {
-std::optional<state::PickedFile> readPicked(const QString &path)
+QCoro::Task<state::FilePick> readPickedFile(QString path, qint64 maxBytes)
 {
+    if (maxBytes < 0)
+        throw std::invalid_argument("a picked file is read up to a cap of 0 bytes or more");
     if (path.isEmpty())
-        return std::nullopt;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("could not read %1: %2").arg(path, f.errorString()).toStdString());
-    return state::PickedFile{QFileInfo(path).fileName(), f.readAll()};
+        co_return state::NothingPicked{};
+    const QString name = QFileInfo(path).fileName();
+    platform::net_fetch::FetchRequest request;
+    request.url = QUrl::fromLocalFile(path);
+    request.maxBytes = maxBytes;
+    platform::net_fetch::FetchResult read
+        = co_await platform::net_fetch::readLocalFileTask(request);
+    // A read past the cap stops one byte after it: that byte says the file is too large.
+    if (!read.ok && read.body.size() > maxBytes)
+        co_return state::PickedTooLarge{name, maxBytes};
+    if (!read.ok)
+        throw state::FileReadError(QStringLiteral("Cannot read %1: %2").arg(name, read.error),
+                                   name);
+    co_return state::PickedFile{name, std::move(read.body)};
 }
-} // namespace
 
-QCoro::Task<std::optional<state::PickedFile>> PlatformFileGateway::pickFile(QStringList extensions)
+QCoro::Task<state::FilePick> PlatformFileGateway::pickFile(QStringList extensions, qint64 maxBytes)
 {
     QStringList patterns;
     for (const QString &e : extensions)
         patterns << QStringLiteral("*.") + e;
-    const QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(),
-                                                      patterns.join(QLatin1Char(' ')));
-    co_return readPicked(path);
+    QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(),
+                                                patterns.join(QLatin1Char(' ')));
+    co_return co_await readPickedFile(std::move(path), maxBytes);
 }
 
-QCoro::Task<std::optional<state::PickedFile>> readPickedImage(QString path)
-{
-    if (path.isEmpty())
-        co_return std::nullopt;
-    platform::net_fetch::FetchRequest request;
-    request.url = QUrl::fromLocalFile(path);
-    request.maxBytes = kit::DashImageUploader::kMaxBytes;
-    platform::net_fetch::FetchResult read
-        = co_await platform::net_fetch::readLocalFileTask(request);
-    // Past the cap the first bytes stand for the file: the image control refuses it as too large
-    // from their count, and nothing more of it is read.
-    if (!read.ok && read.body.size() <= request.maxBytes)
-        throw std::runtime_error(
-            QStringLiteral("Cannot read %1: %2").arg(path, read.error).toStdString());
-    co_return state::PickedFile{QFileInfo(path).fileName(), std::move(read.body)};
-}
-
-QCoro::Task<std::optional<state::PickedFile>> PlatformFileGateway::pickImage()
+QCoro::Task<state::FilePick> PlatformFileGateway::pickImage(qint64 maxBytes)
 {
     QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(),
                                                 QStringLiteral("(*.png *.jpg *.jpeg *.webp)"));
-    co_return co_await readPickedImage(std::move(path));
+    co_return co_await readPickedFile(std::move(path), maxBytes);
 }
 
 QString saveDialogStart(const QString &suggestedName)

@@ -54,17 +54,17 @@ private:
     LogoSource m_logo;
 };
 
-// The picture the user chose in the open-file dialog, read off the UI thread and only up to the
-// image control's cap: of a larger file, one byte past the cap, which the control refuses as too
-// large. None for no path; a file that cannot be read fails.
-QCoro::Task<std::optional<state::PickedFile>> readPickedImage(QString path);
+// The file the user chose in the open-file dialog, read on a pool thread and only up to
+// `maxBytes`: a larger file answers as too large, nothing of it kept. Nothing for no path; a file
+// that cannot be read fails with state::FileReadError.
+QCoro::Task<state::FilePick> readPickedFile(QString path, qint64 maxBytes);
 
 class PlatformFileGateway : public state::FileGateway
 {
 public:
-    [[nodiscard]] QCoro::Task<std::optional<state::PickedFile>>
-    pickFile(QStringList extensions) override;
-    [[nodiscard]] QCoro::Task<std::optional<state::PickedFile>> pickImage() override;
+    [[nodiscard]] QCoro::Task<state::FilePick> pickFile(QStringList extensions,
+                                                        qint64 maxBytes) override;
+    [[nodiscard]] QCoro::Task<state::FilePick> pickImage(qint64 maxBytes) override;
     [[nodiscard]] QCoro::Task<std::optional<QString>>
     saveBytes(QByteArray bytes, QString suggestedName, QString mimeType) override;
 };

@@ -1,4 +1,3 @@
-#include "kit/uploader.h"
 #include "platform/provider.h"
 #include "platform/testing/program_folder.h"
 #include "shell/add_employee_opener.h"
@@ -26,6 +25,7 @@
 #include <httplib.h>
 
 #include <thread>
+#include <variant>
 
 using namespace velto::app;
 
@@ -137,41 +137,63 @@ TEST(ExportLogo, AFailedFetchEndsOnTheBuiltInLogo)
     listener.join();
 }
 
-// A picked picture is read only up to the image control's cap: a huge file no longer fills memory
-// (nor holds the UI) before the control can say it is too large.
-TEST(ReadPickedImage, ReadsUpToTheImageCapAndOneBytePast)
+// A picked file over the cap came back as a normal pick of the cap and one byte more, which only
+// the image control's own size check refused; now it is too large, with none of its bytes.
+TEST(ReadPickedFile, TakesFilesUpToTheCapAndTellsOfALargerOne)
 {
-    constexpr qint64 cap = velto::kit::DashImageUploader::kMaxBytes;
+    constexpr qint64 cap = 4096;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     struct Case
     {
         const char *name;
         qint64 size;
-        qint64 read;
+        bool tooLarge;
     };
     const Case cases[] = {
-        {"small", 10, 10},
-        {"at the cap", cap, cap},
-        {"past the cap", 3 * cap, cap + 1},
+        {"empty.csv", 0, false},           {"small.csv", 10, false},
+        {"at-the-cap.csv", cap, false},    {"one-past.csv", cap + 1, true},
+        {"far-past.csv", 300 * cap, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QFile file(folder.filePath(QLatin1String(c.name) + QStringLiteral(".png")));
+        QFile file(folder.filePath(QLatin1String(c.name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(c.size));
         file.close();
-        const auto picked = velto::platform::testing::runTask(readPickedImage(file.fileName()));
-        ASSERT_TRUE(picked.has_value());
-        EXPECT_EQ(picked->name, QLatin1String(c.name) + QStringLiteral(".png"));
-        EXPECT_EQ(picked->bytes.size(), c.read);
-        // What the control checks: only the file past the cap is refused.
-        EXPECT_EQ(picked->bytes.size() > cap, c.size > cap);
+        const velto::state::FilePick picked
+            = velto::platform::testing::runTask(readPickedFile(file.fileName(), cap));
+        if (c.tooLarge) {
+            EXPECT_EQ(picked, velto::state::FilePick(
+                                  velto::state::PickedTooLarge{QLatin1String(c.name), cap}));
+        } else {
+            EXPECT_EQ(picked, velto::state::FilePick(velto::state::PickedFile{
+                                  QLatin1String(c.name), QByteArray(c.size, '\0')}));
+        }
     }
-    EXPECT_FALSE(velto::platform::testing::runTask(readPickedImage(QString())).has_value());
-    EXPECT_THROW(velto::platform::testing::runTask(
-                     readPickedImage(folder.filePath(QStringLiteral("gone.png")))),
-                 std::runtime_error);
+}
+
+TEST(ReadPickedFile, NoPathIsNoPickAndAFileThatCannotBeReadFails)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    EXPECT_TRUE(std::holds_alternative<velto::state::NothingPicked>(
+        velto::platform::testing::runTask(readPickedFile(QString(), 10))));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sheets.csv")));
+    // Gone, and a folder under a spreadsheet's name.
+    for (const char *name : {"gone.csv", "sheets.csv"}) {
+        SCOPED_TRACE(name);
+        try {
+            (void)velto::platform::testing::runTask(
+                readPickedFile(folder.filePath(QLatin1String(name)), 10));
+            ADD_FAILURE() << "read";
+        } catch (const velto::state::FileReadError &error) {
+            EXPECT_EQ(error.name(), QLatin1String(name));
+        }
+    }
+    EXPECT_THROW((void)velto::platform::testing::runTask(
+                     readPickedFile(folder.filePath(QStringLiteral("gone.csv")), -1)),
+                 std::invalid_argument);
 }
 
 TEST(BootErrorWindowTest, RetryLabelFollowsTheSystemLanguage)
