@@ -72,10 +72,6 @@ QString isolated(const QString &text)
     return QChar(0x2066) + text + QChar(0x2069);
 }
 
-} // namespace
-
-namespace {
-
 // What to tell the user of a pick that read nothing; none for a failure of another kind.
 std::optional<QString> ipPickErrorText(const std::exception_ptr &error, const state::Translator &t)
 {
