@@ -6,8 +6,6 @@
 
 #include <boost/json/parse.hpp>
 
-#include <algorithm>
-#include <iterator>
 #include <map>
 #include <stdexcept>
 
@@ -68,21 +66,6 @@ QString supplementLanguage(const QString &path)
 
 namespace {
 
-// The languages of the core tables and of every listed file, each once.
-std::vector<QString> stringLanguages(const std::vector<QString> &files)
-{
-    std::vector<QString> languages;
-    const auto add = [&languages](const QString &language) {
-        if (std::find(languages.begin(), languages.end(), language) == languages.end())
-            languages.push_back(language);
-    };
-    for (const char *language : kLanguages)
-        add(QString::fromLatin1(language));
-    for (const auto &path : files)
-        add(supplementLanguage(path));
-    return languages;
-}
-
 QByteArray readStringFile(const AssetReader &read, const QString &path, bool core)
 {
     auto bytes = read(path);
@@ -97,45 +80,58 @@ QByteArray readStringFile(const AssetReader &read, const QString &path, bool cor
     return *std::move(bytes);
 }
 
-// Lays `over` on `table`: its texts replace those of the same keys.
-void layOver(state::StringTable &table, state::StringTable over)
+// The files of one language's table, in the order they are laid: its core table (none for a
+// language the core tables do not have), then its area files, each over the ones before.
+struct LanguageFiles
 {
-    table.merge(over);
-    for (auto &[key, text] : over)
-        table[key] = std::move(text);
-}
+    std::optional<QString> core;
+    std::vector<QString> areas;
+};
 
-// The language's core table; empty for a language the core tables do not have.
-state::StringTable buildCoreTable(const QString &language, const AssetReader &read)
+// Every language of the core tables and of the areas' files, with the files of each.
+std::map<QString, LanguageFiles> stringPlan(const std::vector<DashArea> &areas)
 {
-    const bool core
-        = std::any_of(std::begin(kLanguages), std::end(kLanguages),
-                      [&language](const char *own) { return language == QLatin1String(own); });
-    if (!core)
-        return {};
-    const QString path = stringFilePath(QStringLiteral("core"), language);
-    return parseTable(readStringFile(read, path, true), path);
-}
-
-// The language's area files laid over one another in order.
-state::StringTable buildAreaTable(const QString &language, const std::vector<QString> &files,
-                                  const AssetReader &read)
-{
-    state::StringTable table;
-    for (const auto &path : files) {
-        if (supplementLanguage(path) == language)
-            layOver(table, parseTable(readStringFile(read, path, false), path));
+    std::map<QString, LanguageFiles> plan;
+    for (const char *language : kLanguages) {
+        const QString code = QString::fromLatin1(language);
+        plan[code].core = stringFilePath(QStringLiteral("core"), code);
     }
-    return table;
+    for (const auto &path : areaSupplementAssets(areas))
+        plan[supplementLanguage(path)].areas.push_back(path);
+    return plan;
 }
 
-// One language's table: the core table with the language's area files laid over it in order.
-state::StringTable buildLanguageTable(const QString &language, const std::vector<QString> &files,
-                                      const AssetReader &read)
+// One language's table in two parts: the core table, which the first screen (sign-in, the shell)
+// reads alone, and the area files laid over one another, parsed later. Areas own their keys'
+// top-level names and no area repeats a core key, so the parts never hold the same key.
+std::vector<state::TableMaker> languageParts(std::shared_ptr<const LanguageFiles> files,
+                                             const AssetReader &read)
 {
-    state::StringTable table = buildCoreTable(language, read);
-    layOver(table, buildAreaTable(language, files, read));
-    return table;
+    auto core = [files, read]() -> state::StringTable {
+        if (!files->core)
+            return {};
+        return parseTable(readStringFile(read, *files->core, true), *files->core);
+    };
+    auto areas = [files, read] {
+        state::StringTable table;
+        for (const auto &path : files->areas) {
+            state::StringTable over = parseTable(readStringFile(read, path, false), path);
+            table.merge(over);
+            for (auto &[key, text] : over)
+                table[key] = std::move(text);
+        }
+        return table;
+    };
+    return {std::move(core), std::move(areas)};
+}
+
+std::shared_ptr<const state::Strings> stringsOf(const std::map<QString, LanguageFiles> &plan,
+                                                const AssetReader &read)
+{
+    std::map<QString, std::vector<state::TableMaker>> parts;
+    for (const auto &[language, files] : plan)
+        parts.emplace(language, languageParts(std::make_shared<const LanguageFiles>(files), read));
+    return std::make_shared<const state::Strings>(std::move(parts));
 }
 
 // Makes the languages' tables; one that cannot be made is left to its first reader, which says so.
@@ -154,27 +150,10 @@ void makeEvery(const state::Strings &strings, const std::vector<QString> &langua
 std::shared_ptr<const state::Strings> buildDashStrings(const std::vector<DashArea> &areas,
                                                        const AssetReader &read)
 {
-    const std::vector<QString> files = areaSupplementAssets(areas);
-    state::StringTables tables;
-    for (const auto &language : stringLanguages(files))
-        tables.emplace(language, buildLanguageTable(language, files, read));
-    return std::make_shared<const state::Strings>(std::move(tables));
-}
-
-std::shared_ptr<const state::Strings> lazyDashStrings(const std::vector<DashArea> &areas,
-                                                      AssetReader read)
-{
-    auto files = std::make_shared<const std::vector<QString>>(areaSupplementAssets(areas));
-    // The core table is a part of its own: the first screen (sign-in, the shell) reads only its
-    // texts, so the areas' files are parsed later. Areas own their keys' top-level names, and no
-    // area repeats a core key.
-    std::map<QString, std::vector<state::TableMaker>> parts;
-    for (const auto &language : stringLanguages(*files)) {
-        parts[language].push_back([language, read] { return buildCoreTable(language, read); });
-        parts[language].push_back(
-            [language, files, read] { return buildAreaTable(language, *files, read); });
-    }
-    return std::make_shared<const state::Strings>(std::move(parts));
+    auto strings = stringsOf(stringPlan(areas), read);
+    for (const auto &language : strings->languages())
+        strings->prepare(language);
+    return strings;
 }
 
 QCoro::Task<std::shared_ptr<const state::Strings>>
@@ -187,40 +166,48 @@ loadDashStrings(std::shared_ptr<const std::vector<DashArea>> areas)
 DashStringsPreload::DashStringsPreload(std::shared_ptr<const std::vector<DashArea>> areas,
                                        AssetReader read, FirstLanguage firstLanguage)
 {
-    const std::vector<DashArea> none;
-    const std::vector<QString> files = areaSupplementAssets(areas ? *areas : none);
-    m_strings = lazyDashStrings(areas ? *areas : none, read);
+    auto plan = stringPlan(areas ? *areas : std::vector<DashArea>{});
+    m_strings = stringsOf(plan, read);
     QPromise<std::shared_ptr<const state::Strings>> promise;
     m_built = promise.future();
     promise.start();
-    m_thread
-        = std::thread([promise = std::move(promise), strings = m_strings, files,
-                       read = std::move(read), firstLanguage = std::move(firstLanguage)]() mutable {
-              QString first;
-              try {
-                  first = firstLanguage();
-                  strings->prepare(first, true);
-                  // The areas' texts are made later, but a file missing from the list stops
-                  // start-up as it would have with all of them made now.
-                  for (const auto &path : files)
-                      (void)readStringFile(read, path, false);
-                  for (const char *language : kLanguages) {
-                      const QString path
-                          = stringFilePath(QStringLiteral("core"), QString::fromLatin1(language));
-                      if (QString::fromLatin1(language) != first)
-                          (void)readStringFile(read, path, true);
-                  }
-                  promise.addResult(strings);
-              } catch (...) {
-                  promise.setException(std::current_exception());
-                  promise.finish();
-                  return;
-              }
-              promise.finish();
-              // The areas' texts of the first language follow at once, for a first screen that is
-              // an area's page; a reader meanwhile waits for them here instead of making them too.
-              makeEvery(*strings, {first});
-          });
+    QPromise<QString> named;
+    m_language = named.future();
+    named.start();
+    m_thread = std::thread([promise = std::move(promise), named = std::move(named),
+                            strings = m_strings, plan = std::move(plan), read = std::move(read),
+                            firstLanguage = std::move(firstLanguage)]() mutable {
+        QString first;
+        // Named English when naming fails, as the tables fall back to it.
+        const auto name = [&named](const QString &language) {
+            named.addResult(language);
+            named.finish();
+        };
+        try {
+            first = firstLanguage();
+            name(first);
+            strings->prepare(first, true);
+            // The other files are made later, but one missing from the list stops start-up as it
+            // would have with all of them made now.
+            for (const auto &[language, files] : plan) {
+                if (files.core && language != first)
+                    (void)readStringFile(read, *files.core, true);
+                for (const auto &path : files.areas)
+                    (void)readStringFile(read, path, false);
+            }
+            promise.addResult(strings);
+        } catch (...) {
+            if (!named.future().isFinished())
+                name(QStringLiteral("en"));
+            promise.setException(std::current_exception());
+            promise.finish();
+            return;
+        }
+        promise.finish();
+        // The areas' texts of the first language follow at once, for a first screen that is an
+        // area's page; a reader meanwhile waits for them here instead of making them too.
+        makeEvery(*strings, {first});
+    });
 }
 
 DashStringsPreload::~DashStringsPreload()
@@ -235,6 +222,12 @@ QCoro::Task<std::shared_ptr<const state::Strings>> DashStringsPreload::take() co
     // A copy: the awaiter keeps its own handle on the shared state.
     QFuture<std::shared_ptr<const state::Strings>> built = m_built;
     co_return co_await built;
+}
+
+QCoro::Task<QString> DashStringsPreload::firstLanguage() const
+{
+    QFuture<QString> named = m_language;
+    co_return co_await named;
 }
 
 void DashStringsPreload::makeRest()

@@ -34,15 +34,12 @@ using AssetReader = std::function<std::optional<QByteArray>(const QString &path)
 // The language of a string file: "i18n/tills/en.json" → "en".
 [[nodiscard]] QString supplementLanguage(const QString &path);
 
-// Builds the app's strings. Throws std::runtime_error when a core table or a listed area file is
-// missing or a file is not valid JSON.
+// Builds the app's strings, every language's table made now. Each table is made as start-up
+// makes it (see DashStringsPreload): the core table, then the language's area files laid over one
+// another; no area repeats a core key. Throws std::runtime_error when a core table or a listed
+// area file is missing or a file is not valid JSON.
 [[nodiscard]] std::shared_ptr<const state::Strings>
 buildDashStrings(const std::vector<DashArea> &areas, const AssetReader &read);
-// The same strings with each language's table made when first read (see state::Strings), in two
-// parts: the core table, then the areas' files; a part that cannot be made then is left without
-// texts.
-[[nodiscard]] std::shared_ptr<const state::Strings>
-lazyDashStrings(const std::vector<DashArea> &areas, AssetReader read);
 [[nodiscard]] QCoro::Task<std::shared_ptr<const state::Strings>>
 loadDashStrings(std::shared_ptr<const std::vector<DashArea>> areas);
 
@@ -69,12 +66,16 @@ public:
 
     // Awaits the first language without blocking the calling thread's event loop.
     [[nodiscard]] QCoro::Task<std::shared_ptr<const state::Strings>> take() const;
+    // The first screen's language as named on the preload's thread ("en" when naming it failed);
+    // answers even when take() fails.
+    [[nodiscard]] QCoro::Task<QString> firstLanguage() const;
     // Makes the languages still to be made on a side thread; for once the first screen is up.
     void makeRest();
 
 private:
     std::shared_ptr<const state::Strings> m_strings;
     QFuture<std::shared_ptr<const state::Strings>> m_built;
+    QFuture<QString> m_language;
     std::thread m_thread;
     std::thread m_rest;
 };

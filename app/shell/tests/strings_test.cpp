@@ -114,13 +114,15 @@ TEST(ShellStringsTest, TheTillsPageAndReportReadApartInBothLanguages)
     }
 }
 
-TEST(ShellStringsTest, AreaFilesOverlayTheCoreAndArabicPluralsUseTheirForms)
+TEST(ShellStringsTest, AreaFilesOverlayOneAnotherAndArabicPluralsUseTheirForms)
 {
     std::map<QString, QByteArray> files{
-        {"i18n/core/en.json", R"({"shell": {"home": "Start"}, "a": {"b": "core"}})"},
-        {"i18n/core/ar.json", R"({"a": {"b": "جوهر"}})"},
-        {"i18n/tills/en.json", R"({"a": {"b": "area"}})"},
+        {"i18n/core/en.json", R"({"shell": {"home": "Start"}})"},
+        {"i18n/core/ar.json", R"({"shell": {"home": "البداية"}})"},
+        {"i18n/tills/en.json", R"({"a": {"b": "tills", "c": "tills only"}})"},
         {"i18n/tills/ar.json", R"({})"},
+        {"i18n/orders/en.json", R"({"a": {"b": "orders"}})"},
+        {"i18n/orders/ar.json", R"({"a": {"b": "طلبات"}})"},
     };
     const AssetReader read = [&files](const QString &path) -> std::optional<QByteArray> {
         const auto found = files.find(path);
@@ -128,10 +130,15 @@ TEST(ShellStringsTest, AreaFilesOverlayTheCoreAndArabicPluralsUseTheirForms)
     };
     DashArea tills;
     tills.id = QStringLiteral("tills");
-    const auto strings = buildDashStrings({tills}, read);
+    DashArea orders;
+    orders.id = QStringLiteral("orders");
+    const auto strings = buildDashStrings({tills, orders}, read);
     EXPECT_EQ(strings->translate("en", "shell.home"), QStringLiteral("Start"));
-    EXPECT_EQ(strings->translate("en", "a.b"), QStringLiteral("area"));
-    EXPECT_EQ(strings->translate("ar", "a.b"), QStringLiteral("جوهر"));
+    EXPECT_EQ(strings->translate("en", "a.b"), QStringLiteral("orders"));
+    EXPECT_EQ(strings->translate("en", "a.c"), QStringLiteral("tills only"));
+    EXPECT_EQ(strings->translate("ar", "a.b"), QStringLiteral("طلبات"));
+    // An Arabic text the Arabic files lack is the English one.
+    EXPECT_EQ(strings->translate("ar", "a.c"), QStringLiteral("tills only"));
 
     // The shell's own texts come from its bundled files, Arabic plurals with their forms.
     const auto bundled = buildDashStrings({}, readBundledAsset);
@@ -141,6 +148,34 @@ TEST(ShellStringsTest, AreaFilesOverlayTheCoreAndArabicPluralsUseTheirForms)
     EXPECT_EQ(bundled->translate("ar", "nav.showMoreCount", two), QStringLiteral("عنصران آخران"));
     EXPECT_EQ(bundled->translate("en", "nav.showMoreCount", two), QStringLiteral("2 more"));
     EXPECT_EQ(bundled->translate("ar", "shell.home"), QStringLiteral("الرئيسية"));
+}
+
+// The tables built at once (every test's strings) laid an area's text over a core key it repeated,
+// while start-up reads the core table first and found the core's: a test could pass on a text the
+// app never shows. Whichever way the tables are made, and whole or key by key, the core's is read.
+TEST(ShellStringsTest, ACoreKeyAnAreaRepeatsReadsAsTheCoresHoweverTheTablesAreMade)
+{
+    const AssetReader read = [](const QString &path) -> std::optional<QByteArray> {
+        if (path.startsWith(QLatin1String("i18n/core/")))
+            return QByteArray(R"({"auth": {"welcome": "core"}})");
+        return QByteArray(R"({"auth": {"welcome": "area"}, "tills": {"title": "Tills"}})");
+    };
+    DashArea tills;
+    tills.id = QStringLiteral("tills");
+    const auto areas = std::make_shared<const std::vector<DashArea>>(std::vector{tills});
+    DashStringsPreload preload(areas, read);
+    const auto started = state::testing::runTask(preload.take());
+    ASSERT_TRUE(started);
+    for (const auto &[name, strings] : {std::pair{"built at once", buildDashStrings(*areas, read)},
+                                        std::pair{"made at start-up", started}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(strings->translate("en", "auth.welcome"), QStringLiteral("core"));
+        EXPECT_EQ(strings->translate("en", "tills.title"), QStringLiteral("Tills"));
+        const state::StringTable *whole = strings->table(QStringLiteral("en"));
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(whole->at(QStringLiteral("auth.welcome")), QStringLiteral("core"));
+        EXPECT_EQ(whole->at(QStringLiteral("tills.title")), QStringLiteral("Tills"));
+    }
 }
 
 // A listed area file that is not bundled used to be skipped with a debug line at every start,
@@ -216,6 +251,20 @@ TEST(ShellStringsTest, PreloadBuildsOnItsOwnThreadAndAnswersEveryTakeAlike)
     DashStringsPreload failing(nullptr, none);
     for (int take = 0; take < 2; ++take)
         EXPECT_THROW((void)state::testing::runTask(failing.take()), std::runtime_error);
+}
+
+// Boot's failure window speaks the language the preload named, also when the strings failed.
+TEST(ShellStringsTest, PreloadNamesTheFirstLanguageWhateverTheStringsDo)
+{
+    const AssetReader none = [](const QString &) { return std::nullopt; };
+    DashStringsPreload failing(nullptr, none, [] { return QStringLiteral("ar"); });
+    EXPECT_THROW((void)state::testing::runTask(failing.take()), std::runtime_error);
+    EXPECT_EQ(state::testing::runTask(failing.firstLanguage()), QStringLiteral("ar"));
+    // A language that cannot be named is English, the tables' own fallback.
+    DashStringsPreload unnamed(nullptr, none,
+                               []() -> QString { throw std::runtime_error("no preferences"); });
+    EXPECT_THROW((void)state::testing::runTask(unnamed.take()), std::runtime_error);
+    EXPECT_EQ(state::testing::runTask(unnamed.firstLanguage()), QStringLiteral("en"));
 }
 
 // The preload makes only the first language before take() answers; a file of another language

@@ -69,11 +69,13 @@ Strings::Strings(std::map<QString, std::vector<TableMaker>> parts)
             later->parts.back()->make = std::move(make);
         }
         Parts *own = later.get();
+        // A key two parts hold keeps the earlier part's text, the one a lookup finds.
         later->whole.make = [this, own] {
             StringTable whole;
-            for (const auto &part : own->parts)
-                for (const auto &[key, text] : made(*part, false))
-                    whole.insert_or_assign(key, text);
+            for (const auto &part : own->parts) {
+                const StringTable &table = made(*part, false);
+                whole.insert(table.begin(), table.end());
+            }
             return whole;
         };
         m_later.emplace(language, std::move(later));

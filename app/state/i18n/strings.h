@@ -54,9 +54,9 @@ public:
     // that throws there leaves its language without texts (English stands in), said once as a
     // warning; prepare() throws instead.
     explicit Strings(std::map<QString, TableMaker> makers);
-    // A language's table in parts, each made on its own as above and laid over the ones before
-    // it. No two parts hold a key (nor its plural forms), so a text found in an earlier part is
-    // read without making the later ones.
+    // A language's table in parts, each made on its own as above. A text found in an earlier
+    // part is read without making the later ones, so a key (with its plural forms) belongs in one
+    // part; one that two parts hold reads as the earlier part's, in the whole table too.
     explicit Strings(std::map<QString, std::vector<TableMaker>> parts);
     ~Strings();
     Strings(const Strings &) = delete;
