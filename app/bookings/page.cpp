@@ -457,11 +457,8 @@ void BookingsPage::buildDayBar(QVBoxLayout *layout)
             state::DashPrefetcher(m_container)
                 .warm(bookingDayProvider({key->branchId, addBookingDays(m_date, days)}));
     };
-    // The page is made before it joins the window, so the chevrons follow the direction they are
-    // drawn in rather than the one at hand now.
-    auto *previous = new kit::DashIconButton(QStringLiteral("chevron-left"),
+    auto *previous = new kit::DashIconButton(kit::DashDirectionalIcon::backward(),
                                              t(QStringLiteral("common.previous")));
-    previous->setDirectionalIcon(QStringLiteral("chevron-left"), QStringLiteral("chevron-right"));
     previous->setObjectName(QStringLiteral("bookings-prev-day"));
     previous->setAction([this] { setDate(addBookingDays(m_date, -1)); });
     previous->setOnIntent([warmDay] { warmDay(-1); });
@@ -473,9 +470,8 @@ void BookingsPage::buildDayBar(QVBoxLayout *layout)
     m_dateField->setOnChanged(
         [this](const QDate &date) { setDate(bookingYmd(date.year(), date.month(), date.day())); });
     row->addWidget(m_dateField);
-    auto *next = new kit::DashIconButton(QStringLiteral("chevron-right"),
+    auto *next = new kit::DashIconButton(kit::DashDirectionalIcon::forward(),
                                          t(QStringLiteral("common.next")));
-    next->setDirectionalIcon(QStringLiteral("chevron-right"), QStringLiteral("chevron-left"));
     next->setObjectName(QStringLiteral("bookings-next-day"));
     next->setAction([this] { setDate(addBookingDays(m_date, 1)); });
     next->setOnIntent([warmDay] { warmDay(1); });

@@ -274,8 +274,8 @@ FloorBody::FloorBody(platform::ProviderContainer &container, QString branchId, Q
     m_redo = toolButton(QStringLiteral("redo-2"), t(QStringLiteral("floor.redo")),
                         QStringLiteral("floor-redo"), [this] { m_geometry->redo(); });
     // Undo points back against the reading direction, so the two arrows trade places in Arabic.
-    m_undo->setDirectionalIcon(QStringLiteral("undo-2"), QStringLiteral("redo-2"));
-    m_redo->setDirectionalIcon(QStringLiteral("redo-2"), QStringLiteral("undo-2"));
+    m_undo->setDirectionalIcon({QStringLiteral("undo-2"), QStringLiteral("redo-2")});
+    m_redo->setDirectionalIcon({QStringLiteral("redo-2"), QStringLiteral("undo-2")});
     tools->addWidget(m_undo);
     tools->addWidget(m_redo);
     tools->addWidget(divider());

@@ -26,7 +26,6 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
-#include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -175,16 +174,6 @@ TransferQueue::TransferQueue(platform::ProviderContainer &container, QWidget *pa
     m_layout->setSpacing(10);
 }
 
-void TransferQueue::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    // Cards made before the queue joined the window point from the table to its target in the
-    // direction they are shown in.
-    if (event->type() == QEvent::LayoutDirectionChange)
-        for (auto *arrow : findChildren<kit::DashIcon *>(QStringLiteral("floor-transfer-arrow")))
-            arrow->setName(kit::DashIcon::arrowForward(this));
-}
-
 std::optional<QString> TransferQueue::tableLabel(const std::optional<QString> &id) const
 {
     if (id)
@@ -278,7 +267,7 @@ QWidget *TransferQueue::card(const api::TransferView &transfer)
     second->addWidget(
         queueLabel(tableLabel(transfer.fromTableId).value_or(t(QStringLiteral("floor.noTable"))),
                    design::DashType::small(), true));
-    auto *arrow = new kit::DashIcon(kit::DashIcon::arrowForward(this), 12);
+    auto *arrow = new kit::DashIcon(kit::DashDirectionalIcon::arrowForward(), 12);
     arrow->setObjectName(QStringLiteral("floor-transfer-arrow"));
     second->addWidget(arrow);
     QWidget *target = nullptr;

@@ -35,9 +35,6 @@ public:
     void fulfil(const api::TransferView &transfer);
     [[nodiscard]] const QList<api::TransferView> &waiting() const { return m_waiting; }
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
     [[nodiscard]] std::optional<QString> tableLabel(const std::optional<QString> &id) const;
     [[nodiscard]] std::optional<QString> sectionName(const std::optional<QString> &id) const;

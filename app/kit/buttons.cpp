@@ -114,10 +114,10 @@ void DashButton::setIcon(const QString &icon)
     refresh();
 }
 
-void DashButton::setDirectionalIcon(const QString &leftToRight, const QString &rightToLeft)
+void DashButton::setDirectionalIcon(const DashDirectionalIcon &icon)
 {
-    m_icon = leftToRight;
-    m_rtlIcon = rightToLeft;
+    m_icon = icon.leftToRight;
+    m_rtlIcon = icon.rightToLeft;
     refresh();
 }
 
@@ -345,6 +345,13 @@ DashIconButton::DashIconButton(const QString &icon, const QString &label, QWidge
     setIcon(icon);
     setSemanticLabel(label);
     setFixedSize(VeltoSize::touch, VeltoSize::touch);
+}
+
+DashIconButton::DashIconButton(const DashDirectionalIcon &icon, const QString &label,
+                               QWidget *parent)
+    : DashIconButton(QString(), label, parent)
+{
+    setDirectionalIcon(icon);
 }
 
 void DashIconButton::setShowTooltip(bool show)

@@ -3,6 +3,7 @@
 // ring, press scale, loading spinner and sizes are the same everywhere; and the export control.
 
 #include "kit/foundation/press.h"
+#include "kit/misc.h"
 
 #include "design/tokens/spacing.h"
 
@@ -47,8 +48,8 @@ public:
     void setVariant(DashButtonVariant variant);
     void setButtonSize(DashButtonSize size);
     void setIcon(const QString &icon);
-    // An icon that follows the button's own reading direction (chevrons, arrows).
-    void setDirectionalIcon(const QString &leftToRight, const QString &rightToLeft);
+    // An icon that follows the button's reading direction when painted (chevrons, arrows).
+    void setDirectionalIcon(const DashDirectionalIcon &icon);
     void setTrailingIcon(const QString &icon);
     void setLoading(bool loading);
     void setExpand(bool expand);
@@ -100,6 +101,8 @@ class DashIconButton : public DashButton
     Q_OBJECT
 public:
     DashIconButton(const QString &icon, const QString &label, QWidget *parent = nullptr);
+    DashIconButton(const DashDirectionalIcon &icon, const QString &label,
+                   QWidget *parent = nullptr);
     void setShowTooltip(bool show);
 };
 

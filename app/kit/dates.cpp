@@ -353,11 +353,9 @@ DashMonthBar::DashMonthBar(const QDate &month, std::function<void(const QDate &)
     const DashKitStrings strings = dashStrings(parent);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    m_previous = new DashIconButton(QString(), strings.previous(), this);
-    m_previous->setDirectionalIcon("chevron-left", "chevron-right");
+    m_previous = new DashIconButton(DashDirectionalIcon::backward(), strings.previous(), this);
     m_previous->setVariant(DashButtonVariant::Ghost);
-    m_next = new DashIconButton(QString(), strings.next(), this);
-    m_next->setDirectionalIcon("chevron-right", "chevron-left");
+    m_next = new DashIconButton(DashDirectionalIcon::forward(), strings.next(), this);
     m_next->setVariant(DashButtonVariant::Ghost);
     m_title = new QLabel(this);
     m_title->setAlignment(Qt::AlignCenter);

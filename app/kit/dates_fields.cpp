@@ -337,7 +337,7 @@ void DashDateRangeField::rebuild()
     rowLayout->addWidget(
         block(m_fromLabel.isEmpty() ? strings.rangeFrom() : m_fromLabel, m_from, true), 1,
         Qt::AlignBottom);
-    auto *arrow = new DashIcon(DashIcon::arrowForward(this), VeltoSize::icon);
+    auto *arrow = new DashIcon(DashDirectionalIcon::arrowForward(), VeltoSize::icon);
     arrow->setColor(c.textMuted);
     arrow->setContentsMargins(0, 0, 0, VeltoSpace::lgPlus);
     rowLayout->addWidget(arrow, 0, Qt::AlignBottom);

@@ -276,7 +276,8 @@ void DashListRow::paintFace(QPainter &painter, const QRectF &rect, const DashPre
     if (m_variant == DashListRowVariant::Nav) {
         const QRectF s = slot(rect.width() - end - icon, icon);
         design::paintVeltoIcon(painter, QRectF(s.left(), cy - icon / 2.0, icon, icon),
-                               DashIcon::forward(this), c.textMuted, c.surface, rtl);
+                               DashDirectionalIcon::forward().in(layoutDirection()), c.textMuted,
+                               c.surface, rtl);
         end += icon + VeltoSpace::lg;
     }
     const Qt::Alignment start = dashStartEdge(layoutDirection());

@@ -2,6 +2,7 @@
 
 #include "design/tokens/motion.h"
 
+#include <QEvent>
 #include <QGraphicsEffect>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -14,30 +15,74 @@ namespace velto::kit {
 
 using namespace std::chrono_literals;
 
+DashDirectionalIcon DashDirectionalIcon::arrowForward()
+{
+    return {QStringLiteral("arrow-right"), QStringLiteral("arrow-left")};
+}
+
+DashDirectionalIcon DashDirectionalIcon::arrowBackward()
+{
+    return {QStringLiteral("arrow-left"), QStringLiteral("arrow-right")};
+}
+
+DashDirectionalIcon DashDirectionalIcon::forward()
+{
+    return {QStringLiteral("chevron-right"), QStringLiteral("chevron-left")};
+}
+
+DashDirectionalIcon DashDirectionalIcon::backward()
+{
+    return {QStringLiteral("chevron-left"), QStringLiteral("chevron-right")};
+}
+
 DashIcon::DashIcon(const QString &icon, double size, QWidget *parent)
     : design::VeltoIcon(icon, size, parent)
 {
     setFocusPolicy(Qt::NoFocus);
 }
 
+DashIcon::DashIcon(const DashDirectionalIcon &icon, double size, QWidget *parent)
+    : DashIcon(QString(), size, parent)
+{
+    setName(icon);
+}
+
+void DashIcon::setName(const QString &name)
+{
+    m_directional.reset();
+    design::VeltoIcon::setName(name);
+}
+
+void DashIcon::setName(const DashDirectionalIcon &icon)
+{
+    m_directional = icon;
+    followDirection();
+}
+
 QString DashIcon::arrowForward(const QWidget *context)
 {
-    return context && context->layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow-left")
-                                                                    : QStringLiteral("arrow-right");
+    return DashDirectionalIcon::arrowForward().in(context ? context->layoutDirection()
+                                                          : Qt::LeftToRight);
 }
 
-QString DashIcon::forward(const QWidget *context)
+void DashIcon::changeEvent(QEvent *event)
 {
-    return context && context->layoutDirection() == Qt::RightToLeft
-               ? QStringLiteral("chevron-left")
-               : QStringLiteral("chevron-right");
+    design::VeltoIcon::changeEvent(event);
+    // Joining a parent of the other direction changes the icon's too.
+    if (event->type() == QEvent::LayoutDirectionChange)
+        followDirection();
 }
 
-QString DashIcon::backward(const QWidget *context)
+void DashIcon::paintEvent(QPaintEvent *event)
 {
-    return context && context->layoutDirection() == Qt::RightToLeft
-               ? QStringLiteral("chevron-right")
-               : QStringLiteral("chevron-left");
+    followDirection();
+    design::VeltoIcon::paintEvent(event);
+}
+
+void DashIcon::followDirection()
+{
+    if (m_directional)
+        design::VeltoIcon::setName(m_directional->in(layoutDirection()));
 }
 
 bool DashBreakpoints::isPhone(const QWidget *context)

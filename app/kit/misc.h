@@ -1,5 +1,5 @@
 #pragma once
-// The kit's icon with its direction-aware arrow names, the phone breakpoint and the entrance
+// The kit's icon and its direction-following form, the phone breakpoint and the entrance
 // animation.
 
 #include "design/icons.h"
@@ -10,10 +10,33 @@
 #include <QPointer>
 
 #include <chrono>
+#include <optional>
 
 class QVariantAnimation;
 
 namespace velto::kit {
+
+// An icon that points along the reading direction: one name for a left-to-right widget, its
+// mirror for a right-to-left one. The kit's widgets pick the name by the direction they have when
+// painted, so one built before it joins its window still points the right way.
+struct DashDirectionalIcon
+{
+    QString leftToRight;
+    QString rightToLeft;
+
+    [[nodiscard]] const QString &in(Qt::LayoutDirection direction) const
+    {
+        return direction == Qt::RightToLeft ? rightToLeft : leftToRight;
+    }
+    bool operator==(const DashDirectionalIcon &other) const = default;
+
+    // The arrow from a start to its end, and back.
+    [[nodiscard]] static DashDirectionalIcon arrowForward();
+    [[nodiscard]] static DashDirectionalIcon arrowBackward();
+    // The chevrons of next and previous.
+    [[nodiscard]] static DashDirectionalIcon forward();
+    [[nodiscard]] static DashDirectionalIcon backward();
+};
 
 // The kit's icon: VeltoIcon drawn in textMuted unless told otherwise, hidden from accessibility.
 class DashIcon : public design::VeltoIcon
@@ -21,10 +44,25 @@ class DashIcon : public design::VeltoIcon
 public:
     explicit DashIcon(const QString &icon = {}, double size = design::VeltoSize::icon,
                       QWidget *parent = nullptr);
+    DashIcon(const DashDirectionalIcon &icon, double size = design::VeltoSize::icon,
+             QWidget *parent = nullptr);
 
+    // A name of its own stops following the direction.
+    void setName(const QString &name);
+    void setName(const DashDirectionalIcon &icon);
+
+    // The forward arrow's name in the context's direction now. A widget that may not be in its
+    // window yet takes DashDirectionalIcon::arrowForward() instead.
     [[nodiscard]] static QString arrowForward(const QWidget *context);
-    [[nodiscard]] static QString forward(const QWidget *context);
-    [[nodiscard]] static QString backward(const QWidget *context);
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void followDirection();
+
+    std::optional<DashDirectionalIcon> m_directional;
 };
 
 // Margins given by start and end sides. Qt layouts keep left and right margins as they are in a

@@ -414,8 +414,7 @@ void DashPageHeader::build()
     }
 
     if (!embedded && m_spec.onBack) {
-        m_back = new DashIconButton(QString(), strings.back(), this);
-        m_back->setDirectionalIcon("chevron-left", "chevron-right");
+        m_back = new DashIconButton(DashDirectionalIcon::backward(), strings.back(), this);
         m_back->setVariant(DashButtonVariant::Outline);
         m_back->setIconSizePx(VeltoSize::iconLg);
         m_back->setShowTooltip(true);

@@ -82,9 +82,9 @@ void DashPagination::refresh()
     m_text->setPalette(palette);
     m_text->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
 
-    const auto wire = [this](DashIconButton *button, const QString &ltrIcon, const QString &rtlIcon,
+    const auto wire = [this](DashIconButton *button, const DashDirectionalIcon &icon,
                              const QString &label, bool enabled, int target) {
-        button->setDirectionalIcon(ltrIcon, rtlIcon);
+        button->setDirectionalIcon(icon);
         button->setSemanticLabel(label);
         button->setShowTooltip(true);
         if (enabled && m_onPage)
@@ -96,8 +96,8 @@ void DashPagination::refresh()
         else
             button->setOnIntent({});
     };
-    wire(m_previous, "chevron-left", "chevron-right", strings.previous(), m_page >= 1, m_page - 1);
-    wire(m_next, "chevron-right", "chevron-left", strings.next(), m_page < m_pageCount - 1,
+    wire(m_previous, DashDirectionalIcon::backward(), strings.previous(), m_page >= 1, m_page - 1);
+    wire(m_next, DashDirectionalIcon::forward(), strings.next(), m_page < m_pageCount - 1,
          m_page + 1);
 }
 

@@ -135,7 +135,7 @@ ModelingDisclosure::ModelingDisclosure(const QString &title, QWidget *child, QWi
     auto *line = new QHBoxLayout(m_header);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
-    m_icon = new design::VeltoIcon(QString(), 16);
+    m_icon = new kit::DashIcon(QString(), 16);
     line->addWidget(m_icon);
     auto *label = new QLabel(title);
     label->setFont(design::DashType::body().font());
@@ -156,12 +156,15 @@ void ModelingDisclosure::toggle()
 
 QString ModelingDisclosure::glyph() const
 {
-    return m_open ? QStringLiteral("chevron-down") : kit::DashIcon::forward(this);
+    return m_icon->name();
 }
 
 void ModelingDisclosure::refresh()
 {
-    m_icon->setName(glyph());
+    if (m_open)
+        m_icon->setName(QStringLiteral("chevron-down"));
+    else
+        m_icon->setName(kit::DashDirectionalIcon::forward());
     m_header->setSelected(m_open);
     m_child->setVisible(m_open);
 }

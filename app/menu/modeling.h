@@ -17,11 +17,8 @@
 class QLabel;
 class QVBoxLayout;
 
-namespace velto::design {
-class VeltoIcon;
-} // namespace velto::design
-
 namespace velto::kit {
+class DashIcon;
 class DashIconButton;
 class DashPressable;
 } // namespace velto::kit
@@ -129,6 +126,7 @@ public:
     ModelingDisclosure(const QString &title, QWidget *child, QWidget *parent = nullptr);
     void toggle();
     [[nodiscard]] bool isOpen() const { return m_open; }
+    // The icon shown: a chevron down when open, else one pointing along the reading direction.
     [[nodiscard]] QString glyph() const;
 
 private:
@@ -136,7 +134,7 @@ private:
 
     bool m_open = false;
     kit::DashPressable *m_header;
-    design::VeltoIcon *m_icon;
+    kit::DashIcon *m_icon;
     QWidget *m_child;
 };
 

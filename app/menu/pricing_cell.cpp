@@ -193,7 +193,10 @@ void PricingItemHead::setOpen(bool open)
 {
     if (!m_chevron)
         return;
-    m_chevron->setName(open ? QStringLiteral("chevron-down") : kit::DashIcon::forward(this));
+    if (open)
+        m_chevron->setName(QStringLiteral("chevron-down"));
+    else
+        m_chevron->setName(kit::DashDirectionalIcon::forward());
     setExpanded(open);
 }
 

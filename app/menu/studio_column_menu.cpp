@@ -177,13 +177,14 @@ std::vector<kit::DashMenuItem> StudioColumnMenu::entries()
     std::vector<kit::DashMenuItem> items;
     kit::DashMenuItem left;
     left.label = m_t(QStringLiteral("modeling.grid.moveLeft"));
-    left.icon = rightToLeft ? QStringLiteral("arrow-right") : QStringLiteral("arrow-left");
+    const Qt::LayoutDirection direction = rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+    left.icon = kit::DashDirectionalIcon::arrowBackward().in(direction);
     left.enabled = m_index > 0;
     left.onTap = move(-1);
     items.push_back(left);
     kit::DashMenuItem right;
     right.label = m_t(QStringLiteral("modeling.grid.moveRight"));
-    right.icon = rightToLeft ? QStringLiteral("arrow-left") : QStringLiteral("arrow-right");
+    right.icon = kit::DashDirectionalIcon::arrowForward().in(direction);
     right.enabled = m_index < m_blocks.size() - 1;
     right.onTap = move(+1);
     items.push_back(right);

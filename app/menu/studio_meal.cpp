@@ -99,7 +99,7 @@ StudioMealSection::StudioMealSection(platform::ProviderContainer &container,
     m_noteLink->setObjectName(QStringLiteral("studio-meal-note-link"));
     m_noteLink->setVariant(kit::DashButtonVariant::Ghost);
     m_noteLink->setButtonSize(kit::DashButtonSize::Compact);
-    m_noteLink->setDirectionalIcon(QStringLiteral("arrow-right"), QStringLiteral("arrow-left"));
+    m_noteLink->setDirectionalIcon(kit::DashDirectionalIcon::arrowForward());
     m_noteLink->setAction([this] { m_navigator->go(m_noteTo); });
     m_noteLink->setOnIntent([this] { shell::prefetchRoute(m_container, m_noteTo); });
     noteWrap->addWidget(m_noteLink);

@@ -332,7 +332,7 @@ void MenuStudioPage::buildStudio()
     pricing->setObjectName(QStringLiteral("studio-pricing-link"));
     pricing->setVariant(kit::DashButtonVariant::Ghost);
     pricing->setButtonSize(kit::DashButtonSize::Compact);
-    pricing->setDirectionalIcon(QStringLiteral("arrow-right"), QStringLiteral("arrow-left"));
+    pricing->setDirectionalIcon(kit::DashDirectionalIcon::arrowForward());
     pricing->setAction([this] { m_navigator->go(keepingQuery(QStringLiteral("/menu/pricing"))); });
     pricing->setOnIntent([this] {
         shell::prefetchRoute(m_container, keepingQuery(QStringLiteral("/menu/pricing")));

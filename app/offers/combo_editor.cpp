@@ -679,10 +679,7 @@ void ComboEditor::buildForm()
         texts->addWidget(heading);
         texts->addWidget(hintLine(hint));
         row->addLayout(texts, 1);
-        auto *arrow = new kit::DashIcon(layoutDirection() == Qt::RightToLeft
-                                            ? QStringLiteral("arrow-left")
-                                            : QStringLiteral("arrow-right"),
-                                        16);
+        auto *arrow = new kit::DashIcon(kit::DashDirectionalIcon::arrowForward(), 16);
         row->addWidget(arrow, 0, Qt::AlignVCenter);
         auto *card = new kit::DashCard(inner, nullptr, 14);
         card->setObjectName(name);

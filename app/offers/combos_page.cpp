@@ -399,7 +399,7 @@ CombosList::CombosList(platform::ProviderContainer &container,
     m_channels->setObjectName(QStringLiteral("combos-channels"));
     m_channels->setVariant(kit::DashButtonVariant::Ghost);
     m_channels->setButtonSize(kit::DashButtonSize::Compact);
-    m_channels->setDirectionalIcon(QStringLiteral("arrow-right"), QStringLiteral("arrow-left"));
+    m_channels->setDirectionalIcon(kit::DashDirectionalIcon::arrowForward());
     m_channels->setAction([this] { m_navigator->go(kComboChannelsPath); });
     shell::prefetchOnIntent(m_channels, kComboChannelsPath);
 

@@ -631,10 +631,10 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
         auto *toggle = new kit::DashButton(label);
         toggle->setObjectName(QStringLiteral("ingredients-toggle-") + line.id);
         toggle->setVariant(kit::DashButtonVariant::Ghost);
-        toggle->setIcon(expanded ? QStringLiteral("chevron-down")
-                                 : (layoutDirection() == Qt::RightToLeft
-                                        ? QStringLiteral("chevron-left")
-                                        : QStringLiteral("chevron-right")));
+        if (expanded)
+            toggle->setIcon(QStringLiteral("chevron-down"));
+        else
+            toggle->setDirectionalIcon(kit::DashDirectionalIcon::forward());
         toggle->setAccessibleName(label);
         toggle->setAction([this, id = line.id] { toggleIngredients(id); });
         layout->addWidget(toggle);

@@ -132,8 +132,7 @@ void NavRow::paintFace(QPainter &painter, const QRectF &rect, const kit::DashPre
         // A quarter turn towards the reading direction when open.
         painter.rotate(*m_chevron ? (rtl ? -90 : 90) : 0);
         painter.translate(-c.center());
-        d::paintVeltoIcon(painter, c,
-                          rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right"),
+        d::paintVeltoIcon(painter, c, kit::DashDirectionalIcon::forward().in(layoutDirection()),
                           colors.sidebarMuted, Qt::transparent, false);
         painter.restore();
     }

@@ -571,21 +571,21 @@ QWidget *ScheduleView::buildWeekBar(const api::RosterView *roster, const RosterI
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
 
-    // The kit mirrors chevrons in right-to-left text, so previous points to the start there too.
-    const auto navButton = [&](const QString &icon, const QString &labelKey, int days) {
-        auto *button = new kit::DashIconButton(icon, t(labelKey), bar);
-        button->setIconSizePx(16);
-        button->setShowTooltip(true);
-        const QString target = addDays(m_week, days);
-        button->setAction([this, target] { goToWeek(target); });
-        button->setOnIntent([this, target] {
-            if (const std::optional<QString> resolved = resolvedBranch())
-                warmWeek(*resolved, target);
-        });
-        return button;
-    };
+    const auto navButton
+        = [&](const kit::DashDirectionalIcon &icon, const QString &labelKey, int days) {
+              auto *button = new kit::DashIconButton(icon, t(labelKey), bar);
+              button->setIconSizePx(16);
+              button->setShowTooltip(true);
+              const QString target = addDays(m_week, days);
+              button->setAction([this, target] { goToWeek(target); });
+              button->setOnIntent([this, target] {
+                  if (const std::optional<QString> resolved = resolvedBranch())
+                      warmWeek(*resolved, target);
+              });
+              return button;
+          };
     auto *previous
-        = navButton(QStringLiteral("chevron-left"), QStringLiteral("sulvane.prevWeek"), -7);
+        = navButton(kit::DashDirectionalIcon::backward(), QStringLiteral("sulvane.prevWeek"), -7);
     previous->setObjectName(QStringLiteral("schedule-prev-week"));
     row->addWidget(previous);
     auto *dates = new QWidget(bar);
@@ -620,7 +620,8 @@ QWidget *ScheduleView::buildWeekBar(const api::RosterView *roster, const RosterI
     relativeLabel->setFont(design::DashType::small().font());
     dateColumn->addWidget(relativeLabel);
     row->addWidget(dates);
-    auto *next = navButton(QStringLiteral("chevron-right"), QStringLiteral("sulvane.nextWeek"), 7);
+    auto *next
+        = navButton(kit::DashDirectionalIcon::forward(), QStringLiteral("sulvane.nextWeek"), 7);
     next->setObjectName(QStringLiteral("schedule-next-week"));
     row->addWidget(next);
     if (n != 0) {

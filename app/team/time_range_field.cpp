@@ -14,7 +14,6 @@
 #include "design/tokens/typography.h"
 
 #include <QAccessible>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTime>
@@ -75,7 +74,7 @@ TeamTimeRangeField::TeamTimeRangeField(platform::ProviderContainer &container,
         row->addLayout(box, 1);
     };
     fieldBox(m_start, m_startCaption, m_spec.startKey);
-    m_arrow = new kit::DashIcon(kit::DashIcon::arrowForward(this), 16, this);
+    m_arrow = new kit::DashIcon(kit::DashDirectionalIcon::arrowForward(), 16, this);
     m_arrow->setObjectName(QStringLiteral("range-arrow"));
     row->addWidget(m_arrow, 0, m_spec.compact ? Qt::AlignVCenter : Qt::AlignBottom);
     fieldBox(m_end, m_endCaption, m_spec.endKey);
@@ -141,15 +140,6 @@ TeamTimeRangeField::TeamTimeRangeField(platform::ProviderContainer &container,
     m_errorText->setObjectName(QStringLiteral("range-error"));
     column->addWidget(m_errorText);
     apply();
-}
-
-void TeamTimeRangeField::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    // Forms are made before they join the window: the arrow points from the start to the end in
-    // the direction the field is shown in.
-    if (event->type() == QEvent::LayoutDirectionChange)
-        m_arrow->setName(kit::DashIcon::arrowForward(this));
 }
 
 void TeamTimeRangeField::setRange(const QString &start, const QString &end)

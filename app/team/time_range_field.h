@@ -57,9 +57,6 @@ public:
     [[nodiscard]] std::optional<QString> suggestion() const { return m_suggestion; }
     [[nodiscard]] kit::DashButton *suggestionButton() const { return m_suggest; }
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
     void apply();
 

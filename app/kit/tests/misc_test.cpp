@@ -4,6 +4,7 @@
 #include "kit/foundation/wrap_layout.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QTest>
 #include <QVariantAnimation>
@@ -18,15 +19,67 @@ using namespace std::chrono_literals;
 
 TEST(DashIconNames, FollowTheReadingDirection)
 {
-    QWidget ltr;
+    struct Case
+    {
+        const char *name;
+        DashDirectionalIcon icon;
+        const char *leftToRight;
+        const char *rightToLeft;
+    };
+    const Case cases[] = {
+        {"arrow forward", DashDirectionalIcon::arrowForward(), "arrow-right", "arrow-left"},
+        {"arrow backward", DashDirectionalIcon::arrowBackward(), "arrow-left", "arrow-right"},
+        {"chevron forward", DashDirectionalIcon::forward(), "chevron-right", "chevron-left"},
+        {"chevron backward", DashDirectionalIcon::backward(), "chevron-left", "chevron-right"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.icon.in(Qt::LeftToRight), c.leftToRight);
+        EXPECT_EQ(c.icon.in(Qt::RightToLeft), c.rightToLeft);
+    }
     QWidget rtl;
     rtl.setLayoutDirection(Qt::RightToLeft);
-    EXPECT_EQ(DashIcon::forward(&ltr), "chevron-right");
-    EXPECT_EQ(DashIcon::backward(&ltr), "chevron-left");
-    EXPECT_EQ(DashIcon::arrowForward(&ltr), "arrow-right");
-    EXPECT_EQ(DashIcon::forward(&rtl), "chevron-left");
-    EXPECT_EQ(DashIcon::backward(&rtl), "chevron-right");
     EXPECT_EQ(DashIcon::arrowForward(&rtl), "arrow-left");
+    EXPECT_EQ(DashIcon::arrowForward(nullptr), "arrow-right");
+}
+
+// Widgets made their arrows from the direction at hand when built, so an icon of a page built
+// before it joined an Arabic window pointed backward. The icon follows the direction it is painted
+// in: made alone, made under a parent, or moved into one.
+TEST(DashIconNames, AnIconFollowsTheDirectionItIsPaintedIn)
+{
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    window.resize(200, 100);
+    auto *row = new QHBoxLayout(&window);
+    auto *built = new DashIcon(DashDirectionalIcon::arrowForward());
+    EXPECT_EQ(built->name(), "arrow-right");
+    row->addWidget(built);
+    auto *underParent = new DashIcon(DashDirectionalIcon::forward(), 16, &window);
+    row->addWidget(underParent);
+    // A page built apart, its icon inside, then put in the window.
+    auto *page = new QWidget;
+    auto *inPage = new DashIcon(DashDirectionalIcon::backward(), 16, page);
+    row->addWidget(page);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(built->name(), "arrow-left");
+    EXPECT_EQ(underParent->name(), "chevron-left");
+    EXPECT_EQ(inPage->name(), "chevron-right");
+    // The picture, not only the name: the painted arrow is the left arrow's.
+    DashIcon leftArrow(QStringLiteral("arrow-left"));
+    EXPECT_EQ(built->grab().toImage(), leftArrow.grab().toImage());
+
+    window.setLayoutDirection(Qt::LeftToRight);
+    QApplication::processEvents();
+    EXPECT_EQ(built->name(), "arrow-right");
+    EXPECT_EQ(inPage->name(), "chevron-left");
+    // A name of its own stays as given.
+    built->setName(QStringLiteral("chevron-down"));
+    window.setLayoutDirection(Qt::RightToLeft);
+    QApplication::processEvents();
+    EXPECT_EQ(built->name(), "chevron-down");
+    EXPECT_EQ(underParent->name(), "chevron-left");
 }
 
 TEST(Breakpoints, PhoneBelow760)

@@ -418,5 +418,27 @@ TEST(SchedulePage, NamesStayPinnedAtTheStartEdgeWhileTheDaysScroll)
     }
 }
 
+// The week bar's chevrons were the left-to-right pair in Arabic too: previous pointed left, to
+// the later days. Each points away from the week, toward its own side, in both directions.
+TEST(SchedulePage, TheWeekChevronsPointTowardTheirOwnSide)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        ScheduleHarness h(kScheduler, language);
+        h.open();
+        auto *previous
+            = h.window.findChild<kit::DashButton *>(QStringLiteral("schedule-prev-week"));
+        auto *next = h.window.findChild<kit::DashButton *>(QStringLiteral("schedule-next-week"));
+        ASSERT_TRUE(previous && next);
+        const bool previousOnTheLeft
+            = previous->mapTo(&h.window, QPoint()).x() < next->mapTo(&h.window, QPoint()).x();
+        EXPECT_EQ(previousOnTheLeft, language == QStringLiteral("en"));
+        EXPECT_EQ(previous->iconName(), previousOnTheLeft ? QStringLiteral("chevron-left")
+                                                          : QStringLiteral("chevron-right"));
+        EXPECT_EQ(next->iconName(), previousOnTheLeft ? QStringLiteral("chevron-right")
+                                                      : QStringLiteral("chevron-left"));
+    }
+}
+
 } // namespace
 } // namespace velto::team
