@@ -48,6 +48,11 @@ QPointer<QMainWindow> g_window;
 std::shared_ptr<const std::vector<velto::shell::DashArea>> g_areas;
 std::unique_ptr<velto::shell::DashStringsPreload> g_strings;
 
+bool systemIsArabic()
+{
+    return QLocale::system().language() == QLocale::Arabic;
+}
+
 QMainWindow *appWindow(const BootedApp &booted)
 {
     // The shell shows the sign-in page, or with a restored session the page the user was on.
@@ -87,6 +92,23 @@ QString serviceBaseUrl()
 
 QCoro::Task<> runEntry();
 
+// The window boot's failure shows: the bad store's, which offers to move the file aside, or the
+// error and a retry.
+QMainWindow *failedBootWindow(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const UnusableStoreError &e) {
+        return new BadStoreWindow(g_bridge, e.store(), e.arabic(), [] { runEntry(); });
+    } catch (const std::exception &e) {
+        return new BootErrorWindow(QString::fromUtf8(e.what()), systemIsArabic(),
+                                   [] { runEntry(); });
+    } catch (...) {
+        return new BootErrorWindow(QStringLiteral("unknown failure"), systemIsArabic(),
+                                   [] { runEntry(); });
+    }
+}
+
 void showInstead(QMainWindow *next)
 {
     if (g_window)
@@ -94,15 +116,6 @@ void showInstead(QMainWindow *next)
     g_window = next;
     next->setAttribute(Qt::WA_DeleteOnClose);
     next->show();
-}
-
-// Boot's failure in the language the user has (the strings thread named the first screen's before
-// boot asked for the strings, so this does not wait); its Retry runs the entry again.
-QCoro::Task<> showFailure(std::exception_ptr failure)
-{
-    const QString firstScreen = co_await g_strings->firstLanguage();
-    showInstead(bootFailureWindow(failure, bootFailureLanguage(g_booted.get(), firstScreen),
-                                  g_bridge, [] { runEntry(); }));
 }
 
 QCoro::Task<> runEntry()
@@ -122,7 +135,6 @@ QCoro::Task<> runEntry()
     // calls until then. A failed open replaces it with boot's error window.
     QMainWindow *next = nullptr;
     std::shared_ptr<CoreOpening> opening;
-    std::exception_ptr failure;
     try {
         BootedApp booted = co_await startBoot(options);
         g_booted = std::make_unique<BootedApp>(std::move(booted));
@@ -130,11 +142,7 @@ QCoro::Task<> runEntry()
         next = appWindow(*g_booted);
         bootMark("window built");
     } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await showFailure(failure);
-        co_return;
+        next = failedBootWindow(std::current_exception());
     }
     showInstead(next);
     bootMark("window shown");
@@ -143,10 +151,8 @@ QCoro::Task<> runEntry()
     try {
         co_await opening->ready();
     } catch (...) {
-        failure = std::current_exception();
+        showInstead(failedBootWindow(std::current_exception()));
     }
-    if (failure)
-        co_await showFailure(failure);
 }
 
 // For the start-up benchmarks: says "painted" once the sign-in page has drawn its first frame;

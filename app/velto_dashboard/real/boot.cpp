@@ -497,27 +497,4 @@ BootErrorWindow::BootErrorWindow(const QString &message, bool arabic, std::funct
     resize(720, 480);
 }
 
-QString bootFailureLanguage(const BootedApp *booted, const QString &firstScreen)
-{
-    if (booted && booted->container)
-        return booted->container->read(state::localeProvider);
-    return firstScreen;
-}
-
-QMainWindow *bootFailureWindow(std::exception_ptr failure, const QString &language,
-                               std::shared_ptr<bridge_client::DashboardBridge> bridge,
-                               std::function<void()> onRetry)
-{
-    const bool arabic = language == QLatin1String("ar");
-    try {
-        std::rethrow_exception(failure);
-    } catch (const UnusableStoreError &e) {
-        return new BadStoreWindow(std::move(bridge), e.store(), e.arabic(), std::move(onRetry));
-    } catch (const std::exception &e) {
-        return new BootErrorWindow(QString::fromUtf8(e.what()), arabic, std::move(onRetry));
-    } catch (...) {
-        return new BootErrorWindow(QStringLiteral("unknown failure"), arabic, std::move(onRetry));
-    }
-}
-
 } // namespace velto::app

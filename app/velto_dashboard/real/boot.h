@@ -164,18 +164,8 @@ class BootErrorWindow : public QMainWindow
 public:
     BootErrorWindow(const QString &message, bool arabic, std::function<void()> onRetry,
                     QWidget *parent = nullptr);
-    // "إعادة المحاولة" in Arabic, else "Retry".
+    // "إعادة المحاولة" on an Arabic system, else "Retry".
     static QString retryLabel(bool arabic);
 };
-
-// The language boot's failure speaks: the app's own once a boot made its container (the user may
-// have switched it there), else the first screen's (firstScreenLanguage, as start-up named it).
-[[nodiscard]] QString bootFailureLanguage(const BootedApp *booted, const QString &firstScreen);
-// The window for boot's failure: the unusable store's, in the language its error carries, which
-// offers to move the file aside; else the error and a retry in `language`. `onRetry` runs boot
-// again.
-[[nodiscard]] QMainWindow *bootFailureWindow(std::exception_ptr failure, const QString &language,
-                                             std::shared_ptr<bridge_client::DashboardBridge> bridge,
-                                             std::function<void()> onRetry);
 
 } // namespace velto::app

@@ -1,6 +1,5 @@
 #include "velto_dashboard/real/boot.h"
 
-#include "bridge_client/bridge_api.h"
 #include "platform/testing/run_task.h"
 #include "shell/app.h"
 #include "shell/strings.h"
@@ -9,13 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QMainWindow>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <exception>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -121,98 +117,6 @@ TEST(FirstScreenLanguage, ASavedArabicStartPaintsArabicWithoutMakingTextsOnTheUi
     for (const auto &[path, thread] : reads->files) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_NE(thread, std::this_thread::get_id());
-    }
-}
-
-// Whether the window offers its retry under this label (the button is named by it).
-bool offersRetry(QWidget &window, const QString &label)
-{
-    for (auto *child : window.findChildren<QWidget *>())
-        if (child->accessibleName() == label)
-            return true;
-    return false;
-}
-
-// The boot error window took its language from the system locale alone: a user who chose Arabic
-// on an English system, or a French-then-Arabic system, got "Retry". Whether boot stops before its
-// container (the strings fail) or after it (the core cannot open), it speaks the first screen's
-// language; once the user has switched it there, the one they chose.
-TEST(FirstScreenLanguage, BootFailureSpeaksTheFirstScreensLanguage)
-{
-    struct Case
-    {
-        const char *name;
-        const char *saved;
-        QStringList platform;
-        bool arabic;
-    };
-    const Case cases[] = {
-        {"Arabic saved on an English system", R"({"velto.lang":"ar"})", {"en-US"}, true},
-        {"nothing saved, French then Arabic", nullptr, {"fr-FR", "ar-EG"}, true},
-        {"English saved on an Arabic system", R"({"velto.lang":"en"})", {"ar-EG"}, false},
-        {"nothing saved, English", nullptr, {"en-US"}, false},
-    };
-    const QString arabicRetry = QStringLiteral("إعادة المحاولة");
-    const QString englishRetry = QStringLiteral("Retry");
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString expected = c.arabic ? arabicRetry : englishRetry;
-        QTemporaryDir support;
-        QTemporaryDir noLibrary;
-        ASSERT_TRUE(support.isValid() && noLibrary.isValid());
-        if (c.saved)
-            savePreferences(support.path(), c.saved);
-        const auto named = [dir = support.path(), platform = c.platform] {
-            return firstScreenLanguage(dir, platform);
-        };
-        BootOptions options;
-        options.supportDir = support.path();
-        options.systemLanguages = c.platform;
-        options.library.libraryDirs = {noLibrary.path()};
-        options.library.searchSystemPath = false;
-        options.library.searchAppFolder = false;
-
-        // The strings cannot be made: boot stops before it has a container.
-        velto::shell::DashStringsPreload unmade(
-            nullptr, [](const QString &) { return std::nullopt; }, named);
-        options.loadStrings = [&unmade] { return unmade.take(); };
-        std::exception_ptr stopped;
-        try {
-            (void)velto::platform::testing::runTask(startBoot(options));
-        } catch (...) {
-            stopped = std::current_exception();
-        }
-        ASSERT_TRUE(stopped);
-        const QString unmadeFirst = velto::platform::testing::runTask(unmade.firstLanguage());
-        std::unique_ptr<QMainWindow> early(
-            bootFailureWindow(stopped, bootFailureLanguage(nullptr, unmadeFirst), nullptr, [] {}));
-        EXPECT_TRUE(offersRetry(*early, expected));
-
-        // The window stands, then the native library cannot be loaded: the core's open fails.
-        velto::shell::DashStringsPreload preload(nullptr, velto::shell::readBundledAsset, named);
-        options.loadStrings = [&preload] { return preload.take(); };
-        BootedApp booted = velto::platform::testing::runTask(startBoot(options));
-        ASSERT_TRUE(booted.afterFirstPaint);
-        booted.afterFirstPaint();
-        std::exception_ptr failed;
-        try {
-            velto::platform::testing::runTask(booted.opening->ready());
-        } catch (...) {
-            failed = std::current_exception();
-        }
-        ASSERT_TRUE(failed);
-        const QString first = velto::platform::testing::runTask(preload.firstLanguage());
-        std::unique_ptr<QMainWindow> late(
-            bootFailureWindow(failed, bootFailureLanguage(&booted, first), nullptr, [] {}));
-        EXPECT_TRUE(offersRetry(*late, expected));
-
-        // Switched on the sign-in page before the open failed.
-        const QString other = c.arabic ? QStringLiteral("en") : QStringLiteral("ar");
-        velto::platform::testing::runTask(
-            booted.container->notifier(velto::state::localeProvider).set(other));
-        std::unique_ptr<QMainWindow> switched(
-            bootFailureWindow(failed, bootFailureLanguage(&booted, first), nullptr, [] {}));
-        EXPECT_TRUE(offersRetry(*switched, c.arabic ? englishRetry : arabicRetry));
     }
 }
 

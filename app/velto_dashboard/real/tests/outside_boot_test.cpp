@@ -196,7 +196,7 @@ TEST(ReadPickedFile, NoPathIsNoPickAndAFileThatCannotBeReadFails)
                  std::invalid_argument);
 }
 
-TEST(BootErrorWindowTest, RetryLabelSpeaksTheLanguageGiven)
+TEST(BootErrorWindowTest, RetryLabelFollowsTheSystemLanguage)
 {
     int retries = 0;
     BootErrorWindow arabic("boom", true, [&] { ++retries; });
