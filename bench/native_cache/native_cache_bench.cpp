@@ -1,12 +1,16 @@
 // - Save/<bytes>: a save of a new answer into a cache already holding 64 MiB (so every save also
-//   evicts), timed on the calling thread; the writer commits behind it.
-// - Saved/<bytes>: the stored answer of an exact request, read back through the cache.
-// - RawSelect/<bytes>: the same row read with one prepared SELECT under the store lock: the
-//   floor. Targets: p50 of save and saved within 2x of it, p99 within 3x, no save above 2 ms.
-// - SavedWhileWriterCommits/<bytes>: Saved while another thread keeps saving 1 MiB answers, so
-//   the cache's writer is committing a megabyte most of the time; beside it, in the same run,
-//   the same row read with one prepared SELECT on a read-only connection of its own (raw_*),
-//   the floor. Target: saved p99 at most 2 ms.
+//   evicts), timed on the calling thread; the writer commits behind it. Target: no save above
+//   2 ms. Beside the wall-clock figures, the calling thread's own CPU time per call (cpu_*): a
+//   call far slower than its CPU time was kept off the processor (by the machine's load, or the
+//   host taking the virtual processor away) rather than waiting on the cache.
+// - SavedBesideRawSelect/<bytes>: the stored answer of an exact request read back through the
+//   cache, and in the same run, call for call, the same row read with one prepared SELECT on a
+//   read-only connection of its own (raw_*), the floor: the two alternate, each timed on its own,
+//   and take turns going first, so both see the same cache state and the same machine.
+//   Target: saved's p99 at most 3x the SELECT's (p99_x), p50 within 2x (p50_x).
+// - SavedWhileWriterCommits/<bytes>: the same pairing while another thread keeps saving 1 MiB
+//   answers, so the cache's writer is committing a megabyte most of the time. Target: saved p99
+//   at most 2 ms.
 // Each benchmark prints p50, p99 and the largest call as counters (microseconds).
 #include "core/cache/offline_cache.h"
 #include "core/store/store.h"
@@ -18,8 +22,12 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -72,14 +80,33 @@ struct FullCache
     }
 };
 
-void report(benchmark::State &state, std::vector<double> &micros)
+struct Percentiles
 {
-    std::sort(micros.begin(), micros.end());
+    double p50 = 0, p99 = 0, max = 0;
+};
+
+Percentiles percentiles(std::vector<double> micros)
+{
     if (micros.empty())
-        return;
-    state.counters["p50_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    state.counters["max_us"] = micros.back();
+        return {};
+    std::sort(micros.begin(), micros.end());
+    return {micros[micros.size() / 2],
+            micros[std::min(micros.size() - 1, micros.size() * 99 / 100)], micros.back()};
+}
+
+void report(benchmark::State &state, const std::string &prefix, const Percentiles &p)
+{
+    state.counters[prefix + "p50_us"] = p.p50;
+    state.counters[prefix + "p99_us"] = p.p99;
+    state.counters[prefix + "max_us"] = p.max;
+}
+
+// The calling thread's CPU time, in microseconds.
+double thread_cpu_us()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
 double since(Clock::time_point start)
@@ -91,82 +118,133 @@ void Save(benchmark::State &state)
 {
     FullCache full(static_cast<std::size_t>(state.range(0)));
     const auto body = FullCache::answer(static_cast<std::size_t>(state.range(0)));
-    std::vector<double> micros;
+    std::vector<double> micros, cpu_micros;
     for (auto _ : state) {
         // As the bridge does: the decoded body is handed over.
         state.PauseTiming();
         std::vector<uint8_t> handed = body;
         const CacheRequest request = FullCache::request(full.next++);
         state.ResumeTiming();
+        const double cpu_started = thread_cpu_us();
         const auto started = Clock::now();
         auto saved = full.cache->save(kScope, request, kJson, std::move(handed), 2000);
         micros.push_back(since(started));
+        cpu_micros.push_back(thread_cpu_us() - cpu_started);
         benchmark::DoNotOptimize(saved);
         // The writer keeps pace on its own thread; its work is not the caller's time.
         state.PauseTiming();
         (void)full.cache->flush();
         state.ResumeTiming();
     }
-    report(state, micros);
+    report(state, "", percentiles(std::move(micros)));
+    report(state, "cpu_", percentiles(std::move(cpu_micros)));
 }
 
-void Saved(benchmark::State &state)
+// The floor of a read: one prepared SELECT of the body on a read-only connection of its own, as
+// the cache reads over.
+class RawReader
 {
-    FullCache full(static_cast<std::size_t>(state.range(0)));
-    std::vector<double> micros;
-    int i = 0;
-    for (auto _ : state) {
-        const auto started = Clock::now();
-        auto answer = full.cache->saved(kScope, FullCache::request(i++ % full.next), {});
-        micros.push_back(since(started));
-        benchmark::DoNotOptimize(answer);
+public:
+    explicit RawReader(const Store &store)
+    {
+        auto db = velto::core::store_open_readonly(store.path());
+        if (!db)
+            return;
+        db_ = std::move(*db);
+        get_ = std::make_unique<SQLite::Statement>(
+            *db_, "SELECT body, saved_at FROM api_cache WHERE prefix = ?1 AND query = ?2");
     }
-    report(state, micros);
-}
-
-void RawSelect(benchmark::State &state)
-{
-    FullCache full(static_cast<std::size_t>(state.range(0)));
-    std::vector<double> micros;
-    int i = 0;
-    for (auto _ : state) {
-        const auto key
-            = velto::core::cache_answer_key(kScope, FullCache::request(i % full.next).path,
-                                            FullCache::request(i % full.next).query);
-        ++i;
-        const auto started = Clock::now();
+    [[nodiscard]] bool ready() const { return get_ != nullptr; }
+    std::vector<uint8_t> read(const velto::core::AnswerKey &key)
+    {
         std::vector<uint8_t> body;
-        {
-            auto l = full.store->lock();
-            auto &get
-                = l.cached("SELECT body, saved_at FROM api_cache WHERE prefix = ?1 AND query = ?2");
-            get.bind(1, key.prefix);
-            get.bind(2, key.query);
-            if (get.executeStep()) {
-                const auto column = get.getColumn(0);
-                const auto *data = static_cast<const uint8_t *>(column.getBlob());
-                body.assign(data, data + column.getBytes());
-            }
-            get.reset();
+        get_->bind(1, key.prefix);
+        get_->bind(2, key.query);
+        if (get_->executeStep()) {
+            const auto column = get_->getColumn(0);
+            const auto *data = static_cast<const uint8_t *>(column.getBlob());
+            body.assign(data, data + column.getBytes());
         }
-        micros.push_back(since(started));
-        benchmark::DoNotOptimize(body);
+        get_->reset();
+        return body;
     }
-    report(state, micros);
+
+private:
+    // The statement is destroyed before its connection.
+    std::unique_ptr<SQLite::Database> db_;
+    std::unique_ptr<SQLite::Statement> get_;
+};
+
+// Reads row `row` through the cache and raw, in the order the call's parity says, each timed on
+// its own; false when either missed the row.
+bool read_pair(FullCache &full, RawReader &raw, int row, bool saved_first,
+               std::vector<double> &saved_us, std::vector<double> &raw_us)
+{
+    const CacheRequest request = FullCache::request(row);
+    const auto key = velto::core::cache_answer_key(kScope, request.path, request.query);
+    bool found = true;
+    const auto through_cache = [&] {
+        const auto started = Clock::now();
+        auto answer = full.cache->saved(kScope, request, {});
+        saved_us.push_back(since(started));
+        found = found && answer && *answer && !(*answer)->body.empty();
+        benchmark::DoNotOptimize(answer);
+    };
+    const auto through_select = [&] {
+        const auto started = Clock::now();
+        auto body = raw.read(key);
+        raw_us.push_back(since(started));
+        found = found && !body.empty();
+        benchmark::DoNotOptimize(body);
+    };
+    if (saved_first) {
+        through_cache();
+        through_select();
+    } else {
+        through_select();
+        through_cache();
+    }
+    return found;
+}
+
+void report_pair(benchmark::State &state, std::vector<double> saved_us, std::vector<double> raw_us)
+{
+    const Percentiles saved = percentiles(std::move(saved_us));
+    const Percentiles floor = percentiles(std::move(raw_us));
+    report(state, "", saved);
+    report(state, "raw_", floor);
+    if (floor.p50 > 0 && floor.p99 > 0) {
+        state.counters["p50_x"] = saved.p50 / floor.p50;
+        state.counters["p99_x"] = saved.p99 / floor.p99;
+    }
+}
+
+void SavedBesideRawSelect(benchmark::State &state)
+{
+    FullCache full(static_cast<std::size_t>(state.range(0)));
+    RawReader raw(*full.store);
+    if (!raw.ready()) {
+        state.SkipWithError("cannot open the read-only connection");
+        return;
+    }
+    std::vector<double> saved_us, raw_us;
+    int i = 0;
+    for (auto _ : state) {
+        if (!read_pair(full, raw, i % full.next, i % 2 == 0, saved_us, raw_us))
+            state.SkipWithError("a stored answer was not found");
+        ++i;
+    }
+    report_pair(state, std::move(saved_us), std::move(raw_us));
 }
 
 void SavedWhileWriterCommits(benchmark::State &state)
 {
     FullCache full(static_cast<std::size_t>(state.range(0)));
-    const auto key = velto::core::cache_answer_key(kScope, FullCache::request(0).path,
-                                                   FullCache::request(0).query);
-    auto raw_db = velto::core::store_open_readonly(full.store->path());
-    if (!raw_db) {
+    RawReader raw(*full.store);
+    if (!raw.ready()) {
         state.SkipWithError("cannot open the read-only connection");
         return;
     }
-    SQLite::Statement raw(**raw_db,
-                          "SELECT body, saved_at FROM api_cache WHERE prefix = ?1 AND query = ?2");
     std::atomic<bool> stop{false};
     std::thread writer([&] {
         const auto big = FullCache::answer(1 << 20);
@@ -175,39 +253,24 @@ void SavedWhileWriterCommits(benchmark::State &state)
             (void)full.cache->flush();
         }
     });
-    std::vector<double> micros, raw_micros;
+    std::vector<double> saved_us, raw_us;
+    int i = 0;
     for (auto _ : state) {
-        auto started = Clock::now();
-        auto answer = full.cache->saved(kScope, FullCache::request(0), {});
-        micros.push_back(since(started));
-        benchmark::DoNotOptimize(answer);
-        started = Clock::now();
-        std::vector<uint8_t> body;
-        raw.bind(1, key.prefix);
-        raw.bind(2, key.query);
-        if (raw.executeStep()) {
-            const auto column = raw.getColumn(0);
-            const auto *data = static_cast<const uint8_t *>(column.getBlob());
-            body.assign(data, data + column.getBytes());
-        }
-        raw.reset();
-        raw_micros.push_back(since(started));
-        benchmark::DoNotOptimize(body);
+        // Row 0 is read again and again, so the writer's evictions never take it.
+        if (!read_pair(full, raw, 0, i++ % 2 == 0, saved_us, raw_us))
+            state.SkipWithError("a stored answer was not found");
     }
     stop = true;
     writer.join();
-    report(state, micros);
-    std::sort(raw_micros.begin(), raw_micros.end());
-    if (!raw_micros.empty()) {
-        state.counters["raw_p50_us"] = raw_micros[raw_micros.size() / 2];
-        state.counters["raw_p99_us"]
-            = raw_micros[std::min(raw_micros.size() - 1, raw_micros.size() * 99 / 100)];
-    }
+    report_pair(state, std::move(saved_us), std::move(raw_us));
 }
 
 BENCHMARK(Save)->Arg(100 << 10)->Arg(2 << 20)->Iterations(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Saved)->Arg(100 << 10)->Arg(2 << 20)->Iterations(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RawSelect)->Arg(100 << 10)->Arg(2 << 20)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SavedBesideRawSelect)
+    ->Arg(100 << 10)
+    ->Arg(2 << 20)
+    ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(SavedWhileWriterCommits)->Arg(100 << 10)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
