@@ -1,10 +1,11 @@
 // - QueueAndDrainNextToBareLoop: in each iteration, the bare loop (2,000 request bodies posted
 //   one after the other, nothing else), the durable bare loop (the same posts, each command
 //   written before it is sent and marked when answered, in a table of its own keyed by its
-//   primary key alone, under the store's own settings) and then 2,000 create_order commands queued
-//   in a file store and drained one request at a time to the same loopback replay endpoint
-//   (executor, inflight mark, send, acknowledgement transaction per row; a row's acknowledgement
-//   commits while the next row's request is out). Both loops post the very bytes the drain posts.
+//   primary key alone, under the same settings as the drain's store) and then 2,000 create_order
+//   commands queued in a file store and drained one request at a time to the same loopback
+//   replay endpoint (executor, inflight mark, send, acknowledgement transaction per row; a row's
+//   acknowledgement commits while the next row's request is out). Both loops post the very bytes
+//   the drain posts and keep one connection for all their requests.
 //   Medians over the iterations; the drain should reach at least 0.8x the bare loop's rate.
 //   drain_step_us_per_row is the drain's own work between an answer and the next send, timed
 //   inside the pass; drain_send_us_per_row its sends (the acknowledgement's commit runs within
@@ -16,7 +17,10 @@
 // - RetentionSweep: 35 days of a busy branch (3 tills and 1,000 orders a day with their payment
 //   legs, cash movements and refunds, 2,500 cached order documents); the sweep removes the
 //   oldest five days.
-// VELTO_BENCH_DIR puts the stores in another folder (for example a memory-backed one).
+// The queue and drain cases run with the store's synchronous = FULL (full_sync:1, as the app opens
+// it) and with NORMAL (full_sync:0), for the bare loop that keeps its commands too. The bare
+// loops' request bodies are made before they are timed.
+// VELTO_BENCH_DIR puts the stores in another folder (for example a memory-backed one: /dev/shm).
 #include "core/outbox/drain.h"
 #include "core/store/retention.h"
 #include "core/store/store.h"
@@ -66,9 +70,11 @@ public:
                              ports_.insert(request.remote_port);
                          }
                          answer.set_header("x-velto-sync-seq", "7");
-                         // Each sale gets its own id, as the service gives it.
+                         // Each sale gets its own id, as the service gives it. Sent as is: the
+                         // test server brotli-compresses a plain "application/json" answer at its
+                         // highest quality, which cost more than the whole client side.
                          answer.set_content(R"({"id":"srv-)" + std::to_string(++answers_) + R"("})",
-                                            "application/json");
+                                            "application/json; charset=utf-8");
                      });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -106,6 +112,19 @@ std::filesystem::path bench_folder()
                 / ("velto-bench-" + std::to_string(seed()));
     std::filesystem::create_directories(path);
     return path;
+}
+
+// A file store as the app opens it (argument 1: synchronous = FULL, each commit synced before it
+// returns), or with its commits left to the next checkpoint's sync (argument 0: NORMAL), with
+// the files of an earlier run removed first.
+std::shared_ptr<Store> open_bench_store(const std::filesystem::path &path, bool full_sync)
+{
+    for (const char *suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(path.string() + suffix);
+    auto store = *Store::open(path.string());
+    if (!full_sync)
+        store->lock().db().exec("PRAGMA synchronous = NORMAL");
+    return store;
 }
 
 std::string bench_key(int i)
@@ -214,11 +233,23 @@ private:
     int64_t steps_ = 0, sends_ = 0;
 };
 
-velto::base::Task<int> bare_loop(velto::core::testing::TestOutboxHost &host)
+// The request bodies of the bare loop, made before it is timed: a client without a queue holds
+// its commands in memory and has no text to read them from.
+std::vector<json::value> bare_items()
+{
+    std::vector<json::value> items;
+    items.reserve(kCommands);
+    for (int i = 0; i < kCommands; ++i)
+        items.push_back(bare_item(i));
+    return items;
+}
+
+velto::base::Task<int> bare_loop(velto::core::testing::TestOutboxHost &host,
+                                 std::vector<json::value> items)
 {
     int ok = 0;
     for (int i = 0; i < kCommands; ++i) {
-        auto sending = host.send_replay(bare_item(i));
+        auto sending = host.send_replay(std::move(items[static_cast<std::size_t>(i)]));
         auto sent = co_await std::move(sending);
         ok += sent ? 1 : 0;
     }
@@ -228,7 +259,8 @@ velto::base::Task<int> bare_loop(velto::core::testing::TestOutboxHost &host)
 // The bare loop with the least a durable queue needs: each command is written (one commit, the
 // store's own settings) before it is sent, and marked sent (one commit) when its answer comes;
 // one table, found by its primary key alone. Answers the commands acknowledged.
-velto::base::Task<int> durable_bare_loop(velto::core::testing::TestOutboxHost &host, Store &store)
+velto::base::Task<int> durable_bare_loop(velto::core::testing::TestOutboxHost &host, Store &store,
+                                         std::vector<json::value> items)
 {
     {
         auto l = store.lock();
@@ -250,7 +282,7 @@ velto::base::Task<int> durable_bare_loop(velto::core::testing::TestOutboxHost &h
     }
     int ok = 0;
     for (int i = 0; i < kCommands; ++i) {
-        auto sending = host.send_replay(bare_item(i));
+        auto sending = host.send_replay(std::move(items[static_cast<std::size_t>(i)]));
         auto sent = co_await std::move(sending);
         if (!sent)
             continue;
@@ -325,29 +357,28 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
             return;
         }
     }
+    const bool full_sync = state.range(0) != 0;
     for (auto _ : state) {
+        auto items = bare_items();
         auto c0 = cpu_time();
         auto t0 = Clock::now();
-        bare_ok += runtime.block_on(bare_loop(bare_host));
+        bare_ok += runtime.block_on(bare_loop(bare_host, std::move(items)));
         bare_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         bare_cpu.add(c0, cpu_time());
 
-        for (const char *suffix : {"", "-wal", "-shm"})
-            std::filesystem::remove(folder / (std::string("bare.db") + suffix));
         {
-            auto bare_store = *Store::open((folder / "bare.db").string());
+            auto bare_store = open_bench_store(folder / "bare.db", full_sync);
+            items = bare_items();
             c0 = cpu_time();
             t0 = Clock::now();
-            durable_ok += runtime.block_on(durable_bare_loop(bare_host, *bare_store));
+            durable_ok
+                += runtime.block_on(durable_bare_loop(bare_host, *bare_store, std::move(items)));
             durable_ms.push_back(
                 std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
             durable_cpu.add(c0, cpu_time());
         }
 
-        std::filesystem::remove(folder / "bench.db");
-        std::filesystem::remove(folder / "bench.db-wal");
-        std::filesystem::remove(folder / "bench.db-shm");
-        auto store = *Store::open((folder / "bench.db").string());
+        auto store = open_bench_store(folder / "bench.db", full_sync);
         velto::core::testing::TestOutboxHost inner{store, endpoint.url(), {}, runtime.executor()};
         TimedHost host{inner};
         velto::core::OutboxDrain drain{host};
@@ -397,7 +428,13 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
     // Both loops keep their connection: one for the bare loops, one per drain.
     state.counters["connections_per_run"] = static_cast<double>(endpoint.connections()) / runs;
 }
-BENCHMARK(QueueAndDrainNextToBareLoop)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(QueueAndDrainNextToBareLoop)
+    ->ArgName("full_sync")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 // A host whose service answers at once, so what is left is the queue's and the drain's own
 // work on the store (statements, commits, the log's writes and checkpoints).
@@ -442,10 +479,9 @@ void QueueAndDrainStoreOnly(benchmark::State &state)
     const auto folder = bench_folder();
     velto::base::Runtime runtime;
     std::vector<double> queue_us, drain_us;
+    const bool full_sync = state.range(0) != 0;
     for (auto _ : state) {
-        for (const char *suffix : {"", "-wal", "-shm"})
-            std::filesystem::remove(folder / (std::string("bench.db") + suffix));
-        auto store = *Store::open((folder / "bench.db").string());
+        auto store = open_bench_store(folder / "bench.db", full_sync);
         InstantHost host{*store};
         velto::core::OutboxDrain drain{host};
         const auto t0 = Clock::now();
@@ -463,7 +499,13 @@ void QueueAndDrainStoreOnly(benchmark::State &state)
     state.counters["queue_us_per_row"] = median(queue_us);
     state.counters["drain_us_per_row"] = median(drain_us);
 }
-BENCHMARK(QueueAndDrainStoreOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(QueueAndDrainStoreOnly)
+    ->ArgName("full_sync")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 // A service that answers every sale with the same id makes the ledger merge each sale into the
 // one before (the id names the entity). The drain's time per row must not grow with the number
