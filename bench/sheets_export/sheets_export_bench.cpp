@@ -1,7 +1,9 @@
 // XLSX export of 100,000 rows x 12 columns: the workbook writer (description text in, file bytes
-// out) against bare libxlsxwriter in constant-memory mode writing the same cells, with a format
-// only on the money column. Then the writer's own peak memory at 1, 2.5 and 5 million cells, each
-// size in a child process, less what reading the description alone costs. Prints medians of 5 runs.
+// out) against bare libxlsxwriter in constant-memory mode writing the same sheet: the same cells
+// with the same formats (each data cell's font, zebra fill and alignment, the money column's
+// number format), row heights, column widths and title rows, from values made before it is
+// timed. Then the writer's own peak memory at 1, 2.5 and 5 million cells, each size in a child
+// process, less what reading the description alone costs. Prints each run and the medians of 5.
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,9 +70,46 @@ double ours(const std::string &text)
     return took;
 }
 
-// The same cells straight through libxlsxwriter, into an in-memory file, bytes read back. Only the
-// money column carries a format: an empty one on the other cells is work the writer does not do.
-double bare(std::size_t rows)
+// The cells' texts, made once: the bare writer is handed its values, as the writer is handed its
+// description.
+struct BareCells
+{
+    std::vector<std::string> headers;
+    std::vector<std::string> items; // "Item 0" .. "Item 996"
+};
+
+BareCells bare_cells()
+{
+    BareCells cells;
+    for (int c = 0; c < kColumns; ++c)
+        cells.headers.push_back("Column " + std::to_string(c));
+    for (int i = 0; i < 997; ++i)
+        cells.items.push_back("Item " + std::to_string(i));
+    return cells;
+}
+
+lxw_format *bare_format(lxw_workbook *wb, double size, bool bold, lxw_color_t colour,
+                        std::optional<lxw_color_t> fill, const char *num_fmt)
+{
+    lxw_format *f = workbook_add_format(wb);
+    format_set_font_name(f, "Calibri");
+    format_set_font_size(f, size);
+    if (bold)
+        format_set_bold(f);
+    format_set_font_color(f, colour);
+    if (fill) {
+        format_set_pattern(f, LXW_PATTERN_SOLID);
+        format_set_bg_color(f, *fill);
+    }
+    format_set_align(f, LXW_ALIGN_CENTER);
+    format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+    if (num_fmt)
+        format_set_num_format(f, num_fmt);
+    return f;
+}
+
+// The same sheet straight through libxlsxwriter, into an in-memory file, bytes read back.
+double bare(std::size_t rows, const BareCells &cells)
 {
     const auto start = std::chrono::steady_clock::now();
     const int fd = memfd_create("bench-xlsx", MFD_CLOEXEC);
@@ -78,24 +118,52 @@ double bare(std::size_t rows)
     options.constant_memory = LXW_TRUE;
     lxw_workbook *wb = workbook_new_opt(path.c_str(), &options);
     lxw_worksheet *ws = workbook_add_worksheet(wb, "Sales");
-    lxw_format *money = workbook_add_format(wb);
-    format_set_num_format(money, "#,##0.00");
+    constexpr lxw_color_t kBrand = 0x0D6273, kWhite = 0xFFFFFF, kZebra = 0xF4F7F8, kText = 0x1F2933,
+                          kMuted = 0x6B7780;
+    lxw_format *title = bare_format(wb, 16, true, kBrand, std::nullopt, nullptr);
+    lxw_format *subtitle = bare_format(wb, 9, false, kMuted, std::nullopt, nullptr);
+    lxw_format *header = bare_format(wb, 10, true, kWhite, kBrand, nullptr);
+    // Each column's format on even and odd rows: the money columns carry the number format. One
+    // format object per distinct format: libxlsxwriter looks a duplicate's index up by hashing
+    // it again at every cell.
+    lxw_format *plain[2] = {bare_format(wb, 10, false, kText, kZebra, nullptr),
+                            bare_format(wb, 10, false, kText, kWhite, nullptr)};
+    lxw_format *money[2] = {bare_format(wb, 10, false, kText, kZebra, "#,##0.00"),
+                            bare_format(wb, 10, false, kText, kWhite, "#,##0.00")};
+    std::vector<lxw_format *> even, odd;
+    for (int c = 0; c < kColumns; ++c) {
+        even.push_back(c % 3 == 2 ? money[0] : plain[0]);
+        odd.push_back(c % 3 == 2 ? money[1] : plain[1]);
+    }
+    worksheet_set_landscape(ws);
+    worksheet_fit_to_pages(ws, 1, 0);
+    worksheet_freeze_panes(ws, 7, 0);
+    for (int c = 0; c < kColumns; ++c)
+        worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), 20.0,
+                             nullptr);
+    constexpr auto kLastCol = static_cast<lxw_col_t>(kColumns - 1);
+    worksheet_set_row(ws, 0, 80 * 0.75, nullptr);
+    worksheet_merge_range(ws, 0, 0, 0, kLastCol, "Sales", title);
+    worksheet_merge_range(ws, 1, 0, 1, kLastCol, "All branches", subtitle);
+    worksheet_set_row(ws, 2, 8 * 0.75, nullptr);
+    worksheet_set_row(ws, 5, 8 * 0.75, nullptr);
+    worksheet_set_row(ws, 6, 35 * 0.75, nullptr);
     for (int c = 0; c < kColumns; ++c)
         worksheet_write_string(ws, 6, static_cast<lxw_col_t>(c),
-                               ("Column " + std::to_string(c)).c_str(), nullptr);
-    char item[32];
+                               cells.headers[static_cast<std::size_t>(c)].c_str(), header);
     for (std::size_t r = 0; r < rows; ++r) {
         const auto row = static_cast<lxw_row_t>(7 + r);
+        worksheet_set_row(ws, row, 27 * 0.75, nullptr);
+        const auto &formats = r % 2 == 0 ? even : odd;
         for (int c = 0; c < kColumns; ++c) {
             const auto col = static_cast<lxw_col_t>(c);
-            if (c % 3 == 0) {
-                std::snprintf(item, sizeof item, "Item %zu", r % 997);
-                worksheet_write_string(ws, row, col, item, nullptr);
-            } else if (c % 3 == 1) {
-                worksheet_write_number(ws, row, col, static_cast<double>(r * 7 % 1000), nullptr);
-            } else {
-                worksheet_write_number(ws, row, col, static_cast<double>(r % 1000) + 0.25, money);
-            }
+            lxw_format *f = formats[static_cast<std::size_t>(c)];
+            if (c % 3 == 0)
+                worksheet_write_string(ws, row, col, cells.items[r % 997].c_str(), f);
+            else if (c % 3 == 1)
+                worksheet_write_number(ws, row, col, static_cast<double>(r * 7 % 1000), f);
+            else
+                worksheet_write_number(ws, row, col, static_cast<double>(r % 1000) + 0.25, f);
         }
     }
     workbook_close(wb);
@@ -133,10 +201,20 @@ int main()
 {
     constexpr std::size_t kRows = 100'000;
     const std::string text = description(kRows);
+    const BareCells cells = bare_cells();
     std::vector<double> our_runs, bare_runs;
     for (int i = 0; i < 5; ++i) {
-        our_runs.push_back(ours(text));
-        bare_runs.push_back(bare(kRows));
+        // One after the other, each going first in turn, so a change in the machine's load
+        // falls on both alike.
+        if (i % 2 == 0) {
+            our_runs.push_back(ours(text));
+            bare_runs.push_back(bare(kRows, cells));
+        } else {
+            bare_runs.push_back(bare(kRows, cells));
+            our_runs.push_back(ours(text));
+        }
+        std::printf("  run %d: writer %.3f s, bare %.3f s\n", i + 1, our_runs.back(),
+                    bare_runs.back());
     }
     const double o = medianOf(our_runs), b = medianOf(bare_runs);
     std::printf("export 100000 x 12: writer %.3f s (median of 5), bare libxlsxwriter "
