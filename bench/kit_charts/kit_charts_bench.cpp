@@ -3,8 +3,9 @@
 // a donut of 12 slices with its legend. Target: under 4 ms per frame each. The line chart is
 // measured twice: a frame of a new description (the first paint, an animation step, a resize)
 // and a frame of the pointer moving over the chart, as the chart widget paints it (the layer
-// under the selection drawn from its cache). Next to the new description's frame, the baseline
-// rasterises the chart's own polylines alone (made once, no grid, titles or tooltip).
+// under the selection drawn from its cache). Beside the new description's frame, in the same loop
+// and frame for frame, the baseline rasterises the chart's own polylines alone (made once, no
+// grid, titles or tooltip). The benchmark's own time of that case is the pair's.
 
 #include "common/benchmarks.h"
 #include "common/widget_app.h"
@@ -69,17 +70,33 @@ velto::platform::charts::LineChartData yearDescription(DashLineChart &chart)
     return chart.description();
 }
 
-double g_lineBaseline = 0;
+namespace charts = velto::platform::charts;
 
 // The baseline: the polylines the chart strokes (and fills under), in the image's pixels, made
-// once; each frame rasterises them and nothing else.
-void BM_LineChartBareRaster(benchmark::State &state)
+// once; each of its frames rasterises them and nothing else.
+class BareLines
 {
-    namespace charts = velto::platform::charts;
-    DashLineChart chart;
-    const auto data = yearDescription(chart);
-    QImage frame(chart.size(), QImage::Format_ARGB32_Premultiplied);
-    const QRectF plot = charts::linePlotRect(data, QRectF(frame.rect()));
+public:
+    BareLines(const charts::LineChartData &data, const QImage &frame)
+        : m_plot(charts::linePlotRect(data, QRectF(frame.rect())))
+    {
+        for (const auto &line : data.lines)
+            for (const auto &run : charts::lineRuns(line.spots))
+                m_polylines.push_back({charts::lineRunPolygon(data, m_plot, line, run),
+                                       line.areaColor, line.color, line.width});
+    }
+    void rasterise(QImage &frame) const
+    {
+        for (const Polyline &polyline : m_polylines) {
+            if (polyline.area)
+                charts::rasterFillUnder(frame, polyline.points, m_plot.bottom(), *polyline.area,
+                                        frame.rect());
+            charts::rasterStroke(frame, polyline.points, polyline.width, polyline.color,
+                                 frame.rect());
+        }
+    }
+
+private:
     struct Polyline
     {
         QPolygonF points;
@@ -87,55 +104,60 @@ void BM_LineChartBareRaster(benchmark::State &state)
         QColor color;
         double width = 1;
     };
-    std::vector<Polyline> polylines;
-    for (const auto &line : data.lines)
-        for (const auto &run : charts::lineRuns(line.spots))
-            polylines.push_back({charts::lineRunPolygon(data, plot, line, run), line.areaColor,
-                                 line.color, line.width});
-    std::vector<double> frames;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        frame.fill(Qt::white);
-        for (const Polyline &polyline : polylines) {
-            if (polyline.area)
-                charts::rasterFillUnder(frame, polyline.points, plot.bottom(), *polyline.area,
-                                        frame.rect());
-            charts::rasterStroke(frame, polyline.points, polyline.width, polyline.color,
-                                 frame.rect());
-        }
-        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
-        benchmark::DoNotOptimize(frame.bits());
-    }
-    g_lineBaseline = medianOf(frames);
-    state.counters["median_ms"] = g_lineBaseline;
-    std::printf(
-        "kit_charts line 8x365, its polylines rasterised alone (baseline): median %.2f ms\n",
-        g_lineBaseline);
-}
-BENCHMARK(BM_LineChartBareRaster)->Iterations(200)->Unit(benchmark::kMillisecond);
+    QRectF m_plot;
+    std::vector<Polyline> m_polylines;
+};
 
+double elapsedMs(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// A frame of a new description and a frame of the baseline in turn, each timed on its own and
+// each going first in turn, so that the two medians and their ratio come from the same moments.
 void BM_LineChartFrame(benchmark::State &state)
 {
     DashLineChart chart;
     const auto data = yearDescription(chart);
     QImage frame(chart.size(), QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> frames;
-    for (auto _ : state) {
+    const BareLines bare(data, frame);
+    std::vector<double> frames, bareFrames;
+    const auto paintFrame = [&] {
         QElapsedTimer timer;
         timer.start();
         frame.fill(Qt::white);
         QPainter painter(&frame);
-        velto::platform::charts::paintLineChart(painter, QRectF(frame.rect()), data);
+        charts::paintLineChart(painter, QRectF(frame.rect()), data);
         painter.end();
-        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+        frames.push_back(elapsedMs(timer));
         benchmark::DoNotOptimize(frame.bits());
+    };
+    const auto bareFrame = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        frame.fill(Qt::white);
+        bare.rasterise(frame);
+        bareFrames.push_back(elapsedMs(timer));
+        benchmark::DoNotOptimize(frame.bits());
+    };
+    bool paintFirst = true;
+    for (auto _ : state) {
+        if (paintFirst) {
+            paintFrame();
+            bareFrame();
+        } else {
+            bareFrame();
+            paintFrame();
+        }
+        paintFirst = !paintFirst;
     }
     const double median = medianOf(frames);
+    const double baseline = medianOf(bareFrames);
     state.counters["median_ms"] = median;
-    std::printf("kit_charts line 8x365 new description: median %.2f ms (baseline %.2f, %.2fx; "
-                "target < 4 ms)\n",
-                median, g_lineBaseline, g_lineBaseline > 0 ? median / g_lineBaseline : 0.0);
+    state.counters["bare_median_ms"] = baseline;
+    std::printf("kit_charts line 8x365 new description: median %.2f ms; its polylines rasterised "
+                "alone (baseline) %.2f ms, %.2fx; target < 4 ms\n",
+                median, baseline, baseline > 0 ? median / baseline : 0.0);
 }
 BENCHMARK(BM_LineChartFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
 
