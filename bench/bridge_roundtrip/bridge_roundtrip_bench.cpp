@@ -1,7 +1,8 @@
-// Overhead of the bridge: a synchronous rule call and an asynchronous call answered on the UI
-// thread (one that answers at once, and one that tries the service), against a bare call of the
-// same rule; and requests relayed to a loopback service with no event stream open and with 64
-// open. Prints the figures after the runs.
+// Overhead of the bridge: a synchronous rule call against a bare call of the same rule, and an
+// asynchronous call answered on the UI thread (one that answers at once, and one that tries the
+// service) against a bare hop to a thread of our own and back through the event loop; and requests
+// relayed to a loopback service with no event stream open and with 64 open. Prints the figures
+// after the runs.
 #include "common/benchmarks.h"
 
 #include "bridge_client/bridge_api.h"
@@ -27,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -106,6 +108,108 @@ void BM_AsyncHopToUiThread(benchmark::State &state)
 }
 BENCHMARK(BM_AsyncHopToUiThread)->UseRealTime();
 
+// The floor of a hop: a job handed to a waiting thread of our own, which answers at once with a
+// small envelope and wakes the UI thread with one posted event, as the bridge's host does; the
+// UI thread waits in its own event loop.
+class BareHop
+{
+public:
+    BareHop()
+        : m_thread([this] { run(); })
+    {}
+    ~BareHop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    BareHop(const BareHop &) = delete;
+    BareHop &operator=(const BareHop &) = delete;
+
+    // The answer lands in `envelope` on the UI thread.
+    void ask(std::optional<QByteArray> *envelope)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_asked = envelope;
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    class Answer : public QEvent
+    {
+    public:
+        Answer(std::optional<QByteArray> *envelope, QByteArray bytes)
+            : QEvent(type())
+            , m_envelope(envelope)
+            , m_bytes(std::move(bytes))
+        {}
+        static QEvent::Type type()
+        {
+            static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
+            return registered;
+        }
+        void deliver() { *m_envelope = std::move(m_bytes); }
+
+    private:
+        std::optional<QByteArray> *m_envelope;
+        QByteArray m_bytes;
+    };
+    class Receiver : public QObject
+    {
+    protected:
+        bool event(QEvent *event) override
+        {
+            if (event->type() != Answer::type())
+                return QObject::event(event);
+            static_cast<Answer *>(event)->deliver();
+            return true;
+        }
+    };
+
+    void run()
+    {
+        for (;;) {
+            std::optional<QByteArray> *envelope = nullptr;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stopping || m_asked; });
+                if (m_stopping)
+                    return;
+                envelope = std::exchange(m_asked, nullptr);
+            }
+            QCoreApplication::postEvent(&m_receiver, new Answer(envelope, QByteArray(16, 'x')));
+        }
+    }
+
+    Receiver m_receiver; // lives on the UI thread, which makes the hop
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::optional<QByteArray> *m_asked = nullptr; // guarded by m_mutex
+    bool m_stopping = false;                      // guarded by m_mutex
+    std::thread m_thread;
+};
+
+void BM_BareHopToUiThread(benchmark::State &state)
+{
+    BareHop hop;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        std::optional<QByteArray> envelope;
+        hop.ask(&envelope);
+        while (!envelope)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        benchmark::DoNotOptimize(*envelope);
+    }
+    record(state, "bare hop", std::chrono::steady_clock::now() - start);
+}
+// The answer comes from another thread through the event loop: wall-clock.
+BENCHMARK(BM_BareHopToUiThread)->UseRealTime();
+
 // A loopback service: /ping answers at once, /realtime/stream stays open with a comment now
 // and then, until the service stops.
 class LoopbackService
@@ -116,8 +220,10 @@ public:
         m_server.new_task_queue = [] { return new httplib::ThreadPool(96); };
         // Without it the answer's head and body wait on delayed acknowledgements (40 ms each).
         m_server.set_tcp_nodelay(true);
+        // Sent as is: the test server brotli-compresses a plain "application/json" answer at its
+        // highest quality, which cost more than the whole way through the bridge.
         m_server.Get("/ping", [](const httplib::Request &, httplib::Response &res) {
-            res.set_content(R"({"ok":true})", "application/json");
+            res.set_content(R"({"ok":true})", "application/json; charset=utf-8");
         });
         m_server.Get("/realtime/stream", [this](const httplib::Request &, httplib::Response &res) {
             res.set_chunked_content_provider(
@@ -254,8 +360,14 @@ int main(int argc, char **argv)
     std::printf(
         "async call to the UI thread:    %9.1f ns  (a refused connection attempt included)\n",
         g_nsPerCall["async"]);
-    std::printf("async hop to the UI thread:     %9.1f ns  (overhead %.1f ns, target < 50000 ns)\n",
-                g_nsPerCall["hop"], g_nsPerCall["hop"] - bare);
+    std::printf(
+        "bare hop to the UI thread:      %9.1f ns  (a thread of our own and a posted event)\n",
+        g_nsPerCall["bare hop"]);
+    std::printf("async hop to the UI thread:     %9.1f ns  (%.2fx the bare hop, overhead %.1f ns; "
+                "target < 50000 ns)\n",
+                g_nsPerCall["hop"],
+                g_nsPerCall["bare hop"] > 0 ? g_nsPerCall["hop"] / g_nsPerCall["bare hop"] : 0.0,
+                g_nsPerCall["hop"] - g_nsPerCall["bare hop"]);
     const double quiet = medianOf(g_repetitions["requests"]);
     const double busy = medianOf(g_repetitions["requests with 64 streams"]);
     if (quiet > 0 && busy > 0)
