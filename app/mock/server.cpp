@@ -177,12 +177,23 @@ void MockServer::startSetupInBackground()
                 qWarning("demo service: a setup step failed: %s", error.what());
             }
         }
+        const auto loadTables = [server] {
+            try {
+                server->m_context->db().loadLazyTables();
+            } catch (const std::exception &error) {
+                qWarning("demo service: loading the demo tables failed: %s", error.what());
+            }
+            demoTrace("setup worker: tables loaded");
+        };
+        // The tables no step has read yet load beside the works: a work reading one of them
+        // waits for its load, as loads take turns, and sees its rows.
+        std::thread loader;
         try {
-            m_context->db().loadLazyTables();
-        } catch (const std::exception &error) {
-            qWarning("demo service: loading the demo tables failed: %s", error.what());
+            loader = std::thread(loadTables);
+        } catch (const std::system_error &error) {
+            qWarning("demo service: no thread to load the demo tables: %s", error.what());
+            loadTables();
         }
-        demoTrace("setup worker: tables loaded");
         const auto runWork = [server](const std::function<void()> &work) {
             // A work may add another from whichever thread it runs on.
             const MockServer *const outer = t_loadedWorksOf;
@@ -224,6 +235,10 @@ void MockServer::startSetupInBackground()
             for (std::thread &helper : helpers)
                 helper.join();
         }
+        if (loader.joinable())
+            loader.join();
+        // A table a work declared after the loads ended.
+        loadTables();
         demoTrace("setup worker: done");
     }));
     m_setupWorker->start();

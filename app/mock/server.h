@@ -53,9 +53,9 @@ public:
     // stream or route query: demo start-up paints the sign-in page without waiting for the seed.
     // A step that throws is logged and skipped; the routes it did not register answer 404.
     void deferSetup(std::function<void(MockServer &)> setup);
-    // Runs the setup deferred so far on a worker thread, then loads every lazy table there, so the
-    // seed is built while the sign-in page is shown; requests await the worker (route queries and
-    // streams wait for it) instead of running the setup themselves. Nothing else may use the
+    // Runs the setup deferred so far on a worker thread, then loads every lazy table beside it, so
+    // the seed is built while the sign-in page is shown; requests await the worker (route queries
+    // and streams wait for it) instead of running the setup themselves. Nothing else may use the
     // server's tables until then.
     void startSetupInBackground();
     // Work that only makes later answers faster and is safe on any thread (building the demo
@@ -63,11 +63,12 @@ public:
     // the background, dropped otherwise. Requests do not wait for it.
     void warmUp(std::function<void()> work);
     // Work that reads the loaded tables so that later answers are faster, registered by a setup
-    // step: run once the setup worker has loaded every table, side by side with the other such
-    // works (the first on the worker itself), so it only reads tables and keeps what it makes to
-    // itself; dropped when the setup runs on the requesting thread, whose first answer then does
-    // that work itself. A work may add another from whichever thread it runs on: it runs in the
-    // next round.
+    // step: run once the setup steps are done, side by side with the other such works (the first
+    // on the worker itself) and with the loading of the tables no step has read yet (a work that
+    // reads one waits for its load), so it only reads tables and keeps what it makes to itself;
+    // dropped when the setup runs on the requesting thread, whose first answer then does that
+    // work itself. A work may add another from whichever thread it runs on: it runs in the next
+    // round.
     void whenLoaded(std::function<void()> work);
     // Whether the deferred setup has run and no warm-up still runs: requests made now are answered
     // without waiting for either.

@@ -204,20 +204,29 @@ TEST(MockServerRoutesTest, BackgroundSetupIsAwaitedByRequestsAndLoadsLazyTables)
     std::atomic<QThread *> loadedOn{nullptr};
     std::atomic<bool> warmed{false};
     std::atomic<QThread *> workedOn{nullptr};
-    std::atomic<bool> workedAfterLoad{false};
-    server.deferSetup([released, &loadedOn, &warmed, &workedOn, &workedAfterLoad](MockServer &s) {
-        released.wait();
-        s.warmUp([&warmed] { warmed = true; });
-        s.whenLoaded([&] {
-            workedOn = QThread::currentThread();
-            workedAfterLoad = loadedOn.load() != nullptr;
+    std::atomic<std::size_t> rowsSeen{0};
+    std::atomic<bool> menuLoaded{false};
+    server.deferSetup(
+        [released, &loadedOn, &warmed, &workedOn, &rowsSeen, &menuLoaded](MockServer &s) {
+            released.wait();
+            s.warmUp([&warmed] { warmed = true; });
+            s.whenLoaded([&, db = &s.context().db()] {
+                workedOn = QThread::currentThread();
+                rowsSeen = db->table(QStringLiteral("orders")).length();
+            });
+            // Loads beside the work, which reads it: the work waits for the rows.
+            s.context().db().lazyTable(QStringLiteral("orders"), [&loadedOn] {
+                loadedOn = QThread::currentThread();
+                QThread::msleep(20);
+                return std::vector<boost::json::object>{boost::json::object{{"id", "o1"}}};
+            });
+            // Read by nothing: loaded all the same before the first answer.
+            s.context().db().lazyTable(QStringLiteral("menu"), [&menuLoaded] {
+                menuLoaded = true;
+                return std::vector<boost::json::object>{};
+            });
+            s.on(QStringLiteral("GET"), QStringLiteral("/ping"), answering("pong"));
         });
-        s.context().db().lazyTable(QStringLiteral("orders"), [&loadedOn] {
-            loadedOn = QThread::currentThread();
-            return std::vector<boost::json::object>{boost::json::object{{"id", "o1"}}};
-        });
-        s.on(QStringLiteral("GET"), QStringLiteral("/ping"), answering("pong"));
-    });
     EXPECT_FALSE(server.isSetUp());
     server.startSetupInBackground();
 
@@ -238,8 +247,9 @@ TEST(MockServerRoutesTest, BackgroundSetupIsAwaitedByRequestsAndLoadsLazyTables)
     EXPECT_NE(loadedOn.load(), nullptr);
     EXPECT_NE(loadedOn.load(), QThread::currentThread()) << "the lazy table loaded on the worker";
     EXPECT_TRUE(server.handles(QStringLiteral("GET"), QStringLiteral("/ping")));
-    EXPECT_TRUE(workedAfterLoad) << "work on the loaded tables runs after they load";
-    EXPECT_EQ(workedOn.load(), loadedOn.load()) << "and on the worker";
+    EXPECT_TRUE(menuLoaded) << "every lazy table loads before the first answer";
+    EXPECT_EQ(rowsSeen.load(), 1u) << "work on the loaded tables sees the rows of a table it reads";
+    EXPECT_NE(workedOn.load(), QThread::currentThread()) << "and runs off the requesting thread";
     while (!warmed && timer.elapsed() < 5000)
         QThread::msleep(1);
     EXPECT_TRUE(warmed);
