@@ -90,11 +90,12 @@ std::string OutboxHost::refusal_text(const OutboxRow &, uint16_t, const std::vec
 }
 
 CoreResult<std::vector<std::string>>
-OutboxHost::fold_acknowledgement(SQLite::Database &db, const OutboxRow &row,
+OutboxHost::fold_acknowledgement(Store::Lock &lock, const OutboxRow &row,
                                  const std::optional<json::value> &answer)
 {
     // The service's version of what the command touched shows at once, not at the next pull.
-    LedgerDb ledger(db);
+    // Over the store's statement cache: the fold runs for every acknowledgement.
+    LedgerDb ledger(lock);
     const auto methods = ledger_cash_method_table(ledger);
     return ledger_fold_replay_outcomes(ledger, row, answer, methods);
 }
@@ -351,7 +352,7 @@ CoreResult<void> OutboxDrain::acknowledge(const OutboxRow &row, const Replayed &
             drain_raise_order_base(l, *row.till_id, *replayed.order_number);
         for (const auto &[key, value] : replayed.kv_puts)
             drain_kv_put(l, key, value);
-        if (auto folded = host_.fold_acknowledgement(db, row, replayed.answer); !folded)
+        if (auto folded = host_.fold_acknowledgement(l, row, replayed.answer); !folded)
             return fail(folded.error());
         else
             topics = std::move(*folded);

@@ -73,12 +73,12 @@ public:
     virtual std::string refusal_text(const OutboxRow &row, uint16_t status,
                                      const std::vector<uint8_t> &body,
                                      const std::string &outcome_text);
-    // The ledger's part of an acknowledgement, inside the acknowledgement's transaction on the
-    // held connection; answers the change topics to announce once it committed. A failure rolls
-    // the acknowledgement back. By default the service's answer folded into the ledger row the
-    // command touched (ledger/fold.h).
+    // The ledger's part of an acknowledgement, inside the acknowledgement's transaction under the
+    // held store lock (whose statement cache the fold's statements come from); answers the change
+    // topics to announce once it committed. A failure rolls the acknowledgement back. By default
+    // the service's answer folded into the ledger row the command touched (ledger/fold.h).
     [[nodiscard]] virtual CoreResult<std::vector<std::string>>
-    fold_acknowledgement(SQLite::Database &db, const OutboxRow &row,
+    fold_acknowledgement(Store::Lock &lock, const OutboxRow &row,
                          const std::optional<boost::json::value> &answer);
     // The capability a forbidden op needed, recorded on the refused row; by default the fixed
     // capabilities of the ops that always need one.

@@ -5,6 +5,7 @@
 #include "base/testing/loopback_server.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -431,6 +432,65 @@ TEST_F(DrainFixture, TheServicesAnswerIsFoldedIntoTheLedgerWithTheAcknowledgemen
     EXPECT_EQ(sql_int(*store, "SELECT is_cash FROM ledger_payments WHERE okey='o1'"), 1);
 }
 
+// Each acknowledgement prepared the ledger fold's statements again (its ledger connection was made
+// from the bare connection, not the held store lock), a third of the drain's time per row. A pass
+// that acknowledges two commands compiles no more statements than one that acknowledges one:
+// SQLite asks the authorizer only while it compiles a statement.
+TEST_F(DrainFixture, AnAcknowledgementReusesTheStatementsOfTheOneBefore)
+{
+    ASSERT_TRUE(store->kv_put("catalog:payment_methods",
+                              R"([{"id":"m1","name":"wallet","is_cash":true}])"));
+    for (const char *key : {"o1", "o2", "o3", "o4", "o5"})
+        sql_exec(*store,
+                 std::string("INSERT INTO ledger_orders(okey, branch_id, till_id, status, "
+                             "payment_method, created_at, raw, origin, acked, local_updated_at) "
+                             "VALUES ('")
+                     + key
+                     + "', 'b', 't', 'complete', 'wallet', 'c', '{\"total_amount\":90}', "
+                       "'local', 0, 1)");
+    int answers = 0;
+    server.answer([&answers](auto &, httplib::Response &a) {
+        a.set_content(R"({"id":"srv-)" + std::to_string(++answers)
+                          + R"(","branch_id":"b","till_id":"t","status":"complete",)"
+                            R"("payment_method":"wallet","total_amount":100,"created_at":"c",)"
+                            R"("payment_legs":[{"method":"wallet","amount":100}]})",
+                      "application/json");
+    });
+    int compiled = 0;
+    // Queues the orders of the given entities and counts the statements one pass compiles.
+    const auto compiled_by_pass = [&](std::vector<std::string> entities) {
+        for (const auto &entity : entities) {
+            auto o = order_op("op-" + entity);
+            o.entity_type = "order";
+            o.entity_id = entity;
+            queue(o);
+        }
+        compiled = 0;
+        pass();
+        return compiled;
+    };
+    (void)compiled_by_pass({"o1"});
+    sqlite3 *connection = store->lock().db().getHandle();
+    sqlite3_set_authorizer(
+        connection,
+        [](void *count, int, const char *, const char *, const char *, const char *) {
+            ++*static_cast<int *>(count);
+            return SQLITE_OK;
+        },
+        &compiled);
+    // Setting an authorizer expires every prepared statement: this pass compiles them again.
+    (void)compiled_by_pass({"o2"});
+    const int one = compiled_by_pass({"o3"});
+    const int two = compiled_by_pass({"o4", "o5"});
+    sqlite3_set_authorizer(connection, nullptr, nullptr);
+    EXPECT_EQ(two, one);
+    for (const char *entity : {"o3", "o4", "o5"})
+        EXPECT_EQ(sql_int(*store, std::string("SELECT acked FROM ledger_orders WHERE okey='")
+                                      + entity + "'"),
+                  1)
+            << entity;
+}
+
 // The test host with a ledger fold of the test's own.
 struct FoldingHost final : OutboxHost
 {
@@ -457,10 +517,10 @@ struct FoldingHost final : OutboxHost
     void log(const std::string &, const std::string &) override {}
     void schedule_drain() override {}
     void schedule_drain_after(std::chrono::milliseconds) override {}
-    CoreResult<Topics> fold_acknowledgement(SQLite::Database &db, const OutboxRow &row,
+    CoreResult<Topics> fold_acknowledgement(Store::Lock &lock, const OutboxRow &row,
                                             const std::optional<json::value> &answer) override
     {
-        return fold(db, row, answer);
+        return fold(lock.db(), row, answer);
     }
 };
 
