@@ -2,6 +2,7 @@
 
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/misc.h"
 
 #include "design/icons.h"
@@ -11,6 +12,7 @@
 #include <QBoxLayout>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -207,6 +209,7 @@ DashTextInput::DashTextInput(const QString &value, QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(VeltoSpace::md);
     layout->addWidget(m_shell);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_trailingBox = new QWidget;
@@ -290,6 +293,8 @@ void DashTextInput::buildEditor()
     m_shell->setContent(editor());
     editor()->setEnabled(m_enabled);
     editor()->setAccessibleName(accessibleName());
+    if (m_labelLine)
+        m_labelLine->setBuddy(editor());
     editor()->setCursor(m_enabled ? Qt::IBeamCursor : Qt::ForbiddenCursor);
     setSizePolicy(QSizePolicy::Expanding, multi ? QSizePolicy::Preferred : QSizePolicy::Fixed);
     applyStyle();
@@ -304,6 +309,19 @@ void DashTextInput::applyStyle()
         styleEditor(e, style, design::VeltoColors::of(this));
     if (m_line && m_obscure)
         m_line->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
+    refreshLabel();
+}
+
+void DashTextInput::refreshLabel()
+{
+    if (!m_labelLine)
+        return;
+    m_labelLine->setText(m_label);
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    QPalette palette = m_labelLine->palette();
+    palette.setColor(QPalette::WindowText, m_invalid ? c.errorText() : c.text);
+    m_labelLine->setPalette(palette);
+    m_labelLine->setVisible(m_labelShown && !m_label.isEmpty());
 }
 
 void DashTextInput::setValue(const QString &value)
@@ -349,9 +367,28 @@ void DashTextInput::setPlaceholder(const QString &placeholder)
 
 void DashTextInput::setLabel(const QString &label)
 {
+    m_label = label;
     setAccessibleName(label);
     if (QWidget *e = editor())
         e->setAccessibleName(label);
+    refreshLabel();
+}
+
+void DashTextInput::setLabelShown(bool shown)
+{
+    m_labelShown = shown;
+    if (shown && !m_labelLine) {
+        // Made on first use: most inputs stand in a form field's frame or label themselves.
+        m_labelLine = new QLabel(this);
+        m_labelLine->setObjectName(QStringLiteral("text-input-label"));
+        m_labelLine->setFont(design::DashType::bodyMedium().font());
+        m_labelLine->setTextFormat(Qt::PlainText);
+        // At the row's reading edge whatever the label's own script.
+        dashKeepAtStart(m_labelLine);
+        m_labelLine->setBuddy(editor());
+        static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_labelLine);
+    }
+    refreshLabel();
 }
 
 void DashTextInput::setIcon(const QString &icon)
@@ -378,7 +415,9 @@ void DashTextInput::setTrailing(QWidget *trailing)
 
 void DashTextInput::setInvalid(bool invalid)
 {
+    m_invalid = invalid;
     m_shell->setInvalid(invalid);
+    refreshLabel();
 }
 
 void DashTextInput::setInputEnabled(bool enabled)

@@ -14,6 +14,7 @@
 
 class QHBoxLayout;
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -73,7 +74,10 @@ public:
     void setValue(const QString &value);
     void setOnChanged(std::function<void(const QString &)> onChanged);
     void setPlaceholder(const QString &placeholder);
+    // The field's accessibility label; with setLabelShown it also stands above the field.
     void setLabel(const QString &label);
+    // Shows the label above the field, on the reading side, in the error colour while invalid.
+    void setLabelShown(bool shown);
     void setIcon(const QString &icon);
     void setTrailing(QWidget *trailing);
     void setInvalid(bool invalid);
@@ -98,6 +102,8 @@ public:
     [[nodiscard]] QWidget *editor() const;
     [[nodiscard]] QLineEdit *lineEdit() const { return m_line; }
     [[nodiscard]] DashPressable *clearButton() const { return m_clear; }
+    // The label above the field; null until it is first shown.
+    [[nodiscard]] QLabel *labelLine() const { return m_labelLine; }
     void focusEditor(Qt::FocusReason reason = Qt::OtherFocusReason);
 
 protected:
@@ -107,10 +113,12 @@ protected:
 private:
     void buildEditor();
     void refreshClear();
+    void refreshLabel();
     void applyStyle();
     void onEditorFocus(bool focused);
 
     DashFieldShell *m_shell;
+    QLabel *m_labelLine = nullptr;
     QLineEdit *m_line = nullptr;
     QPlainTextEdit *m_multi = nullptr;
     DashIcon *m_leadingIcon = nullptr;
@@ -123,6 +131,9 @@ private:
     std::function<void(bool)> m_onFocusChange;
     KeyHandler m_onKey;
     std::optional<int> m_maxLines = 1;
+    QString m_label;
+    bool m_labelShown = false;
+    bool m_invalid = false;
     bool m_focused = false;
     bool m_obscure = false;
     bool m_mono = false;

@@ -472,6 +472,7 @@ void DashSignInPage::build()
 
     m_email = new kit::DashTextInput(QString(), m_column);
     m_email->setObjectName(QStringLiteral("signin-email"));
+    m_email->setLabelShown(true);
     m_email->setOnChanged([this](const QString &text) { m_emailText = text; });
     m_email->setOnSubmitted([this](const QString &) { submit(); });
     // The page opens ready for typing the e-mail address.
@@ -483,6 +484,7 @@ void DashSignInPage::build()
 
     m_password = new kit::DashTextInput(QString(), m_column);
     m_password->setObjectName(QStringLiteral("signin-password"));
+    m_password->setLabelShown(true);
     m_password->setPlaceholder(QString(8, QChar(0x2022)));
     m_password->setObscure(true);
     m_password->setOnChanged([this](const QString &text) { m_passwordText = text; });

@@ -8,11 +8,16 @@
 #include "design/tokens/spacing.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
 
 using namespace velto::kit;
 using velto::design::VeltoColors;
@@ -109,6 +114,82 @@ TEST(TextInput, MultilineAndObscure)
     EXPECT_FALSE(input.isMultiline());
     ASSERT_TRUE(input.lineEdit());
     EXPECT_EQ(input.lineEdit()->echoMode(), QLineEdit::Password);
+}
+
+namespace {
+
+// The columns of a grab that differ from its most common colour: where the text's ink is.
+std::pair<int, int> inkColumns(QWidget *widget)
+{
+    const QImage image = widget->grab().toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(background))
+            background = it.key();
+    int first = image.width();
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+} // namespace
+
+TEST(TextInput, ShownLabelStandsAboveTheFieldOnTheReadingSide)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        Window w;
+        w.window.setLayoutDirection(direction);
+        auto *input = new DashTextInput(QString(), &w.window);
+        input->setLabel("Email address");
+        // A label only for accessibility takes no room.
+        input->setGeometry(0, 0, 400, input->sizeHint().height());
+        EXPECT_EQ(input->labelLine(), nullptr);
+        EXPECT_EQ(input->sizeHint().height(), velto::design::VeltoSize::touch);
+
+        input->setLabelShown(true);
+        input->setObscure(true); // the editor is made again: the label still names it
+        input->setGeometry(0, 0, 400, input->sizeHint().height());
+        input->show();
+        QApplication::processEvents();
+        QLabel *label = input->labelLine();
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text(), "Email address");
+        EXPECT_EQ(label->buddy(), input->editor());
+        EXPECT_EQ(input->editor()->accessibleName(), "Email address");
+        EXPECT_EQ(label->geometry().bottom() + 1 + velto::design::VeltoSpace::md,
+                  input->shell()->y());
+        EXPECT_EQ(input->height(), label->height() + velto::design::VeltoSpace::md
+                                       + velto::design::VeltoSize::touch);
+        // The ink starts at the reading edge and stays in the first half of a wide line.
+        const auto [first, last] = inkColumns(label);
+        ASSERT_LE(first, last);
+        if (direction == Qt::LeftToRight) {
+            EXPECT_LT(first, 4);
+            EXPECT_LT(last, label->width() / 2);
+        } else {
+            EXPECT_GT(last, label->width() - 5);
+            EXPECT_GT(first, label->width() / 2);
+        }
+
+        const VeltoColors &c = VeltoColors::of(input);
+        input->setInvalid(true);
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), c.errorText());
+        input->setInvalid(false);
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), c.text);
+        input->setLabelShown(false);
+        EXPECT_TRUE(label->isHidden());
+    }
 }
 
 TEST(TextInput, OwnerReformatKeepsCursor)

@@ -532,6 +532,40 @@ TEST_F(ShellWidgetTest, SignInPageLaysOutByWindowAndChecksOnSubmit)
     EXPECT_EQ(fixture.container->read(dashRouterProvider)->location().path(), QStringLiteral("/"));
 }
 
+TEST_F(ShellWidgetTest, SignInFieldsShowTheirLabelsInEitherLanguage)
+{
+    fixture.start(std::nullopt);
+    auto *w = host(1280);
+    auto *page = new DashSignInPage(*fixture.container, {}, w);
+    page->resize(w->size());
+    w->show();
+    velto::shell::testing::settle();
+    struct Row
+    {
+        const char *language;
+        QString email;
+        QString password;
+    };
+    for (const Row &row :
+         {Row{"en", QStringLiteral("Email address"), QStringLiteral("Password")},
+          Row{"ar", QStringLiteral("البريد الإلكتروني"), QStringLiteral("كلمة المرور")}}) {
+        SCOPED_TRACE(row.language);
+        velto::state::testing::runTask(
+            fixture.container->notifier(state::localeProvider).set(row.language));
+        velto::shell::testing::settle();
+        for (const auto &[field, text] : {std::pair{page->emailField(), row.email},
+                                          std::pair{page->passwordField(), row.password}}) {
+            QLabel *label = field->labelLine();
+            ASSERT_NE(label, nullptr);
+            EXPECT_TRUE(label->isVisible());
+            EXPECT_EQ(label->text(), text);
+            EXPECT_EQ(field->editor()->accessibleName(), text);
+            EXPECT_LT(label->geometry().bottom(), field->shell()->y());
+        }
+    }
+    EXPECT_EQ(page->layoutDirection(), Qt::RightToLeft);
+}
+
 TEST(OrbitFrameTest, AboutOnePixelOfOuterRingTravelAFrame)
 {
     // The outer ring (48 % of the side) turns once in 160 s.
