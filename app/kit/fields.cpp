@@ -518,7 +518,9 @@ void DashTextInput::refreshClear()
 {
     const bool show = m_clearable && m_enabled && !m_value.isEmpty();
     m_clear->setVisible(show);
-    m_clear->setSemanticLabel(dashStrings(this).clear());
+    // Looked up only for a button that shows: most inputs never offer one.
+    if (show)
+        m_clear->setSemanticLabel(dashStrings(this).clear());
     m_trailingBox->setVisible(show || m_trailing);
 }
 

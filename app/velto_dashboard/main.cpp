@@ -7,6 +7,7 @@
 
 #include "bridge_client/bridge_ports.h"
 #include "design/fonts.h"
+#include "design/tokens/typography.h"
 #include "kit/foundation/press.h"
 #include "mock/areas/demo_answers.h"
 #include "mock/demo.h"
@@ -71,6 +72,9 @@ bool systemIsArabic()
 
 QMainWindow *appWindow(const BootedApp &booted)
 {
+    // Qt lays out a new text field's empty text in the application's font before the kit's
+    // font is set on it: in the kit's own body font that loads nothing the screen does not use.
+    QApplication::setFont(velto::design::DashType::body().font());
     // The shell shows the sign-in page, or with a restored session the page the user was on.
     auto *window = new velto::shell::DashApp(*booted.container);
     // The fonts the first screen does not draw register once it has painted, and the other
