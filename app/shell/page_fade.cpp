@@ -34,6 +34,8 @@ PageFade::PageFade(QWidget *page, const Style &style)
     page->installEventFilter(this);
     raise();
     apply(0);
+    // A child made under a page already on screen stays hidden unless asked.
+    show();
 }
 
 PageFade *PageFade::play(QWidget *page)
@@ -54,6 +56,10 @@ PageFade *PageFade::play(QWidget *page, const Style &style)
 void PageFade::apply(double opacity)
 {
     m_opacity = opacity;
+    // Wholly veiled, the page draws nothing anyone sees: Qt leaves what an opaque widget covers
+    // unpainted.
+    setAttribute(Qt::WA_OpaquePaintEvent,
+                 opacity <= 0 && m_page && d::VeltoColors::of(m_page).canvas.alpha() == 255);
     if (m_style.rise > 0 && m_page)
         m_page->setContentsMargins(0, int(std::lround((1 - opacity) * m_style.rise)), 0, 0);
     update();

@@ -566,6 +566,47 @@ TEST_F(ShellWidgetTest, SignInFieldsShowTheirLabelsInEitherLanguage)
     EXPECT_EQ(page->layoutDirection(), Qt::RightToLeft);
 }
 
+// The form's entrance made its veil under a column already on screen and never showed it: the
+// form stood at full opacity from the first frame.
+TEST_F(ShellWidgetTest, SignInFormEntersUnderAVeilThatThinsOut)
+{
+    fixture.start(std::nullopt);
+    velto::design::DashMotion::setReduced(false);
+    auto *w = host(1280);
+    auto *page = new DashSignInPage(*fixture.container, {}, w);
+    page->resize(w->size());
+    w->show();
+    QApplication::processEvents();
+    auto *column = page->findChild<QWidget *>(QStringLiteral("signin-column"));
+    ASSERT_NE(column, nullptr);
+    PageFade *fade = PageFade::of(column);
+    ASSERT_NE(fade, nullptr);
+    fade->animation()->pause();
+    fade->animation()->setCurrentTime(0);
+    EXPECT_TRUE(fade->isVisible());
+    EXPECT_EQ(fade->geometry(), column->rect());
+    // Wholly veiled, nothing under it is painted.
+    EXPECT_TRUE(fade->testAttribute(Qt::WA_OpaquePaintEvent));
+    const QColor canvas = velto::design::VeltoColors::of(page).canvas;
+    QWidget *heading = page->findChild<QWidget *>(QStringLiteral("signin-heading"));
+    const auto headingInk = [&] {
+        const QImage image = w->grab().toImage();
+        const QRect at(heading->mapTo(w, QPoint()), heading->size());
+        int ink = 0;
+        for (int y = at.top(); y <= at.bottom(); ++y)
+            for (int x = at.left(); x <= at.right(); ++x)
+                ink += image.pixelColor(x, y) != canvas ? 1 : 0;
+        return ink;
+    };
+    EXPECT_EQ(headingInk(), 0);
+    fade->animation()->setCurrentTime(80);
+    EXPECT_FALSE(fade->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_GT(headingInk(), 0);
+    fade->animation()->setCurrentTime(160);
+    velto::shell::testing::settle();
+    EXPECT_EQ(PageFade::of(column), nullptr);
+}
+
 TEST(OrbitFrameTest, AboutOnePixelOfOuterRingTravelAFrame)
 {
     // The outer ring (48 % of the side) turns once in 160 s.
