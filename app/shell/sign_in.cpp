@@ -67,10 +67,14 @@ double orbitSide(double availableWidth, double availableHeight, double windowHei
 
 // ---- Fade-up ----------------------------------------------------------------------------------
 
+namespace {
+constexpr std::chrono::milliseconds kFadeUp{160};
+} // namespace
+
 PageFade *playFadeUp(QWidget *child)
 {
     PageFade::Style style;
-    style.duration = std::chrono::milliseconds(160);
+    style.duration = kFadeUp;
     style.curve = d::DashMotion::cubic(0.25, 1.0, 0.5, 1.0);
     style.rise = 6;
     return PageFade::play(child, style);
@@ -456,6 +460,11 @@ void DashSignInPage::build()
     m_column = new QWidget(scrolled);
     m_column->setMaximumWidth(384);
     m_column->setObjectName(QStringLiteral("signin-column"));
+    // The form enters from under a whole veil: the page's first frame has nothing of it to show,
+    // so it is laid out once that frame is up (see eventFilter). Without the entrance it shows
+    // at once.
+    if (d::DashMotion::of(kFadeUp).count() > 0)
+        m_column->hide();
     auto *column = new QVBoxLayout(m_column);
     column->setSpacing(12);
     column->addWidget(new ShellWordmark(container, 36, false, std::nullopt, m_column), 0,
@@ -542,6 +551,8 @@ void DashSignInPage::build()
     cornerRow->addWidget(new ThemeMenu(container, d::VeltoColors::of(this).textMuted, corner));
     cornerRow->addWidget(new LanguageToggle(container, d::VeltoColors::of(this).textMuted, corner));
     corner->adjustSize();
+    // Stands on every layout and paints in the first frame.
+    corner->installEventFilter(this);
     row->addWidget(m_formPanel, 1);
 }
 
@@ -619,10 +630,22 @@ void DashSignInPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     relayout();
-    if (!m_entered) {
+    if (!m_entered && !m_column->isHidden()) {
         m_entered = true;
         playFadeUp(m_column);
     }
+}
+
+bool DashSignInPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && !m_entered && m_column->isHidden()) {
+        m_entered = true;
+        QTimer::singleShot(0, this, [this] {
+            playFadeUp(m_column);
+            m_column->show();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DashSignInPage::paintEvent(QPaintEvent *)

@@ -575,12 +575,15 @@ TEST_F(ShellWidgetTest, SignInFormEntersUnderAVeilThatThinsOut)
     auto *w = host(1280);
     auto *page = new DashSignInPage(*fixture.container, {}, w);
     page->resize(w->size());
-    w->show();
-    QApplication::processEvents();
     auto *column = page->findChild<QWidget *>(QStringLiteral("signin-column"));
     ASSERT_NE(column, nullptr);
+    w->show();
+    // The veiled form has nothing to show in the first frame: it joins once that is up.
+    EXPECT_TRUE(column->isHidden());
+    velto::platform::testing::settleUntil([&] { return PageFade::of(column) != nullptr; });
     PageFade *fade = PageFade::of(column);
     ASSERT_NE(fade, nullptr);
+    EXPECT_TRUE(column->isVisible());
     fade->animation()->pause();
     fade->animation()->setCurrentTime(0);
     EXPECT_TRUE(fade->isVisible());
