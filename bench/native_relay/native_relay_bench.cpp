@@ -286,8 +286,9 @@ void Interleaved(benchmark::State &state)
     state.counters["bare_ms"] = median_of(bare_ms);
     state.counters["relay_x"] = median_of(relay_x);
     state.counters["client_x"] = median_of(client_x);
+    // No rate of its own: one over the three loops' requests together would describe none of
+    // them.
     state.counters["connections"] = static_cast<double>(service.connections());
-    state.SetItemsProcessed(state.iterations() * kRequests * 3);
 }
 
 // The relay and the client run on the runtime's threads while this one waits: their times and
