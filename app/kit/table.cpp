@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace velto::kit {
 
@@ -170,11 +171,21 @@ void DashDataTable::setColumns(std::vector<DashColumn> columns)
 
 void DashDataTable::setRows(int count, std::function<QVariant(int)> rowKey)
 {
+    // Rows without a key function are known by their place, and no key is made for each: a list
+    // of a million rows is set at once.
     std::vector<QVariant> keys;
-    keys.reserve(std::size_t(std::max(0, count)));
-    for (int i = 0; i < count; ++i)
-        keys.push_back(rowKey ? rowKey(i) : QVariant(i));
-    const bool same = keys == m_keys;
+    if (rowKey) {
+        keys.reserve(std::size_t(std::max(0, count)));
+        for (int i = 0; i < count; ++i)
+            keys.push_back(rowKey(i));
+    }
+    const int shownBefore = m_rowKey ? int(m_keys.size()) : std::max(0, m_rowCount);
+    bool same = shownBefore == std::max(0, count);
+    if (m_rowKey || rowKey) {
+        for (int i = 0; same && i < shownBefore; ++i)
+            same = (m_rowKey ? m_keys[std::size_t(i)] : QVariant(i))
+                   == (rowKey ? keys[std::size_t(i)] : QVariant(i));
+    }
     m_rowCount = count;
     m_rowKey = std::move(rowKey);
     m_keys = std::move(keys);
@@ -316,6 +327,12 @@ void DashDataTable::setRowLabel(std::function<QString(int)> rowLabel)
     m_rowLabel = std::move(rowLabel);
 }
 
+bool DashDataTable::isActiveRow(int row) const
+{
+    return m_activeKey.isValid()
+           && (m_rowKey ? m_keys[std::size_t(row)] : QVariant(row)) == m_activeKey;
+}
+
 std::vector<const DashColumn *> DashDataTable::visibleColumns() const
 {
     std::vector<const DashColumn *> visible;
@@ -450,16 +467,17 @@ void DashDataTable::recompute()
 {
     const QString needle = m_query.trimmed().toLower();
     m_processed.clear();
-    m_processed.reserve(std::size_t(m_rowCount));
-    for (int row = 0; row < m_rowCount; ++row) {
-        if (needle.isEmpty()) {
-            m_processed.push_back(row);
-            continue;
-        }
-        for (const DashColumn &column : m_columns) {
-            if (column.searchable && column.value && column.value(row).toLower().contains(needle)) {
-                m_processed.push_back(row);
-                break;
+    if (needle.isEmpty()) {
+        m_processed.resize(std::size_t(std::max(0, m_rowCount)));
+        std::iota(m_processed.begin(), m_processed.end(), 0);
+    } else {
+        for (int row = 0; row < m_rowCount; ++row) {
+            for (const DashColumn &column : m_columns) {
+                if (column.searchable && column.value
+                    && column.value(row).toLower().contains(needle)) {
+                    m_processed.push_back(row);
+                    break;
+                }
             }
         }
     }

@@ -59,6 +59,10 @@ struct DashColumn
     // rows scroll, so `bindCell` must set everything it shows. Takes precedence over `paint`.
     std::function<QWidget *(QWidget *parent)> createCell;
     std::function<void(QWidget *cell, int row, const DashCellContext &)> bindCell;
+    // How many of the shown columns after this one a row's text or painted cell also covers (0
+    // for none): a message that stands for a whole record. The covered columns draw nothing on
+    // that row; they must not be widget cells.
+    std::function<int(int row)> span;
     bool numeric = false;
     std::optional<DashAlign> align;
     std::optional<double> width;
@@ -119,7 +123,8 @@ public:
     ~DashDataTable() override;
 
     void setColumns(std::vector<DashColumn> columns);
-    // New rows: their count and identity (compared to keep or reset the page).
+    // New rows: their count and identity (compared to keep or reset the page). Without a key
+    // function a row's key is its place, and none is made per row.
     void setRows(int count, std::function<QVariant(int row)> rowKey);
     void setLoading(bool loading);
     void setError(std::optional<QString> error, std::function<void()> onRetry = {},
@@ -189,6 +194,8 @@ protected:
 
 private:
     friend class DashTableGrid;
+    // The row is the one setActiveKey names.
+    [[nodiscard]] bool isActiveRow(int row) const;
     void refresh();
     void recompute();
     void rebuildToolbar();

@@ -102,7 +102,7 @@ QWidget *DashDataTable::buildCardCell(const DashColumn &column, int row, bool ti
 
 QWidget *DashDataTable::buildPhoneCard(int row)
 {
-    const bool active = m_activeKey.isValid() && m_keys[std::size_t(row)] == m_activeKey;
+    const bool active = isActiveRow(row);
     const design::VeltoColors &c = design::VeltoColors::of(this);
     if (m_phoneCard) {
         QWidget *custom = m_phoneCard(row);

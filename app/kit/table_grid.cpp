@@ -195,8 +195,7 @@ void DashTableGrid::placeCellWidgets(bool rebind)
                     widget->setParent(m_cellLayer);
                 }
                 column.inUse.push_back({position, widget});
-                const bool active = m_table->m_activeKey.isValid()
-                                    && m_table->m_keys[std::size_t(row)] == m_table->m_activeKey;
+                const bool active = m_table->isActiveRow(row);
                 (*source.bind)(widget, row, DashCellContext{rtl, active, false, &c});
             }
             // The painted cells' padding; the actions cell takes its slot.
@@ -253,8 +252,7 @@ QString DashTableGrid::accessibleRowLabel(int position) const
 bool DashTableGrid::accessibleRowActive(int position) const
 {
     const int row = m_table->m_shown[std::size_t(position)];
-    return m_table->m_activeKey.isValid()
-           && m_table->m_keys[std::size_t(row)] == m_table->m_activeKey;
+    return m_table->isActiveRow(row);
 }
 
 QRect DashTableGrid::accessibleRowRect(int position) const
@@ -607,8 +605,7 @@ void DashTableGrid::paintRow(QPainter &painter, int position, double y, double x
         return;
     }
     const int row = m_table->m_shown[std::size_t(position)];
-    const bool active = m_table->m_activeKey.isValid()
-                        && m_table->m_keys[std::size_t(row)] == m_table->m_activeKey;
+    const bool active = m_table->isActiveRow(row);
     const bool interactive = bool(m_table->m_onRowTap);
     const bool hovered = interactive && (position == m_hoveredRow || position == m_pressedRow);
     const bool focused = interactive && m_keyboardFocus && hasFocus() && position == m_focusedRow;
@@ -632,16 +629,23 @@ void DashTableGrid::paintRow(QPainter &painter, int position, double y, double x
     }
     DashCellContext context{rtl, active, hovered, &c};
     for (std::size_t i = 0; i < m_visible.size(); ++i) {
-        const QRectF logical = columnRect(int(i));
+        QRectF logical = columnRect(int(i));
+        const std::size_t first = i;
+        if (m_visible[first]->span
+            && !(m_visible[first]->createCell && m_visible[first]->bindCell)) {
+            const int span = m_visible[first]->span(row);
+            for (int k = 0; k < span && i + 1 < m_visible.size(); ++k)
+                logical.setWidth(logical.width() + m_widths.widths[++i]);
+        }
         const double left
             = rtl ? x0 + width - logical.left() - logical.width() : x0 + logical.left();
         if (left > viewWidth || left + logical.width() < 0)
             continue;
-        if (m_visible[i]->createCell && m_visible[i]->bindCell)
+        if (m_visible[first]->createCell && m_visible[first]->bindCell)
             continue;
         const QRectF cell(left + VeltoSpace::lg, y + VeltoSpace::md,
                           logical.width() - 2 * VeltoSpace::lg, kRowHeight - 2 * VeltoSpace::md);
-        paintCell(painter, *m_visible[i], cell, row, context, rtl);
+        paintCell(painter, *m_visible[first], cell, row, context, rtl);
     }
     if (!m_table->m_actions.empty()) {
         const int count = int(m_table->m_actions.size());

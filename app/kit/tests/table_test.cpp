@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+
 using namespace velto::kit;
 
 namespace {
@@ -185,6 +188,93 @@ TEST(Table, RefetchKeepsPageOnlyForSameRows)
     EXPECT_EQ(h.table->page(), 2);
     h.fill(21, "Other");
     EXPECT_EQ(h.table->page(), 0);
+}
+
+// Rows without a key function are known by their place: a refetch of as many rows keeps the
+// page and the active row is the one at the active key's place, as when each key was its row.
+TEST(Table, RowsWithoutKeysAreKnownByTheirPlace)
+{
+    struct Case
+    {
+        const char *name;
+        int count;
+        bool keyedAgain;
+        int page;
+    };
+    const Case cases[] = {
+        {"as many rows", 21, false, 2},
+        {"as many rows keyed by their place", 21, true, 2},
+        {"fewer rows", 20, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TableHarness h(0);
+        h.fill(21);
+        h.table->setRows(21, {});
+        h.table->setPage(2);
+        h.table->setRows(c.count, c.keyedAgain ? [](int row) { return QVariant(row); }
+                                               : std::function<QVariant(int)>());
+        EXPECT_EQ(h.table->page(), c.page);
+    }
+    TableHarness h(0);
+    h.fill(5);
+    h.table->setRows(5, {});
+    h.table->setActiveKey(QVariant(3));
+    h.show();
+    EXPECT_FALSE(h.table->grid()->accessibleRowActive(2));
+    EXPECT_TRUE(h.table->grid()->accessibleRowActive(3));
+}
+
+// A cell that spans covers the next columns on its row only: it gets their width, they draw
+// nothing there, and it stands at the reading start in either direction.
+TEST(Table, ASpanningCellTakesTheColumnsItCovers)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        QWidget window;
+        window.setLayoutDirection(direction);
+        window.resize(900, 400);
+        auto *table = new DashDataTable(&window);
+        table->setGeometry(0, 0, 900, 400);
+        // Painted cells by column and row.
+        std::map<std::pair<QString, int>, QRectF> painted;
+        std::vector<DashColumn> columns;
+        for (const char *key : {"a", "b", "c"}) {
+            DashColumn column;
+            column.key = key;
+            column.label = key;
+            column.paint = [&painted, key = QString::fromLatin1(key)](
+                               QPainter &, const QRectF &cell, int row, const DashCellContext &) {
+                painted[{key, row}] = cell;
+            };
+            columns.push_back(column);
+        }
+        columns[0].span = [](int row) { return row == 1 ? 1 : 0; };
+        table->setColumns(columns);
+        table->setLoadMore(DashLoadMore{});
+        table->setRows(3, {});
+        window.show();
+        QApplication::processEvents();
+        (void)table->grid()->viewport()->grab();
+
+        const auto at = [&painted](const char *key, int row) -> std::optional<QRectF> {
+            const auto found = painted.find({QString::fromLatin1(key), row});
+            return found == painted.end() ? std::nullopt : std::optional<QRectF>(found->second);
+        };
+        ASSERT_TRUE(at("a", 0) && at("b", 0) && at("a", 1) && at("c", 0) && at("c", 1));
+        const QRectF a = *at("a", 0);
+        const QRectF b = *at("b", 0);
+        const QRectF spanned = *at("a", 1);
+        EXPECT_FALSE(at("b", 1));
+        EXPECT_DOUBLE_EQ(spanned.left(), std::min(a.left(), b.left()));
+        EXPECT_DOUBLE_EQ(spanned.right(), std::max(a.right(), b.right()));
+        EXPECT_EQ(at("c", 1)->left(), at("c", 0)->left());
+        // The spanning cell starts where its own column does.
+        if (direction == Qt::LeftToRight)
+            EXPECT_DOUBLE_EQ(spanned.left(), a.left());
+        else
+            EXPECT_DOUBLE_EQ(spanned.right(), a.right());
+    }
 }
 
 TEST(Table, MemoryRecordRestoresOnMount)
