@@ -6,9 +6,12 @@
 #include "team/employee_controls.h"
 
 #include "kit/buttons.h"
+#include "kit/display.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/l10n.h"
 #include "kit/misc.h"
 #include "kit/overlays.h"
+#include "kit/table.h"
 #include "kit/toast.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
@@ -20,38 +23,42 @@
 
 #include "api/client/facade.h"
 #include "api/client/staff.h"
-#include "design/clipped_text.h"
+#include "design/icons.h"
 #include "design/theme.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QTextOption>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
 
 namespace velto::team {
 
 namespace {
 
-// An item of the preview: a rejected row or a person, in row order.
-struct ImportItem
-{
-    int row = 0;
-    const RowError *error = nullptr;
-    const NewPerson *person = nullptr;
-};
+using design::VeltoSpace;
 
-std::vector<ImportItem> importItems(const PeopleParse &parse)
+// Rows the wide preview shows before it scrolls, so the dialog stays on screen whatever the file.
+constexpr double kPreviewRowsInView = 6.5;
+// Cards on a page of the phone preview.
+constexpr int kPhoneCardsPerPage = 20;
+
+// Lets go of a value on a pool thread: freeing the strings of a large file takes a while. The
+// job holds the only reference.
+template<typename T> void ipReleaseOnPool(T value)
 {
-    std::vector<ImportItem> items;
-    for (const RowError &error : parse.errors)
-        items.push_back({error.row, &error, nullptr});
-    for (const NewPerson &person : parse.people)
-        items.push_back({person.row, nullptr, &person});
-    std::stable_sort(items.begin(), items.end(),
-                     [](const ImportItem &a, const ImportItem &b) { return a.row < b.row; });
-    return items;
+    auto held = std::make_shared<T>(std::move(value));
+    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
 }
 
 QLabel *ipLabel(const QString &text, QWidget *parent, std::optional<QColor> colour = std::nullopt,
@@ -72,6 +79,11 @@ QString isolated(const QString &text)
     return QChar(0x2066) + text + QChar(0x2069);
 }
 
+QColor ipMutedError(const design::VeltoColors &c)
+{
+    return c.danger.lighter(120);
+}
+
 // What to tell the user of a pick that read nothing; none for a failure of another kind.
 std::optional<QString> ipPickErrorText(const std::exception_ptr &error, const state::Translator &t)
 {
@@ -88,19 +100,92 @@ std::optional<QString> ipPickErrorText(const std::exception_ptr &error, const st
     }
 }
 
+// One line of text in a painted cell, cut at its end, standing at the given physical edge.
+void ipPaintLine(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font,
+                 const QColor &colour, bool rightToLeft, Qt::Alignment edge)
+{
+    if (text.isEmpty() || rect.width() <= 0)
+        return;
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(colour);
+    QTextOption option(edge | Qt::AlignVCenter | Qt::AlignAbsolute);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(
+        kit::dashTextDirectionOf(text).value_or(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight));
+    painter.drawText(rect, QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width()),
+                     option);
+    painter.restore();
+}
+
+// A line's result: nothing for a person not sent, skipped for a rejected row, else the mark and
+// the words of its outcome, from the reading start.
+void ipPaintResult(QPainter &painter, const QRectF &rect, const ImportLine &line,
+                   const ImportResult *result, const state::Translator &t,
+                   const design::VeltoColors &c, bool rightToLeft)
+{
+    static const QFont smallFont = design::DashType::small().font();
+    static const QFont bodyFont = design::DashType::body().font();
+    const Qt::Alignment start = rightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    if (!result) {
+        if (line.rejected)
+            ipPaintLine(painter, rect, t(QStringLiteral("sulvane.importSkipped")), smallFont,
+                        c.textMuted, rightToLeft, start);
+        return;
+    }
+    const QColor colour = result->ok ? c.success : c.danger;
+    const double icon = design::VeltoSize::icon;
+    const QRectF mark(rightToLeft ? rect.right() - icon : rect.left(),
+                      rect.center().y() - icon / 2.0, icon, icon);
+    design::paintVeltoIcon(painter, mark,
+                           result->ok ? QStringLiteral("check-circle-2")
+                                      : QStringLiteral("circle-alert"),
+                           colour, c.surface, rightToLeft);
+    const double gap = icon + VeltoSpace::xs;
+    const QRectF words = rightToLeft ? rect.adjusted(0, 0, -gap, 0) : rect.adjusted(gap, 0, 0, 0);
+    ipPaintLine(painter, words,
+                result->ok ? t(QStringLiteral("sulvane.importAdded"))
+                           : result->message.value_or(QString()),
+                bodyFont, colour, rightToLeft, start);
+}
+
+// The result line of a phone card, painted from the dialog's results when they change.
+class ImportResultMark : public QWidget
+{
+public:
+    ImportResultMark(std::function<void(QPainter &, const QRectF &)> paint, QWidget *parent)
+        : QWidget(parent)
+        , m_paint(std::move(paint))
+    {
+        setFixedHeight(design::VeltoSize::iconLg);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        m_paint(painter, QRectF(rect()));
+    }
+
+private:
+    std::function<void(QPainter &, const QRectF &)> m_paint;
+};
+
 } // namespace
 
 QCoro::Task<> ipPick(QPointer<ImportPeopleDialog> dialog, platform::ProviderContainer *container,
                      QList<std::pair<QString, QString>> branches)
 {
     const state::Translator t = container->read(state::tProvider);
-    // What the dialog shows stays as it is until a file is read whole and parsed.
+    // What the dialog shows stays as it is until a file is read whole and checked.
     try {
         const auto files = container->read(state::fileGatewayProvider);
         const QStringList extensions{QStringLiteral("xlsx"), QStringLiteral("csv")};
         // One await per statement: GCC 12 mishandles temporaries inside a co_await.
         auto picking = files->pickFile(extensions, state::kSheetFileMaxBytes);
-        const state::FilePick pick = co_await std::move(picking);
+        state::FilePick pick = co_await std::move(picking);
         if (!dialog)
             co_return;
         if (const auto *tooLarge = std::get_if<state::PickedTooLarge>(&pick)) {
@@ -113,22 +198,26 @@ QCoro::Task<> ipPick(QPointer<ImportPeopleDialog> dialog, platform::ProviderCont
                             {"limit", format.fmtNumber(double(tooLarge->maxBytes >> 20))}})));
             co_return;
         }
-        const auto *picked = std::get_if<state::PickedFile>(&pick);
+        auto *picked = std::get_if<state::PickedFile>(&pick);
         if (!picked) {
             dialog->endPicking();
             co_return;
         }
+        const QString fileName = picked->name;
         const auto exporter = container->read(state::exportGatewayProvider);
-        auto reading = readSheet(*picked, *exporter);
-        const boost::json::array rows = co_await std::move(reading);
-        if (!dialog)
-            co_return;
         auto till = container->read(state::tillPortProvider);
-        dialog->m_parse = parsePeople(
-            rows, branches, [till](const QString &raw) { return till->phoneCanonical(raw); });
-        dialog->m_fileName = picked->name;
-        dialog->m_results.clear();
-        dialog->endPicking();
+        // A rule asked before the native library is in takes the library on the asking thread:
+        // asked once here, that is this one and not the pool's.
+        (void)till->phoneCanonical(QString());
+        auto reading = readPeople(std::move(*picked), *exporter, std::move(branches),
+                                  [till](const QString &raw) { return till->phoneCanonical(raw); });
+        PeopleRead read = co_await std::move(reading);
+        // Closed meanwhile: the rows go unshown.
+        if (!dialog) {
+            ipReleaseOnPool(std::move(read));
+            co_return;
+        }
+        dialog->showRead(fileName, std::move(read));
     } catch (...) {
         const auto error = std::current_exception();
         if (dialog) {
@@ -141,12 +230,13 @@ QCoro::Task<> ipPick(QPointer<ImportPeopleDialog> dialog, platform::ProviderCont
 
 QCoro::Task<> ipRun(QPointer<ImportPeopleDialog> dialog, platform::ProviderContainer *container,
                     QPointer<QWidget> opener, PeopleParse parse, QMap<int, ImportResult> results,
-                    bool salariesAllowed)
+                    int added, bool salariesAllowed)
 {
     const state::Translator t = container->read(state::tProvider);
     const state::DashFormat format = container->read(state::formatProvider);
     auto &revisions = container->notifier(staffRevisionsProvider);
     const auto api = container->read(state::apiProvider);
+    // `results` are those the run started from and stay so; the dialog takes each new one.
     for (const NewPerson &person : parse.people) {
         if (results.value(person.row).ok)
             continue;
@@ -157,27 +247,23 @@ QCoro::Task<> ipRun(QPointer<ImportPeopleDialog> dialog, platform::ProviderConta
         body.branchIds = {person.branchId};
         body.name = person.name;
         body.phone = person.phone;
+        ImportResult result;
         try {
             auto request = api->staff().createEmployee(body);
             (void)co_await std::move(request);
-            results.insert(person.row, ImportResult{true, std::nullopt});
+            result = ImportResult{true, std::nullopt};
+            ++added;
         } catch (...) {
-            results.insert(
-                person.row,
-                ImportResult{false, attendanceErrorText(std::current_exception(), t, format)});
+            result = ImportResult{false, attendanceErrorText(std::current_exception(), t, format)};
         }
-        if (dialog) {
-            dialog->m_results = results;
-            dialog->apply();
-        }
+        if (dialog)
+            dialog->recordResult(person.row, std::move(result));
     }
     revisions.invalidateStaff();
     if (dialog) {
         dialog->m_busy = false;
         dialog->apply();
     }
-    const auto added = std::count_if(results.cbegin(), results.cend(),
-                                     [](const ImportResult &result) { return result.ok; });
     const QString done = t(QStringLiteral("sulvane.importDone"),
                            textArgs({{"added", QString::number(added)},
                                      {"total", QString::number(parse.people.size())}}));
@@ -185,6 +271,8 @@ QCoro::Task<> ipRun(QPointer<ImportPeopleDialog> dialog, platform::ProviderConta
         kit::DashToast::success(dialog, done);
     else if (opener)
         kit::DashToast::success(opener, done);
+    ipReleaseOnPool(std::move(parse));
+    ipReleaseOnPool(std::move(results));
 }
 
 ImportPeopleDialog::ImportPeopleDialog(platform::ProviderContainer &container,
@@ -238,8 +326,18 @@ ImportPeopleDialog::ImportPeopleDialog(platform::ProviderContainer &container,
     column->addWidget(m_salaryNote);
     m_preview = new QWidget(body);
     m_preview->setObjectName(QStringLiteral("import-preview"));
-    new QVBoxLayout(m_preview);
-    m_preview->layout()->setContentsMargins(0, 0, 0, 0);
+    auto *previewLayout = new QVBoxLayout(m_preview);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    m_table = new kit::DashDataTable(m_preview);
+    m_table->setObjectName(QStringLiteral("import-preview-table"));
+    m_table->setHideColumnMenu(true);
+    m_table->setPageSize(kPhoneCardsPerPage);
+    m_table->installEventFilter(this);
+    m_table->setPhoneCard([this](int line) { return phoneCard(line); });
+    // The rows scroll inside the preview past a few, the dialog's height staying what it is.
+    m_table->grid()->setMaximumHeight(kit::DashTableGrid::kHeaderHeight
+                                      + int(kPreviewRowsInView * kit::DashTableGrid::kRowPitch));
+    previewLayout->addWidget(m_table);
     column->addWidget(m_preview);
 
     auto *close = new kit::DashButton(t(QStringLiteral("common.close")));
@@ -267,13 +365,19 @@ ImportPeopleDialog::ImportPeopleDialog(platform::ProviderContainer &container,
     apply();
 }
 
+ImportPeopleDialog::~ImportPeopleDialog()
+{
+    // The table draws from the rows: it goes before they do.
+    delete m_table;
+    m_table = nullptr;
+    if (m_parse)
+        ipReleaseOnPool(PeopleRead{std::move(*m_parse), std::move(m_lines), m_anySalary});
+    ipReleaseOnPool(std::move(m_results));
+}
+
 int ImportPeopleDialog::pendingCount() const
 {
-    if (!m_parse)
-        return 0;
-    return int(
-        std::count_if(m_parse->people.begin(), m_parse->people.end(),
-                      [this](const NewPerson &person) { return !m_results.value(person.row).ok; }));
+    return m_parse ? int(m_parse->people.size()) - m_added : 0;
 }
 
 bool ImportPeopleDialog::salaryNoteShown() const
@@ -284,7 +388,7 @@ bool ImportPeopleDialog::salaryNoteShown() const
 void ImportPeopleDialog::pick()
 {
     // One pick at a time, and none while people are being added: a second would replace the
-    // rows the run is going through.
+    // rows the run is going through. The pick holds off both until its file is read and checked.
     if (m_picking || m_busy)
         return;
     m_picking = true;
@@ -301,6 +405,29 @@ void ImportPeopleDialog::endPicking()
     apply();
 }
 
+void ImportPeopleDialog::showRead(QString fileName, PeopleRead read)
+{
+    if (m_parse)
+        ipReleaseOnPool(PeopleRead{std::move(*m_parse), std::move(m_lines), m_anySalary});
+    ipReleaseOnPool(std::exchange(m_results, {}));
+    m_parse = std::move(read.parse);
+    m_lines = std::move(read.lines);
+    m_anySalary = read.anySalary;
+    ++m_reads;
+    m_fileName = std::move(fileName);
+    m_added = 0;
+    endPicking();
+}
+
+void ImportPeopleDialog::recordResult(int row, ImportResult result)
+{
+    const auto before = m_results.constFind(row);
+    const bool wasAdded = before != m_results.cend() && before->ok;
+    m_added += int(result.ok) - int(wasAdded);
+    m_results.insert(row, std::move(result));
+    apply();
+}
+
 void ImportPeopleDialog::run()
 {
     if (!m_parse || m_busy || m_picking || pendingCount() == 0)
@@ -308,7 +435,7 @@ void ImportPeopleDialog::run()
     m_busy = true;
     apply();
     (void)ipRun(QPointer<ImportPeopleDialog>(this), &m_container, m_opener, *m_parse, m_results,
-                m_mayPay);
+                m_added, m_mayPay);
 }
 
 void ImportPeopleDialog::apply()
@@ -324,11 +451,7 @@ void ImportPeopleDialog::apply()
 
     m_fileLabel->setText(m_fileName ? *m_fileName
                                     : t(QStringLiteral("teamEmployees.noFileChosen")));
-    const bool anySalary
-        = m_parse
-          && std::any_of(m_parse->people.begin(), m_parse->people.end(),
-                         [](const NewPerson &person) { return person.salaryPiastres; });
-    m_salaryNote->setVisible(!m_mayPay && anySalary);
+    m_salaryNote->setVisible(!m_mayPay && m_parse && m_anySalary);
     const int pending = pendingCount();
     state::TranslateOptions count = textArgs({{"n", QString::number(pending)}});
     count.count = pending;
@@ -337,148 +460,222 @@ void ImportPeopleDialog::apply()
     m_run->setPressEnabled(!m_busy && !m_picking && pending > 0);
     m_choose->setLoading(m_picking);
     m_choose->setPressEnabled(!m_busy && !m_picking);
-    rebuildPreview();
+    updatePreview();
 }
 
-void ImportPeopleDialog::rebuildPreview()
+void ImportPeopleDialog::showEvent(QShowEvent *event)
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    const state::DashFormat format = m_container.read(state::formatProvider);
-    const bool phone = kit::DashBreakpoints::isPhone(this);
-    // Rebuilt only when what it shows changed.
-    QString shown = t.language() + QString::number(phone) + QString::number(m_mayPay)
-                    + QString::number(quintptr(m_parse ? &*m_parse : nullptr))
-                    + QString::number(m_branches.size());
-    for (auto it = m_results.cbegin(); it != m_results.cend(); ++it)
-        shown += QStringLiteral("|%1:%2").arg(it.key()).arg(it.value().ok);
-    if (m_parse)
-        shown += QString::number(m_parse->people.size() * 1000 + m_parse->errors.size());
-    if (shown == m_previewShown)
-        return;
-    m_previewShown = shown;
-    QLayout *layout = m_preview->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    m_preview->setVisible(m_parse.has_value());
-    if (!m_parse)
-        return;
-    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-    QHash<QString, QString> branchNames;
-    for (const api::Branch &branch : m_branches)
-        branchNames.insert(branch.id, branch.name);
-    const QColor mutedError = c.danger.lighter(120);
+    QWidget::showEvent(event);
+    // The preview's layout follows the window's width, which can change while the dialog's
+    // does not.
+    if (QWidget *top = window(); top != this)
+        top->installEventFilter(this);
+}
 
-    const auto resultWidget = [&](const ImportItem &item, QWidget *parent) -> QWidget * {
-        auto *box = new QWidget(parent);
-        auto *row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(4);
-        const auto result = m_results.find(item.row);
-        if (result == m_results.end()) {
-            if (item.error) {
-                auto *skipped
-                    = ipLabel(t(QStringLiteral("sulvane.importSkipped")), box, c.textMuted);
-                skipped->setFont(design::DashType::small().font());
-                row->addWidget(skipped);
-            }
-        } else if (result->ok) {
-            auto *icon = new kit::DashIcon(QStringLiteral("check-circle-2"), 16, box);
-            icon->setColor(c.success);
-            row->addWidget(icon);
-            row->addWidget(ipLabel(t(QStringLiteral("sulvane.importAdded")), box, c.success));
-        } else {
-            auto *icon = new kit::DashIcon(QStringLiteral("circle-alert"), 16, box);
-            icon->setColor(c.danger);
-            row->addWidget(icon);
-            auto *message = ipLabel(result->message.value_or(QString()), box, c.danger);
-            message->setWordWrap(true);
-            row->addWidget(message, 1);
-        }
-        row->addStretch(1);
-        return box;
+bool ImportPeopleDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // The table swaps its grid for cards in its own resize, which comes before the window's
+    // reaches a filter: the cards must be paged by then.
+    if (event->type() == QEvent::Resize && (watched == window() || watched == m_table)
+        && kit::DashBreakpoints::isPhone(this) != m_phonePreview)
+        updatePreview();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ImportPeopleDialog::updatePreview()
+{
+    m_preview->setVisible(m_parse.has_value());
+    const bool phone = kit::DashBreakpoints::isPhone(this);
+    const state::Translator t = m_container.read(state::tProvider);
+    // The rows are set again only when what they show changed; a result only repaints them.
+    QString shown = t.language() + QString::number(phone) + QString::number(m_mayPay)
+                    + QString::number(m_parse ? m_reads : -1);
+    for (const api::Branch &branch : m_branches)
+        shown += QLatin1Char('|') + branch.id + QLatin1Char('=') + branch.name;
+    if (shown == m_previewShown) {
+        m_preview->update();
+        return;
+    }
+    m_previewShown = shown;
+    m_phonePreview = phone;
+    if (!m_parse) {
+        m_table->setRows(0, {});
+        return;
+    }
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    auto branchNames = std::make_shared<QHash<QString, QString>>();
+    for (const api::Branch &branch : m_branches)
+        branchNames->insert(branch.id, branch.name);
+    const bool mayPay = m_mayPay;
+    const auto person = [this](int line) -> const NewPerson * {
+        const ImportLine &at = m_lines[std::size_t(line)];
+        return at.rejected ? nullptr : &m_parse->people[at.index];
     };
-    const auto errorText = [&](const RowError &error) {
+    const auto errorText = [this, t](int line) {
+        const RowError &error = m_parse->errors[m_lines[std::size_t(line)].index];
         return t(QStringLiteral("sulvane.") + error.key,
                  textArgs({{"value", error.value.value_or(QString())}}));
     };
-    const auto salaryText = [&](const NewPerson &person) {
-        return m_mayPay && person.salaryPiastres ? format.fmtMoney(double(*person.salaryPiastres))
-                                                 : QStringLiteral("—");
+
+    kit::DashColumn number;
+    number.key = QStringLiteral("row");
+    number.label = QStringLiteral("#");
+    number.numeric = true;
+    number.align = kit::DashAlign::Start;
+    number.toggleable = false;
+    number.value
+        = [this](int line) { return isolated(QString::number(m_lines[std::size_t(line)].row)); };
+    // As wide as the file's last row number, in figures.
+    const int lastRow = m_lines.empty() ? 0 : m_lines.back().row;
+    number.width = std::ceil(QFontMetricsF(design::DashType::mono().font())
+                                 .horizontalAdvance(
+                                     QString(QString::number(lastRow).size(), QLatin1Char('0'))))
+                   + 2 * VeltoSpace::lg;
+
+    kit::DashColumn name;
+    name.key = QStringLiteral("name");
+    name.label = t(QStringLiteral("staff.name"));
+    name.flex = 3;
+    name.toggleable = false;
+    name.value = [person, errorText](int line) {
+        const NewPerson *at = person(line);
+        return at ? at->name : errorText(line);
     };
-    const auto phoneText = [](const NewPerson &person) {
-        return QLatin1Char('+')
-               + (person.phone.startsWith(QLatin1Char('+')) ? person.phone.mid(1) : person.phone);
+    // A rejected row's reason stands across the person's columns.
+    name.span = [person](int line) { return person(line) ? 0 : 3; };
+    name.paint = [person, errorText](QPainter &painter, const QRectF &cell, int line,
+                                     const kit::DashCellContext &context) {
+        static const QFont bodyFont = design::DashType::body().font();
+        const Qt::Alignment start = context.rightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+        const NewPerson *at = person(line);
+        ipPaintLine(painter, cell, at ? at->name : errorText(line), bodyFont,
+                    at ? context.colors->text : ipMutedError(*context.colors), context.rightToLeft,
+                    start);
     };
 
-    if (!phone) {
-        const auto cells = [&](QWidget *line, const std::vector<std::pair<QWidget *, int>> &parts) {
-            auto *row = new QHBoxLayout(line);
-            row->setContentsMargins(0, 8, 0, 8);
-            row->setSpacing(12);
-            for (const auto &[widget, flex] : parts) {
-                if (flex == 0) {
-                    widget->setFixedWidth(24);
-                    row->addWidget(widget);
-                } else {
-                    row->addWidget(widget, flex);
-                }
-            }
-        };
-        auto *header = new QWidget(m_preview);
-        cells(header, {{ipLabel(QStringLiteral("#"), header, c.textMuted), 0},
-                       {ipLabel(t(QStringLiteral("staff.name")), header, c.textMuted), 3},
-                       {ipLabel(t(QStringLiteral("sulvane.whatsapp")), header, c.textMuted), 4},
-                       {ipLabel(t(QStringLiteral("sulvane.branch")), header, c.textMuted), 3},
-                       {ipLabel(t(QStringLiteral("sulvane.salary")), header, c.textMuted), 4},
-                       {new QWidget(header), 6}});
-        layout->addWidget(header);
-        for (const ImportItem &item : importItems(*m_parse)) {
-            auto *line = new QWidget(m_preview);
-            line->setObjectName(QStringLiteral("import-row-%1").arg(item.row));
-            auto *number = ipLabel(isolated(QString::number(item.row)), line, std::nullopt, true);
-            if (item.error) {
-                auto *text = ipLabel(errorText(*item.error), line, mutedError);
-                text->setWordWrap(true);
-                cells(line, {{number, 0}, {text, 14}, {resultWidget(item, line), 6}});
-            } else {
-                auto *salary = new design::VeltoClippedText(salaryText(*item.person), line);
-                salary->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-                auto *phoneLabel
-                    = ipLabel(isolated(phoneText(*item.person)), line, std::nullopt, true);
-                cells(line, {{number, 0},
-                             {ipLabel(item.person->name, line), 3},
-                             {phoneLabel, 4},
-                             {ipLabel(branchNames.value(item.person->branchId), line), 3},
-                             {salary, 4},
-                             {resultWidget(item, line), 6}});
-            }
-            layout->addWidget(line);
-        }
-        return;
+    kit::DashColumn whatsapp;
+    whatsapp.key = QStringLiteral("phone");
+    whatsapp.label = t(QStringLiteral("sulvane.whatsapp"));
+    whatsapp.flex = 4;
+    whatsapp.numeric = true;
+    whatsapp.align = kit::DashAlign::Start;
+    whatsapp.toggleable = false;
+    whatsapp.value = [person](int line) {
+        const NewPerson *at = person(line);
+        if (!at)
+            return QString();
+        const QString digits
+            = at->phone.startsWith(QLatin1Char('+')) ? at->phone.mid(1) : at->phone;
+        return isolated(QLatin1Char('+') + digits);
+    };
+
+    kit::DashColumn branch;
+    branch.key = QStringLiteral("branch");
+    branch.label = t(QStringLiteral("sulvane.branch"));
+    branch.flex = 3;
+    branch.toggleable = false;
+    branch.value = [person, branchNames](int line) {
+        const NewPerson *at = person(line);
+        return at ? branchNames->value(at->branchId) : QString();
+    };
+
+    kit::DashColumn salary;
+    salary.key = QStringLiteral("salary");
+    salary.label = t(QStringLiteral("sulvane.salary"));
+    salary.flex = 4;
+    salary.align = kit::DashAlign::End;
+    salary.toggleable = false;
+    salary.value = [person, format, mayPay](int line) {
+        const NewPerson *at = person(line);
+        if (!at)
+            return QString();
+        return mayPay && at->salaryPiastres ? format.fmtMoney(double(*at->salaryPiastres))
+                                            : QStringLiteral("—");
+    };
+
+    kit::DashColumn outcome;
+    outcome.key = QStringLiteral("result");
+    outcome.flex = 6;
+    outcome.toggleable = false;
+    outcome.searchable = false;
+    outcome.paint = [this, t](QPainter &painter, const QRectF &cell, int line,
+                              const kit::DashCellContext &context) {
+        const ImportLine &at = m_lines[std::size_t(line)];
+        const auto result = m_results.constFind(at.row);
+        ipPaintResult(painter, cell, at, result == m_results.cend() ? nullptr : &*result, t,
+                      *context.colors, context.rightToLeft);
+    };
+
+    m_table->setRowLabel([this, nameOf = name.value](int line) {
+        return QStringLiteral("%1 %2").arg(m_lines[std::size_t(line)].row).arg(nameOf(line));
+    });
+    // Paged on a phone, before anything else: a card list of every row would be one widget each.
+    if (phone)
+        m_table->setLoadMore(std::nullopt);
+    m_table->setColumns({number, name, whatsapp, branch, salary, outcome});
+    // Every row in one list on a wide window: the grid paints only those in view.
+    if (!phone)
+        m_table->setLoadMore(kit::DashLoadMore{});
+    if (m_tableReads != m_reads) {
+        m_tableReads = m_reads;
+        // Another file: its first page.
+        m_table->setRows(0, {});
     }
-    static_cast<QVBoxLayout *>(layout)->setSpacing(8);
-    for (const ImportItem &item : importItems(*m_parse)) {
-        auto *card = new QWidget(m_preview);
-        card->setObjectName(QStringLiteral("import-row-%1").arg(item.row));
-        auto *row = new QHBoxLayout(card);
-        row->setContentsMargins(12, 8, 12, 8);
-        row->addWidget(ipLabel(isolated(QString::number(item.row)), card, std::nullopt, true), 0,
-                       Qt::AlignTop);
-        auto *texts = new QVBoxLayout;
-        if (item.error) {
-            texts->addWidget(ipLabel(errorText(*item.error), card, mutedError));
-        } else {
-            texts->addWidget(ipLabel(item.person->name, card));
-            texts->addWidget(ipLabel(isolated(phoneText(*item.person)), card, std::nullopt, true));
-            texts->addWidget(ipLabel(branchNames.value(item.person->branchId), card, c.textMuted));
-            texts->addWidget(ipLabel(salaryText(*item.person), card, c.textMuted));
+    m_table->setRows(int(m_lines.size()), {});
+}
+
+QWidget *ImportPeopleDialog::phoneCard(int line)
+{
+    const ImportLine &at = m_lines[std::size_t(line)];
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+    auto *content = new QWidget;
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(VeltoSpace::lg);
+    row->addWidget(ipLabel(isolated(QString::number(at.row)), content, std::nullopt, true), 0,
+                   Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(VeltoSpace::xs);
+    if (at.rejected) {
+        const RowError &error = m_parse->errors[at.index];
+        auto *text = ipLabel(t(QStringLiteral("sulvane.") + error.key,
+                               textArgs({{"value", error.value.value_or(QString())}})),
+                             content, ipMutedError(c));
+        text->setWordWrap(true);
+        texts->addWidget(text);
+    } else {
+        const NewPerson &person = m_parse->people[at.index];
+        QString branchName;
+        for (const api::Branch &branch : m_branches) {
+            if (branch.id == person.branchId)
+                branchName = branch.name;
         }
-        texts->addWidget(resultWidget(item, card));
-        row->addLayout(texts, 1);
-        layout->addWidget(card);
+        const QString digits
+            = person.phone.startsWith(QLatin1Char('+')) ? person.phone.mid(1) : person.phone;
+        texts->addWidget(ipLabel(person.name, content));
+        texts->addWidget(ipLabel(isolated(QLatin1Char('+') + digits), content, std::nullopt, true));
+        texts->addWidget(ipLabel(branchName, content, c.textMuted));
+        texts->addWidget(ipLabel(m_mayPay && person.salaryPiastres
+                                     ? format.fmtMoney(double(*person.salaryPiastres))
+                                     : QStringLiteral("—"),
+                                 content, c.textMuted));
     }
+    texts->addWidget(new ImportResultMark(
+        [this, line, t](QPainter &painter, const QRectF &rect) {
+            const ImportLine &shown = m_lines[std::size_t(line)];
+            const auto result = m_results.constFind(shown.row);
+            ipPaintResult(painter, rect, shown, result == m_results.cend() ? nullptr : &*result, t,
+                          design::VeltoTheme::of(this).colors(),
+                          layoutDirection() == Qt::RightToLeft);
+        },
+        content));
+    row->addLayout(texts, 1);
+    auto *card = new kit::DashCard(content, nullptr, VeltoSpace::lg);
+    card->setPressEnabled(false);
+    card->setObjectName(QStringLiteral("import-row-%1").arg(at.row));
+    return card;
 }
 
 kit::DashOverlayRoute *showImportPeopleDialog(QWidget *context,

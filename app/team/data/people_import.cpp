@@ -4,13 +4,22 @@
 #include "state/gateways/export.h"
 #include "state/i18n/strings.h"
 
+#include <QCoreApplication>
 #include <QHash>
+#include <QMetaObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <type_traits>
 
 namespace velto::team {
 
@@ -76,7 +85,108 @@ std::optional<std::optional<std::int64_t>> readSalary(const QString &text)
     return std::optional<std::int64_t>(*piastres);
 }
 
+bool isCsvName(const QString &name)
+{
+    return name.toLower().endsWith(QStringLiteral(".csv"));
+}
+
+// UTF-8 with malformed sequences as U+FFFD, one byte-order mark dropped.
+boost::json::array csvRows(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return readCsv(text);
+}
+
+PeopleRead peopleRead(const boost::json::array &rows,
+                      const QList<std::pair<QString, QString>> &branches,
+                      const PhoneRule &phoneRule)
+{
+    PeopleRead read;
+    read.parse = parsePeople(rows, branches, phoneRule);
+    read.lines = importLines(read.parse);
+    read.anySalary = std::any_of(read.parse.people.cbegin(), read.parse.people.cend(),
+                                 [](const NewPerson &person) { return person.salaryPiastres; });
+    return read;
+}
+
 } // namespace
+
+// Not in the anonymous namespace: the frame of the exported task below holds the awaiter.
+namespace detail {
+
+// Runs a job on the application's pool and resumes the awaiting coroutine on the application's
+// thread with what the job returned or threw. The job, and what it holds, go on the pool thread.
+template<typename Job> class ImportPoolJob
+{
+public:
+    using Result = std::invoke_result_t<Job &>;
+
+    explicit ImportPoolJob(Job job)
+        : m_job(std::move(job))
+    {}
+
+    [[nodiscard]] bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiter)
+    {
+        QObject *context = QCoreApplication::instance();
+        // The answer is posted to the application: without one it would never come.
+        if (!context)
+            throw std::logic_error("The people import reads its file with a running application");
+        // The application waits for the global pool before it goes, so the context outlives the
+        // job. The awaiter lives in the suspended frame until the posted resume runs.
+        QThreadPool::globalInstance()->start([this, waiter, context] {
+            {
+                Job job = std::move(*m_job);
+                m_job.reset();
+                try {
+                    m_result.emplace(job());
+                } catch (...) {
+                    m_error = std::current_exception();
+                }
+            }
+            QMetaObject::invokeMethod(
+                context, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+        });
+    }
+    Result await_resume()
+    {
+        if (m_error)
+            std::rethrow_exception(m_error);
+        return std::move(*m_result);
+    }
+
+private:
+    std::optional<Job> m_job;
+    std::optional<Result> m_result;
+    std::exception_ptr m_error;
+};
+
+// The pool's work for a CSV file: decoding, parsing and checking. What it holds goes with it.
+struct CsvPeopleJob
+{
+    QByteArray bytes;
+    QList<std::pair<QString, QString>> branches;
+    PhoneRule phoneRule;
+    PeopleRead operator()() const { return peopleRead(csvRows(bytes), branches, phoneRule); }
+};
+
+// The pool's work for a workbook read: checking the first sheet's rows; the others go with it.
+struct SheetPeopleJob
+{
+    QList<state::SheetData> sheets;
+    QList<std::pair<QString, QString>> branches;
+    PhoneRule phoneRule;
+    PeopleRead operator()() const
+    {
+        static const boost::json::array noRows;
+        return peopleRead(sheets.isEmpty() ? noRows : sheets.front().rows, branches, phoneRule);
+    }
+};
+
+} // namespace detail
 
 bool looksLikeXlsx(const QByteArray &bytes)
 {
@@ -134,13 +244,8 @@ boost::json::array readCsv(const QString &text)
 
 QCoro::Task<boost::json::array> readSheet(state::PickedFile file, state::ExportGateway &gateway)
 {
-    if (file.name.toLower().endsWith(QStringLiteral(".csv"))) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = decoder.decode(file.bytes);
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        co_return readCsv(text);
-    }
+    if (isCsvName(file.name))
+        co_return csvRows(file.bytes);
     if (!looksLikeXlsx(file.bytes))
         throw state::FormatError(QStringLiteral("Not a spreadsheet"), file.name);
     const QList<state::SheetData> sheets = co_await gateway.readXlsx(file.bytes);
@@ -237,6 +342,46 @@ PeopleParse parsePeople(const boost::json::array &rows,
         phones.insert(*phone);
     }
     return parse;
+}
+
+std::vector<ImportLine> importLines(const PeopleParse &parse)
+{
+    std::vector<ImportLine> lines;
+    lines.reserve(std::size_t(parse.errors.size() + parse.people.size()));
+    qsizetype error = 0;
+    qsizetype person = 0;
+    while (error < parse.errors.size() || person < parse.people.size()) {
+        // A rejected row first on a tie, as a stable sort of errors then people puts it.
+        const bool takeError = person == parse.people.size()
+                               || (error < parse.errors.size()
+                                   && parse.errors[error].row <= parse.people[person].row);
+        if (takeError) {
+            lines.push_back({parse.errors[error].row, true, error});
+            ++error;
+        } else {
+            lines.push_back({parse.people[person].row, false, person});
+            ++person;
+        }
+    }
+    return lines;
+}
+
+QCoro::Task<PeopleRead> readPeople(state::PickedFile file, state::ExportGateway &gateway,
+                                   QList<std::pair<QString, QString>> branches, PhoneRule phoneRule)
+{
+    // One await per statement, on a named awaiter: GCC 12 mishandles temporaries there.
+    if (isCsvName(file.name)) {
+        detail::ImportPoolJob job(
+            detail::CsvPeopleJob{std::move(file.bytes), std::move(branches), std::move(phoneRule)});
+        co_return co_await job;
+    }
+    if (!looksLikeXlsx(file.bytes))
+        throw state::FormatError(QStringLiteral("Not a spreadsheet"), file.name);
+    auto reading = gateway.readXlsx(std::move(file.bytes));
+    QList<state::SheetData> sheets = co_await std::move(reading);
+    detail::ImportPoolJob job(
+        detail::SheetPeopleJob{std::move(sheets), std::move(branches), std::move(phoneRule)});
+    co_return co_await job;
 }
 
 } // namespace velto::team

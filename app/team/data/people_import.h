@@ -1,5 +1,6 @@
 // The people import's reading: a picked CSV or XLSX file turned into rows of cells, and the rows
 // into people to create and rejected rows with their reasons. Nothing here talks to the service.
+// readPeople does the work of a whole file on the application's pool; the rest runs on any thread.
 #pragma once
 
 #include "team/data/employee_rules.h"
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace velto::state {
 class ExportGateway;
@@ -65,5 +67,34 @@ struct PeopleParse
 [[nodiscard]] PeopleParse parsePeople(const boost::json::array &rows,
                                       const QList<std::pair<QString, QString>> &branches,
                                       const PhoneRule &phoneRule);
+
+// One line of the preview: a rejected row or a person, by its place in the parse's list.
+struct ImportLine
+{
+    int row = 0;
+    bool rejected = false;
+    qsizetype index = 0; // into errors when rejected, else into people
+    bool operator==(const ImportLine &) const = default;
+};
+
+// The parse's rejected rows and people merged in row order (each list is in row order already).
+[[nodiscard]] std::vector<ImportLine> importLines(const PeopleParse &parse);
+
+// A picked file read for the import: its parse, its lines and whether anyone has a salary.
+struct PeopleRead
+{
+    PeopleParse parse;
+    std::vector<ImportLine> lines;
+    bool anySalary = false;
+};
+
+// readSheet and parsePeople of the file, with the CSV's decoding and parsing and the mapping of
+// the rows to people done on the application's pool, so a large file never holds the UI thread;
+// the answer comes back on the application's thread. `phoneRule` is called on a pool thread.
+// Fails as readSheet does, or with what the phone rule throws. Needs a running application.
+[[nodiscard]] QCoro::Task<PeopleRead> readPeople(state::PickedFile file,
+                                                 state::ExportGateway &gateway,
+                                                 QList<std::pair<QString, QString>> branches,
+                                                 PhoneRule phoneRule);
 
 } // namespace velto::team

@@ -4,6 +4,9 @@
 
 #include "api/exception.h"
 #include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/overlays.h"
+#include "kit/table.h"
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
 #include "state/gateways/export.h"
@@ -13,13 +16,21 @@
 #include "state/testing/till_port.h"
 
 #include "platform/future.h"
+#include "platform/testing/run_task.h"
 
 #include <QLabel>
 #include <QMainWindow>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <boost/json/parse.hpp>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace velto::team {
 namespace {
@@ -45,11 +56,50 @@ const char *kFile = "Name,WhatsApp,Branch,Salary\n"
                     ",012 0000 0000,Zamalek,\n"
                     "Hany,012 1234 5678,zamalek,3000\n";
 
-class NoWorkbooks : public state::ExportGateway
+// Reads every workbook as one sheet of the rows given.
+class OneSheetWorkbooks : public state::ExportGateway
 {
 public:
+    boost::json::array rows;
     QCoro::Task<QByteArray> buildXlsx(boost::json::object) override { co_return {}; }
-    QCoro::Task<QList<state::SheetData>> readXlsx(QByteArray) override { co_return {}; }
+    QCoro::Task<QList<state::SheetData>> readXlsx(QByteArray) override
+    {
+        co_return QList<state::SheetData>{state::SheetData{QStringLiteral("People"), rows}};
+    }
+};
+
+// Holds the phone rule on the thread that asks it until released, as the check of a large file
+// takes a while; says which thread asked. Ten seconds at most, so a rule asked on the UI thread
+// holds the test a while and then fails it instead of hanging it.
+class HeldPhones : public state::testing::LocalTillPort
+{
+public:
+    std::optional<QString> phoneCanonical(const QString &raw) override
+    {
+        if (!raw.isEmpty()) {
+            std::unique_lock lock(m_mutex);
+            m_asker = QThread::currentThread();
+            m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_released; });
+        }
+        return LocalTillPort::phoneCanonical(raw);
+    }
+    void release()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    [[nodiscard]] QThread *asker()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_asker;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    QThread *m_asker = nullptr; // guarded by m_mutex
+    bool m_released = false;    // guarded by m_mutex
 };
 
 // Holds a pick while its gate is set and open, as a read from a slow disk does.
@@ -79,9 +129,14 @@ struct ImportHarness : pages::testing::AreaFixture
     // Phones the service refuses.
     QStringList refused;
 
+    std::shared_ptr<OneSheetWorkbooks> workbooks = std::make_shared<OneSheetWorkbooks>();
+    kit::DashOverlayRoute *route = nullptr;
+
     explicit ImportHarness(QList<QString> caps, const QString &language = QStringLiteral("en"),
                            std::shared_ptr<state::testing::MemoryFileGateway> gateway
-                           = std::make_shared<state::testing::MemoryFileGateway>())
+                           = std::make_shared<state::testing::MemoryFileGateway>(),
+                           std::shared_ptr<state::TillPort> till
+                           = std::make_shared<state::testing::LocalTillPort>())
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
         , files(std::move(gateway))
     {
@@ -95,27 +150,35 @@ struct ImportHarness : pages::testing::AreaFixture
             }
             return state::testing::jsonAnswer(kImportCreated);
         };
-        start(language,
-              {state::fileGatewayProvider.overrideWithValue(
-                   std::shared_ptr<state::FileGateway>(files)),
-               state::exportGatewayProvider.overrideWithValue(
-                   std::shared_ptr<state::ExportGateway>(std::make_shared<NoWorkbooks>())),
-               state::tillPortProvider.overrideWithValue(std::shared_ptr<state::TillPort>(
-                   std::make_shared<state::testing::LocalTillPort>()))});
+        start(language, {state::fileGatewayProvider.overrideWithValue(
+                             std::shared_ptr<state::FileGateway>(files)),
+                         state::exportGatewayProvider.overrideWithValue(
+                             std::shared_ptr<state::ExportGateway>(workbooks)),
+                         state::tillPortProvider.overrideWithValue(std::move(till))});
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 800);
         window.setCentralWidget(new QWidget);
         window.show();
-        showImportPeopleDialog(window.centralWidget(), *container);
+        route = showImportPeopleDialog(window.centralWidget(), *container);
         settle();
         dialog = dynamic_cast<ImportPeopleDialog *>(
             window.findChild<QWidget *>(QStringLiteral("import-people-dialog")));
     }
-    void pickText(const char *name, const char *text)
+    void pickText(const char *name, const QByteArray &text)
     {
-        files->picks.push_back(state::PickedFile{QString::fromLatin1(name), QByteArray(text)});
+        files->picks.push_back(state::PickedFile{QString::fromLatin1(name), text});
         dialog->pick();
+        platform::testing::settleUntil([this] { return !dialog->picking(); });
         settle();
+    }
+    // The preview's text of a column on a line.
+    [[nodiscard]] QString cell(const char *key, int line) const
+    {
+        for (const kit::DashColumn *column : dialog->previewTable()->visibleColumns()) {
+            if (column->key == QLatin1String(key))
+                return column->value(line);
+        }
+        return QString();
     }
     [[nodiscard]] std::vector<api::ApiRequest> creates() const
     {
@@ -130,14 +193,14 @@ struct ImportHarness : pages::testing::AreaFixture
         }
         return titles;
     }
+    // The row numbers the preview lists, in its order.
     [[nodiscard]] QStringList previewRows() const
     {
         QStringList rows;
-        for (QWidget *child :
-             dialog->preview()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (child->objectName().startsWith(QStringLiteral("import-row-")))
-                rows.append(child->objectName().mid(11));
-        }
+        kit::DashDataTable *table = dialog->previewTable();
+        const kit::DashColumn *number = table->visibleColumns().front();
+        for (const int line : table->shown())
+            rows.append(number->value(line).mid(1, number->value(line).size() - 2));
         return rows;
     }
 };
@@ -307,6 +370,7 @@ TEST(ImportPeopleDialog, APickStillReadingHoldsOffAnotherPickAndTheRun)
     EXPECT_TRUE(h.creates().empty());
 
     slow->gate->complete();
+    platform::testing::settleUntil([&] { return !h.dialog->picking(); });
     settle();
     EXPECT_FALSE(h.dialog->picking());
     EXPECT_TRUE(h.dialog->chooseButton()->isActive());
@@ -314,6 +378,135 @@ TEST(ImportPeopleDialog, APickStillReadingHoldsOffAnotherPickAndTheRun)
     auto *fileName = h.dialog->findChild<QLabel *>(QStringLiteral("import-file-name"));
     ASSERT_NE(fileName, nullptr);
     EXPECT_EQ(fileName->text(), QStringLiteral("more.csv"));
+}
+
+// A CSV of `people` people with phones of their own, one in ten without a name.
+QByteArray manyPeople(int people)
+{
+    QByteArray csv = "Name,WhatsApp,Branch,Salary\n";
+    for (int i = 0; i < people; ++i) {
+        csv += (i % 10 == 9 ? QByteArray() : "Person " + QByteArray::number(i)) + ",010"
+               + QByteArray::number(10000000 + i) + ",Zamalek,4500\n";
+    }
+    return csv;
+}
+
+// The file is checked on the pool while the dialog stays live and says it is reading; a second
+// pick meanwhile is refused, and the file first picked is the one shown, rows and name together.
+// Closed while the check runs, the dialog takes nothing when it ends and nothing breaks.
+TEST(ImportPeopleDialog, TheFileIsCheckedOffTheUIThreadAndItsAnswerGoesOnlyWhereItBelongs)
+{
+    struct Case
+    {
+        const char *name;
+        const char *file;
+        bool closeMidway;
+    };
+    const Case cases[] = {
+        {"CSV", "people.csv", false},
+        {"workbook", "people.xlsx", false},
+        {"CSV, dialog closed", "people.csv", true},
+        {"workbook, dialog closed", "people.xlsx", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto phones = std::make_shared<HeldPhones>();
+        ImportHarness h(kPayer, QStringLiteral("en"),
+                        std::make_shared<state::testing::MemoryFileGateway>(), phones);
+        h.workbooks->rows = boost::json::parse(R"([["Name","WhatsApp","Branch"],
+            ["Omar","010 1234 5678","Heliopolis"],["Mona","011 1234 5678","Zamalek"]])")
+                                .as_array();
+        const bool workbook = QByteArray(c.file).endsWith(".xlsx");
+        h.files->picks.push_back(
+            state::PickedFile{QString::fromLatin1(c.file),
+                              workbook ? QByteArray("PK\x03\x04", 4) : QByteArray(kFile)});
+        h.files->picks.push_back(
+            state::PickedFile{QStringLiteral("other.csv"), QByteArray("Name,WhatsApp\nZed,1\n")});
+        h.dialog->pick();
+        platform::testing::settleUntil([&] { return phones->asker() != nullptr; });
+        EXPECT_NE(phones->asker(), QThread::currentThread());
+        EXPECT_TRUE(h.dialog->picking());
+        EXPECT_FALSE(h.dialog->chooseButton()->isActive());
+        EXPECT_FALSE(h.dialog->parse().has_value());
+        h.dialog->pick();
+        settle();
+        EXPECT_EQ(h.files->picks.size(), 1u);
+
+        QPointer<ImportPeopleDialog> dialog(h.dialog);
+        if (c.closeMidway) {
+            h.route->pop();
+            settle();
+        }
+        phones->release();
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+        settle();
+        if (c.closeMidway) {
+            EXPECT_TRUE(dialog.isNull());
+            EXPECT_TRUE(h.toasts().isEmpty());
+            continue;
+        }
+        ASSERT_FALSE(dialog.isNull());
+        EXPECT_FALSE(h.dialog->picking());
+        ASSERT_TRUE(h.dialog->parse().has_value());
+        EXPECT_EQ(h.dialog->parse()->people.size(), workbook ? 2 : 3);
+        EXPECT_EQ(h.cell("name", 0), QStringLiteral("Omar"));
+        auto *fileName = h.dialog->findChild<QLabel *>(QStringLiteral("import-file-name"));
+        ASSERT_NE(fileName, nullptr);
+        EXPECT_EQ(fileName->text(), QString::fromLatin1(c.file));
+    }
+}
+
+// Two files with as many people and rejected rows are still two files: the preview kept the rows
+// of the first, which a run would then have seemed to send.
+TEST(ImportPeopleDialog, ASecondFileOfTheSameSizeShowsItsOwnRows)
+{
+    ImportHarness h(kPayer);
+    h.pickText("people.csv", kFile);
+    ASSERT_EQ(h.cell("name", 0), QStringLiteral("Omar"));
+    QByteArray other = kFile;
+    other.replace("Omar", "Samir");
+    h.pickText("other.csv", other);
+    EXPECT_EQ(h.cell("name", 0), QStringLiteral("Samir"));
+    EXPECT_EQ(h.cell("phone", 0), QChar(0x2066) + QStringLiteral("+201012345678") + QChar(0x2069));
+    // A rejected row's reason stands where the name is.
+    EXPECT_EQ(h.cell("name", 2), QStringLiteral("No name in this row"));
+}
+
+// The preview makes no widget per row: a file of thousands of rows makes as many widgets as one
+// of four, scrolls inside the dialog to its last row, and on a phone shows a page of cards.
+TEST(ImportPeopleDialog, AFileOfManyRowsMakesWidgetsOnlyForWhatIsInView)
+{
+    constexpr int people = 5000;
+    ImportHarness few(kPayer);
+    few.pickText("people.csv", kFile);
+    ImportHarness many(kPayer);
+    many.pickText("many.csv", manyPeople(people));
+    ASSERT_EQ(int(many.dialog->lines().size()), people);
+    const auto widgets
+        = [](ImportHarness &h) { return h.dialog->preview()->findChildren<QWidget *>().size(); };
+    EXPECT_EQ(widgets(many), widgets(few));
+    EXPECT_LE(many.dialog->height(), many.window.height());
+
+    kit::DashTableGrid *grid = many.dialog->previewTable()->grid();
+    QScrollBar *bar = grid->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    settle();
+    EXPECT_EQ(grid->rowAt(QPoint(10, grid->viewport()->height() - 10)), people - 1);
+
+    many.window.resize(700, 800);
+    // Cards left by each fill go later: a few pages' worth were made, not one card per row.
+    EXPECT_LT(many.dialog->preview()->findChildren<kit::DashCard *>().size(), 5 * 20);
+    settle();
+    kit::DashDataTable *table = many.dialog->previewTable();
+    ASSERT_NE(table->phoneList(), nullptr);
+    EXPECT_EQ(table->phoneCards().size(), 20u);
+    EXPECT_EQ(table->phoneCards().front()->objectName(), QStringLiteral("import-row-2"));
+    EXPECT_EQ(table->pageCount(), people / 20);
+    many.window.resize(1280, 800);
+    settle();
+    EXPECT_EQ(table->phoneList(), nullptr);
+    EXPECT_EQ(widgets(many), widgets(few));
 }
 
 } // namespace

@@ -170,3 +170,64 @@ TEST(PeopleImport, HeadersAndTheOnlyBranch)
     EXPECT_TRUE(header.people.isEmpty());
     EXPECT_TRUE(header.errors.isEmpty());
 }
+
+// The read that runs on the pool gives what readSheet and parsePeople give on the caller's thread,
+// with its lines merged in row order; a file that is no spreadsheet fails the same way, and a
+// failure of the phone rule on the pool thread comes back to the caller.
+TEST(PeopleImport, ReadPeopleOnThePoolMatchesTheReadItStandsFor)
+{
+    OneSheetGateway gateway;
+    // A fake's co_return of its member moves it out under QCoro 0.8: set before every read.
+    const QList<state::SheetData> sheets
+        = {{QStringLiteral("First"), boost::json::parse(R"([["Name","WhatsApp","Branch"],
+            ["Omar","010 1234 5678","Main"],[null,"011 1234 5678"],["Mona","011 1234 5678"]])")
+                                         .as_array()},
+           {QStringLiteral("Second"), boost::json::parse(R"([["x"]])").as_array()}};
+    const char *csv = "\xEF\xBB\xBFName,WhatsApp,Salary,Branch\n,1\n"
+                      "Omar,010 1234 5678,\"5,000\",Main\nHany,123\nMona,011 1234 5678,,Zamalek\n";
+    struct Case
+    {
+        const char *name;
+        state::PickedFile file;
+    };
+    const Case cases[] = {
+        {"CSV", {QStringLiteral("people.CSV"), QByteArray(csv)}},
+        {"workbook", {QStringLiteral("people.xlsx"), QByteArray("PK\x03\x04", 4)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gateway.sheets = sheets;
+        const PeopleParse expected = parsePeople(
+            platform::testing::runTask(readSheet(c.file, gateway)), kTwoBranches, importPhones());
+        gateway.sheets = sheets;
+        const PeopleRead read
+            = platform::testing::runTask(readPeople(c.file, gateway, kTwoBranches, importPhones()));
+        ASSERT_FALSE(expected.people.isEmpty() || expected.errors.isEmpty());
+        EXPECT_EQ(read.parse.people, expected.people);
+        EXPECT_EQ(read.parse.errors, expected.errors);
+        QList<int> rows;
+        for (const ImportLine &line : read.lines) {
+            rows.append(line.row);
+            EXPECT_EQ(line.rejected ? read.parse.errors[line.index].row
+                                    : read.parse.people[line.index].row,
+                      line.row);
+        }
+        QList<int> sorted = rows;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(rows, sorted);
+        EXPECT_EQ(rows.size(), expected.people.size() + expected.errors.size());
+        EXPECT_EQ(read.anySalary, std::any_of(expected.people.begin(), expected.people.end(),
+                                              [](const NewPerson &p) { return p.salaryPiastres; }));
+    }
+
+    EXPECT_THROW(platform::testing::runTask(readPeople({QStringLiteral("people.txt"), "Name\n"},
+                                                       gateway, kTwoBranches, importPhones())),
+                 state::FormatError);
+    const PhoneRule failing = [](const QString &) -> std::optional<QString> {
+        throw std::runtime_error("the rule failed");
+    };
+    EXPECT_THROW(platform::testing::runTask(
+                     readPeople({QStringLiteral("people.csv"), "Name,WhatsApp\nOmar,1\n"}, gateway,
+                                kTwoBranches, failing)),
+                 std::runtime_error);
+}
