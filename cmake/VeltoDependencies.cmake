@@ -22,6 +22,14 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 # The player of the step presets' vector animations.
 pkg_check_modules(RLOTTIE REQUIRED IMPORTED_TARGET rlottie)
+# The name the kit opens the vector player by at run time: the library's own, as the link symlink
+# names it.
+find_library(VELTO_RLOTTIE_LIBRARY NAMES rlottie HINTS ${RLOTTIE_LIBRARY_DIRS} REQUIRED)
+set(VELTO_RLOTTIE_SONAME ${VELTO_RLOTTIE_LIBRARY})
+if(IS_SYMLINK ${VELTO_RLOTTIE_LIBRARY})
+    file(READ_SYMLINK ${VELTO_RLOTTIE_LIBRARY} VELTO_RLOTTIE_SONAME)
+endif()
+get_filename_component(VELTO_RLOTTIE_SONAME ${VELTO_RLOTTIE_SONAME} NAME)
 find_package(date CONFIG REQUIRED)
 # The HTTP server the tests and benchmarks stand services up with, one way for all of them.
 find_path(VELTO_HTTPLIB_INCLUDE httplib.h REQUIRED)

@@ -2,13 +2,17 @@
 
 #include "design/tokens/motion.h"
 
+#include <QCryptographicHash>
 #include <QPainter>
 #include <QResizeEvent>
 
-#include <rlottie.h>
+#include <rlottie_capi.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace velto::kit {
 
@@ -17,7 +21,47 @@ namespace {
 // The vector player's parser recurses per level; hostile nesting is refused before it runs.
 constexpr int kMaxNesting = 64;
 
+// The player's C functions, from the library opened on first use: few screens animate, and
+// loading it with the program held up every start.
+struct LottieApi
+{
+    decltype(&lottie_animation_from_data) fromData = nullptr;
+    decltype(&lottie_animation_destroy) destroy = nullptr;
+    decltype(&lottie_animation_get_totalframe) totalFrame = nullptr;
+    decltype(&lottie_animation_get_framerate) frameRate = nullptr;
+    decltype(&lottie_animation_render) render = nullptr;
+};
+
+// Null when the library or one of its functions is missing.
+const LottieApi *lottieApi()
+{
+    static const LottieApi *const api = []() -> const LottieApi * {
+        void *library = dlopen(VELTO_RLOTTIE_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            return nullptr;
+        static LottieApi loaded;
+        const auto find = [library](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                dlsym(library, name));
+            return function != nullptr;
+        };
+        const bool complete = find(loaded.fromData, "lottie_animation_from_data")
+                              && find(loaded.destroy, "lottie_animation_destroy")
+                              && find(loaded.totalFrame, "lottie_animation_get_totalframe")
+                              && find(loaded.frameRate, "lottie_animation_get_framerate")
+                              && find(loaded.render, "lottie_animation_render");
+        return complete ? &loaded : nullptr;
+    }();
+    return api;
+}
+
 } // namespace
+
+void DashLottieView::Release::operator()(Lottie_Animation_S *animation) const
+{
+    // Only an animation the library made reaches here, so the library is open.
+    lottieApi()->destroy(animation);
+}
 
 bool dashJsonNestsDeeperThan(const QByteArray &text, int limit)
 {
@@ -64,11 +108,15 @@ void DashLottieView::setDocument(const QByteArray &document)
     m_frame = 0;
     if (!document.isEmpty() && document.size() <= kMaxDocumentBytes
         && !dashJsonNestsDeeperThan(document, kMaxNesting)) {
-        // No cache key: the same name could carry other bytes later.
-        m_animation = rlottie::Animation::loadFromData(document.toStdString(), std::string(),
-                                                       std::string(), false);
-        if (m_animation && m_animation->totalFrame() == 0)
-            m_animation.reset();
+        if (const LottieApi *api = lottieApi()) {
+            // The player keeps decoded documents by key: the bytes' digest, so a key never
+            // names other bytes.
+            const QByteArray key
+                = QCryptographicHash::hash(document, QCryptographicHash::Sha256).toHex();
+            m_animation.reset(api->fromData(document.constData(), key.constData(), ""));
+            if (m_animation && api->totalFrame(m_animation.get()) == 0)
+                m_animation.reset();
+        }
     }
     render();
     updateTimer();
@@ -87,7 +135,7 @@ void DashLottieView::setPlaying(bool playing)
 
 int DashLottieView::frameCount() const
 {
-    return m_animation ? int(m_animation->totalFrame()) : 0;
+    return m_animation ? int(lottieApi()->totalFrame(m_animation.get())) : 0;
 }
 
 void DashLottieView::step()
@@ -112,9 +160,9 @@ void DashLottieView::render()
         m_image.setDevicePixelRatio(devicePixelRatioF());
     }
     m_image.fill(Qt::transparent);
-    rlottie::Surface surface(reinterpret_cast<uint32_t *>(m_image.bits()), size_t(pixels.width()),
-                             size_t(pixels.height()), size_t(m_image.bytesPerLine()));
-    m_animation->renderSync(size_t(m_frame), surface);
+    lottieApi()->render(m_animation.get(), size_t(m_frame),
+                        reinterpret_cast<uint32_t *>(m_image.bits()), size_t(pixels.width()),
+                        size_t(pixels.height()), size_t(m_image.bytesPerLine()));
     update();
 }
 
@@ -126,7 +174,7 @@ void DashLottieView::updateTimer()
         m_timer.stop();
         return;
     }
-    const double rate = m_animation->frameRate();
+    const double rate = lottieApi()->frameRate(m_animation.get());
     const int interval = rate > 0 ? std::clamp(int(std::lround(1000.0 / rate)), 8, 1000) : 33;
     m_timer.setInterval(interval);
     if (!m_timer.isActive())

@@ -1,7 +1,8 @@
 #pragma once
 // A JSON vector animation (Lottie) drawn into an image frame by frame on a timer. A document that
 // does not decode, or none, draws nothing; under reduced motion, or when not playing, the first
-// frame stands still.
+// frame stands still. The vector player (rlottie) is loaded with the first document, not at the
+// program's start; without it nothing draws.
 
 #include <QByteArray>
 #include <QImage>
@@ -10,9 +11,7 @@
 
 #include <memory>
 
-namespace rlottie {
-class Animation;
-} // namespace rlottie
+struct Lottie_Animation_S;
 
 namespace velto::kit {
 
@@ -48,7 +47,11 @@ private:
     void updateTimer();
 
     QByteArray m_document;
-    std::unique_ptr<rlottie::Animation> m_animation;
+    struct Release
+    {
+        void operator()(Lottie_Animation_S *animation) const;
+    };
+    std::unique_ptr<Lottie_Animation_S, Release> m_animation;
     bool m_playing = false;
     int m_frame = 0;
     QImage m_image;

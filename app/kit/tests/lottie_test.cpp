@@ -69,6 +69,28 @@ TEST(DashLottieView, DrawsADocumentAndRefusesWhatDoesNotDecode)
     }
 }
 
+// A player built with its model cache keeps what it decoded by key: two documents must never share
+// one, or the second view would draw the first document.
+TEST(DashLottieView, EachDocumentDrawsItself)
+{
+    QByteArray red = kDisc;
+    red.replace("[0,0.5,0.5,1]", "[1,0,0,1]");
+    const auto centre = [](const QByteArray &document) {
+        DashLottieView view;
+        view.resize(100, 100);
+        view.setDocument(document);
+        return view.frameImage().pixelColor(30, 50);
+    };
+    const QColor teal = centre(kDisc);
+    const QColor scarlet = centre(red);
+    EXPECT_GT(teal.green(), 100);
+    EXPECT_LT(teal.red(), 30);
+    EXPECT_GT(scarlet.red(), 200);
+    EXPECT_LT(scarlet.green(), 30);
+    // The same bytes again draw the same.
+    EXPECT_EQ(centre(kDisc), teal);
+}
+
 TEST(DashLottieView, NestingIsCountedOutsideStrings)
 {
     EXPECT_FALSE(dashJsonNestsDeeperThan(R"({"a":"[[[[[[[[","b":[[1]]})", 3));
