@@ -535,7 +535,7 @@ void ImportPeopleDialog::updatePreview()
     kit::DashColumn name;
     name.key = QStringLiteral("name");
     name.label = t(QStringLiteral("staff.name"));
-    name.flex = 3;
+    name.flex = 4;
     name.toggleable = false;
     name.value = [person, errorText](int line) {
         const NewPerson *at = person(line);
@@ -556,7 +556,10 @@ void ImportPeopleDialog::updatePreview()
     kit::DashColumn whatsapp;
     whatsapp.key = QStringLiteral("phone");
     whatsapp.label = t(QStringLiteral("sulvane.whatsapp"));
-    whatsapp.flex = 4;
+    // A canonical Egyptian mobile whole, in figures.
+    whatsapp.width = std::ceil(QFontMetricsF(design::DashType::mono().font())
+                                   .horizontalAdvance(QStringLiteral("+201012345678")))
+                     + 2 * VeltoSpace::lg;
     whatsapp.numeric = true;
     whatsapp.align = kit::DashAlign::Start;
     whatsapp.toggleable = false;
@@ -582,7 +585,8 @@ void ImportPeopleDialog::updatePreview()
     kit::DashColumn salary;
     salary.key = QStringLiteral("salary");
     salary.label = t(QStringLiteral("sulvane.salary"));
-    salary.flex = 4;
+    salary.flex = 3;
+    salary.minWidth = 112;
     salary.align = kit::DashAlign::End;
     salary.toggleable = false;
     salary.value = [person, format, mayPay](int line) {
@@ -595,7 +599,7 @@ void ImportPeopleDialog::updatePreview()
 
     kit::DashColumn outcome;
     outcome.key = QStringLiteral("result");
-    outcome.flex = 6;
+    outcome.flex = 4;
     outcome.toggleable = false;
     outcome.searchable = false;
     outcome.paint = [this, t](QPainter &painter, const QRectF &cell, int line,
