@@ -4,9 +4,9 @@
 #include "design/tokens/motion.h"
 
 #include <QEvent>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSvgRenderer>
 #include <QVariantAnimation>
 
 #include <cmath>
@@ -42,12 +42,19 @@ QString veltoWordmarkAsset(bool dark)
 
 namespace {
 
+// Drawn through Qt's SVG image reader, which loads the SVG module when a mark is first drawn
+// rather than with the program.
 void paintAsset(QWidget *widget, const QString &asset)
 {
-    QSvgRenderer renderer(asset);
+    const qreal ratio = widget->devicePixelRatioF();
+    QImageReader reader(asset);
+    reader.setScaledSize(widget->size() * ratio);
+    QImage image = reader.read();
+    if (image.isNull())
+        return;
+    image.setDevicePixelRatio(ratio);
     QPainter painter(widget);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(widget->rect()));
+    painter.drawImage(QPointF(0, 0), image);
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QWidget>
 
-class QSvgRenderer;
 class QVariantAnimation;
 
 namespace velto::design {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace velto::design;
 
 TEST(Brand, SatelliteFollowsTheRingLuminance)
@@ -22,6 +24,32 @@ TEST(Brand, ArtworkShipsInBothVariants)
     for (const QString &asset : {veltoSymbolAsset(false), veltoSymbolAsset(true),
                                  veltoWordmarkAsset(false), veltoWordmarkAsset(true)})
         EXPECT_TRUE(QFile::exists(asset)) << asset.toStdString();
+}
+
+// The artwork marks are drawn through the image reader at the widget's own size: the ink spans
+// the box whatever size the artwork was drawn at, in both variants.
+TEST(Brand, ArtworkMarksFillTheirBox)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        VeltoSymbol symbol(96, dark);
+        VeltoWordmark wordmark(96 * VeltoWordmark::kAspect);
+        for (QWidget *mark : {static_cast<QWidget *>(&symbol), static_cast<QWidget *>(&wordmark)}) {
+            QImage image(mark->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            mark->render(&image);
+            int left = image.width();
+            int right = -1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixelColor(x, y).alpha() > 0) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            ASSERT_GE(right, left);
+            EXPECT_GT(right - left, image.width() * 3 / 4);
+        }
+    }
 }
 
 TEST(Brand, MarkAtRestAndHalfWay)

@@ -10,9 +10,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
-#include <QPainter>
+#include <QImageReader>
 #include <QStandardPaths>
-#include <QSvgRenderer>
 
 #include <boost/json.hpp>
 
@@ -33,14 +32,11 @@ std::optional<QByteArray> fallbackLogo()
 {
     // The brand lock-up ships as vector artwork; workbooks take a PNG, drawn once and kept.
     static const std::optional<QByteArray> logo = []() -> std::optional<QByteArray> {
-        QSvgRenderer renderer(QStringLiteral(":/velto/assets/brand/wordmark_primary.svg"));
-        if (!renderer.isValid() || renderer.defaultSize().isEmpty())
+        // Qt's SVG image reader loads the SVG module only now, not with the program.
+        QImageReader reader(QStringLiteral(":/velto/assets/brand/wordmark_primary.svg"));
+        const QImage image = reader.read();
+        if (image.isNull())
             return std::nullopt;
-        QImage image(renderer.defaultSize(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        renderer.render(&painter);
-        painter.end();
         QByteArray png;
         QBuffer buffer(&png);
         if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
