@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <QCoroTask>
 
@@ -218,6 +219,13 @@ public:
     LoopbackService()
     {
         m_server.new_task_queue = [] { return new httplib::ThreadPool(96); };
+        // The library listens with a backlog of 5: 64 streams opening at once overflowed it, and
+        // each dropped connection was tried again a second later (seconds on a busy machine).
+        // The socket is kept here so that its backlog can be raised once it listens.
+        m_server.set_socket_options([this](socket_t socket) {
+            httplib::default_socket_options(socket);
+            m_socket = socket;
+        });
         // Without it the answer's head and body wait on delayed acknowledgements (40 ms each).
         m_server.set_tcp_nodelay(true);
         // Sent as is: the test server brotli-compresses a plain "application/json" answer at its
@@ -236,6 +244,9 @@ public:
                 });
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
+        // Listening again on a listening socket sets its backlog anew.
+        if (m_socket != INVALID_SOCKET)
+            ::listen(m_socket, 256);
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         while (!m_server.is_running())
             std::this_thread::yield();
@@ -258,10 +269,13 @@ private:
     std::condition_variable m_changed;
     bool m_stopping = false;
     int m_port = 0;
+    socket_t m_socket = INVALID_SOCKET;
     std::thread m_thread;
 };
 
 std::shared_ptr<velto::bridge_client::VeltoBridge> g_served;
+// Repetitions of the case with 64 streams whose streams did not all open.
+int g_streamsShort = 0;
 
 // Median of the repetitions of the relayed-request cases, in nanoseconds per request.
 std::map<std::string, std::vector<double>> g_repetitions;
@@ -314,8 +328,11 @@ void BM_RequestsWith64StreamsOpen(benchmark::State &state)
     waited.start();
     while (opened < 64 && waited.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // Counted rather than skipped: Google Benchmark's statistics crash on a repetition that
+    // skipped with an error. No figure is printed for this case then.
     if (opened < 64)
-        state.SkipWithError("the streams did not open");
+        ++g_streamsShort;
+    state.counters["streams_open"] = opened;
     relayRequests(state, "requests with 64 streams");
     for (int i = 0; i < 64; ++i)
         g_served->apiStreamCancel(QStringLiteral("bench-%1").arg(i));
@@ -370,7 +387,11 @@ int main(int argc, char **argv)
                 g_nsPerCall["hop"] - g_nsPerCall["bare hop"]);
     const double quiet = medianOf(g_repetitions["requests"]);
     const double busy = medianOf(g_repetitions["requests with 64 streams"]);
-    if (quiet > 0 && busy > 0)
+    if (g_streamsShort > 0)
+        std::printf("requests through the bridge with 64 streams open: no figure, the streams did "
+                    "not all open within 20 s in %d of the repetitions\n",
+                    g_streamsShort);
+    else if (quiet > 0 && busy > 0)
         std::printf("requests through the bridge (median of 7): %.0f /s with no stream open, %.0f "
                     "/s with 64"
                     " open  (%.2fx, target within 1.2x)\n",
@@ -378,5 +399,5 @@ int main(int argc, char **argv)
     g_served.reset();
     g_core.reset();
     g_bridge.reset();
-    return 0;
+    return g_streamsShort > 0 ? 1 : 0;
 }
