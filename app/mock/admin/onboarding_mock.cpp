@@ -29,11 +29,32 @@ bool onbTrue(const json::object &row, std::string_view key)
 }
 
 // Rows of a table that may not exist yet: a missing table counts as empty and is not created.
-qint64 onbCount(MockDb &db, const QString &table, const MockRowTest &test)
+template<class Test> qint64 onbCount(MockDb &db, const QString &table, const Test &test)
 {
     if (!db.hasTable(table))
         return 0;
-    return qint64(db.table(table).where(test).size());
+    const MockRows &rows = db.table(table).rows();
+    return qint64(std::count_if(rows.begin(), rows.end(),
+                                [&test](const MockRow &row) { return test(*row); }));
+}
+
+// The active add-on items of an organisation, as addonItemRows lists them, without making the
+// rows: an item is an option of a group with a legacy add-on type.
+qint64 activeAddonItems(MockDb &db, std::string_view orgKey)
+{
+    if (!db.hasTable(QStringLiteral("modifier_groups")))
+        return 0;
+    qint64 count = 0;
+    for (const MockRow &group : db.table(QStringLiteral("modifier_groups")).rows()) {
+        if (mockUnset(*group, "legacy_addon_type") || mockTextView(*group, "org_id") != orgKey)
+            continue;
+        const json::value *options = group->if_contains("options");
+        if (!options || !options->is_array())
+            continue;
+        for (const json::value &option : options->get_array())
+            count += option.is_object() && onbTrue(option.get_object(), "is_active") ? 1 : 0;
+    }
+    return count;
 }
 
 MockResponse onbGet(const MockRequest &request)
@@ -102,13 +123,14 @@ std::vector<json::object> addonItemRows(MockDb &db)
                 row["name"] = valueOf(option, "name");
                 const json::value *names = option.if_contains("name_translations");
                 row["name_translations"] = names ? *names : json::value(json::object());
-                row["addon_type"] = (*group)["legacy_addon_type"];
+                // The group is read, never indexed: an index may grow it, moving the options.
+                row["addon_type"] = valueOf(*group, "legacy_addon_type");
                 row["default_price"] = valueOf(option, "price");
                 row["is_active"] = valueOf(option, "is_active");
                 row["created_at"] = mockUnset(*group, "created_at") ? json::value(fallbackTime)
-                                                                    : (*group)["created_at"];
+                                                                    : valueOf(*group, "created_at");
                 row["updated_at"] = mockUnset(*group, "updated_at") ? json::value(fallbackTime)
-                                                                    : (*group)["updated_at"];
+                                                                    : valueOf(*group, "updated_at");
                 entries.push_back({onbText(*group, "legacy_addon_type"), p, std::move(row)});
             }
         }
@@ -130,31 +152,32 @@ json::object onboardingStatus(MockDb &db, const QString &orgId)
 {
     const json::object &org
         = db.table(QStringLiteral("orgs")).get(orgId, QStringLiteral("Organization not found"));
+    // Texts are compared as stored: the first home page asks this over every order.
+    const std::string orgKey = orgId.toStdString();
     const auto ofOrg
-        = [&orgId](const json::object &row) { return onbText(row, "org_id") == orgId; };
-    std::set<QString> branchIds;
+        = [&orgKey](const json::object &row) { return mockTextView(row, "org_id") == orgKey; };
+    using TextSet = std::set<std::string, std::less<>>;
+    TextSet branchIds;
     for (const MockRow &row : db.table(QStringLiteral("branches")).rows()) {
         if (ofOrg(*row))
-            branchIds.insert(onbText(*row, "id"));
+            branchIds.emplace(mockTextView(*row, "id"));
     }
-    std::set<QString> liveItems;
+    TextSet liveItems;
     if (db.hasTable(QStringLiteral("menu_items"))) {
         for (const MockRow &row : db.table(QStringLiteral("menu_items")).rows()) {
             if (ofOrg(*row) && mockUnset(*row, "deleted_at") && onbTrue(*row, "is_active"))
-                liveItems.insert(onbText(*row, "id"));
+                liveItems.emplace(mockTextView(*row, "id"));
         }
     }
-    std::set<QString> withRecipe;
+    TextSet withRecipe;
     if (db.hasTable(QStringLiteral("size_recipe_lines"))) {
         for (const MockRow &row : db.table(QStringLiteral("size_recipe_lines")).rows()) {
-            const QString item = onbText(*row, "menu_item_id");
+            const std::string_view item = mockTextView(*row, "menu_item_id");
             if (liveItems.count(item))
-                withRecipe.insert(item);
+                withRecipe.emplace(item);
         }
     }
-    qint64 addons = 0;
-    for (const json::object &row : addonItemRows(db))
-        addons += ofOrg(row) && onbTrue(row, "is_active") ? 1 : 0;
+    const qint64 addons = activeAddonItems(db, orgKey);
 
     struct Step
     {
@@ -177,12 +200,12 @@ json::object onboardingStatus(MockDb &db, const QString &orgId)
         {"team", false,
          onbCount(db, QStringLiteral("users"),
                   [&](const json::object &row) {
-                      return ofOrg(row) && onbText(row, "role") != QLatin1String("org_admin");
+                      return ofOrg(row) && mockTextView(row, "role") != "org_admin";
                   })},
         {"first_order", false,
          onbCount(db, QStringLiteral("orders"),
                   [&](const json::object &row) {
-                      return branchIds.count(onbText(row, "branch_id")) > 0;
+                      return branchIds.count(mockTextView(row, "branch_id")) > 0;
                   })},
     };
     json::array list;

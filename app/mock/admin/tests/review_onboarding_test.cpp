@@ -201,7 +201,12 @@ TEST(AdminOnboardingTest, StepsCountTheLiveTables)
                               json::object{{"id", "o2"}, {"is_active", false}, {"price", 0}}}}},
              json::object{
                  {"org_id", jsonString(org)},
-                 {"options", json::array{json::object{{"id", "o3"}, {"is_active", true}}}}}});
+                 {"options", json::array{json::object{{"id", "o3"}, {"is_active", true}}}}},
+             // Another organisation's add-ons count for it alone.
+             json::object{
+                 {"org_id", "other"},
+                 {"legacy_addon_type", "syrup"},
+                 {"options", json::array{json::object{{"id", "o4"}, {"is_active", true}}}}}});
 
     status = onboardingStatus(db, org);
     const std::pair<const char *, qint64> expected[]
@@ -213,7 +218,7 @@ TEST(AdminOnboardingTest, StepsCountTheLiveTables)
     EXPECT_EQ(status.at("recipe_coverage").as_double(), 0.5);
     EXPECT_TRUE(status.at("can_complete").as_bool());
     const auto addons = addonItemRows(db);
-    ASSERT_EQ(addons.size(), 2u) << "an inactive option is listed, a group without a type is not";
+    ASSERT_EQ(addons.size(), 3u) << "an inactive option is listed, a group without a type is not";
     EXPECT_EQ(flagText(addons[1], "id"), QStringLiteral("o2"));
     EXPECT_EQ(flagText(addons[1], "created_at"), QStringLiteral("2026-01-10T09:00:00.000Z"));
 }
