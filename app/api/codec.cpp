@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -230,6 +231,13 @@ constexpr std::size_t kPooledBodyMax = std::size_t(1) << 28;
 // Longer texts (notes, addresses) rarely repeat.
 constexpr std::size_t kPooledTextMax = 48;
 
+// A text's first bytes as whole words, zero-padded, and its length: the text itself for one of up
+// to kSlotBytes bytes.
+template<std::size_t Words> struct PooledTextHead
+{
+    std::uint64_t words[Words] = {};
+};
+
 std::uint64_t pooledTextWord(const char *data)
 {
     std::uint64_t word = 0;
@@ -237,60 +245,57 @@ std::uint64_t pooledTextWord(const char *data)
     return word;
 }
 
-std::uint32_t pooledTextHalf(const char *data)
+std::uint64_t pooledTextHalf(const char *data)
 {
     std::uint32_t half = 0;
     std::memcpy(&half, data, 4);
     return half;
 }
 
-// Eight bytes a step, the last step over the last eight (or fewer) bytes: the texts are ids,
-// codes and names of a few words.
-std::uint64_t pooledTextHash(std::string_view text)
+// Read in whole-word loads, never through a copy of the bytes into the head: the words read
+// back right after such a copy would wait for its narrower stores.
+template<std::size_t Words> PooledTextHead<Words> pooledTextHead(std::string_view text)
 {
-    constexpr std::uint64_t kMultiplier = 0xff51afd7ed558ccdull;
+    PooledTextHead<Words> head;
     const char *const data = text.data();
     const std::size_t size = text.size();
-    std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ size;
+    if constexpr (std::endian::native != std::endian::little) {
+        std::memcpy(head.words, data, std::min(size, sizeof head.words));
+    } else if (size >= 8) {
+        const std::size_t bytes = std::min(size, sizeof head.words);
+        std::size_t at = 0;
+        for (; at + 8 <= bytes; at += 8)
+            head.words[at / 8] = pooledTextWord(data + at);
+        // The last part word from the eight bytes that end the head, its earlier bytes shifted out.
+        if (at < bytes)
+            head.words[at / 8] = pooledTextWord(data + bytes - 8) >> (8 * (8 - (bytes - at)));
+    } else if (size >= 4) {
+        // Two loads that overlap on equal bytes.
+        head.words[0] = pooledTextHalf(data) | pooledTextHalf(data + size - 4) << (8 * (size - 4));
+    } else {
+        for (std::size_t at = 0; at < size; ++at)
+            head.words[0] |= std::uint64_t(static_cast<unsigned char>(data[at])) << (8 * at);
+    }
+    return head;
+}
+
+// The words of the head that hold the text, and the last eight bytes of a longer text: the texts
+// are ids, codes and names of a few words.
+template<std::size_t Words>
+std::uint64_t pooledTextHash(const PooledTextHead<Words> &head, std::string_view text)
+{
+    constexpr std::uint64_t kMultiplier = 0xff51afd7ed558ccdull;
+    std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ text.size();
     const auto mix = [&hash](std::uint64_t word) {
         hash = (hash ^ word) * kMultiplier;
         hash ^= hash >> 32;
     };
-    if (size >= 8) {
-        for (std::size_t at = 0; at + 8 < size; at += 8)
-            mix(pooledTextWord(data + at));
-        mix(pooledTextWord(data + size - 8));
-    } else if (size >= 4) {
-        mix(pooledTextHalf(data) | std::uint64_t(pooledTextHalf(data + size - 4)) << 32);
-    } else if (size > 0) {
-        mix(std::uint64_t(static_cast<unsigned char>(data[0]))
-            | std::uint64_t(static_cast<unsigned char>(data[size / 2])) << 8
-            | std::uint64_t(static_cast<unsigned char>(data[size - 1])) << 16);
-    }
+    const std::size_t words = std::min<std::size_t>(Words, (text.size() + 7) / 8);
+    for (std::size_t at = 0; at < words; ++at)
+        mix(head.words[at]);
+    if (text.size() > sizeof head.words)
+        mix(pooledTextWord(text.data() + text.size() - 8));
     return hash ^ (hash >> 29);
-}
-
-struct PooledTextEnds
-{
-    std::uint64_t head;
-    std::uint64_t tail;
-};
-
-// Bytes at both ends of a text that cover the whole of a text of up to 16 bytes.
-PooledTextEnds pooledTextEnds(std::string_view text)
-{
-    const char *const data = text.data();
-    const std::size_t size = text.size();
-    if (size >= 8)
-        return {pooledTextWord(data), pooledTextWord(data + size - 8)};
-    if (size >= 4)
-        return {pooledTextHalf(data) | std::uint64_t(pooledTextHalf(data + size - 4)) << 32, 0};
-    if (size == 0)
-        return {0, 0};
-    return {std::uint64_t(static_cast<unsigned char>(data[0]))
-                | std::uint64_t(static_cast<unsigned char>(data[size / 2])) << 8
-                | std::uint64_t(static_cast<unsigned char>(data[size - 1])) << 16,
-            0};
 }
 
 // Writes the UTF-16 of utf8 at out (room for utf8.size() units) as QString::fromUtf8 reads it.
@@ -318,15 +323,12 @@ AnswerTextPool::AnswerTextPool(std::size_t bodySize)
     : m_pooled(bodySize <= kPooledBodyMax)
     , m_outer(t_answerTextPool)
 {
-    // About one slot per 32 bytes of answer, between 64 and 8192, half filled at most so that a
-    // text not met before is found missing after a probe or two.
+    // About one slot per 64 bytes of answer, between 64 and 4096 (256 KB).
     std::size_t count = 64;
-    while (count < 8192 && count * 32 < bodySize)
+    while (count < 4096 && count * 64 < bodySize)
         count *= 2;
     m_slots = std::make_unique<Slot[]>(count);
     m_mask = count - 1;
-    m_free = count / 2;
-    m_entries.reserve(m_free);
     t_answerTextPool = this;
 }
 
@@ -349,32 +351,41 @@ QString AnswerTextPool::text(std::string_view utf8)
 {
     if (utf8.empty() || utf8.size() > kPooledTextMax || !m_pooled)
         return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-    const std::uint64_t hash = pooledTextHash(utf8);
-    const auto tag = std::uint32_t(hash >> 32);
-    const PooledTextEnds ends = pooledTextEnds(utf8);
-    for (std::size_t at = std::size_t(hash) & m_mask;; at = (at + 1) & m_mask) {
-        Slot &slot = m_slots[at];
-        if (slot.entry == 0) {
-            Entry entry{ends.head, ends.tail, utf8.data(), utf8.size(), nullptr, 0, 0};
-            QString text = blockText(utf8, entry);
-            if (m_free > 0) {
-                --m_free;
-                m_entries.push_back(entry);
-                slot = Slot{tag, std::uint32_t(m_entries.size())};
-            }
-            return text;
-        }
-        if (slot.tag != tag)
+    static_assert(kPooledTextMax <= 255, "a slot keeps a text's length in a byte");
+    constexpr std::size_t kWords = kSlotBytes / 8;
+    const PooledTextHead<kWords> head = pooledTextHead<kWords>(utf8);
+    const std::uint64_t hash = pooledTextHash(head, utf8);
+    Slot *const pair = &m_slots[std::size_t(hash) & m_mask & ~std::size_t(1)];
+    for (Slot *slot = pair; slot != pair + 2; ++slot) {
+        if (!slot->text)
+            break;
+        if (slot->size != utf8.size()
+            || std::memcmp(slot->head, head.words, sizeof head.words) != 0)
             continue;
-        const Entry &entry = m_entries[slot.entry - 1];
-        if (entry.size == utf8.size() && entry.head == ends.head && entry.tail == ends.tail
-            && (utf8.size() <= 16
-                || std::memcmp(entry.data + 8, utf8.data() + 8, utf8.size() - 16) == 0))
-            return handOut(entry);
+        if (utf8.size() > kSlotBytes
+            && std::memcmp(slot->data + kSlotBytes, utf8.data() + kSlotBytes,
+                           utf8.size() - kSlotBytes)
+                   != 0)
+            continue;
+        slot->met = true;
+        return handOut(slot->block, slot->text, slot->textSize);
     }
+    const Written written = blockText(utf8);
+    // A free slot first, else one whose text came once.
+    Slot *const free = !pair[0].text || (pair[1].text && !pair[0].met) ? &pair[0] : &pair[1];
+    if (!free->text || !free->met) {
+        std::memcpy(free->head, head.words, sizeof head.words);
+        free->data = utf8.data();
+        free->text = written.text;
+        free->block = written.block;
+        free->size = std::uint8_t(utf8.size());
+        free->textSize = std::uint8_t(written.textSize);
+        free->met = false;
+    }
+    return handOut(written.block, written.text, written.textSize);
 }
 
-QString AnswerTextPool::blockText(std::string_view utf8, Entry &entry)
+AnswerTextPool::Written AnswerTextPool::blockText(std::string_view utf8)
 {
     // UTF-16 never takes more units than UTF-8 takes bytes; one more for the terminating zero Qt
     // expects after a string's own data.
@@ -395,17 +406,14 @@ QString AnswerTextPool::blockText(std::string_view utf8, Entry &entry)
     char16_t *const end = writeUtf16(utf8, begin);
     *end = u'\0';
     m_blockNext = end + 1;
-    entry.text = begin;
-    entry.textSize = std::uint32_t(end - begin);
-    entry.block = std::uint32_t(m_blocks.size() - 1);
-    return handOut(entry);
+    return {begin, std::uint32_t(end - begin), std::uint32_t(m_blocks.size() - 1)};
 }
 
-QString AnswerTextPool::handOut(const Entry &entry)
+QString AnswerTextPool::handOut(std::uint32_t block, char16_t *text, std::uint32_t textSize)
 {
-    Block &block = m_blocks[entry.block];
-    ++block.texts;
-    return QString(QString::DataPointer(block.data, entry.text, entry.textSize));
+    Block &owner = m_blocks[block];
+    ++owner.texts;
+    return QString(QString::DataPointer(owner.data, text, textSize));
 }
 
 namespace {

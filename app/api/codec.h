@@ -134,36 +134,38 @@ private:
         // Texts handed out of the block, not yet among its references.
         int texts;
     };
-    // Slots are small so that the table stays in cache; the texts are kept apart.
-    struct Slot
+    // Texts of up to this many bytes are told apart by the copy of their bytes in their slot.
+    static constexpr std::size_t kSlotBytes = 40;
+    // A text has two slots to go in, side by side, found by its hash alone: one lookup is one
+    // cache line or two, the answer's own bytes read only for a longer text. A text met again
+    // keeps its slot; one that came once gives it up to the next text, so the ids that each
+    // record has once do not keep the repeated texts out.
+    struct alignas(64) Slot
     {
-        std::uint32_t tag = 0;   // high bits of the hash
-        std::uint32_t entry = 0; // 1 + the index of the entry, 0 when free
+        std::uint64_t head[kSlotBytes / 8]; // the text's first bytes, zero-padded
+        const char *data;                   // the whole text, in the answer
+        char16_t *text;                     // nullptr while the slot is free
+        std::uint32_t block;
+        std::uint8_t size;
+        std::uint8_t textSize;
+        bool met;
     };
-    struct Entry
+    struct Written
     {
-        // The text's first and last bytes, compared before the rest: the text itself lies
-        // further back in the answer, out of cache.
-        std::uint64_t head;
-        std::uint64_t tail;
-        const char *data;
-        std::size_t size;
         char16_t *text;
         std::uint32_t textSize;
         std::uint32_t block;
     };
 
-    // Writes a new text into the last block (into a new one when it does not fit) and enters it.
-    [[nodiscard]] QString blockText(std::string_view utf8, Entry &entry);
-    [[nodiscard]] QString handOut(const Entry &entry);
+    // Writes a new text into the last block (into a new one when it does not fit).
+    [[nodiscard]] Written blockText(std::string_view utf8);
+    [[nodiscard]] QString handOut(std::uint32_t block, char16_t *text, std::uint32_t textSize);
 
     std::unique_ptr<Slot[]> m_slots;
-    std::vector<Entry> m_entries;
     std::vector<Block> m_blocks;
     char16_t *m_blockNext = nullptr;
     char16_t *m_blockEnd = nullptr;
     std::size_t m_mask = 0;
-    std::size_t m_free = 0;
     bool m_pooled = true;
     AnswerTextPool *m_outer = nullptr;
 };

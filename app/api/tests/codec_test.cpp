@@ -250,35 +250,65 @@ TEST(ApiCodecTest, DecJsonMapCopiesIntoItsOwnMemory)
     EXPECT_NE(copy.storage().get(), parsed.storage().get());
 }
 
-TEST(ApiCodecTest, TextPoolSharesEqualTextsAndKeepsDistinctOnesApart)
+// The texts read through one pool, in the order given.
+QList<QString> readThroughPool(const json::array &values)
 {
-    // More distinct texts than the smallest table holds, some longer than the pool takes, each
-    // twice: every read must give its own text back, equal ones sharing one storage while the
-    // table has room.
-    json::array values;
-    for (int i = 0; i < 200; ++i)
-        values.emplace_back(std::string(i % 50 == 0 ? 60 : 1 + i % 7, char('a' + i % 26))
-                            + std::to_string(i));
-    for (int i = 0; i < 200; ++i)
-        values.push_back(values[std::size_t(i)]);
-    values.emplace_back("");
-    values.emplace_back("");
     QList<QString> read;
-    {
-        AnswerTextPool pool(100);
-        for (const json::value &value : values)
-            read.append(decString(value, "t"));
-    }
+    AnswerTextPool pool(100);
+    for (const json::value &value : values)
+        read.append(decString(value, "t"));
+    return read;
+}
+
+void expectOwnTexts(const json::array &values, const QList<QString> &read)
+{
+    ASSERT_EQ(read.size(), qsizetype(values.size()));
     for (std::size_t i = 0; i < values.size(); ++i) {
         const json::string &text = values[i].as_string();
-        ASSERT_EQ(read[qsizetype(i)], QString::fromUtf8(text.data(), qsizetype(text.size())));
+        ASSERT_EQ(read[qsizetype(i)], QString::fromUtf8(text.data(), qsizetype(text.size())))
+            << "read " << i;
     }
-    // The first of the short texts fit the table: their repeats share its storage.
-    EXPECT_EQ(read[1].constData(), read[201].constData());
-    EXPECT_NE(read[1].constData(), read[2].constData());
-    // A long text is not pooled, and outside any pool nothing is shared.
-    EXPECT_NE(read[0].constData(), read[200].constData());
-    EXPECT_NE(decString(values[1], "t").constData(), decString(values[201], "t").constData());
+}
+
+TEST(ApiCodecTest, TextPoolSharesRepeatedTextsAndKeepsDistinctOnesApart)
+{
+    // A text met again keeps its place in the table however many texts that come once follow
+    // (ids each record has once), and its later reads share the first one's storage.
+    const std::string branch = "branch-" + std::string(36, 'b'); // longer than a slot keeps
+    json::array once;
+    once.emplace_back("completed");
+    once.emplace_back("completed");
+    once.emplace_back(branch);
+    once.emplace_back(branch);
+    for (int i = 0; i < 400; ++i)
+        once.emplace_back(std::string(1 + i % 30, char('a' + i % 26)) + std::to_string(i));
+    once.emplace_back("completed");
+    once.emplace_back(branch);
+    const QList<QString> onceRead = readThroughPool(once);
+    expectOwnTexts(once, onceRead);
+    EXPECT_EQ(onceRead[0].constData(), onceRead[1].constData());
+    EXPECT_EQ(onceRead[0].constData(), onceRead[404].constData());
+    EXPECT_EQ(onceRead[2].constData(), onceRead[3].constData());
+    EXPECT_EQ(onceRead[2].constData(), onceRead[405].constData());
+    EXPECT_NE(onceRead[4].constData(), onceRead[5].constData());
+
+    // Texts longer than a slot keeps of their bytes, alike up to their last bytes and of one
+    // length, many more than the smallest table has places: they meet in their places and must
+    // still be told apart by the rest of their bytes.
+    json::array alike;
+    for (int i = 0; i < 200; ++i) {
+        const std::string text = std::string(40, 'x') + std::to_string(1000 + i % 100);
+        alike.emplace_back(text);
+    }
+    alike.emplace_back(std::string(60, 'y')); // longer than the pool takes
+    alike.emplace_back(std::string(60, 'y'));
+    alike.emplace_back("");
+    alike.emplace_back("");
+    const QList<QString> alikeRead = readThroughPool(alike);
+    expectOwnTexts(alike, alikeRead);
+    EXPECT_NE(alikeRead[200].constData(), alikeRead[201].constData());
+    // Outside any pool nothing is shared.
+    EXPECT_NE(decString(once[0], "t").constData(), decString(once[1], "t").constData());
     EXPECT_EQ(AnswerTextPool::current(), nullptr);
 }
 
