@@ -100,7 +100,7 @@ template<typename Decode>
         return std::nullopt;
     AnswerTextPool texts(std::size_t(response.body.size()));
     try {
-        return std::forward<Decode>(decode)(TapeArg(tape.root(), &tape));
+        return std::forward<Decode>(decode)(TapeArg(tape.root()));
     } catch (...) {
         return std::nullopt;
     }

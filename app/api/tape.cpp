@@ -265,6 +265,76 @@ void pushTapeValue(boost::json::value_stack &stack, const TapeToken *token)
     }
 }
 
+// Fills out, in its own memory, with the value at token as the tree parse makes it: a repeated
+// key keeps its first place and its last value. Built in place, member by member: no value is
+// made elsewhere and moved in, which would take and drop a reference to the memory each time.
+void fillKept(boost::json::value &out, const TapeToken *token);
+
+void fillKeptObject(boost::json::object &object, const TapeToken *token)
+{
+    object.reserve(token->size);
+    const TapeToken *key = token + 1;
+    for (std::uint32_t index = 0; index < token->size; ++index) {
+        const auto placed = object.emplace(boost::json::string_view(key->text, key->size), nullptr);
+        fillKept(placed.first->value(), key + 1);
+        key = tapeNext(key + 1);
+    }
+}
+
+void fillKept(boost::json::value &out, const TapeToken *token)
+{
+    switch (token->kind) {
+    case TapeKind::Null:
+        out.emplace_null();
+        return;
+    case TapeKind::Bool:
+        out.emplace_bool() = token->int64 != 0;
+        return;
+    case TapeKind::Int64:
+        out.emplace_int64() = token->int64;
+        return;
+    case TapeKind::Uint64:
+        out.emplace_uint64() = token->uint64;
+        return;
+    case TapeKind::Double:
+        out.emplace_double() = token->real;
+        return;
+    case TapeKind::String:
+    case TapeKind::Key:
+        out.emplace_string().assign(token->text, token->size);
+        return;
+    case TapeKind::Array: {
+        boost::json::array &array = out.emplace_array();
+        array.reserve(token->size);
+        const TapeToken *element = token + 1;
+        for (std::uint32_t index = 0; index < token->size; ++index) {
+            fillKept(array.emplace_back(nullptr), element);
+            element = tapeNext(element);
+        }
+        return;
+    }
+    case TapeKind::Object:
+        fillKeptObject(out.emplace_object(), token);
+        return;
+    }
+}
+
+// A value that needs no memory of its own (a number, an empty list): made in the default
+// memory, so it holds no reference to the answer's kept JSON.
+bool keptWithoutMemory(const TapeToken *token)
+{
+    switch (token->kind) {
+    case TapeKind::String:
+    case TapeKind::Key:
+        return false;
+    case TapeKind::Array:
+    case TapeKind::Object:
+        return token->size == 0;
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 struct JsonTape::Tokens
@@ -278,10 +348,18 @@ struct JsonTape::Tokens
     bool parsed = false;
 };
 
+namespace {
+
+thread_local const JsonTape *t_currentTape = nullptr;
+
+} // namespace
+
 JsonTape::JsonTape(QByteArray body, boost::json::storage_ptr storage)
     : m_body(std::move(body))
     , m_storage(std::move(storage))
+    , m_outer(t_currentTape)
 {
+    t_currentTape = this;
     const QByteArray &text = m_body;
     m_tokens = std::make_unique<Tokens>(*m_storage, std::size_t(text.size()));
     boost::json::basic_parser<TapeHandler> parser(answerParseOptions(), m_tokens->list, text,
@@ -294,6 +372,7 @@ JsonTape::JsonTape(QByteArray body, boost::json::storage_ptr storage)
 
 JsonTape::~JsonTape()
 {
+    t_currentTape = m_outer;
     if (m_keptReading)
         m_keptReading->store(false, std::memory_order_relaxed);
 }
@@ -301,6 +380,11 @@ JsonTape::~JsonTape()
 const TapeToken *JsonTape::root() const noexcept
 {
     return m_tokens->parsed ? m_tokens->list.data() : nullptr;
+}
+
+const JsonTape *JsonTape::current() noexcept
+{
+    return t_currentTape;
 }
 
 boost::json::value JsonTape::value(const TapeToken *token, boost::json::storage_ptr storage) const
@@ -317,11 +401,25 @@ boost::json::value JsonTape::value(const TapeToken *token) const
     return value(token, m_storage);
 }
 
-boost::json::value JsonTape::keep(const TapeToken *token) const
+const boost::json::storage_ptr &JsonTape::keptStorage() const
 {
     if (!m_kept)
         m_kept = boost::json::make_shared_resource<KeptJsonArena>(&m_keptReading);
-    return value(token, *m_kept);
+    return *m_kept;
+}
+
+boost::json::value JsonTape::keep(const TapeToken *token) const
+{
+    boost::json::value out(keptWithoutMemory(token) ? boost::json::storage_ptr() : keptStorage());
+    fillKept(out, token);
+    return out;
+}
+
+boost::json::object JsonTape::keepObject(const TapeToken *token) const
+{
+    boost::json::object out(token->size == 0 ? boost::json::storage_ptr() : keptStorage());
+    fillKeptObject(out, token);
+    return out;
 }
 
 boost::json::parse_options answerParseOptions()

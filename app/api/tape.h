@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 
+#include <boost/json/object.hpp>
 #include <boost/json/storage_ptr.hpp>
 #include <boost/json/value.hpp>
 
@@ -54,27 +55,27 @@ struct TapeMiss
 
 class JsonTape;
 
-// A value on the tape handed to a reader: nullptr when the key was absent.
+// A value on the tape handed to a reader: nullptr when the key was absent. One pointer, so that
+// it passes in one register: the readers take it by value at every key of every record.
 class TapeArg
 {
 public:
-    TapeArg(const TapeToken *token, const JsonTape *tape) noexcept
+    explicit TapeArg(const TapeToken *token) noexcept
         : m_token(token)
-        , m_tape(tape)
     {}
 
     [[nodiscard]] const TapeToken *get() const noexcept { return m_token; }
-    [[nodiscard]] const JsonTape &tape() const noexcept { return *m_tape; }
+    // The tape being read on this thread.
+    [[nodiscard]] const JsonTape &tape() const noexcept;
     [[nodiscard]] bool isNull() const noexcept
     {
         return !m_token || m_token->kind == TapeKind::Null;
     }
     // The same tape at another token.
-    [[nodiscard]] TapeArg at(const TapeToken *token) const noexcept { return {token, m_tape}; }
+    [[nodiscard]] TapeArg at(const TapeToken *token) const noexcept { return TapeArg(token); }
 
 private:
     const TapeToken *m_token;
-    const JsonTape *m_tape;
 };
 
 // The token after a value and everything in it.
@@ -94,8 +95,8 @@ class JsonTape
 public:
     // Parses body (kept by the tape, whose texts view it) with the answers' limits; the tokens,
     // texts with escapes and values built with value() go to storage, which must outlive the
-    // tape. A body
-    // that is not JSON, or too large for the tape's sizes, leaves the tape without a root.
+    // tape. A body that is not JSON, or too large for the tape's sizes, leaves the tape without a
+    // root. The tape is its thread's current one while it lives (TapeArg::tape()); tapes nest.
     JsonTape(QByteArray body, boost::json::storage_ptr storage);
     ~JsonTape();
     JsonTape(const JsonTape &) = delete;
@@ -103,16 +104,23 @@ public:
 
     // nullptr when the body did not parse.
     [[nodiscard]] const TapeToken *root() const noexcept;
+    // The innermost tape of this thread, or nullptr.
+    [[nodiscard]] static const JsonTape *current() noexcept;
     // The value as the tree parse would have made it, in the given memory (the tape's own when
     // none is given): for readers that take a tree.
     [[nodiscard]] boost::json::value value(const TapeToken *token,
                                            boost::json::storage_ptr storage) const;
     [[nodiscard]] boost::json::value value(const TapeToken *token) const;
     // The value in memory shared by the values kept from this answer: records keep their JSON
-    // there, given back whole when the last of those values goes, not value by value.
+    // there, given back whole when the last of those values goes, not value by value. A value
+    // that needs no memory (a number, an empty object) is made in the default memory.
     [[nodiscard]] boost::json::value keep(const TapeToken *token) const;
+    // The same for an object token.
+    [[nodiscard]] boost::json::object keepObject(const TapeToken *token) const;
 
 private:
+    [[nodiscard]] const boost::json::storage_ptr &keptStorage() const;
+
     struct Tokens;
     QByteArray m_body;
     boost::json::storage_ptr m_storage;
@@ -120,6 +128,12 @@ private:
     mutable std::optional<boost::json::storage_ptr> m_kept;
     // Cleared when the tape goes: kept values are then reachable from other threads.
     mutable std::atomic<bool> *m_keptReading = nullptr;
+    const JsonTape *m_outer = nullptr;
 };
+
+inline const JsonTape &TapeArg::tape() const noexcept
+{
+    return *JsonTape::current();
+}
 
 } // namespace velto::api

@@ -107,9 +107,11 @@ ModelSpec::ModelSpec(std::string_view name, std::vector<ModelField> fields, void
     : m_name(name)
     , m_fields(std::move(fields))
 {
-    m_absentLeaves.reserve(m_fields.size());
-    for (const ModelField &field : m_fields)
-        m_absentLeaves.push_back(field.absentLeaves(field.member(made), field.options));
+    for (std::size_t index = 0; index < m_fields.size(); ++index) {
+        const ModelField &field = m_fields[index];
+        if (!field.absentLeaves(field.member(made), field.options))
+            m_absentReads.push_back(std::uint32_t(index));
+    }
     std::vector<std::string_view> keys;
     keys.reserve(m_fields.size());
     for (const ModelField &field : m_fields)
@@ -119,6 +121,12 @@ ModelSpec::ModelSpec(std::string_view name, std::vector<ModelField> fields, void
     for (std::size_t index = 0; index < m_fields.size(); ++index)
         m_byKey.emplace_back(m_fields[index].key, index);
     std::sort(m_byKey.begin(), m_byKey.end());
+    // Until a record says otherwise, keys come in table order.
+    const std::size_t count = m_fields.size();
+    m_nextGuess = std::make_unique<std::atomic<std::uint32_t>[]>(count + 1);
+    for (std::size_t index = 0; index < count; ++index)
+        m_nextGuess[index].store(std::uint32_t(index + 1), std::memory_order_relaxed);
+    m_nextGuess[count].store(0, std::memory_order_relaxed);
 }
 
 namespace {
@@ -170,31 +178,6 @@ void readFieldsInTableOrder(const ModelSpec &spec, void *model, const JsonObject
     }
 }
 
-// The order this thread last met a model's keys in: for each field, the field whose key came
-// next (the last slot: the first key). The service writes a model's keys in one order, so after
-// the first record each key is found at its guess.
-struct KeyOrderMemo
-{
-    const ModelSpec *spec = nullptr;
-    std::vector<std::size_t> next;
-};
-
-KeyOrderMemo &keyOrderMemo(const ModelSpec &spec)
-{
-    thread_local std::array<KeyOrderMemo, 64> memos;
-    KeyOrderMemo &memo
-        = memos[(reinterpret_cast<std::uintptr_t>(&spec) / alignof(ModelSpec)) % memos.size()];
-    if (memo.spec != &spec) {
-        memo.spec = &spec;
-        const std::size_t count = spec.fields().size();
-        memo.next.resize(count + 1);
-        for (std::size_t index = 0; index < count; ++index)
-            memo.next[index] = index + 1;
-        memo.next[count] = 0;
-    }
-    return memo;
-}
-
 } // namespace
 
 void readFields(const ModelSpec &spec, void *model, const JsonObject &object)
@@ -210,19 +193,16 @@ void readFields(const ModelSpec &spec, void *model, const JsonObject &object)
         heapSeen = std::make_unique<bool[]>(fields.size());
     bool *const seenAt = heapSeen ? heapSeen.get() : inlineSeen.data();
     const auto seen = [seenAt](std::size_t index) -> bool & { return seenAt[index]; };
-    KeyOrderMemo *memo = &keyOrderMemo(spec);
     try {
         std::size_t previous = fields.size();
         for (const boost::json::key_value_pair &entry : object) {
-            // A nested model read since may have taken this model's memo.
-            if (memo->spec != &spec)
-                memo = &keyOrderMemo(spec);
             const boost::json::string_view key = entry.key();
             const std::size_t index
-                = spec.indexOf(std::string_view(key.data(), key.size()), memo->next[previous]);
+                = spec.indexOf(std::string_view(key.data(), key.size()), spec.nextGuess(previous));
             if (index == fields.size() || seen(index))
                 continue;
-            memo->next[previous] = index;
+            if (spec.nextGuess(previous) != index)
+                spec.learnNext(previous, index);
             previous = index;
             seen(index) = true;
             const ModelField &field = fields[index];
@@ -256,19 +236,18 @@ void readFieldsTape(const ModelSpec &spec, void *model, TapeArg object)
     if (fields.size() > kInlineFields)
         heapSeen = std::make_unique<bool[]>(fields.size());
     bool *const seen = heapSeen ? heapSeen.get() : inlineSeen.data();
-    KeyOrderMemo *memo = &keyOrderMemo(spec);
     std::size_t previous = fields.size();
     const TapeToken *key = token + 1;
     for (std::uint32_t member = 0; member < token->size; ++member) {
         const TapeToken *value = key + 1;
-        if (memo->spec != &spec)
-            memo = &keyOrderMemo(spec);
-        const std::size_t index = spec.indexOf(tapeText(*key), memo->next[previous]);
+        const std::size_t guess = spec.nextGuess(previous);
+        const std::size_t index = spec.indexOf(tapeText(*key), guess);
         if (index != fields.size()) {
             // The tree keeps the last of a repeated key: read it from there.
             if (seen[index])
                 throw TapeMiss();
-            memo->next[previous] = index;
+            if (index != guess)
+                spec.learnNext(previous, index);
             previous = index;
             seen[index] = true;
             const ModelField &field = fields[index];
@@ -276,8 +255,8 @@ void readFieldsTape(const ModelSpec &spec, void *model, TapeArg object)
         }
         key = tapeNext(value);
     }
-    for (std::size_t index = 0; index < fields.size(); ++index) {
-        if (seen[index] || spec.absentLeavesMade(index))
+    for (const std::uint32_t index : spec.absentReads()) {
+        if (seen[index])
             continue;
         const ModelField &field = fields[index];
         field.readTape(field.member(model), object.at(nullptr), spec.path(index), field.options);

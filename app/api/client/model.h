@@ -26,6 +26,7 @@
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
@@ -106,17 +107,30 @@ public:
     // The index of the field with that key, looked for at `guess` first; fields().size() when no
     // field has it.
     [[nodiscard]] std::size_t indexOf(std::string_view key, std::size_t guess) const;
-    // Whether the field's key read as absent leaves a model made anew as it was: nothing to do
-    // for such a key a record lacks.
-    [[nodiscard]] bool absentLeavesMade(std::size_t index) const { return m_absentLeaves[index]; }
+    // The fields whose key read as absent does something to a model made anew, in table order:
+    // a record that lacks any other key leaves its member as it was made.
+    [[nodiscard]] std::span<const std::uint32_t> absentReads() const { return m_absentReads; }
+    // The field whose key came after the field `previous` in the last record read, on any thread
+    // (fields().size() stands for the start of a record): the service writes a model's keys in
+    // one order, so after the first record each key is found at its guess.
+    [[nodiscard]] std::size_t nextGuess(std::size_t previous) const
+    {
+        return m_nextGuess[previous].load(std::memory_order_relaxed);
+    }
+    void learnNext(std::size_t previous, std::size_t next) const
+    {
+        m_nextGuess[previous].store(std::uint32_t(next), std::memory_order_relaxed);
+    }
 
 private:
     std::string_view m_name;
     std::vector<ModelField> m_fields;
     std::vector<std::string> m_paths;
-    std::vector<bool> m_absentLeaves;
+    std::vector<std::uint32_t> m_absentReads;
     // (key, index) of every field, sorted by key.
     std::vector<std::pair<std::string_view, std::size_t>> m_byKey;
+    // A guess only: threads that read the same model race on it harmlessly.
+    std::unique_ptr<std::atomic<std::uint32_t>[]> m_nextGuess;
 };
 
 template<class M>
@@ -277,7 +291,7 @@ template<> struct FieldCodec<JsonObject>
     {
         if (!value.get() || value.get()->kind != TapeKind::Object)
             throw TapeMiss();
-        return std::move(value.tape().keep(value.get()).get_object());
+        return value.tape().keepObject(value.get());
     }
     static JsonValue write(const JsonObject &value, WriteMode) { return value; }
 };
@@ -394,7 +408,7 @@ public:
     }
 
 private:
-    TapeArg m_at{nullptr, nullptr};
+    TapeArg m_at{nullptr};
     std::uint32_t m_index = 0;
     const std::string *m_path = nullptr;
 };
