@@ -36,8 +36,8 @@ public:
 
     TapeToken &emplace_back()
     {
-        if (m_size == m_capacity)
-            reserve(2 * m_capacity);
+        if (m_size == m_capacity) [[unlikely]]
+            grow();
         return m_data[m_size++];
     }
     [[nodiscard]] std::size_t size() const noexcept { return m_size; }
@@ -46,6 +46,7 @@ public:
     [[nodiscard]] const TapeToken *data() const noexcept { return m_data; }
 
 private:
+    [[gnu::noinline]] void grow() { reserve(2 * m_capacity); }
     void reserve(std::size_t capacity)
     {
         auto *data = static_cast<TapeToken *>(
@@ -167,18 +168,24 @@ private:
     // is copied into the answer's memory.
     bool text(TapeKind kind, boost::json::string_view last)
     {
-        const char *data = last.data();
-        std::size_t size = last.size();
-        if (!m_part.empty() || data < m_bodyBegin || data + size > m_bodyEnd) {
-            m_part.append(last.data(), last.size());
-            size = m_part.size();
-            auto *copy = static_cast<char *>(m_storage->allocate(size == 0 ? 1 : size, 1));
-            std::memcpy(copy, m_part.data(), size);
-            data = copy;
-            m_part.clear();
-        }
+        const char *const data = last.data();
+        if (!m_part.empty() || data < m_bodyBegin || data + last.size() > m_bodyEnd)
+            return assembledText(kind, last);
         TapeToken &token = push(kind);
         token.text = data;
+        token.size = std::uint32_t(last.size());
+        return true;
+    }
+    // Out of the way of the texts viewed in the body, nearly all of them.
+    [[gnu::noinline]] bool assembledText(TapeKind kind, boost::json::string_view last)
+    {
+        m_part.append(last.data(), last.size());
+        const std::size_t size = m_part.size();
+        auto *copy = static_cast<char *>(m_storage->allocate(size == 0 ? 1 : size, 1));
+        std::memcpy(copy, m_part.data(), size);
+        m_part.clear();
+        TapeToken &token = push(kind);
+        token.text = copy;
         token.size = std::uint32_t(size);
         return true;
     }

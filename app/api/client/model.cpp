@@ -129,34 +129,8 @@ ModelSpec::ModelSpec(std::string_view name, std::vector<ModelField> fields, void
     m_nextGuess[count].store(0, std::memory_order_relaxed);
 }
 
-namespace {
-
-std::uint64_t modelKeyWord(const char *data)
+std::size_t ModelSpec::indexElsewhere(std::string_view key) const
 {
-    std::uint64_t word = 0;
-    std::memcpy(&word, data, 8);
-    return word;
-}
-
-// Keys are a few words: compared in two overlapping eight-byte loads where they can be, without
-// a call to memcmp for each key of each record.
-bool modelKeyEquals(std::string_view left, std::string_view right)
-{
-    const std::size_t size = left.size();
-    if (size != right.size())
-        return false;
-    if (size < 8 || size > 16)
-        return left == right;
-    return modelKeyWord(left.data()) == modelKeyWord(right.data())
-           && modelKeyWord(left.data() + size - 8) == modelKeyWord(right.data() + size - 8);
-}
-
-} // namespace
-
-std::size_t ModelSpec::indexOf(std::string_view key, std::size_t guess) const
-{
-    if (guess < m_fields.size() && modelKeyEquals(m_fields[guess].key, key))
-        return guess;
     const auto found
         = std::lower_bound(m_byKey.begin(), m_byKey.end(), key,
                            [](const std::pair<std::string_view, std::size_t> &entry,

@@ -28,6 +28,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -106,7 +107,12 @@ public:
     [[nodiscard]] std::string_view path(std::size_t index) const { return m_paths[index]; }
     // The index of the field with that key, looked for at `guess` first; fields().size() when no
     // field has it.
-    [[nodiscard]] std::size_t indexOf(std::string_view key, std::size_t guess) const;
+    [[nodiscard]] std::size_t indexOf(std::string_view key, std::size_t guess) const
+    {
+        if (guess < m_fields.size() && keyEquals(m_fields[guess].key, key))
+            return guess;
+        return indexElsewhere(key);
+    }
     // The fields whose key read as absent does something to a model made anew, in table order:
     // a record that lacks any other key leaves its member as it was made.
     [[nodiscard]] std::span<const std::uint32_t> absentReads() const { return m_absentReads; }
@@ -123,6 +129,29 @@ public:
     }
 
 private:
+    [[nodiscard]] std::size_t indexElsewhere(std::string_view key) const;
+    static std::uint64_t keyWord(const char *data) noexcept
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, data, 8);
+        return word;
+    }
+    // Keys are a few words: compared a word at a time, the last word over the last eight bytes,
+    // without a call to memcmp for each key of each record.
+    static bool keyEquals(std::string_view left, std::string_view right) noexcept
+    {
+        const std::size_t size = left.size();
+        if (size != right.size())
+            return false;
+        if (size < 8)
+            return left == right;
+        for (std::size_t at = 0; at + 8 < size; at += 8) {
+            if (keyWord(left.data() + at) != keyWord(right.data() + at))
+                return false;
+        }
+        return keyWord(left.data() + size - 8) == keyWord(right.data() + size - 8);
+    }
+
     std::string_view m_name;
     std::vector<ModelField> m_fields;
     std::vector<std::string> m_paths;
