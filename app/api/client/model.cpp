@@ -204,12 +204,16 @@ void readFieldsTape(const ModelSpec &spec, void *model, TapeArg object)
     const std::span<const ModelField> fields = spec.fields();
     // As readFields: keys in the order the object holds them, each looked for first where the
     // previous record had it.
-    constexpr std::size_t kInlineFields = 96;
-    std::array<bool, kInlineFields> inlineSeen{};
-    std::unique_ptr<bool[]> heapSeen;
-    if (fields.size() > kInlineFields)
-        heapSeen = std::make_unique<bool[]>(fields.size());
-    bool *const seen = heapSeen ? heapSeen.get() : inlineSeen.data();
+    // One bit per field: two words for nearly every model, set in two stores.
+    constexpr std::size_t kInlineWords = 2;
+    std::array<std::uint64_t, kInlineWords> inlineSeen{};
+    std::unique_ptr<std::uint64_t[]> heapSeen;
+    if (fields.size() > 64 * kInlineWords)
+        heapSeen = std::make_unique<std::uint64_t[]>((fields.size() + 63) / 64);
+    std::uint64_t *const seenWords = heapSeen ? heapSeen.get() : inlineSeen.data();
+    const auto seen = [seenWords](std::size_t index) {
+        return (seenWords[index / 64] >> (index % 64) & 1) != 0;
+    };
     std::size_t previous = fields.size();
     const TapeToken *key = token + 1;
     for (std::uint32_t member = 0; member < token->size; ++member) {
@@ -218,19 +222,19 @@ void readFieldsTape(const ModelSpec &spec, void *model, TapeArg object)
         const std::size_t index = spec.indexOf(tapeText(*key), guess);
         if (index != fields.size()) {
             // The tree keeps the last of a repeated key: read it from there.
-            if (seen[index])
+            if (seen(index))
                 throw TapeMiss();
             if (index != guess)
                 spec.learnNext(previous, index);
             previous = index;
-            seen[index] = true;
+            seenWords[index / 64] |= std::uint64_t(1) << (index % 64);
             const ModelField &field = fields[index];
             field.readTape(field.member(model), object.at(value), spec.path(index), field.options);
         }
         key = tapeNext(value);
     }
     for (const std::uint32_t index : spec.absentReads()) {
-        if (seen[index])
+        if (seen(index))
             continue;
         const ModelField &field = fields[index];
         field.readTape(field.member(model), object.at(nullptr), spec.path(index), field.options);
