@@ -209,6 +209,41 @@ TEST(TapeDecode, ListAnswersAndEmptyBodies)
               (QList<QString>{"x", "y"}));
 }
 
+TEST(TapeDecode, KeptJsonOutlivesItsAnswerWhateverItHolds)
+{
+    // JSON a record keeps lives in memory of its own, whether it needs memory (a text, a list)
+    // or not (a number, an empty object): after the answer and the next one that reuses its
+    // memory, each reads as it came and takes a change.
+    const std::string longText = "a text long enough to need memory of its own";
+    const std::vector<std::string> snapshots = {
+        "5",
+        "null",
+        "[]",
+        "{}",
+        R"(")" + longText + R"(")",
+        R"({"k":[1,")" + longText + R"("],"e":{}})",
+    };
+    for (const std::string &snapshot : snapshots) {
+        SCOPED_TRACE(snapshot);
+        std::optional<TapeOrder> order;
+        {
+            const ApiResponse response = tapeAnswer(R"({"id":"o","lines":[],"names":{},"snapshot":)"
+                                                    + snapshot + R"(,"rate":0,"role":"owner"})");
+            order = AnswerDecoder<TapeOrder>::decode(response, "get_order");
+        }
+        const ApiResponse next = tapeAnswer(R"({"id":"p","lines":[],"names":{"x":")"
+                                            + std::string(200, 'z') + R"("},"snapshot":[)"
+                                            + std::string(200, '7') + R"(],"rate":0,"role":"x"})");
+        const TapeOrder other = AnswerDecoder<TapeOrder>::decode(next, "get_order");
+        EXPECT_EQ(jsonString(order->snapshot), jsonString(boost::json::parse(snapshot)));
+        order->names["added"] = longText;
+        EXPECT_EQ(jsonString(order->names), R"({"added":")" + longText + R"("})");
+        order->snapshot = boost::json::array{longText};
+        EXPECT_EQ(jsonString(order->snapshot), R"([")" + longText + R"("])");
+        EXPECT_EQ(other.names.at("x").as_string().size(), 200u);
+    }
+}
+
 TEST(TapeDecode, EqualTextsShareTheirStorage)
 {
     // As from the tree: a text repeated across records is one allocation.
