@@ -129,7 +129,11 @@ protected:
                 // Ended from the event loop: the effect is not deleted inside its own draw.
                 QMetaObject::invokeMethod(this, m_changed, Qt::QueuedConnection);
             }
-            drawSource(painter);
+            // Rendered rather than drawn through: drawn straight onto the window, a widget inside
+            // with an effect of its own would open a second painter there, which Qt refuses.
+            QPoint offset;
+            const QPixmap live = sourcePixmap(Qt::LogicalCoordinates, &offset);
+            painter->drawPixmap(offset, live);
             return;
         }
         if (m_picture.isNull())

@@ -4,8 +4,10 @@
 #include "kit/foundation/wrap_layout.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QStringList>
 #include <QTest>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -163,6 +165,77 @@ TEST(Entrance, RendersOnceAndShowsAChangeAtOnce)
     EXPECT_EQ(page->graphicsEffect(), nullptr);
     // At rest: the new colour at full opacity, no longer the picture taken at the start.
     EXPECT_EQ(window.grab().toImage().pixelColor(100, 100), QColor(Qt::red));
+}
+
+namespace {
+
+// Qt's warnings while it lives, for a test that wants none.
+class WarningLog
+{
+public:
+    WarningLog()
+        : m_previous(qInstallMessageHandler(&WarningLog::record))
+    {
+        lines().clear();
+    }
+    ~WarningLog() { qInstallMessageHandler(m_previous); }
+    [[nodiscard]] static QStringList &lines()
+    {
+        static QStringList seen;
+        return seen;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &, const QString &message)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            lines().append(message);
+    }
+    QtMessageHandler m_previous;
+};
+
+} // namespace
+
+// A change under a page still entering drew the page live, straight onto the window: a widget
+// inside with an effect of its own (a card fading in) then opened a second painter on the window,
+// which Qt refuses, and painted nothing but "Painter not active" warnings.
+TEST(Entrance, AChangeUnderItDrawsAWidgetWithItsOwnEffect)
+{
+    velto::design::DashMotion::setReduced(false);
+    QWidget window;
+    window.resize(200, 200);
+    auto *page = new QWidget(&window);
+    page->setGeometry(0, 0, 200, 200);
+    auto *content = new PaintCount(page);
+    content->setGeometry(0, 0, 200, 200);
+    auto *fading = new PaintCount(page);
+    fading->colour = Qt::green;
+    fading->setGeometry(0, 0, 100, 100);
+    auto *fade = new QGraphicsOpacityEffect(fading);
+    fade->setOpacity(0.5);
+    fading->setGraphicsEffect(fade);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+
+    WarningLog warnings;
+    DashEntrance *entrance = DashEntrance::play(page);
+    ASSERT_NE(entrance, nullptr);
+    entrance->animation()->pause();
+    entrance->animation()->setCurrentTime(80);
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    const int before = fading->paints;
+    fading->colour = Qt::red;
+    fading->update();
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    EXPECT_GT(fading->paints, before) << "the changed widget was drawn";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(page->graphicsEffect(), nullptr);
+    EXPECT_TRUE(warnings.lines().isEmpty()) << warnings.lines().join('\n').toStdString();
+    // The window shows the change: red at half opacity over the blue under it.
+    const QColor shown = window.grab().toImage().pixelColor(50, 50);
+    EXPECT_GT(shown.red(), 100);
+    EXPECT_GT(shown.blue(), 100);
 }
 
 // Runs that do not fit the height given go out of sight whole, never drawn cut by the parent's
