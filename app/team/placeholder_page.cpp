@@ -2,6 +2,8 @@
 
 #include "state/i18n/providers.h"
 
+#include "design/tokens/typography.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -18,10 +20,9 @@ TeamPlaceholderPage::TeamPlaceholderPage(QString titleKey, QString fallback, QWi
     layout->setSpacing(12);
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("teamPlaceholderTitle"));
-    QFont heading = m_title->font();
-    heading.setPointSizeF(heading.pointSizeF() * 1.5);
-    heading.setWeight(QFont::DemiBold);
-    m_title->setFont(heading);
+    // The kit's size, not a multiple of the label's: the application's font is set in pixels,
+    // which leaves it no point size to scale.
+    m_title->setFont(design::DashType::paneTitle().font());
     m_note = new QLabel(this);
     m_note->setObjectName(QStringLiteral("teamPlaceholderNote"));
     QFont noteFont = m_note->font();

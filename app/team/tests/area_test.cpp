@@ -1,6 +1,7 @@
 #include "team/area.h"
 #include "team/placeholder_page.h"
 
+#include "design/tokens/typography.h"
 #include "shell/area.h"
 #include "shell/strings.h"
 #include "state/i18n/providers.h"
@@ -9,6 +10,8 @@
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -71,4 +74,26 @@ TEST(TeamArea, EveryTeamRouteOpensItsPageInBothLanguages)
             }
         }
     }
+}
+
+// Under the application's font, which is set in pixels, the title's size came out as a point size
+// of -1.5: Qt warned and the title stood no larger than the note under it.
+TEST(TeamArea, APlaceholderTitleStandsAboveItsNote)
+{
+    const QFont before = QApplication::font();
+    QApplication::setFont(design::DashType::body().font());
+    const auto strings
+        = shell::buildDashStrings({team::teamArea(nullptr)}, shell::readBundledAsset);
+    platform::ProviderContainer container(
+        {state::tProvider.overrideWithValue(state::Translator(strings, QStringLiteral("en")))});
+    QWidget root;
+    platform::widgets::setProviderContainer(&root, &container);
+    auto *page = new team::TeamPlaceholderPage(QStringLiteral("staff.approvals"),
+                                               QStringLiteral("Approvals"), &root);
+    const auto *title = page->findChild<QLabel *>(QStringLiteral("teamPlaceholderTitle"));
+    const auto *note = page->findChild<QLabel *>(QStringLiteral("teamPlaceholderNote"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(note, nullptr);
+    EXPECT_GT(QFontInfo(title->font()).pixelSize(), QFontInfo(note->font()).pixelSize());
+    QApplication::setFont(before);
 }
