@@ -170,7 +170,11 @@ BadStoreWindow::BadStoreWindow(std::shared_ptr<bridge_client::DashboardBridge> b
     title->setObjectName(QStringLiteral("bad-store-title"));
     QFont titleFont = title->font();
     titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    // The application's font is set in pixels, which leaves it no point size to scale.
+    if (titleFont.pixelSize() > 0)
+        titleFont.setPixelSize(qRound(titleFont.pixelSize() * 1.3));
+    else
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
     title->setFont(titleFont);
     auto *message = new QLabel(texts.message, body);
     message->setObjectName(QStringLiteral("bad-store-message"));

@@ -7,9 +7,11 @@
 #include "platform/testing/program_folder.h"
 #include "platform/testing/run_task.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -98,6 +100,28 @@ TEST(BadStoreWindowTest, FollowsTheLanguageAndRetryMovesNothing)
         retry->click();
         EXPECT_EQ(retries, 1);
     }
+}
+
+// Under the application's font, which is set in pixels, the title's size came out as a point size
+// of -1.3: Qt warned and the title stood no larger than the message.
+TEST(BadStoreWindowTest, TheTitleStandsAboveTheMessage)
+{
+    const QFont before = QApplication::font();
+    for (const QFont &font : {QFont(QStringLiteral("DejaVu Sans"), 10), [] {
+                                  QFont pixels(QStringLiteral("DejaVu Sans"));
+                                  pixels.setPixelSize(14);
+                                  return pixels;
+                              }()}) {
+        SCOPED_TRACE(font.pixelSize() > 0 ? "pixels" : "points");
+        QApplication::setFont(font);
+        BadStoreWindow w(std::make_shared<velto::bridge_client::DashboardBridge>(),
+                         unusableStoreOf(StoreReason::corrupt, 2), false, [] {});
+        auto *title = w.findChild<QLabel *>("bad-store-title");
+        auto *message = w.findChild<QLabel *>("bad-store-message");
+        ASSERT_TRUE(title && message);
+        EXPECT_GT(QFontInfo(title->font()).pixelSize(), QFontInfo(message->font()).pixelSize());
+    }
+    QApplication::setFont(before);
 }
 
 BootOptions badStoreBootOptions(const QString &support,
