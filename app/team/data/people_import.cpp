@@ -1,25 +1,20 @@
 #include "team/data/people_import.h"
 
+#include "platform/pool_job.h"
 #include "state/format/dash_format.h"
 #include "state/gateways/export.h"
 #include "state/i18n/strings.h"
 
-#include <QCoreApplication>
 #include <QHash>
-#include <QMetaObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <coroutine>
-#include <exception>
 #include <memory>
 #include <stdexcept>
-#include <type_traits>
 
 namespace velto::team {
 
@@ -116,53 +111,6 @@ PeopleRead peopleRead(const boost::json::array &rows,
 
 // Not in the anonymous namespace: the frame of the exported task below holds the awaiter.
 namespace detail {
-
-// Runs a job on the application's pool and resumes the awaiting coroutine on the application's
-// thread with what the job returned or threw. The job, and what it holds, go on the pool thread.
-template<typename Job> class ImportPoolJob
-{
-public:
-    using Result = std::invoke_result_t<Job &>;
-
-    explicit ImportPoolJob(Job job)
-        : m_job(std::move(job))
-    {}
-
-    [[nodiscard]] bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> waiter)
-    {
-        QObject *context = QCoreApplication::instance();
-        // The answer is posted to the application: without one it would never come.
-        if (!context)
-            throw std::logic_error("The people import reads its file with a running application");
-        // The application waits for the global pool before it goes, so the context outlives the
-        // job. The awaiter lives in the suspended frame until the posted resume runs.
-        QThreadPool::globalInstance()->start([this, waiter, context] {
-            {
-                Job job = std::move(*m_job);
-                m_job.reset();
-                try {
-                    m_result.emplace(job());
-                } catch (...) {
-                    m_error = std::current_exception();
-                }
-            }
-            QMetaObject::invokeMethod(
-                context, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
-        });
-    }
-    Result await_resume()
-    {
-        if (m_error)
-            std::rethrow_exception(m_error);
-        return std::move(*m_result);
-    }
-
-private:
-    std::optional<Job> m_job;
-    std::optional<Result> m_result;
-    std::exception_ptr m_error;
-};
 
 // The pool's work for a CSV file: decoding, parsing and checking. What it holds goes with it.
 struct CsvPeopleJob
@@ -371,7 +319,7 @@ QCoro::Task<PeopleRead> readPeople(state::PickedFile file, state::ExportGateway 
 {
     // One await per statement, on a named awaiter: GCC 12 mishandles temporaries there.
     if (isCsvName(file.name)) {
-        detail::ImportPoolJob job(
+        platform::PoolJob job(
             detail::CsvPeopleJob{std::move(file.bytes), std::move(branches), std::move(phoneRule)});
         co_return co_await job;
     }
@@ -379,7 +327,7 @@ QCoro::Task<PeopleRead> readPeople(state::PickedFile file, state::ExportGateway 
         throw state::FormatError(QStringLiteral("Not a spreadsheet"), file.name);
     auto reading = gateway.readXlsx(std::move(file.bytes));
     QList<state::SheetData> sheets = co_await std::move(reading);
-    detail::ImportPoolJob job(
+    platform::PoolJob job(
         detail::SheetPeopleJob{std::move(sheets), std::move(branches), std::move(phoneRule)});
     co_return co_await job;
 }
