@@ -356,12 +356,17 @@ void OfflineCache::wipe()
     decodeResult(m_bridge->callSync(fn::wipe, w.buffer()), throwVeltoError, readNothing);
 }
 
-QCoro::Task<QString> xlsxRead(std::shared_ptr<DashboardBridge> bridge, QByteArray bytes)
+QCoro::Task<QByteArray> xlsxRead(std::shared_ptr<DashboardBridge> bridge, QByteArray bytes)
 {
     ArgWriter w;
     w.bytes(bytes);
-    const QByteArray envelope = co_await bridge->callAsync(fn::xlsx_read, w.buffer());
-    co_return decodeResult(envelope, throwVeltoError, [](ResultReader &r) { return r.text(); });
+    co_return co_await bridge->callAsync(fn::xlsx_read, w.buffer());
+}
+
+QByteArray xlsxReadJson(const QByteArray &reply)
+{
+    // A text on the wire is a length and UTF-8 like bytes; the JSON reader checks the UTF-8.
+    return decodeResult(reply, throwVeltoError, [](ResultReader &r) { return r.bytes(); });
 }
 
 QCoro::Task<QByteArray> xlsxWrite(std::shared_ptr<DashboardBridge> bridge, QString descriptionJson,

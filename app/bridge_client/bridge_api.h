@@ -141,8 +141,13 @@ private:
     int32_t m_sizeHint;
 };
 
-// The spreadsheet functions.
-QCoro::Task<QString> xlsxRead(std::shared_ptr<DashboardBridge> bridge, QByteArray bytes);
+// The spreadsheet functions. A workbook read answers its reply as it came, to be opened with
+// xlsxReadJson where the caller chooses: the sheets' text runs to 64 MiB.
+QCoro::Task<QByteArray> xlsxRead(std::shared_ptr<DashboardBridge> bridge, QByteArray bytes);
+// The sheets' JSON text (UTF-8, unchecked) in a workbook read's reply; any thread. Throws the
+// VeltoError the native side refused with, BridgePanic, or BridgeDecodeError for a reply that
+// does not decode.
+QByteArray xlsxReadJson(const QByteArray &reply);
 QCoro::Task<QByteArray> xlsxWrite(std::shared_ptr<DashboardBridge> bridge, QString descriptionJson,
                                   std::optional<QByteArray> logo);
 

@@ -2,6 +2,7 @@
 
 #include "bridge_client/bridge_api.h"
 #include "platform/net_fetch/fetch.h"
+#include "platform/pool_job.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -27,6 +28,18 @@ QString outsideText(const boost::json::value &v)
 }
 
 } // namespace
+
+// Not in the anonymous namespace: the frame of the gateway's read holds the awaiter.
+namespace detail {
+
+// The pool's work for a workbook read: the reply, up to 64 MiB, goes and is let go with it.
+struct SheetsDecodeJob
+{
+    QByteArray reply;
+    QList<state::SheetData> operator()() const { return decodeXlsxReply(reply); }
+};
+
+} // namespace detail
 
 std::optional<QByteArray> fallbackLogo()
 {
@@ -88,12 +101,15 @@ std::pair<QString, std::optional<QByteArray>> splitXlsxSpec(boost::json::object 
     return {QString::fromStdString(boost::json::serialize(description)), logo};
 }
 
-QList<state::SheetData> decodeSheets(const QString &json)
+QList<state::SheetData> decodeSheets(QByteArrayView json)
 {
-    const QByteArray utf8 = json.toUtf8();
     boost::json::error_code ec;
-    auto v = boost::json::parse(boost::json::string_view(utf8.constData(), utf8.size()), ec);
-    if (ec || !v.is_array())
+    // Boost.JSON's default depth limit bounds a hostile nesting; its reader checks the UTF-8.
+    auto v = boost::json::parse(
+        boost::json::string_view(json.data(), static_cast<std::size_t>(json.size())), ec);
+    if (ec)
+        throw std::invalid_argument("sheets: " + ec.message());
+    if (!v.is_array())
         throw std::invalid_argument("sheets: expected a list");
     QList<state::SheetData> sheets;
     for (const auto &item : v.get_array()) {
@@ -133,10 +149,19 @@ QCoro::Task<QByteArray> CoreExportGateway::buildXlsx(boost::json::object spec)
     co_return co_await bridge_client::xlsxWrite(m_bridge, json, logoBytes);
 }
 
+QList<state::SheetData> decodeXlsxReply(const QByteArray &reply)
+{
+    return decodeSheets(bridge_client::xlsxReadJson(reply));
+}
+
 QCoro::Task<QList<state::SheetData>> CoreExportGateway::readXlsx(QByteArray bytes)
 {
-    const QString json = co_await bridge_client::xlsxRead(m_bridge, std::move(bytes));
-    co_return decodeSheets(json);
+    // One await per statement, on a named awaiter: GCC 12 mishandles temporaries there.
+    auto reading
+        = m_read ? m_read(std::move(bytes)) : bridge_client::xlsxRead(m_bridge, std::move(bytes));
+    QByteArray reply = co_await std::move(reading);
+    platform::PoolJob decoding(detail::SheetsDecodeJob{std::move(reply)});
+    co_return co_await decoding;
 }
 
 std::optional<SaveFilter> saveFilterOf(const QString &suggestedName, const QString &mimeType)

@@ -6,6 +6,7 @@
 #include "state/gateways/files.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QUrl>
 
@@ -33,18 +34,29 @@ std::optional<QByteArray> fallbackLogo();
 
 // The description's "logo" member taken out (bytes or a list of integers), the rest as JSON.
 std::pair<QString, std::optional<QByteArray>> splitXlsxSpec(boost::json::object description);
-// Fails with a type error (std::invalid_argument) for any other shape.
-QList<state::SheetData> decodeSheets(const QString &json);
+// The sheets of a workbook read's JSON text (UTF-8): a list of objects, each with a name and a
+// list of rows that are lists. Fails with a type error (std::invalid_argument) for anything else,
+// malformed JSON and invalid UTF-8 included. Any thread.
+QList<state::SheetData> decodeSheets(QByteArrayView json);
+// The sheets of a workbook read's reply (bridge_client::xlsxRead): fails as xlsxReadJson does
+// for a refusal or a reply that does not decode, then as decodeSheets. Any thread.
+QList<state::SheetData> decodeXlsxReply(const QByteArray &reply);
 
+// Workbooks through the native core. A read's reply is decoded on the application's pool and
+// the sheets come back on the application's thread, so a large workbook never holds the UI
+// thread; its failures reach the caller as decodeXlsxReply raises them.
 class CoreExportGateway : public state::ExportGateway
 {
 public:
     using LogoSource
         = std::function<QCoro::Task<std::optional<QByteArray>>(std::optional<QString>)>;
+    // A workbook's bytes to the reply of its read; none: the bridge's xlsx_read.
+    using ReadSource = std::function<QCoro::Task<QByteArray>(QByteArray)>;
     explicit CoreExportGateway(std::shared_ptr<bridge_client::DashboardBridge> bridge,
-                               LogoSource logo = exportLogo)
+                               LogoSource logo = exportLogo, ReadSource read = {})
         : m_bridge(std::move(bridge))
         , m_logo(std::move(logo))
+        , m_read(std::move(read))
     {}
     [[nodiscard]] QCoro::Task<QByteArray> buildXlsx(boost::json::object spec) override;
     [[nodiscard]] QCoro::Task<QList<state::SheetData>> readXlsx(QByteArray bytes) override;
@@ -52,6 +64,7 @@ public:
 private:
     std::shared_ptr<bridge_client::DashboardBridge> m_bridge;
     LogoSource m_logo;
+    ReadSource m_read;
 };
 
 // The file the user chose in the open-file dialog, read on a pool thread and only up to

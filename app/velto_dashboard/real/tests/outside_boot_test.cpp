@@ -9,11 +9,16 @@
 #include "velto_dashboard/real/boot.h"
 #include "velto_dashboard/real/outside.h"
 
+#include "bridge_client/bridge_api.h"
+
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 
 #include <QCoroTask>
 
@@ -24,6 +29,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <variant>
 
@@ -47,13 +56,226 @@ TEST(SplitXlsxSpec, TakesTheLogoOutOfTheDescription)
     EXPECT_FALSE(logo2);
 }
 
-TEST(DecodeSheets, RequiresNameAndRows)
+TEST(DecodeSheets, TakesListsOfNamedSheetsOfRowsAndRefusesTheRest)
 {
-    auto sheets = decodeSheets(R"([{"name":"S","rows":[[1,"a",null]]}])");
-    ASSERT_EQ(sheets.size(), 1);
+    const auto sheets
+        = decodeSheets(R"([{"name":"S","rows":[[1,"a",null]]},{"name":"T","rows":[]}])");
+    ASSERT_EQ(sheets.size(), 2);
     EXPECT_EQ(sheets[0].name, "S");
-    EXPECT_THROW(decodeSheets(R"([{"name":"S"}])"), std::invalid_argument);
-    EXPECT_THROW(decodeSheets(R"([{"name":"S","rows":[1]}])"), std::invalid_argument);
+    EXPECT_EQ(boost::json::serialize(sheets[0].rows), R"([[1,"a",null]])");
+    EXPECT_TRUE(sheets[1].rows.empty());
+    struct Case
+    {
+        const char *name;
+        QByteArray json;
+    };
+    const Case refused[] = {
+        {"no rows", R"([{"name":"S"}])"},
+        {"a row that is no list", R"([{"name":"S","rows":[1]}])"},
+        {"a sheet that is no object", R"([1])"},
+        {"an object for the list", R"({"name":"S","rows":[]})"},
+        {"cut short", R"([{"name":"S","rows":[[1)"},
+        {"nothing", ""},
+        // A name that is no UTF-8 would have come out as replacement characters.
+        {"invalid UTF-8", "[{\"name\":\"\xC3\x28\",\"rows\":[]}]"},
+        // Deeper than the reader goes: refused, not followed down.
+        {"nested past the limit", QByteArray(R"([{"name":"S","rows":[)") + QByteArray(4096, '[')},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(decodeSheets(c.json), std::invalid_argument);
+    }
+}
+
+namespace {
+
+// A reply of the bridge: its tag, then the payload.
+QByteArray bridgeReply(char tag, const velto::bridge_client::ArgWriter &payload)
+{
+    return QByteArray(1, tag) + payload.buffer();
+}
+
+QByteArray sheetsReply(const QByteArray &json)
+{
+    velto::bridge_client::ArgWriter w;
+    w.utf8(json);
+    return bridgeReply(0, w);
+}
+
+// The native side's refusal of a workbook: a validation error of the file.
+QByteArray refusalReply()
+{
+    velto::bridge_client::ArgWriter w;
+    w.i32(3);
+    w.text(QStringLiteral("file"));
+    w.text(QStringLiteral("not a workbook"));
+    return bridgeReply(1, w);
+}
+
+// What a failed read tells its caller, by the failure's kind.
+std::string readFailure(const std::function<void()> &read)
+{
+    try {
+        read();
+    } catch (const velto::bridge_client::VeltoError &e) {
+        return "refused: " + std::string(e.what());
+    } catch (const velto::bridge_client::BridgePanic &e) {
+        return "panic: " + std::string(e.what());
+    } catch (const velto::bridge_client::BridgeDecodeError &e) {
+        return "undecodable: " + std::string(e.what());
+    } catch (const std::invalid_argument &e) {
+        return "not sheets: " + std::string(e.what());
+    }
+    return "read";
+}
+
+// Holds the application's pool to one thread, kept busy until released.
+class HeldPool
+{
+public:
+    HeldPool()
+        : m_threads(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        QThreadPool::globalInstance()->start([this] {
+            m_started.release();
+            m_release.acquire();
+        });
+        m_started.acquire();
+    }
+    ~HeldPool()
+    {
+        release();
+        QThreadPool::globalInstance()->waitForDone();
+        QThreadPool::globalInstance()->setMaxThreadCount(m_threads);
+    }
+    void release()
+    {
+        if (!std::exchange(m_released, true))
+            m_release.release();
+    }
+
+private:
+    int m_threads;
+    QSemaphore m_started;
+    QSemaphore m_release;
+    bool m_released = false;
+};
+
+struct ReadOutcome
+{
+    bool done = false;
+    QThread *resumedOn = nullptr;
+    QList<velto::state::SheetData> sheets;
+};
+
+QCoro::Task<void> readInto(std::shared_ptr<CoreExportGateway> gateway, QByteArray bytes,
+                           std::shared_ptr<ReadOutcome> outcome)
+{
+    auto reading = gateway->readXlsx(std::move(bytes));
+    outcome->sheets = co_await std::move(reading);
+    outcome->resumedOn = QThread::currentThread();
+    outcome->done = true;
+}
+
+} // namespace
+
+// A reply's sheets, or the failure the caller is told of: the native side's refusal and its
+// panic as they came, a reply cut short or with bytes to spare as undecodable, JSON that is no
+// list of sheets as such.
+TEST(DecodeXlsxReply, GivesTheSheetsOrSaysWhatWasWrong)
+{
+    const QByteArray good = sheetsReply(R"([{"name":"Staff","rows":[["Name"],["Mona"]]}])");
+    const QList<velto::state::SheetData> sheets = decodeXlsxReply(good);
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(boost::json::serialize(sheets[0].rows), R"([["Name"],["Mona"]])");
+
+    velto::bridge_client::ArgWriter panic;
+    panic.text(QStringLiteral("reader crashed"));
+    struct Case
+    {
+        const char *name;
+        QByteArray reply;
+        const char *starts;
+    };
+    const Case cases[] = {
+        {"refused", refusalReply(), "refused: "},
+        {"panic", bridgeReply(3, panic), "panic: reader crashed"},
+        {"empty", QByteArray(), "undecodable: "},
+        {"cut short", good.left(good.size() - 1), "undecodable: "},
+        {"bytes to spare", good + QByteArray("x"), "undecodable: "},
+        {"not a list", sheetsReply(R"({"sheets":[]})"), "not sheets: "},
+        {"not JSON", sheetsReply("[{\"name\":"), "not sheets: "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string failure = readFailure([&] { (void)decodeXlsxReply(c.reply); });
+        EXPECT_EQ(failure.rfind(c.starts, 0), 0u) << failure;
+    }
+}
+
+// The reply of a workbook read, up to 64 MiB, was decoded on the UI thread. The gateway decodes
+// it on the application's pool: while the pool is held the sheets do not come, however the
+// event loop turns; released, they come on the caller's thread, and a failure of the decode
+// comes back to the caller.
+TEST(CoreExportGatewayRead, DecodesTheReplyOnThePool)
+{
+    QByteArray reply = sheetsReply(R"([{"name":"Staff","rows":[["Name"],["Mona"]]}])");
+    const auto gateway = std::make_shared<CoreExportGateway>(
+        nullptr, exportLogo,
+        [&reply](QByteArray) -> QCoro::Task<QByteArray> { co_return QByteArray(reply); });
+    {
+        HeldPool pool;
+        auto outcome = std::make_shared<ReadOutcome>();
+        auto reading = readInto(gateway, QByteArray("PK\x03\x04", 4), outcome);
+        for (int i = 0; i < 20; ++i)
+            velto::platform::testing::settleOnce();
+        EXPECT_FALSE(outcome->done) << "the reply was decoded on the calling thread";
+        pool.release();
+        velto::platform::testing::settleUntil([&] { return outcome->done; });
+        EXPECT_EQ(outcome->resumedOn, QThread::currentThread()) << "the answer came off its thread";
+        ASSERT_EQ(outcome->sheets.size(), 1);
+        EXPECT_EQ(outcome->sheets[0].name, "Staff");
+    }
+
+    for (const QByteArray &bad : {refusalReply(), sheetsReply(R"([{"name":"Staff"}])")}) {
+        reply = bad;
+        const std::string failure = readFailure([&] {
+            (void)velto::platform::testing::runTask(gateway->readXlsx(QByteArray("PK\x03\x04", 4)));
+        });
+        EXPECT_EQ(failure, readFailure([&] { (void)decodeXlsxReply(bad); }));
+        EXPECT_NE(failure, "read");
+    }
+}
+
+// Through the native library: a workbook it wrote reads back, and bytes that are no workbook are
+// its refusal.
+TEST(CoreExportGatewayRead, ReadsWhatTheNativeWriterWrote)
+{
+    auto bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
+    velto::bridge_client::BridgeInitOptions options;
+    options.libraryDirs
+        = {velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))};
+    options.searchAppFolder = false;
+    options.searchSystemPath = false;
+    bridge->init(options);
+    CoreExportGateway gateway(bridge,
+                              [](std::optional<QString>) -> QCoro::Task<std::optional<QByteArray>> {
+                                  co_return std::nullopt;
+                              });
+    const QByteArray workbook = velto::platform::testing::runTask(gateway.buildXlsx(
+        boost::json::parse(R"({"sheets":[{"name":"Staff","columns":[{"header":"Name"}],)"
+                           R"("rows":[["Mona"]]}]})")
+            .as_object()));
+    const auto sheets = velto::platform::testing::runTask(gateway.readXlsx(workbook));
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(sheets[0].name, "Staff");
+    EXPECT_EQ(boost::json::serialize(sheets[0].rows), R"([["Name"],["Mona"]])");
+    const std::string refused = readFailure([&] {
+        (void)velto::platform::testing::runTask(
+            gateway.readXlsx(QByteArray("PK\x03\x04 not a workbook")));
+    });
+    EXPECT_EQ(refused.rfind("refused: ", 0), 0u) << refused;
 }
 
 TEST(SaveFilter, FromTheSuggestedName)
