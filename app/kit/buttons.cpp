@@ -131,7 +131,22 @@ QString DashButton::iconName() const
 void DashButton::setTrailingIcon(const QString &icon)
 {
     m_trailingIcon = icon;
+    m_rtlTrailingIcon.clear();
     refresh();
+}
+
+void DashButton::setDirectionalTrailingIcon(const DashDirectionalIcon &icon)
+{
+    m_trailingIcon = icon.leftToRight;
+    m_rtlTrailingIcon = icon.rightToLeft;
+    refresh();
+}
+
+QString DashButton::trailingIconName() const
+{
+    if (!m_rtlTrailingIcon.isEmpty() && layoutDirection() == Qt::RightToLeft)
+        return m_rtlTrailingIcon;
+    return m_trailingIcon;
 }
 
 void DashButton::setLoading(bool loading)
@@ -309,7 +324,8 @@ void DashButton::paintFace(QPainter &painter, const QRectF &rect, const DashPres
                                    rtl);
         x += m_iconSize + VeltoSpace::md;
     }
-    const bool trailing = design::iconExists(m_trailingIcon);
+    const QString trailingName = trailingIconName();
+    const bool trailing = design::iconExists(trailingName);
     if (!m_label.isEmpty()) {
         const design::VeltoTextStyle &style = buttonTextStyle(m_size);
         QFont font = style.font();
@@ -335,7 +351,7 @@ void DashButton::paintFace(QPainter &painter, const QRectF &rect, const DashPres
         const double icon = VeltoSize::iconSm;
         const QRectF slot = place(x, icon);
         design::paintVeltoIcon(painter, QRectF(slot.left(), cy - icon / 2, icon, icon),
-                               m_trailingIcon, fg, c.surface, rtl);
+                               trailingName, fg, c.surface, rtl);
     }
 }
 

@@ -51,6 +51,8 @@ public:
     // An icon that follows the button's reading direction when painted (chevrons, arrows).
     void setDirectionalIcon(const DashDirectionalIcon &icon);
     void setTrailingIcon(const QString &icon);
+    // The same after the label (a forward arrow on a call to action).
+    void setDirectionalTrailingIcon(const DashDirectionalIcon &icon);
     void setLoading(bool loading);
     void setExpand(bool expand);
     void setIconSizePx(double size);
@@ -59,8 +61,9 @@ public:
     void setPressEnabled(bool enabled) override;
 
     [[nodiscard]] const QString &label() const { return m_label; }
-    // The icon shown in the button's current direction.
+    // The icons shown before and after the label in the button's current direction.
     [[nodiscard]] QString iconName() const;
+    [[nodiscard]] QString trailingIconName() const;
     [[nodiscard]] bool loading() const { return m_loading; }
     [[nodiscard]] DashButtonVariant variant() const { return m_variant; }
     [[nodiscard]] QSize sizeHint() const override;
@@ -86,6 +89,7 @@ private:
     QString m_icon;
     QString m_rtlIcon;
     QString m_trailingIcon;
+    QString m_rtlTrailingIcon;
     bool m_loading = false;
     bool m_wantEnabled = true;
     bool m_expand = false;

@@ -278,6 +278,51 @@ TEST(Buttons, RightToLeftPutsIconAtTheRight)
     EXPECT_GT(rtlRight, rtlLeft);
 }
 
+// A button made before it joins its window shows, before and after its label, the icon of the
+// direction it is painted in, and follows a later change; a plain name stays as given.
+TEST(Buttons, DirectionalIconsFollowTheButtonsDirection)
+{
+    struct Case
+    {
+        const char *name;
+        void (DashButton::*setDirectional)(const DashDirectionalIcon &);
+        void (DashButton::*setPlain)(const QString &);
+        QString (DashButton::*shown)() const;
+    };
+    const Case cases[] = {
+        {"leading", &DashButton::setDirectionalIcon, &DashButton::setIcon, &DashButton::iconName},
+        {"trailing", &DashButton::setDirectionalTrailingIcon, &DashButton::setTrailingIcon,
+         &DashButton::trailingIconName},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *button = new DashButton("Continue");
+        (button->*c.setDirectional)(DashDirectionalIcon::arrowForward());
+        button->setIconColor(QColor(255, 0, 0));
+        button->setAction([] {});
+        EXPECT_EQ((button->*c.shown)(), "arrow-right");
+
+        QWidget window;
+        window.setLayoutDirection(Qt::RightToLeft);
+        button->setParent(&window);
+        button->resize(button->sizeHint());
+        EXPECT_EQ((button->*c.shown)(), "arrow-left");
+        // The picture too: the same as a button given the left arrow by name.
+        DashButton named("Continue", &window);
+        (named.*c.setPlain)(QStringLiteral("arrow-left"));
+        named.setIconColor(QColor(255, 0, 0));
+        named.setAction([] {});
+        named.resize(button->size());
+        EXPECT_EQ(button->grab().toImage(), named.grab().toImage());
+
+        window.setLayoutDirection(Qt::LeftToRight);
+        EXPECT_EQ((button->*c.shown)(), "arrow-right");
+        (button->*c.setPlain)(QStringLiteral("chevron-down"));
+        window.setLayoutDirection(Qt::RightToLeft);
+        EXPECT_EQ((button->*c.shown)(), "chevron-down");
+    }
+}
+
 TEST(Pressable, AccessibilityRoleStatesAndPressAction)
 {
     QWidget window;
