@@ -26,6 +26,7 @@
 #include "state/modules/state.h"
 #include "state/session/org_selection.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -304,6 +305,16 @@ void HomeDeliverySection::update()
 
 // ---- Keep building ------------------------------------------------------------------------------
 
+namespace {
+
+// Room at the end for the dismiss button, which stands over the content.
+QMargins nudgeMargins(Qt::LayoutDirection direction)
+{
+    return kit::dashDirectionalMargins(16, 16, 44, 16, direction);
+}
+
+} // namespace
+
 HomeKeepBuildingCard::HomeKeepBuildingCard(platform::ProviderContainer &container, QWidget *parent)
     : HomeCardFrame(QStringLiteral("home-keep-building"), parent)
     , m_container(container)
@@ -334,9 +345,7 @@ void HomeKeepBuildingCard::setProgress(std::pair<int, int> progress)
     const auto &colors = design::VeltoColors::of(this);
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
-    row->setContentsMargins(16, 16, 44, 16);
-    if (layoutDirection() == Qt::RightToLeft)
-        row->setContentsMargins(44, 16, 16, 16);
+    row->setContentsMargins(nudgeMargins(layoutDirection()));
     row->setSpacing(16);
     auto *tile = new QLabel(content);
     tile->setFixedSize(40, 40);
@@ -364,7 +373,8 @@ void HomeKeepBuildingCard::setProgress(std::pair<int, int> progress)
     auto *cta = new kit::DashButton(t(QStringLiteral("onboarding.nudge.cta")), content);
     cta->setVariant(kit::DashButtonVariant::Primary);
     cta->setButtonSize(kit::DashButtonSize::Compact);
-    cta->setTrailingIcon(kit::DashIcon::arrowForward(this));
+    cta->setObjectName(QStringLiteral("home-nudge-cta"));
+    cta->setDirectionalTrailingIcon(kit::DashDirectionalIcon::arrowForward());
     auto &container = m_container;
     cta->setAction([&container] { go(container, QStringLiteral("/onboarding")); });
     row->addWidget(cta, 0, Qt::AlignVCenter);
@@ -406,6 +416,17 @@ void HomeKeepBuildingCard::resizeEvent(QResizeEvent *event)
 {
     HomeCardFrame::resizeEvent(event);
     placeClose();
+}
+
+void HomeKeepBuildingCard::changeEvent(QEvent *event)
+{
+    HomeCardFrame::changeEvent(event);
+    // A card filled before it joined its window keeps the room and the button at its end.
+    if (event->type() == QEvent::LayoutDirectionChange && body()) {
+        if (QLayout *row = body()->layout())
+            row->setContentsMargins(nudgeMargins(layoutDirection()));
+        placeClose();
+    }
 }
 
 void HomeKeepBuildingCard::placeClose()

@@ -72,10 +72,10 @@ HomeLink::HomeLink(HomeLinkSpec spec, QWidget *parent)
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(m_label);
     if (m_spec.arrow) {
-        auto *arrow = new kit::DashIcon(kit::DashIcon::arrowForward(this), 14, this);
-        arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_arrow = arrow;
-        row->addWidget(arrow);
+        m_arrow = new kit::DashIcon(kit::DashDirectionalIcon::arrowForward(), 14, this);
+        m_arrow->setObjectName(QStringLiteral("home-link-arrow"));
+        m_arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(m_arrow);
     }
     row->addStretch(1);
     setOnTap(m_spec.onTap);
@@ -92,10 +92,8 @@ void HomeLink::recolor()
     const auto &colors = design::VeltoColors::of(this);
     const QColor color = colors.*(m_spec.color ? m_spec.color : &design::VeltoColors::text);
     colorLabel(m_label, color);
-    if (auto *icon = dynamic_cast<kit::DashIcon *>(m_arrow)) {
-        icon->setColor(color);
-        icon->setName(kit::DashIcon::arrowForward(this));
-    }
+    if (m_arrow)
+        m_arrow->setColor(color);
 }
 
 void HomeLink::paintFace(QPainter &, const QRectF &, const kit::DashPressState &state)
@@ -111,7 +109,7 @@ void HomeLink::paintFace(QPainter &, const QRectF &, const kit::DashPressState &
 void HomeLink::changeEvent(QEvent *event)
 {
     kit::DashPressable::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LayoutDirectionChange)
+    if (event->type() == QEvent::PaletteChange)
         recolor();
 }
 

@@ -21,6 +21,10 @@ class QLabel;
 class QVariantAnimation;
 class QGraphicsOpacityEffect;
 
+namespace velto::kit {
+class DashIcon;
+}
+
 namespace velto::home {
 
 // Centres its child in a box at least `minimumHeight` tall.
@@ -65,7 +69,7 @@ private:
     void recolor();
     HomeLinkSpec m_spec;
     QLabel *m_label;
-    QWidget *m_arrow = nullptr;
+    kit::DashIcon *m_arrow = nullptr;
 };
 
 // Spaces become no-break spaces, so a label never breaks inside the wrap.

@@ -59,12 +59,6 @@ void DashIcon::setName(const DashDirectionalIcon &icon)
     followDirection();
 }
 
-QString DashIcon::arrowForward(const QWidget *context)
-{
-    return DashDirectionalIcon::arrowForward().in(context ? context->layoutDirection()
-                                                          : Qt::LeftToRight);
-}
-
 void DashIcon::changeEvent(QEvent *event)
 {
     design::VeltoIcon::changeEvent(event);

@@ -51,10 +51,6 @@ public:
     void setName(const QString &name);
     void setName(const DashDirectionalIcon &icon);
 
-    // The forward arrow's name in the context's direction now. A widget that may not be in its
-    // window yet takes DashDirectionalIcon::arrowForward() instead.
-    [[nodiscard]] static QString arrowForward(const QWidget *context);
-
 protected:
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

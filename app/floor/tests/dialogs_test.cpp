@@ -173,7 +173,8 @@ TEST_P(FloorDialogsTest, AQueueFilledBeforeItIsShownPointsItsArrowsForward)
     settle();
     auto *arrow = queue->findChild<kit::DashIcon *>(QStringLiteral("floor-transfer-arrow"));
     ASSERT_TRUE(arrow);
-    EXPECT_EQ(arrow->name(), kit::DashIcon::arrowForward(&harness.window));
+    EXPECT_EQ(arrow->name(),
+              kit::DashDirectionalIcon::arrowForward().in(harness.window.layoutDirection()));
 }
 
 TEST_P(FloorDialogsTest, FulfilPicksOneFreeTableAndTappingItAgainLetsGo)

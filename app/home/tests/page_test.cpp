@@ -10,6 +10,7 @@
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/misc.h"
 #include "kit/page.h"
 #include "kit/stats.h"
 #include "state/data/core_providers.h"
@@ -121,7 +122,36 @@ struct PageHarness : test::HomeFixture
         window.show();
         test::settle();
     }
+    // As the router does: the page is made and filled apart, then put in the window.
+    void openMadeApart(int width, const QString &language)
+    {
+        start(language);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(width, 900);
+        page = new HomePage(*container);
+        test::settle();
+        window.setCentralWidget(page);
+        window.show();
+        test::settle();
+    }
 };
+
+// The margin watch's answer with one item on each list.
+std::string marginWatch(const std::string &row)
+{
+    return R"({"bottom":[)" + row
+           + R"(],"branch_id":"o1","open_signals":0,"rows_cost_unknown":0,)"
+             R"("target_pct":60,"top":[)"
+           + row
+           + R"(],"totals":{"below_target_gap":0,"cost_known":4000,"margin_known":5000,)"
+             R"("prev_margin_known":0,"prev_revenue":0,"revenue":9000,"revenue_cost_unknown":0}})";
+}
+
+const QString kMarginWatchPath = QStringLiteral("/insights/branches/") + state::kAllBranchesId
+                                 + QStringLiteral("/margin-watch");
+const std::string kLatteRow
+    = R"({"flags":[],"item_name":"Iced Latte","margin":5000,"margin_pct":55.0,"menu_item_id":"m1",)"
+      R"("on_menu":true,"prev_quantity":0,"quantity_sold":3,"revenue":9000,"size_label":"one_size"})";
 
 TEST(HomePageTest, TrendAndPaymentsShareARowFrom1024)
 {
@@ -460,6 +490,48 @@ TEST(HomePageTest, TheNudgesDismissStandsAtTheEndWhenItsContentIsMadeAgain)
     }
 }
 
+// A page filled before it joins its window drew the nudge's call to action with the arrow of the
+// direction it was filled in, and kept the room for the dismiss button on that side: in an Arabic
+// window the arrow pointed backward, to the right, and the dismiss cross stood on the button.
+TEST(HomePageTest, ArrowsPointTheReadingWayOnAPageFilledBeforeItJoinsItsWindow)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        PageHarness harness(language);
+        harness.capabilities = {QStringLiteral("orders.read"), QStringLiteral("org.settings.edit")};
+        harness.answer(QStringLiteral("/orgs/o1/onboarding"),
+                       R"({"can_complete":false,"completed":false,"org_id":"o1",
+                           "recipe_coverage":0,"steps":[{"count":0,"done":false,"key":"branch",
+                           "required":true}]})");
+        harness.answer(kMarginWatchPath, marginWatch(kLatteRow));
+        harness.openMadeApart(1280, language);
+        const QString forward = language == QStringLiteral("ar") ? QStringLiteral("arrow-left")
+                                                                 : QStringLiteral("arrow-right");
+        const auto *cta = harness.page->keepBuildingCard()->findChild<kit::DashButton *>(
+            QStringLiteral("home-nudge-cta"));
+        ASSERT_TRUE(cta);
+        ASSERT_TRUE(cta->isVisible());
+        EXPECT_EQ(cta->trailingIconName(), forward);
+        // The margin watch's "View all" link.
+        const auto *link
+            = harness.page->findChild<kit::DashIcon *>(QStringLiteral("home-link-arrow"));
+        ASSERT_TRUE(link);
+        ASSERT_TRUE(link->isVisible());
+        EXPECT_EQ(link->name(), forward);
+        // The room kept for the dismiss button is at the end too: its 16-pixel cross, in the
+        // middle of its box, stands clear of the call to action.
+        const QWidget *card = harness.page->keepBuildingCard();
+        const QWidget *dismiss = harness.page->keepBuildingCard()->dismissButton();
+        ASSERT_TRUE(dismiss);
+        const int cross = dismiss->mapTo(card, dismiss->rect().center()).x();
+        const QRect button(cta->mapTo(card, QPoint(0, 0)), cta->size());
+        if (language == QStringLiteral("ar"))
+            EXPECT_GT(button.left(), cross + 8);
+        else
+            EXPECT_LT(button.right(), cross - 8);
+    }
+}
+
 TEST(HomePageTest, WithoutTheCapabilityTheChecklistIsNeverAsked)
 {
     PageHarness harness;
@@ -554,22 +626,11 @@ TEST(HomeAmountsTest, TheFigureAndTheLegendDrawAnArabicAmountInOneOrder)
 // aligned by its own script and left the name at the far end, beside the order count.
 TEST(HomePageTest, LatinNamesStartAtTheReadingEdge)
 {
-    const std::string row
-        = R"({"flags":[],"item_name":"Iced Latte","margin":5000,"margin_pct":55.0,"menu_item_id":"m1",)"
-          R"("on_menu":true,"prev_quantity":0,"quantity_sold":3,"revenue":9000,"size_label":"one_size"})";
     for (const char *language : {"en", "ar"}) {
         SCOPED_TRACE(language);
         const QString lang = QString::fromLatin1(language);
         PageHarness harness(lang);
-        harness.answer(
-            QStringLiteral("/insights/branches/") + state::kAllBranchesId
-                + QStringLiteral("/margin-watch"),
-            R"({"bottom":[)" + row
-                + R"(],"branch_id":"o1","open_signals":0,"rows_cost_unknown":0,)"
-                  R"("target_pct":60,"top":[)"
-                + row
-                + R"(],"totals":{"below_target_gap":0,"cost_known":4000,"margin_known":5000,)"
-                  R"("prev_margin_known":0,"prev_revenue":0,"revenue":9000,"revenue_cost_unknown":0}})");
+        harness.answer(kMarginWatchPath, marginWatch(kLatteRow));
         harness.open(1280, lang);
         const bool rtl = lang == QStringLiteral("ar");
         int checked = 0;

@@ -39,10 +39,6 @@ TEST(DashIconNames, FollowTheReadingDirection)
         EXPECT_EQ(c.icon.in(Qt::LeftToRight), c.leftToRight);
         EXPECT_EQ(c.icon.in(Qt::RightToLeft), c.rightToLeft);
     }
-    QWidget rtl;
-    rtl.setLayoutDirection(Qt::RightToLeft);
-    EXPECT_EQ(DashIcon::arrowForward(&rtl), "arrow-left");
-    EXPECT_EQ(DashIcon::arrowForward(nullptr), "arrow-right");
 }
 
 // Widgets made their arrows from the direction at hand when built, so an icon of a page built
