@@ -107,9 +107,12 @@ ModelSpec::ModelSpec(std::string_view name, std::vector<ModelField> fields, void
     : m_name(name)
     , m_fields(std::move(fields))
 {
+    m_offsets.reserve(m_fields.size());
     for (std::size_t index = 0; index < m_fields.size(); ++index) {
         const ModelField &field = m_fields[index];
-        if (!field.absentLeaves(field.member(made), field.options))
+        void *const member = field.member(made);
+        m_offsets.push_back(member ? static_cast<char *>(member) - static_cast<char *>(made) : -1);
+        if (!field.absentLeaves(member, field.options))
             m_absentReads.push_back(std::uint32_t(index));
     }
     std::vector<std::string_view> keys;
@@ -229,7 +232,8 @@ void readFieldsTape(const ModelSpec &spec, void *model, TapeArg object)
             previous = index;
             seenWords[index / 64] |= std::uint64_t(1) << (index % 64);
             const ModelField &field = fields[index];
-            field.readTape(field.member(model), object.at(value), spec.path(index), field.options);
+            field.readTape(spec.member(index, model), object.at(value), spec.path(index),
+                           field.options);
         }
         key = tapeNext(value);
     }
@@ -237,7 +241,8 @@ void readFieldsTape(const ModelSpec &spec, void *model, TapeArg object)
         if (seen(index))
             continue;
         const ModelField &field = fields[index];
-        field.readTape(field.member(model), object.at(nullptr), spec.path(index), field.options);
+        field.readTape(spec.member(index, model), object.at(nullptr), spec.path(index),
+                       field.options);
     }
 }
 

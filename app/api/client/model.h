@@ -105,6 +105,13 @@ public:
     [[nodiscard]] std::string_view name() const { return m_name; }
     [[nodiscard]] std::span<const ModelField> fields() const { return m_fields; }
     [[nodiscard]] std::string_view path(std::size_t index) const { return m_paths[index]; }
+    // The field's member in a model of the table's type, as fields()[index].member gives it,
+    // without a call per key.
+    [[nodiscard]] void *member(std::size_t index, void *model) const
+    {
+        const std::ptrdiff_t offset = m_offsets[index];
+        return offset < 0 ? nullptr : static_cast<char *>(model) + offset;
+    }
     // The index of the field with that key, looked for at `guess` first; fields().size() when no
     // field has it.
     [[nodiscard]] std::size_t indexOf(std::string_view key, std::size_t guess) const
@@ -156,6 +163,8 @@ private:
     std::vector<ModelField> m_fields;
     std::vector<std::string> m_paths;
     std::vector<std::uint32_t> m_absentReads;
+    // Of each field's member from the model's address; -1 for a key without a member.
+    std::vector<std::ptrdiff_t> m_offsets;
     // (key, index) of every field, sorted by key.
     std::vector<std::pair<std::string_view, std::size_t>> m_byKey;
     // A guess only: threads that read the same model race on it harmlessly.
