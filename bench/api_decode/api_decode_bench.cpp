@@ -8,6 +8,7 @@
 #include "api/client/model.h"
 #include "api/client/orders.h"
 #include "api/codec.h"
+#include "common/benchmarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,9 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -330,34 +329,6 @@ BENCHMARK(BM_DecodeResponse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareParseExport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeExport)->Unit(benchmark::kMillisecond);
 
-// Remembers the time per iteration of each benchmark (the median when repeated, as with
-// --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true on a busy machine) so the
-// ratio can be printed.
-class BenchRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            const std::string &name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name == "median") {
-                    m_times[name] = run.GetAdjustedRealTime();
-                    m_medians.insert(name);
-                }
-            } else if (!m_medians.contains(name)) {
-                m_times[name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    [[nodiscard]] const std::map<std::string, double> &times() const { return m_times; }
-
-private:
-    std::map<std::string, double> m_times;
-    std::set<std::string> m_medians;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -365,23 +336,22 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     std::printf("answer body: %.2f MB, %d records\n", benchAnswerBody().size() / 1e6, 10000);
     std::printf("export body: %.2f MB, %d full orders\n", exportAnswerBody().size() / 1e6, 1000);
-    BenchRatioReporter reporter;
+    velto::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto &times = reporter.times();
-    const auto bare = times.find("BM_BareParse");
-    const auto decode = times.find("BM_DecodeResponse");
-    if (bare != times.end() && decode != times.end() && bare->second > 0) {
+    const double bare = reporter.median("BM_BareParse");
+    const double decode = reporter.median("BM_DecodeResponse");
+    if (bare > 0 && decode > 0) {
         std::printf("bare pooled Boost.JSON parse: %.2f ms\nlist decoded into records: %.2f ms\n"
                     "ratio decode / bare parse: %.2f (target <= 1.5)\n",
-                    bare->second, decode->second, decode->second / bare->second);
+                    bare, decode, decode / bare);
     }
-    const auto bareExport = times.find("BM_BareParseExport");
-    const auto decodeExport = times.find("BM_DecodeExport");
-    if (bareExport != times.end() && decodeExport != times.end() && bareExport->second > 0) {
+    const double bareExport = reporter.median("BM_BareParseExport");
+    const double decodeExport = reporter.median("BM_DecodeExport");
+    if (bareExport > 0 && decodeExport > 0) {
         std::printf(
             "bare pooled parse of the export: %.2f ms\nexport decoded into orders: %.2f ms\n"
             "ratio export decode / bare parse: %.2f (target <= 1.5)\n",
-            bareExport->second, decodeExport->second, decodeExport->second / bareExport->second);
+            bareExport, decodeExport, decodeExport / bareExport);
     }
     benchmark::Shutdown();
     return 0;

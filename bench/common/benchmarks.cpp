@@ -15,16 +15,23 @@ double medianOf(std::vector<double> values)
 void MedianReporter::ReportRuns(const std::vector<Run> &runs)
 {
     for (const Run &run : runs) {
-        if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-            m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        const std::string &name = run.run_name.function_name;
+        if (run.run_type == Run::RT_Aggregate) {
+            if (run.aggregate_name == "median") {
+                m_times[name] = run.GetAdjustedRealTime();
+                m_fromMedian.insert(name);
+            }
+        } else if (!m_fromMedian.contains(name)) {
+            m_times[name] = run.GetAdjustedRealTime();
+        }
     }
     ConsoleReporter::ReportRuns(runs);
 }
 
 double MedianReporter::median(const std::string &function) const
 {
-    const auto found = m_medians.find(function);
-    return found == m_medians.end() ? 0 : found->second;
+    const auto found = m_times.find(function);
+    return found == m_times.end() ? 0 : found->second;
 }
 
 int runBenchmarks(int &argc, char **argv, benchmark::BenchmarkReporter *reporter)

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,16 +14,18 @@ namespace velto::bench {
 // The middle run (the upper one of an even count); 0 without runs.
 [[nodiscard]] double medianOf(std::vector<double> values);
 
-// The console report, keeping each repeated benchmark's median real time by its function name.
+// The console report, keeping each benchmark's real time by its function name: the median of its
+// repetitions when repeated, else its one run's.
 class MedianReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override;
-    // The median's real time of the benchmark, or 0 when it has none.
+    // The benchmark's real time per iteration, or 0 when it has not run.
     [[nodiscard]] double median(const std::string &function) const;
 
 private:
-    std::map<std::string, double> m_medians;
+    std::map<std::string, double> m_times;
+    std::set<std::string> m_fromMedian;
 };
 
 // Initialises Google Benchmark with the program's arguments, runs what is registered and shuts it
