@@ -149,6 +149,19 @@ void ipPaintResult(QPainter &painter, const QRectF &rect, const ImportLine &line
                 bodyFont, colour, rightToLeft, start);
 }
 
+// The width ipPaintResult needs for its longest fixed text in the translator's language: the
+// mark and words of an added person, or a skipped row's note. A refusal's message may be longer;
+// it is the service's and is cut.
+double ipResultWidth(const state::Translator &t)
+{
+    const double added = design::VeltoSize::icon + VeltoSpace::xs
+                         + QFontMetricsF(design::DashType::body().font())
+                               .horizontalAdvance(t(QStringLiteral("sulvane.importAdded")));
+    const double skipped = QFontMetricsF(design::DashType::small().font())
+                               .horizontalAdvance(t(QStringLiteral("sulvane.importSkipped")));
+    return std::ceil(std::max(added, skipped));
+}
+
 // The result line of a phone card, painted from the dialog's results when they change.
 class ImportResultMark : public QWidget
 {
@@ -600,6 +613,8 @@ void ImportPeopleDialog::updatePreview()
     kit::DashColumn outcome;
     outcome.key = QStringLiteral("result");
     outcome.flex = 4;
+    // Never less than its words: a share of what the other columns leave cut "Added" in Arabic.
+    outcome.minWidth = std::max(outcome.minWidth, ipResultWidth(t) + 2 * VeltoSpace::lg);
     outcome.toggleable = false;
     outcome.searchable = false;
     outcome.paint = [this, t](QPainter &painter, const QRectF &cell, int line,

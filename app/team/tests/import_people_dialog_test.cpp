@@ -10,14 +10,18 @@
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
 #include "state/gateways/export.h"
+#include "state/i18n/providers.h"
 #include "state/ports/till.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/gateways.h"
 #include "state/testing/till_port.h"
 
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
 #include "platform/future.h"
 #include "platform/testing/run_task.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMainWindow>
 #include <QScrollArea>
@@ -29,6 +33,7 @@
 
 #include <boost/json/parse.hpp>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -244,6 +249,43 @@ TEST(ImportPeopleDialog, ARefusedPersonStaysPendingForASecondRun)
     EXPECT_NE(bodyOf(h.creates()[3]).find("201112345678"), std::string::npos);
     EXPECT_TRUE(h.toasts().contains(QStringLiteral("3 of 3 people added")));
     EXPECT_FALSE(h.dialog->runButton()->isActive());
+}
+
+// In Arabic the result column cut "Added" short: it had a share of what the other columns left,
+// less when a long file widens the row numbers. It is as wide as its longest fixed text in the
+// dialog's language, the mark and its words or the skipped note, and the dialog's width still
+// holds every column.
+TEST(ImportPeopleDialog, TheResultColumnHoldsItsWordsInEitherLanguage)
+{
+    // Blank lines count as rows: the last person is on row 100,005.
+    QByteArray file = kFile;
+    file.insert(file.indexOf("Hany"), QByteArray(100000, '\n'));
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        ImportHarness h(kPayer, QString::fromLatin1(language));
+        h.pickText("people.csv", file);
+        ASSERT_EQ(h.dialog->lines().back().row, 100005);
+        h.dialog->run();
+        settle();
+        ASSERT_TRUE(h.dialog->results().value(2).ok);
+        const state::Translator t = h.container->read(state::tProvider);
+        const double added = design::VeltoSize::icon + design::VeltoSpace::xs
+                             + QFontMetricsF(design::DashType::body().font())
+                                   .horizontalAdvance(t(QStringLiteral("sulvane.importAdded")));
+        const double skipped = QFontMetricsF(design::DashType::small().font())
+                                   .horizontalAdvance(t(QStringLiteral("sulvane.importSkipped")));
+        kit::DashTableGrid *grid = h.dialog->previewTable()->grid();
+        const auto &shown = grid->shownColumns();
+        const auto result = std::find_if(shown.begin(), shown.end(), [](const auto *column) {
+            return column->key == QLatin1String("result");
+        });
+        ASSERT_NE(result, shown.end());
+        const double inside
+            = grid->columnRect(int(result - shown.begin())).width() - 2 * design::VeltoSpace::lg;
+        EXPECT_GE(inside, added);
+        EXPECT_GE(inside, skipped);
+        EXPECT_FALSE(grid->widths().scrolls);
+    }
 }
 
 TEST(ImportPeopleDialog, WithoutThePayRightNoSalaryGoes)
