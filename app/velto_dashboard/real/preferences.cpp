@@ -1,23 +1,46 @@
 #include "velto_dashboard/real/preferences.h"
 
-#include <QDir>
+#include "platform/microtask.h"
+
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
-#include <QFileInfo>
+#include <QObject>
+#include <QtGlobal>
 
 #include <boost/json.hpp>
 
-#include <filesystem>
-
-#if !defined(_WIN32)
-#include <unistd.h>
-#endif
-#include <system_error>
+#include <algorithm>
 
 namespace velto::app {
 
-std::shared_ptr<FilePreferences> FilePreferences::open(const QString &file)
+namespace {
+
+QByteArray preferencesJson(const std::vector<std::pair<QString, QString>> &entries)
 {
-    std::shared_ptr<FilePreferences> prefs(new FilePreferences(file));
+    boost::json::object o;
+    for (const auto &[k, v] : entries) {
+        const QByteArray kk = k.toUtf8();
+        const QByteArray vv = v.toUtf8();
+        o[boost::json::string_view(kk.constData(), kk.size())]
+            = boost::json::string_view(vv.constData(), vv.size());
+    }
+    return QByteArray::fromStdString(boost::json::serialize(o));
+}
+
+} // namespace
+
+FilePreferences::FilePreferences(QString file, std::shared_ptr<PreferencesWriter> writer)
+    : m_file(std::move(file))
+    , m_writer(std::move(writer))
+{}
+
+std::shared_ptr<FilePreferences> FilePreferences::open(const QString &file,
+                                                       std::shared_ptr<PreferencesWriter> writer)
+{
+    // A retried boot reopens the file its earlier owner may still be saving.
+    writer->flush();
+    std::shared_ptr<FilePreferences> prefs(new FilePreferences(file, std::move(writer)));
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return prefs;
@@ -36,6 +59,11 @@ std::shared_ptr<FilePreferences> FilePreferences::open(const QString &file)
             QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
     }
     return prefs;
+}
+
+FilePreferences::~FilePreferences()
+{
+    flush();
 }
 
 std::optional<QString> FilePreferences::value(const QString &key) const
@@ -58,41 +86,53 @@ QCoro::Task<> FilePreferences::setString(const QString &key, std::optional<QStri
     } else {
         m_entries.emplace_back(key, *value);
     }
-    boost::json::object o;
-    for (const auto &[k, v] : m_entries) {
-        const QByteArray kk = k.toUtf8();
-        const QByteArray vv = v.toUtf8();
-        o[boost::json::string_view(kk.constData(), kk.size())]
-            = boost::json::string_view(vv.constData(), vv.size());
+    if (!m_unsent) {
+        m_unsent.emplace();
+        // The changes of one turn leave together, in one save of the map as it then is.
+        platform::scheduleMicrotask([weak = weak_from_this()] {
+            if (const auto self = weak.lock())
+                self->handOver();
+        });
     }
-    const std::string json = boost::json::serialize(o);
-    // Writes run in call order on the UI thread, each with the map of its own moment.
-    write(QByteArray::fromStdString(json));
-    co_return;
+    const platform::Completer<> saved = *m_unsent;
+    co_await saved;
 }
 
-void FilePreferences::write(const QByteArray &json) const
+void FilePreferences::handOver()
 {
-    QDir().mkpath(QFileInfo(m_file).absolutePath());
-    const QString tmpPath = m_file + QStringLiteral(".tmp");
-    QFile tmp(tmpPath);
-    if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!m_unsent)
         return;
-    if (tmp.write(json) != json.size() || !tmp.flush()) {
-        tmp.close();
-        return;
+    const platform::Completer<> saved = *m_unsent;
+    m_unsent.reset();
+    if (!m_answers) {
+        m_answers = std::make_unique<QObject>();
+        // The writer's thread dies with the process: what is pending at the quit is saved first.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, m_answers.get(),
+                             [this] { flush(); });
     }
-#if !defined(_WIN32)
-    // On disk before the rename, so a crash leaves the old file or the new one, never a torn one.
-    if (::fsync(tmp.handle()) != 0) {
-        tmp.close();
-        return;
-    }
-#endif
-    tmp.close();
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(tmpPath).toStdString(),
-                            QFile::encodeName(m_file).toStdString(), ec);
+    // The answers object outlives every save handed over: the destructor flushes first.
+    m_writer->write(m_file, preferencesJson(m_entries),
+                    [answers = m_answers.get(), saved](const std::optional<QString> &failure) {
+                        QMetaObject::invokeMethod(
+                            answers,
+                            [saved, failure] {
+                                if (failure)
+                                    qWarning("%s", qUtf8Printable(*failure));
+                                saved.complete();
+                            },
+                            Qt::QueuedConnection);
+                    });
+}
+
+void FilePreferences::flush()
+{
+    handOver();
+    m_writer->flush();
+    // The answers are queued by now; delivered here, their callers' tasks end even when the
+    // event loop does not turn again.
+    if (m_answers && QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(m_answers.get(), QEvent::MetaCall);
 }
 
 } // namespace velto::app

@@ -1,27 +1,46 @@
 // The preferences file: a small map of texts kept in memory and saved as one JSON object after
-// every change, through a temporary file renamed over the real one, so a crash mid-write loses
-// nothing already saved.
+// each turn of the event loop that changed it, through a temporary file renamed over the real one,
+// so a crash mid-write loses nothing already saved. The map is the UI thread's; the saves run on a
+// background writer, in order.
 #pragma once
 
+#include "velto_dashboard/real/preferences_writer.h"
+
+#include "platform/future.h"
 #include "state/gateways/preferences.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
+class QObject;
+
 namespace velto::app {
 
-class FilePreferences : public state::PreferencesGateway
+class FilePreferences : public state::PreferencesGateway,
+                        public std::enable_shared_from_this<FilePreferences>
 {
 public:
-    // Never fails: a missing, unreadable or malformed file gives empty preferences.
-    static std::shared_ptr<FilePreferences> open(const QString &file);
+    // Never fails: a missing, unreadable or malformed file gives empty preferences. Saves of the
+    // file still on the writer end first, so a reopened file reads what its last owner set.
+    static std::shared_ptr<FilePreferences> open(const QString &file,
+                                                 std::shared_ptr<PreferencesWriter> writer
+                                                 = PreferencesWriter::shared());
+    // Saves what is still pending before it goes.
+    ~FilePreferences() override;
 
     [[nodiscard]] std::optional<QString> value(const QString &key) const override;
+    // Changes the map at once and returns without touching the disk; the task completes once a
+    // save holding this change has ended. A failed save is logged and leaves the old file.
     [[nodiscard]] QCoro::Task<> setString(const QString &key,
                                           std::optional<QString> value) override;
+
+    // Hands the pending changes to the writer and waits until the file has them: the app's quit
+    // calls it, as the writer's thread would not outlive the process.
+    void flush();
 
     [[nodiscard]] const QString &file() const { return m_file; }
     [[nodiscard]] const std::vector<std::pair<QString, QString>> &entries() const
@@ -30,14 +49,17 @@ public:
     }
 
 private:
-    explicit FilePreferences(QString file)
-        : m_file(std::move(file))
-    {}
-    // Writes one snapshot of the map; failures are swallowed and leave the old file in place.
-    void write(const QByteArray &json) const;
+    FilePreferences(QString file, std::shared_ptr<PreferencesWriter> writer);
+    // Sends the map as it is now to the writer for the changes waiting for a save.
+    void handOver();
 
     QString m_file;
+    std::shared_ptr<PreferencesWriter> m_writer;
     std::vector<std::pair<QString, QString>> m_entries; // insertion order
+    // Completed once a save of the changes made since the last hand-over has ended.
+    std::optional<platform::Completer<>> m_unsent;
+    // On the UI thread: the writer's answers are posted to it. Made by the first hand-over.
+    std::unique_ptr<QObject> m_answers;
 };
 
 } // namespace velto::app
