@@ -133,6 +133,12 @@ QSize VeltoWordmark::sizeHint() const
     return QSize(int(std::ceil(m_width)), int(std::ceil(m_width * 243.0 / 800.0)));
 }
 
+void VeltoWordmark::setNameCentred(bool centred)
+{
+    m_centred = centred;
+    update();
+}
+
 void VeltoWordmark::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -149,8 +155,8 @@ void VeltoWordmark::paintEvent(QPaintEvent *)
         font.setPixelSize(std::max(1, int(font.pixelSize() * width() / advance)));
     painter.setFont(font);
     painter.setPen(m_dark ? colors.sidebarText : colors.text);
-    painter.drawText(QRectF(0, 0, width(), h), Qt::AlignVCenter | Qt::AlignLeft | Qt::AlignAbsolute,
-                     name);
+    const Qt::Alignment across = m_centred ? Qt::AlignHCenter : Qt::AlignLeft | Qt::AlignAbsolute;
+    painter.drawText(QRectF(0, 0, width(), h), Qt::AlignVCenter | across, name);
 }
 
 ShellWordmark::ShellWordmark(platform::ProviderContainer &container, double size, bool animated,
@@ -205,7 +211,10 @@ void ShellWordmark::rebuild()
             parts << QStringLiteral("wordmark");
         }
     } else {
-        layout->addWidget(new VeltoWordmark(m_size * 800.0 / 243.0, dark, this));
+        // Alone, the name stands where the whole artwork would: a centred mark is centred.
+        auto *wordmark = new VeltoWordmark(m_size * 800.0 / 243.0, dark, this);
+        wordmark->setNameCentred(true);
+        layout->addWidget(wordmark);
         parts << QStringLiteral("wordmark");
     }
     m_composition = parts.join(QLatin1Char('+'));

@@ -46,12 +46,14 @@ private:
     QVariantAnimation *m_turn;
 };
 
-// The product name as drawn type, in its light-on-dark or primary colours.
+// The product name as drawn type, in its light-on-dark or primary colours. The name is narrower
+// than the artwork's box: it starts at the box's left, beside a mark, or stands in its middle.
 class VeltoWordmark : public QWidget
 {
 public:
     VeltoWordmark(double width, bool dark, QWidget *parent = nullptr);
     [[nodiscard]] QSize sizeHint() const override;
+    void setNameCentred(bool centred);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -59,6 +61,7 @@ protected:
 private:
     double m_width;
     bool m_dark;
+    bool m_centred = false;
 };
 
 // The wordmark of the shell: the image alone in English; the symbol and the name as text in

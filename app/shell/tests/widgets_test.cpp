@@ -566,6 +566,50 @@ TEST_F(ShellWidgetTest, SignInFieldsShowTheirLabelsInEitherLanguage)
     EXPECT_EQ(page->layoutDirection(), Qt::RightToLeft);
 }
 
+// The English wordmark drew the name at the left of the artwork's wider box, so on the sign-in
+// form, whose column centres the box, the name stood some 28 px left of the form's middle.
+TEST_F(ShellWidgetTest, SignInWordmarkStandsInTheMiddleOfTheForm)
+{
+    fixture.start(std::nullopt);
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        velto::state::testing::runTask(
+            fixture.container->notifier(state::localeProvider).set(QString::fromLatin1(language)));
+        auto *w = host(600);
+        auto *page = new DashSignInPage(*fixture.container, {}, w);
+        page->resize(w->size());
+        w->show();
+        velto::shell::testing::settle();
+        auto *column = page->findChild<QWidget *>(QStringLiteral("signin-column"));
+        ASSERT_NE(column, nullptr);
+        ShellWordmark *mark = nullptr;
+        for (QObject *child : column->children())
+            if (auto *found = dynamic_cast<ShellWordmark *>(child))
+                mark = found;
+        ASSERT_NE(mark, nullptr);
+        const QImage image = w->grab().toImage();
+        const QColor canvas = velto::design::VeltoColors::of(page).canvas;
+        const QRect at(mark->mapTo(w, QPoint()), mark->size());
+        int left = image.width();
+        int right = -1;
+        for (int y = at.top(); y <= at.bottom(); ++y)
+            for (int x = at.left(); x <= at.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const int difference = std::abs(c.red() - canvas.red())
+                                       + std::abs(c.green() - canvas.green())
+                                       + std::abs(c.blue() - canvas.blue());
+                if (difference > 96) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        ASSERT_GE(right, left);
+        const double inkMiddle = (left + right) / 2.0;
+        const double formMiddle = column->mapTo(w, QPoint()).x() + column->width() / 2.0;
+        EXPECT_NEAR(inkMiddle, formMiddle, 2.0);
+    }
+}
+
 // The form's entrance made its veil under a column already on screen and never showed it: the
 // form stood at full opacity from the first frame.
 TEST_F(ShellWidgetTest, SignInFormEntersUnderAVeilThatThinsOut)
