@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QResource>
 
+#include <condition_variable>
 #include <future>
 #include <iterator>
 #include <mutex>
@@ -27,6 +28,11 @@ struct FontState
 {
     std::once_flag prepareOnce;
     std::shared_future<void> configuration;
+    // Set once the application object is there (or the faces registered elsewhere): the thread
+    // that loaded the configuration goes on to register the faces.
+    std::mutex handOverMutex;
+    std::condition_variable handOver;
+    bool registerNow = false; // guarded by handOverMutex
     std::once_flag sansOnce;
     std::once_flag monoOnce;
     bool sansOk = false;
@@ -36,8 +42,9 @@ struct FontState
 
 FontState &fontState()
 {
-    static FontState state;
-    return state;
+    // Never destroyed: the configuration's thread may still be finishing as the program exits.
+    static FontState *state = new FontState;
+    return *state;
 }
 
 // The sans faces come first: every screen's text draws them; the mono faces only figures. The
@@ -74,11 +81,31 @@ void loadFontConfiguration()
 #endif
 }
 
+void askToRegister(FontState &state)
+{
+    {
+        const std::lock_guard lock(state.handOverMutex);
+        state.registerNow = true;
+    }
+    state.handOver.notify_one();
+}
+
 void startPreparing(FontState &state)
 {
     std::call_once(state.prepareOnce, [&state] {
         initVeltoDesignFonts();
-        state.configuration = std::async(std::launch::async, loadFontConfiguration).share();
+        auto loaded = std::make_shared<std::promise<void>>();
+        state.configuration = loaded->get_future().share();
+        // The same thread registers the faces once the configuration is in: a second thread
+        // woken for it would first wait for a core, with the first screen waiting on both.
+        std::thread([&state, loaded] {
+            loadFontConfiguration();
+            loaded->set_value();
+            std::unique_lock lock(state.handOverMutex);
+            state.handOver.wait(lock, [&state] { return state.registerNow; });
+            lock.unlock();
+            (void)ensureVeltoSansFonts();
+        }).detach();
     });
 }
 
@@ -99,6 +126,9 @@ void registerSansFonts(FontState &state)
     startPreparing(state);
     // Loading it twice at once would only waste the time.
     state.configuration.wait();
+    // Qt lists the system's fonts on the first question asked of its database and then reads
+    // every face registered before it again; listed first, each bundled face is read once.
+    (void)QFontDatabase::families();
     bool ok = registerFaces(std::begin(kFaces), std::begin(kFaces) + kSansFaces);
     const QByteArray iconFont = readFontFile("lucide.ttf");
     const int lucide
@@ -121,7 +151,11 @@ bool ensureVeltoSansFonts()
     if (!QGuiApplication::instance())
         return false;
     // A registration already under way on the side thread is waited for, not repeated.
-    std::call_once(state.sansOnce, [&state] { registerSansFonts(state); });
+    std::call_once(state.sansOnce, [&state] {
+        registerSansFonts(state);
+        // Done here: the configuration's thread need wait no longer.
+        askToRegister(state);
+    });
     return state.sansOk;
 }
 
@@ -145,8 +179,10 @@ void loadVeltoFontsInBackground()
 {
     if (!QGuiApplication::instance())
         return;
+    FontState &state = fontState();
+    startPreparing(state);
     // The font database locks itself, so the faces can register beside the UI thread.
-    std::thread([] { (void)ensureVeltoSansFonts(); }).detach();
+    askToRegister(state);
 }
 
 void loadRemainingVeltoFontsInBackground()

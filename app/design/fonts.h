@@ -20,8 +20,9 @@ bool ensureVeltoSansFonts();
 // so it can run beside the application object's start. Registering the fonts later waits for it.
 void startPreparingVeltoFonts();
 
-// Registers the sans faces and the icon font on a side thread; an ensureVeltoSansFonts or
-// ensureVeltoFonts meanwhile waits for it instead of registering again. Needs a QGuiApplication.
+// Registers the sans faces and the icon font on the side thread that loads the configuration,
+// once it has; an ensureVeltoSansFonts or ensureVeltoFonts meanwhile waits for it instead of
+// registering again. Needs a QGuiApplication.
 void loadVeltoFontsInBackground();
 
 // Registers the rest (the mono faces) on a side thread, for after the first screen has painted:
