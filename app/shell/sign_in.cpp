@@ -460,11 +460,34 @@ void DashSignInPage::build()
     m_column = new QWidget(scrolled);
     m_column->setMaximumWidth(384);
     m_column->setObjectName(QStringLiteral("signin-column"));
+    centre->addWidget(m_column);
+    scroll->setWidget(scrolled);
+    formStack->addWidget(scroll);
+
+    // Appearance and language in the top-end corner.
+    auto *corner = new QWidget(this);
+    corner->setObjectName(QStringLiteral("signin-corner"));
+    auto *cornerRow = new QHBoxLayout(corner);
+    cornerRow->setContentsMargins(0, 0, 0, 0);
+    cornerRow->addWidget(new ThemeMenu(container, d::VeltoColors::of(this).textMuted, corner));
+    cornerRow->addWidget(new LanguageToggle(container, d::VeltoColors::of(this).textMuted, corner));
+    corner->adjustSize();
+    // Stands on every layout and paints in the first frame.
+    corner->installEventFilter(this);
+    row->addWidget(m_formPanel, 1);
+
     // The form enters from under a whole veil: the page's first frame has nothing of it to show,
-    // so it is laid out once that frame is up (see eventFilter). Without the entrance it shows
-    // at once.
+    // so it is made and laid out once that frame is up (see eventFilter). Without the entrance it
+    // shows at once.
     if (d::DashMotion::of(kFadeUp).count() > 0)
         m_column->hide();
+    else
+        buildForm();
+}
+
+void DashSignInPage::buildForm()
+{
+    auto &container = m_watcher.container();
     auto *column = new QVBoxLayout(m_column);
     column->setSpacing(12);
     column->addWidget(new ShellWordmark(container, 36, false, std::nullopt, m_column), 0,
@@ -539,21 +562,6 @@ void DashSignInPage::build()
     m_narrowCopyright->setAlignment(Qt::AlignCenter);
     column->addWidget(m_narrowCopyright);
     column->addWidget(new DashLegalLinks(container, true, std::nullopt, m_column));
-    centre->addWidget(m_column);
-    scroll->setWidget(scrolled);
-    formStack->addWidget(scroll);
-
-    // Appearance and language in the top-end corner.
-    auto *corner = new QWidget(this);
-    corner->setObjectName(QStringLiteral("signin-corner"));
-    auto *cornerRow = new QHBoxLayout(corner);
-    cornerRow->setContentsMargins(0, 0, 0, 0);
-    cornerRow->addWidget(new ThemeMenu(container, d::VeltoColors::of(this).textMuted, corner));
-    cornerRow->addWidget(new LanguageToggle(container, d::VeltoColors::of(this).textMuted, corner));
-    corner->adjustSize();
-    // Stands on every layout and paints in the first frame.
-    corner->installEventFilter(this);
-    row->addWidget(m_formPanel, 1);
 }
 
 void DashSignInPage::applyTexts()
@@ -564,21 +572,24 @@ void DashSignInPage::applyTexts()
     const auto text = [&t](const char *key, const char *fallback) {
         return tx(t, QString::fromLatin1(key), QString::fromLatin1(fallback));
     };
-    m_heading->setText(text("auth.welcome", "Welcome back"));
-    m_subtitle->setText(text("auth.signInSubtitle", "Sign in to your account to continue"));
-    m_email->setLabel(text("auth.email", "Email address"));
-    m_email->setPlaceholder(t(QStringLiteral("auth.emailPlaceholder")));
-    m_password->setLabel(text("auth.password", "Password"));
-    if (auto *eye = findChild<kit::DashIconButton *>(QStringLiteral("signin-eye")))
-        eye->setSemanticLabel(m_passwordShown ? text("auth.hidePassword", "Hide password")
-                                              : text("auth.showPassword", "Show password"));
-    m_submit->setLabel(text("auth.signIn", "Sign in"));
-    if (auto *label = findChild<QLabel *>(QStringLiteral("signin-no-account")))
-        label->setText(text("signup.noAccount", "No account?"));
-    if (auto *button = findChild<kit::DashButton *>(QStringLiteral("signin-sign-up")))
-        button->setLabel(text("signup.signUpFree", "Sign up free"));
     const QString copyright = copyrightLine(container);
-    m_narrowCopyright->setText(copyright);
+    // The form's texts, once it is made.
+    if (m_email) {
+        m_heading->setText(text("auth.welcome", "Welcome back"));
+        m_subtitle->setText(text("auth.signInSubtitle", "Sign in to your account to continue"));
+        m_email->setLabel(text("auth.email", "Email address"));
+        m_email->setPlaceholder(t(QStringLiteral("auth.emailPlaceholder")));
+        m_password->setLabel(text("auth.password", "Password"));
+        if (auto *eye = findChild<kit::DashIconButton *>(QStringLiteral("signin-eye")))
+            eye->setSemanticLabel(m_passwordShown ? text("auth.hidePassword", "Hide password")
+                                                  : text("auth.showPassword", "Show password"));
+        m_submit->setLabel(text("auth.signIn", "Sign in"));
+        if (auto *label = findChild<QLabel *>(QStringLiteral("signin-no-account")))
+            label->setText(text("signup.noAccount", "No account?"));
+        if (auto *button = findChild<kit::DashButton *>(QStringLiteral("signin-sign-up")))
+            button->setLabel(text("signup.signUpFree", "Sign up free"));
+        m_narrowCopyright->setText(copyright);
+    }
     if (auto *label = m_brand->findChild<QLabel *>(QStringLiteral("brand-copyright")))
         label->setText(copyright);
     m_brandHeadline->setText(text("auth.welcome", "Welcome back"));
@@ -607,10 +618,12 @@ void DashSignInPage::relayout()
         m_brandHeadline->setFont(font);
     }
     m_brand->setVisible(m_layout.wide);
-    m_narrowCopyright->setVisible(!m_layout.wide);
-    const Qt::Alignment align = m_layout.wide ? Qt::AlignLeading : Qt::AlignHCenter;
-    m_heading->setAlignment(align);
-    m_subtitle->setAlignment(align);
+    if (m_email) {
+        m_narrowCopyright->setVisible(!m_layout.wide);
+        const Qt::Alignment align = m_layout.wide ? Qt::AlignLeading : Qt::AlignHCenter;
+        m_heading->setAlignment(align);
+        m_subtitle->setAlignment(align);
+    }
     if (auto *corner = findChild<QWidget *>(QStringLiteral("signin-corner"))) {
         // The form panel holds the end side of the page: its top-end corner is the page's.
         const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -641,6 +654,8 @@ bool DashSignInPage::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Paint && !m_entered && m_column->isHidden()) {
         m_entered = true;
         QTimer::singleShot(0, this, [this] {
+            buildForm();
+            applyTexts();
             playFadeUp(m_column);
             m_column->show();
         });
@@ -683,7 +698,7 @@ bool DashSignInPage::validate()
 
 void DashSignInPage::submit()
 {
-    if (m_busy || !validate())
+    if (!m_email || m_busy || !validate())
         return;
     const auto returnPath = safeReturnPath(m_state.location.queryValue(QStringLiteral("redirect")));
     m_busy = true;

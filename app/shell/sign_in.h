@@ -93,6 +93,8 @@ public:
     [[nodiscard]] const SignInLayout &layoutNow() const { return m_layout; }
     [[nodiscard]] QWidget *brandPanel() const { return m_brand; }
     [[nodiscard]] QWidget *formPanel() const { return m_formPanel; }
+    // The form's parts; none until the form is made, which under its entrance is once the page's
+    // first frame is up.
     [[nodiscard]] kit::DashTextInput *emailField() const { return m_email; }
     [[nodiscard]] kit::DashTextInput *passwordField() const { return m_password; }
     [[nodiscard]] kit::DashButton *submitButton() const { return m_submit; }
@@ -108,6 +110,7 @@ protected:
 
 private:
     void build();
+    void buildForm();
     void applyTexts();
     void relayout();
     bool validate();

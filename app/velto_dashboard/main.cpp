@@ -241,6 +241,11 @@ private:
     {
         if (!page)
             return;
+        // The form is made on the turn after the page's first frame.
+        if (!page->findChild<QWidget *>(QStringLiteral("signin-email"))) {
+            QTimer::singleShot(0, [page] { signInAsOwner(page); });
+            return;
+        }
         const QString login = velto::mock::demoPersonaEntry(velto::mock::Persona::Owner).login;
         for (const auto &[field, text] : {std::pair{"signin-email", login},
                                           std::pair{"signin-password", QStringLiteral("demo")}}) {

@@ -622,12 +622,16 @@ TEST_F(ShellWidgetTest, SignInFormEntersUnderAVeilThatThinsOut)
     auto *column = page->findChild<QWidget *>(QStringLiteral("signin-column"));
     ASSERT_NE(column, nullptr);
     w->show();
-    // The veiled form has nothing to show in the first frame: it joins once that is up.
+    // The veiled form has nothing to show in the first frame: it is made and joins once that is
+    // up.
     EXPECT_TRUE(column->isHidden());
+    EXPECT_EQ(page->emailField(), nullptr);
     velto::platform::testing::settleUntil([&] { return PageFade::of(column) != nullptr; });
     PageFade *fade = PageFade::of(column);
     ASSERT_NE(fade, nullptr);
     EXPECT_TRUE(column->isVisible());
+    ASSERT_NE(page->emailField(), nullptr);
+    EXPECT_EQ(page->emailField()->labelLine()->text(), QStringLiteral("Email address"));
     fade->animation()->pause();
     fade->animation()->setCurrentTime(0);
     EXPECT_TRUE(fade->isVisible());

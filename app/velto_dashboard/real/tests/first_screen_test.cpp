@@ -99,7 +99,8 @@ TEST(FirstScreenLanguage, ASavedArabicStartPaintsArabicWithoutMakingTextsOnTheUi
     std::optional<QString> headingPainted;
     Qt::LayoutDirection directionPainted = Qt::LeftToRight;
     window.onFirstPaint([&] {
-        auto *heading = window.findChild<QLabel *>(QStringLiteral("signin-heading"));
+        // The brand panel's headline: the form, and its heading, join after the first frame.
+        auto *heading = window.findChild<QLabel *>(QStringLiteral("brand-headline"));
         headingPainted = heading ? heading->text() : QString();
         directionPainted = window.layoutDirection();
     });
