@@ -1,7 +1,5 @@
 #include "velto_dashboard/real/preferences.h"
 
-#include "platform/microtask.h"
-
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -86,24 +84,15 @@ QCoro::Task<> FilePreferences::setString(const QString &key, std::optional<QStri
     } else {
         m_entries.emplace_back(key, *value);
     }
-    if (!m_unsent) {
-        m_unsent.emplace();
-        // The changes of one turn leave together, in one save of the map as it then is.
-        platform::scheduleMicrotask([weak = weak_from_this()] {
-            if (const auto self = weak.lock())
-                self->handOver();
-        });
-    }
-    const platform::Completer<> saved = *m_unsent;
+    // The save carries the map of this moment; saves run one at a time in call order, so the file
+    // ends with the map of the last call.
+    const platform::Completer<> saved;
+    handOver(preferencesJson(m_entries), saved);
     co_await saved;
 }
 
-void FilePreferences::handOver()
+void FilePreferences::handOver(QByteArray bytes, const platform::Completer<> &saved)
 {
-    if (!m_unsent)
-        return;
-    const platform::Completer<> saved = *m_unsent;
-    m_unsent.reset();
     if (!m_answers) {
         m_answers = std::make_unique<QObject>();
         // The writer's thread dies with the process: what is pending at the quit is saved first.
@@ -112,7 +101,7 @@ void FilePreferences::handOver()
                              [this] { flush(); });
     }
     // The answers object outlives every save handed over: the destructor flushes first.
-    m_writer->write(m_file, preferencesJson(m_entries),
+    m_writer->write(m_file, std::move(bytes),
                     [answers = m_answers.get(), saved](const std::optional<QString> &failure) {
                         QMetaObject::invokeMethod(
                             answers,
@@ -127,7 +116,6 @@ void FilePreferences::handOver()
 
 void FilePreferences::flush()
 {
-    handOver();
     m_writer->flush();
     // The answers are queued by now; delivered here, their callers' tasks end even when the
     // event loop does not turn again.

@@ -38,8 +38,8 @@ public:
     [[nodiscard]] QCoro::Task<> setString(const QString &key,
                                           std::optional<QString> value) override;
 
-    // Hands the pending changes to the writer and waits until the file has them: the app's quit
-    // calls it, as the writer's thread would not outlive the process.
+    // Waits until every change handed to the writer is saved: the app's quit calls it, as the
+    // writer's thread would not outlive the process.
     void flush();
 
     [[nodiscard]] const QString &file() const { return m_file; }
@@ -50,14 +50,12 @@ public:
 
 private:
     FilePreferences(QString file, std::shared_ptr<PreferencesWriter> writer);
-    // Sends the map as it is now to the writer for the changes waiting for a save.
-    void handOver();
+    // Hands one save of `bytes` to the writer; `saved` completes on this thread once it has ended.
+    void handOver(QByteArray bytes, const platform::Completer<> &saved);
 
     QString m_file;
     std::shared_ptr<PreferencesWriter> m_writer;
     std::vector<std::pair<QString, QString>> m_entries; // insertion order
-    // Completed once a save of the changes made since the last hand-over has ended.
-    std::optional<platform::Completer<>> m_unsent;
     // On the UI thread: the writer's answers are posted to it. Made by the first hand-over.
     std::unique_ptr<QObject> m_answers;
 };

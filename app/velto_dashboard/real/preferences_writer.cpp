@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -77,18 +76,8 @@ void PreferencesWriter::write(QString file, QByteArray bytes, Done done)
 {
     {
         const std::lock_guard lock(m_mutex);
-        // Only a save that has not started takes the newer bytes: one being written may already
-        // have the older ones on disk.
-        auto waiting = std::find_if(m_jobs.begin(), m_jobs.end(),
-                                    [&file](const Job &job) { return job.file == file; });
-        if (waiting != m_jobs.end()) {
-            waiting->bytes = std::move(bytes);
-            waiting->done.push_back(std::move(done));
-        } else {
-            m_jobs.push_back(Job{std::move(file), std::move(bytes), {}});
-            m_jobs.back().done.push_back(std::move(done));
-            ++m_handed;
-        }
+        m_jobs.push_back(Job{std::move(file), std::move(bytes), std::move(done)});
+        ++m_handed;
         if (!m_thread.joinable())
             m_thread = std::thread([this] { run(); });
     }
@@ -121,12 +110,10 @@ void PreferencesWriter::run()
         } catch (...) {
             failure = saveFailure(job.file, QStringLiteral("unknown failure"));
         }
-        for (const Done &done : job.done) {
-            try {
-                done(failure);
-            } catch (...) {
-                // A caller's failure must not stop the saves after it.
-            }
+        try {
+            job.done(failure);
+        } catch (...) {
+            // A caller's failure must not stop the saves after it.
         }
         job = Job{};
         lock.lock();

@@ -1,6 +1,5 @@
-// Saves preference files on one background thread, in the order they are handed over, so the UI
-// thread never waits on the disk. A file handed over again while its earlier save has not started
-// replaces that save's bytes: a burst of changes makes one file write. Any thread may call.
+// Saves preference files on one background thread, one save per hand-over in the order they are
+// handed over, so the UI thread never waits on the disk. Any thread may call.
 #pragma once
 
 #include <QByteArray>
@@ -14,7 +13,6 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <vector>
 
 namespace velto::app {
 
@@ -51,7 +49,7 @@ private:
     {
         QString file;
         QByteArray bytes;
-        std::vector<Done> done;
+        Done done;
     };
 
     void run();

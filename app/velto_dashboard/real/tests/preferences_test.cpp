@@ -206,14 +206,13 @@ TEST(FilePreferences, AChangeIsReadAtOnceAndSavedOffTheCallingThread)
     QTemporaryDir dir;
     const QString path = dir.filePath("prefs.json");
     FakeDisk disk;
+    disk.hold();
     auto writer = std::make_shared<PreferencesWriter>(disk.save());
     auto prefs = FilePreferences::open(path, writer);
+    // The disk is held: a store saving on its caller's thread records the save before returning.
     QCoro::Task<> saving = prefs->setString("velto.demo.persona", QStringLiteral("owner"));
     EXPECT_EQ(prefs->value("velto.demo.persona"), QStringLiteral("owner"));
-    // The call hands nothing to the disk: the save leaves once the turn is over.
-    EXPECT_TRUE(disk.saves().empty());
     EXPECT_FALSE(saving.isReady());
-    disk.hold();
     disk.settleUntilStarted(1);
     // Held on the writer's thread, the save has not ended: neither has the caller's task.
     settleOnce();
@@ -227,31 +226,36 @@ TEST(FilePreferences, AChangeIsReadAtOnceAndSavedOffTheCallingThread)
     EXPECT_EQ(saves[0].bytes, QByteArray(R"({"velto.demo.persona":"owner"})"));
 }
 
-TEST(FilePreferences, ChangesInABurstLeaveInOneSaveAndTheLastMapWins)
+TEST(FilePreferences, TenChangesInARowMakeTenSavesInOrderEachOfItsMoment)
 {
     FakeDisk disk;
     disk.hold();
     auto writer = std::make_shared<PreferencesWriter>(disk.save());
     auto prefs = FilePreferences::open(QStringLiteral("/nowhere/prefs.json"), writer);
     std::vector<QCoro::Task<>> tasks;
-    // One turn's changes: a save of the map they leave.
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 9; ++i)
         tasks.push_back(prefs->setString(QStringLiteral("k%1").arg(i % 3), QString::number(i)));
-    disk.settleUntilStarted(1);
-    // Later turns' changes while that save is held: one waiting save that takes each newer map.
-    tasks.push_back(prefs->setString("k0", QStringLiteral("late")));
-    settleOnce();
+    // Removing a key is a change too; a save of the map as it then is.
     tasks.push_back(prefs->setString("k1", std::nullopt));
-    settleOnce();
-    tasks.push_back(prefs->setString("k3", QStringLiteral("new")));
-    settleOnce();
     disk.release();
     for (auto &task : tasks)
         runTask(std::move(task));
     const auto saves = disk.saves();
-    ASSERT_EQ(saves.size(), 2U);
-    EXPECT_EQ(saves[0].bytes, QByteArray(R"({"k0":"9","k1":"7","k2":"8"})"));
-    EXPECT_EQ(saves[1].bytes, QByteArray(R"({"k0":"late","k2":"8","k3":"new"})"));
+    const std::vector<QByteArray> expected = {
+        R"({"k0":"0"})",
+        R"({"k0":"0","k1":"1"})",
+        R"({"k0":"0","k1":"1","k2":"2"})",
+        R"({"k0":"3","k1":"1","k2":"2"})",
+        R"({"k0":"3","k1":"4","k2":"2"})",
+        R"({"k0":"3","k1":"4","k2":"5"})",
+        R"({"k0":"6","k1":"4","k2":"5"})",
+        R"({"k0":"6","k1":"7","k2":"5"})",
+        R"({"k0":"6","k1":"7","k2":"8"})",
+        R"({"k0":"6","k2":"8"})",
+    };
+    ASSERT_EQ(saves.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(saves[i].bytes, expected[i]) << "save " << i;
 }
 
 TEST(FilePreferences, AFailedSaveIsLoggedAndEndsItsCallers)
@@ -280,9 +284,8 @@ TEST(FilePreferences, AChangeNotYetSavedIsSavedWhenThePreferencesGo)
     QTemporaryDir dir;
     const QString path = dir.filePath("prefs.json");
     auto prefs = FilePreferences::open(path);
-    // Not awaited, and nothing settles: the hand-over to the writer has not run yet.
+    // Not awaited: the preferences going waits for its save.
     QCoro::Task<> saving = prefs->setString("velto.lang", QStringLiteral("ar"));
-    EXPECT_FALSE(QFile::exists(path));
     prefs.reset();
     EXPECT_EQ(readAll(path), QByteArray(R"({"velto.lang":"ar"})"));
     EXPECT_EQ(FilePreferences::open(path)->value("velto.lang"), QStringLiteral("ar"));
@@ -327,7 +330,6 @@ TEST(PreferencesWriter, SavesInHandOverOrderAndTellsEachCallerItsFailure)
     disk.hold();
     writer.write("a", "a1", tell("a1"));
     disk.settleUntilStarted(1);
-    // "a" is being saved, so a2 waits behind b1; b2 replaces b1, which has not started.
     writer.write("b", "b1", tell("b1"));
     writer.write("a", "a2", tell("a2"));
     writer.write("b", "b2", tell("b2"));
@@ -336,14 +338,14 @@ TEST(PreferencesWriter, SavesInHandOverOrderAndTellsEachCallerItsFailure)
     std::vector<std::pair<QString, QByteArray>> saved;
     for (const auto &save : disk.saves())
         saved.emplace_back(save.file, save.bytes);
-    EXPECT_EQ(saved,
-              (std::vector<std::pair<QString, QByteArray>>{{"a", "a1"}, {"b", "b2"}, {"a", "a2"}}));
-    // Both callers of the one failed "b" save hear of its failure.
+    EXPECT_EQ(saved, (std::vector<std::pair<QString, QByteArray>>{
+                         {"a", "a1"}, {"b", "b1"}, {"a", "a2"}, {"b", "b2"}}));
+    // A failed "b" save does not stop the saves after it.
     EXPECT_EQ(told, (std::vector<std::pair<QString, std::optional<QString>>>{
                         {"a1", std::nullopt},
                         {"b1", QStringLiteral("full")},
-                        {"b2", QStringLiteral("full")},
-                        {"a2", std::nullopt}}));
+                        {"a2", std::nullopt},
+                        {"b2", QStringLiteral("full")}}));
 }
 
 } // namespace
