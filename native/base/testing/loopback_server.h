@@ -14,6 +14,7 @@
 
 #include <boost/asio.hpp>
 #include <httplib.h>
+#include <sys/socket.h>
 
 namespace velto::base::testing {
 
@@ -42,9 +43,23 @@ private:
 class LoopbackServer
 {
 public:
-    LoopbackServer()
+    // `threads` handlers run at once; 0 keeps cpp-httplib's pool (8 threads on a small machine).
+    explicit LoopbackServer(int threads = 0)
     {
+        if (threads > 0)
+            server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+        // cpp-httplib listens with a backlog of 5: of a burst of connections the kernel drops the
+        // rest, and each is tried again after 1 s, then 3, 7, 15 s, longer than a test waits.
+        // Listening again on the bound socket sets its backlog anew.
+        socket_t listening = INVALID_SOCKET;
+        server_.set_socket_options([&listening](socket_t socket) {
+            httplib::default_socket_options(socket);
+            listening = socket;
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
+        server_.set_socket_options(httplib::default_socket_options);
+        if (listening != INVALID_SOCKET)
+            ::listen(listening, 1024);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         // A stop() before the server listens is lost, and the destructor's join would hang.
         while (!server_.is_running())

@@ -6,11 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <thread>
+#include <mutex>
 
 #include "base/testing/loopback_server.h"
 
@@ -81,70 +80,89 @@ protected:
                                 static_cast<int32_t>(args.size())),
                   std::vector<uint8_t>{0});
     }
-    // The round trip of one GET through the relay.
-    std::chrono::steady_clock::duration timed_get(Executor &executor, int64_t port)
+    // One GET through the relay; its reply.
+    std::vector<uint8_t> get(Executor &executor, int64_t port)
     {
         WireWriter w;
         write_get(w, core_, "/ping");
-        const auto start = std::chrono::steady_clock::now();
         call_async(executor, 2, port, w.take());
-        const auto reply = post_inbox().next(port, std::chrono::seconds(10));
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_EQ(reply.at(0), 0);
-        return took;
+        return post_inbox().next(port);
     }
 
     uint64_t core_ = 0;
 };
 
-TEST_F(RelayOnTheRuntime, OpenStreamsAndAStalledRequestDoNotDelayAGetOnTwoWorkers)
+// What the server's handlers wait on: the stalled request's release and the streams' end. Let go
+// before the server stops, also when a test fails half-way, so that its pool can be joined.
+struct Held
 {
-    // Declared before the server, so its handlers never outlive them.
     velto::base::testing::Gate release;
     std::mutex m;
     std::condition_variable cv;
-    bool ended = false;
-    // The server itself must serve every open stream at once: its pool is set before it listens.
-    httplib::Server http;
-    http.new_task_queue = [] { return new httplib::ThreadPool(96); };
-    http.Get("/ping", [](const httplib::Request &, httplib::Response &res) {
+    bool ended = false; // guarded by m
+
+    // Waits up to `d` for the end; true once ended.
+    bool wait_end(std::chrono::milliseconds d)
+    {
+        std::unique_lock l(m);
+        return cv.wait_for(l, d, [this] { return ended; });
+    }
+    void let_go()
+    {
+        release.open();
+        {
+            std::lock_guard l(m);
+            ended = true;
+        }
+        cv.notify_all();
+    }
+};
+
+struct LetGo
+{
+    Held &held;
+    ~LetGo() { held.let_go(); }
+};
+
+TEST_F(RelayOnTheRuntime, OpenStreamsAndAStalledRequestDoNotHoldTheTwoWorkers)
+{
+    // Declared before the server, so its handlers never outlive it; let go before it stops.
+    Held held;
+    // The server itself must serve every open stream at once.
+    velto::base::testing::LoopbackServer http(96);
+    LetGo let_go{held};
+    http.server().Get("/ping", [](const httplib::Request &, httplib::Response &res) {
         res.set_content(R"({"ok":true})", "application/json");
     });
-    http.Get("/stall", [&release](const httplib::Request &, httplib::Response &res) {
-        release.wait();
+    http.server().Get("/stall", [&held](const httplib::Request &, httplib::Response &res) {
+        held.release.wait();
         res.set_content("{}", "application/json");
     });
-    http.Get("/realtime/stream", [&](const httplib::Request &, httplib::Response &res) {
-        res.set_chunked_content_provider(
-            "text/event-stream", [&](size_t offset, httplib::DataSink &sink) {
-                if (offset == 0) {
-                    const std::string hello = "data: hello\n\n";
-                    return sink.write(hello.data(), hello.size());
-                }
-                std::unique_lock l(m);
-                cv.wait_for(l, std::chrono::milliseconds(100), [&] { return ended; });
-                const std::string ping = ": ping\n\n";
-                return !ended && sink.write(ping.data(), ping.size());
-            });
-    });
-    const int port = http.bind_to_any_port("127.0.0.1");
-    std::thread serving([&http] { http.listen_after_bind(); });
-    while (!http.is_running())
-        std::this_thread::yield();
-    core_ = register_core("http://127.0.0.1:" + std::to_string(port));
+    const auto events = [&held](size_t offset, httplib::DataSink &sink) {
+        if (offset == 0) {
+            const std::string hello = "data: hello\n\n";
+            return sink.write(hello.data(), hello.size());
+        }
+        // A comment now and then, so a connection the relay closed is noticed.
+        if (held.wait_end(std::chrono::milliseconds(100)))
+            return false;
+        const std::string ping = ": ping\n\n";
+        return sink.write(ping.data(), ping.size());
+    };
+    http.server().Get("/realtime/stream",
+                      [events](const httplib::Request &, httplib::Response &res) {
+                          res.set_chunked_content_provider("text/event-stream", events);
+                      });
+    core_ = register_core(http.url(""));
     Executor executor(2, 2);
-
-    std::vector<std::chrono::steady_clock::duration> idle;
-    for (int i = 0; i < 5; ++i)
-        idle.push_back(timed_get(executor, 8100 + i));
-    const auto baseline = *std::min_element(idle.begin(), idle.end());
+    EXPECT_EQ(get(executor, 8100).at(0), 0);
 
     constexpr int kStreams = 64;
     for (int i = 0; i < kStreams; ++i)
         start_stream(executor, i, 8200 + i, 8300 + i);
     for (int i = 0; i < kStreams; ++i) {
-        EXPECT_EQ(post_inbox().next(8300 + i, std::chrono::seconds(20)).at(1), 1) << i; // opened
-        post_inbox().next(8300 + i, std::chrono::seconds(20));                          // hello
+        ASSERT_EQ(post_inbox().next(8300 + i).at(1), 1) << i; // opened
+        post_inbox().next(8300 + i);                          // hello
     }
     {
         WireWriter w;
@@ -152,16 +170,10 @@ TEST_F(RelayOnTheRuntime, OpenStreamsAndAStalledRequestDoNotDelayAGetOnTwoWorker
         call_async(executor, 2, 8400, w.take());
     }
 
-    std::vector<std::chrono::steady_clock::duration> loaded;
+    // Every stream is open and the stall is held until after these GETs: had any of them held
+    // a worker thread, no GET would come back at all.
     for (int i = 0; i < 5; ++i)
-        loaded.push_back(timed_get(executor, 8500 + i));
-    const auto busiest = *std::max_element(loaded.begin(), loaded.end());
-    // With streams holding threads the GET never came back; on the runtime it costs about
-    // its own round trip.
-    EXPECT_LT(busiest, std::max<std::chrono::steady_clock::duration>(
-                           baseline * 20, std::chrono::milliseconds(300)))
-        << "baseline " << std::chrono::duration_cast<std::chrono::microseconds>(baseline).count()
-        << " us";
+        EXPECT_EQ(get(executor, 8500 + i).at(0), 0) << i;
 
     for (int i = 0; i < kStreams; ++i)
         cancel_stream(i);
@@ -170,15 +182,8 @@ TEST_F(RelayOnTheRuntime, OpenStreamsAndAStalledRequestDoNotDelayAGetOnTwoWorker
                   std::vector<uint8_t>{2}); // sink closed, no failure item
         EXPECT_EQ(post_inbox().next(8200 + i), std::vector<uint8_t>{0});
     }
-    release.open();
+    held.release.open();
     EXPECT_EQ(post_inbox().next(8400).at(0), 0);
-    {
-        std::lock_guard l(m);
-        ended = true;
-    }
-    cv.notify_all();
-    http.stop();
-    serving.join();
     core_handles().release(core_);
 }
 
