@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -34,14 +35,12 @@ std::vector<uint8_t> run(int32_t id, const std::string &path)
 struct StoreCalls : ::testing::Test
 {
     fs::path dir;
+    // A folder of its own: copies of this program running at once share the random seed.
     void SetUp() override
     {
-        dir = fs::temp_directory_path()
-              / ("velto-store-calls-"
-                 + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-"
-                 + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        std::string pattern = (fs::temp_directory_path() / "velto-store-calls-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
     }
     void TearDown() override { fs::remove_all(dir); }
 };
