@@ -90,7 +90,9 @@ QMainWindow *appWindow(const BootedApp &booted)
         if (auto action = std::exchange(*pending, nullptr))
             action();
     };
-    window->onFirstPaint(runOnce);
+    // A turn later, after what the first frame itself posted (the sign-in form is made then): on
+    // a small machine the threads it starts would take the form's processor time.
+    window->onFirstPaint([runOnce] { QTimer::singleShot(0, runOnce); });
     // A window that never paints (hidden, minimised) still gets it, a little later.
     QTimer::singleShot(1000, window, runOnce);
     return window;
