@@ -56,6 +56,45 @@ private:
     }
 };
 
+// While one lives on a thread, a task it wakes whose executor runs on this thread is resumed at
+// once, inside the waking call, instead of being queued: an answer read by an I/O handler goes
+// on to its task without another turn of the scheduler. For wakers that hold no lock and whose
+// state may change under them while the task runs. The woken task runs without it, so what that
+// task wakes in turn is queued as usual; a task of another executor is posted to it.
+class ResumeInline
+{
+public:
+    ResumeInline() { ++depth(); }
+    ~ResumeInline() { --depth(); }
+    ResumeInline(const ResumeInline &) = delete;
+    ResumeInline &operator=(const ResumeInline &) = delete;
+    [[nodiscard]] static bool active() { return depth() > 0; }
+
+    // Lifts every ResumeInline of this thread while the resumed task runs.
+    class Lifted
+    {
+    public:
+        Lifted()
+            : saved_(depth())
+        {
+            depth() = 0;
+        }
+        ~Lifted() { depth() = saved_; }
+        Lifted(const Lifted &) = delete;
+        Lifted &operator=(const Lifted &) = delete;
+
+    private:
+        int saved_;
+    };
+
+private:
+    static int &depth()
+    {
+        thread_local int value = 0;
+        return value;
+    }
+};
+
 namespace detail {
 
 // Tasks parked until a primitive wakes them. All members are used under the owner's mutex.
@@ -78,7 +117,10 @@ public:
         {
             auto executor = boost::asio::get_associated_executor(handler);
             auto resumption = [h = std::move(handler), error]() mutable { std::move(h)(error); };
-            if (ResumeHere::active())
+            if (ResumeInline::active()) {
+                const ResumeInline::Lifted lifted;
+                boost::asio::dispatch(executor, std::move(resumption));
+            } else if (ResumeHere::active())
                 boost::asio::defer(executor, std::move(resumption));
             else
                 boost::asio::post(executor, std::move(resumption));

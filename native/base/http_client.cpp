@@ -195,8 +195,10 @@ struct HttpWatch
 // Runs every transfer of a client with libcurl's socket interface: the sockets and libcurl's
 // timer are waited on by the executor's reactor, and every call into libcurl is made under
 // `mutex` on whichever thread gets there (a submitting task, a cancelling one, or the executor
-// reporting a ready socket). Completions are posted to the awaiting task's own executor, so on
-// the runtime's executor a request takes no hop to another thread.
+// reporting a ready socket). Completions go to the awaiting task's own executor: on the
+// runtime's executor a request takes no hop to another thread, and the task of an answer read
+// by a socket handler goes on inside that handler, so its next request is sent before the
+// thread waits again.
 struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Driver>
 {
     explicit Driver(HttpClientOptions opts)
@@ -249,6 +251,10 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
     std::unordered_set<curl_socket_t> connections;
     std::unordered_map<CURL *, std::shared_ptr<HttpTransfer>> active;
     std::atomic<std::size_t> active_count{0};
+    // Whole answers of ended transfers, handed to their tasks once `mutex` is released: a task
+    // resumed at once may send its next request, which takes `mutex` again.
+    using Answer = std::pair<OneShot<Result<HttpResponse>>::Sender, Result<HttpResponse>>;
+    std::vector<Answer> answers;
     // Easy handles of ended transfers, reset, for the next ones: making and freeing a handle
     // per request costs more than the rest of a request's own work on a reused connection.
     std::vector<CURL *> spare_easy;
@@ -268,9 +274,47 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
         return curl_easy_init();
     }
 
+    // How the tasks whose answers a call hands over resume: queued on their executor (posted
+    // from a task's own call, deferred from a call that returns to its handler at once), or
+    // at once on this thread from an I/O or timer handler.
+    enum class Resume { Post, Defer, Inline };
+
+    // Takes the answers staged under `mutex`; call with `mutex` held.
+    [[nodiscard]] std::vector<Answer> take_answers()
+    {
+        std::vector<Answer> out;
+        out.swap(answers);
+        return out;
+    }
+
+    // Outside `mutex`: gives each task its answer.
+    static void hand_over(std::vector<Answer> ready, Resume resume)
+    {
+        if (ready.empty())
+            return;
+        std::optional<ResumeHere> deferred;
+        std::optional<ResumeInline> at_once;
+        if (resume == Resume::Defer)
+            deferred.emplace();
+        else if (resume == Resume::Inline)
+            at_once.emplace();
+        for (auto &[sender, outcome] : ready)
+            sender.send(std::move(outcome));
+    }
+
     void submit(const std::shared_ptr<HttpTransfer> &transfer)
     {
-        std::lock_guard lock(mutex);
+        std::vector<Answer> ready;
+        {
+            std::lock_guard lock(mutex);
+            submit_locked(transfer);
+            ready = take_answers();
+        }
+        hand_over(std::move(ready), Resume::Defer);
+    }
+
+    void submit_locked(const std::shared_ptr<HttpTransfer> &transfer)
+    {
         if (transfer->finished)
             return; // cancelled before it was submitted
         if (stopping) {
@@ -307,17 +351,32 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
     {
         if (transfer->finished.load())
             return;
-        std::lock_guard lock(mutex);
-        if (stopping)
-            return;
-        finish(*transfer, http_error(HttpFailure::Cancelled, "cancelled"));
-        settle();
+        std::vector<Answer> ready;
+        {
+            std::lock_guard lock(mutex);
+            if (stopping)
+                return;
+            finish(*transfer, http_error(HttpFailure::Cancelled, "cancelled"));
+            settle();
+            ready = take_answers();
+        }
+        hand_over(std::move(ready), Resume::Post);
     }
 
     // A stream's reader took a chunk: lets a transfer paused for a full buffer go on.
     void resume(const std::shared_ptr<HttpTransfer> &transfer)
     {
-        std::lock_guard lock(mutex);
+        std::vector<Answer> ready;
+        {
+            std::lock_guard lock(mutex);
+            resume_locked(transfer);
+            ready = take_answers();
+        }
+        hand_over(std::move(ready), Resume::Defer);
+    }
+
+    void resume_locked(const std::shared_ptr<HttpTransfer> &transfer)
+    {
         if (stopping || transfer->finished || !transfer->added || !transfer->paused)
             return;
         transfer->paused = false;
@@ -334,6 +393,7 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
 
     void stop()
     {
+        std::vector<Answer> ready;
         {
             std::lock_guard lock(mutex);
             if (stopping)
@@ -356,7 +416,9 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
             watches.clear();
             // No reactor object outlives the stop: a given executor may go away after it.
             timer.reset();
+            ready = take_answers();
         }
+        hand_over(std::move(ready), Resume::Post);
         if (own_context) {
             own_work.reset();
             own_context->stop();
@@ -395,10 +457,11 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
         if (!transfer.streaming) {
             if (transfer.done) {
                 if (error)
-                    transfer.done->send(fail(*error));
+                    answers.emplace_back(std::move(*transfer.done), fail(*error));
                 else
-                    transfer.done->send(HttpResponse{transfer.status, std::move(transfer.headers),
-                                                     std::move(transfer.body)});
+                    answers.emplace_back(std::move(*transfer.done),
+                                         HttpResponse{transfer.status, std::move(transfer.headers),
+                                                      std::move(transfer.body)});
                 transfer.done.reset();
             }
             return;
@@ -467,10 +530,15 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
             auto self = weak.lock();
             if (!self)
                 return;
-            std::lock_guard lock(self->mutex);
-            self->kick_queued = false;
-            if (!self->stopping)
-                self->act(CURL_SOCKET_TIMEOUT, 0);
+            std::vector<Answer> ready;
+            {
+                std::lock_guard lock(self->mutex);
+                self->kick_queued = false;
+                if (!self->stopping)
+                    self->act(CURL_SOCKET_TIMEOUT, 0);
+                ready = self->take_answers();
+            }
+            hand_over(std::move(ready), Resume::Inline);
         });
     }
 
@@ -486,23 +554,35 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
             auto self = weak.lock();
             if (!self)
                 return;
-            std::lock_guard lock(self->mutex);
-            if (self->stopping || generation != self->timer_generation)
-                return; // a later arm replaced this wait
-            self->armed_at.reset();
-            if (!self->deadline)
-                return; // libcurl no longer wants a call
-            if (*self->deadline > SteadyClock::now()) {
-                self->arm_timer(*self->deadline);
-                return;
+            std::vector<Answer> ready;
+            {
+                std::lock_guard lock(self->mutex);
+                self->on_deadline(generation);
+                ready = self->take_answers();
             }
-            self->deadline.reset();
-            self->act(CURL_SOCKET_TIMEOUT, 0);
+            hand_over(std::move(ready), Resume::Inline);
         });
     }
 
-    // Under `mutex`: lets libcurl act on a socket (or its timer) and ends what finished. The
-    // awaiting tasks resume on this thread when it runs theirs: the handler ends right after.
+    // Under `mutex`: the reactor's timer fired for the wait `generation` armed.
+    void on_deadline(std::uint64_t generation)
+    {
+        if (stopping || generation != timer_generation)
+            return; // a later arm replaced this wait
+        armed_at.reset();
+        if (!deadline)
+            return; // libcurl no longer wants a call
+        if (*deadline > SteadyClock::now()) {
+            arm_timer(*deadline);
+            return;
+        }
+        deadline.reset();
+        act(CURL_SOCKET_TIMEOUT, 0);
+    }
+
+    // Under `mutex`: lets libcurl act on a socket (or its timer) and ends what finished. Whole
+    // answers wait in `answers` for the caller to hand over; the readers of streams woken here
+    // resume on this thread when it runs theirs, once the handler ends.
     void act(curl_socket_t fd, int events)
     {
         const ResumeHere continuation;
@@ -538,18 +618,25 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
                 auto self = weak.lock();
                 if (!self)
                     return;
-                std::lock_guard lock(self->mutex);
-                (*watch).*busy = false;
-                if (self->stopping || watch->removed)
-                    return;
-                if (error == boost::asio::error::operation_aborted)
-                    return;
-                // A pooled connection's socket that libcurl is not watching now: the event is
-                // left to libcurl's own check of the connection before it reuses it.
-                if ((watch->what & (select == CURL_CSELECT_IN ? CURL_POLL_IN : CURL_POLL_OUT)) == 0)
-                    return;
-                self->act(fd, error ? CURL_CSELECT_ERR : select);
-                self->arm(fd, watch);
+                std::vector<Answer> ready;
+                {
+                    std::lock_guard lock(self->mutex);
+                    (*watch).*busy = false;
+                    if (self->stopping || watch->removed)
+                        return;
+                    if (error == boost::asio::error::operation_aborted)
+                        return;
+                    // A pooled connection's socket that libcurl is not watching now: the event
+                    // is left to libcurl's own check of the connection before it reuses it.
+                    const int wanted = select == CURL_CSELECT_IN ? CURL_POLL_IN : CURL_POLL_OUT;
+                    if ((watch->what & wanted) == 0)
+                        return;
+                    self->act(fd, error ? CURL_CSELECT_ERR : select);
+                    self->arm(fd, watch);
+                    ready = self->take_answers();
+                }
+                // The answer's task goes on here and may send its next request at once.
+                hand_over(std::move(ready), Resume::Inline);
             });
         };
         if ((watch->what & CURL_POLL_IN) != 0 && !watch->reading)
@@ -644,26 +731,37 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
             auto transfer = held.lock();
             if (!self || !transfer)
                 return;
-            std::lock_guard lock(self->mutex);
-            if (self->stopping || transfer->finished || !transfer->idle_timer)
-                return;
-            if (transfer->paused) {
-                // Waiting for the reader: the service is not silent.
-                transfer->last_activity = SteadyClock::now();
-                self->watch_idle(transfer);
-                return;
+            std::vector<Answer> ready;
+            {
+                std::lock_guard lock(self->mutex);
+                self->on_idle(transfer);
+                ready = self->take_answers();
             }
-            if (SteadyClock::now() < transfer->last_activity + *transfer->idle_timeout) {
-                self->watch_idle(transfer);
-                return;
-            }
-            const ResumeHere continuation;
-            self->finish(*transfer,
-                         http_error(HttpFailure::Idle,
-                                    "cannot reach " + transfer->request.url + ": no data for "
-                                        + std::to_string(transfer->idle_timeout->count()) + " ms"));
-            self->settle();
+            hand_over(std::move(ready), Resume::Inline);
         });
+    }
+
+    // Under `mutex`: the idle timer of `transfer` fired.
+    void on_idle(const std::shared_ptr<HttpTransfer> &transfer)
+    {
+        if (stopping || transfer->finished || !transfer->idle_timer)
+            return;
+        if (transfer->paused) {
+            // Waiting for the reader: the service is not silent.
+            transfer->last_activity = SteadyClock::now();
+            watch_idle(transfer);
+            return;
+        }
+        if (SteadyClock::now() < transfer->last_activity + *transfer->idle_timeout) {
+            watch_idle(transfer);
+            return;
+        }
+        const ResumeHere continuation;
+        finish(*transfer,
+               http_error(HttpFailure::Idle,
+                          "cannot reach " + transfer->request.url + ": no data for "
+                              + std::to_string(transfer->idle_timeout->count()) + " ms"));
+        settle();
     }
 };
 

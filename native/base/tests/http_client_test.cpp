@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -202,6 +203,52 @@ TEST_P(HttpClientTest, AnswersContinueOnTheWorkerThatReadThem)
         most = std::max(most,
                         static_cast<std::size_t>(std::count(resumed.begin(), resumed.end(), id)));
     EXPECT_GE(most, resumed.size() - 4);
+}
+
+// An answer read by a socket handler goes on inside that handler only for a task of the
+// handler's own executor: a task on another runtime or on a strand resumes there. The three
+// loops send at once, so the client is driven from several threads together.
+TEST_P(HttpClientTest, AnswersResumeOnTheAwaitingTasksOwnExecutor)
+{
+    // Made before the client, so a driver thread still returning from a post finds it.
+    Runtime other(2);
+    auto strand = boost::asio::make_strand(runtime_.context());
+    CurlHttpClient client(mode({}));
+    struct Row
+    {
+        const char *name;
+        Executor executor;
+        std::function<bool()> on_own_executor;
+    };
+    const Row rows[] = {
+        {"the client's runtime", runtime_.executor(),
+         [&] { return runtime_.context().get_executor().running_in_this_thread(); }},
+        {"another runtime", other.executor(),
+         [&] { return other.context().get_executor().running_in_this_thread(); }},
+        {"a strand of the client's runtime", strand,
+         [&] { return strand.running_in_this_thread(); }},
+    };
+    auto loop = [&client, this](std::function<bool()> on_own_executor) -> Task<int> {
+        int answered_here = 0;
+        for (int i = 0; i < 10; ++i) {
+            auto sending = client.send(get("/ok"));
+            auto answer = co_await std::move(sending);
+            if (answer && answer->body == "hello" && on_own_executor())
+                ++answered_here;
+        }
+        co_return answered_here;
+    };
+    std::vector<std::future<int>> loops;
+    for (const auto &row : rows)
+        loops.push_back(boost::asio::co_spawn(row.executor, loop(row.on_own_executor),
+                                              boost::asio::use_future));
+    for (std::size_t i = 0; i < loops.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        ASSERT_EQ(loops[i].wait_for(20s), std::future_status::ready);
+        EXPECT_EQ(loops[i].get(), 10);
+    }
+    // A worker of the client's runtime may still be returning from its last post to `other`.
+    runtime_.shutdown();
 }
 
 TEST_P(HttpClientTest, DefaultHeadersOnlyWhereTheRequestHasNone)
