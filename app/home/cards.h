@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QBoxLayout;
 class QVBoxLayout;
 
 namespace velto::kit {
@@ -112,10 +113,18 @@ public:
     HomeMarginWatchCard(platform::ProviderContainer &container, QWidget *parent = nullptr);
     void setScope(const state::Scope &scope);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
     void update();
+    // Stands the two lists side by side or stacks them by the window's width, in place.
+    void fitLists();
     platform::ProviderContainer &m_container;
     state::Scope m_scope;
+    QPointer<QBoxLayout> m_lists; // of the shown body, if it has the lists
     platform::widgets::ProviderWatcher m_watcher;
 };
 

@@ -12,6 +12,7 @@
 
 #include "api/codec.h"
 #include "design/tokens/colors.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/charts.h"
@@ -115,6 +116,7 @@ void HomeMarginWatchCard::update()
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::DashFormat format = m_watcher.watch(state::formatProvider);
     setTitle(t(QStringLiteral("insights.watch.title")));
+    m_lists = nullptr;
     const auto key = HomeKeys::scopeRange(m_scope);
     const auto state
         = watchIf(m_watcher, key.has_value(), [&] { return homeMarginWatchProvider(*key); });
@@ -195,16 +197,13 @@ void HomeMarginWatchCard::update()
                              design::DashTone::Success, t, format, colors);
     QWidget *bottom = watchList(t(QStringLiteral("insights.watch.bottom")), watch->bottom,
                                 design::DashTone::Warning, t, format, colors);
-    const QWidget *window = this->window();
-    if (window && window->width() >= 640) {
-        auto *lists = tight<QHBoxLayout>(nullptr, 16);
-        lists->addWidget(top, 1, Qt::AlignTop);
-        lists->addWidget(bottom, 1, Qt::AlignTop);
-        column->addLayout(lists);
-    } else {
-        column->addWidget(top);
-        column->addWidget(bottom);
-    }
+    // Built stacked; fitLists() stands them side by side when the window is wide enough.
+    auto *lists = tight<QVBoxLayout>(nullptr, 16);
+    lists->addWidget(top);
+    lists->addWidget(bottom);
+    column->addLayout(lists);
+    m_lists = lists;
+    fitLists();
 
     auto *footer = new QFrame(content);
     footer->setObjectName(QStringLiteral("home-watch-footer"));
@@ -221,6 +220,42 @@ void HomeMarginWatchCard::update()
         0, Qt::AlignLeading);
     column->addWidget(footer);
     setBody(content);
+}
+
+void HomeMarginWatchCard::fitLists()
+{
+    if (!m_lists)
+        return;
+    // A window-size breakpoint: the window's width decides, not the card's.
+    const bool side = window()->width() >= design::VeltoSize::windowSm;
+    const auto direction = side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_lists->direction() == direction)
+        return;
+    m_lists->setDirection(direction);
+    for (int i = 0; i < m_lists->count(); ++i) {
+        m_lists->setStretch(i, side ? 1 : 0);
+        if (QWidget *list = m_lists->itemAt(i)->widget())
+            m_lists->setAlignment(list, side ? Qt::AlignTop : Qt::Alignment());
+    }
+}
+
+void HomeMarginWatchCard::resizeEvent(QResizeEvent *event)
+{
+    HomeChartFrame::resizeEvent(event);
+    fitLists();
+}
+
+void HomeMarginWatchCard::showEvent(QShowEvent *event)
+{
+    HomeChartFrame::showEvent(event);
+    fitLists();
+}
+
+void HomeMarginWatchCard::changeEvent(QEvent *event)
+{
+    HomeChartFrame::changeEvent(event);
+    if (event->type() == QEvent::ParentChange)
+        fitLists();
 }
 
 // ---- Delivery -----------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
@@ -529,6 +530,51 @@ TEST(HomePageTest, ArrowsPointTheReadingWayOnAPageFilledBeforeItJoinsItsWindow)
             EXPECT_GT(button.left(), cross + 8);
         else
             EXPECT_LT(button.right(), cross - 8);
+    }
+}
+
+// The margin watch read its window's width once, when it was filled: a card filled before its
+// page joined the window kept the layout of whatever held it then, and resizing the window across
+// 640 pixels never moved its lists.
+TEST(HomePageTest, MarginWatchListsFollowTheWindowWidth)
+{
+    PageHarness harness;
+    harness.answer(kMarginWatchPath, marginWatch(kLatteRow));
+    // Filled apart, as the router does, while whatever holds it is narrow.
+    harness.start(QStringLiteral("en"));
+    platform::widgets::setProviderContainer(&harness.window, harness.container.get());
+    harness.window.resize(1280, 900);
+    harness.page = new HomePage(*harness.container);
+    harness.page->resize(400, 900);
+    test::settle();
+    harness.window.setCentralWidget(harness.page);
+    harness.window.show();
+    test::settle();
+    QList<QPointer<QWidget>> lists;
+    for (QWidget *list : harness.page->findChildren<QWidget *>(QStringLiteral("home-watch-list")))
+        if (list->isVisible())
+            lists.append(list);
+    ASSERT_EQ(lists.size(), 2);
+    const auto place = [&](int i) { return lists[i]->mapTo(&harness.window, QPoint(0, 0)); };
+    const auto sideBySide = [&] {
+        EXPECT_EQ(place(0).y(), place(1).y());
+        EXPECT_LT(place(0).x(), place(1).x());
+        EXPECT_NEAR(lists[0]->width(), lists[1]->width(), 1);
+    };
+    sideBySide();
+    for (const int width : {639, 640}) {
+        SCOPED_TRACE(width);
+        harness.window.resize(width, 900);
+        test::settle();
+        // The same rows move: nothing was rebuilt.
+        ASSERT_TRUE(lists[0] && lists[1]);
+        if (width < 640) {
+            EXPECT_EQ(place(0).x(), place(1).x());
+            EXPECT_GE(place(1).y(), place(0).y() + lists[0]->height() + 16);
+            EXPECT_EQ(lists[0]->width(), lists[1]->width());
+        } else {
+            sideBySide();
+        }
     }
 }
 
