@@ -125,22 +125,42 @@ protected:
     }
 };
 
+// A window with a page the size of it, filled by one counting widget, for an entrance to play on.
+struct EnteringPage
+{
+    EnteringPage()
+    {
+        velto::design::DashMotion::setReduced(false);
+        window.resize(200, 200);
+        page->setGeometry(0, 0, 200, 200);
+        content->setGeometry(0, 0, 200, 200);
+    }
+    // Shows the window and lets its first frame paint; false when it never shows.
+    [[nodiscard]] bool show()
+    {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+        return true;
+    }
+
+    QWidget window;
+    QWidget *page = new QWidget(&window);
+    PaintCount *content = new PaintCount(page);
+};
+
 } // namespace
 
 // The entrance rendered the whole widget again for every frame, and the page's own updates queued
 // behind those renders. It renders the widget once; a change meanwhile ends it, drawn as it is.
 TEST(Entrance, RendersOnceAndShowsAChangeAtOnce)
 {
-    velto::design::DashMotion::setReduced(false);
-    QWidget window;
-    window.resize(200, 200);
-    auto *page = new QWidget(&window);
-    page->setGeometry(0, 0, 200, 200);
-    auto *content = new PaintCount(page);
-    content->setGeometry(0, 0, 200, 200);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    EnteringPage at;
+    ASSERT_TRUE(at.show());
+    QWidget &window = at.window;
+    QWidget *const page = at.page;
+    PaintCount *const content = at.content;
     const int before = content->paints;
 
     DashEntrance *entrance = DashEntrance::play(page);
@@ -197,22 +217,16 @@ private:
 // which Qt refuses, and painted nothing but "Painter not active" warnings.
 TEST(Entrance, AChangeUnderItDrawsAWidgetWithItsOwnEffect)
 {
-    velto::design::DashMotion::setReduced(false);
-    QWidget window;
-    window.resize(200, 200);
-    auto *page = new QWidget(&window);
-    page->setGeometry(0, 0, 200, 200);
-    auto *content = new PaintCount(page);
-    content->setGeometry(0, 0, 200, 200);
+    EnteringPage at;
+    QWidget &window = at.window;
+    QWidget *const page = at.page;
     auto *fading = new PaintCount(page);
     fading->colour = Qt::green;
     fading->setGeometry(0, 0, 100, 100);
     auto *fade = new QGraphicsOpacityEffect(fading);
     fade->setOpacity(0.5);
     fading->setGraphicsEffect(fade);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    ASSERT_TRUE(at.show());
 
     WarningLog warnings;
     DashEntrance *entrance = DashEntrance::play(page);
