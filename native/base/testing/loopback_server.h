@@ -3,12 +3,15 @@
 // the test registers (answer with a chosen status, stall on a Gate until released, stream
 // server-sent events in pieces, drop the connection by returning false from a content
 // provider); RawServer, a one-connection socket server that reports when the client closes its
-// connection; Gate, a latch the server waits on and the test opens (no timed sleeps).
+// connection; AcceptThread, the thread of a hand-written socket server, joined on every way out of
+// a test; Gate, a latch the server waits on and the test opens (no timed sleeps).
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -38,6 +41,35 @@ private:
     std::mutex mutex_;
     std::condition_variable cv_;
     bool open_ = false;
+};
+
+// Runs `serve` on its own thread, which blocks in `acceptor`'s accept; the destructor (or join())
+// wakes that accept and joins, so a test that returns early through a failed ASSERT reports the
+// failure rather than std::terminate on a joinable thread or a join that never ends. Closing the
+// acceptor alone does not wake an accept blocked on another thread on Linux: shutting the listening
+// socket down does, and fails it and every later accept. The acceptor must outlive this object.
+// Call from the test's thread only.
+class AcceptThread
+{
+public:
+    AcceptThread(boost::asio::ip::tcp::acceptor &acceptor, std::function<void()> serve)
+        : acceptor_(acceptor)
+        , thread_(std::move(serve))
+    {}
+    AcceptThread(const AcceptThread &) = delete;
+    AcceptThread &operator=(const AcceptThread &) = delete;
+    ~AcceptThread() { join(); }
+    void join()
+    {
+        if (!thread_.joinable())
+            return;
+        ::shutdown(acceptor_.native_handle(), SHUT_RDWR);
+        thread_.join();
+    }
+
+private:
+    boost::asio::ip::tcp::acceptor &acceptor_;
+    std::thread thread_;
 };
 
 class LoopbackServer
@@ -93,15 +125,18 @@ public:
         , answer_(std::move(answer))
     {
         port_ = acceptor_.local_endpoint().port();
-        thread_ = std::thread([this] { serve(); });
+        thread_.emplace(acceptor_, [this] { serve(); });
     }
     ~RawServer()
     {
-        boost::system::error_code ignored;
-        acceptor_.close(ignored);
-        if (socket_)
-            socket_->close(ignored);
-        thread_.join();
+        {
+            // A client that never closes would keep serve() reading.
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            if (socket_)
+                ::shutdown(socket_->native_handle(), SHUT_RDWR);
+        }
+        thread_.reset();
     }
     [[nodiscard]] std::string url() const
     {
@@ -115,31 +150,41 @@ private:
     void serve()
     {
         boost::system::error_code error;
-        socket_.emplace(context_);
-        acceptor_.accept(*socket_, error);
-        if (error) {
+        boost::asio::ip::tcp::socket accepted(context_);
+        acceptor_.accept(accepted, error);
+        boost::asio::ip::tcp::socket *socket = nullptr;
+        if (!error) {
+            std::lock_guard lock(mutex_);
+            if (!stopping_)
+                socket = &socket_.emplace(std::move(accepted));
+        }
+        if (!socket) {
             answered_.set_value();
             closed_.set_value(false);
             return;
         }
         boost::asio::streambuf request;
-        boost::asio::read_until(*socket_, request, "\r\n\r\n", error);
-        boost::asio::write(*socket_, boost::asio::buffer(answer_), error);
+        boost::asio::read_until(*socket, request, "\r\n\r\n", error);
+        boost::asio::write(*socket, boost::asio::buffer(answer_), error);
         answered_.set_value();
         char byte = 0;
-        socket_->read_some(boost::asio::buffer(&byte, 1), error);
+        socket->read_some(boost::asio::buffer(&byte, 1), error);
         closed_.set_value(error == boost::asio::error::eof
                           || error == boost::asio::error::connection_reset);
     }
 
     boost::asio::io_context context_;
     boost::asio::ip::tcp::acceptor acceptor_;
+    std::mutex mutex_;
+    // The accepted connection; set by serve(), shut down by the destructor. Guarded by mutex_.
     std::optional<boost::asio::ip::tcp::socket> socket_;
+    bool stopping_ = false; // Guarded by mutex_.
     std::string answer_;
     unsigned short port_ = 0;
     std::promise<bool> closed_;
     std::promise<void> answered_;
-    std::thread thread_;
+    // Last, so it is joined before the members serve() uses go.
+    std::optional<AcceptThread> thread_;
 };
 
 } // namespace velto::base::testing
@@ -165,13 +210,7 @@ public:
         ssl_.use_certificate(boost::asio::buffer(certificate_pem_), boost::asio::ssl::context::pem);
         ssl_.use_private_key(boost::asio::buffer(key_pem_), boost::asio::ssl::context::pem);
         port_ = acceptor_.local_endpoint().port();
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~TlsServer()
-    {
-        boost::system::error_code ignored;
-        acceptor_.close(ignored);
-        thread_.join();
+        thread_.emplace(acceptor_, [this] { serve(); });
     }
     [[nodiscard]] std::string url() const
     {
@@ -247,7 +286,7 @@ private:
     std::string certificate_pem_;
     std::string key_pem_;
     unsigned short port_ = 0;
-    std::thread thread_;
+    std::optional<AcceptThread> thread_;
 };
 
 } // namespace velto::base::testing

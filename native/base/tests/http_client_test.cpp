@@ -524,7 +524,7 @@ TEST_P(HttpClientTest, APooledConnectionTheServerClosedIsReplaced)
     boost::asio::ip::tcp::acceptor acceptor(context,
                                             {boost::asio::ip::make_address("127.0.0.1"), 0});
     std::atomic<int> accepted{0};
-    std::thread server([&] {
+    testing::AcceptThread server(acceptor, [&] {
         for (int round = 0; round < kRounds; ++round) {
             boost::system::error_code error;
             boost::asio::ip::tcp::socket socket(context);
@@ -550,8 +550,6 @@ TEST_P(HttpClientTest, APooledConnectionTheServerClosedIsReplaced)
             EXPECT_EQ(answer->body, "ok");
         }
     }
-    boost::system::error_code ignored;
-    acceptor.close(ignored);
     server.join();
     EXPECT_EQ(accepted.load(), kRounds);
 }
