@@ -79,6 +79,13 @@ QString isolated(const QString &text)
     return QChar(0x2066) + text + QChar(0x2069);
 }
 
+// A column as wide as `figures` in the figure font, with the cell's padding on both sides.
+double figuresColumnWidth(const QString &figures)
+{
+    return std::ceil(QFontMetricsF(design::DashType::mono().font()).horizontalAdvance(figures))
+           + 2 * VeltoSpace::lg;
+}
+
 QColor ipMutedError(const design::VeltoColors &c)
 {
     return c.danger.lighter(120);
@@ -540,10 +547,7 @@ void ImportPeopleDialog::updatePreview()
         = [this](int line) { return isolated(QString::number(m_lines[std::size_t(line)].row)); };
     // As wide as the file's last row number, in figures.
     const int lastRow = m_lines.empty() ? 0 : m_lines.back().row;
-    number.width = std::ceil(QFontMetricsF(design::DashType::mono().font())
-                                 .horizontalAdvance(
-                                     QString(QString::number(lastRow).size(), QLatin1Char('0'))))
-                   + 2 * VeltoSpace::lg;
+    number.width = figuresColumnWidth(QString(QString::number(lastRow).size(), QLatin1Char('0')));
 
     kit::DashColumn name;
     name.key = QStringLiteral("name");
@@ -570,9 +574,7 @@ void ImportPeopleDialog::updatePreview()
     whatsapp.key = QStringLiteral("phone");
     whatsapp.label = t(QStringLiteral("sulvane.whatsapp"));
     // A canonical Egyptian mobile whole, in figures.
-    whatsapp.width = std::ceil(QFontMetricsF(design::DashType::mono().font())
-                                   .horizontalAdvance(QStringLiteral("+201012345678")))
-                     + 2 * VeltoSpace::lg;
+    whatsapp.width = figuresColumnWidth(QStringLiteral("+201012345678"));
     whatsapp.numeric = true;
     whatsapp.align = kit::DashAlign::Start;
     whatsapp.toggleable = false;
