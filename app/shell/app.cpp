@@ -14,7 +14,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 
 namespace velto::shell {
 
@@ -29,6 +31,12 @@ DashApp::DashApp(platform::ProviderContainer &container, QWidget *parent)
     setCentralWidget(new SessionGate(container, m_view, this));
     resize(1280, 800);
     apply();
+}
+
+DashApp::~DashApp()
+{
+    if (m_qtTexts)
+        QCoreApplication::removeTranslator(m_qtTexts.get());
 }
 
 void DashApp::apply()
@@ -46,8 +54,37 @@ void DashApp::apply()
     setPalette(design::VeltoTheme::current().palette());
     setWindowTitle(tx(t, QStringLiteral("app.documentTitle"), QStringLiteral("Velto POS")));
     installAppLanguage(this, t, *strings, formats);
+    applyQtTexts(t.language());
     (void)container;
     update();
+}
+
+void DashApp::applyQtTexts(const QString &language)
+{
+    if (language == m_qtTextsLanguage)
+        return;
+    m_qtTextsLanguage = language;
+    if (m_qtTexts) {
+        QCoreApplication::removeTranslator(m_qtTexts.get());
+        m_qtTexts.reset();
+    }
+    // Qt's texts are English already; another language's file may be missing, and then Qt's
+    // windows stay English.
+    if (language == QLatin1String("en"))
+        return;
+    // Qt would turn the application right to left with an Arabic translator installed; the kit
+    // mirrors its own painting by each widget's direction, and a right-to-left painter on top of
+    // that mirrors it back.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    auto texts = std::make_unique<QTranslator>();
+    if (!texts->load(QStringLiteral("qtbase_") + language,
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        qWarning("Qt's own texts in \"%s\" are not installed; its dialogs stay in English",
+                 qPrintable(language));
+        return;
+    }
+    QCoreApplication::installTranslator(texts.get());
+    m_qtTexts = std::move(texts);
 }
 
 void DashApp::onFirstPaint(std::function<void()> callback)

@@ -9,6 +9,9 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
+
+class QTranslator;
 
 namespace velto::shell {
 
@@ -16,6 +19,7 @@ class DashApp : public QMainWindow
 {
 public:
     explicit DashApp(platform::ProviderContainer &container, QWidget *parent = nullptr);
+    ~DashApp() override;
     [[nodiscard]] platform::widgets::RouterView *routerView() const { return m_view; }
     // Called once, after the first frame of the window has been painted.
     void onFirstPaint(std::function<void()> callback);
@@ -27,10 +31,15 @@ protected:
 
 private:
     void apply();
+    // Qt's own texts (file dialogs, text fields' menus) in the app's language. The application's
+    // direction stays left to right: the kit mirrors its own painting by each widget's direction.
+    void applyQtTexts(const QString &language);
     platform::widgets::ProviderWatcher m_watcher;
     QPointer<platform::widgets::RouterView> m_view;
     std::shared_ptr<platform::widgets::Router> m_router;
     std::function<void()> m_firstPaint;
+    std::unique_ptr<QTranslator> m_qtTexts;
+    QString m_qtTextsLanguage;
 };
 
 } // namespace velto::shell

@@ -1001,6 +1001,33 @@ TEST_F(ShellWidgetTest, AppShowsTheSignInPageWhenSignedOut)
     EXPECT_EQ(app.windowTitle(), QStringLiteral("Velto POS"));
 }
 
+// Qt's own texts (the file dialog's, a text field's menu) stayed English in an Arabic window.
+TEST_F(ShellWidgetTest, QtsOwnTextsFollowTheAppsLanguage)
+{
+    const QString open = QCoreApplication::translate("QFileDialog", "Open");
+    ASSERT_EQ(open, QStringLiteral("Open"));
+    fixture.start(std::nullopt, QStringLiteral("ar"));
+    {
+        DashApp app(*fixture.container);
+        EXPECT_NE(QCoreApplication::translate("QFileDialog", "Open"), open);
+        // Qt would make the application right to left for an Arabic translator: the kit's
+        // painting, mirrored by each widget's own direction, would be mirrored back.
+        EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+
+        velto::state::testing::runTask(
+            fixture.container->notifier(velto::state::localeProvider).set(QStringLiteral("en")));
+        velto::shell::testing::settle();
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), open);
+
+        velto::state::testing::runTask(
+            fixture.container->notifier(velto::state::localeProvider).set(QStringLiteral("ar")));
+        velto::shell::testing::settle();
+        EXPECT_NE(QCoreApplication::translate("QFileDialog", "Open"), open);
+    }
+    // The window gone, later windows are as they were before it.
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), open);
+}
+
 TEST_F(ShellWidgetTest, ThemePreference)
 {
     fixture.preferences->values[QStringLiteral("velto.theme")] = QStringLiteral("Dark");

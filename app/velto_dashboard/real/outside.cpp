@@ -4,6 +4,7 @@
 #include "platform/net_fetch/fetch.h"
 #include "platform/pool_job.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
@@ -195,20 +196,44 @@ QCoro::Task<state::FilePick> readPickedFile(QString path, qint64 maxBytes)
     co_return state::PickedFile{name, std::move(read.body)};
 }
 
+std::unique_ptr<QFileDialog> fileDialog(QFileDialog::AcceptMode mode, const QString &start,
+                                        const QString &filter)
+{
+    auto dialog = std::make_unique<QFileDialog>(nullptr, QString(), start, filter);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                                                        : QFileDialog::ExistingFile);
+    // A window of its own takes the application's direction; it reads as the window it serves.
+    if (const QWidget *owner = QApplication::activeWindow())
+        dialog->setLayoutDirection(owner->layoutDirection());
+    return dialog;
+}
+
+namespace {
+
+QString chooseFile(QFileDialog::AcceptMode mode, const QString &start, const QString &filter)
+{
+    const auto dialog = fileDialog(mode, start, filter);
+    if (dialog->exec() != QDialog::Accepted)
+        return {};
+    return dialog->selectedFiles().value(0);
+}
+
+} // namespace
+
 QCoro::Task<state::FilePick> PlatformFileGateway::pickFile(QStringList extensions, qint64 maxBytes)
 {
     QStringList patterns;
     for (const QString &e : extensions)
         patterns << QStringLiteral("*.") + e;
-    QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(),
-                                                patterns.join(QLatin1Char(' ')));
+    QString path = chooseFile(QFileDialog::AcceptOpen, QString(), patterns.join(QLatin1Char(' ')));
     co_return co_await readPickedFile(std::move(path), maxBytes);
 }
 
 QCoro::Task<state::FilePick> PlatformFileGateway::pickImage(qint64 maxBytes)
 {
-    QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(),
-                                                QStringLiteral("(*.png *.jpg *.jpeg *.webp)"));
+    QString path = chooseFile(QFileDialog::AcceptOpen, QString(),
+                              QStringLiteral("(*.png *.jpg *.jpeg *.webp)"));
     co_return co_await readPickedFile(std::move(path), maxBytes);
 }
 
@@ -228,8 +253,7 @@ PlatformFileGateway::saveBytes(QByteArray bytes, QString suggestedName, QString 
     QString filter;
     if (auto f = saveFilterOf(suggestedName, mimeType))
         filter = QStringLiteral("%1 (*.%2)").arg(f->label, f->extension);
-    const QString path
-        = QFileDialog::getSaveFileName(nullptr, QString(), saveDialogStart(suggestedName), filter);
+    const QString path = chooseFile(QFileDialog::AcceptSave, saveDialogStart(suggestedName), filter);
     if (path.isEmpty())
         co_return std::nullopt;
     QFile out(path);

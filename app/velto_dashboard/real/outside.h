@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFileDialog>
 #include <QString>
 #include <QUrl>
 
@@ -71,6 +72,10 @@ private:
 // `maxBytes`: a larger file answers as too large, nothing of it kept. Nothing for no path; a file
 // that cannot be read fails with state::FileReadError.
 QCoro::Task<state::FilePick> readPickedFile(QString path, qint64 maxBytes);
+
+// The open or save dialog the gateway shows, in the direction of the window the user is in.
+[[nodiscard]] std::unique_ptr<QFileDialog> fileDialog(QFileDialog::AcceptMode mode,
+                                                      const QString &start, const QString &filter);
 
 class PlatformFileGateway : public state::FileGateway
 {

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
+#include <QWidget>
 
 #include <QCoroTask>
 
@@ -312,6 +313,26 @@ TEST(SaveFilter, TheDialogStartsInTheDocumentsFolder)
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+// The file dialog is a window of its own, which takes the application's direction: in an Arabic
+// window it opened left to right.
+TEST(FileDialog, ReadsAsTheWindowTheUserIsIn)
+{
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        QWidget window;
+        window.setLayoutDirection(direction);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        const auto open = fileDialog(QFileDialog::AcceptOpen, QString(), QStringLiteral("*.csv"));
+        EXPECT_EQ(open->layoutDirection(), direction);
+        EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFile);
+        const auto save = fileDialog(QFileDialog::AcceptSave, QDir::temp().filePath("r.xlsx"),
+                                     QStringLiteral("Excel (*.xlsx)"));
+        EXPECT_EQ(save->layoutDirection(), direction);
+        EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+    }
 }
 
 TEST(OpenExternal, OnlyWebMailAndPhoneLinks)
