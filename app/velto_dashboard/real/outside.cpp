@@ -253,7 +253,8 @@ PlatformFileGateway::saveBytes(QByteArray bytes, QString suggestedName, QString 
     QString filter;
     if (auto f = saveFilterOf(suggestedName, mimeType))
         filter = QStringLiteral("%1 (*.%2)").arg(f->label, f->extension);
-    const QString path = chooseFile(QFileDialog::AcceptSave, saveDialogStart(suggestedName), filter);
+    const QString path
+        = chooseFile(QFileDialog::AcceptSave, saveDialogStart(suggestedName), filter);
     if (path.isEmpty())
         co_return std::nullopt;
     QFile out(path);
