@@ -75,11 +75,15 @@ bool http_is_header_value(std::string_view text)
     });
 }
 
+char http_ascii_lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool http_same_name(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x))
-                      == std::tolower(static_cast<unsigned char>(y));
+               return http_ascii_lower(x) == http_ascii_lower(y);
            });
 }
 
@@ -93,11 +97,42 @@ std::string http_lower(std::string_view text)
 {
     std::string out(text);
     for (char &c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        c = http_ascii_lower(c);
     return out;
 }
 
+std::size_t http_write_body(char *data, std::size_t size, std::size_t count, void *user);
+std::size_t http_write_header(char *data, std::size_t size, std::size_t count, void *user);
+
 } // namespace
+
+// The header lines a client adds to its requests, checked once: the default headers that can be
+// sent (others are dropped), the user agent, and whether the defaults name an Accept.
+struct HttpClientLines
+{
+    explicit HttpClientLines(const HttpClientOptions &options)
+    {
+        for (const auto &[name, value] : options.default_headers) {
+            if (http_is_token(name) && http_is_header_value(value)) {
+                defaults.emplace_back(name, value);
+                fixed_size += name.size() + value.size() + 3;
+            }
+        }
+        if (!options.user_agent.empty()
+            && !http_has_header(options.default_headers, "user-agent")) {
+            user_agent = options.user_agent;
+            user_agent_valid = http_is_header_value(options.user_agent);
+            fixed_size += options.user_agent.size() + 13;
+        }
+        defaults_accept = http_has_header(options.default_headers, "accept");
+    }
+
+    HttpHeaders defaults;
+    std::optional<std::string> user_agent;
+    bool user_agent_valid = true; // else a request that would carry it is refused
+    bool defaults_accept = false;
+    std::size_t fixed_size = 16; // bytes of these lines, and of "Accept:" and "Expect:"
+};
 
 struct HttpHead
 {
@@ -114,14 +149,27 @@ std::optional<HttpFailure> http_failure(const Error &error)
     return std::nullopt;
 }
 
+// A pooled easy handle. It keeps what every request of its client shares (protocols, TLS
+// checks, time-outs, callbacks, ...), set once when it is made; each request sets only what is
+// its own and clears that when it ends.
+struct HttpEasy
+{
+    CURL *curl = nullptr;
+    bool anchors = false; // the client's trust anchors are copied into the handle
+};
+
 // One transfer. Created by the awaiting task, then touched only under its driver's mutex; the
 // senders inside are thread-safe.
 struct HttpTransfer
 {
-    CURL *easy = nullptr;
-    curl_slist *header_list = nullptr;
+    HttpEasy easy;
+    // The request's header lines in one block, and libcurl's list nodes over them: two
+    // allocations instead of two a line. libcurl only reads the list.
+    std::string header_text;
+    std::vector<curl_slist> header_nodes;
     curl_mime *mime = nullptr;
     HttpRequest request;
+    bool custom_method = false; // CURLOPT_CUSTOMREQUEST is set on `easy`
     bool streaming = false;
     bool added = false;
     std::atomic<bool> finished{false}; // written under the driver's mutex, read by cancellers
@@ -147,12 +195,37 @@ struct HttpTransfer
 
     ~HttpTransfer()
     {
-        if (easy != nullptr)
-            curl_easy_cleanup(easy);
-        if (header_list != nullptr)
-            curl_slist_free_all(header_list);
+        // The form first: freeing it unbinds it from the handle.
         if (mime != nullptr)
             curl_mime_free(mime);
+        if (easy.curl != nullptr)
+            curl_easy_cleanup(easy.curl);
+    }
+
+    // Clears from the handle what this request set on it (method, body, form, headers, its
+    // pointers into this transfer), so the handle can serve another request as if new, and
+    // gives the handle up.
+    HttpEasy release_easy()
+    {
+        CURL *curl = easy.curl;
+        // Freeing the form unbinds it from the handle.
+        if (mime != nullptr) {
+            curl_mime_free(mime);
+            mime = nullptr;
+        }
+        if (request.body) {
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
+        }
+        if (custom_method)
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
+        // Last: clearing a body or form makes the handle a POST again. Also ends a HEAD's NOBODY.
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
+        return std::exchange(easy, HttpEasy{});
     }
 
     void deliver_head()
@@ -203,6 +276,7 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
 {
     explicit Driver(HttpClientOptions opts)
         : options(std::move(opts))
+        , lines(options)
     {
         if (options.executor) {
             executor = *options.executor;
@@ -226,6 +300,7 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
     }
 
     HttpClientOptions options;
+    HttpClientLines lines;
     // Without a given executor, the client runs one of its own on its own thread.
     std::optional<boost::asio::io_context> own_context;
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>>
@@ -255,23 +330,50 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
     // resumed at once may send its next request, which takes `mutex` again.
     using Answer = std::pair<OneShot<Result<HttpResponse>>::Sender, Result<HttpResponse>>;
     std::vector<Answer> answers;
-    // Easy handles of ended transfers, reset, for the next ones: making and freeing a handle
-    // per request costs more than the rest of a request's own work on a reused connection.
-    std::vector<CURL *> spare_easy;
+    // Easy handles of ended transfers, cleared of their requests, for the next ones: making and
+    // freeing a handle per request, or resetting and configuring it again, costs more than the
+    // rest of a request's own work on a reused connection.
+    std::vector<HttpEasy> spare_easy;
     static constexpr std::size_t kSpareEasyMax = 8;
 
-    // A reset easy handle, reused when one is spare; null when none could be made.
-    CURL *take_easy()
+    // A configured easy handle, reused when one is spare; a null one when none could be made.
+    HttpEasy take_easy()
     {
         {
             std::lock_guard lock(mutex);
             if (!spare_easy.empty()) {
-                CURL *easy = spare_easy.back();
+                HttpEasy easy = spare_easy.back();
                 spare_easy.pop_back();
                 return easy;
             }
         }
-        return curl_easy_init();
+        return make_easy();
+    }
+
+    // A new handle with what every request of the client shares.
+    HttpEasy make_easy()
+    {
+        CURL *curl = curl_easy_init();
+        if (curl == nullptr)
+            return {};
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(options.connect_timeout.count()));
+        if (options.total_timeout)
+            curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
+                             static_cast<long>(options.total_timeout->count()));
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &http_write_body);
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &http_write_header);
+        curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &Driver::on_open_socket);
+        curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, this);
+        curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &Driver::on_close_socket);
+        curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, this);
+        return HttpEasy{curl, false};
     }
 
     // How the tasks whose answers a call hands over resume: queued on their executor (posted
@@ -323,17 +425,13 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
             return;
         }
         transfer->last_activity = SteadyClock::now();
-        curl_easy_setopt(transfer->easy, CURLOPT_OPENSOCKETFUNCTION, &Driver::on_open_socket);
-        curl_easy_setopt(transfer->easy, CURLOPT_OPENSOCKETDATA, this);
-        curl_easy_setopt(transfer->easy, CURLOPT_CLOSESOCKETFUNCTION, &Driver::on_close_socket);
-        curl_easy_setopt(transfer->easy, CURLOPT_CLOSESOCKETDATA, this);
-        if (curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+        if (curl_multi_add_handle(multi, transfer->easy.curl) != CURLM_OK) {
             finish(*transfer, http_error(HttpFailure::Build, "cannot start the transfer"));
             settle();
             return;
         }
         transfer->added = true;
-        active.emplace(transfer->easy, transfer);
+        active.emplace(transfer->easy.curl, transfer);
         active_count = active.size();
         if (transfer->idle_timeout) {
             transfer->idle_timer = std::make_unique<boost::asio::steady_timer>(executor);
@@ -383,7 +481,7 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
         // The wait for the reader is not the service's silence.
         transfer->last_activity = SteadyClock::now();
         // Hands the held-back bytes to the write callback at once, which may pause again.
-        if (curl_easy_pause(transfer->easy, CURLPAUSE_CONT) != CURLE_OK) {
+        if (curl_easy_pause(transfer->easy.curl, CURLPAUSE_CONT) != CURLE_OK) {
             finish(*transfer, http_error(HttpFailure::Receive,
                                          "cannot read the answer of " + transfer->request.url
                                              + ": cannot resume the transfer"));
@@ -406,8 +504,8 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
                 finish(*transfer,
                        http_error(HttpFailure::Cancelled, "cancelled: the HTTP client is closed"));
             active.clear();
-            for (CURL *easy : spare_easy)
-                curl_easy_cleanup(easy);
+            for (const HttpEasy &easy : spare_easy)
+                curl_easy_cleanup(easy.curl);
             spare_easy.clear();
             curl_multi_cleanup(multi);
             multi = nullptr;
@@ -437,22 +535,21 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
         transfer.idle_timer.reset();
         std::shared_ptr<HttpTransfer> keep;
         if (transfer.added) {
-            curl_multi_remove_handle(multi, transfer.easy);
+            curl_multi_remove_handle(multi, transfer.easy.curl);
             transfer.added = false;
-            if (auto it = active.find(transfer.easy); it != active.end()) {
+            if (auto it = active.find(transfer.easy.curl); it != active.end()) {
                 keep = std::move(it->second);
                 active.erase(it);
             }
             active_count = active.size();
         }
-        if (transfer.easy != nullptr) {
-            if (!stopping && spare_easy.size() < kSpareEasyMax) {
-                curl_easy_reset(transfer.easy);
-                spare_easy.push_back(transfer.easy);
-            } else {
-                curl_easy_cleanup(transfer.easy);
-            }
-            transfer.easy = nullptr;
+        // Only the handle of a transfer libcurl ended itself is kept: one cut short (cancelled,
+        // timed out, too large, paused) may still hold bytes or state of its request.
+        if (transfer.easy.curl != nullptr) {
+            if (!error && !stopping && spare_easy.size() < kSpareEasyMax)
+                spare_easy.push_back(transfer.release_easy());
+            else
+                curl_easy_cleanup(std::exchange(transfer.easy, HttpEasy{}).curl);
         }
         if (!transfer.streaming) {
             if (transfer.done) {
@@ -495,7 +592,7 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
         switch (code) {
         case CURLE_OPERATION_TIMEDOUT: {
             curl_off_t connected = 0;
-            curl_easy_getinfo(transfer.easy, CURLINFO_CONNECT_TIME_T, &connected);
+            curl_easy_getinfo(transfer.easy.curl, CURLINFO_CONNECT_TIME_T, &connected);
             return http_error(HttpFailure::Timeout,
                               prefix
                                   + (connected == 0 ? "connect timed out" : "request timed out"));
@@ -829,8 +926,23 @@ std::size_t http_write_header(char *data, std::size_t size, std::size_t count, v
     return length;
 }
 
-// `easy` is a fresh or reset handle the transfer takes over (null: none could be made).
-Result<std::shared_ptr<HttpTransfer>> http_build(const HttpClientOptions &options, CURL *easy,
+// Appends one header line as libcurl reads it, ended by a NUL.
+void http_add_line(std::string &text, std::string_view name, std::string_view value)
+{
+    text.append(name);
+    // "Name;" sends the header with an empty value ("Name:" would remove it).
+    if (value.empty()) {
+        text.push_back(';');
+    } else {
+        text.append(": ");
+        text.append(value);
+    }
+    text.push_back('\0');
+}
+
+// `easy` is a configured handle the transfer takes over (a null one: none could be made).
+Result<std::shared_ptr<HttpTransfer>> http_build(const HttpClientOptions &options,
+                                                 const HttpClientLines &lines, HttpEasy easy,
                                                  HttpRequest request, bool streaming)
 {
     http_global_init();
@@ -846,79 +958,77 @@ Result<std::shared_ptr<HttpTransfer>> http_build(const HttpClientOptions &option
         return fail(http_error(HttpFailure::Build,
                                "cannot build the request to " + r.url + ": " + message));
     };
-    if (easy == nullptr)
+    CURL *curl = easy.curl;
+    if (curl == nullptr)
         return refuse("out of memory");
     if (!http_is_token(r.method))
         return refuse("not an HTTP method: " + r.method);
 
-    curl_slist *list = nullptr;
-    // The transfer owns the list at once, so a refusal below frees it.
-    auto add_line = [&list, &transfer](const std::string &line) {
-        list = curl_slist_append(list, line.c_str());
-        transfer->header_list = list;
-    };
+    std::string &text = transfer->header_text;
+    std::size_t size = lines.fixed_size;
+    for (const auto &[name, value] : r.headers)
+        size += name.size() + value.size() + 3;
+    text.reserve(size);
     for (const auto &[name, value] : r.headers) {
         if (!http_is_token(name))
             return refuse("not a header name: " + name);
         if (!http_is_header_value(value))
             return refuse("not a header value for " + http_lower(name));
-        add_line(value.empty() ? name + ";" : name + ": " + value);
+        http_add_line(text, name, value);
     }
-    for (const auto &[name, value] : options.default_headers) {
-        if (!http_has_header(r.headers, name) && http_is_token(name) && http_is_header_value(value))
-            add_line(value.empty() ? name + ";" : name + ": " + value);
+    for (const auto &[name, value] : lines.defaults) {
+        if (!http_has_header(r.headers, name))
+            http_add_line(text, name, value);
     }
-    if (!options.user_agent.empty() && !http_has_header(r.headers, "user-agent")
-        && !http_has_header(options.default_headers, "user-agent")) {
-        if (!http_is_header_value(options.user_agent))
+    if (lines.user_agent && !http_has_header(r.headers, "user-agent")) {
+        if (!lines.user_agent_valid)
             return refuse("not a header value for user-agent");
-        add_line("User-Agent: " + options.user_agent);
+        http_add_line(text, "User-Agent", *lines.user_agent);
     }
     // curl's own defaults that the request did not ask for.
-    if (!http_has_header(r.headers, "accept")
-        && !http_has_header(options.default_headers, "accept"))
-        add_line("Accept:");
+    if (!lines.defaults_accept && !http_has_header(r.headers, "accept"))
+        text.append("Accept:\0", 8);
     if (!http_has_header(r.headers, "expect"))
-        add_line("Expect:");
-    transfer->header_list = list;
+        text.append("Expect:\0", 8);
+    // The nodes over the lines, now that the text no longer moves.
+    const auto count = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\0'));
+    transfer->header_nodes.resize(count);
+    char *line = text.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        transfer->header_nodes[i].data = line;
+        transfer->header_nodes[i].next = i + 1 < count ? &transfer->header_nodes[i + 1] : nullptr;
+        line += std::strlen(line) + 1;
+    }
 
-    curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    // The anchors are copied into every handle: only where TLS will read them.
-    if (options.ca_pem && r.url.size() >= 8
+    curl_easy_setopt(curl, CURLOPT_URL, r.url.c_str());
+    // The anchors are copied into a handle once, when it first sends where TLS reads them.
+    if (options.ca_pem && !easy.anchors && r.url.size() >= 8
         && http_same_name(std::string_view(r.url).substr(0, 8), "https://")) {
         curl_blob blob{const_cast<char *>(options.ca_pem->data()), options.ca_pem->size(),
                        CURL_BLOB_COPY};
-        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
-        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+        curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+        curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+        transfer->easy.anchors = true;
     }
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(options.connect_timeout.count()));
-    if (options.total_timeout)
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                         static_cast<long>(options.total_timeout->count()));
-    if (transfer->max_body_bytes)
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                         static_cast<curl_off_t>(*transfer->max_body_bytes));
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error_buffer);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &http_write_body);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &http_write_header);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    // Streams are not capped: 0 lifts a send's cap from the handle.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(transfer->max_body_bytes.value_or(0)));
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER,
+                     transfer->header_nodes.empty() ? nullptr : transfer->header_nodes.data());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, transfer->error_buffer);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, transfer.get());
 
-    if (r.method == "HEAD")
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    else
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+    // libcurl sends GET, or POST with a body or a form, by itself; any other method is named.
+    const std::string_view own_method = r.multipart || r.body ? "POST" : "GET";
+    if (r.method == "HEAD") {
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    } else if (r.method != own_method) {
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+        transfer->custom_method = true;
+    }
     if (r.multipart) {
-        curl_mime *mime = curl_mime_init(easy);
+        curl_mime *mime = curl_mime_init(curl);
         transfer->mime = mime;
         for (const auto &[name, value] : r.multipart->fields) {
             curl_mimepart *part = curl_mime_addpart(mime);
@@ -934,13 +1044,16 @@ Result<std::shared_ptr<HttpTransfer>> http_build(const HttpClientOptions &option
                 && curl_mime_type(part, file.content_type->c_str()) != CURLE_OK)
                 return refuse("not a media type: " + *file.content_type);
         }
-        curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
-        if (r.method != "POST")
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+        curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
+        // A form ends a HEAD's NOBODY: the method is named, as given.
+        if (r.method != "POST" && !transfer->custom_method) {
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+            transfer->custom_method = true;
+        }
     } else if (r.body) {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(r.body->size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body->data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, r.body->data());
     }
     return transfer;
 }
@@ -1030,7 +1143,8 @@ std::size_t CurlHttpClient::active_transfers() const
 Task<Result<HttpResponse>> CurlHttpClient::send(HttpRequest request, CancelToken cancel)
 {
     auto driver = driver_;
-    auto built = http_build(driver->options, driver->take_easy(), std::move(request), false);
+    auto built = http_build(driver->options, driver->lines, driver->take_easy(), std::move(request),
+                            false);
     if (!built)
         co_return fail(built.error());
     auto transfer = std::move(*built);
@@ -1049,7 +1163,8 @@ Task<Result<HttpResponse>> CurlHttpClient::send(HttpRequest request, CancelToken
 Task<Result<HttpStream>> CurlHttpClient::open_stream(HttpRequest request, CancelToken cancel)
 {
     auto driver = driver_;
-    auto built = http_build(driver->options, driver->take_easy(), std::move(request), true);
+    auto built
+        = http_build(driver->options, driver->lines, driver->take_easy(), std::move(request), true);
     if (!built)
         co_return fail(built.error());
     auto transfer = std::move(*built);

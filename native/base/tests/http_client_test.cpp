@@ -2,8 +2,11 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +61,35 @@ protected:
                        + file.content;
             res.set_content(out, "text/plain");
         });
+        const auto record = [this](const httplib::Request &req, httplib::Response &res) {
+            SeenRequest got{req.method,
+                            req.get_header_value("Content-Type"),
+                            req.get_header_value("Content-Length"),
+                            req.get_header_value("Transfer-Encoding"),
+                            req.body,
+                            "",
+                            ""};
+            for (const auto &[name, file] : req.files)
+                got.files += name + ":" + file.filename + ":" + file.content_type + ":"
+                             + file.content + "|";
+            for (const auto &[name, value] : req.headers) {
+                std::string lower = name;
+                for (char &c : lower)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                if (lower.starts_with("x-"))
+                    got.marks += lower + "=" + value + ";";
+            }
+            {
+                std::lock_guard lock(seen_mutex_);
+                seen_.push_back(std::move(got));
+            }
+            res.set_content("seen", "text/plain");
+        };
+        // A HEAD is routed to the GET handler.
+        s.Get("/seen", record);
+        s.Post("/seen", record);
+        s.Put("/seen", record);
+        s.Delete("/seen", record);
         s.Get("/teapot", [](const httplib::Request &, httplib::Response &res) {
             res.status = 418;
             res.set_content("short and stout", "text/plain");
@@ -135,8 +167,28 @@ protected:
         return HttpRequest{"GET", server_.url(path), {}, {}, {}};
     }
 
+    // What the "/seen" route received of one request: "x-" headers as "name=value;" and form
+    // parts as "field:filename:type:content|", both by name.
+    struct SeenRequest
+    {
+        std::string method;
+        std::string content_type;
+        std::string content_length;
+        std::string transfer_encoding;
+        std::string body;
+        std::string files;
+        std::string marks;
+    };
+    std::vector<SeenRequest> seen()
+    {
+        std::lock_guard lock(seen_mutex_);
+        return seen_;
+    }
+
     static constexpr std::size_t kFirehoseBytes = 64u << 20;
     std::atomic<std::size_t> firehose_written_{0};
+    std::mutex seen_mutex_;
+    std::vector<SeenRequest> seen_; // guarded by seen_mutex_
     Gate stall_;
     Gate piece_gates_[2];
     LoopbackServer server_;
@@ -302,39 +354,124 @@ TEST_P(HttpClientTest, BodiesAndMultipartForms)
     EXPECT_NE(posted->body.find("|file:a.csv:text/csv:1,2"), std::string::npos) << posted->body;
 }
 
-// A client reuses the handles of ended transfers: nothing of one request (its body, method,
-// headers, a HEAD's missing body, a cancel) carries over to the next.
+// A client keeps the handles of ended transfers configured and sets on each only what its request
+// needs: nothing of one request (its method, body, form, headers, a HEAD's missing body) may
+// carry over to the next on the same handle. A request that kept the last one's body would
+// send it again (a GET with a Content-Length, a DELETE posting a form).
 TEST_P(HttpClientTest, AReusedHandleKeepsNothingOfTheLastRequest)
 {
     CurlHttpClient client(mode({}));
-    HttpRequest post{"POST",
-                     server_.url("/echo-body"),
-                     {{"Content-Type", "text/plain"}, {"X-Once", "1"}},
-                     "abc",
-                     {}};
-    auto posted = runtime_.block_on(client.send(post));
-    ASSERT_TRUE(posted) << posted.error().text();
-    EXPECT_EQ(posted->body, "text/plain|abc");
+    const auto row_request = [this](std::string method, std::string row, HttpHeaders headers,
+                                    std::optional<std::string> body,
+                                    std::optional<HttpMultipart> form = std::nullopt) {
+        headers.emplace_back("X-Row", std::move(row));
+        return HttpRequest{std::move(method), server_.url("/seen"), std::move(headers),
+                           std::move(body), std::move(form)};
+    };
+    struct Row
+    {
+        const char *name;
+        HttpRequest request;
+        std::string method;
+        std::string content_type;   // a prefix; empty: none sent
+        std::string content_length; // empty: none sent
+        std::string body;
+        std::string files;
+        std::string marks; // its own "x-" headers, once each
+    };
+    const Row rows[] = {
+        {"a POST with a body",
+         row_request("POST", "post", {{"Content-Type", "text/plain"}, {"X-Once", "1"}}, "abc"),
+         "POST", "text/plain", "3", "abc", "", "x-once=1;x-row=post;"},
+        {"a GET after it", row_request("GET", "get", {}, std::nullopt), "GET", "", "", "", "",
+         "x-row=get;"},
+        {"a HEAD", row_request("HEAD", "head", {}, std::nullopt), "HEAD", "", "", "", "",
+         "x-row=head;"},
+        {"a multipart form",
+         row_request("POST", "form", {}, std::nullopt,
+                     HttpMultipart{{{"note", "x"}}, {{"file", "a.csv", "1,2", "text/csv"}}}),
+         "POST", "multipart/form-data; boundary=", "", "", "file:a.csv:text/csv:1,2|note:::x|",
+         "x-row=form;"},
+        // The form's method must not stay: libcurl would post it again.
+        {"a DELETE after the form", row_request("DELETE", "delete", {}, std::nullopt), "DELETE", "",
+         "", "", "", "x-row=delete;"},
+        {"a PUT with a body",
+         row_request("PUT", "put", {{"Content-Type", "application/json"}}, "{}"), "PUT",
+         "application/json", "2", "{}", "", "x-row=put;"},
+        {"a GET after the PUT", row_request("GET", "last", {}, std::nullopt), "GET", "", "", "", "",
+         "x-row=last;"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::size_t before = seen().size();
+        auto answer = runtime_.block_on(client.send(row.request));
+        ASSERT_TRUE(answer) << answer.error().text();
+        EXPECT_EQ(answer->status, 200);
+        // A HEAD's answer has no body; every other one does.
+        EXPECT_EQ(answer->body, row.method == "HEAD" ? "" : "seen");
+        const auto all = seen();
+        ASSERT_EQ(all.size(), before + 1);
+        const SeenRequest &got = all.back();
+        EXPECT_EQ(got.method, row.method);
+        EXPECT_EQ(got.content_type.substr(0, row.content_type.size()), row.content_type);
+        EXPECT_EQ(got.content_type.empty(), row.content_type.empty()) << got.content_type;
+        // A form's length depends on its boundary.
+        if (row.files.empty()) {
+            EXPECT_EQ(got.content_length, row.content_length);
+        }
+        EXPECT_EQ(got.transfer_encoding, "");
+        EXPECT_EQ(got.body, row.body);
+        EXPECT_EQ(got.files, row.files);
+        // None of an earlier request's headers.
+        EXPECT_EQ(got.marks, row.marks);
+    }
 
-    auto head = runtime_.block_on(client.send(HttpRequest{"HEAD", server_.url("/ok"), {}, {}, {}}));
-    ASSERT_TRUE(head) << head.error().text();
-    EXPECT_EQ(head->status, 200);
-    EXPECT_EQ(head->body, "");
-
+    // A cancelled transfer leaves nothing behind either.
     CancelSource source;
     source.cancel();
     auto cancelled = runtime_.block_on(client.send(get("/stall"), source.token()));
     ASSERT_FALSE(cancelled);
-
-    auto echoed = runtime_.block_on(client.send(get("/echo")));
-    ASSERT_TRUE(echoed) << echoed.error().text();
-    EXPECT_EQ(echoed->status, 200);
-    EXPECT_EQ(echoed->body.find("Content-Type="), std::string::npos) << echoed->body;
-    EXPECT_EQ(echoed->body.find("Content-Length="), std::string::npos) << echoed->body;
-    EXPECT_EQ(echoed->body.find("X-Once="), std::string::npos) << echoed->body;
     auto again = runtime_.block_on(client.send(get("/ok")));
     ASSERT_TRUE(again) << again.error().text();
     EXPECT_EQ(again->body, "hello");
+}
+
+// Sends are capped and streams are not, on the same pooled handles: a stream after a capped send
+// must not inherit its cap, nor a send after a stream lose it.
+TEST_P(HttpClientTest, TheAnswerCapFollowsTheKindOfRequestOnAReusedHandle)
+{
+    HttpClientOptions options;
+    options.max_body_bytes = 100;
+    CurlHttpClient client(mode(options));
+    auto small = runtime_.block_on(client.send(get("/ok")));
+    ASSERT_TRUE(small) << small.error().text();
+    EXPECT_EQ(small->body, "hello");
+
+    auto read_all = [this](CurlHttpClient &c) -> Task<Result<std::size_t>> {
+        auto open = c.open_stream(get("/big"), CancelToken{});
+        auto opened = co_await std::move(open);
+        if (!opened)
+            co_return fail(opened.error());
+        std::size_t read = 0;
+        while (true) {
+            auto chunk = co_await opened->next();
+            if (!chunk)
+                co_return fail(chunk.error());
+            if (!*chunk)
+                co_return read;
+            read += (*chunk)->size();
+        }
+    };
+    auto streamed = runtime_.block_on(read_all(client));
+    ASSERT_TRUE(streamed) << streamed.error().text();
+    EXPECT_EQ(*streamed, 18890u);
+
+    auto capped = runtime_.block_on(client.send(get("/big")));
+    ASSERT_FALSE(capped);
+    EXPECT_EQ(http_failure(capped.error()), HttpFailure::TooLarge);
+    auto after = runtime_.block_on(client.send(get("/ok")));
+    ASSERT_TRUE(after) << after.error().text();
+    EXPECT_EQ(after->body, "hello");
 }
 
 TEST_P(HttpClientTest, ConnectFailureAndTimeouts)
