@@ -119,6 +119,13 @@ std::string to_valid_utf8(std::string_view bytes)
     std::size_t i = 0;
     while (i < bytes.size()) {
         const std::size_t start = i;
+        // A run of ASCII is valid as it is: copied whole.
+        while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
+            ++i;
+        if (i > start) {
+            out.append(bytes.data() + start, i - start);
+            continue;
+        }
         if (text_next(bytes, i) < 0)
             out += "\xEF\xBF\xBD";
         else

@@ -24,6 +24,44 @@ TEST(TextUtf8, ValidationAndUtf16Units)
     EXPECT_EQ(utf16_length("a\xffz"), 3u);
 }
 
+// ASCII runs are copied whole and the bytes between them decoded: each invalid sequence, wherever
+// it sits between, before or after the runs, becomes one U+FFFD and nothing else is lost.
+TEST(TextUtf8, ReplacesInvalidSequencesAndKeepsTheRest)
+{
+    const struct
+    {
+        const char *name;
+        std::string_view bytes;
+        std::string_view valid;
+    } rows[] = {
+        {"ASCII only", "application/json; charset=utf-8", "application/json; charset=utf-8"},
+        {"empty", "", ""},
+        {"a NUL is kept", std::string_view("a\0b", 3), std::string_view("a\0b", 3)},
+        {"multi-byte between runs",
+         "a\xc3\xa9"
+         "b\xf0\x9f\x98\x80"
+         "c",
+         "a\xc3\xa9"
+         "b\xf0\x9f\x98\x80"
+         "c"},
+        {"a stray byte between runs",
+         "ab\xff"
+         "cd",
+         "ab\xef\xbf\xbd"
+         "cd"},
+        {"an overlong form first",
+         "\xc0\xaf"
+         "ok",
+         "\xef\xbf\xbd\xef\xbf\xbd"
+         "ok"},
+        {"cut short at the end", "abc\xe2\x82", "abc\xef\xbf\xbd"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(to_valid_utf8(row.bytes), row.valid);
+    }
+}
+
 TEST(TextUtf8, TrimsUnicodeWhiteSpaceOnly)
 {
     // NBSP, ideographic space, line separator and tabs around; a zero-width space is not white.
