@@ -35,24 +35,25 @@ void cancel_state(const std::shared_ptr<CancelToken::State> &state)
 
 } // namespace
 
-CancelToken::CancelToken()
-    : state_(std::make_shared<State>())
-{}
-
 bool CancelToken::is_cancelled() const
 {
+    if (!state_)
+        return false;
     std::lock_guard lock(state_->mutex);
     return state_->cancelled;
 }
 
 Task<void> CancelToken::cancelled() const
 {
-    auto state = state_;
+    // Without a source the wait never ends by itself; it ends only when its awaiter is cancelled.
+    auto state = state_ ? state_ : std::make_shared<State>();
     return state->parking.park(state->mutex, [state] { return state->cancelled; });
 }
 
 CancelRegistration CancelToken::on_cancel(std::function<void()> callback) const
 {
+    if (!state_)
+        return {};
     std::unique_lock lock(state_->mutex);
     if (state_->cancelled) {
         lock.unlock();

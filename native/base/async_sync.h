@@ -220,8 +220,11 @@ class CancelRegistration;
 class CancelToken
 {
 public:
-    CancelToken();
+    // A token of no source: never cancelled. It holds nothing, so passing one costs nothing.
+    CancelToken() = default;
     [[nodiscard]] bool is_cancelled() const;
+    // False for a token no source can cancel: a callback given to on_cancel would never run.
+    [[nodiscard]] bool can_be_cancelled() const { return state_ != nullptr; }
     // Completes once the signal is cancelled (at once when it already is).
     [[nodiscard]] Task<void> cancelled() const;
     // Runs `callback` once on cancellation, on the cancelling thread (at once, here, when already

@@ -110,6 +110,31 @@ TEST(Cancel, DroppedSourceCancelsWaitersAndCallbacks)
     EXPECT_EQ(late, 1);
 }
 
+// A token of no source is never cancelled: a callback given to it never runs, and a task raced
+// against it runs to its end. A moved-from source hands out such a token (asking it used to
+// dereference a null signal).
+TEST(Cancel, ATokenOfNoSourceNeverCancels)
+{
+    Runtime runtime(2);
+    CancelSource moved_from;
+    const CancelSource owner = std::move(moved_from);
+    for (const CancelToken &token : {CancelToken(), moved_from.token()}) {
+        EXPECT_FALSE(token.is_cancelled());
+        EXPECT_FALSE(token.can_be_cancelled());
+        bool ran = false;
+        auto registration = token.on_cancel([&ran] { ran = true; });
+        auto quick = []() -> Task<int> {
+            co_await yield_once();
+            co_return 7;
+        };
+        auto raced = runtime.block_on(with_cancel(quick(), token));
+        ASSERT_TRUE(raced);
+        EXPECT_EQ(*raced, 7);
+        EXPECT_FALSE(ran);
+    }
+    EXPECT_TRUE(owner.token().can_be_cancelled());
+}
+
 TEST(Cancel, RacingAgainstCancelStopsTheTask)
 {
     Runtime runtime(2);
