@@ -8,6 +8,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -55,16 +56,22 @@ Error http_error(HttpFailure failure, std::string message)
     return Error(kind, std::move(message)).with_code(static_cast<std::int64_t>(failure));
 }
 
+// The characters of an HTTP token, looked up rather than searched for: every header name of
+// every request passes here.
+constexpr std::array<bool, 256> kHttpTokenChars = [] {
+    std::array<bool, 256> table{};
+    for (int c = 33; c < 127; ++c)
+        table[static_cast<std::size_t>(c)] = true;
+    for (const char c : std::string_view("\"(),/:;<=>?@[\\]{}"))
+        table[static_cast<unsigned char>(c)] = false;
+    return table;
+}();
+
 bool http_is_token(std::string_view text)
 {
-    if (text.empty())
-        return false;
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u <= 32 || u >= 127 || std::strchr("\"(),/:;<=>?@[\\]{}", c) != nullptr)
-            return false;
-    }
-    return true;
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return kHttpTokenChars[static_cast<unsigned char>(c)];
+    });
 }
 
 bool http_is_header_value(std::string_view text)
@@ -922,6 +929,9 @@ std::size_t http_write_header(char *data, std::size_t size, std::size_t count, v
         value.remove_prefix(1);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
         value.remove_suffix(1);
+    // Room for a usual answer's headers at once, not grown line by line.
+    if (transfer.headers.capacity() == 0)
+        transfer.headers.reserve(16);
     transfer.headers.emplace_back(http_lower(line.substr(0, colon)), to_valid_utf8(value));
     return length;
 }
@@ -1151,8 +1161,11 @@ Task<Result<HttpResponse>> CurlHttpClient::send(HttpRequest request, CancelToken
     auto channel = OneShot<Result<HttpResponse>>::make();
     transfer->done.emplace(std::move(channel.first));
     HttpTransferGuard guard{driver, transfer};
-    std::function<void()> on_cancel = [driver, transfer] { driver->cancel(transfer); };
-    auto registration = cancel.on_cancel(std::move(on_cancel));
+    CancelRegistration registration;
+    if (cancel.can_be_cancelled()) {
+        std::function<void()> on_cancel = [driver, transfer] { driver->cancel(transfer); };
+        registration = cancel.on_cancel(std::move(on_cancel));
+    }
     driver->submit(transfer);
     auto outcome = co_await channel.second.receive();
     if (!outcome)
