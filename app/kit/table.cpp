@@ -568,9 +568,13 @@ void DashDataTable::rebuildToolbar()
 void DashDataTable::rebuildBody()
 {
     int kind = 0;
-    if (!m_error || (m_loading && !m_retrying))
+    if (!m_error || (m_loading && !m_retrying)) {
         kind = (m_loading || !m_shown.empty()) ? 0 : 1;
-    else
+        // The owner's empty state says the list itself is empty; when it is the table's own
+        // search that left nothing, the search's "no results" says so instead.
+        if (kind == 1 && m_rowCount > 0 && !m_query.trimmed().isEmpty())
+            kind = 4;
+    } else
         kind = 2;
     if (kind == 0 && DashBreakpoints::isPhone(this))
         kind = 3;
@@ -599,10 +603,11 @@ void DashDataTable::rebuildBody()
         list->setSpacing(VeltoSpace::md);
         m_bodyLayout->addWidget(m_body);
         fillPhoneList();
-    } else if (kind == 1) {
-        m_body = m_empty ? m_empty.data()
-                         : new DashEmptyState(strings.noResults(), QString(), "search", nullptr,
-                                              m_framed, m_bodyHost);
+    } else if (kind == 1 && m_empty) {
+        m_body = m_empty.data();
+    } else if (kind == 1 || kind == 4) {
+        m_body = new DashEmptyState(strings.noResults(), QString(), "search", nullptr, m_framed,
+                                    m_bodyHost);
     } else {
         m_body = new DashErrorState(*m_error, m_onRetry, m_retrying, m_framed, m_bodyHost);
     }

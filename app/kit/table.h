@@ -327,6 +327,7 @@ private:
     // The minimum of each visible column with the rows now shown.
     void measureMinimums();
     void relayout();
+    [[nodiscard]] int sidewaysBarHeight() const;
     void paintHeader(QPainter &painter, double x0, double width);
     void paintRow(QPainter &painter, int position, double y, double x0, double width);
     void paintCell(QPainter &painter, const DashColumn &column, const QRectF &cell, int row,

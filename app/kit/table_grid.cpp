@@ -280,15 +280,24 @@ int DashTableGrid::contentHeight() const
     return kHeaderHeight + std::max(0, rows * kRowPitch - 1);
 }
 
+int DashTableGrid::sidewaysBarHeight() const
+{
+    // Columns wider than the room bring the horizontal bar in under the rows; the grid asks for
+    // its height too, or the bar would cover the last row and bring in a vertical bar as well.
+    return m_widths.scrolls ? horizontalScrollBar()->sizeHint().height() : 0;
+}
+
 QSize DashTableGrid::sizeHint() const
 {
-    return QSize(VeltoSize::tableWidth, std::min(contentHeight() + 2, 16000000));
+    return QSize(VeltoSize::tableWidth,
+                 std::min(contentHeight() + 2 + sidewaysBarHeight(), 16000000));
 }
 
 QSize DashTableGrid::minimumSizeHint() const
 {
     return QSize(VeltoSize::tableMinWidth,
-                 std::min(contentHeight() + 2, kHeaderHeight + 3 * kRowPitch));
+                 std::min(contentHeight() + 2, kHeaderHeight + 3 * kRowPitch)
+                     + sidewaysBarHeight());
 }
 
 void DashTableGrid::sync()
@@ -393,7 +402,10 @@ void DashTableGrid::relayout()
         m_visible.push_back(columns[i]);
         minimums.push_back(m_minimums[i]);
     }
+    const bool scrolled = m_widths.scrolls;
     m_widths = dashTableWidths(m_visible, available, actions, minimums);
+    if (m_widths.scrolls != scrolled)
+        updateGeometry();
     horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(m_widths.total - available))));
     horizontalScrollBar()->setPageStep(int(available));
     verticalScrollBar()->setRange(0, std::max(0, contentHeight() - viewport()->height()));

@@ -1,4 +1,5 @@
 #include "kit/buttons.h"
+#include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/page_storage.h"
@@ -11,6 +12,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -333,6 +335,56 @@ TEST(Table, BodyChoice)
     for (QLabel *label : h.table->body()->findChildren<QLabel *>())
         saysNoResults = saysNoResults || label->text() == "No results found";
     EXPECT_TRUE(saysNoResults);
+}
+
+TEST(Table, AnEmptySearchIsNotAnEmptyList)
+{
+    // The owner's empty state ("no employees yet") is for a list with no rows; a search of the
+    // table that matches none of its rows says "No results found" instead.
+    TableHarness h(3);
+    auto *empty = new DashEmptyState(QStringLiteral("Nothing here yet"));
+    h.table->setEmpty(empty);
+    h.show();
+    const auto says = [&](const QString &text) {
+        for (QLabel *label : h.table->body()->findChildren<QLabel *>())
+            if (label->text() == text)
+                return true;
+        return false;
+    };
+    h.table->setQuery("zzz");
+    EXPECT_NE(h.table->body(), static_cast<QWidget *>(empty));
+    EXPECT_TRUE(says(QStringLiteral("No results found")));
+    h.table->setQuery("row 1");
+    EXPECT_EQ(h.table->body(), static_cast<QWidget *>(h.table->grid()));
+    h.table->setQuery("zzz");
+    h.table->setRows(0, {});
+    EXPECT_EQ(h.table->body(), static_cast<QWidget *>(empty));
+    h.table->setQuery("");
+    EXPECT_EQ(h.table->body(), static_cast<QWidget *>(empty));
+}
+
+TEST(Table, ASidewaysScrollingGridMakesRoomForItsBar)
+{
+    // Rows too wide for the room scroll sideways; the grid's height then counts the bar, so the
+    // last row stays in sight and no vertical bar comes in.
+    TableHarness h(3);
+    h.show();
+    const int rowsHeight = h.table->grid()->contentHeight() + 2;
+    EXPECT_EQ(h.table->grid()->sizeHint().height(), rowsHeight);
+    std::vector<DashColumn> wide;
+    DashColumn name;
+    name.key = "name";
+    name.label = "Name";
+    name.minWidth = 2400;
+    name.value = [](int) { return QStringLiteral("row"); };
+    wide.push_back(name);
+    h.table->setColumns(std::move(wide));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(h.table->grid()->widths().scrolls);
+    const int bar = h.table->grid()->horizontalScrollBar()->sizeHint().height();
+    EXPECT_GT(bar, 0);
+    EXPECT_EQ(h.table->grid()->sizeHint().height(), rowsHeight + bar);
+    EXPECT_GE(h.table->grid()->height(), rowsHeight + bar);
 }
 
 TEST(Table, LoadMoreWinsOverCallerPaging)
