@@ -806,9 +806,11 @@ void MenuItemsPage::build(bool hasOrg)
 void MenuItemsPage::showEmpty(kit::DashEditableCardGrid *grid, std::optional<QString> &shown,
                               const std::exception_ptr &error, bool failed, bool retrying,
                               std::function<void()> retry, const QString &emptyKey,
-                              const QString &icon)
+                              const QString &icon, bool narrowed)
 {
-    const QString key = failed ? QStringLiteral("failed|") + (retrying ? u'1' : u'0') : emptyKey;
+    const QString key = failed     ? QStringLiteral("failed|") + (retrying ? u'1' : u'0')
+                        : narrowed ? QStringLiteral("narrowed")
+                                   : emptyKey;
     if (shown == key)
         return;
     shown = key;
@@ -821,6 +823,11 @@ void MenuItemsPage::showEmpty(kit::DashEditableCardGrid *grid, std::optional<QSt
             t(QStringLiteral("common.loadFailed")), t(QStringLiteral("common.retry")));
         state->setObjectName(QStringLiteral("menu-read-failed"));
         empty = state;
+    } else if (narrowed) {
+        // A search or filter that matched nothing is not an empty menu.
+        empty = new kit::DashEmptyState(kit::dashStrings(this).noResults(), QString(),
+                                        QStringLiteral("search"));
+        empty->setObjectName(QStringLiteral("menu-no-results"));
     } else {
         empty = new kit::DashEmptyState(t(emptyKey), QString(), icon);
     }
@@ -925,7 +932,9 @@ void MenuItemsPage::apply()
     showEmpty(
         m_itemsGrid, m_itemsEmpty, catalog.error(), !m_lastPage && catalog.hasError(),
         catalog.isLoading(), [this] { m_container.invalidate(menuCatalogProvider(query())); },
-        QStringLiteral("menu.noItems"), QStringLiteral("utensils-crossed"));
+        QStringLiteral("menu.noItems"), QStringLiteral("utensils-crossed"),
+        !m_itemsSearch.trimmed().isEmpty() || m_categoryFilter
+            || m_recipeFilter != RecipeFilter::All);
     m_itemsGrid->setPages(m_itemsPage,
                           m_lastPage ? int(std::max<qint64>(1, m_lastPage->totalPages)) : 1);
 
@@ -974,7 +983,8 @@ void MenuItemsPage::apply()
     showEmpty(
         m_addonsGrid, m_addonsEmpty, addons.error(), !addons.value() && addons.hasError(),
         addons.isLoading(), [this] { m_container.invalidate(addonItemsProvider(m_orgId)); },
-        QStringLiteral("menu.noAddons"), QStringLiteral("tag"));
+        QStringLiteral("menu.noAddons"), QStringLiteral("tag"),
+        !allAddons.isEmpty() && (!m_gridSearch.trimmed().isEmpty() || m_addonTypeFilter));
     m_addonsGrid->setPages(std::min(m_gridPage, addonPages - 1), addonPages);
 
     const QList<api::Category> foundCategories
@@ -991,7 +1001,8 @@ void MenuItemsPage::apply()
         m_categoriesGrid, m_categoriesEmpty, categories.error(),
         !categories.value() && categories.hasError(), categories.isLoading(),
         [this] { m_container.invalidate(menuCategoriesProvider(m_orgId)); },
-        QStringLiteral("menu.noCategories"), QStringLiteral("tag"));
+        QStringLiteral("menu.noCategories"), QStringLiteral("tag"),
+        !m_allCategories.isEmpty() && !m_gridSearch.trimmed().isEmpty());
     m_categoriesGrid->setPages(std::min(m_gridPage, categoryPages - 1), categoryPages);
     if (m_reordering && m_allCategories.size() < 2 && categories.value())
         m_reordering = false;

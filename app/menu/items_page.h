@@ -92,7 +92,8 @@ private:
     void buildItemsGrid(std::vector<kit::DashOption> options);
     void showEmpty(kit::DashEditableCardGrid *grid, std::optional<QString> &shown,
                    const std::exception_ptr &error, bool failed, bool retrying,
-                   std::function<void()> retry, const QString &emptyKey, const QString &icon);
+                   std::function<void()> retry, const QString &emptyKey, const QString &icon,
+                   bool narrowed);
     void write(std::function<QCoro::Task<>(platform::ProviderContainer &)> action);
 
     platform::ProviderContainer &m_container;

@@ -552,3 +552,44 @@ TEST(MenuItemsPage, TheAddOnTypeFilterNarrowsTheAddOnsAndIsRemembered)
 
 } // namespace
 } // namespace velto::menu
+
+namespace velto::menu {
+namespace {
+
+TEST(MenuItemsPage, ASearchThatMatchesNothingSaysSoInsteadOfAnEmptyMenu)
+{
+    ItemsHarness h;
+    const auto says = [](kit::DashEditableCardGrid *grid) {
+        for (QWidget *state : grid->findChildren<QWidget *>(QStringLiteral("menu-no-results")))
+            if (state->isVisibleTo(grid))
+                return true;
+        return false;
+    };
+    struct Case
+    {
+        const char *name;
+        MenuTab tab;
+        std::function<kit::DashEditableCardGrid *()> grid;
+        std::function<void(const QString &)> search;
+    };
+    const std::vector<Case> cases = {
+        {"items", MenuTab::Items, [&] { return h.page->itemsGrid(); },
+         [&](const QString &text) { h.page->setItemsSearch(text); }},
+        {"categories", MenuTab::Categories, [&] { return h.page->categoriesGrid(); },
+         [&](const QString &text) { h.page->setGridSearch(text); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        h.page->setTab(c.tab);
+        c.search(QStringLiteral("zzqx"));
+        platform::testing::settleUntil([&] { return says(c.grid()); },
+                                       std::chrono::milliseconds(3000));
+        EXPECT_TRUE(says(c.grid()));
+        c.search(QString());
+        settle();
+        EXPECT_FALSE(says(c.grid()));
+    }
+}
+
+} // namespace
+} // namespace velto::menu
