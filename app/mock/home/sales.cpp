@@ -168,31 +168,43 @@ std::optional<std::pair<qint64, qint64>> previousWindow(Bound from, Bound to, qi
     return std::make_pair(*from - (end - *from), *from);
 }
 
-std::vector<HomeLine> linesOf(MockSeed &seed, const QString &orderId)
+namespace {
+
+// What a line of MockSeed::orderItems says, read off the drawn line without building it; one
+// HomeLine per item and size, so a line takes its texts by reference.
+struct SeedLineTexts
 {
-    // What a line of MockSeed::orderItems says, read off the drawn line without building it.
-    struct ItemTexts
-    {
-        QString id;
-        QString name;
-        std::vector<QString> sizeKeys;
-    };
-    static const std::vector<ItemTexts> texts = [] {
-        std::vector<ItemTexts> out;
+    std::vector<std::vector<HomeLine>> bySize; // [item][size], quantity and sums left at 0
+};
+
+const SeedLineTexts &seedLineTexts()
+{
+    static const SeedLineTexts texts = [] {
+        SeedLineTexts out;
         const auto all = seed::items();
         for (std::size_t i = 0; i < all.size(); ++i) {
-            ItemTexts item{MockSeed::menuItemId(seedText(all[i].key)), seedText(all[i].name), {}};
+            const QString id = MockSeed::menuItemId(seedText(all[i].key));
+            const QString name = seedText(all[i].name);
+            std::vector<HomeLine> sizes;
             for (std::size_t size = 0; size < all[i].sizes.size(); ++size)
-                item.sizeKeys.push_back(sizeKeyOf(i, size));
-            out.push_back(std::move(item));
+                sizes.push_back({id, sizeKeyOf(i, size), name, 0, 0, 0});
+            out.bySize.push_back(std::move(sizes));
         }
         return out;
     }();
-    std::vector<HomeLine> out;
+    return texts;
+}
+
+} // namespace
+
+void visitLines(MockSeed &seed, const QString &orderId,
+                const std::function<void(const HomeLine &line)> &visit)
+{
     const std::vector<MockSeed::Line> *lines = seed.orderLines(orderId);
     if (!lines)
-        return out;
-    out.reserve(lines->size());
+        return;
+    const SeedLineTexts &texts = seedLineTexts();
+    HomeLine out;
     for (const MockSeed::Line &line : *lines) {
         const auto item = static_cast<std::size_t>(line.item);
         const auto size = static_cast<std::size_t>(line.size);
@@ -208,15 +220,22 @@ std::vector<HomeLine> linesOf(MockSeed &seed, const QString &orderId)
                 += seed::extrasGroup().options[static_cast<std::size_t>(*line.extra)].surcharge;
             ++addons;
         }
-        HomeLine out1;
-        out1.menuItemId = texts[item].id;
-        out1.sizeKey = texts[item].sizeKeys[size];
-        out1.itemName = texts[item].name;
-        out1.quantity = line.quantity;
-        out1.lineTotal = (qint64(row.sizes[size].price) * 100 + surcharges * 100) * line.quantity;
-        out1.addonUnits = addons * line.quantity;
-        out.push_back(std::move(out1));
+        // Shares the item's texts: assigning a QString only takes a reference.
+        const HomeLine &named = texts.bySize[item][size];
+        out.menuItemId = named.menuItemId;
+        out.sizeKey = named.sizeKey;
+        out.itemName = named.itemName;
+        out.quantity = line.quantity;
+        out.lineTotal = (qint64(row.sizes[size].price) * 100 + surcharges * 100) * line.quantity;
+        out.addonUnits = addons * line.quantity;
+        visit(out);
     }
+}
+
+std::vector<HomeLine> linesOf(MockSeed &seed, const QString &orderId)
+{
+    std::vector<HomeLine> out;
+    visitLines(seed, orderId, [&out](const HomeLine &line) { out.push_back(line); });
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -66,6 +67,10 @@ using Bound = std::optional<qint64>;
                                                                       qint64 nowMs);
 // The seed's lines of an order; none for an order the seed did not draw.
 [[nodiscard]] std::vector<HomeLine> linesOf(MockSeed &seed, const QString &orderId);
+// The same lines handed to visit one by one, their texts the seed's own: the daily sums read
+// every order's lines and keep none.
+void visitLines(MockSeed &seed, const QString &orderId,
+                const std::function<void(const HomeLine &line)> &visit);
 // {"en", "ar"} of a seed item; an empty object outside the seed.
 [[nodiscard]] boost::json::object homeItemNames(const QString &menuItemId);
 

@@ -4,6 +4,7 @@
 #include "mock/response.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace velto::mock::home {
@@ -30,22 +31,6 @@ MethodSum &methodOf(std::vector<MethodSum> &methods, const QString &method, cons
     return methods.back();
 }
 
-ItemSum &itemOf(std::vector<ItemSum> &items, const QString &menuItemId, const QString &sizeKey,
-                const QString &name, const FirstSeen &first)
-{
-    for (ItemSum &sum : items) {
-        if (sum.menuItemId == menuItemId && sum.sizeKey == sizeKey) {
-            keepFirst(sum, first);
-            return sum;
-        }
-    }
-    // Room for a menu's items at once: a day's sums meet most of them.
-    if (items.empty())
-        items.reserve(64);
-    items.push_back({menuItemId, sizeKey, name, 0, 0, first});
-    return items.back();
-}
-
 ChannelSum &channelOf(std::vector<ChannelSum> &channels, const QString &channel)
 {
     for (ChannelSum &sum : channels)
@@ -55,25 +40,135 @@ ChannelSum &channelOf(std::vector<ChannelSum> &channels, const QString &channel)
     return channels.back();
 }
 
+std::string_view textOf(const json::value *value)
+{
+    if (!value || !value->is_string())
+        return {};
+    const json::string &text = value->get_string();
+    return {text.data(), text.size()};
+}
+
+// As moneyOf reads a field.
+qint64 numberOf(const json::value *value)
+{
+    if (!value)
+        return 0;
+    if (value->is_int64())
+        return value->as_int64();
+    if (value->is_uint64())
+        return qint64(value->as_uint64());
+    if (value->is_double() && std::isfinite(value->as_double()))
+        return qint64(std::trunc(value->as_double()));
+    return 0;
+}
+
+// The fields of an order the sums read, taken in one walk over its keys instead of a lookup
+// each: the daily sums read every field of thousands of orders. Keys are unique in an object.
+struct OrderFields
+{
+    const json::value *id = nullptr;
+    const json::value *status = nullptr;
+    const json::value *orderType = nullptr;
+    const json::value *deliveryChannel = nullptr;
+    const json::value *totalAmount = nullptr;
+    const json::value *subtotal = nullptr;
+    const json::value *discount = nullptr;
+    const json::value *tax = nullptr;
+    const json::value *serviceCharge = nullptr;
+    const json::value *deliveryFee = nullptr;
+    const json::value *tip = nullptr;
+    const json::value *tipIsCash = nullptr;
+    const json::value *tipMethod = nullptr;
+    const json::value *paymentMethod = nullptr;
+    const json::value *legs = nullptr;
+
+    explicit OrderFields(const json::object &order)
+    {
+        for (const json::key_value_pair &field : order) {
+            const std::string_view key = field.key();
+            const json::value *value = &field.value();
+            switch (key.size()) {
+            case 2:
+                if (key == "id")
+                    id = value;
+                break;
+            case 6:
+                if (key == "status")
+                    status = value;
+                break;
+            case 8:
+                if (key == "subtotal")
+                    subtotal = value;
+                break;
+            case 10:
+                if (key == "order_type")
+                    orderType = value;
+                else if (key == "tax_amount")
+                    tax = value;
+                else if (key == "tip_amount")
+                    tip = value;
+                break;
+            case 11:
+                if (key == "tip_is_cash")
+                    tipIsCash = value;
+                break;
+            case 12:
+                if (key == "total_amount")
+                    totalAmount = value;
+                else if (key == "delivery_fee")
+                    deliveryFee = value;
+                else if (key == "payment_legs")
+                    legs = value;
+                break;
+            case 14:
+                if (key == "payment_method")
+                    paymentMethod = value;
+                break;
+            case 15:
+                if (key == "discount_amount")
+                    discount = value;
+                break;
+            case 16:
+                if (key == "delivery_channel")
+                    deliveryChannel = value;
+                break;
+            case 18:
+                if (key == "tip_payment_method")
+                    tipMethod = value;
+                break;
+            case 21:
+                if (key == "service_charge_amount")
+                    serviceCharge = value;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+};
+
 } // namespace
 
 void SalesSums::add(const json::object &order, std::size_t position, MockSeed *seed)
 {
     ++orders;
+    const OrderFields fields(order);
     // Texts are compared as stored; only the names the sums keep become QStrings.
-    const std::string_view status = mockTextView(order, "status");
+    const std::string_view status = textOf(fields.status);
     const bool voidedOrder = status == "voided";
     const bool counted = !voidedOrder && status != "refunded";
-    if (mockTextView(order, "order_type") == "delivery") {
-        const std::string_view channel = mockTextView(order, "delivery_channel");
+    const qint64 totalAmount = numberOf(fields.totalAmount);
+    const qint64 deliveryFee = numberOf(fields.deliveryFee);
+    if (textOf(fields.orderType) == "delivery") {
+        const std::string_view channel = textOf(fields.deliveryChannel);
         ChannelSum &sum
             = channelOf(channels, channel.empty() ? QStringLiteral("outside") : mockText(channel));
         if (!counted || status == "cancelled") {
             ++sum.cancelled;
         } else {
             ++sum.delivered;
-            sum.revenue += moneyOf(order, "total_amount");
-            sum.fees += moneyOf(order, "delivery_fee");
+            sum.revenue += totalAmount;
+            sum.fees += deliveryFee;
         }
     }
     if (voidedOrder)
@@ -82,28 +177,27 @@ void SalesSums::add(const json::object &order, std::size_t position, MockSeed *s
         return;
 
     ++totals.counted;
-    totals.totalAmount += moneyOf(order, "total_amount");
-    totals.subtotal += moneyOf(order, "subtotal");
-    totals.discount += moneyOf(order, "discount_amount");
-    totals.tax += moneyOf(order, "tax_amount");
-    totals.serviceCharge += moneyOf(order, "service_charge_amount");
-    totals.deliveryFee += moneyOf(order, "delivery_fee");
-    const qint64 tip = moneyOf(order, "tip_amount");
+    totals.totalAmount += totalAmount;
+    totals.subtotal += numberOf(fields.subtotal);
+    totals.discount += numberOf(fields.discount);
+    totals.tax += numberOf(fields.tax);
+    totals.serviceCharge += numberOf(fields.serviceCharge);
+    totals.deliveryFee += deliveryFee;
+    const qint64 tip = numberOf(fields.tip);
     totals.tips += tip;
     bool cash = false;
-    if (const json::value *isCash = order.if_contains("tip_is_cash");
-        isCash && !isCash->is_null()) {
-        cash = isCash->is_bool() && isCash->as_bool();
+    if (fields.tipIsCash && !fields.tipIsCash->is_null()) {
+        cash = fields.tipIsCash->is_bool() && fields.tipIsCash->as_bool();
     } else {
-        std::string_view method = mockTextView(order, "tip_payment_method");
+        std::string_view method = textOf(fields.tipMethod);
         if (method.empty())
-            method = mockTextView(order, "payment_method");
+            method = textOf(fields.paymentMethod);
         cash = method == "cash";
     }
     if (cash)
         totals.cashTips += tip;
 
-    const json::value *legs = order.if_contains("payment_legs");
+    const json::value *legs = fields.legs;
     if (legs && legs->is_array() && !legs->as_array().empty()) {
         std::size_t index = 0;
         for (const json::value &leg : legs->as_array()) {
@@ -116,23 +210,24 @@ void SalesSums::add(const json::object &order, std::size_t position, MockSeed *s
                 += moneyOf(leg.as_object(), "amount");
         }
     } else {
-        const std::string_view method = mockTextView(order, "payment_method");
+        const std::string_view method = textOf(fields.paymentMethod);
         methodOf(methods, method.empty() ? QStringLiteral("cash") : mockText(method), {position, 0})
             .amount
-            += moneyOf(order, "total_amount");
+            += totalAmount;
     }
 
     if (!seed)
         return;
+    const QString id
+        = fields.id && fields.id->is_string() ? mockText(textOf(fields.id)) : QString();
     std::size_t index = 0;
-    for (const HomeLine &line : linesOf(*seed, rowText(order, "id"))) {
+    visitLines(*seed, id, [&](const HomeLine &line) {
         lineItems += line.quantity;
         addonUnits += line.addonUnits;
-        ItemSum &sum
-            = itemOf(items, line.menuItemId, line.sizeKey, line.itemName, {position, index++});
+        ItemSum &sum = itemOf(line.menuItemId, line.sizeKey, line.itemName, {position, index++});
         sum.quantity += line.quantity;
         sum.revenue += line.lineTotal;
-    }
+    });
 }
 
 void SalesSums::add(const SalesSums &other)
@@ -153,7 +248,7 @@ void SalesSums::add(const SalesSums &other)
     for (const MethodSum &method : other.methods)
         methodOf(methods, method.method, method.first).amount += method.amount;
     for (const ItemSum &item : other.items) {
-        ItemSum &sum = itemOf(items, item.menuItemId, item.sizeKey, item.itemName, item.first);
+        ItemSum &sum = itemOf(item.menuItemId, item.sizeKey, item.itemName, item.first);
         sum.quantity += item.quantity;
         sum.revenue += item.revenue;
     }
@@ -172,6 +267,25 @@ void SalesSums::sortByFirstSeen()
               [](const MethodSum &a, const MethodSum &b) { return a.first < b.first; });
     std::sort(items.begin(), items.end(),
               [](const ItemSum &a, const ItemSum &b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < items.size(); ++i)
+        m_itemAt[{items[i].menuItemId, items[i].sizeKey}] = i;
+}
+
+ItemSum &SalesSums::itemOf(const QString &menuItemId, const QString &sizeKey, const QString &name,
+                           const FirstSeen &first)
+{
+    std::pair<QString, QString> key{menuItemId, sizeKey};
+    if (const auto at = m_itemAt.constFind(key); at != m_itemAt.constEnd()) {
+        ItemSum &sum = items[*at];
+        keepFirst(sum, first);
+        return sum;
+    }
+    m_itemAt.insert(std::move(key), items.size());
+    // Room for a menu's items at once: a day's sums meet most of them.
+    if (items.empty())
+        items.reserve(64);
+    items.push_back({menuItemId, sizeKey, name, 0, 0, first});
+    return items.back();
 }
 
 SalesSums salesSums(const MockRows &orders, MockSeed *seed)

@@ -5,6 +5,7 @@
 
 #include "mock/home/sales.h"
 
+#include <QHash>
 #include <QString>
 
 #include <boost/json/object.hpp>
@@ -64,6 +65,14 @@ struct SalesSums
     void add(const SalesSums &other);
     // Methods and items by where they were first met.
     void sortByFirstSeen();
+
+private:
+    ItemSum &itemOf(const QString &menuItemId, const QString &sizeKey, const QString &name,
+                    const FirstSeen &first);
+
+    // Where each (menu item id, size key) sits in items: a day's orders meet the same few dozen
+    // items thousands of times.
+    QHash<std::pair<QString, QString>, std::size_t> m_itemAt;
 };
 
 // The sums of rows in their order (their positions are their indices); lines only with a seed.
