@@ -210,34 +210,53 @@ void MockServer::startSetupInBackground()
         };
         // Side by side, the first on this thread: each reads the loaded tables, and declaring or
         // looking up a table takes the database's lock. The works are moved out first: one run on
-        // this thread may add another, which then runs in the next round.
-        for (;;) {
-            std::vector<std::function<void()>> works;
-            {
-                const std::lock_guard lock(server->m_whenLoadedMutex);
-                works = std::move(server->m_whenLoaded);
-                server->m_whenLoaded.clear();
-            }
-            if (works.empty())
-                break;
-            std::vector<std::thread> helpers;
-            helpers.reserve(works.size());
-            for (std::size_t i = 1; i < works.size(); ++i) {
-                try {
-                    helpers.emplace_back([&runWork, &work = works[i]] { runWork(work); });
-                } catch (const std::system_error &error) {
-                    qWarning("demo service: no thread for a work on the loaded tables: %s",
-                             error.what());
-                    runWork(works[i]);
+        // this thread may add another, which then runs in the next round. Works that only some
+        // answers need go into `late` when given, not joined in their round.
+        const auto runRounds = [server, &runWork](std::vector<std::thread> *late) {
+            for (;;) {
+                std::vector<LoadedWork> works;
+                {
+                    const std::lock_guard lock(server->m_whenLoadedMutex);
+                    works = std::move(server->m_whenLoaded);
+                    server->m_whenLoaded.clear();
                 }
+                if (works.empty())
+                    break;
+                std::vector<std::thread> helpers;
+                helpers.reserve(works.size());
+                const LoadedWork *own = nullptr;
+                for (const LoadedWork &work : works) {
+                    if (!own && !(late && work.onlyForSome)) {
+                        own = &work;
+                        continue;
+                    }
+                    std::vector<std::thread> &into = late && work.onlyForSome ? *late : helpers;
+                    try {
+                        into.emplace_back([&runWork, work = work.work] { runWork(work); });
+                    } catch (const std::system_error &error) {
+                        qWarning("demo service: no thread for a work on the loaded tables: %s",
+                                 error.what());
+                        runWork(work.work);
+                    }
+                }
+                if (own)
+                    runWork(own->work);
+                for (std::thread &helper : helpers)
+                    helper.join();
             }
-            runWork(works.front());
-            for (std::thread &helper : helpers)
-                helper.join();
-        }
+        };
+        std::vector<std::thread> late;
+        runRounds(&late);
         if (loader.joinable())
             loader.join();
         // A table a work declared after the loads ended.
+        loadTables();
+        server->m_firstAnswersReady = true;
+        demoTrace("setup worker: first answers ready");
+        for (std::thread &work : late)
+            work.join();
+        // What those works added, and the tables they declared.
+        runRounds(nullptr);
         loadTables();
         demoTrace("setup worker: done");
     }));
@@ -264,7 +283,36 @@ void MockServer::whenLoaded(std::function<void()> work)
     if (!onSetupWorker() && t_loadedWorksOf != this)
         return;
     const std::lock_guard lock(m_whenLoadedMutex);
-    m_whenLoaded.push_back(std::move(work));
+    m_whenLoaded.push_back({std::move(work), false});
+}
+
+void MockServer::whenLoadedFor(const std::vector<std::string_view> &operationIds,
+                               std::function<void()> work)
+{
+    std::vector<QString> shapes;
+    for (std::string_view id : operationIds) {
+        const api::ApiOperation *row = api::findApiOperation(id);
+        if (!row)
+            throw MockArgumentError("Unknown operationId " + std::string(id));
+        shapes.push_back(shapeOf(fromUtf8View(row->method), fromUtf8View(row->path)));
+    }
+    if (!onSetupWorker() && t_loadedWorksOf != this)
+        return;
+    const std::lock_guard lock(m_whenLoadedMutex);
+    m_awaitingLateWorks.insert(m_awaitingLateWorks.end(), shapes.begin(), shapes.end());
+    m_whenLoaded.push_back({std::move(work), true});
+}
+
+bool MockServer::awaitsLateWorks(const QString &method, const QString &path) const
+{
+    if (method != QLatin1String("GET"))
+        return true;
+    const auto found = match(method, path, false);
+    if (!found)
+        return false;
+    const std::lock_guard lock(m_whenLoadedMutex);
+    return std::find(m_awaitingLateWorks.begin(), m_awaitingLateWorks.end(), found->route->shape)
+           != m_awaitingLateWorks.end();
 }
 
 bool MockServer::isSetUp() const
@@ -283,6 +331,9 @@ bool MockServer::onSetupWorker() const
 void MockServer::waitForSetupWorker() const
 {
     if (!m_setupWorker || onSetupWorker())
+        return;
+    // Only works that read the tables still run, and what waits for them awaits them itself.
+    if (m_firstAnswersReady && !m_setupWorker->isFinished())
         return;
     m_setupWorker->wait();
     m_setupWorker.reset();
@@ -411,10 +462,17 @@ QCoro::Task<MockResponse> MockServer::respond(api::ApiRequest request)
     if (demoTraceOn())
         demoTrace(qPrintable(QStringLiteral("request ") + request.path));
     // Awaited, not waited for: the UI thread keeps painting while the worker seeds.
-    for (const std::shared_ptr<QThread> worker = m_setupWorker; worker && !worker->isFinished();)
-        co_await QCoro::sleepFor(std::chrono::milliseconds(2));
-    runDeferredSetup();
     const QString method = request.method.toUpper();
+    if (const std::shared_ptr<QThread> worker = m_setupWorker) {
+        while (!worker->isFinished() && !m_firstAnswersReady)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(2));
+        // The routes are all registered now.
+        if (!worker->isFinished() && awaitsLateWorks(method, request.path)) {
+            while (!worker->isFinished())
+                co_await QCoro::sleepFor(std::chrono::milliseconds(2));
+        }
+    }
+    runDeferredSetup();
     const auto found = match(method, request.path, false);
     if (!found) {
         // A page asking for something no area answers yet: say so where a developer looks.

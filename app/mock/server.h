@@ -17,6 +17,7 @@
 
 #include <QCoroTask>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -70,6 +71,12 @@ public:
     // work itself. A work may add another from whichever thread it runs on: it runs in the next
     // round.
     void whenLoaded(std::function<void()> work);
+    // A work of whenLoaded that only the answers of these operations need: it runs beside the
+    // others, but the first answers wait only for those; a request to one of the operations, or
+    // one that is not a GET (it may change what the work reads), awaits it too. It only reads the
+    // loaded tables and the seed.
+    void whenLoadedFor(const std::vector<std::string_view> &operationIds,
+                       std::function<void()> work);
     // Whether the deferred setup has run and no warm-up still runs: requests made now are answered
     // without waiting for either.
     [[nodiscard]] bool isSetUp() const;
@@ -150,10 +157,21 @@ private:
     [[nodiscard]] bool onSetupWorker() const;
     void waitForSetupWorker() const;
     mutable std::shared_ptr<QThread> m_setupWorker;
+    // Set by the worker once the steps, the works and the loads are done and only the works of
+    // whenLoadedFor may still run: requests other than theirs are answered from then on.
+    std::atomic<bool> m_firstAnswersReady{false};
     std::vector<std::unique_ptr<QThread>> m_warmers;
     // The setup worker's and its works' threads'.
-    std::mutex m_whenLoadedMutex;
-    std::vector<std::function<void()>> m_whenLoaded;
+    mutable std::mutex m_whenLoadedMutex;
+    struct LoadedWork
+    {
+        std::function<void()> work;
+        bool onlyForSome = false;
+    };
+    std::vector<LoadedWork> m_whenLoaded;
+    // The route shapes (shapeOf) whose answers await the works of whenLoadedFor.
+    std::vector<QString> m_awaitingLateWorks;
+    [[nodiscard]] bool awaitsLateWorks(const QString &method, const QString &path) const;
     std::vector<std::shared_ptr<const Route>> m_routes;
     std::map<QString, std::vector<api::ApiStreamWriter>> m_sinks;
 };

@@ -71,14 +71,18 @@ public:
     }
 
     // What the items-sold count reads of linesOf's lines, from the same source, without building
-    // them: a seed order's lines come straight from the seed's drawn lines.
-    std::vector<CountedLine> countedLines(const QString &orderId)
+    // them: a seed order's lines come straight from the seed's drawn lines. Without `cached` the
+    // lines kept for answers are not read, being equal to their source: the first summaries are
+    // added up off the UI thread while its answers keep lines.
+    std::vector<CountedLine> countedLines(const QString &orderId, bool cached = true)
     {
         std::vector<CountedLine> out;
         const json::array *lines = nullptr;
-        if (const auto it = m_lines.find(orderId); it != m_lines.end()) {
-            lines = &it->second;
-        } else {
+        if (cached) {
+            if (const auto it = m_lines.find(orderId); it != m_lines.end())
+                lines = &it->second;
+        }
+        if (!lines) {
             const json::value *items = nullptr;
             if (MockRow details = m_db.table(QStringLiteral("order_details")).find(orderId))
                 items = details->if_contains("items");
@@ -114,7 +118,11 @@ public:
     }
 
     // Adds up the list summary's daily sums ahead of the first list.
-    void warmSummaries() { (void)m_summaries.of(m_db, countedLinesOf()); }
+    void warmSummaries()
+    {
+        (void)m_summaries.of(
+            m_db, [this](const QString &orderId) { return countedLines(orderId, false); });
+    }
 
     MockResponse list(const MockRequest &request)
     {
@@ -665,7 +673,8 @@ void registerOrdersMocks(MockServer &server, MockDb &db, const SellingRules &rul
     loadOrdersSeed(db, rules);
     auto handlers = std::make_shared<OrdersHandlers>(db);
     // The list's summary adds up daily sums; the first ones are made beside the demo tables.
-    server.whenLoaded([handlers] { handlers->warmSummaries(); });
+    // Only the list reads them: the home page's first answers do not wait for them.
+    server.whenLoadedFor({"list_orders"}, [handlers] { handlers->warmSummaries(); });
     const auto answer = [&](std::string_view operation,
                             MockResponse (OrdersHandlers::*handler)(const MockRequest &),
                             MockRole role = MockRole::Owner) {

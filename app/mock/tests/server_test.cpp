@@ -354,6 +354,77 @@ TEST(MockServerRoutesTest, WorksAddedOrThrowingOnTheLoadedTablesStillLetTheFirst
     EXPECT_EQ(bodyText(*out), "5");
 }
 
+// A work only some answers need runs beside the first answers: a GET of another route is
+// answered while it runs; its own operation's answers, and any request that may write, wait for
+// it; the server is set up only once it is done.
+TEST(MockServerRoutesTest, AWorkOnlySomeAnswersNeedHoldsBackThoseAlone)
+{
+    MockServer server(newContext());
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> lateDone{false};
+    std::atomic<bool> firstDone{false};
+    server.deferSetup([&, released](MockServer &s) {
+        s.whenLoaded([&firstDone] { firstDone = true; });
+        s.whenLoadedFor({"list_orders"}, [released, &lateDone] {
+            released.wait();
+            lateDone = true;
+        });
+        const auto reporting = [&lateDone](const MockRequest &) {
+            return MockResponse::ok(json::value(lateDone.load()));
+        };
+        s.onOperation("list_orders", reporting);
+        s.onOperation("get_order", reporting);
+        s.on(QStringLiteral("POST"), QStringLiteral("/ping"), reporting);
+    });
+    EXPECT_THROW(server.whenLoadedFor({"no_such_operation"}, [] {}), MockArgumentError);
+    server.startSetupInBackground();
+
+    struct Asked
+    {
+        const char *name;
+        api::ApiRequest request;
+        bool waitsForTheWork;
+        std::optional<MockResponse> out;
+    };
+    api::ApiRequest post = get(QStringLiteral("/ping"));
+    post.method = QStringLiteral("POST");
+    std::vector<Asked> asked;
+    asked.push_back({"another operation", get(QStringLiteral("/orders/o1")), false, {}});
+    asked.push_back({"the work's operation", get(QStringLiteral("/orders")), true, {}});
+    asked.push_back({"a request that may write", post, true, {}});
+    for (Asked &each : asked)
+        mockTestRespondInto(&server, each.request, &each.out);
+
+    QElapsedTimer timer;
+    timer.start();
+    while (!asked[0].out && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (int round = 0; round < 10; ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (const Asked &each : asked) {
+        SCOPED_TRACE(each.name);
+        EXPECT_EQ(each.out.has_value(), !each.waitsForTheWork);
+    }
+    ASSERT_TRUE(asked[0].out);
+    EXPECT_EQ(bodyText(*asked[0].out), "false");
+    EXPECT_TRUE(firstDone) << "the other works are done before any answer";
+    EXPECT_FALSE(server.isSetUp());
+
+    release.set_value();
+    while (!(asked[1].out && asked[2].out) && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (const Asked &each : asked) {
+        SCOPED_TRACE(each.name);
+        ASSERT_TRUE(each.out);
+        EXPECT_EQ(each.out->status, 200);
+        EXPECT_EQ(bodyText(*each.out), each.waitsForTheWork ? "true" : "false");
+    }
+    while (!server.isSetUp() && timer.elapsed() < 30000)
+        QThread::msleep(1);
+    EXPECT_TRUE(server.isSetUp());
+}
+
 TEST(MockServerRoutesTest, MatchingPathsToRoutes)
 {
     MockServer server(newContext());
