@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 namespace velto::mock::home {
@@ -62,6 +63,14 @@ qint64 numberOf(const json::value *value)
     return 0;
 }
 
+// Whether a key of the order is the name: most keys differ in their first letter, which is
+// compared before the rest.
+template<std::size_t N> bool is(std::string_view key, const char (&name)[N])
+{
+    return key.size() == N - 1 && key.front() == name[0]
+           && std::memcmp(key.data(), name, N - 1) == 0;
+}
+
 // The fields of an order the sums read, taken in one walk over its keys instead of a lookup
 // each: the daily sums read every field of thousands of orders. Keys are unique in an object.
 struct OrderFields
@@ -89,55 +98,55 @@ struct OrderFields
             const json::value *value = &field.value();
             switch (key.size()) {
             case 2:
-                if (key == "id")
+                if (is(key, "id"))
                     id = value;
                 break;
             case 6:
-                if (key == "status")
+                if (is(key, "status"))
                     status = value;
                 break;
             case 8:
-                if (key == "subtotal")
+                if (is(key, "subtotal"))
                     subtotal = value;
                 break;
             case 10:
-                if (key == "order_type")
+                if (is(key, "order_type"))
                     orderType = value;
-                else if (key == "tax_amount")
+                else if (is(key, "tax_amount"))
                     tax = value;
-                else if (key == "tip_amount")
+                else if (is(key, "tip_amount"))
                     tip = value;
                 break;
             case 11:
-                if (key == "tip_is_cash")
+                if (is(key, "tip_is_cash"))
                     tipIsCash = value;
                 break;
             case 12:
-                if (key == "total_amount")
+                if (is(key, "total_amount"))
                     totalAmount = value;
-                else if (key == "delivery_fee")
+                else if (is(key, "delivery_fee"))
                     deliveryFee = value;
-                else if (key == "payment_legs")
+                else if (is(key, "payment_legs"))
                     legs = value;
                 break;
             case 14:
-                if (key == "payment_method")
+                if (is(key, "payment_method"))
                     paymentMethod = value;
                 break;
             case 15:
-                if (key == "discount_amount")
+                if (is(key, "discount_amount"))
                     discount = value;
                 break;
             case 16:
-                if (key == "delivery_channel")
+                if (is(key, "delivery_channel"))
                     deliveryChannel = value;
                 break;
             case 18:
-                if (key == "tip_payment_method")
+                if (is(key, "tip_payment_method"))
                     tipMethod = value;
                 break;
             case 21:
-                if (key == "service_charge_amount")
+                if (is(key, "service_charge_amount"))
                     serviceCharge = value;
                 break;
             default:
