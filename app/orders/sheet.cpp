@@ -21,6 +21,7 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -61,6 +62,8 @@ OrderSheet::OrderSheet(platform::ProviderContainer &container, QString orderId, 
     m_pills = new QWidget;
     auto *pills = new QHBoxLayout(m_pills);
     pills->setContentsMargins(0, 0, 0, 0);
+    // Pills sit together at the start instead of spreading over the title's width.
+    pills->addStretch(1);
     m_subtitle = sheetLabel(QString(), QStringLiteral("order-sheet-date"), true);
     titleBlock->addWidget(m_title);
     titleBlock->addWidget(m_pills);
@@ -101,6 +104,7 @@ OrderSheet::OrderSheet(platform::ProviderContainer &container, QString orderId, 
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     scroll->setWidget(holder);
     layout->addWidget(scroll, 1);
+    alignTitle();
     apply();
 }
 
@@ -115,6 +119,22 @@ void OrderSheet::showEvent(QShowEvent *event)
         m_headerLayout->insertWidget(0, m_close, 0, Qt::AlignTop);
     else
         m_headerLayout->addWidget(m_close, 0, Qt::AlignTop);
+}
+
+void OrderSheet::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignTitle();
+}
+
+void OrderSheet::alignTitle()
+{
+    // A label aligns by its text's own direction, which put a Latin reference on the left of a
+    // right-to-left sheet: the title keeps to the sheet's start whatever it reads.
+    m_title->setAlignment(
+        Qt::AlignAbsolute | Qt::AlignVCenter
+        | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
 }
 
 void OrderSheet::toggleIngredients(const QString &lineId)
@@ -193,14 +213,15 @@ void OrderSheet::apply()
     auto *pill = new kit::DashStatusPill(orderStatusLabel(t, order.status),
                                          orderStatusTone(order.status), m_pills);
     pill->setObjectName(QStringLiteral("order-status"));
-    m_pills->layout()->addWidget(pill);
+    auto *pillRow = static_cast<QHBoxLayout *>(m_pills->layout());
+    pillRow->insertWidget(pillRow->count() - 1, pill);
     if (order.orderType == QStringLiteral("delivery")) {
         const QString label = order.delivery ? channelLabel(t, order.delivery->channel)
                                              : t(QStringLiteral("orders.delivery"));
         auto *badge = new DeliveryChannelBadge(order.delivery ? order.delivery->channel : QString(),
                                                label, m_pills);
         badge->setObjectName(QStringLiteral("order-channel"));
-        m_pills->layout()->addWidget(badge);
+        pillRow->insertWidget(pillRow->count() - 1, badge);
     }
     m_subtitle->setText(format.fmtDateTimeFull(state::Instant(order.createdAt)));
     m_void->setVisible(order.status == QStringLiteral("completed") && bool(m_onVoid));

@@ -125,8 +125,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void alignTitle();
     void apply();
     QWidget *buildBody(const api::OrderFull &order,
                        const std::optional<QList<api::OrgIngredient>> &catalog);

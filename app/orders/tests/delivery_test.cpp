@@ -8,6 +8,7 @@
 #include "shell/services.h"
 #include "state/authz/state.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 
@@ -313,6 +314,46 @@ TEST_P(DeliverySheetTest, CustomerAndMemberNamesLinkByTheUsersRights)
             EXPECT_EQ(harness.openedCustomers.back(), QStringLiteral("m1"));
         }
     }
+}
+
+TEST_P(DeliverySheetTest, HeaderStartsAtTheReadingStart)
+{
+    const bool rtl = QString::fromLatin1(GetParam()) == QStringLiteral("ar");
+    DeliverySheetHarness harness(QString::fromLatin1(GetParam()), {});
+    OrderSheet *sheet = harness.open();
+    ASSERT_NE(sheet, nullptr);
+    auto *title = sheet->findChild<QLabel *>(QStringLiteral("order-sheet-title"));
+    auto *pill = sheet->findChild<QWidget *>(QStringLiteral("order-status"));
+    auto *badge = sheet->findChild<QWidget *>(QStringLiteral("order-channel"));
+    ASSERT_TRUE(title && pill && badge);
+    const QRect block(title->mapTo(sheet, QPoint()), title->size());
+    const QRect pillBox(pill->mapTo(sheet, QPoint()), pill->size());
+    const QRect badgeBox(badge->mapTo(sheet, QPoint()), badge->size());
+    // The pills follow one another from the start of the title block.
+    if (rtl) {
+        EXPECT_GE(pillBox.right(), block.right() - 4);
+        EXPECT_LT(pillBox.left() - badgeBox.right(), 24);
+    } else {
+        EXPECT_LE(pillBox.left(), block.left() + 4);
+        EXPECT_LT(badgeBox.left() - pillBox.right(), 24);
+    }
+    // The Latin reference is drawn at the start side too.
+    const QImage ink = title->grab().toImage();
+    const QColor ground = ink.pixelColor(0, 0);
+    int first = ink.width();
+    int last = -1;
+    for (int y = 0; y < ink.height(); ++y)
+        for (int x = 0; x < ink.width(); ++x)
+            if (std::abs(ink.pixelColor(x, y).lightness() - ground.lightness()) > 60) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    ASSERT_GE(last, first);
+    if (rtl)
+        EXPECT_GT(last, ink.width() - 12);
+    else
+        EXPECT_LT(first, 12);
+    EXPECT_LT(last - first, ink.width() * 3 / 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, DeliverySheetTest, ::testing::Values("en", "ar"));
