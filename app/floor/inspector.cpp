@@ -250,7 +250,9 @@ void TableHistoryPanel::apply()
         who->setSpacing(2);
         const QString name = sitting.customerName.value_or(QString()).trimmed();
         if (!name.isEmpty())
-            who->addWidget(new selling::CustomerLink(name, sitting.customerId, m_control));
+            // At the start like a ticket reference; the column would centre the link.
+            who->addWidget(new selling::CustomerLink(name, sitting.customerId, m_control), 0,
+                           Qt::AlignLeading);
         else
             who->addWidget(plainLabel(sitting.ticketRef.value_or(QStringLiteral("—")),
                                       design::DashType::body()));

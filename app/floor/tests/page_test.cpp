@@ -6,6 +6,7 @@
 
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/ink.h"
+#include "selling/customer_link.h"
 
 #include "api/exception.h"
 
@@ -13,6 +14,7 @@
 #include "kit/fields.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
+#include "shell/customer_sheet_opener.h"
 #include "state/i18n/providers.h"
 
 #include <QApplication>
@@ -67,7 +69,8 @@ struct FloorHarness : pages::testing::AreaFixture
 
     explicit FloorHarness(const QString &language = QStringLiteral("en"),
                           const std::string &transfers = R"({"server_time":"2026-05-12T10:00:00Z",
-                                                             "transfers":[]})")
+                                                             "transfers":[]})",
+                          bool customerLinks = false)
         : AreaFixture(pages::testing::bundledAreaStrings())
     {
         answer(QStringLiteral("GET /floor/sections"),
@@ -102,7 +105,16 @@ struct FloorHarness : pages::testing::AreaFixture
                           throw api::ApiException(500, std::nullopt, QStringLiteral("no"));
                       return state::testing::jsonAnswer("{}");
                   };
-        start(language);
+        std::vector<platform::Override> extra;
+        if (customerLinks) {
+            capabilities = QList<QString>{QStringLiteral("customers.view")};
+            shell::CustomerSheetOpener opener;
+            opener.open = [](QWidget *, const QString &, bool, std::optional<QString>,
+                             std::function<void()>) {};
+            opener.warm = [](QWidget *, const QString &, std::optional<QString>) {};
+            extra.push_back(shell::customerSheetOpenerProvider.overrideWithValue(opener));
+        }
+        start(language, std::move(extra));
         window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
                                                                    : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
@@ -502,6 +514,35 @@ TEST_P(FloorPageTest, InspectorSeatsCommitOnceAndRefuseWhatIsNoCount)
     const auto patches = harness.sent(QStringLiteral("PATCH"), QStringLiteral("/floor/tables/t1"));
     ASSERT_EQ(patches.size(), 2u);
     EXPECT_EQ(pages::testing::bodyOf(patches.back()), R"({"seats":12})");
+}
+
+// A bill's customer sits at the row's start like a ticket reference; the column had centred it.
+TEST_P(FloorPageTest, HistoryBillsStartAtTheReadingStart)
+{
+    const bool rtl = QString::fromLatin1(GetParam()) == QStringLiteral("ar");
+    FloorHarness harness(QString::fromLatin1(GetParam()),
+                         R"({"server_time":"2026-05-12T10:00:00Z","transfers":[]})", true);
+    harness.answer(QStringLiteral("GET /floor/tables/t1/history"),
+                   R"({"table_id":"t1","label":"T1","from":"2026-04-12T10:00:00Z",
+                       "to":"2026-05-12T10:00:00Z","settled_count":1,"covers":2,
+                       "total_minor":19500,"average_bill_minor":19500,"average_minutes":65,
+                       "turns_per_day_x100":100,"sittings":[
+                       {"open_ticket_id":"k1","opened_at":"2026-05-12T08:00:00Z",
+                        "seated_at":"2026-05-12T08:00:00Z","status":"settled","minutes":65,
+                        "customer_id":"c1","customer_name":"Mariam","total_amount":19500}]})");
+    harness.body().setSelection({"t1"});
+    settle();
+    auto *row = harness.window.findChild<QWidget *>(QStringLiteral("floor-sitting"));
+    ASSERT_NE(row, nullptr);
+    auto *link = dynamic_cast<selling::CustomerLink *>(
+        row->findChild<QWidget *>(QStringLiteral("customer-link")));
+    ASSERT_TRUE(link && link->button());
+    const QRect at(link->button()->mapTo(row, QPoint()), link->button()->size());
+    ASSERT_LT(at.width(), row->width() / 2);
+    if (rtl)
+        EXPECT_GE(at.right(), row->width() - 4);
+    else
+        EXPECT_LE(at.left(), 4);
 }
 
 // At phone width the page scrolls as one: the canvas on top, then the side panel at its whole
