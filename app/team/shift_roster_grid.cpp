@@ -5,6 +5,7 @@
 #include "team/data/team_format.h"
 #include "team/data/week.h"
 #include "team/refresh_toast.h"
+#include "team/wrapped_label.h"
 
 #include "kit/display.h"
 #include "kit/foundation/popover.h"
@@ -22,6 +23,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -67,13 +69,13 @@ QWidget *rgHeaderCell(QWidget *parent, const QString &text, const QString &icon 
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(4);
     if (!icon.isEmpty())
-        row->addWidget(new kit::DashIcon(icon, 14, cell));
-    auto *label = new design::VeltoClippedText(text, cell);
+        row->addWidget(new kit::DashIcon(icon, 14, cell), 0, Qt::AlignVCenter);
+    // A phone's day columns are narrow: a heading takes a second line rather than being cut. The
+    // lines stand in the middle of the row, beside the icon, whether one or two.
+    QLabel *label = wrappedLabel(text, design::DashType::smallMedium(),
+                                 design::VeltoTheme::of(parent).colors().textMuted, cell);
     label->setObjectName(QStringLiteral("roster-heading"));
-    label->setTextStyle(design::DashType::smallMedium());
-    label->setColor(design::VeltoTheme::of(parent).colors().textMuted);
-    // A phone's day columns are narrow: a heading takes a second line rather than being cut.
-    label->setMaxLines(2);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     row->addWidget(label, 1);
     return cell;
 }

@@ -21,6 +21,7 @@
 #include "api/exception.h"
 #include "design/clipped_text.h"
 
+#include <QLabel>
 #include <QMainWindow>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -275,14 +276,17 @@ TEST(ShiftRosterGrid, HeadingsShowWholeOnAPhone)
         h.window.resize(600, 700);
         h.open();
         int headings = 0;
-        // Found by name: the clipped text has no meta-object of its own to cast by.
-        for (QWidget *widget :
-             h.page->roster()->findChildren<QWidget *>(QStringLiteral("roster-heading"))) {
-            auto *text = static_cast<design::VeltoClippedText *>(widget);
+        for (QLabel *text :
+             h.page->roster()->findChildren<QLabel *>(QStringLiteral("roster-heading"))) {
             if (!text->isVisible())
                 continue;
             ++headings;
-            EXPECT_FALSE(text->isCut()) << text->text().toStdString();
+            // Every line of the heading fits the row, and no word is wider than its column.
+            EXPECT_LE(text->heightForWidth(text->width()), text->height())
+                << text->text().toStdString();
+            const QFontMetrics metrics(text->font());
+            for (const QString &word : text->text().split(QLatin1Char(' ')))
+                EXPECT_LE(metrics.horizontalAdvance(word), text->width()) << word.toStdString();
         }
         EXPECT_GE(headings, 9); // the employee heading, every day and the seven weekdays
     }
