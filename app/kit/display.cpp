@@ -419,8 +419,13 @@ void DashSectionHeader::rebuild()
     }
     titleLine->addStretch(1);
     column->addLayout(titleLine);
-    if (!m_subtitle.isEmpty())
-        column->addWidget(styledLabel(m_subtitle, DashType::body(), c.textMuted, block));
+    if (!m_subtitle.isEmpty()) {
+        // A subtitle longer than the room wraps; on one line it held the section, and the page
+        // around it, at the subtitle's width.
+        QLabel *subtitle = styledLabel(m_subtitle, DashType::body(), c.textMuted, block);
+        subtitle->setWordWrap(true);
+        column->addWidget(subtitle);
+    }
     row->addWidget(block, 1, m_subtitle.isEmpty() ? Qt::AlignVCenter : Qt::AlignBottom);
     if (m_trailing) {
         m_trailing->setParent(this);

@@ -486,3 +486,27 @@ TEST(WorkShiftDialog, AHalfFilledDayOpensItsSectionAndAFullOneIsSent)
 
 } // namespace
 } // namespace velto::team
+namespace velto::team {
+namespace {
+
+// Beside an open sidebar a 760-wide window leaves the page about 490: the roster's days scroll
+// inside the roster, while the page around it fits and does not scroll sideways.
+TEST(WorkShiftsPage, ANarrowWindowScrollsOnlyTheRosterSideways)
+{
+    ShiftsHarness h(kManager);
+    h.window.resize(490, 700);
+    h.open();
+    int pageBars = 0;
+    for (QScrollArea *area : h.page->findChildren<QScrollArea *>()) {
+        if (h.page->roster()->isAncestorOf(area))
+            continue;
+        ++pageBars;
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    }
+    EXPECT_GE(pageBars, 1);
+    ASSERT_NE(h.page->roster()->table(), nullptr);
+    EXPECT_GT(h.page->roster()->table()->scrollArea()->horizontalScrollBar()->maximum(), 0);
+}
+
+} // namespace
+} // namespace velto::team
