@@ -59,6 +59,25 @@ namespace velto::team {
 
 namespace {
 
+// A line of text that flows with the link after it: it asks for its whole width on one line, and
+// wraps only when the row is narrower than that (beside an open sidebar on a narrow window).
+class FlowingLabel : public QLabel
+{
+public:
+    explicit FlowingLabel(const QString &text)
+        : QLabel(text)
+    {
+        setWordWrap(true);
+    }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const QMargins margins = contentsMargins();
+        const int width = fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right()
+                          + 2 * margin() + 1;
+        return QSize(width, heightForWidth(width));
+    }
+};
+
 // The week bar's rounded box.
 class ScheduleBarFrame : public QWidget
 {
@@ -366,7 +385,7 @@ void ScheduleView::rebuild(const QString &signature)
         auto *text = new QWidget;
         auto *line = new kit::DashWrapLayout(text, 4, 2);
         line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(new QLabel(t(QStringLiteral("sulvaneOps.patternNote"))));
+        line->addWidget(new FlowingLabel(t(QStringLiteral("sulvaneOps.patternNote"))));
         if (canEdit)
             line->addWidget(scheduleLink(
                 t(QStringLiteral("sulvaneOps.editPattern")),

@@ -96,7 +96,12 @@ int DashWrapLayout::arrange(const QRect &rect, bool apply, int *firstRun) const
     for (QLayoutItem *item : m_items) {
         if (item->isEmpty())
             continue;
-        QSize size = item->sizeHint().boundedTo(QSize(rect.width(), QWIDGETSIZE_MAX));
+        const QSize hint = item->sizeHint();
+        QSize size = hint.boundedTo(QSize(rect.width(), QWIDGETSIZE_MAX));
+        // An item held narrower than it asks (a line of text in a short row) takes the height
+        // its lines need at that width, rather than being cut at the height of one.
+        if (size.width() < hint.width() && item->hasHeightForWidth())
+            size.setHeight(item->heightForWidth(size.width()));
         if (!runs.back().empty() && x + size.width() > rect.width()) {
             runs.emplace_back();
             x = 0;

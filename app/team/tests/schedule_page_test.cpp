@@ -442,3 +442,32 @@ TEST(SchedulePage, TheWeekChevronsPointTowardTheirOwnSide)
 
 } // namespace
 } // namespace velto::team
+namespace velto::team {
+namespace {
+
+// Beside an open sidebar a 760-wide window leaves the page about 490: the week's days scroll
+// inside the grid, while the notes above it wrap and the page does not scroll sideways.
+TEST(SchedulePage, ANarrowWindowScrollsOnlyTheDaysSideways)
+{
+    ScheduleHarness h(kScheduler);
+    h.window.resize(490, 700);
+    h.open();
+    auto *note = h.window.findChild<QWidget *>(QStringLiteral("schedule-pattern-note"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_LE(note->width(), 490);
+    for (QLabel *label : note->findChildren<QLabel *>())
+        EXPECT_LE(label->heightForWidth(label->width()), label->height())
+            << label->text().toStdString();
+    int pageBars = 0;
+    for (QScrollArea *area : h.window.findChildren<QScrollArea *>()) {
+        if (area->widget()
+            && area->widget()->findChild<QWidget *>(QStringLiteral("schedule-body"))) {
+            ++pageBars;
+            EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+        }
+    }
+    EXPECT_GE(pageBars, 1);
+}
+
+} // namespace
+} // namespace velto::team
