@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include <httplib.h>
@@ -70,13 +71,33 @@ BENCHMARK(BM_SyncRuleOverBridge);
 
 std::shared_ptr<velto::bridge_client::VeltoBridge> g_core;
 
-// As the app awaits a call: the task runs on the UI thread's own event loop, which sleeps until
-// the answer wakes it (no nested loop per call).
+// One answer awaited on the UI thread: the handler keeps the envelope, notes when it ran and stops
+// the loop that waits for it.
+struct Awaited
+{
+    std::optional<QByteArray> envelope;
+    std::chrono::steady_clock::time_point answered;
+    QEventLoop *loop = nullptr;
+
+    void answer(QByteArray bytes)
+    {
+        answered = std::chrono::steady_clock::now();
+        envelope = std::move(bytes);
+        loop->quit();
+    }
+};
+
+// As the app awaits a call: the UI thread sleeps in its event loop until the answer's handler
+// runs, as under QApplication::exec(). Not a loop of processEvents(WaitForMoreEvents): Qt's UNIX
+// dispatcher (QT_NO_GLIB=1) delivers the posted answer and then waits again, forever. The figure
+// is the time from the call to its handler, so stopping the loop afterwards is not counted.
 void awaitAsyncCalls(benchmark::State &state, int32_t function, const char *name)
 {
-    const auto start = std::chrono::steady_clock::now();
+    QEventLoop loop;
+    std::chrono::nanoseconds total{0};
     for (auto _ : state) {
-        std::optional<QByteArray> envelope;
+        Awaited awaited{{}, {}, &loop};
+        const auto asked = std::chrono::steady_clock::now();
         QCoro::connect(g_bridge->callAsync(function,
                                            [] {
                                                velto::bridge_client::ArgWriter w;
@@ -85,12 +106,13 @@ void awaitAsyncCalls(benchmark::State &state, int32_t function, const char *name
                                                return w.buffer();
                                            }()),
                        QCoreApplication::instance(),
-                       [&envelope](QByteArray answer) { envelope = std::move(answer); });
-        while (!envelope)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        benchmark::DoNotOptimize(*envelope);
+                       [&awaited](QByteArray answer) { awaited.answer(std::move(answer)); });
+        if (!awaited.envelope)
+            loop.exec();
+        total += awaited.answered - asked;
+        benchmark::DoNotOptimize(*awaited.envelope);
     }
-    record(state, name, std::chrono::steady_clock::now() - start);
+    record(state, name, total);
 }
 
 // Reconnect: a task on the library's runtime that tries the service (a refused connection).
@@ -111,7 +133,7 @@ BENCHMARK(BM_AsyncHopToUiThread)->UseRealTime();
 
 // The floor of a hop: a job handed to a waiting thread of our own, which answers at once with a
 // small envelope and wakes the UI thread with one posted event, as the bridge's host does; the
-// UI thread waits in its own event loop.
+// UI thread waits in its own event loop, and the answer is timed as a bridge call's is.
 class BareHop
 {
 public:
@@ -130,12 +152,12 @@ public:
     BareHop(const BareHop &) = delete;
     BareHop &operator=(const BareHop &) = delete;
 
-    // The answer lands in `envelope` on the UI thread.
-    void ask(std::optional<QByteArray> *envelope)
+    // The answer is handed to `awaited` on the UI thread.
+    void ask(Awaited *awaited)
     {
         {
             std::lock_guard lock(m_mutex);
-            m_asked = envelope;
+            m_asked = awaited;
         }
         m_wake.notify_one();
     }
@@ -144,9 +166,9 @@ private:
     class Answer : public QEvent
     {
     public:
-        Answer(std::optional<QByteArray> *envelope, QByteArray bytes)
+        Answer(Awaited *awaited, QByteArray bytes)
             : QEvent(type())
-            , m_envelope(envelope)
+            , m_awaited(awaited)
             , m_bytes(std::move(bytes))
         {}
         static QEvent::Type type()
@@ -154,10 +176,10 @@ private:
             static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
             return registered;
         }
-        void deliver() { *m_envelope = std::move(m_bytes); }
+        void deliver() { m_awaited->answer(std::move(m_bytes)); }
 
     private:
-        std::optional<QByteArray> *m_envelope;
+        Awaited *m_awaited;
         QByteArray m_bytes;
     };
     class Receiver : public QObject
@@ -175,41 +197,83 @@ private:
     void run()
     {
         for (;;) {
-            std::optional<QByteArray> *envelope = nullptr;
+            Awaited *awaited = nullptr;
             {
                 std::unique_lock lock(m_mutex);
                 m_wake.wait(lock, [this] { return m_stopping || m_asked; });
                 if (m_stopping)
                     return;
-                envelope = std::exchange(m_asked, nullptr);
+                awaited = std::exchange(m_asked, nullptr);
             }
-            QCoreApplication::postEvent(&m_receiver, new Answer(envelope, QByteArray(16, 'x')));
+            QCoreApplication::postEvent(&m_receiver, new Answer(awaited, QByteArray(16, 'x')));
         }
     }
 
     Receiver m_receiver; // lives on the UI thread, which makes the hop
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::optional<QByteArray> *m_asked = nullptr; // guarded by m_mutex
-    bool m_stopping = false;                      // guarded by m_mutex
+    Awaited *m_asked = nullptr; // guarded by m_mutex
+    bool m_stopping = false;    // guarded by m_mutex
     std::thread m_thread;
 };
 
 void BM_BareHopToUiThread(benchmark::State &state)
 {
     BareHop hop;
-    const auto start = std::chrono::steady_clock::now();
+    QEventLoop loop;
+    std::chrono::nanoseconds total{0};
     for (auto _ : state) {
-        std::optional<QByteArray> envelope;
-        hop.ask(&envelope);
-        while (!envelope)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        benchmark::DoNotOptimize(*envelope);
+        Awaited awaited{{}, {}, &loop};
+        const auto asked = std::chrono::steady_clock::now();
+        hop.ask(&awaited);
+        if (!awaited.envelope)
+            loop.exec();
+        total += awaited.answered - asked;
+        benchmark::DoNotOptimize(*awaited.envelope);
     }
-    record(state, "bare hop", std::chrono::steady_clock::now() - start);
+    record(state, "bare hop", total);
 }
 // The answer comes from another thread through the event loop: wall-clock.
 BENCHMARK(BM_BareHopToUiThread)->UseRealTime();
+
+// The floor under both hops: the two wakes alone, a thread of our own woken with a condition
+// variable and waking the UI thread back with another, no event loop on either side.
+void BM_TwoWakes(benchmark::State &state)
+{
+    std::mutex mutex;
+    std::condition_variable asked;
+    std::condition_variable answered;
+    int turn = 0; // 1: asked, 0: answered, -1: stop; guarded by mutex
+    std::thread other([&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            asked.wait(lock, [&] { return turn != 0; });
+            if (turn < 0)
+                return;
+            turn = 0;
+            answered.notify_one();
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        {
+            std::lock_guard lock(mutex);
+            turn = 1;
+        }
+        asked.notify_one();
+        std::unique_lock lock(mutex);
+        answered.wait(lock, [&] { return turn == 0; });
+    }
+    record(state, "two wakes", std::chrono::steady_clock::now() - start);
+    {
+        std::lock_guard lock(mutex);
+        turn = -1;
+    }
+    asked.notify_one();
+    other.join();
+}
+// Two threads waking each other: wall-clock.
+BENCHMARK(BM_TwoWakes)->UseRealTime();
 
 // A loopback service: /ping answers at once, /realtime/stream stays open with a comment now
 // and then, until the service stops.
@@ -380,6 +444,8 @@ int main(int argc, char **argv)
     std::printf(
         "bare hop to the UI thread:      %9.1f ns  (a thread of our own and a posted event)\n",
         g_nsPerCall["bare hop"]);
+    std::printf("two wakes, no event loop:       %9.1f ns  (a thread of our own there and back)\n",
+                g_nsPerCall["two wakes"]);
     std::printf("async hop to the UI thread:     %9.1f ns  (%.2fx the bare hop, overhead %.1f ns; "
                 "target < 50000 ns)\n",
                 g_nsPerCall["hop"],
