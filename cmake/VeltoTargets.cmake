@@ -559,7 +559,7 @@ function(velto_check_declared_dependencies)
                 # The deepest library folder holding the header.
                 set(dir ${root}/${dir})
                 while(NOT DEFINED owner_of_${dir} AND dir MATCHES "/")
-                    string(REGEX REPLACE "/[^/]+$" "" dir ${dir})
+                    string(REGEX REPLACE "/[^/]*$" "" dir ${dir})
                 endwhile()
                 if(DEFINED owner_of_${dir})
                     set(owner ${owner_of_${dir}})
