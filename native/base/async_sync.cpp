@@ -116,6 +116,9 @@ CancelRegistration &CancelRegistration::operator=(CancelRegistration &&other) no
 
 Task<AsyncMutex::Guard> AsyncMutex::lock()
 {
+    // A free lock is taken at once: parking would resume the task through the scheduler.
+    if (auto guard = try_lock())
+        co_return std::move(*guard);
     auto wait = parking_.park(mutex_, TakeIfFree{this});
     co_await std::move(wait);
     // Either taken at once, or handed over by unlock() with locked_ still true.
@@ -177,6 +180,9 @@ bool AsyncSharedMutex::TakeExclusive::operator()() const
 
 Task<AsyncSharedMutex::Guard> AsyncSharedMutex::lock_shared()
 {
+    // No writer holds it or waits: shared at once, without a turn of the scheduler.
+    if (auto guard = try_lock_shared())
+        co_return std::move(*guard);
     auto wait = reader_queue_.park(mutex_, TakeShared{this});
     co_await std::move(wait);
     co_return Guard(this, true);

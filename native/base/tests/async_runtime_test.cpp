@@ -2,7 +2,9 @@
 #include <future>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -325,6 +327,39 @@ TEST(AsyncSharedMutex, ReadersShareWritersExclude)
     EXPECT_TRUE(timed_out.error().is_timeout());
     auto second_reader = runtime.block_on(with_timeout(mutex.lock_shared(), 10s));
     EXPECT_TRUE(second_reader.has_value());
+}
+
+// A reader asking while a writer waits must queue behind it: taking a free shared lock at once
+// must not let readers starve the writer. One worker, so the order of the steps is fixed.
+TEST(AsyncSharedMutex, ReaderAfterAWaitingWriterWaitsForIt)
+{
+    Runtime runtime(1);
+    AsyncSharedMutex mutex;
+    std::vector<std::string> order;
+    auto first = mutex.try_lock_shared();
+    ASSERT_TRUE(first);
+    auto take = [](AsyncSharedMutex &m, bool exclusive, std::vector<std::string> &seen,
+                   std::string name) -> Task<void> {
+        // Named awaitables: GCC 12 destroys co_await temporaries twice.
+        auto locking = exclusive ? m.lock() : m.lock_shared();
+        auto guard = co_await std::move(locking);
+        seen.push_back(name);
+        co_await yield_once(); // held across an await
+    };
+    auto steps = [&]() -> Task<void> {
+        runtime.spawn(take(mutex, true, order, "writer"));
+        co_await yield_once(); // the writer is waiting
+        runtime.spawn(take(mutex, false, order, "reader"));
+        co_await yield_once();
+        EXPECT_TRUE(order.empty()) << "the reader went in ahead of the waiting writer";
+        first->unlock();
+        for (int i = 0; i < 8 && order.size() < 2; ++i)
+            co_await yield_once();
+    };
+    runtime.block_on(steps());
+    EXPECT_EQ(order, (std::vector<std::string>{"writer", "reader"}));
+    // Once both are done, a reader takes it at once.
+    EXPECT_TRUE(runtime.block_on(mutex.lock_shared()).owns_lock());
 }
 
 TEST(Channels, OrderBackPressureAndClosing)
