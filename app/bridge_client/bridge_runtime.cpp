@@ -102,16 +102,16 @@ private:
     // go.
     void deliverInbox()
     {
-        {
-            const std::lock_guard lock(m_inboxMutex);
-            m_wakePosted = false;
-        }
         const QPointer<PortHub> alive(this);
+        bool woken = true;
         while (alive) {
             Message message;
             bool wake = false;
             {
                 const std::lock_guard lock(m_inboxMutex);
+                // This event's wake is spent: what comes in from now on posts another.
+                if (std::exchange(woken, false))
+                    m_wakePosted = false;
                 if (m_inbox.empty())
                     return;
                 message = std::move(m_inbox.front());
@@ -131,7 +131,9 @@ private:
         auto it = m_ports.find(port);
         if (it == m_ports.end())
             return; // the listener has gone: the message is dropped
-        std::function<void(QByteArray)> handler = it->second.handler;
+        // A persistent handler may close its own port while it runs: it runs from a copy.
+        std::function<void(QByteArray)> handler
+            = it->second.persistent ? it->second.handler : std::move(it->second.handler);
         if (!it->second.persistent)
             m_ports.erase(it);
         handler(bytes);
@@ -369,6 +371,14 @@ uint8_t *nativeBufferOf(const NativeExports &x, const QByteArray &args)
 
 namespace detail {
 
+// One call's answer and its waiting task, shared with the port's handler, which may outlive a
+// dropped task.
+struct Reply
+{
+    std::optional<QByteArray> slot;
+    std::coroutine_handle<> waiter;
+};
+
 class ReplyAwaiter
 {
 public:
@@ -406,14 +416,13 @@ QByteArray DashboardBridge::callSync(int32_t id, const QByteArray &args)
 
 QCoro::Task<QByteArray> DashboardBridge::callAsync(int32_t id, QByteArray args)
 {
-    auto slot = std::make_shared<std::optional<QByteArray>>();
-    auto waiter = std::make_shared<std::coroutine_handle<>>();
-    startAsync(id, args, [slot, waiter](QByteArray bytes) {
-        *slot = std::move(bytes);
-        if (*waiter)
-            std::exchange(*waiter, nullptr).resume();
+    auto reply = std::make_shared<detail::Reply>();
+    startAsync(id, args, [reply](QByteArray bytes) {
+        reply->slot = std::move(bytes);
+        if (reply->waiter)
+            std::exchange(reply->waiter, nullptr).resume();
     });
-    co_return co_await detail::ReplyAwaiter(slot.get(), waiter.get());
+    co_return co_await detail::ReplyAwaiter(&reply->slot, &reply->waiter);
 }
 
 void DashboardBridge::startAsync(int32_t id, const QByteArray &args,

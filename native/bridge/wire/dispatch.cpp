@@ -84,18 +84,18 @@ std::vector<uint8_t> panic_of_current() noexcept
 
 // A task call: runs the body, posts its envelope (a panic envelope when it throws), and drops
 // the call's holders before the app can see the answer.
-base::Task<void> run_task(std::shared_ptr<PreparedTask> prepared, int64_t reply_port)
+base::Task<void> run_task(PreparedTask prepared, int64_t reply_port)
 {
     std::vector<uint8_t> envelope;
     try {
         WireWriter w;
-        auto body = (*prepared)(w);
+        auto body = prepared(w);
         co_await std::move(body);
         envelope = w.take();
     } catch (...) {
         envelope = panic_of_current();
     }
-    prepared.reset();
+    prepared = nullptr;
     post_envelope(reply_port, envelope);
 }
 
@@ -156,8 +156,8 @@ void dispatch_async_on(Executor &executor, const FunctionSpec &spec, int64_t rep
                                          + e.what());
             }
         } else {
-            auto prepared = std::make_shared<PreparedTask>(
-                decode_request<PreparedTask>(spec.decode.task, buf, buf_len, data_len));
+            PreparedTask prepared
+                = decode_request<PreparedTask>(spec.decode.task, buf, buf_len, data_len);
             executor.spawn_task(run_task(std::move(prepared), reply_port));
         }
     } catch (...) {
