@@ -1,4 +1,6 @@
 // The baseline: a minimal Qt window that says "painted" once its first frame is drawn, then quits.
+// With VELTO_BENCH_LANGUAGE=ar it draws the product's name in Arabic, right to left, as the app's
+// first screen speaks that language (one Arabic word costs no measurable time over a Latin one).
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
@@ -10,8 +12,8 @@ namespace {
 class Window : public QLabel
 {
 public:
-    Window()
-        : QLabel(QStringLiteral("Velto"))
+    explicit Window(const QString &text)
+        : QLabel(text)
     {}
 
 protected:
@@ -37,7 +39,10 @@ private:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    Window window;
+    const bool arabic = qEnvironmentVariable("VELTO_BENCH_LANGUAGE") == QLatin1String("ar");
+    if (arabic)
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+    Window window(arabic ? QStringLiteral("فيلتو") : QStringLiteral("Velto"));
     window.resize(1280, 800);
     window.show();
     return app.exec();

@@ -2,7 +2,7 @@
 // window several times each, alternating, and prints the median time from process start to the
 // first painted sign-in page next to the minimal window's, with their peak memory: once with no
 // language chosen (the system's), once for a user who chose Arabic, which fails unless the app says
-// it painted in Arabic.
+// it painted in Arabic; the minimal window then draws Arabic text right to left.
 #include "launch.h"
 
 #include "velto_dashboard/real/app_names.h"
@@ -53,6 +53,10 @@ int main(int argc, char **argv)
             = withHome(launchEnvironment(QStringLiteral(VELTO_LIBRARY_DIR)), home.path());
         plan.appEnvironment = plan.minimalEnvironment;
         plan.appEnvironment.insert(QStringLiteral("VELTO_BENCH_FIRST_PAINT"), QStringLiteral("1"));
+        // The baseline speaks the chosen language too: its word in Arabic, right to left.
+        if (language)
+            plan.minimalEnvironment.insert(QStringLiteral("VELTO_BENCH_LANGUAGE"),
+                                           QString::fromLatin1(language));
         const StartComparison result = compareStarts(plan);
         printComparison(language ? "process start to first paint, Arabic chosen"
                                  : "process start to first paint, no language chosen",
