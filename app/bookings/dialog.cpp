@@ -131,6 +131,8 @@ protected:
         kit::dashFocusRing(painter, face, state, 6, c);
         painter.setFont(design::DashType::mono().font());
         painter.setPen(ink);
+        // Arabic times read "08:00 م" right to left, as the lists show them.
+        painter.setLayoutDirection(layoutDirection());
         painter.drawText(rect, Qt::AlignCenter, m_label);
     }
 

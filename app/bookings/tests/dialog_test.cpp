@@ -6,12 +6,15 @@
 #include "state/testing/till_port.h"
 
 #include "api/codec.h"
+#include "design/tokens/typography.h"
 #include "kit/dates.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/press.h"
 #include "state/data/core_providers.h"
 #include "state/data/realtime_bus.h"
 #include "state/i18n/providers.h"
+#include "state/scope/state.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -175,6 +178,54 @@ TEST_P(BookingDialogTest, TypedTimesRollOverAndBadOnesKeepTheStart)
     // A new date clears the start.
     dialog->setDay(QStringLiteral("2026-05-13"));
     EXPECT_FALSE(dialog->values().picked);
+}
+
+// Which pixels of an image hold ink: those far from the colour at its centre's edge.
+std::vector<bool> inkMask(const QImage &image, const QColor &ground)
+{
+    std::vector<bool> mask;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            mask.push_back(std::abs(image.pixelColor(x, y).lightness() - ground.lightness()) > 90);
+    return mask;
+}
+
+// A slot's time reads in the page's direction, as a label of the same text does; the face had
+// drawn "08:00 م" left to right in Arabic.
+TEST_P(BookingDialogTest, SlotTimesReadInThePageDirection)
+{
+    DialogHarness harness(QString::fromLatin1(GetParam()));
+    BookingDialog *dialog = harness.open(harness.edited());
+    ASSERT_TRUE(dialog);
+    kit::DashPressable *slot = nullptr;
+    for (auto *candidate : dialog->findChildren<kit::DashPressable *>())
+        if (candidate->objectName().startsWith(QStringLiteral("slot-"))
+            && candidate->objectName().contains(QStringLiteral("17:30")))
+            slot = candidate;
+    ASSERT_NE(slot, nullptr);
+    const QString time = harness.container->read(state::formatProvider)
+                             .fmtTime(state::Instant(api::ApiDateTime(
+                                 std::chrono::seconds(1'778'607'000)))); // 17:30 UTC
+    QLabel reference(time);
+    reference.setLayoutDirection(slot->layoutDirection());
+    reference.setFont(design::DashType::mono().font());
+    reference.setAlignment(Qt::AlignCenter);
+    reference.resize(slot->size());
+    // The face's outline is left out: only the text counts.
+    const QRect inside = QRect(QPoint(), slot->size()).adjusted(4, 4, -4, -4);
+    const QImage drawn = slot->grab().toImage().copy(inside);
+    const QImage expected = reference.grab().toImage().copy(inside);
+    const std::vector<bool> a = inkMask(drawn, drawn.pixelColor(0, 0));
+    const std::vector<bool> b = inkMask(expected, expected.pixelColor(0, 0));
+    ASSERT_EQ(a.size(), b.size());
+    int ink = 0;
+    int differ = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        ink += a[i];
+        differ += a[i] != b[i];
+    }
+    ASSERT_GT(ink, 20);
+    EXPECT_LT(differ, ink / 5) << differ << " of " << ink;
 }
 
 TEST_P(BookingDialogTest, AnUntouchedEditFollowsTheBooking)
