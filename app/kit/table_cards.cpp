@@ -161,7 +161,8 @@ QWidget *DashDataTable::buildPhoneCard(int row)
             if (QWidget *cell = buildCardCell(*fields[i], row, false))
                 fieldColumn->addWidget(cell, 0, Qt::AlignLeading);
             field->setObjectName(QStringLiteral("dashPhoneField:") + fields[i]->key);
-            grid->addWidget(field, int(i / 2), int(i % 2));
+            // Labels of one row line up at its top when the two values differ in height.
+            grid->addWidget(field, int(i / 2), int(i % 2), Qt::AlignTop);
         }
         grid->setColumnStretch(0, 1);
         grid->setColumnStretch(1, 1);

@@ -305,6 +305,48 @@ TEST(TableCells, ClearingACellTakesItsWidgetsOutAtOnceAndDeletesThemLater)
     EXPECT_EQ(layout->count(), 0);
 }
 
+// Two fields side by side start at the same height when one value is taller (a 44-high link
+// beside a line of text); the shorter one had been centred in the row.
+TEST(TablePhoneCards, FieldsOfARowLineUpAtTheTop)
+{
+    QWidget window;
+    window.resize(420, 900);
+    auto *table = new DashDataTable(&window);
+    table->setGeometry(0, 0, 420, 900);
+    DashColumn title;
+    title.key = "ref";
+    title.label = "ref";
+    title.phoneRole = DashPhoneRole::Title;
+    title.value = [](int) { return QStringLiteral("R"); };
+    DashColumn date = title;
+    date.key = "date";
+    date.phoneRole = DashPhoneRole::Auto;
+    DashColumn tall = date;
+    tall.key = "tall";
+    tall.createCell = [](QWidget *parent) {
+        auto *cell = new QLabel(QStringLiteral("tall"), parent);
+        cell->setFixedHeight(44);
+        return cell;
+    };
+    tall.bindCell = [](QWidget *, int, const DashCellContext &) {};
+    table->setColumns({title, date, tall});
+    table->setRows(1, [](int row) { return row; });
+    window.show();
+    QApplication::processEvents();
+    ASSERT_EQ(table->phoneCards().size(), 1u);
+    QWidget *card = table->phoneCards()[0];
+    auto *left = card->findChild<QWidget *>("dashPhoneField:date");
+    auto *right = card->findChild<QWidget *>("dashPhoneField:tall");
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->mapTo(card, QPoint()).y(), right->mapTo(card, QPoint()).y());
+    // The shorter field keeps its own height, its label on top, rather than being spread over
+    // the taller one's.
+    EXPECT_LT(left->height(), right->height());
+    auto *label = left->findChild<QLabel *>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->height(), label->sizeHint().height());
+}
+
 TEST(TablePhoneCards, RolesPickTitleAndFields)
 {
     QWidget window;
