@@ -184,7 +184,9 @@ DashImageUploader::DashImageUploader(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(VeltoSpace::md);
     column->addWidget(m_box, 0, Qt::AlignLeading);
-    column->addWidget(m_message, 0, Qt::AlignLeading);
+    // The message takes the column's width: held to its own hint, a wrapped line past the first
+    // was cut off ("The picture is uploaded when").
+    column->addWidget(m_message);
     m_message->setFont(design::DashType::small().font());
     m_message->setWordWrap(true);
     m_empty = new EmptyBox(this);

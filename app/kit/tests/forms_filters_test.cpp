@@ -290,6 +290,38 @@ TEST(CostCells, BandsSizesAndMissingCosts)
     EXPECT_EQ(blank.findChildren<QLabel *>().front()->text(), QString::fromUtf8("—"));
 }
 
+TEST(Uploader, TheHintShowsEveryLine)
+{
+    // Held to its own width hint the message wrapped its last word onto a second line that it had
+    // no height for: "The picture is uploaded when" showed without "you save.".
+    struct Case
+    {
+        const char *name;
+        int width;
+        QString hint;
+    };
+    const std::vector<Case> cases = {
+        {"one line", 600, QStringLiteral("The picture is uploaded when you save.")},
+        {"wrapped", 260,
+         QStringLiteral("The picture is uploaded when you save, with the rest of the item.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(c.width, 600);
+        auto *column = new QVBoxLayout(&window);
+        auto *uploader = new DashImageUploader;
+        column->addWidget(uploader);
+        column->addStretch(1);
+        uploader->setHint(c.hint);
+        window.show();
+        QCoreApplication::processEvents();
+        QLabel *message = uploader->messageLabel();
+        ASSERT_TRUE(message->isVisible());
+        EXPECT_LE(message->heightForWidth(message->width()), message->height());
+    }
+}
+
 TEST(Uploader, ChecksTypeAndSizeAndKeepsLocalBytes)
 {
     QWidget window;
