@@ -137,15 +137,28 @@ public:
         , m_editable(editable)
     {
         setMinimumHeight(VeltoSize::editableCell);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
         setPressScale(false);
     }
     QSize sizeHint() const override
     {
-        // The text's lines and the inset around them.
-        const int text = int(std::ceil(QFontMetricsF(m_style.font()).lineSpacing() * m_lines));
-        return QSize(VeltoSize::editableCellWidth,
-                     std::max(VeltoSize::editableCell, text + 2 * VeltoSpace::xs));
+        return QSize(VeltoSize::editableCellWidth, heightForWidth(VeltoSize::editableCellWidth));
+    }
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        // The lines the text takes at this width, up to its most, and the inset around them: a
+        // one-line title stands beside the card's picture instead of in the middle of four lines.
+        const QFontMetricsF metrics(m_style.font());
+        const double inner = std::max(1, width - 2 * VeltoSpace::xs);
+        const double taken
+            = metrics.boundingRect(QRectF(0, 0, inner, 1e6), Qt::TextWordWrap, m_text).height();
+        const int lines = std::clamp(int(std::ceil(taken / metrics.lineSpacing() - 0.01)), 1,
+                                     std::max(1, m_lines));
+        const int text = int(std::ceil(metrics.lineSpacing() * lines));
+        return std::max(VeltoSize::editableCell, text + 2 * VeltoSpace::xs);
     }
 
 protected:

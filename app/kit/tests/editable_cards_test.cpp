@@ -9,10 +9,16 @@
 #include "kit/foundation/press.h"
 #include "kit/overlays.h"
 
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
+
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace velto::kit;
 
@@ -280,6 +286,54 @@ TEST(EditableCardGrid, ToolbarFitsItsWidthAndKeepsItsEdges)
         EXPECT_EQ(rtl ? add.left() : add.right(), rtl ? 0 : c.width - 1);
         EXPECT_LE(std::abs(search.center().y() - add.center().y()), 4);
         EXPECT_EQ(filter.top() > search.bottom(), !c.oneLine);
+    }
+}
+
+TEST(EditableCardGrid, TheTitleTakesTheLinesItsTextNeeds)
+{
+    // The title's box was four lines high whatever its text, so a one-line title stood a line and
+    // a half below the top of the card's picture.
+    struct Case
+    {
+        const char *name;
+        QString title;
+        int lines;
+    };
+    const std::vector<Case> cases = {
+        {"short", QStringLiteral("Latte"), 1},
+        {"long", QString(QStringLiteral("Almond croissant with pistachio cream ")).repeated(6), 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        DashEditableGridSpec spec;
+        spec.titleField.key = "name";
+        spec.titleField.label = "Name";
+        spec.titleField.valueOf = [&c](int) { return QVariant(c.title); };
+        spec.leading = [](int) {
+            auto *tile = new QWidget;
+            tile->setFixedSize(44, 44);
+            return tile;
+        };
+        auto *grid = new DashEditableCardGrid(spec, &window);
+        column->addWidget(grid);
+        window.resize(800, 600);
+        window.show();
+        grid->setItems(1);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(grid->cards().size(), 1u);
+        DashPressable *title = nullptr;
+        for (DashPressable *face : grid->cards()[0]->findChildren<DashPressable *>())
+            if (face->accessibleName().startsWith(QStringLiteral("Name: ")))
+                title = face;
+        ASSERT_NE(title, nullptr);
+        const QFontMetricsF metrics(velto::design::DashType::bodyStrong().font());
+        const int most
+            = int(std::ceil(metrics.lineSpacing() * c.lines)) + 2 * velto::design::VeltoSpace::xs;
+        // No taller than the picture beside it, or than its own lines.
+        EXPECT_LE(title->height(), std::max(44, most));
+        EXPECT_GT(title->height(), int(metrics.lineSpacing() * (c.lines - 1)));
     }
 }
 
