@@ -32,6 +32,47 @@ MethodSum &methodOf(std::vector<MethodSum> &methods, const QString &method, cons
     return methods.back();
 }
 
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// The method as stored ("cash" when empty): an ASCII name already met is found without making a
+// QString of it, as every order names one.
+MethodSum &methodOf(std::vector<MethodSum> &methods, std::string_view method,
+                    const FirstSeen &first)
+{
+    if (method.empty())
+        method = "cash";
+    if (!isAscii(method))
+        return methodOf(methods, mockText(method), first);
+    const QLatin1StringView name(method.data(), qsizetype(method.size()));
+    for (MethodSum &sum : methods) {
+        if (sum.method == name) {
+            keepFirst(sum, first);
+            return sum;
+        }
+    }
+    methods.push_back({QString(name), 0, first});
+    return methods.back();
+}
+
+// An order's id as the seed's index takes it, made in a buffer kept for the thread when it is
+// ASCII, as seed ids are: one allocation less per order.
+const QString &orderIdOf(std::string_view id)
+{
+    thread_local QString buffer;
+    if (!isAscii(id)) {
+        buffer = mockText(id);
+        return buffer;
+    }
+    buffer.resize(qsizetype(id.size()));
+    QChar *out = buffer.data();
+    for (char c : id)
+        *out++ = QLatin1Char(c);
+    return buffer;
+}
+
 ChannelSum &channelOf(std::vector<ChannelSum> &channels, const QString &channel)
 {
     for (ChannelSum &sum : channels)
@@ -214,21 +255,18 @@ void SalesSums::add(const json::object &order, std::size_t position, MockSeed *s
             if (!leg.is_object())
                 continue;
             const std::string_view method = mockTextView(leg.as_object(), "method");
-            methodOf(methods, method.empty() ? QStringLiteral("cash") : mockText(method), first)
-                .amount
-                += moneyOf(leg.as_object(), "amount");
+            methodOf(methods, method, first).amount += moneyOf(leg.as_object(), "amount");
         }
     } else {
         const std::string_view method = textOf(fields.paymentMethod);
-        methodOf(methods, method.empty() ? QStringLiteral("cash") : mockText(method), {position, 0})
-            .amount
-            += totalAmount;
+        methodOf(methods, method, {position, 0}).amount += totalAmount;
     }
 
     if (!seed)
         return;
-    const QString id
-        = fields.id && fields.id->is_string() ? mockText(textOf(fields.id)) : QString();
+    static const QString noId;
+    // Bound, not copied: a copy would share the buffer and the next order's id would allocate.
+    const QString &id = fields.id && fields.id->is_string() ? orderIdOf(textOf(fields.id)) : noId;
     std::size_t index = 0;
     visitLines(*seed, id, [&](const HomeLine &line) {
         lineItems += line.quantity;

@@ -71,6 +71,29 @@ TEST(HomeMockSales, RevenueByMethodSplitsPaymentLegs)
     EXPECT_EQ(map.at("cash").as_int64(), 2700);
 }
 
+// A method is found by its stored text whether or not it is ASCII, and sums added from another
+// set meet the same method again instead of listing it twice.
+TEST(HomeMockSales, MethodsMeetAgainAcrossOrdersAndAddedSums)
+{
+    const MockRows first{
+        order(R"({"status":"completed","total_amount":100,"payment_method":"محفظة"})"),
+        order(R"({"status":"completed","total_amount":200,"payment_method":"card"})"),
+        order(R"({"status":"completed","total_amount":300,"payment_method":"محفظة"})"),
+    };
+    const MockRows second{
+        order(R"({"status":"completed","total_amount":40,"payment_method":"card"})"),
+        order(R"({"status":"completed","total_amount":50,"payment_method":"محفظة"})"),
+        order(R"({"status":"completed","total_amount":60,"payment_method":""})"),
+    };
+    SalesSums sums = salesSums(first, nullptr);
+    sums.add(salesSums(second, nullptr));
+    const json::object map = methodsJson(sums);
+    ASSERT_EQ(map.size(), 3u) << json::serialize(map);
+    EXPECT_EQ(map.at("محفظة").as_int64(), 450);
+    EXPECT_EQ(map.at("card").as_int64(), 240);
+    EXPECT_EQ(map.at("cash").as_int64(), 60);
+}
+
 TEST(HomeMockSales, WindowsAreInclusiveAndThePreviousWindowHasEqualLength)
 {
     MockClock clock;
