@@ -226,21 +226,29 @@ void MockServer::startSetupInBackground()
                 helpers.reserve(works.size());
                 const LoadedWork *own = nullptr;
                 for (const LoadedWork &work : works) {
-                    if (!own && !(late && work.onlyForSome)) {
+                    const bool onlyForSome = late && work.done;
+                    if (!own && !onlyForSome) {
                         own = &work;
                         continue;
                     }
-                    std::vector<std::thread> &into = late && work.onlyForSome ? *late : helpers;
+                    const auto run = [&runWork, work] {
+                        runWork(work.work);
+                        if (work.done)
+                            *work.done = true;
+                    };
                     try {
-                        into.emplace_back([&runWork, work = work.work] { runWork(work); });
+                        (onlyForSome ? *late : helpers).emplace_back(run);
                     } catch (const std::system_error &error) {
                         qWarning("demo service: no thread for a work on the loaded tables: %s",
                                  error.what());
-                        runWork(work.work);
+                        run();
                     }
                 }
-                if (own)
+                if (own) {
                     runWork(own->work);
+                    if (own->done)
+                        *own->done = true;
+                }
                 for (std::thread &helper : helpers)
                     helper.join();
             }
@@ -283,7 +291,7 @@ void MockServer::whenLoaded(std::function<void()> work)
     if (!onSetupWorker() && t_loadedWorksOf != this)
         return;
     const std::lock_guard lock(m_whenLoadedMutex);
-    m_whenLoaded.push_back({std::move(work), false});
+    m_whenLoaded.push_back({std::move(work), nullptr});
 }
 
 void MockServer::whenLoadedFor(const std::vector<std::string_view> &operationIds,
@@ -298,21 +306,25 @@ void MockServer::whenLoadedFor(const std::vector<std::string_view> &operationIds
     }
     if (!onSetupWorker() && t_loadedWorksOf != this)
         return;
+    const auto done = std::make_shared<std::atomic<bool>>(false);
     const std::lock_guard lock(m_whenLoadedMutex);
-    m_awaitingLateWorks.insert(m_awaitingLateWorks.end(), shapes.begin(), shapes.end());
-    m_whenLoaded.push_back({std::move(work), true});
+    for (QString &shape : shapes)
+        m_awaitingLateWorks.emplace_back(std::move(shape), done);
+    m_whenLoaded.push_back({std::move(work), done});
 }
 
-bool MockServer::awaitsLateWorks(const QString &method, const QString &path) const
+std::vector<std::shared_ptr<std::atomic<bool>>> MockServer::lateWorksOf(const QString &method,
+                                                                        const QString &path) const
 {
-    if (method != QLatin1String("GET"))
-        return true;
+    std::vector<std::shared_ptr<std::atomic<bool>>> out;
     const auto found = match(method, path, false);
     if (!found)
-        return false;
+        return out;
     const std::lock_guard lock(m_whenLoadedMutex);
-    return std::find(m_awaitingLateWorks.begin(), m_awaitingLateWorks.end(), found->route->shape)
-           != m_awaitingLateWorks.end();
+    for (const auto &[shape, done] : m_awaitingLateWorks)
+        if (shape == found->route->shape)
+            out.push_back(done);
+    return out;
 }
 
 bool MockServer::isSetUp() const
@@ -466,10 +478,16 @@ QCoro::Task<MockResponse> MockServer::respond(api::ApiRequest request)
     if (const std::shared_ptr<QThread> worker = m_setupWorker) {
         while (!worker->isFinished() && !m_firstAnswersReady)
             co_await QCoro::sleepFor(std::chrono::milliseconds(2));
-        // The routes are all registered now.
-        if (!worker->isFinished() && awaitsLateWorks(method, request.path)) {
+        // The routes are all registered now. A request that may write awaits every work still
+        // reading the tables; a GET those of its route.
+        if (!worker->isFinished() && method != QLatin1String("GET")) {
             while (!worker->isFinished())
                 co_await QCoro::sleepFor(std::chrono::milliseconds(2));
+        } else if (!worker->isFinished()) {
+            for (const auto &done : lateWorksOf(method, request.path)) {
+                while (!*done && !worker->isFinished())
+                    co_await QCoro::sleepFor(std::chrono::milliseconds(2));
+            }
         }
     }
     runDeferredSetup();

@@ -166,12 +166,15 @@ private:
     struct LoadedWork
     {
         std::function<void()> work;
-        bool onlyForSome = false;
+        // Set once it ran, for a work of whenLoadedFor.
+        std::shared_ptr<std::atomic<bool>> done;
     };
     std::vector<LoadedWork> m_whenLoaded;
-    // The route shapes (shapeOf) whose answers await the works of whenLoadedFor.
-    std::vector<QString> m_awaitingLateWorks;
-    [[nodiscard]] bool awaitsLateWorks(const QString &method, const QString &path) const;
+    // The route shapes (shapeOf) whose answers await a work of whenLoadedFor, with its flag.
+    std::vector<std::pair<QString, std::shared_ptr<std::atomic<bool>>>> m_awaitingLateWorks;
+    // The flags of the works of whenLoadedFor a GET of that path awaits.
+    [[nodiscard]] std::vector<std::shared_ptr<std::atomic<bool>>>
+    lateWorksOf(const QString &method, const QString &path) const;
     std::vector<std::shared_ptr<const Route>> m_routes;
     std::map<QString, std::vector<api::ApiStreamWriter>> m_sinks;
 };

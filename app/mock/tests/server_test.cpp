@@ -354,28 +354,32 @@ TEST(MockServerRoutesTest, WorksAddedOrThrowingOnTheLoadedTablesStillLetTheFirst
     EXPECT_EQ(bodyText(*out), "5");
 }
 
-// A work only some answers need runs beside the first answers: a GET of another route is
-// answered while it runs; its own operation's answers, and any request that may write, wait for
-// it; the server is set up only once it is done.
+// A work only some answers need runs beside the first answers: a GET of a route no such work
+// still holds is answered while another runs; a route's answers wait for its own work, and any
+// request that may write waits for them all; the server is set up only once they are done.
 TEST(MockServerRoutesTest, AWorkOnlySomeAnswersNeedHoldsBackThoseAlone)
 {
     MockServer server(newContext());
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> lateDone{false};
+    std::atomic<bool> slowDone{false};
+    std::atomic<bool> quickDone{false};
     std::atomic<bool> firstDone{false};
     server.deferSetup([&, released](MockServer &s) {
         s.whenLoaded([&firstDone] { firstDone = true; });
-        s.whenLoadedFor({"list_orders"}, [released, &lateDone] {
+        s.whenLoadedFor({"list_orders"}, [released, &slowDone] {
             released.wait();
-            lateDone = true;
+            slowDone = true;
         });
-        const auto reporting = [&lateDone](const MockRequest &) {
-            return MockResponse::ok(json::value(lateDone.load()));
+        s.whenLoadedFor({"get_order"}, [&quickDone] { quickDone = true; });
+        const auto reporting = [](std::atomic<bool> &done) {
+            return
+                [&done](const MockRequest &) { return MockResponse::ok(json::value(done.load())); };
         };
-        s.onOperation("list_orders", reporting);
-        s.onOperation("get_order", reporting);
-        s.on(QStringLiteral("POST"), QStringLiteral("/ping"), reporting);
+        s.onOperation("list_orders", reporting(slowDone));
+        s.onOperation("get_order", reporting(quickDone));
+        s.on(QStringLiteral("GET"), QStringLiteral("/ping"), reporting(slowDone));
+        s.on(QStringLiteral("POST"), QStringLiteral("/ping"), reporting(slowDone));
     });
     EXPECT_THROW(server.whenLoadedFor({"no_such_operation"}, [] {}), MockArgumentError);
     server.startSetupInBackground();
@@ -384,41 +388,44 @@ TEST(MockServerRoutesTest, AWorkOnlySomeAnswersNeedHoldsBackThoseAlone)
     {
         const char *name;
         api::ApiRequest request;
-        bool waitsForTheWork;
+        bool waitsForTheSlowWork;
         std::optional<MockResponse> out;
     };
     api::ApiRequest post = get(QStringLiteral("/ping"));
     post.method = QStringLiteral("POST");
     std::vector<Asked> asked;
-    asked.push_back({"another operation", get(QStringLiteral("/orders/o1")), false, {}});
-    asked.push_back({"the work's operation", get(QStringLiteral("/orders")), true, {}});
+    asked.push_back({"a route no such work holds", get(QStringLiteral("/ping")), false, {}});
+    // Answered once its own work is done, whatever another still does.
+    asked.push_back({"a route of a quick work", get(QStringLiteral("/orders/o1")), false, {}});
+    asked.push_back({"the slow work's route", get(QStringLiteral("/orders")), true, {}});
     asked.push_back({"a request that may write", post, true, {}});
     for (Asked &each : asked)
         mockTestRespondInto(&server, each.request, &each.out);
 
     QElapsedTimer timer;
     timer.start();
-    while (!asked[0].out && timer.elapsed() < 30000)
+    while (!(asked[0].out && asked[1].out) && timer.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     for (int round = 0; round < 10; ++round)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     for (const Asked &each : asked) {
         SCOPED_TRACE(each.name);
-        EXPECT_EQ(each.out.has_value(), !each.waitsForTheWork);
+        EXPECT_EQ(each.out.has_value(), !each.waitsForTheSlowWork);
     }
-    ASSERT_TRUE(asked[0].out);
+    ASSERT_TRUE(asked[0].out && asked[1].out);
     EXPECT_EQ(bodyText(*asked[0].out), "false");
+    EXPECT_EQ(bodyText(*asked[1].out), "true") << "the quick work ran before its answer";
     EXPECT_TRUE(firstDone) << "the other works are done before any answer";
     EXPECT_FALSE(server.isSetUp());
 
     release.set_value();
-    while (!(asked[1].out && asked[2].out) && timer.elapsed() < 30000)
+    while (!(asked[2].out && asked[3].out) && timer.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    for (const Asked &each : asked) {
-        SCOPED_TRACE(each.name);
-        ASSERT_TRUE(each.out);
-        EXPECT_EQ(each.out->status, 200);
-        EXPECT_EQ(bodyText(*each.out), each.waitsForTheWork ? "true" : "false");
+    for (std::size_t i = 2; i < asked.size(); ++i) {
+        SCOPED_TRACE(asked[i].name);
+        ASSERT_TRUE(asked[i].out);
+        EXPECT_EQ(asked[i].out->status, 200);
+        EXPECT_EQ(bodyText(*asked[i].out), "true");
     }
     while (!server.isSetUp() && timer.elapsed() < 30000)
         QThread::msleep(1);
