@@ -57,21 +57,21 @@ qint64 activeAddonItems(MockDb &db, std::string_view orgKey)
     return count;
 }
 
-MockResponse onbGet(const MockRequest &request)
+MockResponse onbGet(const MockRequest &request, OrderCountsByBranch &counts)
 {
     request.requireCap("org.settings.read");
     const QString orgId = request.param(QStringLiteral("id"));
     request.requireSameOrg(orgId);
-    return MockResponse::ok(onboardingStatus(request.db(), orgId));
+    return MockResponse::ok(onboardingStatus(request.db(), orgId, &counts));
 }
 
-MockResponse onbComplete(const MockRequest &request)
+MockResponse onbComplete(const MockRequest &request, OrderCountsByBranch &counts)
 {
     request.requireCap("org.settings.edit");
     const QString orgId = request.param(QStringLiteral("id"));
     request.requireSameOrg(orgId);
     MockDb &db = request.db();
-    const json::object status = onboardingStatus(db, orgId);
+    const json::object status = onboardingStatus(db, orgId, &counts);
     if (status.at("completed").as_bool())
         return MockResponse::ok(status);
     if (!status.at("can_complete").as_bool()) {
@@ -86,7 +86,7 @@ MockResponse onbComplete(const MockRequest &request)
     }
     db.table(QStringLiteral("org_onboarding"))
         .put(json::object{{"id", jsonString(orgId)}, {"completed_at", jsonString(db.nowIso())}});
-    return MockResponse::ok(onboardingStatus(db, orgId));
+    return MockResponse::ok(onboardingStatus(db, orgId, &counts));
 }
 
 } // namespace
@@ -148,7 +148,29 @@ std::vector<json::object> addonItemRows(MockDb &db)
     return rows;
 }
 
-json::object onboardingStatus(MockDb &db, const QString &orgId)
+std::shared_ptr<const OrderCountsByBranch::Counts> OrderCountsByBranch::of(MockDb &db)
+{
+    const std::lock_guard lock(m_mutex);
+    if (!db.hasTable(QStringLiteral("orders")))
+        return std::make_shared<const Counts>();
+    MockTable &orders = db.table(QStringLiteral("orders"));
+    const MockRows &rows = orders.rows();
+    if (m_counts && m_revision == orders.revision())
+        return m_counts;
+    auto counts = std::make_shared<Counts>();
+    for (const MockRow &row : rows) {
+        const std::string_view branch = mockTextView(*row, "branch_id");
+        if (const auto found = counts->find(branch); found != counts->end())
+            ++found->second;
+        else
+            counts->emplace(std::string(branch), 1);
+    }
+    m_revision = orders.revision();
+    m_counts = std::move(counts);
+    return m_counts;
+}
+
+json::object onboardingStatus(MockDb &db, const QString &orgId, OrderCountsByBranch *counts)
 {
     const json::object &org
         = db.table(QStringLiteral("orgs")).get(orgId, QStringLiteral("Organization not found"));
@@ -178,6 +200,17 @@ json::object onboardingStatus(MockDb &db, const QString &orgId)
         }
     }
     const qint64 addons = activeAddonItems(db, orgKey);
+    qint64 firstOrders = 0;
+    if (counts) {
+        const auto byBranch = counts->of(db);
+        for (const std::string &branch : branchIds)
+            if (const auto found = byBranch->find(branch); found != byBranch->end())
+                firstOrders += found->second;
+    } else {
+        firstOrders = onbCount(db, QStringLiteral("orders"), [&](const json::object &row) {
+            return branchIds.count(mockTextView(row, "branch_id")) > 0;
+        });
+    }
 
     struct Step
     {
@@ -202,11 +235,7 @@ json::object onboardingStatus(MockDb &db, const QString &orgId)
                   [&](const json::object &row) {
                       return ofOrg(row) && mockTextView(row, "role") != "org_admin";
                   })},
-        {"first_order", false,
-         onbCount(db, QStringLiteral("orders"),
-                  [&](const json::object &row) {
-                      return branchIds.count(mockTextView(row, "branch_id")) > 0;
-                  })},
+        {"first_order", false, firstOrders},
     };
     json::array list;
     bool canComplete = true;
@@ -237,10 +266,18 @@ json::object onboardingStatus(MockDb &db, const QString &orgId)
     return status;
 }
 
-void registerOnboardingMocks(MockServer &server, MockDb &)
+void registerOnboardingMocks(MockServer &server, MockDb &db)
 {
-    server.onOperation("get_onboarding", onbGet);
-    server.onOperation("complete_onboarding", onbComplete);
+    const auto counts = std::make_shared<OrderCountsByBranch>();
+    // Counted beside the demo tables, not on the first answer's thread; only these answers read
+    // the counts.
+    server.whenLoadedFor({"get_onboarding", "complete_onboarding"},
+                         [counts, &db] { (void)counts->of(db); });
+    server.onOperation("get_onboarding",
+                       [counts](const MockRequest &request) { return onbGet(request, *counts); });
+    server.onOperation("complete_onboarding", [counts](const MockRequest &request) {
+        return onbComplete(request, *counts);
+    });
 }
 
 } // namespace velto::mock::admin

@@ -7,6 +7,10 @@
 
 #include <boost/json/object.hpp>
 
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace velto::mock {
@@ -16,8 +20,26 @@ class MockServer;
 
 namespace velto::mock::admin {
 
-// The status of the organisation: 404 "Organization not found" when there is none.
-[[nodiscard]] boost::json::object onboardingStatus(MockDb &db, const QString &orgId);
+// Orders per branch id as stored, counted again when the orders table's revision moved on: the
+// first home page asks the onboarding status, which counts every order of the organisation.
+// Safe on any thread.
+class OrderCountsByBranch
+{
+public:
+    using Counts = std::map<std::string, qint64, std::less<>>;
+    // The counts of the orders table now; empty without one.
+    [[nodiscard]] std::shared_ptr<const Counts> of(MockDb &db);
+
+private:
+    std::mutex m_mutex;
+    std::shared_ptr<const Counts> m_counts;
+    quint64 m_revision = 0;
+};
+
+// The status of the organisation: 404 "Organization not found" when there is none. With counts,
+// its orders are counted from them.
+[[nodiscard]] boost::json::object onboardingStatus(MockDb &db, const QString &orgId,
+                                                   OrderCountsByBranch *counts = nullptr);
 // The add-on catalogue as the modifier groups with a legacy add-on type make it; nothing stored.
 [[nodiscard]] std::vector<boost::json::object> addonItemRows(MockDb &db);
 

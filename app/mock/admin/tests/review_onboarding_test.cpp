@@ -4,6 +4,8 @@
 #include "mock/admin/seed.h"
 #include "mock/seed_ids.h"
 
+#include <boost/json/serialize.hpp>
+
 #include <gtest/gtest.h>
 
 namespace velto::mock::admin {
@@ -217,6 +219,13 @@ TEST(AdminOnboardingTest, StepsCountTheLiveTables)
         EXPECT_EQ(onboardingStep(status, key).at("count").as_int64(), count) << key;
     EXPECT_EQ(status.at("recipe_coverage").as_double(), 0.5);
     EXPECT_TRUE(status.at("can_complete").as_bool());
+    // Orders counted per branch once answer the same, and count again when the table changes.
+    OrderCountsByBranch counts;
+    EXPECT_EQ(json::serialize(onboardingStatus(db, org, &counts)), json::serialize(status));
+    db.table(QStringLiteral("orders")).insert(json::object{{"branch_id", "b1"}});
+    EXPECT_EQ(
+        onboardingStep(onboardingStatus(db, org, &counts), "first_order").at("count").as_int64(),
+        2);
     const auto addons = addonItemRows(db);
     ASSERT_EQ(addons.size(), 3u) << "an inactive option is listed, a group without a type is not";
     EXPECT_EQ(flagText(addons[1], "id"), QStringLiteral("o2"));
