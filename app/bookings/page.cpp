@@ -38,9 +38,12 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
+#include <QBoxLayout>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -90,6 +93,47 @@ QCoro::Task<> act(QPointer<BookingsPage> page, platform::ProviderContainer *cont
         kit::DashToast::success(page, t(message));
 }
 
+// Two groups share a line while both fit, pushed to its two ends (the day and the view switch; the
+// title and the actions); on a narrower page the second takes a line of its own instead of being
+// squeezed to elided stubs.
+class EndsOrLines : public QObject
+{
+public:
+    EndsOrLines(QWidget *bar, QBoxLayout *row, QWidget *first, QWidget *second)
+        : QObject(bar)
+        , m_bar(bar)
+        , m_row(row)
+        , m_first(first)
+        , m_second(second)
+    {
+        bar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_bar
+            && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+            place();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void place()
+    {
+        const int needed = m_first->sizeHint().width() + 8 + m_second->sizeHint().width();
+        const auto direction
+            = m_bar->width() >= needed ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (m_row->direction() != direction)
+            m_row->setDirection(direction);
+    }
+
+    QWidget *m_bar;
+    QBoxLayout *m_row;
+    QWidget *m_first;
+    QWidget *m_second;
+};
+
 } // namespace
 
 BookingsPage::BookingsPage(platform::ProviderContainer &container,
@@ -111,10 +155,17 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 24, 24, 24);
     outer->setSpacing(16);
-    auto *header = new QHBoxLayout;
+    auto *headerBar = new QWidget;
+    headerBar->setObjectName(QStringLiteral("bookings-header"));
+    auto *headerLine = new QBoxLayout(QBoxLayout::LeftToRight, headerBar);
+    headerLine->setContentsMargins(0, 0, 0, 0);
+    headerLine->setSpacing(8);
     auto *title = textLabel(t(QStringLiteral("bookings.title")), design::DashType::pageTitle());
     title->setObjectName(QStringLiteral("bookings-title"));
-    header->addWidget(title, 1);
+    headerLine->addWidget(title, 1);
+    auto *actions = new QWidget;
+    auto *header = new QHBoxLayout(actions);
+    header->setContentsMargins(0, 0, 0, 0);
     auto *settingsButton = new kit::DashButton(t(QStringLiteral("bookings.settings")));
     settingsButton->setObjectName(QStringLiteral("bookings-settings"));
     settingsButton->setIcon(QStringLiteral("settings-2"));
@@ -139,7 +190,9 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
     m_export = new kit::DashExportButton([this] { exportDay(); });
     m_export->setObjectName(QStringLiteral("bookings-export"));
     header->addWidget(m_export, 0, Qt::AlignTop);
-    outer->addLayout(header);
+    headerLine->addWidget(actions, 0, Qt::AlignLeading | Qt::AlignTop);
+    new EndsOrLines(headerBar, headerLine, title, actions);
+    outer->addWidget(headerBar);
 
     m_gate = selling::branchRequiredState(t, QStringLiteral("bookings.pickBranch"),
                                           QStringLiteral("calendar-clock"));
@@ -192,7 +245,29 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
     m_filterSwitch = new kit::DashSegmentedControl(std::move(filters));
     m_filterSwitch->setObjectName(QStringLiteral("bookings-filter"));
     m_filterSwitch->setOnChanged([this](const QVariant &value) { setFilter(value.toString()); });
-    listLayout->addWidget(m_filterSwitch, 0, Qt::AlignLeading);
+    // The seven filters keep their whole labels and scroll sideways on a narrow page.
+    auto *filterScroll = new QScrollArea;
+    filterScroll->setObjectName(QStringLiteral("bookings-filter-scroll"));
+    filterScroll->setFrameShape(QFrame::NoFrame);
+    filterScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    filterScroll->setWidgetResizable(true);
+    filterScroll->viewport()->setAutoFillBackground(false);
+    auto *strip = new QWidget;
+    auto *stripRow = new QHBoxLayout(strip);
+    stripRow->setContentsMargins(0, 0, 0, 0);
+    m_filterSwitch->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    stripRow->addWidget(m_filterSwitch);
+    stripRow->addStretch(1);
+    filterScroll->setWidget(strip);
+    const auto fitHeight = [filterScroll, strip] {
+        QScrollBar *bar = filterScroll->horizontalScrollBar();
+        filterScroll->setFixedHeight(strip->sizeHint().height()
+                                     + (bar->maximum() > 0 ? bar->sizeHint().height() : 0));
+    };
+    QObject::connect(filterScroll->horizontalScrollBar(), &QScrollBar::rangeChanged, filterScroll,
+                     fitHeight);
+    fitHeight();
+    listLayout->addWidget(filterScroll);
     m_table = new kit::DashDataTable;
     m_table->setObjectName(QStringLiteral("bookings-table"));
     m_table->setPageSize(50);
@@ -449,7 +524,11 @@ void BookingsPage::buildDayBar(QVBoxLayout *layout)
     const state::Translator t = m_container.read(state::tProvider);
     auto *bar = new QWidget;
     bar->setObjectName(QStringLiteral("bookings-day-bar"));
-    auto *row = new QHBoxLayout(bar);
+    auto *groups = new QBoxLayout(QBoxLayout::LeftToRight, bar);
+    groups->setContentsMargins(0, 0, 0, 0);
+    groups->setSpacing(8);
+    auto *dateGroup = new QWidget;
+    auto *row = new QHBoxLayout(dateGroup);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     const auto warmDay = [this](qint64 days) {
@@ -482,13 +561,15 @@ void BookingsPage::buildDayBar(QVBoxLayout *layout)
     m_today->setButtonSize(kit::DashButtonSize::Compact);
     m_today->setAction([this] { setDate(today()); });
     row->addWidget(m_today);
-    row->addStretch(1);
+    groups->addWidget(dateGroup, 0, Qt::AlignLeading);
+    groups->addStretch(1);
     m_viewSwitch = new kit::DashSegmentedControl(
         {kit::dashOption(QStringLiteral("list"), t(QStringLiteral("bookings.viewList"))),
          kit::dashOption(QStringLiteral("timeline"), t(QStringLiteral("bookings.viewTimeline")))});
     m_viewSwitch->setObjectName(QStringLiteral("bookings-view"));
     m_viewSwitch->setOnChanged([this](const QVariant &value) { setView(value.toString()); });
-    row->addWidget(m_viewSwitch);
+    groups->addWidget(m_viewSwitch, 0, Qt::AlignLeading);
+    new EndsOrLines(bar, groups, dateGroup, m_viewSwitch);
     layout->addWidget(bar);
 }
 

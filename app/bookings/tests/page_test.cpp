@@ -125,6 +125,39 @@ TEST_P(BookingsPageTest, DayBarMovesTheDayInTheBranchZone)
     EXPECT_EQ(harness.page->shown().size(), 2);
 }
 
+// On a phone the filters keep their whole labels in a strip that scrolls sideways, the view
+// switch takes its own line under the day and the actions theirs under the title; all had been
+// squeezed to elided stubs. A wide page keeps each on its line's far end.
+TEST_P(BookingsPageTest, NarrowPagesKeepFiltersAndViewSwitchWhole)
+{
+    BookingsHarness harness(QString::fromLatin1(GetParam()));
+    harness.open();
+    auto *filters = harness.window.findChild<QWidget *>(QStringLiteral("bookings-filter"));
+    auto *view = harness.window.findChild<QWidget *>(QStringLiteral("bookings-view"));
+    auto *date = harness.window.findChild<QWidget *>(QStringLiteral("bookings-date"));
+    ASSERT_TRUE(filters && view && date);
+    auto *create = harness.window.findChild<QWidget *>(QStringLiteral("bookings-new"));
+    auto *title = harness.window.findChild<QWidget *>(QStringLiteral("bookings-title"));
+    ASSERT_TRUE(create && title);
+    const auto top = [&](QWidget *widget) { return widget->mapTo(&harness.window, QPoint()).y(); };
+    EXPECT_LT(std::abs(top(view) - top(date)), date->height());
+    for (const int width : {420, 1280}) {
+        SCOPED_TRACE(width);
+        harness.window.resize(width, 800);
+        settle();
+        EXPECT_GE(filters->width(), filters->sizeHint().width());
+        EXPECT_GE(view->width(), view->sizeHint().width());
+        EXPECT_GE(create->width(), create->sizeHint().width());
+        if (width == 420) {
+            EXPECT_GE(top(view), top(date) + date->height());
+            EXPECT_GE(top(create), top(title) + title->height());
+        } else {
+            EXPECT_LT(std::abs(top(view) - top(date)), date->height());
+            EXPECT_LT(std::abs(top(create) - top(title)), title->height());
+        }
+    }
+}
+
 TEST_P(BookingsPageTest, TimelineLanesFollowTheActiveTablesAndMirror)
 {
     BookingsHarness harness(QString::fromLatin1(GetParam()));
