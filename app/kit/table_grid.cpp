@@ -204,9 +204,6 @@ void DashTableGrid::placeCellWidgets(bool rebind)
             const double start = source.logical.left() + pad;
             const double left = rtl ? x0 + width - start - cellWidth : x0 + start;
             const double top = position * kRowPitch - scrollY + VeltoSpace::md;
-            const int hint
-                = std::clamp(widget->sizeHint().height(), 0, kRowHeight - 2 * VeltoSpace::md);
-            const int height = hint > 0 ? hint : kRowHeight - 2 * VeltoSpace::md;
             const int wanted = std::min(int(cellWidth), std::max(widget->sizeHint().width(), 0));
             const DashAlign align
                 = source.actions
@@ -220,6 +217,12 @@ void DashTableGrid::placeCellWidgets(bool rebind)
             // Widgets keep their own width and take the column's alignment; an expanding one fills.
             const bool fill = widget->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
             const int w = fill || wanted <= 0 ? int(cellWidth) : wanted;
+            // Text that wraps takes the height of its lines at the width it gets; its own hint is
+            // for its natural width, where a short text is one line and lost its second.
+            const int natural = widget->hasHeightForWidth() ? widget->heightForWidth(w)
+                                                            : widget->sizeHint().height();
+            const int hint = std::clamp(natural, 0, kRowHeight - 2 * VeltoSpace::md);
+            const int height = hint > 0 ? hint : kRowHeight - 2 * VeltoSpace::md;
             double x = left;
             const bool toRight = (align == DashAlign::End) != rtl;
             if (align == DashAlign::Center)
