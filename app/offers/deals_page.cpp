@@ -10,6 +10,7 @@
 #include "api/client/model.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/table.h"
@@ -172,6 +173,20 @@ DealsPage::DealsPage(platform::ProviderContainer &container,
     pool.text = [tr, options](const api::DealRule &deal) { return poolOf(tr(), deal, options()); };
     pool.flex = 3;
     pool.minWidth = 130;
+    // A pool with its reward ("All Hot Coffee → All Bakery") takes a second line before it is cut.
+    pool.createCell = dealCell;
+    pool.bindCell = [tr, options](QWidget *cell, const api::DealRule &deal,
+                                  const kit::DashCellContext &context) {
+        kit::dashClearCell(cell);
+        const design::VeltoColors &colors
+            = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+        QLabel *text = kit::styledLabel(poolOf(tr(), deal, options()), design::DashType::body(),
+                                        colors.textMuted, cell);
+        text->setObjectName(QStringLiteral("deal-pool"));
+        text->setWordWrap(true);
+        kit::dashKeepAtStart(text);
+        cell->layout()->addWidget(text);
+    };
     columns.push_back(pool);
 
     pages::ListColumn<api::DealRule> when;
@@ -192,6 +207,8 @@ DealsPage::DealsPage(platform::ProviderContainer &container,
     };
     status.flex = 3;
     status.minWidth = 140;
+    // Wide enough for its widest pill ("2 branch exceptions"), taken from the other columns.
+    status.fitContentUpTo = 200;
     // The pills stack: an exceptions pill beside the status would cut both.
     status.createCell = [](QWidget *parent) {
         auto *cell = new QWidget(parent);

@@ -7,9 +7,11 @@
 #include "pages/testing/area_fixture.h"
 
 #include "design/clipped_text.h"
+#include "kit/display.h"
 
 #include "state/testing/fake_transport.h"
 
+#include <QLabel>
 #include <QMainWindow>
 
 #include <boost/json/parse.hpp>
@@ -134,6 +136,37 @@ TEST(DealsPageTest, NamesShowWholeBesideTheSidebar)
         }
         EXPECT_EQ(shown, 2);
     }
+}
+
+// Beside the sidebar at 1280 a pool with its reward, or a sized item, wraps to a second line that
+// must show, and the branch exceptions pill shows whole beside the other columns.
+TEST(DealsPageTest, PoolsTakeTwoLinesAndTheExceptionsPillShowsWhole)
+{
+    std::string deals = kDeals;
+    deals.replace(
+        deals.find("\"reward_pool\":[]"), 16,
+        R"("reward_pool":[{"menu_item_id":"i1","category_id":null,"size_label":"Large"}])");
+    DealsHarness h(QStringLiteral("/menu/deals"));
+    h.answer(QStringLiteral("GET /deals"), deals);
+    h.window.resize(1000, 800);
+    h.open();
+    int pools = 0;
+    for (QLabel *pool : h.page->findChildren<QLabel *>(QStringLiteral("deal-pool"))) {
+        if (!pool->isVisible())
+            continue;
+        ++pools;
+        EXPECT_LE(pool->heightForWidth(pool->width()), pool->height())
+            << pool->text().toStdString();
+    }
+    EXPECT_EQ(pools, 2);
+    int pills = 0;
+    for (kit::DashStatusPill *pill : h.page->findChildren<kit::DashStatusPill *>()) {
+        if (!pill->isVisible())
+            continue;
+        ++pills;
+        EXPECT_GE(pill->width(), pill->sizeHint().width());
+    }
+    EXPECT_GE(pills, 3);
 }
 
 TEST(DealsPageTest, ANewDealWithoutTheRightOpensNothing)
