@@ -342,6 +342,7 @@ FloorBody::FloorBody(platform::ProviderContainer &container, QString branchId, Q
     m_capacityLabel->setFont(design::DashType::small().font());
     m_capacityLabel->setObjectName(QStringLiteral("floor-capacity"));
     m_capacityBox = new FloorOverlay(m_capacityLabel, m_canvasArea);
+    m_capacityBox->setObjectName(QStringLiteral("floor-capacity-box"));
     m_split->addWidget(m_canvasArea, 1);
 
     auto *sideScroll = new QScrollArea;
@@ -736,19 +737,26 @@ void FloorBody::applyLayout()
     // The legend at the start and the capacity at the end, over the canvas's bottom.
     const QRect area = m_canvasArea->rect();
     const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // The entries wrap when the canvas is narrow, but never below the widest entry: where that
+    // leaves no room beside the capacity, the capacity goes above the legend.
+    const int room = std::max(0, area.width() - 24);
+    const int beside = room - 16 - m_capacityBox->sizeHint().width();
+    const int legendMinimum = m_legend->minimumSizeHint().width();
+    const bool stacked = legendMinimum > beside;
     const int legendWidth
-        = std::min(m_legend->sizeHint().width(),
-                   std::max(0, area.width() - 24 - 16 - m_capacityBox->sizeHint().width()));
-    // The entries wrap when the canvas is narrow.
+        = std::min(m_legend->sizeHint().width(), stacked ? room : std::max(legendMinimum, beside));
     const QSize legend(legendWidth, m_legend->hasHeightForWidth()
                                         ? m_legend->heightForWidth(legendWidth)
                                         : m_legend->sizeHint().height());
-    const QSize capacity = m_capacityBox->sizeHint();
+    const QSize capacity(std::min(m_capacityBox->sizeHint().width(), room),
+                         m_capacityBox->sizeHint().height());
     const int bottom = area.bottom() - 12;
     m_legend->setGeometry(rtl ? area.right() - 12 - legend.width() : 12, bottom - legend.height(),
                           legend.width(), legend.height());
+    const int capacityBottom = stacked ? bottom - legend.height() - 8 : bottom;
     m_capacityBox->setGeometry(rtl ? 12 : area.right() - 12 - capacity.width(),
-                               bottom - capacity.height(), capacity.width(), capacity.height());
+                               capacityBottom - capacity.height(), capacity.width(),
+                               capacity.height());
     m_legend->raise();
     m_capacityBox->raise();
 }

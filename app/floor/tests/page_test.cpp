@@ -545,6 +545,38 @@ TEST_P(FloorPageTest, HistoryBillsStartAtTheReadingStart)
         EXPECT_LE(at.left(), 4);
 }
 
+// On a phone the legend keeps every entry whole, wrapping down to its widest one, and the
+// capacity goes above it where the two no longer fit side by side; the legend had been squeezed
+// beside the capacity until its words were cut.
+TEST_P(FloorPageTest, PhoneLegendKeepsItsEntriesWhole)
+{
+    FloorHarness harness(QString::fromLatin1(GetParam()));
+    auto *legend = harness.window.findChild<QWidget *>(QStringLiteral("floor-legend-box"));
+    ASSERT_NE(legend, nullptr);
+    // A day's capacity as long as the demo's: seats free and tables to clear.
+    auto *capacityText = harness.window.findChild<QWidget *>(QStringLiteral("floor-capacity-box"))
+                             ->findChild<QLabel *>();
+    ASSERT_NE(capacityText, nullptr);
+    capacityText->setText(QStringLiteral("18 of 26 seats free · 1 table to clear"));
+    for (const int width : {1280, 420}) {
+        SCOPED_TRACE(width);
+        harness.window.resize(width, 800);
+        settle();
+        for (const char *tone : {"available", "held", "seated", "dirty"}) {
+            SCOPED_TRACE(tone);
+            auto *entry = legend->findChild<QWidget *>(QStringLiteral("floor-legend-")
+                                                       + QString::fromLatin1(tone));
+            ASSERT_NE(entry, nullptr);
+            EXPECT_GE(entry->width(), entry->sizeHint().width());
+            const QRect inLegend(entry->mapTo(legend, QPoint()), entry->size());
+            EXPECT_TRUE(legend->rect().contains(inLegend));
+        }
+        auto *capacity = harness.window.findChild<QWidget *>(QStringLiteral("floor-capacity-box"));
+        ASSERT_NE(capacity, nullptr);
+        EXPECT_FALSE(capacity->geometry().intersects(legend->geometry()));
+    }
+}
+
 // At phone width the page scrolls as one: the canvas on top, then the side panel at its whole
 // height; it had kept the canvas's share and the side panel cut short in a frame that did not
 // scroll, and the page's height had grown the window. A wide window still fits the frame.
