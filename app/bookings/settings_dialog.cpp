@@ -283,6 +283,8 @@ void BookingSettingsDialog::buildForm()
         if (hint)
             fieldColumn->addWidget(
                 settingsLabel(t(QString::fromLatin1(hint)), design::DashType::small(), true));
+        // A field beside a taller one (with a hint) keeps its label and input at the row's top.
+        fieldColumn->addStretch(1);
         numbers.push_back(field);
     };
     number("default_duration_minutes", "bookings.defaultDuration", nullptr,

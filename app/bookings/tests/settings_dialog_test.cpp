@@ -95,6 +95,23 @@ TEST_P(BookingSettingsDialogTest, AnUntouchedCopyFollowsTheServiceAndAnEditedOne
     ASSERT_EQ(harness.dialog->working()->hours.size(), 2);
 }
 
+// Two number fields side by side start level when only one has a hint under it; the one without
+// had been centred down its row.
+TEST_P(BookingSettingsDialogTest, FieldsOfARowStandLevel)
+{
+    SettingsHarness harness(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(harness.dialog);
+    const auto top = [&](const char *key) {
+        auto *input = harness.dialog->findChild<QWidget *>(QStringLiteral("settings-")
+                                                           + QString::fromLatin1(key));
+        return input ? input->mapTo(harness.dialog, QPoint()).y() : -1;
+    };
+    // The lead time has a hint and the horizon none; they share a row at this width.
+    ASSERT_GE(top("lead_time_minutes"), 0);
+    EXPECT_EQ(top("lead_time_minutes"), top("horizon_days"));
+    EXPECT_EQ(top("min_party"), top("max_party"));
+}
+
 TEST_P(BookingSettingsDialogTest, AnEmptiedReminderIsSentAsNullAndAnEmptiedLimitAsZero)
 {
     SettingsHarness harness(QString::fromLatin1(GetParam()));
