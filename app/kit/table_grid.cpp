@@ -218,9 +218,10 @@ void DashTableGrid::placeCellWidgets(bool rebind)
             const bool fill = widget->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
             const int w = fill || wanted <= 0 ? int(cellWidth) : wanted;
             // Text that wraps takes the height of its lines at the width it gets; its own hint is
-            // for its natural width, where a short text is one line and lost its second.
-            const int natural = widget->hasHeightForWidth() ? widget->heightForWidth(w)
-                                                            : widget->sizeHint().height();
+            // for its natural width, where a short text is one line and lost its second. A widget
+            // that lays out children keeps its hint: it decides how much of them a row shows.
+            const bool wraps = widget->hasHeightForWidth() && widget->layout() == nullptr;
+            const int natural = wraps ? widget->heightForWidth(w) : widget->sizeHint().height();
             const int hint = std::clamp(natural, 0, kRowHeight - 2 * VeltoSpace::md);
             const int height = hint > 0 ? hint : kRowHeight - 2 * VeltoSpace::md;
             double x = left;
