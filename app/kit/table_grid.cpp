@@ -217,12 +217,13 @@ void DashTableGrid::placeCellWidgets(bool rebind)
             // Widgets keep their own width and take the column's alignment; an expanding one fills.
             const bool fill = widget->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
             const int w = fill || wanted <= 0 ? int(cellWidth) : wanted;
-            // Text that wraps takes the height of its lines at the width it gets; its own hint is
-            // for its natural width, where a short text is one line and lost its second. A widget
-            // that lays out children keeps its hint: it decides how much of them a row shows.
-            const bool wraps = widget->hasHeightForWidth() && widget->layout() == nullptr;
-            const int natural = wraps ? widget->heightForWidth(w) : widget->sizeHint().height();
-            const int hint = std::clamp(natural, 0, kRowHeight - 2 * VeltoSpace::md);
+            // Text that wraps takes the height of its lines at the width it gets when they fit the
+            // row; its own hint is for its natural width, where a short text is one line and lost
+            // its second. What would not fit keeps its hint (a wrap of badges shows its first run).
+            const int room = kRowHeight - 2 * VeltoSpace::md;
+            const int lines = widget->hasHeightForWidth() ? widget->heightForWidth(w) : -1;
+            const int natural = lines > 0 && lines <= room ? lines : widget->sizeHint().height();
+            const int hint = std::clamp(natural, 0, room);
             const int height = hint > 0 ? hint : kRowHeight - 2 * VeltoSpace::md;
             double x = left;
             const bool toRight = (align == DashAlign::End) != rtl;
