@@ -300,6 +300,7 @@ HomeReveal::HomeReveal(QWidget *child, int index, std::chrono::milliseconds step
     child->setParent(this);
     m_effect = new QGraphicsOpacityEffect(this);
     m_effect->setOpacity(0);
+    kit::DashEntrance::markAsEntrance(m_effect);
     child->setGraphicsEffect(m_effect);
     const int duration = int(index * step.count() + kRevealLength.count());
     m_animation = new QVariantAnimation(this);

@@ -8,6 +8,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -92,7 +93,8 @@ namespace {
 // keeps the widget's place; only the drawing moves. The widget is rendered once, when first drawn,
 // and that picture is moved and faded for every frame: rendering a whole page per frame held back
 // the updates queued behind it. A draw the entrance did not ask for means the widget changed; it
-// is then drawn live and `changed` ends the entrance.
+// is then drawn live and `changed` ends the entrance. A widget holding entrances of its own is
+// rendered for each frame while they run: a picture would hold them still.
 class EntranceEffect : public QGraphicsEffect
 {
 public:
@@ -116,6 +118,14 @@ protected:
     void draw(QPainter *painter) override
     {
         const bool asked = std::exchange(m_frameAsked, false);
+        // While a widget inside has an entrance of its own, a picture would hold it still: the
+        // widget is rendered afresh for each frame, and its changes are part of the entrance.
+        if (!m_live && m_picture.isNull() && holdsOwnEffects()) {
+            QPoint offset;
+            const QPixmap fresh = sourcePixmap(Qt::LogicalCoordinates, &offset);
+            drawFaded(painter, fresh, offset);
+            return;
+        }
         if (m_live || (!asked && !m_picture.isNull())) {
             if (!m_live) {
                 m_live = true;
@@ -132,13 +142,31 @@ protected:
         }
         if (m_picture.isNull())
             m_picture = sourcePixmap(Qt::LogicalCoordinates, &m_pictureOffset);
+        drawFaded(painter, m_picture, m_pictureOffset);
+    }
+
+    void drawFaded(QPainter *painter, const QPixmap &picture, QPoint at) const
+    {
         painter->save();
         painter->setOpacity(painter->opacity() * m_value);
-        painter->drawPixmap(m_pictureOffset + QPointF(0, m_offset * (1.0 - m_value)), m_picture);
+        painter->drawPixmap(at + QPointF(0, m_offset * (1.0 - m_value)), picture);
         painter->restore();
     }
 
 private:
+    [[nodiscard]] bool holdsOwnEffects() const
+    {
+        auto *widget = qobject_cast<QWidget *>(parent());
+        if (widget == nullptr)
+            return false;
+        const auto inside = widget->findChildren<QWidget *>();
+        return std::any_of(inside.begin(), inside.end(), [widget](const QWidget *child) {
+            const QGraphicsEffect *effect = child->graphicsEffect();
+            return effect != nullptr && effect->isEnabled() && DashEntrance::isEntrance(effect)
+                   && child->isVisibleTo(widget);
+        });
+    }
+
     double m_offset;
     std::function<void()> m_changed;
     double m_value = 0;
@@ -149,6 +177,23 @@ private:
 };
 
 } // namespace
+
+namespace {
+constexpr const char *kEntranceMark = "dashEntrance";
+}
+
+void DashEntrance::markAsEntrance(QGraphicsEffect *effect)
+{
+    if (effect != nullptr)
+        effect->setProperty(kEntranceMark, true);
+}
+
+bool DashEntrance::isEntrance(const QGraphicsEffect *effect)
+{
+    return effect != nullptr
+           && (dynamic_cast<const EntranceEffect *>(effect) != nullptr
+               || effect->property(kEntranceMark).toBool());
+}
 
 DashEntrance *DashEntrance::play(QWidget *child, std::chrono::milliseconds delay, double offset)
 {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <optional>
 
+class QGraphicsEffect;
 class QVariantAnimation;
 
 namespace velto::kit {
@@ -96,6 +97,12 @@ public:
                                         std::chrono::milliseconds delay);
 
     [[nodiscard]] QVariantAnimation *animation() const { return m_animation; }
+
+    // An entrance around a widget that holds a running entrance of its own renders the widget
+    // for every frame, so the inner one moves; an effect made elsewhere for an entrance is marked
+    // to count as one.
+    static void markAsEntrance(QGraphicsEffect *effect);
+    [[nodiscard]] static bool isEntrance(const QGraphicsEffect *effect);
 
 private:
     DashEntrance(QWidget *child, std::chrono::milliseconds delay, double offset);

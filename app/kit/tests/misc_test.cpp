@@ -7,11 +7,14 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
+#include <QScreen>
 #include <QStringList>
 #include <QTest>
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -286,5 +289,80 @@ TEST(WrapLayout, RunsBelowTheGivenHeightLeaveSightWhole)
                     EXPECT_FALSE(cell.rect().intersects(at)) << i;
             }
         }
+    }
+}
+
+namespace {
+
+// The window as it is on screen, without drawing it again.
+QColor shownAt(QWidget &window, QPoint at)
+{
+    return window.screen()->grabWindow(window.winId()).toImage().pixelColor(at);
+}
+
+} // namespace
+
+// A page entering around cards with entrances of their own drew the picture taken at its start
+// for every frame: the cards stood still, unseen, until something else changed the page, which
+// then cut the page's own fade short.
+TEST(Entrance, AnEntranceInsideMovesWhileThePageEnters)
+{
+    struct Case
+    {
+        const char *name;
+        // Gives `card` an entrance at its start and returns the step that moves it on.
+        std::function<std::function<void()>(QWidget *card)> enter;
+    };
+    const std::vector<Case> cases{
+        {"the kit's entrance",
+         [](QWidget *card) -> std::function<void()> {
+             DashEntrance *inner = DashEntrance::play(card);
+             inner->animation()->pause();
+             inner->animation()->setCurrentTime(0);
+             return [inner = QPointer(inner)] {
+                 if (inner)
+                     inner->animation()->setCurrentTime(150);
+             };
+         }},
+        {"an opacity effect marked as an entrance",
+         [](QWidget *card) -> std::function<void()> {
+             auto *fade = new QGraphicsOpacityEffect(card);
+             fade->setOpacity(0);
+             DashEntrance::markAsEntrance(fade);
+             card->setGraphicsEffect(fade);
+             return [fade] { fade->setOpacity(1); };
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EnteringPage at;
+        QWidget &window = at.window;
+        QWidget *const page = at.page;
+        auto *card = new PaintCount(page);
+        card->colour = Qt::green;
+        card->setGeometry(0, 0, 100, 100);
+        ASSERT_TRUE(at.show());
+
+        WarningLog warnings;
+        DashEntrance *entrance = DashEntrance::play(page);
+        ASSERT_NE(entrance, nullptr);
+        entrance->animation()->pause();
+        const std::function<void()> moveOn = c.enter(card);
+        entrance->animation()->setCurrentTime(120);
+        QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+        const int before = shownAt(window, {50, 50}).green();
+
+        // The page's frame and the card's in one pass, as their animations tick together.
+        moveOn();
+        entrance->animation()->setCurrentTime(140);
+        QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_GT(shownAt(window, {50, 50}).green(), before + 100) << "the card came in";
+        EXPECT_NE(page->graphicsEffect(), nullptr) << "the page is still entering";
+        EXPECT_TRUE(warnings.lines().isEmpty()) << warnings.lines().join('\n').toStdString();
+
+        entrance->animation()->setCurrentTime(160);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(page->graphicsEffect(), nullptr);
     }
 }
