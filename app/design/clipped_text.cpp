@@ -23,6 +23,17 @@ bool clippedTextIsCut(double textWidth, double boxWidth, double textHeight, doub
     return textWidth > boxWidth + 0.5 || textHeight > boxHeight + 0.5;
 }
 
+namespace {
+
+QTextOption wrapping()
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+} // namespace
+
 VeltoClippedText::VeltoClippedText(const QString &text, QWidget *parent)
     : QWidget(parent)
     , m_text(text)
@@ -104,6 +115,54 @@ QSize VeltoClippedText::minimumSizeHint() const
     return QSize(0, sizeHint().height());
 }
 
+int VeltoClippedText::lineCount() const
+{
+    QTextLayout layout(m_text, m_style.font());
+    layout.setTextOption(wrapping());
+    layout.beginLayout();
+    int lines = 0;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width());
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QStringList VeltoClippedText::shownLines() const
+{
+    const QFont font = m_style.font();
+    if (m_maxLines == 1)
+        return {QFontMetricsF(font).elidedText(m_text, Qt::ElideRight, width())};
+    QTextLayout layout(m_text, font);
+    layout.setTextOption(wrapping());
+    layout.beginLayout();
+    QStringList lines;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width());
+        if (lines.size() == m_maxLines - 1) {
+            // The last line allowed takes the rest of the text, ended by an ellipsis when it
+            // does not fit there.
+            QString rest = m_text.mid(line.textStart());
+            rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            lines.append(QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width()));
+            break;
+        }
+        QString shown = m_text.mid(line.textStart(), line.textLength());
+        while (!shown.isEmpty() && shown.back().isSpace())
+            shown.chop(1);
+        lines.append(shown);
+    }
+    layout.endLayout();
+    return lines;
+}
+
 void VeltoClippedText::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -118,18 +177,7 @@ void VeltoClippedText::measure()
         cut = clippedTextIsCut(metrics.horizontalAdvance(m_text), width(), metrics.height(),
                                std::max<double>(height(), metrics.height()), false, false);
     } else {
-        QTextLayout layout(m_text, m_style.font());
-        layout.beginLayout();
-        int lines = 0;
-        while (true) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(width());
-            ++lines;
-        }
-        layout.endLayout();
-        cut = lines > m_maxLines;
+        cut = lineCount() > m_maxLines;
     }
     if (cut == m_cut)
         return;
@@ -172,23 +220,19 @@ void VeltoClippedText::paintEvent(QPaintEvent *)
     }
     QTextOption option(horizontal);
     option.setTextDirection(direction);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QTextLayout layout(m_text, font);
-    layout.setTextOption(option);
-    layout.beginLayout();
+    option.setWrapMode(QTextOption::NoWrap);
     double y = 0;
-    int count = 0;
-    while (count < m_maxLines) {
+    for (const QString &shown : shownLines()) {
+        QTextLayout layout(shown, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
         QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
         line.setLineWidth(width());
         line.setPosition(QPointF(0, y));
+        layout.endLayout();
+        layout.draw(&painter, QPointF(0, 0));
         y += line.height();
-        ++count;
     }
-    layout.endLayout();
-    layout.draw(&painter, QPointF(0, 0));
 }
 
 VeltoHairline::VeltoHairline(bool subtle, QWidget *parent)

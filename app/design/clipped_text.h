@@ -6,6 +6,7 @@
 #include "design/tokens/typography.h"
 
 #include <QColor>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -35,6 +36,9 @@ public:
     [[nodiscard]] const QString &text() const { return m_text; }
     [[nodiscard]] std::optional<QColor> color() const { return m_color; }
     [[nodiscard]] bool isCut() const { return m_cut; }
+    // The lines as drawn at the current width: at most the allowed number, the last one ended by
+    // an ellipsis when the text goes on past it.
+    [[nodiscard]] QStringList shownLines() const;
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
     void carryColors(const VeltoColors &from, const VeltoColors &to) override;
@@ -45,6 +49,7 @@ protected:
 
 private:
     void measure();
+    [[nodiscard]] int lineCount() const;
 
     QString m_text;
     VeltoTextStyle m_style;

@@ -74,3 +74,47 @@ TEST(ClippedText, HintOnlyWhenCut)
     label->resize(10, 24);
     EXPECT_TRUE(VeltoHoldHint::textOf(label).isEmpty());
 }
+
+TEST(ClippedText, TextPastItsLinesEndsInAnEllipsis)
+{
+    const QChar ellipsis(0x2026);
+    struct Case
+    {
+        Qt::LayoutDirection direction;
+        QString text;
+    };
+    const Case cases[] = {
+        {Qt::LeftToRight,
+         QStringLiteral("07:00 AM – 03:00 PM (8 h) · 15 min grace · Overtime ×1.5 · "
+                        "Whole shift counted on every day of the week")},
+        {Qt::RightToLeft, QStringLiteral(u"٧:٠٠ ص – ٣:٠٠ م (٨ س) · سماح ١٥ دقيقة · الإضافي ×١٫٥ · "
+                                         u"الوردية كاملة تحتسب في كل أيام الأسبوع")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QWidget parent;
+        parent.setLayoutDirection(c.direction);
+        auto *label = new VeltoClippedText(c.text, &parent);
+        label->setTextStyle(DashType::small());
+        label->setMaxLines(2);
+        parent.show();
+        label->resize(150, label->sizeHint().height());
+        const QStringList lines = label->shownLines();
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_FALSE(lines.front().endsWith(ellipsis));
+        EXPECT_TRUE(lines.back().endsWith(ellipsis));
+        EXPECT_TRUE(label->isCut());
+        const QFontMetricsF metrics(DashType::small().font());
+        for (const QString &line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), 150.5);
+        // The lines are the text's start, in order.
+        QString shown = lines.join(QLatin1Char(' '));
+        shown.chop(1);
+        EXPECT_TRUE(c.text.startsWith(shown.trimmed()));
+
+        // Room enough for all of it: every word is shown and nothing is cut.
+        label->resize(4000, label->sizeHint().height());
+        EXPECT_EQ(label->shownLines(), QStringList{c.text});
+        EXPECT_FALSE(label->isCut());
+    }
+}
