@@ -271,7 +271,8 @@ CustomersPage::CustomersPage(platform::ProviderContainer &container,
     unit.label = t(QStringLiteral("loyalty.balanceUnit"));
     unit.inTable = false;
     unit.text = [tr](const PersonRow &row) {
-        return row.balance() ? selling::loyaltyUnitLabel(tr(), *row.mode) : QString();
+        // Exported sheets keep the unit in its form for 2, as earlier exports have it.
+        return row.balance() ? selling::loyaltyUnitLabel(tr(), *row.mode, 2) : QString();
     };
     unit.exportType = T::Text;
     unit.exportWidth = 12;

@@ -366,6 +366,30 @@ TEST(CustomerDialogs, AdjustRetriesCarryTheDialogsOneKey)
               R"({"branch_id":"b1","customer_id":"c1","note":"goodwill","points":5})");
 }
 
+// The amount is labelled with the unit named on its own; Arabic showed its dual ("two visits").
+TEST(CustomerDialogs, AdjustAmountNamesTheUnitInItsOtherForm)
+{
+    const std::pair<const char *, QString> cases[] = {
+        {"en", QStringLiteral("(visits)")},
+        {"ar", QStringLiteral(u"(زيارة)")},
+    };
+    for (const auto &[language, unit] : cases) {
+        SCOPED_TRACE(language);
+        DialogHarness harness(kAll, QString::fromLatin1(language));
+        api::MemberView member;
+        member.id = QStringLiteral("c1");
+        member.balance = 2;
+        member.mode = QStringLiteral("visits");
+        showAdjustDialog(harness.window.centralWidget(), *harness.container, {}, std::nullopt,
+                         member);
+        auto *dialog = harness.dialog<AdjustDialog>("adjust-dialog");
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(dialog->amountField()->labelWidget()->text().contains(unit))
+            << dialog->amountField()->labelWidget()->text().toStdString();
+        dialog->close();
+    }
+}
+
 TEST(CustomerDialogs, MergeTurnsOnceWhenTheServiceKeepsTheMember)
 {
     DialogHarness harness(kAll, QStringLiteral("en"));

@@ -35,14 +35,19 @@ QString fmtStay(const state::DashFormat &format, qint64 minutes)
     return format.fmtElapsedMs(std::min(minutes, kMaxMinutes) * 60000);
 }
 
-QString loyaltyUnitLabel(const state::Translator &t, const QString &mode, qint64 count)
+QString loyaltyUnitLabel(const state::Translator &t, const QString &mode,
+                         std::optional<qint64> count)
 {
+    const QString key = mode == QStringLiteral("visits") ? QStringLiteral("loyalty.unitOrders")
+                                                         : QStringLiteral("loyalty.unitPoints");
+    // Without a count the unit is named on its own: the "other" form, which every language has
+    // (a stand-in count of 2 took Arabic's dual).
+    if (!count)
+        return t(key + QStringLiteral("_other"));
     state::TranslateOptions options;
-    options.count = double(count);
-    options.args["count"] = count;
-    return t(mode == QStringLiteral("visits") ? QStringLiteral("loyalty.unitOrders")
-                                              : QStringLiteral("loyalty.unitPoints"),
-             options);
+    options.count = double(*count);
+    options.args["count"] = *count;
+    return t(key, options);
 }
 
 } // namespace velto::selling

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace velto::selling {
@@ -20,8 +21,8 @@ namespace velto::selling {
 // The elapsed-time text of the minutes, "—" for none.
 [[nodiscard]] QString fmtStay(const state::DashFormat &format, qint64 minutes);
 // "loyalty.unitOrders" for a visits programme, else "loyalty.unitPoints", in the plural form for
-// the count.
+// the count; without a count, the language's "other" form (the unit named on its own).
 [[nodiscard]] QString loyaltyUnitLabel(const state::Translator &t, const QString &mode,
-                                       qint64 count = 2);
+                                       std::optional<qint64> count = std::nullopt);
 
 } // namespace velto::selling

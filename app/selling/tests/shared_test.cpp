@@ -30,12 +30,32 @@ TEST(SellingLabels, LoyaltyUnitsTakeEveryPluralForm)
 {
     const state::Translator en = translator("en");
     const state::Translator ar = translator("ar");
-    EXPECT_EQ(loyaltyUnitLabel(en, QStringLiteral("points"), 1), QStringLiteral("point"));
-    EXPECT_EQ(loyaltyUnitLabel(en, QStringLiteral("visits")), QStringLiteral("visits"));
-    EXPECT_EQ(loyaltyUnitLabel(ar, QStringLiteral("points"), 2), QStringLiteral(u"نقطتان"));
-    EXPECT_EQ(loyaltyUnitLabel(ar, QStringLiteral("visits"), 5), QStringLiteral(u"زيارات"));
-    // Any mode other than visits counts points.
-    EXPECT_EQ(loyaltyUnitLabel(en, QStringLiteral("stamps"), 1), QStringLiteral("point"));
+    struct Case
+    {
+        const state::Translator &t;
+        const char *mode;
+        std::optional<qint64> count;
+        QString expected;
+    };
+    const Case cases[] = {
+        {en, "points", 1, QStringLiteral("point")},
+        {en, "points", 2, QStringLiteral("points")},
+        {ar, "points", 2, QStringLiteral(u"نقطتان")},
+        {ar, "visits", 2, QStringLiteral(u"زيارتان")},
+        {ar, "visits", 5, QStringLiteral(u"زيارات")},
+        {ar, "points", 11, QStringLiteral(u"نقطة")},
+        // Any mode other than visits counts points.
+        {en, "stamps", 1, QStringLiteral("point")},
+        // Without a count, the "other" form: never Arabic's dual.
+        {en, "visits", std::nullopt, QStringLiteral("visits")},
+        {en, "points", std::nullopt, QStringLiteral("points")},
+        {ar, "visits", std::nullopt, QStringLiteral(u"زيارة")},
+        {ar, "points", std::nullopt, QStringLiteral(u"نقطة")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + (c.count ? std::to_string(*c.count) : "none"));
+        EXPECT_EQ(loyaltyUnitLabel(c.t, QString::fromLatin1(c.mode), c.count), c.expected);
+    }
 }
 
 TEST(SellingLabels, BookingStatusFallsBackToItsWordsAndTone)
