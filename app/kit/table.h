@@ -11,6 +11,7 @@
 
 #include <QAbstractScrollArea>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -292,6 +293,9 @@ public:
     [[nodiscard]] int cellWidgetCount() const;
     // The layer that holds the cell widgets, under the sticky header.
     [[nodiscard]] QWidget *cellLayer() const { return m_cellLayer; }
+    // The bar that scrolls the grid sideways when its columns are wider than the room: inside the
+    // card, at its bottom edge or at the bottom of what the window shows of it.
+    [[nodiscard]] QScrollBar *sidewaysBar() const { return m_sideways; }
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
 
@@ -328,6 +332,7 @@ private:
     void measureMinimums();
     void relayout();
     [[nodiscard]] int sidewaysBarHeight() const;
+    void placeSidewaysBar();
     void paintHeader(QPainter &painter, double x0, double width);
     void paintRow(QPainter &painter, int position, double y, double x0, double width);
     void paintCell(QPainter &painter, const DashColumn &column, const QRectF &cell, int row,
@@ -362,6 +367,7 @@ private:
     QTimer m_intent;
     int m_intentRow = -1;
     QWidget *m_cellLayer = nullptr;
+    QScrollBar *m_sideways = nullptr;
     // Cell widgets by column key ("" is the actions cell).
     std::map<QString, WidgetColumn> m_cellWidgets;
     std::vector<QPointer<QWidget>> m_ancestors;

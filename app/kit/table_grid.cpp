@@ -59,7 +59,9 @@ DashTableGrid::DashTableGrid(DashDataTable *table)
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The area's own bar stands below the viewport, outside the card the viewport paints, and at
+    // the bottom of a grid at its full height it is out of sight; the grid places its own.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_intent.setSingleShot(true);
@@ -71,6 +73,13 @@ DashTableGrid::DashTableGrid(DashDataTable *table)
     m_cellLayer->setObjectName("dashTableCells");
     m_cellLayer->setAttribute(Qt::WA_NoSystemBackground);
     m_cellLayer->hide();
+    m_sideways = new QScrollBar(Qt::Horizontal, this);
+    m_sideways->setObjectName("dashTableSideways");
+    m_sideways->hide();
+    QScrollBar *own = horizontalScrollBar();
+    connect(m_sideways, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
+    connect(own, &QScrollBar::valueChanged, m_sideways, &QScrollBar::setValue);
+    connect(own, &QScrollBar::rangeChanged, m_sideways, &QScrollBar::setRange);
 }
 
 bool DashTableGrid::hasActions() const
@@ -142,6 +151,7 @@ void DashTableGrid::placeCellWidgets(bool rebind)
             }
             column.inUse.clear();
         }
+        placeSidewaysBar();
         return;
     }
     const int viewWidth = viewport()->width();
@@ -241,7 +251,15 @@ void DashTableGrid::placeCellWidgets(bool rebind)
             mask += geometry;
         }
     }
+    if (m_table->m_framed) {
+        // Widgets of a column scrolled half out stop inside the card's border and corners.
+        QPainterPath inside;
+        inside.addRoundedRect(QRectF(1, 1, viewWidth - 2, viewport()->height() - 2),
+                              VeltoRadius::card - 1, VeltoRadius::card - 1);
+        mask &= QRegion(inside.toFillPolygon().toPolygon()).translated(0, -kHeaderHeight);
+    }
     m_cellLayer->setMask(mask.isEmpty() ? QRegion(0, 0, 1, 1) : mask);
+    placeSidewaysBar();
 }
 
 int DashTableGrid::accessibleRowCount() const
@@ -289,7 +307,7 @@ int DashTableGrid::sidewaysBarHeight() const
 {
     // Columns wider than the room bring the horizontal bar in under the rows; the grid asks for
     // its height too, or the bar would cover the last row and bring in a vertical bar as well.
-    return m_widths.scrolls ? horizontalScrollBar()->sizeHint().height() : 0;
+    return m_widths.scrolls ? m_sideways->sizeHint().height() : 0;
 }
 
 QSize DashTableGrid::sizeHint() const
@@ -413,9 +431,31 @@ void DashTableGrid::relayout()
         updateGeometry();
     horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(m_widths.total - available))));
     horizontalScrollBar()->setPageStep(int(available));
-    verticalScrollBar()->setRange(0, std::max(0, contentHeight() - viewport()->height()));
+    m_sideways->setPageStep(int(available));
+    m_sideways->setSingleStep(horizontalScrollBar()->singleStep());
+    verticalScrollBar()->setRange(
+        0, std::max(0, contentHeight() + sidewaysBarHeight() - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setSingleStep(kRowPitch);
+}
+
+void DashTableGrid::placeSidewaysBar()
+{
+    const QRect shown = shownArea();
+    const int height = sidewaysBarHeight();
+    if (height <= 0 || shown.bottom() < kHeaderHeight + height) {
+        m_sideways->hide();
+        return;
+    }
+    // Under the last row when that is in sight, else at the bottom of what the window shows, so
+    // the columns past the edge can be reached without scrolling the page to the grid's end.
+    const QRect view = viewport()->geometry();
+    const int inset = VeltoRadius::card / 2;
+    const int bottom = std::min(shown.bottom(), view.height() - 2);
+    m_sideways->setGeometry(view.x() + inset, view.y() + bottom + 1 - height,
+                            std::max(0, view.width() - 2 * inset), height);
+    m_sideways->raise();
+    m_sideways->show();
 }
 
 void DashTableGrid::resizeEvent(QResizeEvent *event)

@@ -152,6 +152,71 @@ TEST(TableCells, AGridAtFullHeightInAScrollAreaMakesWidgetsForTheRowsItShows)
     EXPECT_EQ(boxAt(count - 1)->text(), QStringLiteral("#%1").arg(count - 1));
 }
 
+// Columns wider than the card scroll sideways. A grid at its full height in a page that scrolls
+// had its bar below its last row, out of sight, and the cells of a column half scrolled out drew
+// over the card's border: the bar stands at the bottom of what the page shows, inside the card,
+// and the cells stop inside the border.
+TEST(TableCells, ASidewaysGridAtFullHeightKeepsItsBarInSightAndItsCellsInItsCard)
+{
+    QScrollArea area;
+    area.resize(900, 600);
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *table = new DashDataTable;
+    layout->addWidget(table);
+    std::vector<DashColumn> columns;
+    for (const char *key : {"a", "b", "c"}) {
+        DashColumn column;
+        column.key = key;
+        column.label = key;
+        column.minWidth = 400;
+        column.createCell = [](QWidget *parent) {
+            auto *label = new QLabel(parent);
+            label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            return label;
+        };
+        column.bindCell = [](QWidget *cell, int row, const DashCellContext &) {
+            static_cast<QLabel *>(cell)->setText(QStringLiteral("name %1").arg(row));
+        };
+        columns.push_back(std::move(column));
+    }
+    table->setColumns(std::move(columns));
+    table->setLoadMore(DashLoadMore{false, false, {}, {}});
+    constexpr int count = 100;
+    table->setRows(count, [](int row) { return row; });
+    content->resize(880, table->sizeHint().height());
+    area.setWidget(content);
+    area.show();
+    QApplication::processEvents();
+    DashTableGrid *grid = table->grid();
+    ASSERT_EQ(table->body(), static_cast<QWidget *>(grid));
+    ASSERT_TRUE(grid->widths().scrolls);
+    ASSERT_GT(grid->height(), 2 * area.viewport()->height());
+
+    const auto barOnPage = [&] {
+        const QRect bar = grid->sidewaysBar()->geometry();
+        return QRect(grid->mapTo(area.viewport(), bar.topLeft()), bar.size());
+    };
+    ASSERT_TRUE(grid->sidewaysBar()->isVisible());
+    EXPECT_TRUE(area.viewport()->rect().contains(barOnPage()));
+    EXPECT_GE(barOnPage().bottom(), area.viewport()->height() - 2);
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_TRUE(area.viewport()->rect().contains(barOnPage()));
+    EXPECT_EQ(grid->sidewaysBar()->geometry().bottom(), grid->viewport()->height() - 2);
+
+    // Half-way across, the cells of the column cut at the grid's edge stop inside its border.
+    grid->sidewaysBar()->setValue(200);
+    QApplication::processEvents();
+    const QRegion mask = grid->cellLayer()->mask();
+    const int y = (count - 1) * DashTableGrid::kRowPitch - grid->cellLayer()->geometry().top()
+                  + DashTableGrid::kHeaderHeight + DashTableGrid::kRowHeight / 2;
+    ASSERT_NE(grid->cellWidget(count - 1, "a"), nullptr);
+    EXPECT_FALSE(mask.contains(QPoint(0, y)));
+    EXPECT_FALSE(mask.contains(QPoint(grid->viewport()->width() - 1, y)));
+}
+
 // Widget cells that widen to their content: measuring binds a cell per row, and thousands of
 // widgets made and dropped in one event-loop turn took seconds (each one Qt scans all waiting
 // events for). The rows with the widest texts are measured, and the widest one still counts.

@@ -380,11 +380,28 @@ TEST(Table, ASidewaysScrollingGridMakesRoomForItsBar)
     wide.push_back(name);
     h.table->setColumns(std::move(wide));
     QCoreApplication::processEvents();
-    ASSERT_TRUE(h.table->grid()->widths().scrolls);
-    const int bar = h.table->grid()->horizontalScrollBar()->sizeHint().height();
+    DashTableGrid *grid = h.table->grid();
+    ASSERT_TRUE(grid->widths().scrolls);
+    const int bar = grid->sidewaysBar()->sizeHint().height();
     EXPECT_GT(bar, 0);
-    EXPECT_EQ(h.table->grid()->sizeHint().height(), rowsHeight + bar);
-    EXPECT_GE(h.table->grid()->height(), rowsHeight + bar);
+    EXPECT_EQ(grid->sizeHint().height(), rowsHeight + bar);
+    EXPECT_GE(grid->height(), rowsHeight + bar);
+    // The bar stands inside the card under the last row and moves the columns.
+    ASSERT_TRUE(grid->sidewaysBar()->isVisible());
+    const QRect barRect = grid->sidewaysBar()->geometry();
+    EXPECT_TRUE(grid->viewport()->geometry().contains(barRect));
+    EXPECT_GE(barRect.top(), DashTableGrid::kHeaderHeight + 3 * DashTableGrid::kRowPitch - 1);
+    grid->sidewaysBar()->setValue(grid->sidewaysBar()->maximum());
+    EXPECT_GT(grid->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), grid->sidewaysBar()->value());
+    // Columns that fit again take the bar away.
+    std::vector<DashColumn> fitting;
+    name.minWidth = 40;
+    fitting.push_back(name);
+    h.table->setColumns(std::move(fitting));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(grid->widths().scrolls);
+    EXPECT_FALSE(grid->sidewaysBar()->isVisible());
 }
 
 TEST(Table, LoadMoreWinsOverCallerPaging)
