@@ -3,6 +3,7 @@
 #include "platform/charts/raster.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPaintEngine>
 #include <QPainter>
 
@@ -78,13 +79,45 @@ void paintValueTitles(QPainter &painter, const QRectF &bounds, const QRectF &plo
     }
 }
 
+// The advance of `text` in `font`, as QFontMetricsF measures it. A chart shows the same titles and
+// tooltip texts frame after frame, and shaping them again costs more than painting them, so the
+// widths are kept per font (a bounded number of fonts and texts).
+double textAdvance(const QFont &font, const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    struct FontWidths
+    {
+        QFont font;
+        QHash<QString, double> widths;
+    };
+    constexpr std::size_t kFonts = 16;
+    constexpr qsizetype kTexts = 4096;
+    thread_local std::vector<FontWidths> cache;
+    auto entry = std::find_if(cache.begin(), cache.end(),
+                              [&](const FontWidths &fonts) { return fonts.font == font; });
+    if (entry == cache.end()) {
+        if (cache.size() >= kFonts)
+            cache.erase(cache.begin());
+        cache.push_back({font, {}});
+        entry = cache.end() - 1;
+    }
+    if (const auto found = entry->widths.constFind(text); found != entry->widths.cend())
+        return *found;
+    if (entry->widths.size() >= kTexts)
+        entry->widths.clear();
+    const double width = QFontMetricsF(font).horizontalAdvance(text);
+    entry->widths.insert(text, width);
+    return width;
+}
+
 void paintBottomTitle(QPainter &painter, const QFontMetricsF &metrics, const QRectF &bounds,
                       const QRectF &plot, const ChartAxisTitles &titles, double x, double value)
 {
     const QString text = titles.text(value);
     if (text.isEmpty())
         return;
-    const double width = metrics.horizontalAdvance(text);
+    const double width = textAdvance(titles.font, text);
     const double left
         = std::clamp(x - width / 2, bounds.left(), std::max(bounds.left(), bounds.right() - width));
     painter.drawText(QPointF(left, plot.bottom() + titles.space + metrics.ascent()), text);
@@ -101,7 +134,7 @@ struct TooltipRun
     double before = 0;
     double after = 0;
 
-    [[nodiscard]] double textWidth() const { return QFontMetricsF(font).horizontalAdvance(text); }
+    [[nodiscard]] double textWidth() const { return textAdvance(font, text); }
     [[nodiscard]] double width() const { return before + textWidth() + after; }
 };
 
@@ -113,10 +146,9 @@ TooltipRun tooltipRun(const QString &part, const QFont &font, const QColor &colo
     qsizetype end = part.size();
     while (end > start && part.at(end - 1).isSpace())
         --end;
-    const QFontMetricsF metrics(font);
     TooltipRun run{part.mid(start, end - start), font, color};
-    run.before = metrics.horizontalAdvance(part.left(start));
-    run.after = metrics.horizontalAdvance(part.mid(end));
+    run.before = textAdvance(font, part.left(start));
+    run.after = textAdvance(font, part.mid(end));
     return run;
 }
 
@@ -147,13 +179,29 @@ double lineHeight(const std::vector<TooltipRun> &line)
     return height > 0 ? height : 14;
 }
 
+QSizeF tooltipLinesSize(const ChartTooltipStyle &style,
+                        const std::vector<std::vector<TooltipRun>> &lines)
+{
+    double width = 0;
+    double height = 0;
+    for (const auto &line : lines) {
+        double lineWidth = 0;
+        for (const TooltipRun &run : line)
+            lineWidth += run.width();
+        width = std::max(width, lineWidth);
+        height += lineHeight(line);
+    }
+    return QSizeF(std::min(width, style.maxContentWidth), height);
+}
+
 void paintTooltip(QPainter &painter, const ChartTooltipStyle &style,
                   const std::vector<ChartTooltipItem> &items, const QPointF &anchor,
                   const QRectF &bounds)
 {
     if (items.empty())
         return;
-    const QSizeF content = tooltipContentSize(style, items);
+    const auto lines = tooltipLines(items);
+    const QSizeF content = tooltipLinesSize(style, lines);
     const QRectF box = tooltipRect(style, content, anchor, bounds);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -165,7 +213,7 @@ void paintTooltip(QPainter &painter, const ChartTooltipStyle &style,
     double y = box.top() + style.paddingY;
     const double maxWidth = content.width();
     const double sign = style.rightToLeft ? -1 : 1;
-    for (const auto &line : tooltipLines(items)) {
+    for (const auto &line : lines) {
         const double height = lineHeight(line);
         double ascent = 0;
         for (const TooltipRun &run : line)
@@ -222,16 +270,7 @@ QPointF linePixel(const LineChartData &data, const QRectF &plot, double x, doubl
 QSizeF tooltipContentSize(const ChartTooltipStyle &style,
                           const std::vector<ChartTooltipItem> &items)
 {
-    double width = 0;
-    double height = 0;
-    for (const auto &line : tooltipLines(items)) {
-        double lineWidth = 0;
-        for (const TooltipRun &run : line)
-            lineWidth += run.width();
-        width = std::max(width, lineWidth);
-        height += lineHeight(line);
-    }
-    return QSizeF(std::min(width, style.maxContentWidth), height);
+    return tooltipLinesSize(style, tooltipLines(items));
 }
 
 QRectF tooltipRect(const ChartTooltipStyle &style, const QSizeF &content, const QPointF &anchor,
