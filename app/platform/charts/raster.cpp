@@ -391,15 +391,49 @@ void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const Q
             *p3 = out[3];
         }
 #endif
+        // The rows left over, in doubles: two at a time, then one. Candidates that cannot reach
+        // a row (by half a pixel to spare) are farther than the reach, so skipping them leaves
+        // the nearest distance as it is.
+        const auto blendRow = [&](int row, double nearest) {
+            const double coverage = std::clamp(reach - std::sqrt(nearest), 0.0, 1.0);
+            blend(reinterpret_cast<quint32 *>(reinterpret_cast<uchar *>(column)
+                                              + (row - r0) * stride),
+                  quint32(coverage * 255 + 0.5));
+        };
+#if defined(__SSE2__)
+        for (; r + 1 <= r1; r += 2) {
+            const __m128d y = _mm_set_pd(r + 1.5, r + 0.5);
+            const __m128d zero = _mm_setzero_pd();
+            const __m128d one = _mm_set1_pd(1.0);
+            __m128d nearest = _mm_set1_pd(reach2);
+            for (const RasterNear &candidate : near) {
+                if (candidate.to < float(r) || candidate.from > float(r + 2))
+                    continue;
+                const RasterSegment &segment = *candidate.segment;
+                const __m128d px = _mm_set1_pd(cx - segment.ax);
+                const __m128d py = _mm_sub_pd(y, _mm_set1_pd(segment.ay));
+                const __m128d dx = _mm_set1_pd(segment.dx);
+                const __m128d dy = _mm_set1_pd(segment.dy);
+                __m128d t = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(px, dx), _mm_mul_pd(py, dy)),
+                                       _mm_set1_pd(segment.inverseLength));
+                t = _mm_max_pd(_mm_min_pd(t, one), zero);
+                const __m128d ex = _mm_sub_pd(px, _mm_mul_pd(t, dx));
+                const __m128d ey = _mm_sub_pd(py, _mm_mul_pd(t, dy));
+                nearest = _mm_min_pd(_mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey)), nearest);
+            }
+            alignas(16) double rows[2];
+            _mm_store_pd(rows, nearest);
+            blendRow(r, rows[0]);
+            blendRow(r + 1, rows[1]);
+        }
+#endif
         for (; r <= r1; ++r) {
             const double cy = r + 0.5;
             double nearest = reach2;
-            for (std::size_t s = first; s < end; ++s)
-                nearest = std::min(nearest, rasterDistance2(segments[s], cx, cy));
-            const double coverage = std::clamp(reach - std::sqrt(nearest), 0.0, 1.0);
-            blend(
-                reinterpret_cast<quint32 *>(reinterpret_cast<uchar *>(column) + (r - r0) * stride),
-                quint32(coverage * 255 + 0.5));
+            for (const RasterNear &candidate : near)
+                if (candidate.to >= float(r) && candidate.from <= float(r + 1))
+                    nearest = std::min(nearest, rasterDistance2(*candidate.segment, cx, cy));
+            blendRow(r, nearest);
         }
     }
 }

@@ -693,3 +693,123 @@ TEST(ChartsTooltip, NameAndValueKeepTheirGapInBothDirections)
         EXPECT_LE(std::max(nameLast, valueLast) - std::min(nameFirst, valueFirst), content.width());
     }
 }
+
+TEST(ChartsTooltip, WidthsKeptAcrossFramesFollowTheFont)
+{
+    // Widths are kept per font and text between paints: the same text in another font, or a
+    // changed text in the same font, must be measured anew.
+    QFont small(QStringLiteral("DejaVu Sans"));
+    small.setPixelSize(10);
+    QFont large = small;
+    large.setPixelSize(24);
+    QFont bold = small;
+    bold.setBold(true);
+    const auto contentWidth = [](const QFont &font, const QString &text) {
+        ChartTooltipStyle style;
+        style.maxContentWidth = 1e6;
+        ChartTooltipItem item;
+        item.spans.push_back({text, font, Qt::black});
+        return tooltipContentSize(style, {item}).width();
+    };
+    const QString texts[] = {QStringLiteral("Branch 1  "), QStringLiteral("EGP 48,240"),
+                             QStringLiteral("  1 Jan"), QStringLiteral("مبيعات  ")};
+    for (int round = 0; round < 2; ++round)
+        for (const QFont &font : {small, large, bold})
+            for (const QString &text : texts)
+                EXPECT_NEAR(contentWidth(font, text), QFontMetricsF(font).horizontalAdvance(text),
+                            1e-6)
+                    << text.toStdString() << " " << font.pixelSize() << " " << font.bold();
+}
+
+namespace {
+
+// A stroke as its definition reads: each pixel's coverage is how far its centre lies inside the
+// edge of a `width` wide line along the polyline (clamped to one pixel), blended source-over once.
+QImage referenceStroke(QImage image, const QPolygonF &polygon, double width, const QColor &color,
+                       const QRect &clip)
+{
+    const double reach = width / 2 + 0.5;
+    const QRgb source = qPremultiply(color.rgba());
+    for (int y = clip.top(); y <= clip.bottom(); ++y) {
+        for (int x = clip.left(); x <= clip.right(); ++x) {
+            const QPointF centre(x + 0.5, y + 0.5);
+            double nearest = std::numeric_limits<double>::infinity();
+            for (qsizetype i = 1; i < polygon.size(); ++i) {
+                const QPointF a = polygon[i - 1];
+                const QPointF d = polygon[i] - a;
+                const double length = QPointF::dotProduct(d, d);
+                const double t
+                    = length > 0 ? std::clamp(QPointF::dotProduct(centre - a, d) / length, 0.0, 1.0)
+                                 : 0;
+                const QPointF e = centre - a - t * d;
+                nearest = std::min(nearest, std::sqrt(QPointF::dotProduct(e, e)));
+            }
+            const double coverage = std::clamp(reach - nearest, 0.0, 1.0);
+            if (coverage <= 0)
+                continue;
+            const QRgb under = image.pixel(x, y);
+            const auto channel = [&](int shift) {
+                const double s = ((source >> shift) & 0xff) * coverage;
+                const double alpha = qAlpha(source) * coverage;
+                return int(std::lround(s + ((under >> shift) & 0xff) * (1 - alpha / 255)));
+            };
+            image.setPixel(x, y,
+                           qRgba(channel(16), channel(8), channel(0), std::min(255, channel(24))));
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+TEST(ChartsRaster, StrokesMatchTheirDefinitionAtEverySlopeAndWidth)
+{
+    // Rows of a column are covered in blocks and the rows left over one by one; a row missed or
+    // blended twice at the end of a column shows as a pixel far from the reference.
+    struct Case
+    {
+        const char *name;
+        QPolygonF polygon;
+        double width;
+        QColor color;
+        QRect clip;
+    };
+    QPolygonF zigzag;
+    for (int i = 0; i <= 40; ++i)
+        zigzag << QPointF(4 + i * 1.7, i % 2 ? 8.3 : 51.6);
+    QPolygonF wave;
+    for (int i = 0; i <= 300; ++i)
+        wave << QPointF(2 + i * 0.25, 30 + 20 * std::sin(i * 0.09));
+    const QRect all(0, 0, 80, 60);
+    const Case cases[] = {
+        {"flat", {{QPointF(3, 20.2), QPointF(75, 21.7)}}, 2, QColor(20, 80, 200), all},
+        {"steep", {{QPointF(10, 2), QPointF(14, 57)}}, 2, QColor(200, 30, 30), all},
+        {"steep and wide", {{QPointF(10, 2), QPointF(30, 57)}}, 4.5, QColor(0, 0, 0), all},
+        {"hairline", {{QPointF(5, 50), QPointF(70, 3)}}, 0.7, QColor(0, 120, 0), all},
+        {"translucent zigzag", zigzag, 3, QColor(200, 0, 120, 120), all},
+        {"dense wave", wave, 2, QColor(10, 10, 10, 200), all},
+        {"clipped wave", wave, 2, QColor(10, 120, 10), QRect(17, 11, 30, 23)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage under(80, 60, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < under.height(); ++y)
+            for (int x = 0; x < under.width(); ++x)
+                under.setPixel(x, y, qRgb(255 - 3 * y, 200, 60 + 2 * x));
+        QImage ours = under;
+        rasterStroke(ours, c.polygon, c.width, c.color, c.clip);
+        const QImage reference = referenceStroke(under, c.polygon, c.width, c.color, c.clip);
+        // Points within a twentieth of a pixel of their chord are dropped before rasterising,
+        // which moves coverage by up to 13 of 255; a missed or doubled pixel moves it far more.
+        int worst = 0;
+        for (int y = 0; y < under.height(); ++y)
+            for (int x = 0; x < under.width(); ++x) {
+                const QRgb a = ours.pixel(x, y);
+                const QRgb b = reference.pixel(x, y);
+                for (const int shift : {0, 8, 16, 24})
+                    worst = std::max(worst,
+                                     std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)));
+            }
+        EXPECT_LE(worst, 16);
+    }
+}
