@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 namespace velto::platform::charts {
@@ -129,6 +130,84 @@ struct RasterNear
     float from;
     float to;
 };
+
+#if defined(VELTO_RASTER_AVX2)
+// rasterByteMul4 on eight pixels.
+__attribute__((target("avx2"))) inline __m256i rasterByteMul8(__m256i pixel, __m256i factor)
+{
+    const __m256i lowBytes = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i half = _mm256_set1_epi16(0x80);
+    __m256i redBlue = _mm256_mullo_epi16(_mm256_and_si256(pixel, lowBytes), factor);
+    __m256i alphaGreen = _mm256_mullo_epi16(_mm256_srli_epi16(pixel, 8), factor);
+    redBlue = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(redBlue, _mm256_srli_epi16(redBlue, 8)), half), 8);
+    alphaGreen = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(alphaGreen, _mm256_srli_epi16(alphaGreen, 8)), half), 8);
+    return _mm256_or_si256(redBlue, _mm256_slli_epi16(alphaGreen, 8));
+}
+
+// The stroke's rows of one column eight at a time from `row` while eight are left before `last`,
+// each lane computed exactly as the four-row path computes it; returns the first row left.
+__attribute__((target("avx2"))) int rasterStrokeRowsAvx2(quint32 *column, qsizetype stride, int row,
+                                                         int last, double cx, double reach,
+                                                         quint32 premultiplied,
+                                                         std::span<const RasterNear> near)
+{
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 reachVector = _mm256_set1_ps(float(reach));
+    const __m256 full = _mm256_set1_ps(255.0f);
+    const float columnX = float(cx);
+    const float reach2 = float(reach * reach);
+    int r = row;
+    for (; r + 7 <= last; r += 8) {
+        const float low = float(r);
+        const float high = float(r + 4);
+        const __m256 y = _mm256_set_ps(high + 3.5f, high + 2.5f, high + 1.5f, high + 0.5f,
+                                       low + 3.5f, low + 2.5f, low + 1.5f, low + 0.5f);
+        __m256 best = _mm256_set1_ps(reach2);
+        const float rowsFrom = float(r);
+        const float rowsTo = float(r + 8);
+        for (const RasterNear &candidate : near) {
+            if (candidate.to < rowsFrom || candidate.from > rowsTo)
+                continue;
+            const RasterSegment &segment = *candidate.segment;
+            const float px = columnX - segment.fx;
+            const __m256 dx = _mm256_set1_ps(segment.fdx);
+            const __m256 dy = _mm256_set1_ps(segment.fdy);
+            const __m256 py = _mm256_sub_ps(y, _mm256_set1_ps(segment.fy));
+            __m256 t = _mm256_mul_ps(
+                _mm256_add_ps(_mm256_set1_ps(px * segment.fdx), _mm256_mul_ps(py, dy)),
+                _mm256_set1_ps(segment.fInverseLength));
+            t = _mm256_min_ps(one, _mm256_max_ps(zero, t));
+            const __m256 ex = _mm256_sub_ps(_mm256_set1_ps(px), _mm256_mul_ps(t, dx));
+            const __m256 ey = _mm256_sub_ps(py, _mm256_mul_ps(t, dy));
+            best = _mm256_min_ps(best, _mm256_add_ps(_mm256_mul_ps(ex, ex), _mm256_mul_ps(ey, ey)));
+        }
+        __m256 coverage = _mm256_sub_ps(reachVector, _mm256_sqrt_ps(best));
+        coverage = _mm256_min_ps(one, _mm256_max_ps(zero, coverage));
+        const __m256i alpha = _mm256_cvtps_epi32(_mm256_mul_ps(coverage, full));
+        const __m256i sourceFactor = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+        const __m256i source = rasterByteMul8(_mm256_set1_epi32(int(premultiplied)), sourceFactor);
+        const __m256i inverse
+            = _mm256_sub_epi32(_mm256_set1_epi32(255), _mm256_srli_epi32(source, 24));
+        const __m256i inverseFactor = _mm256_or_si256(inverse, _mm256_slli_epi32(inverse, 16));
+        quint32 *pixels[8];
+        alignas(32) quint32 out[8];
+        for (int i = 0; i < 8; ++i) {
+            pixels[i] = reinterpret_cast<quint32 *>(reinterpret_cast<uchar *>(column)
+                                                    + (r - row + i) * stride);
+            out[i] = *pixels[i];
+        }
+        const __m256i destination = _mm256_load_si256(reinterpret_cast<const __m256i *>(out));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(out),
+                           _mm256_add_epi8(source, rasterByteMul8(destination, inverseFactor)));
+        for (int i = 0; i < 8; ++i)
+            *pixels[i] = out[i];
+    }
+    return r;
+}
+#endif
 
 inline double rasterDistance2(const RasterSegment &segment, double x, double y)
 {
@@ -305,7 +384,15 @@ void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const Q
     uchar *bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     // The segments within reach of the current column, with the rows each can touch there.
-    thread_local std::vector<RasterNear> near;
+    thread_local std::vector<RasterNear> nearBuffer;
+    // At most every segment is near a column; written by index, as a push per candidate costs
+    // as much as testing it.
+    if (nearBuffer.size() < count)
+        nearBuffer.resize(count);
+    RasterNear *const nearData = nearBuffer.data();
+#if defined(VELTO_RASTER_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
     std::size_t first = 0;
     for (int c = c0; c <= c1; ++c) {
         const double cx = c + 0.5;
@@ -315,15 +402,16 @@ void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const Q
         std::size_t end = first;
         double yMin = std::numeric_limits<double>::infinity();
         double yMax = -std::numeric_limits<double>::infinity();
-        near.clear();
+        std::size_t nearCount = 0;
         for (; end < count && segments[end].ax <= cx + reach; ++end) {
             const auto [low, high] = rasterSegmentRows(segments[end], cx - reach, cx + reach);
             yMin = std::min(yMin, low);
             yMax = std::max(yMax, high);
-            near.push_back({&segments[end], float(low - reach), float(high + reach)});
+            nearData[nearCount++] = {&segments[end], float(low - reach), float(high + reach)};
         }
         if (end == first)
             continue;
+        const std::span<const RasterNear> near(nearData, nearCount);
         const int r0 = std::max(area.top(), int(std::floor(yMin - reach)));
         const int r1 = std::min(area.bottom(), int(std::ceil(yMax + reach)));
         auto *column = reinterpret_cast<quint32 *>(bits + r0 * stride) + c;
@@ -339,6 +427,10 @@ void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const Q
             *pixel = source + rasterByteMul(*pixel, 255 - qAlpha(source));
         };
         int r = r0;
+#if defined(VELTO_RASTER_AVX2)
+        if (avx2)
+            r = rasterStrokeRowsAvx2(column, stride, r0, r1, cx, reach, premultiplied, near);
+#endif
 #if defined(__SSE2__)
         // Four rows at a time: their distances to each candidate segment, then their coverage.
         const __m128 zero = _mm_setzero_ps();
