@@ -633,6 +633,8 @@ DashEditableCardGrid::DashEditableCardGrid(DashEditableGridSpec spec, QWidget *p
     m_lead = new QWidget;
     m_lead->setObjectName("dashGridToolbarLead");
     auto *lead = new DashWrapLayout(m_lead, VeltoSpace::md, VeltoSpace::md);
+    m_leadWrap = lead;
+    m_toolbar = toolbar;
     QSizePolicy leadPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     leadPolicy.setHeightForWidth(true);
     m_lead->setSizePolicy(leadPolicy);
@@ -674,7 +676,39 @@ DashEditableCardGrid::DashEditableCardGrid(DashEditableGridSpec spec, QWidget *p
             m_spec.onPageIntent(page);
     });
     m_pagination->hide();
+    placeToolbarActions();
     rebuildBody();
+}
+
+void DashEditableCardGrid::placeToolbarActions()
+{
+    const bool phone = DashBreakpoints::isPhone(this);
+    if (phone == m_actionsWrapped)
+        return;
+    m_actionsWrapped = phone;
+    for (DashButton *button : {m_paste, m_add}) {
+        if (!button)
+            continue;
+        if (phone) {
+            m_toolbar->removeWidget(button);
+            m_leadWrap->addWidget(button);
+        } else {
+            m_leadWrap->removeWidget(button);
+            m_toolbar->addWidget(button, 0, Qt::AlignTop);
+        }
+    }
+    fitSearch();
+}
+
+void DashEditableCardGrid::fitSearch()
+{
+    // The search spans the wrap's width on a phone and keeps its own width otherwise, shrinking
+    // first when the row is short.
+    const int width = m_actionsWrapped ? std::max(m_lead->width(), kEditableGridSearchFloor)
+                                       : std::clamp(m_lead->width(), kEditableGridSearchFloor,
+                                                    int(VeltoSize::gridSearch));
+    if (m_search->width() != width)
+        m_search->setFixedBoxWidth(width);
 }
 
 std::vector<DashPasteColumn> DashEditableCardGrid::pasteColumns() const
@@ -887,12 +921,8 @@ bool DashEditableCardGrid::event(QEvent *event)
 
 bool DashEditableCardGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_lead && event->type() == QEvent::Resize) {
-        const int width
-            = std::clamp(m_lead->width(), kEditableGridSearchFloor, int(VeltoSize::gridSearch));
-        if (m_search->width() != width)
-            m_search->setFixedBoxWidth(width);
-    }
+    if (watched == m_lead && event->type() == QEvent::Resize)
+        fitSearch();
     auto *timer = qobject_cast<QTimer *>(watched->property("dashIntentTimer").value<QObject *>());
     if (timer && m_spec.onWarm) {
         if (event->type() == QEvent::Enter)
@@ -912,6 +942,7 @@ bool DashEditableCardGrid::eventFilter(QObject *watched, QEvent *event)
 void DashEditableCardGrid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placeToolbarActions();
     place();
 }
 

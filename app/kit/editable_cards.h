@@ -7,6 +7,7 @@
 
 #include "kit/select.h"
 
+#include <QBoxLayout>
 #include <QVariant>
 #include <QWidget>
 
@@ -190,6 +191,10 @@ protected:
 private:
     void rebuildBody();
     void place();
+    // On a phone the buttons join the search and filters in one wrap; otherwise they stand at
+    // the row's end.
+    void placeToolbarActions();
+    void fitSearch();
     QWidget *buildCard(int index);
 
     DashEditableGridSpec m_spec;
@@ -201,6 +206,9 @@ private:
     int m_columns = 1;
     DashSearchInput *m_search;
     QWidget *m_lead = nullptr;
+    QLayout *m_leadWrap = nullptr;
+    QBoxLayout *m_toolbar = nullptr;
+    bool m_actionsWrapped = false;
     DashButton *m_paste = nullptr;
     DashButton *m_add = nullptr;
     QWidget *m_body;

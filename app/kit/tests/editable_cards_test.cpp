@@ -236,17 +236,19 @@ TEST(PasteDialog, NoValidRowDisablesCreate)
 // and wraps the filters under the search rather than growing past a narrow grid.
 TEST(EditableCardGrid, ToolbarFitsItsWidthAndKeepsItsEdges)
 {
+    // Wider than a phone the search and filters take the row's start, wrapping when short, and
+    // the buttons its end. On a phone everything flows in one wrap, each piece whole: beside the
+    // search and filters the buttons were squeezed to "Paste …" and the filters cut.
     const struct
     {
         int width;
         Qt::LayoutDirection direction;
+        bool phone;
         bool oneLine;
-    } cases[] = {{1280, Qt::LeftToRight, true},
-                 {1280, Qt::RightToLeft, true},
-                 {620, Qt::LeftToRight, false},
-                 {620, Qt::RightToLeft, false},
-                 // Narrower than the search's own width beside the buttons: the search shrinks.
-                 {460, Qt::LeftToRight, false}};
+    } cases[] = {{1280, Qt::LeftToRight, false, true}, {1280, Qt::RightToLeft, false, true},
+                 {760, Qt::LeftToRight, false, false}, {760, Qt::RightToLeft, false, false},
+                 {620, Qt::LeftToRight, true, false},  {620, Qt::RightToLeft, true, false},
+                 {420, Qt::LeftToRight, true, false},  {420, Qt::RightToLeft, true, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + (c.direction == Qt::RightToLeft ? " rtl" : " ltr"));
         QWidget window;
@@ -260,7 +262,7 @@ TEST(EditableCardGrid, ToolbarFitsItsWidthAndKeepsItsEdges)
             done(nullptr);
         };
         auto *filters = new QWidget;
-        filters->setFixedSize(200, 36);
+        filters->setFixedSize(320, 36);
         spec.toolbar = filters;
         auto *grid = new DashEditableCardGrid(spec);
         column->addWidget(grid);
@@ -281,11 +283,31 @@ TEST(EditableCardGrid, ToolbarFitsItsWidthAndKeepsItsEdges)
         for (const QRect &piece : {filter, add, paste})
             EXPECT_FALSE(search.intersects(piece));
         EXPECT_FALSE(filter.intersects(add) || filter.intersects(paste));
+        EXPECT_FALSE(paste.intersects(add));
+        EXPECT_GE(add.width(), grid->addButton()->sizeHint().width());
+        EXPECT_GE(paste.width(), grid->pasteButton()->sizeHint().width());
         const bool rtl = c.direction == Qt::RightToLeft;
         EXPECT_EQ(rtl ? search.right() : search.left(), rtl ? c.width - 1 : 0);
-        EXPECT_EQ(rtl ? add.left() : add.right(), rtl ? 0 : c.width - 1);
-        EXPECT_LE(std::abs(search.center().y() - add.center().y()), 4);
-        EXPECT_EQ(filter.top() > search.bottom(), !c.oneLine);
+        if (!c.phone) {
+            EXPECT_EQ(rtl ? add.left() : add.right(), rtl ? 0 : c.width - 1);
+            EXPECT_LE(std::abs(search.center().y() - add.center().y()), 4);
+            EXPECT_EQ(filter.top() > search.bottom(), !c.oneLine);
+            continue;
+        }
+        // One wrap in reading order: the search across the row, then the filters, Paste rows
+        // and the add button, each starting a line or following the one before on its line.
+        EXPECT_EQ(search.width(), c.width);
+        EXPECT_GT(filter.top(), search.bottom());
+        const std::vector<QRect> flow{filter, paste, add};
+        for (std::size_t i = 1; i < flow.size(); ++i) {
+            const QRect &before = flow[i - 1];
+            const QRect &piece = flow[i];
+            const bool sameLine = piece.top() < before.bottom();
+            if (sameLine)
+                EXPECT_TRUE(rtl ? piece.right() < before.left() : piece.left() > before.right());
+            else
+                EXPECT_EQ(rtl ? piece.right() : piece.left(), rtl ? c.width - 1 : 0);
+        }
     }
 }
 
