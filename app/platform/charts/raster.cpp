@@ -335,14 +335,27 @@ void rasterFillUnder(QImage &image, const QPolygonF &polygon, double bottom, con
 #endif
     for (int r = minTop; r < rowEnd; ++r) {
         auto *line = reinterpret_cast<quint32 *>(bits + r * stride) + c0;
+        // Neighbouring blocks wholly under the line are blended in one call.
+        int whole = -1;
         for (int b = 0; b < blockCount; ++b) {
             const auto [low, high] = blocks[std::size_t(b)];
+            const int from = b * kBlock;
+            if (r >= high) {
+                if (whole < 0)
+                    whole = from;
+                continue;
+            }
+            if (whole >= 0) {
+                blendRow(line + whole, nullptr, from - whole, r, source, inverse);
+                whole = -1;
+            }
             if (r < low)
                 continue;
-            const int from = b * kBlock;
-            blendRow(line + from, r >= high ? nullptr : tops.data() + from,
-                     std::min(kBlock, columns - from), r, source, inverse);
+            blendRow(line + from, tops.data() + from, std::min(kBlock, columns - from), r, source,
+                     inverse);
         }
+        if (whole >= 0)
+            blendRow(line + whole, nullptr, columns - whole, r, source, inverse);
     }
 }
 

@@ -813,3 +813,67 @@ TEST(ChartsRaster, StrokesMatchTheirDefinitionAtEverySlopeAndWidth)
         EXPECT_LE(worst, 16);
     }
 }
+
+TEST(ChartsRaster, AreasCoverTheColumnsAndRowsTheirDefinitionNames)
+{
+    // Rows are blended block by block, whole blocks under the line together; a column lost or
+    // blended twice where a run of whole blocks meets a block the line crosses shows here.
+    struct Case
+    {
+        const char *name;
+        QPolygonF polygon;
+        double bottom;
+        QColor color;
+        QRect clip;
+    };
+    QPolygonF valley;
+    for (int i = 0; i <= 60; ++i)
+        valley << QPointF(3.3 + i * 3.1, 10 + 35 * std::abs(std::sin(i * 0.15)));
+    const QRect all(0, 0, 200, 60);
+    const Case cases[] = {
+        {"flat", {{QPointF(0.2, 20.4), QPointF(199.9, 20.4)}}, 55.2, QColor(0, 0, 200, 60), all},
+        {"slope", {{QPointF(7.6, 2), QPointF(190.1, 50)}}, 58, QColor(200, 0, 0, 30), all},
+        {"valleys", valley, 57, QColor(0, 150, 0, 120), all},
+        {"valleys clipped", valley, 57, QColor(0, 150, 0, 120), QRect(21, 5, 117, 40)},
+        {"opaque", valley, 57, QColor(10, 20, 30), all},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage under(200, 60, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < under.height(); ++y)
+            for (int x = 0; x < under.width(); ++x)
+                under.setPixel(x, y, qRgb(250 - 2 * y, 180, 40 + x));
+        QImage ours = under;
+        rasterFillUnder(ours, c.polygon, c.bottom, c.color, c.clip);
+        const QRgb source = qPremultiply(c.color.rgba());
+        int worst = 0;
+        for (int x = 0; x < under.width(); ++x) {
+            const double cx = x + 0.5;
+            std::optional<double> line;
+            for (qsizetype i = 1; i < c.polygon.size() && !line; ++i) {
+                const QPointF a = c.polygon[i - 1];
+                const QPointF b = c.polygon[i];
+                if (cx >= a.x() && cx < b.x())
+                    line = a.y() + (b.y() - a.y()) * (cx - a.x()) / (b.x() - a.x());
+            }
+            for (int y = 0; y < under.height(); ++y) {
+                const double cy = y + 0.5;
+                const bool inside = line && cy >= *line && cy < c.bottom && c.clip.contains(x, y);
+                QRgb expected = under.pixel(x, y);
+                if (inside) {
+                    const auto channel = [&](int shift) {
+                        return int(std::lround(((source >> shift) & 0xff)
+                                               + ((expected >> shift) & 0xff)
+                                                     * (1 - qAlpha(source) / 255.0)));
+                    };
+                    expected = qRgba(channel(16), channel(8), channel(0), channel(24));
+                }
+                const QRgb got = ours.pixel(x, y);
+                for (const int shift : {0, 8, 16, 24})
+                    worst = std::max(worst, std::abs(int((got >> shift) & 0xff)
+                                                     - int((expected >> shift) & 0xff)));
+            }
+        }
+        EXPECT_LE(worst, 1);
+    }
+}
