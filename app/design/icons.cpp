@@ -585,8 +585,9 @@ void VeltoIcon::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const VeltoColors &colors = VeltoColors::of(this);
-    paintVeltoIcon(painter, QRectF(0, 0, m_size, m_size), m_name,
-                   m_color.value_or(colors.textMuted), colors.surface,
+    // Centred in the widget: a caller may give the icon a larger box (a tile, a touch target).
+    const QRectF box((width() - m_size) / 2, (height() - m_size) / 2, m_size, m_size);
+    paintVeltoIcon(painter, box, m_name, m_color.value_or(colors.textMuted), colors.surface,
                    layoutDirection() == Qt::RightToLeft);
 }
 

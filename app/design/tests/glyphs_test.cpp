@@ -243,3 +243,35 @@ TEST(Icons, WidgetTakesNoSpaceWithoutIcon)
     VeltoIcon known("xmark", 20);
     EXPECT_EQ(known.sizeHint(), QSize(20, 20));
 }
+
+namespace {
+
+QRect inkBox(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+// A tile larger than its icon drew the icon in its top corner, above the text beside the tile.
+TEST(Icons, WidgetCentresItsIconInALargerBox)
+{
+    VeltoIcon icon("percent", 18);
+    icon.setColor(QColor(Qt::black));
+    icon.setFixedSize(32, 32);
+    QImage drawn(32, 32, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    icon.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QImage centred = render(
+        [](QPainter &p) {
+            paintVeltoIcon(p, QRectF(7, 7, 18, 18), "percent", Qt::black, Qt::white, false);
+        },
+        QSize(32, 32));
+    ASSERT_FALSE(inkBox(centred).isEmpty());
+    EXPECT_EQ(inkBox(drawn), inkBox(centred));
+}
