@@ -29,14 +29,18 @@
 #include "design/tokens/typography.h"
 
 #include <QAccessible>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <QCoroTask>
+
+#include <algorithm>
 
 namespace velto::team {
 
@@ -44,6 +48,16 @@ namespace {
 
 using DeWarnings = QList<api::LabourWarning>;
 using DeAction = std::function<QCoro::Task<DeWarnings>(const api::StaffApi &staff)>;
+
+// A note's icon beside wrapped text held to the row's top: as tall as the text's first line, so
+// that the icon, drawn in the middle of its box, sits on the middle of that line.
+kit::DashIcon *noteIcon(const design::VeltoTextStyle &text, const QColor &colour, QWidget *parent)
+{
+    auto *icon = new kit::DashIcon(QStringLiteral("triangle-alert"), 14, parent);
+    icon->setColor(colour);
+    icon->setFixedHeight(std::max(14, qCeil(QFontMetricsF(text.font()).height())));
+    return icon;
+}
 
 // A rounded box with a hairline border; tinted when asked.
 class DeBox : public QWidget
@@ -297,11 +311,11 @@ QWidget *ScheduleDayEditor::clashNote(QWidget *parent)
     auto *row = new QHBoxLayout(note);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    auto *icon = new kit::DashIcon(QStringLiteral("triangle-alert"), 14, note);
-    icon->setColor(c.danger);
-    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addWidget(noteIcon(design::DashType::small(), c.danger, note), 0, Qt::AlignTop);
     auto *text = wrappedLabel(QString(), design::DashType::small(), c.danger, note);
     text->setObjectName(QStringLiteral("day-clash-text"));
+    // The row may be taller than the text: the first line starts at the top, beside the icon.
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     row->addWidget(text, 1);
     note->setVisible(false);
     return note;
@@ -551,15 +565,15 @@ void ScheduleDayEditor::rebuildBody()
     column->addWidget(m_addClash);
 
     auto *warn = new QWidget(m_body);
+    warn->setObjectName(QStringLiteral("day-warn"));
     auto *warnRow = new QHBoxLayout(warn);
     warnRow->setContentsMargins(0, 0, 0, 0);
     warnRow->setSpacing(8);
-    auto *warnIcon = new kit::DashIcon(QStringLiteral("triangle-alert"), 14, warn);
-    warnIcon->setColor(c.textMuted);
-    warnRow->addWidget(warnIcon, 0, Qt::AlignTop);
-    warnRow->addWidget(wrappedLabel(t(QStringLiteral("sulvane.dayEditorWarn")),
-                                    design::DashType::small(), c.textMuted, warn),
-                       1);
+    warnRow->addWidget(noteIcon(design::DashType::small(), c.textMuted, warn), 0, Qt::AlignTop);
+    auto *warnText = wrappedLabel(t(QStringLiteral("sulvane.dayEditorWarn")),
+                                  design::DashType::small(), c.textMuted, warn);
+    warnText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    warnRow->addWidget(warnText, 1);
     column->addWidget(warn);
     if (setByDate()) {
         auto *hint = wrappedLabel(t(QStringLiteral("sulvane.backToPatternHint")),

@@ -3,12 +3,14 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/misc.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/toast.h"
 
 #include "api/exception.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMainWindow>
 #include <QVBoxLayout>
@@ -394,6 +396,37 @@ TEST(ScheduleDayEditor, ARefusedChangeKeepsTheDialogAndItsInputAndLetsItTryAgain
     EXPECT_EQ(editor->timesFor(), QStringLiteral("w1"));
     EXPECT_TRUE(editor->addButton()->isActive());
     EXPECT_TRUE(editor->saveTimesButton()->isActive());
+}
+
+// The warning's icon sat at the top of the note's first line, above its middle.
+TEST(ScheduleDayEditor, NoteIconsSitOnTheMiddleOfTheirTextsFirstLine)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        DayEditorHarness h{QString::fromLatin1(language)};
+        ScheduleDayEditor *editor = h.open();
+        ASSERT_NE(editor, nullptr);
+        editor->pickAdd(QStringLiteral("w3")); // shows the clash note
+        settle();
+        for (const char *name : {"day-warn", "day-clash"}) {
+            SCOPED_TRACE(name);
+            QWidget *note = nullptr;
+            for (auto *candidate : editor->findChildren<QWidget *>(QString::fromLatin1(name)))
+                if (candidate->isVisible())
+                    note = candidate;
+            ASSERT_NE(note, nullptr);
+            auto *icon = note->findChild<kit::DashIcon *>();
+            auto *text = note->findChild<QLabel *>();
+            ASSERT_TRUE(icon && text);
+            // Where the label draws its first line: its box may be taller than its text.
+            const QFontMetrics metrics(text->font());
+            const QRect drawn = metrics.boundingRect(
+                text->contentsRect(), int(text->alignment()) | Qt::TextWordWrap, text->text());
+            const double lineMiddle = text->geometry().top() + drawn.top() + metrics.height() / 2.0;
+            const double iconMiddle = icon->geometry().top() + icon->height() / 2.0;
+            EXPECT_NEAR(iconMiddle, lineMiddle, 1.0);
+        }
+    }
 }
 
 } // namespace
