@@ -3,14 +3,16 @@
 #include "api/parse_options.h"
 
 #include <boost/json/basic_parser_impl.hpp>
-#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/value_stack.hpp>
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -198,22 +200,64 @@ private:
     boost::json::storage_ptr m_storage;
 };
 
-// The memory of the JSON kept from one answer. Records are copied to other threads and their
-// JSON may be changed there, so taking memory is locked once the answer is read; while it is
-// read, only the reading thread can reach the records.
+// The memory of the JSON kept from one answer, taken in blocks that are given back when the last
+// kept value goes. Records are copied to other threads and their JSON may be changed there, so
+// taking memory is locked once the answer is read; while it is read, only the reading thread can
+// reach the records.
 class KeptJsonArena final : public boost::json::memory_resource
 {
 public:
     // reading is set to the flag the reading thread clears once the records may leave it.
     explicit KeptJsonArena(std::atomic<bool> **reading) { *reading = &m_reading; }
+    ~KeptJsonArena() override
+    {
+        while (m_blocks) {
+            Block *const next = m_blocks->next;
+            ::operator delete(static_cast<void *>(m_blocks));
+            m_blocks = next;
+        }
+    }
+    KeptJsonArena(const KeptJsonArena &) = delete;
+    KeptJsonArena &operator=(const KeptJsonArena &) = delete;
 
 private:
+    // The head of a block; the memory handed out follows it.
+    struct alignas(alignof(std::max_align_t)) Block
+    {
+        Block *next;
+    };
+    static constexpr std::size_t kFirstBlock = 4096;
+    static constexpr std::size_t kLargestBlock = std::size_t(1) << 20;
+
     void *do_allocate(std::size_t size, std::size_t alignment) override
     {
-        if (m_reading.load(std::memory_order_relaxed))
-            return m_pool.allocate(size, alignment);
+        if (m_reading.load(std::memory_order_relaxed)) [[likely]]
+            return take(size, alignment);
         const std::lock_guard lock(m_mutex);
-        return m_pool.allocate(size, alignment);
+        return take(size, alignment);
+    }
+    // Taken here rather than through a monotonic resource of the library: one call less for each
+    // key, text and table of every value kept.
+    void *take(std::size_t size, std::size_t alignment)
+    {
+        const std::uintptr_t at = (m_next + alignment - 1) & ~(alignment - 1);
+        if (at + size <= m_end) [[likely]] {
+            m_next = at + size;
+            return reinterpret_cast<void *>(at);
+        }
+        return grow(size, alignment);
+    }
+    // A block twice the last, up to a megabyte, or as large as the value needs.
+    [[gnu::noinline]] void *grow(std::size_t size, std::size_t alignment)
+    {
+        const std::size_t room = std::max(m_blockSize, size + alignment);
+        m_blockSize = std::min(2 * m_blockSize, kLargestBlock);
+        auto *const block = static_cast<Block *>(::operator new(sizeof(Block) + room));
+        block->next = m_blocks;
+        m_blocks = block;
+        m_next = reinterpret_cast<std::uintptr_t>(block + 1);
+        m_end = m_next + room;
+        return take(size, alignment);
     }
     void do_deallocate(void *, std::size_t, std::size_t) override {}
     [[nodiscard]] bool do_is_equal(const memory_resource &other) const noexcept override
@@ -222,8 +266,14 @@ private:
     }
 
     std::atomic<bool> m_reading{true};
+    // Guards the members below once reading is cleared.
     std::mutex m_mutex;
-    boost::json::monotonic_resource m_pool{4096};
+    // The free part of the last block; past its end until the first block, so that every request,
+    // one of no bytes too, takes one.
+    std::uintptr_t m_next = 1;
+    std::uintptr_t m_end = 0;
+    Block *m_blocks = nullptr;
+    std::size_t m_blockSize = kFirstBlock;
 };
 
 // Pushes the value at token onto the stack as the tree parse pushes it: members and elements
@@ -274,54 +324,78 @@ void pushTapeValue(boost::json::value_stack &stack, const TapeToken *token)
 
 // Fills out, in its own memory, with the value at token as the tree parse makes it: a repeated
 // key keeps its first place and its last value. Built in place, member by member: no value is
-// made elsewhere and moved in, which would take and drop a reference to the memory each time.
+// made elsewhere and moved in, which would take and drop a reference to the memory each time,
+// and a scalar is made once with its value rather than made null and then changed.
 void fillKept(boost::json::value &out, const TapeToken *token);
+
+// Hands place what a JSON value of a scalar token is made from; false for a container, which the
+// caller fills.
+template<class Place> bool placeKeptScalar(const TapeToken *token, Place &&place)
+{
+    switch (token->kind) {
+    case TapeKind::Null:
+        place(nullptr);
+        return true;
+    case TapeKind::Bool:
+        place(token->int64 != 0);
+        return true;
+    case TapeKind::Int64:
+        place(token->int64);
+        return true;
+    case TapeKind::Uint64:
+        place(token->uint64);
+        return true;
+    case TapeKind::Double:
+        place(token->real);
+        return true;
+    case TapeKind::String:
+    case TapeKind::Key:
+        place(boost::json::string_view(token->text, token->size));
+        return true;
+    case TapeKind::Array:
+    case TapeKind::Object:
+        return false;
+    }
+    return false;
+}
 
 void fillKeptObject(boost::json::object &object, const TapeToken *token)
 {
     object.reserve(token->size);
     const TapeToken *key = token + 1;
     for (std::uint32_t index = 0; index < token->size; ++index) {
-        const auto placed = object.emplace(boost::json::string_view(key->text, key->size), nullptr);
-        fillKept(placed.first->value(), key + 1);
-        key = tapeNext(key + 1);
+        const boost::json::string_view name(key->text, key->size);
+        const TapeToken *const value = key + 1;
+        const bool scalar = placeKeptScalar(value, [&object, name](auto &&made) {
+            const auto placed = object.emplace(name, made);
+            if (!placed.second)
+                placed.first->value() = made;
+        });
+        if (!scalar)
+            fillKept(object.emplace(name, nullptr).first->value(), value);
+        key = tapeNext(value);
     }
 }
 
 void fillKept(boost::json::value &out, const TapeToken *token)
 {
     switch (token->kind) {
-    case TapeKind::Null:
-        out.emplace_null();
-        return;
-    case TapeKind::Bool:
-        out.emplace_bool() = token->int64 != 0;
-        return;
-    case TapeKind::Int64:
-        out.emplace_int64() = token->int64;
-        return;
-    case TapeKind::Uint64:
-        out.emplace_uint64() = token->uint64;
-        return;
-    case TapeKind::Double:
-        out.emplace_double() = token->real;
-        return;
-    case TapeKind::String:
-    case TapeKind::Key:
-        out.emplace_string().assign(token->text, token->size);
-        return;
     case TapeKind::Array: {
         boost::json::array &array = out.emplace_array();
         array.reserve(token->size);
         const TapeToken *element = token + 1;
         for (std::uint32_t index = 0; index < token->size; ++index) {
-            fillKept(array.emplace_back(nullptr), element);
+            if (!placeKeptScalar(element, [&array](auto &&made) { array.emplace_back(made); }))
+                fillKept(array.emplace_back(nullptr), element);
             element = tapeNext(element);
         }
         return;
     }
     case TapeKind::Object:
         fillKeptObject(out.emplace_object(), token);
+        return;
+    default:
+        placeKeptScalar(token, [&out](auto &&made) { out = made; });
         return;
     }
 }
@@ -417,6 +491,9 @@ const boost::json::storage_ptr &JsonTape::keptStorage() const
 
 boost::json::value JsonTape::keep(const TapeToken *token) const
 {
+    if (token->kind == TapeKind::String)
+        return boost::json::value(boost::json::string_view(token->text, token->size),
+                                  keptStorage());
     boost::json::value out(keptWithoutMemory(token) ? boost::json::storage_ptr() : keptStorage());
     fillKept(out, token);
     return out;

@@ -34,6 +34,13 @@ TEST(JsonTapeTest, ValuesAreWhatTheTreeParseMakes)
         "{}",
         R"([1,[2,[3,{}]],{"a":[]},"x",false,null,-0.0])",
         R"({"a":1,"b":{"c":[true,null]},"a":2})", // the last of a repeated key, where the first was
+        // ... a list where a text was, and a text where an object was.
+        R"({"a":"a text long enough to need memory of its own","a":[1,"x"]})",
+        R"({"a":{"b":[1]},"c":null,"a":"a text long enough to need memory of its own"})",
+        // Every kind of scalar, in an object, in a list and alone.
+        R"({"n":null,"t":true,"f":false,"i":-7,"u":18446744073709551615,"d":0.25,"s":"x"})",
+        R"([null,true,-7,18446744073709551615,0.25,"a text long enough to need memory"])",
+        R"("a text long enough to need memory of its own")",
         " \n\t{ \"k\" : [ 1 , 2 ] } \r\n",
         // Texts and keys longer than the parser's buffer, escapes inside and across its edge.
         "{\"" + std::string(5000, 'k') + "\\n\":\"" + std::string(4095, 'v') + escapes + "\"}",

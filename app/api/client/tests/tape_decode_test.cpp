@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace velto::api {
@@ -242,6 +244,62 @@ TEST(TapeDecode, KeptJsonOutlivesItsAnswerWhateverItHolds)
         EXPECT_EQ(jsonString(order->snapshot), R"([")" + longText + R"("])");
         EXPECT_EQ(other.names.at("x").as_string().size(), 200u);
     }
+}
+
+TEST(TapeDecode, KeptJsonIsChangedAndDroppedOnManyThreadsAtOnce)
+{
+    // The records of one answer keep their JSON in memory they share, which grows in blocks as
+    // they are read and is given back when the last value kept there goes. Copies of the records
+    // changed and dropped on several threads at once, while the originals go first, must each read
+    // their own JSON: memory taken after the answer is read is taken under a lock, and none is
+    // given back while a copy still reads it. A lost lock hands two threads the same memory; an
+    // early give-back lets the next allocations write over the copies.
+    constexpr int kOrders = 300;
+    const auto text
+        = [](int order, char fill) { return std::to_string(order) + std::string(90, fill); };
+    std::string body = "[";
+    for (int i = 0; i < kOrders; ++i) {
+        body += (i == 0 ? "" : ",");
+        body += R"({"id":"o)" + std::to_string(i) + R"(","lines":[],"names":{"ar":")" + text(i, 'a')
+                + R"(","en":")" + text(i, 'e') + R"("},"snapshot":[{"k":")" + text(i, 'k')
+                + R"("}],"rate":0,"role":"owner"})";
+    }
+    // One text larger than any block the memory takes.
+    body += R"(,{"id":"big","lines":[],"names":{},"snapshot":[")" + std::string(3 << 20, 'b')
+            + R"("],"rate":0,"role":"owner"}])";
+    QList<TapeOrder> orders
+        = AnswerDecoder<QList<TapeOrder>>::decode(tapeAnswer(body), "list_orders");
+    ASSERT_EQ(orders.size(), kOrders + 1);
+
+    constexpr int kThreads = 4;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([mine = orders, t, &text, &wrong]() mutable {
+            const std::string added = text(t, char('0' + t));
+            // Detached here: each record, and its JSON, is copied into the shared memory.
+            for (TapeOrder &order : mine) {
+                order.names["t"] = added;
+                order.snapshot.as_array().emplace_back(added);
+            }
+            for (int i = 0; i < kOrders; ++i) {
+                const TapeOrder &order = mine[i];
+                if (order.names.at("ar").as_string() != text(i, 'a')
+                    || order.names.at("en").as_string() != text(i, 'e')
+                    || order.names.at("t").as_string() != added
+                    || order.snapshot.at(0).at("k").as_string() != text(i, 'k')
+                    || order.snapshot.at(1).as_string() != added)
+                    ++wrong;
+            }
+            if (mine.back().snapshot.at(0).as_string().size() != std::size_t(3 << 20))
+                ++wrong;
+            mine.clear();
+        });
+    }
+    orders.clear();
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(TapeDecode, EqualTextsShareTheirStorage)
