@@ -219,8 +219,19 @@ void readFieldsTape(const ModelSpec &spec, void *model, TapeArg object)
     };
     std::size_t previous = fields.size();
     const TapeToken *key = token + 1;
+    const TapeToken *const end = token + token->span;
     for (std::uint32_t member = 0; member < token->size; ++member) {
         const TapeToken *value = key + 1;
+        // The tokens, and the texts in the body, a few members on: both were written long
+        // before, in the parse, and have left the cache.
+        const std::ptrdiff_t left = end - key;
+        if (left > 32)
+            __builtin_prefetch(key + 32);
+        if (left > 8) {
+            const TapeToken *const ahead = key + 8;
+            if (ahead->kind == TapeKind::Key || ahead->kind == TapeKind::String)
+                __builtin_prefetch(ahead->text);
+        }
         const std::size_t guess = spec.nextGuess(previous);
         const std::size_t index = spec.indexOf(tapeText(*key), guess);
         if (index != fields.size()) {

@@ -254,6 +254,28 @@ template<ApiModel M> [[nodiscard]] M readModelTape(TapeArg object)
     return model;
 }
 
+namespace detail {
+// Asks for size bytes at at to be brought in for writing (a hint: any address will do).
+inline void prefetchForWrite(const void *at, std::size_t size) noexcept
+{
+    constexpr std::size_t kCacheLine = 64;
+    for (std::size_t offset = 0; offset < size; offset += kCacheLine)
+        __builtin_prefetch(static_cast<const char *>(at) + offset, 1);
+}
+} // namespace detail
+
+// As readModelTape, for an element of a list, which is made in place at the list's end: the
+// memory of the element after it, which it is made in next, is asked for while this one is read.
+// A record is large and written once, and each record's memory is new to the cache.
+template<ApiModel M> [[nodiscard]] M readModelTapeElement(TapeArg object, bool another)
+{
+    M model{};
+    if (another)
+        detail::prefetchForWrite(&model + 1, sizeof(M));
+    detail::readFieldsTape(M::spec(), &model, object);
+    return model;
+}
+
 // Appends the model's keys to out in table order (a union variant writes its tag first).
 template<ApiModel M> void writeModelInto(const M &model, JsonObject &out, WriteMode mode)
 {
@@ -421,13 +443,21 @@ public:
     using reference = T;
 
     TapeDecodingIterator() = default;
-    TapeDecodingIterator(TapeArg at, std::uint32_t index, const std::string *path)
+    TapeDecodingIterator(TapeArg at, std::uint32_t index, std::uint32_t count,
+                         const std::string *path)
         : m_at(at)
         , m_index(index)
+        , m_count(count)
         , m_path(path)
     {}
 
-    T operator*() const { return readFromTape<T>(m_at, *m_path); }
+    T operator*() const
+    {
+        if constexpr (requires { FieldCodec<T>::readTapeElement(m_at, true); })
+            return FieldCodec<T>::readTapeElement(m_at, m_index + 1 < m_count);
+        else
+            return readFromTape<T>(m_at, *m_path);
+    }
     TapeDecodingIterator &operator++()
     {
         m_at = m_at.at(tapeNext(m_at.get()));
@@ -448,6 +478,7 @@ public:
 private:
     TapeArg m_at{nullptr};
     std::uint32_t m_index = 0;
+    std::uint32_t m_count = 0;
     const std::string *m_path = nullptr;
 };
 } // namespace detail
@@ -474,8 +505,9 @@ template<class T> struct FieldCodec<QList<T>>
             return {};
         // A failure reads the answer again from its tree, which names the place.
         static const std::string kItemPath = "[]";
-        return QList<T>(detail::TapeDecodingIterator<T>(value.at(array + 1), 0, &kItemPath),
-                        detail::TapeDecodingIterator<T>(value, array->size, &kItemPath));
+        return QList<T>(
+            detail::TapeDecodingIterator<T>(value.at(array + 1), 0, array->size, &kItemPath),
+            detail::TapeDecodingIterator<T>(value, array->size, array->size, &kItemPath));
     }
     static JsonValue write(const QList<T> &value, WriteMode mode)
     {
@@ -512,6 +544,10 @@ template<ApiModel M> struct FieldCodec<M>
         return M::fromJson(decObjectRef(value, path));
     }
     static M readTape(TapeArg value) { return readModelTape<M>(value); }
+    static M readTapeElement(TapeArg value, bool another)
+    {
+        return readModelTapeElement<M>(value, another);
+    }
     static JsonValue write(const M &value, WriteMode mode) { return value.toJson(mode); }
 };
 
