@@ -28,17 +28,6 @@ const json::value *field(const json::object &row, std::string_view key)
     return found == row.end() ? nullptr : &found->value();
 }
 
-qint64 numberOf(const json::value &value)
-{
-    if (value.is_int64())
-        return value.as_int64();
-    if (value.is_uint64())
-        return qint64(value.as_uint64());
-    if (value.is_double() && std::isfinite(value.as_double()))
-        return qint64(std::trunc(value.as_double()));
-    return 0;
-}
-
 bool inWindow(qint64 at, Bound from, Bound to)
 {
     return (!from || at >= *from) && (!to || at <= *to);
@@ -98,10 +87,22 @@ QString rowText(const json::object &row, std::string_view key)
                : QString();
 }
 
+qint64 moneyValue(const json::value *value)
+{
+    if (!value)
+        return 0;
+    if (value->is_int64())
+        return value->as_int64();
+    if (value->is_uint64())
+        return qint64(value->as_uint64());
+    if (value->is_double() && std::isfinite(value->as_double()))
+        return qint64(std::trunc(value->as_double()));
+    return 0;
+}
+
 qint64 moneyOf(const json::object &row, std::string_view key)
 {
-    const json::value *value = field(row, key);
-    return value ? numberOf(*value) : 0;
+    return moneyValue(field(row, key));
 }
 
 bool isCounted(const json::object &order)

@@ -90,20 +90,6 @@ std::string_view textOf(const json::value *value)
     return {text.data(), text.size()};
 }
 
-// As moneyOf reads a field.
-qint64 numberOf(const json::value *value)
-{
-    if (!value)
-        return 0;
-    if (value->is_int64())
-        return value->as_int64();
-    if (value->is_uint64())
-        return qint64(value->as_uint64());
-    if (value->is_double() && std::isfinite(value->as_double()))
-        return qint64(std::trunc(value->as_double()));
-    return 0;
-}
-
 // Whether a key of the order is the name: most keys differ in their first letter, which is
 // compared before the rest.
 template<std::size_t N> bool is(std::string_view key, const char (&name)[N])
@@ -207,8 +193,8 @@ void SalesSums::add(const json::object &order, std::size_t position, MockSeed *s
     const std::string_view status = textOf(fields.status);
     const bool voidedOrder = status == "voided";
     const bool counted = !voidedOrder && status != "refunded";
-    const qint64 totalAmount = numberOf(fields.totalAmount);
-    const qint64 deliveryFee = numberOf(fields.deliveryFee);
+    const qint64 totalAmount = moneyValue(fields.totalAmount);
+    const qint64 deliveryFee = moneyValue(fields.deliveryFee);
     if (textOf(fields.orderType) == "delivery") {
         const std::string_view channel = textOf(fields.deliveryChannel);
         ChannelSum &sum
@@ -228,12 +214,12 @@ void SalesSums::add(const json::object &order, std::size_t position, MockSeed *s
 
     ++totals.counted;
     totals.totalAmount += totalAmount;
-    totals.subtotal += numberOf(fields.subtotal);
-    totals.discount += numberOf(fields.discount);
-    totals.tax += numberOf(fields.tax);
-    totals.serviceCharge += numberOf(fields.serviceCharge);
+    totals.subtotal += moneyValue(fields.subtotal);
+    totals.discount += moneyValue(fields.discount);
+    totals.tax += moneyValue(fields.tax);
+    totals.serviceCharge += moneyValue(fields.serviceCharge);
     totals.deliveryFee += deliveryFee;
-    const qint64 tip = numberOf(fields.tip);
+    const qint64 tip = moneyValue(fields.tip);
     totals.tips += tip;
     bool cash = false;
     if (fields.tipIsCash && !fields.tipIsCash->is_null()) {
