@@ -296,11 +296,21 @@ QPolygonF lineRunPolygon(const LineChartData &data, const QRectF &plot, const Li
     points.reserve(run.size());
     for (const ChartSpot &spot : run)
         points.push_back(linePixel(data, plot, spot.x, spot.y));
-    std::vector<QPointF> kept = decimateToPixels(points);
-    // A bend inside one pixel column is not drawn, so dense runs go straight between the kept
-    // points.
-    if (kept.size() < points.size() || !line.curved)
-        return smoothLinePolygon(kept, 0, false, 0);
+    // Decimation keeps every point unless some column holds three or more, which is rare for
+    // a chart not denser than its pixels; looking for one first saves a copy of each run.
+    bool dense = false;
+    for (std::size_t i = 2; i < points.size() && !dense; ++i)
+        dense = std::floor(points[i].x()) == std::floor(points[i - 2].x())
+                && std::floor(points[i - 1].x()) == std::floor(points[i].x());
+    if (!dense && !line.curved)
+        return smoothLinePolygon(points, 0, false, 0);
+    if (dense) {
+        const std::vector<QPointF> kept = decimateToPixels(points);
+        // A bend inside one pixel column is not drawn, so dense runs go straight between the
+        // kept points.
+        if (kept.size() < points.size() || !line.curved)
+            return smoothLinePolygon(kept, 0, false, 0);
+    }
     return smoothLinePolygon(points, line.smoothness, line.preventOvershoot,
                              line.overshootThreshold);
 }
@@ -359,7 +369,8 @@ void paintLineChartLayer(QPainter &painter, const QRectF &bounds, const LineChar
         pen.setJoinStyle(line.curved ? Qt::BevelJoin : Qt::RoundJoin);
         for (const auto &run : lineRuns(line.spots)) {
             const QPolygonF polygon = lineRunPolygon(data, plot, line, run);
-            const QPolygonF pixels = raster ? raster->map(polygon) : QPolygonF();
+            // Painting at one device pixel per unit (the usual case), the polygon is in pixels.
+            const QPolygonF pixels = !raster || raster->identity() ? polygon : raster->map(polygon);
             const bool ours = raster && rasterXOrdered(pixels);
             if (ours) {
                 if (line.areaColor)

@@ -18,10 +18,10 @@ namespace velto::platform::charts {
 namespace {
 
 // Tangent at each point: half the chord between its neighbours, scaled by the smoothness.
-std::vector<QPointF> curveTangents(const std::vector<QPointF> &points, double smoothness,
-                                   bool preventOvershoot, double threshold)
+void curveTangents(const std::vector<QPointF> &points, double smoothness, bool preventOvershoot,
+                   double threshold, std::vector<QPointF> &tangents)
 {
-    std::vector<QPointF> tangents(points.size());
+    tangents.resize(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         const QPointF previous = points[i == 0 ? 0 : i - 1];
         const QPointF next = points[std::min(i + 1, points.size() - 1)];
@@ -39,7 +39,6 @@ std::vector<QPointF> curveTangents(const std::vector<QPointF> &points, double sm
         }
         tangents[i] = tangent;
     }
-    return tangents;
 }
 
 } // namespace
@@ -53,8 +52,8 @@ QPainterPath smoothLinePath(const std::vector<QPointF> &points, double smoothnes
     path.moveTo(points.front());
     if (points.size() == 1)
         return path;
-    const std::vector<QPointF> tangents
-        = curveTangents(points, smoothness, preventOvershoot, threshold);
+    std::vector<QPointF> tangents;
+    curveTangents(points, smoothness, preventOvershoot, threshold, tangents);
     for (std::size_t i = 1; i < points.size(); ++i)
         path.cubicTo(points[i - 1] + tangents[i - 1], points[i] - tangents[i], points[i]);
     return path;
@@ -67,16 +66,25 @@ QPolygonF smoothLinePolygon(const std::vector<QPointF> &points, double smoothnes
     if (points.empty())
         return polygon;
     if (points.size() == 1 || smoothness == 0) {
-        polygon.reserve(qsizetype(points.size()));
-        for (const QPointF &point : points)
-            polygon.append(point);
+        polygon.resize(qsizetype(points.size()));
+        std::copy(points.begin(), points.end(), polygon.data());
         return polygon;
     }
-    const std::vector<QPointF> tangents
-        = curveTangents(points, smoothness, preventOvershoot, threshold);
-    polygon.reserve(qsizetype(points.size() * 3));
-    polygon.append(points.front());
+    // A new description flattens every curve again, a few points per pixel column: the segments'
+    // control points and chord counts come first, so the polygon is sized once and written
+    // straight, without an append's checks per point.
+    struct Segment
+    {
+        QPointF c1;
+        QPointF c2;
+        int steps;
+    };
+    thread_local std::vector<QPointF> tangents;
+    thread_local std::vector<Segment> segments;
+    curveTangents(points, smoothness, preventOvershoot, threshold, tangents);
+    segments.resize(points.size() - 1);
     const double flatness = std::max(tolerance, 0.01);
+    qsizetype total = 1;
     for (std::size_t i = 1; i < points.size(); ++i) {
         const QPointF p0 = points[i - 1];
         const QPointF c1 = p0 + tangents[i - 1];
@@ -89,6 +97,16 @@ QPolygonF smoothLinePolygon(const std::vector<QPointF> &points, double smoothnes
         const double bend
             = std::sqrt(std::max(QPointF::dotProduct(d1, d1), QPointF::dotProduct(d2, d2)));
         const int steps = std::clamp(int(std::ceil(std::sqrt(0.75 * bend / flatness))), 1, 64);
+        segments[i - 1] = {c1, c2, steps};
+        total += steps;
+    }
+    polygon.resize(total);
+    QPointF *out = polygon.data();
+    *out++ = points.front();
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const QPointF p0 = points[i - 1];
+        const QPointF p3 = points[i];
+        const auto [c1, c2, steps] = segments[i - 1];
         for (int step = 1; step < steps; ++step) {
             const double t = double(step) / steps;
             const double u = 1 - t;
@@ -96,9 +114,9 @@ QPolygonF smoothLinePolygon(const std::vector<QPointF> &points, double smoothnes
             const double b1 = 3 * u * u * t;
             const double b2 = 3 * u * t * t;
             const double b3 = t * t * t;
-            polygon.append(p0 * b0 + c1 * b1 + c2 * b2 + p3 * b3);
+            *out++ = p0 * b0 + c1 * b1 + c2 * b2 + p3 * b3;
         }
-        polygon.append(p3);
+        *out++ = p3;
     }
     return polygon;
 }

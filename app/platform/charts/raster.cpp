@@ -545,10 +545,10 @@ void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const Q
 
 QPolygonF RasterTarget::map(const QPolygonF &polygon) const
 {
-    QPolygonF mapped;
-    mapped.reserve(polygon.size());
+    QPolygonF mapped(polygon.size());
+    QPointF *out = mapped.data();
     for (const QPointF &point : polygon)
-        mapped.append(map(point));
+        *out++ = map(point);
     return mapped;
 }
 

@@ -47,6 +47,8 @@ struct RasterTarget
         return QPointF(point.x() * scale + dx, point.y() * scale + dy);
     }
     [[nodiscard]] QPolygonF map(const QPolygonF &polygon) const;
+    // Whether map leaves every point as it is.
+    [[nodiscard]] bool identity() const { return scale == 1 && dx == 0 && dy == 0; }
 };
 [[nodiscard]] std::optional<RasterTarget> rasterTarget(QPainter &painter);
 
