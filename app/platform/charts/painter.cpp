@@ -1,5 +1,6 @@
 #include "platform/charts/painter.h"
 
+#include "platform/charts/painter_text.h"
 #include "platform/charts/raster.h"
 
 #include <QFontMetricsF>
@@ -75,7 +76,8 @@ void paintValueTitles(QPainter &painter, const QRectF &bounds, const QRectF &plo
                                          plot.left() - bounds.left() - titles.space, height)
                                 : QRectF(plot.right() + titles.space, y - height / 2,
                                          bounds.right() - plot.right() - titles.space, height);
-        painter.drawText(box, (left ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, text);
+        drawChartText(painter, box, (left ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                      text);
     }
 }
 
@@ -120,7 +122,7 @@ void paintBottomTitle(QPainter &painter, const QFontMetricsF &metrics, const QRe
     const double width = textAdvance(titles.font, text);
     const double left
         = std::clamp(x - width / 2, bounds.left(), std::max(bounds.left(), bounds.right() - width));
-    painter.drawText(QPointF(left, plot.bottom() + titles.space + metrics.ascent()), text);
+    drawChartText(painter, QPointF(left, plot.bottom() + titles.space + metrics.ascent()), text);
 }
 
 // A run of tooltip text with the white space around it taken out as measured gaps: where
@@ -234,7 +236,7 @@ void paintTooltip(QPainter &painter, const ChartTooltipStyle &style,
                 painter.setFont(run.font);
                 painter.setPen(run.color);
                 const double left = style.rightToLeft ? x - width : x;
-                painter.drawText(QPointF(left, y + ascent), text);
+                drawChartText(painter, QPointF(left, y + ascent), text);
             }
             x += sign * (width + run.after);
             used += width + run.after;

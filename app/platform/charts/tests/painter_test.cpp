@@ -1,8 +1,10 @@
 #include "platform/charts/painter.h"
+#include "platform/charts/painter_text.h"
 #include "platform/charts/raster.h"
 #include "platform/charts/view.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -876,4 +878,107 @@ TEST(ChartsRaster, AreasCoverTheColumnsAndRowsTheirDefinitionNames)
         }
         EXPECT_LE(worst, 1);
     }
+}
+
+TEST(ChartsText, KeptShapesDrawWhatQPainterDraws)
+{
+    // Titles and tooltip texts are drawn from glyphs shaped once. A glyph run placed off by a
+    // 64th of a pixel lands a glyph a pixel over now and then; a shape kept for one font or
+    // direction and drawn for another shows as the wrong glyphs or order. The first draw shapes,
+    // the second draws from the kept shape: both must be what QPainter draws.
+    QFont sans(QStringLiteral("DejaVu Sans"));
+    sans.setPixelSize(11);
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setPixelSize(12);
+    QFont bold(QStringLiteral("DejaVu Serif"));
+    bold.setPixelSize(13);
+    bold.setBold(true);
+    const QString texts[] = {
+        QStringLiteral("20 Jul"),
+        QStringLiteral("100,000"),
+        QStringLiteral("● Branch 1"),
+        QStringLiteral("مبيعات"),
+        QStringLiteral("EGP 48,240 مبيعات"),
+        QStringLiteral("ffi Wave"),
+        // Not drawn from a kept shape: a line break, white space at the ends (in a box).
+        QStringLiteral("two\nlines"),
+        QStringLiteral(" 12 "),
+    };
+    struct Painter
+    {
+        const char *name;
+        qreal ratio;
+        QPointF translation;
+        Qt::LayoutDirection direction;
+    };
+    const Painter painters[] = {
+        {"plain", 1, {}, Qt::LeftToRight},
+        {"right to left", 1, {}, Qt::RightToLeft},
+        {"moved by a fraction", 1, {2.3, 1.7}, Qt::LeftToRight},
+        {"twice the pixels, right to left", 2, {}, Qt::RightToLeft},
+    };
+    const auto paint = [](const Painter &how, const std::function<void(QPainter &)> &draw) {
+        QImage image(QSize(200, 60) * how.ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(how.ratio);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(how.translation);
+        painter.setLayoutDirection(how.direction);
+        painter.setPen(QColor(30, 40, 200));
+        draw(painter);
+        return image;
+    };
+    int shown = 0;
+    for (const Painter &how : painters) {
+        for (const QFont &font : {sans, mono, bold}) {
+            for (const QString &text : texts) {
+                SCOPED_TRACE(testing::Message() << how.name << ", " << font.family().toStdString()
+                                                << ", " << text.toStdString());
+                // Origins that fall on and between the 64ths of a pixel.
+                for (const QPointF origin :
+                     {QPointF(17, 25), QPointF(23.3437, 31.7788), QPointF(40.0156, 28.5)}) {
+                    const QImage expected = paint(how, [&](QPainter &p) {
+                        p.setFont(font);
+                        p.drawText(origin, text);
+                    });
+                    for (int draw = 0; draw < 2; ++draw)
+                        EXPECT_EQ(paint(how,
+                                        [&](QPainter &p) {
+                                            p.setFont(font);
+                                            drawChartText(p, origin, text);
+                                        }),
+                                  expected)
+                            << "at a point, draw " << draw;
+                }
+                // Value titles: against either side of a box one line high at tops that fall
+                // on and between the pixels, and a box too narrow for the text (drawText clips
+                // it).
+                const double height = QFontMetricsF(font).height();
+                std::vector<QRectF> boxes;
+                for (int k = 0; k < 8; ++k)
+                    boxes.emplace_back(3.3 + 7.1 * k, 8 + k * 3.13, 120, height);
+                boxes.emplace_back(10, 20, 18, height);
+                for (const QRectF &box : boxes) {
+                    for (const int flags : {int(Qt::AlignRight | Qt::AlignVCenter),
+                                            int(Qt::AlignLeft | Qt::AlignVCenter)}) {
+                        const QImage expected = paint(how, [&](QPainter &p) {
+                            p.setFont(font);
+                            p.drawText(box, flags, text);
+                        });
+                        shown += expected != paint(how, [](QPainter &) {});
+                        for (int draw = 0; draw < 2; ++draw)
+                            EXPECT_EQ(paint(how,
+                                            [&](QPainter &p) {
+                                                p.setFont(font);
+                                                drawChartText(p, box, flags, text);
+                                            }),
+                                      expected)
+                                << "in a box, flags " << flags << ", draw " << draw;
+                    }
+                }
+            }
+        }
+    }
+    // The texts drew something to compare.
+    EXPECT_GT(shown, 0);
 }
