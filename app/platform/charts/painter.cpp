@@ -369,7 +369,7 @@ void paintLineChartLayer(QPainter &painter, const QRectF &bounds, const LineChar
         // The flattened curve turns by a hair at each vertex: a bevel looks the same as a round
         // join there at a fraction of the cost.
         pen.setJoinStyle(line.curved ? Qt::BevelJoin : Qt::RoundJoin);
-        for (const auto &run : lineRuns(line.spots)) {
+        const auto paintRun = [&](const std::vector<ChartSpot> &run) {
             const QPolygonF polygon = lineRunPolygon(data, plot, line, run);
             // Painting at one device pixel per unit (the usual case), the polygon is in pixels.
             const QPolygonF pixels = !raster || raster->identity() ? polygon : raster->map(polygon);
@@ -402,6 +402,15 @@ void paintLineChartLayer(QPainter &painter, const QRectF &bounds, const LineChar
                     painter.drawEllipse(linePixel(data, plot, spot.x, spot.y), line.width + 1,
                                         line.width + 1);
             }
+        };
+        // Most lines have no gaps: their one run is their spots, not a copy of them.
+        if (std::none_of(line.spots.begin(), line.spots.end(),
+                         [](const ChartSpot &spot) { return spot.isGap(); })) {
+            if (!line.spots.empty())
+                paintRun(line.spots);
+        } else {
+            for (const auto &run : lineRuns(line.spots))
+                paintRun(run);
         }
     }
     paintValueTitles(painter, bounds, plot, data.leftTitles, true, data.minY, data.maxY);

@@ -9,9 +9,12 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace velto::platform::charts {
 
@@ -39,6 +42,43 @@ void curveTangents(const std::vector<QPointF> &points, double smoothness, bool p
         }
         tangents[i] = tangent;
     }
+}
+
+// The Bernstein weights of a cubic at t = step / steps.
+struct CubicWeights
+{
+    double b0;
+    double b1;
+    double b2;
+    double b3;
+};
+
+constexpr int kMostSteps = 64;
+
+// The weights of the inner points of a segment cut into `steps` chords (1 to kMostSteps), the
+// same for every segment: worked out once instead of for each point of each frame.
+std::span<const CubicWeights> cubicWeights(int steps)
+{
+    struct Table
+    {
+        std::vector<CubicWeights> weights;
+        std::array<std::size_t, kMostSteps + 2> from{};
+    };
+    static const Table table = [] {
+        Table made;
+        for (int count = 1; count <= kMostSteps; ++count) {
+            made.from[std::size_t(count)] = made.weights.size();
+            for (int step = 1; step < count; ++step) {
+                const double t = double(step) / count;
+                const double u = 1 - t;
+                made.weights.push_back({u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t});
+            }
+        }
+        made.from[kMostSteps + 1] = made.weights.size();
+        return made;
+    }();
+    const auto from = table.from[std::size_t(steps)];
+    return {table.weights.data() + from, table.from[std::size_t(steps) + 1] - from};
 }
 
 } // namespace
@@ -96,7 +136,8 @@ QPolygonF smoothLinePolygon(const std::vector<QPointF> &points, double smoothnes
         const QPointF d2 = c1 - 2 * c2 + p3;
         const double bend
             = std::sqrt(std::max(QPointF::dotProduct(d1, d1), QPointF::dotProduct(d2, d2)));
-        const int steps = std::clamp(int(std::ceil(std::sqrt(0.75 * bend / flatness))), 1, 64);
+        const int steps
+            = std::clamp(int(std::ceil(std::sqrt(0.75 * bend / flatness))), 1, kMostSteps);
         segments[i - 1] = {c1, c2, steps};
         total += steps;
     }
@@ -107,15 +148,8 @@ QPolygonF smoothLinePolygon(const std::vector<QPointF> &points, double smoothnes
         const QPointF p0 = points[i - 1];
         const QPointF p3 = points[i];
         const auto [c1, c2, steps] = segments[i - 1];
-        for (int step = 1; step < steps; ++step) {
-            const double t = double(step) / steps;
-            const double u = 1 - t;
-            const double b0 = u * u * u;
-            const double b1 = 3 * u * u * t;
-            const double b2 = 3 * u * t * t;
-            const double b3 = t * t * t;
-            *out++ = p0 * b0 + c1 * b1 + c2 * b2 + p3 * b3;
-        }
+        for (const CubicWeights &w : cubicWeights(steps))
+            *out++ = p0 * w.b0 + c1 * w.b1 + c2 * w.b2 + p3 * w.b3;
         *out++ = p3;
     }
     return polygon;
