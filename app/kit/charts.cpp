@@ -544,6 +544,10 @@ LineChartData DashLineChart::description() const
             sorted.begin(), sorted.end(),
             [](const ChartTouchedSpot &a, const ChartTouchedSpot &b) { return a.bar < b.bar; });
         std::vector<ChartTooltipItem> items;
+        // One tooltip per pointer move: its fonts are made once, not once per series.
+        const QFont dayFont = design::DashType::smallMedium().font();
+        const QFont nameFont = design::DashType::small().font();
+        const QFont valueFont = design::DashType::monoMedium().withSize(12).font();
         for (std::size_t i = 0; i < sorted.size(); ++i) {
             const ChartTouchedSpot &spot = sorted[i];
             const DashSeries &s = series[std::size_t(spot.bar)];
@@ -551,12 +555,12 @@ LineChartData DashLineChart::description() const
             if (i == 0) {
                 const int x = int(std::round(spot.x));
                 item.spans.push_back({(x >= 0 && x < labels.size() ? labels[x] : QString()) + "\n",
-                                      design::DashType::smallMedium().font(), c.text});
+                                      dayFont, c.text});
             }
-            item.spans.push_back({QStringLiteral("● "), design::DashType::small().font(), s.color});
-            item.spans.push_back({s.name + "  ", design::DashType::small().font(), c.textMuted});
-            item.spans.push_back({dashFigure(tip ? tip(spot.y) : QString::number(spot.y)),
-                                  design::DashType::monoMedium().withSize(12).font(), c.text});
+            item.spans.push_back({QStringLiteral("● "), nameFont, s.color});
+            item.spans.push_back({s.name + "  ", nameFont, c.textMuted});
+            item.spans.push_back(
+                {dashFigure(tip ? tip(spot.y) : QString::number(spot.y)), valueFont, c.text});
             items.push_back(std::move(item));
         }
         return items;

@@ -81,29 +81,51 @@ void paintValueTitles(QPainter &painter, const QRectF &bounds, const QRectF &plo
     }
 }
 
-// The advance of `text` in `font`, as QFontMetricsF measures it. A chart shows the same titles and
-// tooltip texts frame after frame, and shaping them again costs more than painting them, so the
-// widths are kept per font (a bounded number of fonts and texts).
+// What QFontMetricsF measures of a font and its texts. A chart shows the same titles and tooltip
+// texts frame after frame, and shaping them again costs more than painting them, so the measures
+// are kept per font (a bounded number of fonts and texts).
+struct FontMeasures
+{
+    QFont font;
+    double height = 0;
+    double ascent = 0;
+    QHash<QString, double> widths;
+};
+
+FontMeasures &fontMeasures(const QFont &font)
+{
+    constexpr std::size_t kFonts = 16;
+    thread_local std::vector<FontMeasures> cache;
+    auto entry = std::find_if(cache.begin(), cache.end(),
+                              [&](const FontMeasures &fonts) { return fonts.font == font; });
+    if (entry == cache.end()) {
+        if (cache.size() >= kFonts)
+            cache.erase(cache.begin());
+        const QFontMetricsF metrics(font);
+        cache.push_back({font, metrics.height(), metrics.ascent(), {}});
+        entry = cache.end() - 1;
+    }
+    return *entry;
+}
+
+// QFontMetricsF's height and ascent of a font, kept with its widths.
+double fontHeight(const QFont &font)
+{
+    return fontMeasures(font).height;
+}
+
+double fontAscent(const QFont &font)
+{
+    return fontMeasures(font).ascent;
+}
+
+// The advance of `text` in `font`, as QFontMetricsF measures it.
 double textAdvance(const QFont &font, const QString &text)
 {
     if (text.isEmpty())
         return 0;
-    struct FontWidths
-    {
-        QFont font;
-        QHash<QString, double> widths;
-    };
-    constexpr std::size_t kFonts = 16;
     constexpr qsizetype kTexts = 4096;
-    thread_local std::vector<FontWidths> cache;
-    auto entry = std::find_if(cache.begin(), cache.end(),
-                              [&](const FontWidths &fonts) { return fonts.font == font; });
-    if (entry == cache.end()) {
-        if (cache.size() >= kFonts)
-            cache.erase(cache.begin());
-        cache.push_back({font, {}});
-        entry = cache.end() - 1;
-    }
+    FontMeasures *entry = &fontMeasures(font);
     if (const auto found = entry->widths.constFind(text); found != entry->widths.cend())
         return *found;
     if (entry->widths.size() >= kTexts)
@@ -177,7 +199,7 @@ double lineHeight(const std::vector<TooltipRun> &line)
 {
     double height = 0;
     for (const TooltipRun &run : line)
-        height = std::max(height, QFontMetricsF(run.font).height());
+        height = std::max(height, fontHeight(run.font));
     return height > 0 ? height : 14;
 }
 
@@ -219,16 +241,16 @@ void paintTooltip(QPainter &painter, const ChartTooltipStyle &style,
         const double height = lineHeight(line);
         double ascent = 0;
         for (const TooltipRun &run : line)
-            ascent = std::max(ascent, QFontMetricsF(run.font).ascent());
+            ascent = std::max(ascent, fontAscent(run.font));
         double x = style.rightToLeft ? box.right() - style.paddingX : box.left() + style.paddingX;
         double used = 0;
         for (const TooltipRun &run : line) {
             x += sign * run.before;
             used += run.before;
-            const QFontMetricsF metrics(run.font);
             QString text = run.text;
             double width = run.textWidth();
             if (used + width > maxWidth) {
+                const QFontMetricsF metrics(run.font);
                 text = metrics.elidedText(text, Qt::ElideRight, std::max(0.0, maxWidth - used));
                 width = metrics.horizontalAdvance(text);
             }
