@@ -48,11 +48,22 @@ void paintGrid(QPainter &painter, const QRectF &plot, const ChartGrid &grid, dou
     if (!grid.dash.isEmpty())
         pen.setDashPattern(grid.dash);
     painter.setPen(pen);
+    // A one-pixel aliased dash is cheaper written than stroked through QPainter's dasher.
+    const std::optional<RasterTarget> raster
+        = (grid.width == 0 || grid.width == 1) && !painter.testRenderHint(QPainter::Antialiasing)
+              ? rasterTarget(painter)
+              : std::nullopt;
     const int count = int(std::floor((maxY - minY) / grid.horizontalInterval + 1e-9));
     for (int i = 0; i <= count && i < 1000; ++i) {
         const double y
             = std::round(mapY(minY, maxY, plot, minY + i * grid.horizontalInterval)) + 0.5;
-        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        const QPointF from(plot.left(), y);
+        const QPointF to(plot.right(), y);
+        if (raster
+            && rasterDashedRow(*raster->image, raster->map(from).x(), raster->map(to).x(),
+                               raster->map(from).y(), grid.dash, grid.color, raster->clip))
+            continue;
+        painter.drawLine(from, to);
     }
 }
 

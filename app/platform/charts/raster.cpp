@@ -543,6 +543,51 @@ void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const Q
     }
 }
 
+bool rasterDashedRow(QImage &image, double from, double to, double y, const QList<qreal> &dash,
+                     const QColor &color, const QRect &clip)
+{
+    const QRect area = clip & image.rect();
+    if (!(from <= to) || !std::isfinite(y) || !std::isfinite(from) || !std::isfinite(to))
+        return false;
+    const double first = std::floor(from);
+    const double last = std::min(std::floor(to), double(area.right()));
+    const double row = std::floor(y);
+    // Clipped at its start, QPainter's pattern starts elsewhere; its end is only cut short.
+    if (first < area.left() || first > area.right() || row < area.top() || row > area.bottom())
+        return false;
+    // On and off runs in whole pixels, at most a pattern's worth of them.
+    constexpr qsizetype kMostDashes = 32;
+    if (dash.size() > kMostDashes || dash.size() % 2 != 0)
+        return false;
+    int lengths[kMostDashes];
+    int period = 0;
+    for (qsizetype i = 0; i < dash.size(); ++i) {
+        if (!(dash[i] >= 1 && dash[i] <= 1024 && dash[i] == std::floor(dash[i])))
+            return false;
+        lengths[i] = int(dash[i]);
+        period += lengths[i];
+    }
+    if (color.alpha() == 0)
+        return true;
+    const quint32 source = qPremultiply(color.rgba());
+    const quint32 inverse = 255 - qAlpha(source);
+    auto *line = reinterpret_cast<quint32 *>(image.scanLine(int(row)));
+    const int begin = int(first);
+    const int end = int(last) + 1;
+    const auto blend = [&](int a, int b) {
+        for (int c = a; c < b; ++c)
+            line[c] = inverse == 0 ? source : source + rasterByteMul(line[c], inverse);
+    };
+    if (period == 0) {
+        blend(begin, end);
+        return true;
+    }
+    for (int c = begin, i = 0; c < end; c += lengths[i], i = (i + 1) % int(dash.size()))
+        if (i % 2 == 0)
+            blend(c, std::min(end, c + lengths[i]));
+    return true;
+}
+
 QPolygonF RasterTarget::map(const QPolygonF &polygon) const
 {
     QPolygonF mapped(polygon.size());

@@ -31,6 +31,15 @@ void rasterFillUnder(QImage &image, const QPolygonF &polygon, double bottom, con
 void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const QColor &color,
                   const QRect &clip);
 
+// Draws a horizontal line from x `from` to x `to` at `y` as QPainter draws it with an aliased
+// cosmetic pen one pixel wide: the columns from floor(from) to floor(to) of row floor(y), `dash`
+// (alternate on and off lengths in pixels) counted from the first; an empty dash draws them all.
+// Only pixels inside `clip` change. Draws nothing and returns false where it would not draw as
+// QPainter does: a line that starts outside `clip`, runs backwards, or has a dash length that is
+// not a whole number of pixels.
+bool rasterDashedRow(QImage &image, double from, double to, double y, const QList<qreal> &dash,
+                     const QColor &color, const QRect &clip);
+
 // The image a painter draws into, when the painter's state lets us write its pixels ourselves:
 // a premultiplied (or opaque) 32-bit image, source-over at full opacity, no clip, and a transform
 // that only scales evenly and translates.

@@ -982,3 +982,83 @@ TEST(ChartsText, KeptShapesDrawWhatQPainterDraws)
     // The texts drew something to compare.
     EXPECT_GT(shown, 0);
 }
+
+TEST(ChartsRaster, DashedRowsMatchQPainterCosmeticLines)
+{
+    // The grid's dashed rules are written straight into the image. QPainter's aliased cosmetic
+    // line covers the columns from floor(from) to floor(to) with its pattern counted from the
+    // first; a column more or less at either end or a pattern out of phase shows here.
+    struct Case
+    {
+        const char *name;
+        double from;
+        double to;
+        double y;
+        QList<qreal> dash;
+        QColor color;
+    };
+    const Case cases[] = {
+        {"grid rule", 48, 199, 20.5, {3, 3}, QColor(229, 231, 235)},
+        {"fractional ends", 10.7, 150.3, 7.5, {3, 3}, QColor(229, 231, 235)},
+        {"whole ends", 11, 150, 7.5, {4, 2}, QColor(20, 80, 200)},
+        {"translucent", 3.25, 97.75, 12.2, {5, 3, 1, 3}, QColor(20, 80, 200, 90)},
+        {"single pixels", 0.5, 199.9, 0.99, {1, 1}, QColor(200, 0, 0, 200)},
+        {"solid", 20.2, 40.8, 30.5, {}, QColor(0, 0, 0, 128)},
+        {"one column", 20.2, 20.8, 30.5, {3, 3}, Qt::black},
+        // QPainter clips the end; the pattern keeps its phase.
+        {"past the right edge", 150.5, 260, 5.5, {3, 3}, Qt::black},
+        {"to the right edge", 150.5, 200, 5.5, {4, 2}, Qt::black},
+    };
+    const auto under = [] {
+        QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(250 - 4 * y, 180, 40 + x));
+        return image;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage expected = under();
+        {
+            QPainter painter(&expected);
+            QPen pen(c.color, 1);
+            pen.setCosmetic(true);
+            if (!c.dash.isEmpty())
+                pen.setDashPattern(c.dash);
+            painter.setPen(pen);
+            painter.drawLine(QPointF(c.from, c.y), QPointF(c.to, c.y));
+        }
+        QImage ours = under();
+        ASSERT_TRUE(rasterDashedRow(ours, c.from, c.to, c.y, c.dash, c.color, ours.rect()));
+        EXPECT_EQ(ours, expected);
+    }
+    // Lines it leaves to QPainter, drawing nothing itself.
+    struct Refused
+    {
+        const char *name;
+        double from;
+        double to;
+        QList<qreal> dash;
+        QRect clip;
+    };
+    const Refused refused[] = {
+        {"starts left of the clip", -3.3, 50, {3, 3}, QRect(0, 0, 200, 40)},
+        {"starts right of the clip", 120, 150, {3, 3}, QRect(0, 0, 100, 40)},
+        {"runs backwards", 50, 10, {3, 3}, QRect(0, 0, 200, 40)},
+        {"dash of a fraction of a pixel", 10, 50, {2.5, 2}, QRect(0, 0, 200, 40)},
+        {"dash without its gap", 10, 50, {3}, QRect(0, 0, 200, 40)},
+    };
+    for (const Refused &r : refused) {
+        SCOPED_TRACE(r.name);
+        QImage image = under();
+        EXPECT_FALSE(rasterDashedRow(image, r.from, r.to, 7.5, r.dash, Qt::black, r.clip));
+        EXPECT_EQ(image, under());
+    }
+    // Through the painter, at one and two pixels per unit, the grid is what QPainter draws.
+    LineChartData data = yearChart(0);
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        EXPECT_EQ(paintedLineChart(data, {300, 120}, false, ratio),
+                  paintedLineChart(data, {300, 120}, true, ratio));
+    }
+}
