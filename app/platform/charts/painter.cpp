@@ -229,6 +229,28 @@ QSizeF tooltipLinesSize(const ChartTooltipStyle &style,
     return QSizeF(std::min(width, style.maxContentWidth), height);
 }
 
+// An antialiased rounded rectangle (a circle when square with half its side as radius) filled
+// and outlined: into a raster image by our rasteriser (the selection's dots and the tooltip's box
+// cost more through QPainter's stroker than the rest of the selection together), else by QPainter.
+void paintRoundedRect(QPainter &painter, const QRectF &rect, double radius, const QColor &fill,
+                      const QColor &border, double borderWidth, bool circle)
+{
+    if (const std::optional<RasterTarget> raster = rasterTarget(painter);
+        raster && borderWidth > 0 && painter.testRenderHint(QPainter::Antialiasing)
+        && 2 * radius <= std::min(rect.width(), rect.height())) {
+        rasterRoundedRect(
+            *raster->image, QRectF(raster->map(rect.topLeft()), raster->map(rect.bottomRight())),
+            radius * raster->scale, fill, border, borderWidth * raster->scale, raster->clip);
+        return;
+    }
+    painter.setPen(QPen(border, borderWidth));
+    painter.setBrush(fill);
+    if (circle)
+        painter.drawEllipse(rect);
+    else
+        painter.drawRoundedRect(rect, radius, radius);
+}
+
 void paintTooltip(QPainter &painter, const ChartTooltipStyle &style,
                   const std::vector<ChartTooltipItem> &items, const QPointF &anchor,
                   const QRectF &bounds)
@@ -242,9 +264,8 @@ void paintTooltip(QPainter &painter, const ChartTooltipStyle &style,
     painter.setRenderHint(QPainter::Antialiasing);
     // Text inside a run reads in the tooltip's direction, whatever the painter came with.
     painter.setLayoutDirection(style.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    painter.setPen(QPen(style.border, style.borderWidth));
-    painter.setBrush(style.background);
-    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), style.radius, style.radius);
+    paintRoundedRect(painter, box.adjusted(0.5, 0.5, -0.5, -0.5), style.radius, style.background,
+                     style.border, style.borderWidth, false);
     double y = box.top() + style.paddingY;
     const double maxWidth = content.width();
     const double sign = style.rightToLeft ? -1 : 1;
@@ -486,10 +507,11 @@ void paintLineChartSelection(QPainter &painter, const QRectF &bounds, const Line
                 || line.spots[std::size_t(index)].isGap())
                 continue;
             const ChartSpot &spot = line.spots[std::size_t(index)];
-            painter.setPen(QPen(data.indicatorDotStroke, data.indicatorDotStrokeWidth));
-            painter.setBrush(line.color);
-            painter.drawEllipse(linePixel(data, plot, spot.x, spot.y), data.indicatorDotRadius,
-                                data.indicatorDotRadius);
+            const QPointF centre = linePixel(data, plot, spot.x, spot.y);
+            const double radius = data.indicatorDotRadius;
+            paintRoundedRect(
+                painter, QRectF(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)),
+                radius, line.color, data.indicatorDotStroke, data.indicatorDotStrokeWidth, true);
         }
     }
     if (!data.showingTooltip.empty() && data.tooltip.items) {

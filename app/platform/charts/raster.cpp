@@ -588,6 +588,90 @@ bool rasterDashedRow(QImage &image, double from, double to, double y, const QLis
     return true;
 }
 
+void rasterRoundedRect(QImage &image, const QRectF &rect, double radius, const QColor &fill,
+                       const QColor &border, double borderWidth, const QRect &clip)
+{
+    const QRect area = clip & image.rect();
+    const double halfWidth = rect.width() / 2;
+    const double halfHeight = rect.height() / 2;
+    if (area.isEmpty() || !(halfWidth > 0) || !(halfHeight > 0) || !std::isfinite(rect.x())
+        || !std::isfinite(rect.y()) || !std::isfinite(halfWidth) || !std::isfinite(halfHeight))
+        return;
+    const double corner = std::clamp(radius, 0.0, std::min(halfWidth, halfHeight));
+    const double halfBorder = border.alpha() > 0 ? std::max(0.0, borderWidth / 2) : 0;
+    const quint32 fillSource = qPremultiply(fill.rgba());
+    const quint32 borderSource = qPremultiply(border.rgba());
+    const double cx = rect.x() + halfWidth;
+    const double cy = rect.y() + halfHeight;
+    // Signed distance of a point to the outline, negative inside.
+    const auto distance = [&](double x, double y) {
+        const double qx = std::abs(x - cx) - (halfWidth - corner);
+        const double qy = std::abs(y - cy) - (halfHeight - corner);
+        const double ox = std::max(qx, 0.0);
+        const double oy = std::max(qy, 0.0);
+        return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0) - corner;
+    };
+    const auto blend = [](quint32 &pixel, quint32 source, double coverage) {
+        const auto alpha = quint32(std::clamp(coverage, 0.0, 1.0) * 255 + 0.5);
+        if (alpha == 0)
+            return;
+        const quint32 covered = alpha >= 255 ? source : rasterByteMul(source, alpha);
+        pixel = covered + rasterByteMul(pixel, 255 - qAlpha(covered));
+    };
+    // Pixels whose centres lie this far inside the outline are filled and free of the border: the
+    // rectangle inset by it, with its corners' radius less it, spans each row without a distance.
+    const double inset = halfBorder + 0.5;
+    const double innerWidth = halfWidth - inset;
+    const double innerHeight = halfHeight - inset;
+    const double innerCorner = std::max(0.0, corner - inset);
+    const double reach = halfBorder + 0.5;
+    const int r0 = std::max(area.top(), int(std::floor(rect.top() - reach)));
+    const int r1 = std::min(area.bottom(), int(std::ceil(rect.bottom() + reach)));
+    const int c0 = std::max(area.left(), int(std::floor(rect.left() - reach)));
+    const int c1 = std::min(area.right(), int(std::ceil(rect.right() + reach)));
+    for (int r = r0; r <= r1; ++r) {
+        auto *line = reinterpret_cast<quint32 *>(image.scanLine(r));
+        const double y = r + 0.5;
+        // The inner span of this row, as pixel columns whose centres lie on it.
+        int inner0 = c1 + 1;
+        int inner1 = c1;
+        const double dy = std::abs(y - cy);
+        if (innerWidth > 0 && innerHeight > 0 && dy < innerHeight) {
+            double half = innerWidth;
+            const double straight = innerHeight - innerCorner;
+            if (dy > straight) {
+                const double across = dy - straight;
+                half -= innerCorner
+                        - std::sqrt(std::max(0.0, innerCorner * innerCorner - across * across));
+            }
+            // One pixel more off each end keeps rounding at the span's ends on the distance side.
+            inner0 = std::max(c0, int(std::ceil(cx - half - 0.5)) + 1);
+            inner1 = std::min(c1, int(std::floor(cx + half - 0.5)) - 1);
+        }
+        const auto edge = [&](int from, int to) {
+            for (int c = from; c <= to; ++c) {
+                const double d = distance(c + 0.5, y);
+                if (fill.alpha() > 0)
+                    blend(line[c], fillSource, 0.5 - d);
+                if (halfBorder > 0)
+                    blend(line[c], borderSource, halfBorder + 0.5 - std::abs(d));
+            }
+        };
+        if (inner0 > inner1) {
+            edge(c0, c1);
+            continue;
+        }
+        edge(c0, inner0 - 1);
+        if (fill.alpha() == 255) {
+            std::fill(line + inner0, line + inner1 + 1, fillSource);
+        } else if (fill.alpha() > 0) {
+            for (int c = inner0; c <= inner1; ++c)
+                line[c] = fillSource + rasterByteMul(line[c], 255 - qAlpha(fillSource));
+        }
+        edge(inner1 + 1, c1);
+    }
+}
+
 QPolygonF RasterTarget::map(const QPolygonF &polygon) const
 {
     QPolygonF mapped(polygon.size());

@@ -40,6 +40,15 @@ void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const Q
 bool rasterDashedRow(QImage &image, double from, double to, double y, const QList<qreal> &dash,
                      const QColor &color, const QRect &clip);
 
+// Fills a rounded rectangle with `fill` and strokes its outline `borderWidth` wide (centred on the
+// outline) with `border`, antialiased: a pixel's fill coverage is how far its centre lies inside
+// the outline, its border coverage how far inside the border's edge, each clamped to one pixel;
+// the fill is blended first and the border over it, as QPainter draws a rounded rectangle with a
+// brush and a pen. The radius is clamped to half the smaller side, so a square with half its side
+// as radius is a circle. Only pixels inside `clip` change.
+void rasterRoundedRect(QImage &image, const QRectF &rect, double radius, const QColor &fill,
+                       const QColor &border, double borderWidth, const QRect &clip);
+
 // The image a painter draws into, when the painter's state lets us write its pixels ourselves:
 // a premultiplied (or opaque) 32-bit image, source-over at full opacity, no clip, and a transform
 // that only scales evenly and translates.

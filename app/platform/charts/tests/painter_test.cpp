@@ -1062,3 +1062,112 @@ TEST(ChartsRaster, DashedRowsMatchQPainterCosmeticLines)
                   paintedLineChart(data, {300, 120}, true, ratio));
     }
 }
+
+namespace {
+
+// A rounded rectangle as its definition reads: a pixel's fill coverage is how far its centre lies
+// inside the outline, its border coverage how far inside the border's edge (each clamped to one
+// pixel), the fill blended first and the border over it.
+QImage referenceRoundedRect(QImage image, const QRectF &rect, double radius, const QColor &fill,
+                            const QColor &border, double borderWidth)
+{
+    const double corner = std::min({radius, rect.width() / 2, rect.height() / 2});
+    const QPointF centre = rect.center();
+    const auto blend = [&](QRgb under, const QColor &color, double coverage) {
+        coverage = std::clamp(coverage, 0.0, 1.0);
+        const QRgb source = qPremultiply(color.rgba());
+        const double alpha = qAlpha(source) * coverage / 255;
+        const auto channel = [&](int shift) {
+            return int(std::lround(((source >> shift) & 0xff) * coverage
+                                   + ((under >> shift) & 0xff) * (1 - alpha)));
+        };
+        return qRgba(channel(16), channel(8), channel(0), channel(24));
+    };
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const double qx = std::abs(x + 0.5 - centre.x()) - (rect.width() / 2 - corner);
+            const double qy = std::abs(y + 0.5 - centre.y()) - (rect.height() / 2 - corner);
+            const double d = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0))
+                             + std::min(std::max(qx, qy), 0.0) - corner;
+            QRgb pixel = blend(image.pixel(x, y), fill, 0.5 - d);
+            pixel = blend(pixel, border, borderWidth / 2 + 0.5 - std::abs(d));
+            image.setPixel(x, y, pixel);
+        }
+    return image;
+}
+
+} // namespace
+
+TEST(ChartsRaster, RoundedRectsMatchTheirDefinitionAndQPainter)
+{
+    // The selection's dots and the tooltip's box are rasterised by distance; the rows' inner
+    // spans are filled without one. A column lost or blended twice where a span meets its edges
+    // shows against the definition; a shape out of place or of the wrong size against QPainter.
+    struct Case
+    {
+        const char *name;
+        QRectF rect;
+        double radius;
+        QColor fill;
+        QColor border;
+        double borderWidth;
+        bool circle;
+    };
+    const Case cases[] = {
+        {"selection dot", {31.27, 20.6, 7, 7}, 3.5, QColor(79, 70, 229), Qt::white, 2, true},
+        {"dot on whole pixels", {10, 10, 7, 7}, 3.5, QColor(16, 185, 129), Qt::white, 2, true},
+        {"large circle", {40.4, 6.3, 44, 44}, 22, QColor(200, 0, 0), QColor(0, 0, 0), 1.5, true},
+        {"tooltip box", {5.5, 3.5, 140.25, 51}, 6, Qt::white, QColor(229, 231, 235), 1, false},
+        {"translucent box",
+         {12.3, 8.8, 90, 40},
+         10,
+         QColor(0, 0, 200, 90),
+         QColor(200, 0, 0, 140),
+         2,
+         false},
+        {"square corners", {20.5, 15.5, 60, 30}, 0, QColor(0, 120, 0), QColor(0, 0, 0), 1, false},
+        {"pill", {60.2, 12.9, 70, 26}, 13, QColor(240, 200, 0), QColor(90, 90, 90), 1, false},
+    };
+    const auto under = [] {
+        QImage image(160, 64, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(250 - 3 * y, 180, 40 + x));
+        return image;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage ours = under();
+        rasterRoundedRect(ours, c.rect, c.radius, c.fill, c.border, c.borderWidth, ours.rect());
+        const QImage reference
+            = referenceRoundedRect(under(), c.rect, c.radius, c.fill, c.border, c.borderWidth);
+        EXPECT_LE(largestDifference(ours, reference), 2);
+        QImage qt = under();
+        {
+            QPainter painter(&qt);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(c.border, c.borderWidth));
+            painter.setBrush(c.fill);
+            if (c.circle)
+                painter.drawEllipse(c.rect);
+            else
+                painter.drawRoundedRect(c.rect, c.radius, c.radius);
+        }
+        // Edges are antialiased a little differently; the shape is the same.
+        const auto [farShare, mean] = imageDifference(ours, qt, 48);
+        EXPECT_LT(farShare, 0.005);
+        EXPECT_LT(mean, 1.0);
+    }
+    // Outside the clip nothing changes.
+    QImage clipped = under();
+    rasterRoundedRect(clipped, QRectF(5.5, 3.5, 140, 51), 6, Qt::white, Qt::black, 1,
+                      QRect(40, 10, 30, 20));
+    const QImage before = under();
+    int changedOutside = 0;
+    for (int y = 0; y < clipped.height(); ++y)
+        for (int x = 0; x < clipped.width(); ++x)
+            changedOutside += !QRect(40, 10, 30, 20).contains(x, y)
+                              && clipped.pixel(x, y) != before.pixel(x, y);
+    EXPECT_EQ(changedOutside, 0);
+    EXPECT_EQ(clipped.pixel(50, 20), qRgb(255, 255, 255));
+}
