@@ -651,6 +651,8 @@ void rasterRoundedRect(QImage &image, const QRectF &rect, double radius, const Q
         const auto edge = [&](int from, int to) {
             for (int c = from; c <= to; ++c) {
                 const double d = distance(c + 0.5, y);
+                if (d >= reach)
+                    continue;
                 if (fill.alpha() > 0)
                     blend(line[c], fillSource, 0.5 - d);
                 if (halfBorder > 0)
@@ -658,12 +660,40 @@ void rasterRoundedRect(QImage &image, const QRectF &rect, double radius, const Q
             }
         };
         if (inner0 > inner1) {
-            edge(c0, c1);
+            // Rows along the top and bottom edges: between the corners a pixel's distance is
+            // its row's, so the span is blended with one coverage.
+            const double qy = dy - (halfHeight - corner);
+            const double straight = halfWidth - corner;
+            const int s0 = std::max(c0, int(std::ceil(cx - straight - 0.5)));
+            const int s1 = std::min(c1, int(std::floor(cx + straight - 0.5)));
+            if (qy < 0 || s0 > s1) {
+                edge(c0, c1);
+                continue;
+            }
+            edge(c0, s0 - 1);
+            const double d = qy - corner;
+            for (const auto &[source, coverage] :
+                 {std::pair(fill.alpha() > 0 ? fillSource : 0u, 0.5 - d),
+                  std::pair(halfBorder > 0 ? borderSource : 0u, halfBorder + 0.5 - std::abs(d))}) {
+                const auto alpha = quint32(std::clamp(coverage, 0.0, 1.0) * 255 + 0.5);
+                if (source == 0 || alpha == 0)
+                    continue;
+                const quint32 covered = alpha >= 255 ? source : rasterByteMul(source, alpha);
+                rasterBlendRow(line + s0, nullptr, s1 - s0 + 1, 0, covered, 255 - qAlpha(covered));
+            }
+            edge(s1 + 1, c1);
             continue;
         }
         edge(c0, inner0 - 1);
         if (fill.alpha() == 255) {
-            std::fill(line + inner0, line + inner1 + 1, fillSource);
+            int c = inner0;
+#if defined(__SSE2__)
+            // Four pixels a store: a tooltip's box is most of the selection's pixels.
+            const __m128i four = _mm_set1_epi32(int(fillSource));
+            for (; c + 3 <= inner1; c += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(line + c), four);
+#endif
+            std::fill(line + c, line + inner1 + 1, fillSource);
         } else if (fill.alpha() > 0) {
             for (int c = inner0; c <= inner1; ++c)
                 line[c] = fillSource + rasterByteMul(line[c], 255 - qAlpha(fillSource));
