@@ -497,7 +497,20 @@ void paintLineChartSelection(QPainter &painter, const QRectF &bounds, const Line
                 continue;
             const ChartSpot &spot = line.spots[std::size_t(index)];
             const QPointF point = linePixel(data, plot, spot.x, spot.y);
-            painter.setPen(QPen(data.indicatorLine, data.indicatorLineWidth));
+            // A square-capped rule is the rectangle around it, rasterised with the dots.
+            const double width = data.indicatorLineWidth;
+            const std::optional<RasterTarget> raster = rasterTarget(painter);
+            if (raster && width > 0 && point.y() != plot.bottom()) {
+                const QRectF rule(
+                    QPointF(point.x() - width / 2, std::min(point.y(), plot.bottom()) - width / 2),
+                    QPointF(point.x() + width / 2, std::max(point.y(), plot.bottom()) + width / 2));
+                rasterRoundedRect(
+                    *raster->image,
+                    QRectF(raster->map(rule.topLeft()), raster->map(rule.bottomRight())), 0,
+                    data.indicatorLine, Qt::transparent, 0, raster->clip);
+                continue;
+            }
+            painter.setPen(QPen(data.indicatorLine, width));
             painter.drawLine(QPointF(point.x(), plot.bottom()), point);
         }
     }

@@ -1127,6 +1127,8 @@ TEST(ChartsRaster, RoundedRectsMatchTheirDefinitionAndQPainter)
          false},
         {"square corners", {20.5, 15.5, 60, 30}, 0, QColor(0, 120, 0), QColor(0, 0, 0), 1, false},
         {"pill", {60.2, 12.9, 70, 26}, 13, QColor(240, 200, 0), QColor(90, 90, 90), 1, false},
+        // The selection's rule: a square-capped line one pixel wide is this rectangle.
+        {"rule", {100.27, 4.6, 1, 50.3}, 0, QColor(229, 231, 235), Qt::transparent, 0, false},
     };
     const auto under = [] {
         QImage image(160, 64, QImage::Format_ARGB32_Premultiplied);
@@ -1148,10 +1150,16 @@ TEST(ChartsRaster, RoundedRectsMatchTheirDefinitionAndQPainter)
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(QPen(c.border, c.borderWidth));
             painter.setBrush(c.fill);
-            if (c.circle)
+            if (c.circle) {
                 painter.drawEllipse(c.rect);
-            else
+            } else if (c.borderWidth == 0) {
+                const double half = c.rect.width() / 2;
+                painter.setPen(QPen(c.fill, c.rect.width()));
+                painter.drawLine(QPointF(c.rect.center().x(), c.rect.top() + half),
+                                 QPointF(c.rect.center().x(), c.rect.bottom() - half));
+            } else {
                 painter.drawRoundedRect(c.rect, c.radius, c.radius);
+            }
         }
         // Edges are antialiased a little differently; the shape is the same.
         const auto [farShare, mean] = imageDifference(ours, qt, 48);
