@@ -761,12 +761,18 @@ template<class M> [[nodiscard]] ModelFieldOf<M> nullOnlyField(std::string_view k
     Type &operator=(Type &&other) noexcept;                                                        \
     ~Type();
 
+// The destructor first asks for the memory of the record after it, dropped next when the record
+// is in a list: a record is read back long after it was written, and its members are dropped last
+// first, which the processor's own look ahead does not follow.
 #define VELTO_API_MEMBERWISE(Type)                                                                 \
     Type::Type(const Type &) = default;                                                            \
     Type::Type(Type &&) noexcept = default;                                                        \
     Type &Type::operator=(const Type &) = default;                                                 \
     Type &Type::operator=(Type &&) noexcept = default;                                             \
-    Type::~Type() = default;
+    Type::~Type()                                                                                  \
+    {                                                                                              \
+        ::velto::api::detail::prefetchForWrite(this + 1, sizeof(Type));                            \
+    }
 
 // Defines a model's table, in the order its keys are read and written (`M` names the model),
 // and the reader, writer and text form VELTO_API_MODEL declares.
