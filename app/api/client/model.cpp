@@ -227,10 +227,12 @@ void readFieldsTape(const ModelSpec &spec, void *model, TapeArg object)
         const std::ptrdiff_t left = end - key;
         if (left > 32)
             __builtin_prefetch(key + 32);
-        if (left > 8) {
-            const TapeToken *const ahead = key + 8;
-            if (ahead->kind == TapeKind::Key || ahead->kind == TapeKind::String)
-                __builtin_prefetch(ahead->text);
+        if (left > 9) {
+            // Both: a key and its value take two tokens, so one of them is a value's text.
+            for (const TapeToken *ahead = key + 8; ahead != key + 10; ++ahead) {
+                if (ahead->kind == TapeKind::Key || ahead->kind == TapeKind::String)
+                    __builtin_prefetch(ahead->text);
+            }
         }
         const std::size_t guess = spec.nextGuess(previous);
         const std::size_t index = spec.indexOf(tapeText(*key), guess);

@@ -143,6 +143,24 @@ private:
         std::memcpy(&word, data, 8);
         return word;
     }
+    static std::uint32_t keyHalf(const char *data) noexcept
+    {
+        std::uint32_t half = 0;
+        std::memcpy(&half, data, 4);
+        return half;
+    }
+    // A key of fewer than eight bytes: two loads that overlap, or its bytes, rather than a call.
+    static bool shortKeyEquals(const char *left, const char *right, std::size_t size) noexcept
+    {
+        if (size >= 4)
+            return keyHalf(left) == keyHalf(right)
+                   && keyHalf(left + size - 4) == keyHalf(right + size - 4);
+        for (std::size_t at = 0; at < size; ++at) {
+            if (left[at] != right[at])
+                return false;
+        }
+        return true;
+    }
     // Keys are a few words: compared a word at a time, the last word over the last eight bytes,
     // without a call to memcmp for each key of each record.
     static bool keyEquals(std::string_view left, std::string_view right) noexcept
@@ -151,7 +169,7 @@ private:
         if (size != right.size())
             return false;
         if (size < 8)
-            return left == right;
+            return shortKeyEquals(left.data(), right.data(), size);
         for (std::size_t at = 0; at + 8 < size; at += 8) {
             if (keyWord(left.data() + at) != keyWord(right.data() + at))
                 return false;

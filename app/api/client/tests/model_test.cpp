@@ -114,6 +114,34 @@ TEST(ClientModel, KeyOrderOfTheAnswerDoesNotMatter)
     EXPECT_EQ(failurePath(R"({"role":3,"meta":{},"counts":["a"]})"), "SampleModel.counts[]");
 }
 
+TEST(ClientModel, AKeyMatchesOnlyItselfWhateverItsLength)
+{
+    // Keys are compared a few bytes at a time: each length, one byte changed at each place, and
+    // a key that is the start of another must not be taken for the field.
+    const ModelSpec &spec = SampleModel::spec();
+    const std::string keys[] = {"a",      "ab",      "abc",      "abcd",      "abcde",
+                                "abcdef", "abcdefg", "abcdefgh", "abcdefghi", "abcdefghijklmnopq"};
+    for (const std::string &key : keys) {
+        SCOPED_TRACE(key);
+        const ModelSpec one(
+            "One",
+            {ModelField{key, [](void *model) -> void * { return model; }, nullptr, nullptr, nullptr,
+                        [](const void *, unsigned) { return true; }, kPlain}},
+            nullptr);
+        EXPECT_EQ(one.indexOf(key, 0), 0U);
+        for (std::size_t at = 0; at < key.size(); ++at) {
+            std::string changed = key;
+            changed[at] = 'X';
+            EXPECT_EQ(one.indexOf(changed, 0), 1U) << changed;
+        }
+        EXPECT_EQ(one.indexOf(key + "z", 0), 1U);
+        EXPECT_EQ(one.indexOf(std::string_view(key).substr(0, key.size() - 1), 0), 1U);
+    }
+    // A table's own keys at a wrong guess are still found.
+    EXPECT_EQ(spec.indexOf("role", 0), 6U);
+    EXPECT_EQ(spec.indexOf("rolE", 6), spec.fields().size());
+}
+
 TEST(ClientModel, DecodedAnswersKeepNoMemoryOfTheParsedBody)
 {
     // Answers are parsed into an arena that the next answer reuses: JSON kept by a model (any
