@@ -597,7 +597,8 @@ void rasterRoundedRect(QImage &image, const QRectF &rect, double radius, const Q
     if (area.isEmpty() || !(halfWidth > 0) || !(halfHeight > 0) || !std::isfinite(rect.x())
         || !std::isfinite(rect.y()) || !std::isfinite(halfWidth) || !std::isfinite(halfHeight))
         return;
-    const double corner = std::clamp(radius, 0.0, std::min(halfWidth, halfHeight));
+    const double corner
+        = std::isfinite(radius) ? std::clamp(radius, 0.0, std::min(halfWidth, halfHeight)) : 0;
     const double halfBorder = border.alpha() > 0 ? std::max(0.0, borderWidth / 2) : 0;
     const quint32 fillSource = qPremultiply(fill.rgba());
     const quint32 borderSource = qPremultiply(border.rgba());

@@ -1178,4 +1178,18 @@ TEST(ChartsRaster, RoundedRectsMatchTheirDefinitionAndQPainter)
                               && clipped.pixel(x, y) != before.pixel(x, y);
     EXPECT_EQ(changedOutside, 0);
     EXPECT_EQ(clipped.pixel(50, 20), qRgb(255, 255, 255));
+    // Values a description can carry: a shape without a finite place draws nothing, a radius
+    // that is not a number draws square corners.
+    QImage nowhere = under();
+    rasterRoundedRect(nowhere, QRectF(qInf(), 3, 40, 20), 6, Qt::white, Qt::black, 1,
+                      nowhere.rect());
+    rasterRoundedRect(nowhere, QRectF(3, 3, qQNaN(), 20), 6, Qt::white, Qt::black, 1,
+                      nowhere.rect());
+    EXPECT_EQ(nowhere, under());
+    QImage square = under();
+    QImage notANumber = under();
+    rasterRoundedRect(square, QRectF(20.5, 15.5, 60, 30), 0, Qt::red, Qt::black, 1, square.rect());
+    rasterRoundedRect(notANumber, QRectF(20.5, 15.5, 60, 30), qQNaN(), Qt::red, Qt::black, 1,
+                      notANumber.rect());
+    EXPECT_EQ(notANumber, square);
 }
