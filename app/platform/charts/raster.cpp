@@ -8,6 +8,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <vector>
@@ -630,6 +631,25 @@ void rasterRoundedRect(QImage &image, const QRectF &rect, double radius, const Q
     const int r1 = std::min(area.bottom(), int(std::ceil(rect.bottom() + reach)));
     const int c0 = std::max(area.left(), int(std::floor(rect.left() - reach)));
     const int c1 = std::min(area.right(), int(std::ceil(rect.right() + reach)));
+    // Along the straight sides (a corner at least the reach wide) a pixel's distance is its
+    // column's, so every such row covers its side pixels alike: their covered colours are worked
+    // out for the first of those rows and kept for the others.
+    struct SideColumn
+    {
+        quint32 fill = 0;
+        quint32 border = 0;
+    };
+    constexpr int kSideColumns = 32;
+    std::array<SideColumn, 2 * kSideColumns> sides;
+    bool sidesKept = false;
+    const auto covered = [](quint32 source, double coverage) {
+        const auto alpha = quint32(std::clamp(coverage, 0.0, 1.0) * 255 + 0.5);
+        return alpha == 0 ? 0u : alpha >= 255 ? source : rasterByteMul(source, alpha);
+    };
+    const auto over = [](quint32 &pixel, quint32 source) {
+        if (source != 0)
+            pixel = source + rasterByteMul(pixel, 255 - qAlpha(source));
+    };
     for (int r = r0; r <= r1; ++r) {
         auto *line = reinterpret_cast<quint32 *>(image.scanLine(r));
         const double y = r + 0.5;
@@ -685,7 +705,38 @@ void rasterRoundedRect(QImage &image, const QRectF &rect, double radius, const Q
             edge(s1 + 1, c1);
             continue;
         }
-        edge(c0, inner0 - 1);
+        const int left = inner0 - c0;
+        const int right = c1 - inner1;
+        if (corner >= reach && dy <= halfHeight - corner && left <= kSideColumns
+            && right <= kSideColumns) {
+            if (!sidesKept) {
+                const auto keep = [&](int c, SideColumn &side) {
+                    const double d = distance(c + 0.5, y);
+                    if (d >= reach)
+                        return;
+                    side.fill = fill.alpha() > 0 ? covered(fillSource, 0.5 - d) : 0;
+                    side.border = halfBorder > 0
+                                      ? covered(borderSource, halfBorder + 0.5 - std::abs(d))
+                                      : 0;
+                };
+                for (int i = 0; i < left; ++i)
+                    keep(c0 + i, sides[std::size_t(i)]);
+                for (int i = 0; i < right; ++i)
+                    keep(inner1 + 1 + i, sides[std::size_t(kSideColumns + i)]);
+                sidesKept = true;
+            }
+            for (int i = 0; i < left; ++i) {
+                over(line[c0 + i], sides[std::size_t(i)].fill);
+                over(line[c0 + i], sides[std::size_t(i)].border);
+            }
+            for (int i = 0; i < right; ++i) {
+                over(line[inner1 + 1 + i], sides[std::size_t(kSideColumns + i)].fill);
+                over(line[inner1 + 1 + i], sides[std::size_t(kSideColumns + i)].border);
+            }
+        } else {
+            edge(c0, inner0 - 1);
+            edge(inner1 + 1, c1);
+        }
         if (fill.alpha() == 255) {
             int c = inner0;
 #if defined(__SSE2__)
@@ -699,7 +750,6 @@ void rasterRoundedRect(QImage &image, const QRectF &rect, double radius, const Q
             for (int c = inner0; c <= inner1; ++c)
                 line[c] = fillSource + rasterByteMul(line[c], 255 - qAlpha(fillSource));
         }
-        edge(inner1 + 1, c1);
     }
 }
 
