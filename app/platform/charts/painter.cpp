@@ -345,10 +345,11 @@ QRectF tooltipRect(const ChartTooltipStyle &style, const QSizeF &content, const 
     return QRectF(left, top, width, height);
 }
 
-QPolygonF lineRunPolygon(const LineChartData &data, const QRectF &plot, const LineBarData &line,
-                         const std::vector<ChartSpot> &run)
+void lineRunPolygonInto(QPolygonF &polygon, const LineChartData &data, const QRectF &plot,
+                        const LineBarData &line, const std::vector<ChartSpot> &run)
 {
-    std::vector<QPointF> points;
+    thread_local std::vector<QPointF> points;
+    points.clear();
     points.reserve(run.size());
     for (const ChartSpot &spot : run)
         points.push_back(linePixel(data, plot, spot.x, spot.y));
@@ -358,17 +359,29 @@ QPolygonF lineRunPolygon(const LineChartData &data, const QRectF &plot, const Li
     for (std::size_t i = 2; i < points.size() && !dense; ++i)
         dense = std::floor(points[i].x()) == std::floor(points[i - 2].x())
                 && std::floor(points[i - 1].x()) == std::floor(points[i].x());
-    if (!dense && !line.curved)
-        return smoothLinePolygon(points, 0, false, 0);
+    if (!dense && !line.curved) {
+        smoothLinePolygonInto(polygon, points, 0, false, 0);
+        return;
+    }
     if (dense) {
         const std::vector<QPointF> kept = decimateToPixels(points);
         // A bend inside one pixel column is not drawn, so dense runs go straight between the
         // kept points.
-        if (kept.size() < points.size() || !line.curved)
-            return smoothLinePolygon(kept, 0, false, 0);
+        if (kept.size() < points.size() || !line.curved) {
+            smoothLinePolygonInto(polygon, kept, 0, false, 0);
+            return;
+        }
     }
-    return smoothLinePolygon(points, line.smoothness, line.preventOvershoot,
-                             line.overshootThreshold);
+    smoothLinePolygonInto(polygon, points, line.smoothness, line.preventOvershoot,
+                          line.overshootThreshold);
+}
+
+QPolygonF lineRunPolygon(const LineChartData &data, const QRectF &plot, const LineBarData &line,
+                         const std::vector<ChartSpot> &run)
+{
+    QPolygonF polygon;
+    lineRunPolygonInto(polygon, data, plot, line, run);
+    return polygon;
 }
 
 namespace {
@@ -424,7 +437,10 @@ void paintLineChartLayer(QPainter &painter, const QRectF &bounds, const LineChar
         // join there at a fraction of the cost.
         pen.setJoinStyle(line.curved ? Qt::BevelJoin : Qt::RoundJoin);
         const auto paintRun = [&](const std::vector<ChartSpot> &run) {
-            const QPolygonF polygon = lineRunPolygon(data, plot, line, run);
+            // Flattened into memory kept from the last run, line and frame.
+            thread_local QPolygonF flattened;
+            lineRunPolygonInto(flattened, data, plot, line, run);
+            const QPolygonF &polygon = flattened;
             // Painting at one device pixel per unit (the usual case), the polygon is in pixels.
             const QPolygonF pixels = !raster || raster->identity() ? polygon : raster->map(polygon);
             const bool ours = raster && rasterXOrdered(pixels);

@@ -26,6 +26,11 @@ namespace velto::platform::charts {
                                           bool preventOvershoot, double threshold,
                                           double tolerance = 0.25);
 
+// smoothLinePolygon into `polygon`, reusing its memory.
+void smoothLinePolygonInto(QPolygonF &polygon, const std::vector<QPointF> &points,
+                           double smoothness, bool preventOvershoot, double threshold,
+                           double tolerance = 0.25);
+
 // Points ordered on x, reduced to at most four per pixel column (its first, lowest, highest and
 // last), so a line keeps its spikes however many points share a pixel.
 [[nodiscard]] std::vector<QPointF> decimateToPixels(const std::vector<QPointF> &points);
@@ -44,6 +49,10 @@ namespace velto::platform::charts {
 // they are denser than the pixels, else flattened along the curve to a fraction of a pixel.
 [[nodiscard]] QPolygonF lineRunPolygon(const LineChartData &data, const QRectF &plot,
                                        const LineBarData &line, const std::vector<ChartSpot> &run);
+// lineRunPolygon into `polygon`, reusing its memory: a painter flattens every line each frame, and
+// a fresh polygon's allocation and clearing are a good part of that.
+void lineRunPolygonInto(QPolygonF &polygon, const LineChartData &data, const QRectF &plot,
+                        const LineBarData &line, const std::vector<ChartSpot> &run);
 
 // The tooltip box for a content size, pointing at `anchor` (its top spot), kept inside `bounds`.
 [[nodiscard]] QRectF tooltipRect(const ChartTooltipStyle &style, const QSizeF &content,

@@ -99,16 +99,14 @@ QPainterPath smoothLinePath(const std::vector<QPointF> &points, double smoothnes
     return path;
 }
 
-QPolygonF smoothLinePolygon(const std::vector<QPointF> &points, double smoothness,
-                            bool preventOvershoot, double threshold, double tolerance)
+void smoothLinePolygonInto(QPolygonF &polygon, const std::vector<QPointF> &points,
+                           double smoothness, bool preventOvershoot, double threshold,
+                           double tolerance)
 {
-    QPolygonF polygon;
-    if (points.empty())
-        return polygon;
-    if (points.size() == 1 || smoothness == 0) {
+    if (points.size() <= 1 || smoothness == 0) {
         polygon.resize(qsizetype(points.size()));
         std::copy(points.begin(), points.end(), polygon.data());
-        return polygon;
+        return;
     }
     // A new description flattens every curve again, a few points per pixel column: the segments'
     // control points and chord counts come first, so the polygon is sized once and written
@@ -124,6 +122,11 @@ QPolygonF smoothLinePolygon(const std::vector<QPointF> &points, double smoothnes
     curveTangents(points, smoothness, preventOvershoot, threshold, tangents);
     segments.resize(points.size() - 1);
     const double flatness = std::max(tolerance, 0.01);
+    // Dividing by a power of two (the usual quarter pixel) is multiplying by its inverse, bit for
+    // bit, and a division costs several multiplications.
+    int exponent = 0;
+    const bool powerOfTwo = std::frexp(flatness, &exponent) == 0.5;
+    const double inverseFlatness = 1 / flatness;
     qsizetype total = 1;
     for (std::size_t i = 1; i < points.size(); ++i) {
         const QPointF p0 = points[i - 1];
@@ -136,8 +139,9 @@ QPolygonF smoothLinePolygon(const std::vector<QPointF> &points, double smoothnes
         const QPointF d2 = c1 - 2 * c2 + p3;
         const double bend
             = std::sqrt(std::max(QPointF::dotProduct(d1, d1), QPointF::dotProduct(d2, d2)));
-        const int steps
-            = std::clamp(int(std::ceil(std::sqrt(0.75 * bend / flatness))), 1, kMostSteps);
+        const double chords
+            = std::sqrt(powerOfTwo ? 0.75 * bend * inverseFlatness : 0.75 * bend / flatness);
+        const int steps = std::clamp(int(std::ceil(chords)), 1, kMostSteps);
         segments[i - 1] = {c1, c2, steps};
         total += steps;
     }
@@ -152,6 +156,13 @@ QPolygonF smoothLinePolygon(const std::vector<QPointF> &points, double smoothnes
             *out++ = p0 * w.b0 + c1 * w.b1 + c2 * w.b2 + p3 * w.b3;
         *out++ = p3;
     }
+}
+
+QPolygonF smoothLinePolygon(const std::vector<QPointF> &points, double smoothness,
+                            bool preventOvershoot, double threshold, double tolerance)
+{
+    QPolygonF polygon;
+    smoothLinePolygonInto(polygon, points, smoothness, preventOvershoot, threshold, tolerance);
     return polygon;
 }
 
