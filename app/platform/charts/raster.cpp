@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <span>
 #include <vector>
@@ -117,7 +118,7 @@ struct RasterSegment
     double dy = 0;
     double inverseLength = 0; // 1 / |d|², 0 for a point
     double inverseDx = 0;
-    // The same in floats, for the vector path.
+    // The same in floats, for the vector paths.
     float fx = 0;
     float fy = 0;
     float fdx = 0;
@@ -125,12 +126,86 @@ struct RasterSegment
     float fInverseLength = 0;
 };
 
+// A segment within reach of the current column, with what every row's distance to it shares
+// there and the rows it can touch.
 struct RasterNear
 {
-    const RasterSegment *segment;
+    float px;   // the column's centre less the segment's start, on x
+    float pxdx; // px × the segment's dx
+    float fy;
+    float fdx;
+    float fdy;
+    float fInverseLength;
     float from;
     float to;
+    const RasterSegment *segment;
 };
+
+// The rows [row, last] of one stroke column; `column` is the pixel of `row`.
+struct RasterStrokeColumn
+{
+    quint32 *column;
+    qsizetype stride;
+    int row;
+    int last;
+    float reach;
+    float reach2;
+    quint32 premultiplied;
+    std::span<const RasterNear> near;
+};
+
+#if defined(__SSE2__)
+// The stroke's rows of one column four at a time in floats, the last block masked to the rows
+// left: each row's nearest squared distance to the candidates that can reach its block, then its
+// coverage, blended source-over.
+void rasterStrokeColumnSse(const RasterStrokeColumn &job)
+{
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 reachVector = _mm_set1_ps(job.reach);
+    const __m128 full = _mm_set1_ps(255.0f);
+    const __m128 halves = _mm_set_ps(3.5f, 2.5f, 1.5f, 0.5f);
+    const __m128i colour = _mm_set1_epi32(int(job.premultiplied));
+    auto *pixel = reinterpret_cast<uchar *>(job.column);
+    for (int r = job.row; r <= job.last; r += 4, pixel += 4 * job.stride) {
+        const __m128 y = _mm_add_ps(_mm_set1_ps(float(r)), halves);
+        __m128 best = _mm_set1_ps(job.reach2);
+        const float rowsFrom = float(r);
+        const float rowsTo = float(r + 4);
+        for (const RasterNear &candidate : job.near) {
+            // Only segments that can reach one of these four rows.
+            if (candidate.to < rowsFrom || candidate.from > rowsTo)
+                continue;
+            const __m128 dx = _mm_set1_ps(candidate.fdx);
+            const __m128 dy = _mm_set1_ps(candidate.fdy);
+            const __m128 py = _mm_sub_ps(y, _mm_set1_ps(candidate.fy));
+            __m128 t = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(candidate.pxdx), _mm_mul_ps(py, dy)),
+                                  _mm_set1_ps(candidate.fInverseLength));
+            t = _mm_min_ps(one, _mm_max_ps(zero, t));
+            const __m128 ex = _mm_sub_ps(_mm_set1_ps(candidate.px), _mm_mul_ps(t, dx));
+            const __m128 ey = _mm_sub_ps(py, _mm_mul_ps(t, dy));
+            best = _mm_min_ps(best, _mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey)));
+        }
+        __m128 coverage = _mm_sub_ps(reachVector, _mm_sqrt_ps(best));
+        coverage = _mm_min_ps(one, _mm_max_ps(zero, coverage));
+        // source = colour × coverage, then source-over.
+        const __m128i alpha = _mm_cvtps_epi32(_mm_mul_ps(coverage, full));
+        const __m128i source
+            = rasterByteMul4(colour, _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
+        const __m128i inverse = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(source, 24));
+        const __m128i inverseFactor = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 16));
+        const int rows = std::min(4, job.last - r + 1);
+        alignas(16) quint32 out[4] = {};
+        for (int i = 0; i < rows; ++i)
+            out[i] = *reinterpret_cast<const quint32 *>(pixel + i * job.stride);
+        const __m128i destination = _mm_load_si128(reinterpret_cast<const __m128i *>(out));
+        _mm_store_si128(reinterpret_cast<__m128i *>(out),
+                        _mm_add_epi8(source, rasterByteMul4(destination, inverseFactor)));
+        for (int i = 0; i < rows; ++i)
+            *reinterpret_cast<quint32 *>(pixel + i * job.stride) = out[i];
+    }
+}
+#endif
 
 #if defined(VELTO_RASTER_AVX2)
 // rasterByteMul4 on eight pixels.
@@ -147,68 +222,104 @@ __attribute__((target("avx2"))) inline __m256i rasterByteMul8(__m256i pixel, __m
     return _mm256_or_si256(redBlue, _mm256_slli_epi16(alphaGreen, 8));
 }
 
-// The stroke's rows of one column eight at a time from `row` while eight are left before `last`,
-// each lane computed exactly as the four-row path computes it; returns the first row left.
-__attribute__((target("avx2"))) int rasterStrokeRowsAvx2(quint32 *column, qsizetype stride, int row,
-                                                         int last, double cx, double reach,
-                                                         quint32 premultiplied,
-                                                         std::span<const RasterNear> near)
+// The source-over factors of the eight rows of a stroke column from `r`, each lane computed
+// exactly as rasterStrokeColumnSse computes its row.
+__attribute__((target("avx2"))) inline void
+rasterStrokeBlockAvx2(const RasterStrokeColumn &job, int r, __m256i &source, __m256i &inverseFactor)
 {
     const __m256 zero = _mm256_setzero_ps();
     const __m256 one = _mm256_set1_ps(1.0f);
-    const __m256 reachVector = _mm256_set1_ps(float(reach));
-    const __m256 full = _mm256_set1_ps(255.0f);
-    const float columnX = float(cx);
-    const float reach2 = float(reach * reach);
-    int r = row;
-    for (; r + 7 <= last; r += 8) {
-        const float low = float(r);
-        const float high = float(r + 4);
-        const __m256 y = _mm256_set_ps(high + 3.5f, high + 2.5f, high + 1.5f, high + 0.5f,
-                                       low + 3.5f, low + 2.5f, low + 1.5f, low + 0.5f);
-        __m256 best = _mm256_set1_ps(reach2);
-        const float rowsFrom = float(r);
-        const float rowsTo = float(r + 8);
-        for (const RasterNear &candidate : near) {
-            if (candidate.to < rowsFrom || candidate.from > rowsTo)
-                continue;
-            const RasterSegment &segment = *candidate.segment;
-            const float px = columnX - segment.fx;
-            const __m256 dx = _mm256_set1_ps(segment.fdx);
-            const __m256 dy = _mm256_set1_ps(segment.fdy);
-            const __m256 py = _mm256_sub_ps(y, _mm256_set1_ps(segment.fy));
-            __m256 t = _mm256_mul_ps(
-                _mm256_add_ps(_mm256_set1_ps(px * segment.fdx), _mm256_mul_ps(py, dy)),
-                _mm256_set1_ps(segment.fInverseLength));
-            t = _mm256_min_ps(one, _mm256_max_ps(zero, t));
-            const __m256 ex = _mm256_sub_ps(_mm256_set1_ps(px), _mm256_mul_ps(t, dx));
-            const __m256 ey = _mm256_sub_ps(py, _mm256_mul_ps(t, dy));
-            best = _mm256_min_ps(best, _mm256_add_ps(_mm256_mul_ps(ex, ex), _mm256_mul_ps(ey, ey)));
-        }
-        __m256 coverage = _mm256_sub_ps(reachVector, _mm256_sqrt_ps(best));
-        coverage = _mm256_min_ps(one, _mm256_max_ps(zero, coverage));
-        const __m256i alpha = _mm256_cvtps_epi32(_mm256_mul_ps(coverage, full));
-        const __m256i sourceFactor = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
-        const __m256i source = rasterByteMul8(_mm256_set1_epi32(int(premultiplied)), sourceFactor);
-        const __m256i inverse
-            = _mm256_sub_epi32(_mm256_set1_epi32(255), _mm256_srli_epi32(source, 24));
-        const __m256i inverseFactor = _mm256_or_si256(inverse, _mm256_slli_epi32(inverse, 16));
-        quint32 *pixels[8];
-        alignas(32) quint32 out[8];
-        for (int i = 0; i < 8; ++i) {
-            pixels[i] = reinterpret_cast<quint32 *>(reinterpret_cast<uchar *>(column)
-                                                    + (r - row + i) * stride);
-            out[i] = *pixels[i];
-        }
-        const __m256i destination = _mm256_load_si256(reinterpret_cast<const __m256i *>(out));
-        _mm256_store_si256(reinterpret_cast<__m256i *>(out),
-                           _mm256_add_epi8(source, rasterByteMul8(destination, inverseFactor)));
-        for (int i = 0; i < 8; ++i)
-            *pixels[i] = out[i];
+    const __m256 halves = _mm256_setr_ps(0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f);
+    const __m256 y = _mm256_add_ps(_mm256_set1_ps(float(r)), halves);
+    __m256 best = _mm256_set1_ps(job.reach2);
+    const float rowsFrom = float(r);
+    const float rowsTo = float(r + 8);
+    for (const RasterNear &candidate : job.near) {
+        if (candidate.to < rowsFrom || candidate.from > rowsTo)
+            continue;
+        const __m256 dx = _mm256_set1_ps(candidate.fdx);
+        const __m256 dy = _mm256_set1_ps(candidate.fdy);
+        const __m256 py = _mm256_sub_ps(y, _mm256_set1_ps(candidate.fy));
+        __m256 t
+            = _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(candidate.pxdx), _mm256_mul_ps(py, dy)),
+                            _mm256_set1_ps(candidate.fInverseLength));
+        t = _mm256_min_ps(one, _mm256_max_ps(zero, t));
+        const __m256 ex = _mm256_sub_ps(_mm256_set1_ps(candidate.px), _mm256_mul_ps(t, dx));
+        const __m256 ey = _mm256_sub_ps(py, _mm256_mul_ps(t, dy));
+        best = _mm256_min_ps(best, _mm256_add_ps(_mm256_mul_ps(ex, ex), _mm256_mul_ps(ey, ey)));
     }
-    return r;
+    __m256 coverage = _mm256_sub_ps(_mm256_set1_ps(job.reach), _mm256_sqrt_ps(best));
+    coverage = _mm256_min_ps(one, _mm256_max_ps(zero, coverage));
+    const __m256i alpha = _mm256_cvtps_epi32(_mm256_mul_ps(coverage, _mm256_set1_ps(255.0f)));
+    source = rasterByteMul8(_mm256_set1_epi32(int(job.premultiplied)),
+                            _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16)));
+    const __m256i inverse = _mm256_sub_epi32(_mm256_set1_epi32(255), _mm256_srli_epi32(source, 24));
+    inverseFactor = _mm256_or_si256(inverse, _mm256_slli_epi32(inverse, 16));
+}
+
+// rasterStrokeColumnSse eight rows at a time.
+__attribute__((target("avx2"))) void rasterStrokeColumnAvx2(const RasterStrokeColumn &job)
+{
+    const qsizetype stride = job.stride;
+    auto *pixel = reinterpret_cast<uchar *>(job.column);
+    const auto at = [&](int i) { return reinterpret_cast<quint32 *>(pixel + i * stride); };
+    int r = job.row;
+    for (; r + 7 <= job.last; r += 8, pixel += 8 * stride) {
+        __m256i source, inverseFactor;
+        rasterStrokeBlockAvx2(job, r, source, inverseFactor);
+        const __m256i destination
+            = _mm256_setr_epi32(int(*at(0)), int(*at(1)), int(*at(2)), int(*at(3)), int(*at(4)),
+                                int(*at(5)), int(*at(6)), int(*at(7)));
+        const __m256i result = _mm256_add_epi8(source, rasterByteMul8(destination, inverseFactor));
+        const __m128i low = _mm256_castsi256_si128(result);
+        const __m128i high = _mm256_extracti128_si256(result, 1);
+        *at(0) = quint32(_mm_cvtsi128_si32(low));
+        *at(1) = quint32(_mm_extract_epi32(low, 1));
+        *at(2) = quint32(_mm_extract_epi32(low, 2));
+        *at(3) = quint32(_mm_extract_epi32(low, 3));
+        *at(4) = quint32(_mm_cvtsi128_si32(high));
+        *at(5) = quint32(_mm_extract_epi32(high, 1));
+        *at(6) = quint32(_mm_extract_epi32(high, 2));
+        *at(7) = quint32(_mm_extract_epi32(high, 3));
+    }
+    if (r > job.last)
+        return;
+    // The rows left, fewer than eight: their lanes only are read and written.
+    const int rows = job.last - r + 1;
+    __m256i source, inverseFactor;
+    rasterStrokeBlockAvx2(job, r, source, inverseFactor);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // Byte offsets of the rows' pixels; an image's eight rows span far less than 2 GB.
+    const __m256i offsets = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int(stride)));
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(rows), lanes);
+    const __m256i destination = _mm256_mask_i32gather_epi32(
+        _mm256_setzero_si256(), reinterpret_cast<const int *>(pixel), offsets, mask, 1);
+    alignas(32) quint32 out[8];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(out),
+                       _mm256_add_epi8(source, rasterByteMul8(destination, inverseFactor)));
+    for (int i = 0; i < rows; ++i)
+        *at(i) = out[i];
 }
 #endif
+
+// Whether the processor runs the AVX2 paths, unless a test asked for the others.
+#if defined(VELTO_RASTER_AVX2)
+bool rasterAvx2Detected()
+{
+    static const bool detected = __builtin_cpu_supports("avx2");
+    return detected;
+}
+#endif
+std::atomic<bool> rasterAvx2Allowed{true};
+
+bool rasterUseAvx2()
+{
+#if defined(VELTO_RASTER_AVX2)
+    return rasterAvx2Allowed.load(std::memory_order_relaxed) && rasterAvx2Detected();
+#else
+    return false;
+#endif
+}
 
 inline double rasterDistance2(const RasterSegment &segment, double x, double y)
 {
@@ -273,6 +384,11 @@ void rasterSimplify(const QPolygonF &polygon, double tolerance, std::vector<QPoi
 
 } // namespace
 
+void setRasterAvx2Allowed(bool allowed)
+{
+    rasterAvx2Allowed.store(allowed, std::memory_order_relaxed);
+}
+
 bool rasterXOrdered(const QPolygonF &polygon)
 {
     for (qsizetype i = 1; i < polygon.size(); ++i)
@@ -329,8 +445,7 @@ void rasterFillUnder(QImage &image, const QPolygonF &polygon, double bottom, con
         block.second = std::max(block.second, tops[std::size_t(i)]);
     }
 #if defined(VELTO_RASTER_AVX2)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    const auto blendRow = avx2 ? rasterBlendRowAvx2 : rasterBlendRow;
+    const auto blendRow = rasterUseAvx2() ? rasterBlendRowAvx2 : rasterBlendRow;
 #else
     const auto blendRow = rasterBlendRow;
 #endif
@@ -391,7 +506,6 @@ void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const Q
     const double reach = width / 2 + 0.5;
     const double reach2 = reach * reach;
     const quint32 premultiplied = qPremultiply(color.rgba());
-    const bool opaque = qAlpha(premultiplied) == 255;
     const int c0 = std::max(area.left(), int(std::floor(points.front().x() - reach)));
     const int c1 = std::min(area.right(), int(std::ceil(points.back().x() + reach)));
     const std::size_t count = segments.size();
@@ -404,12 +518,17 @@ void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const Q
     if (nearBuffer.size() < count)
         nearBuffer.resize(count);
     RasterNear *const nearData = nearBuffer.data();
+#if defined(__SSE2__)
 #if defined(VELTO_RASTER_AVX2)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const auto rows = rasterUseAvx2() ? rasterStrokeColumnAvx2 : rasterStrokeColumnSse;
+#else
+    const auto rows = rasterStrokeColumnSse;
+#endif
 #endif
     std::size_t first = 0;
     for (int c = c0; c <= c1; ++c) {
         const double cx = c + 0.5;
+        const float columnX = float(cx);
         // Segments are ordered on x: those wholly left of the reach are done for good.
         while (first + 1 < count && segments[first].ax + segments[first].dx < cx - reach)
             ++first;
@@ -418,132 +537,53 @@ void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const Q
         double yMax = -std::numeric_limits<double>::infinity();
         std::size_t nearCount = 0;
         for (; end < count && segments[end].ax <= cx + reach; ++end) {
-            const auto [low, high] = rasterSegmentRows(segments[end], cx - reach, cx + reach);
+            const RasterSegment &segment = segments[end];
+            const auto [low, high] = rasterSegmentRows(segment, cx - reach, cx + reach);
             yMin = std::min(yMin, low);
             yMax = std::max(yMax, high);
-            nearData[nearCount++] = {&segments[end], float(low - reach), float(high + reach)};
+            const float px = columnX - segment.fx;
+            nearData[nearCount++]
+                = {px,          px * segment.fdx,       segment.fy,         segment.fdx,
+                   segment.fdy, segment.fInverseLength, float(low - reach), float(high + reach),
+                   &segment};
         }
         if (end == first)
             continue;
         const std::span<const RasterNear> near(nearData, nearCount);
         const int r0 = std::max(area.top(), int(std::floor(yMin - reach)));
         const int r1 = std::min(area.bottom(), int(std::ceil(yMax + reach)));
+        if (r0 > r1)
+            continue;
         auto *column = reinterpret_cast<quint32 *>(bits + r0 * stride) + c;
-        const auto blend = [&](quint32 *pixel, quint32 alpha) {
-            if (alpha == 0)
-                return;
-            if (alpha >= 255 && opaque) {
-                *pixel = premultiplied;
-                return;
-            }
-            const quint32 source
-                = alpha >= 255 ? premultiplied : rasterByteMul(premultiplied, alpha);
-            *pixel = source + rasterByteMul(*pixel, 255 - qAlpha(source));
-        };
-        int r = r0;
-#if defined(VELTO_RASTER_AVX2)
-        if (avx2)
-            r = rasterStrokeRowsAvx2(column, stride, r0, r1, cx, reach, premultiplied, near);
-#endif
 #if defined(__SSE2__)
-        // Four rows at a time: their distances to each candidate segment, then their coverage.
-        const __m128 zero = _mm_setzero_ps();
-        const __m128 one = _mm_set1_ps(1.0f);
-        const __m128 reachVector = _mm_set1_ps(float(reach));
-        const __m128 full = _mm_set1_ps(255.0f);
-        for (; r + 3 <= r1; r += 4) {
-            const __m128 y = _mm_add_ps(_mm_set1_ps(float(r)), _mm_set_ps(3.5f, 2.5f, 1.5f, 0.5f));
-            __m128 best = _mm_set1_ps(float(reach2));
-            const float columnX = float(cx);
-            const float rowsFrom = float(r);
-            const float rowsTo = float(r + 4);
-            for (const RasterNear &candidate : near) {
-                // Only segments that can reach one of these four rows.
-                if (candidate.to < rowsFrom || candidate.from > rowsTo)
-                    continue;
-                const RasterSegment &segment = *candidate.segment;
-                const float px = columnX - segment.fx;
-                const __m128 dx = _mm_set1_ps(segment.fdx);
-                const __m128 dy = _mm_set1_ps(segment.fdy);
-                const __m128 py = _mm_sub_ps(y, _mm_set1_ps(segment.fy));
-                __m128 t = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(px * segment.fdx), _mm_mul_ps(py, dy)),
-                                      _mm_set1_ps(segment.fInverseLength));
-                t = _mm_min_ps(one, _mm_max_ps(zero, t));
-                const __m128 ex = _mm_sub_ps(_mm_set1_ps(px), _mm_mul_ps(t, dx));
-                const __m128 ey = _mm_sub_ps(py, _mm_mul_ps(t, dy));
-                best = _mm_min_ps(best, _mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey)));
-            }
-            __m128 coverage = _mm_sub_ps(reachVector, _mm_sqrt_ps(best));
-            coverage = _mm_min_ps(one, _mm_max_ps(zero, coverage));
-            // Blend the four pixels at once: source = colour × coverage, then source-over.
-            const __m128i alpha = _mm_cvtps_epi32(_mm_mul_ps(coverage, full));
-            const __m128i sourceFactor = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
-            const __m128i source = rasterByteMul4(_mm_set1_epi32(int(premultiplied)), sourceFactor);
-            const __m128i sourceAlpha = _mm_srli_epi32(source, 24);
-            const __m128i inverse = _mm_sub_epi32(_mm_set1_epi32(255), sourceAlpha);
-            const __m128i inverseFactor = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 16));
-            auto *p0 = reinterpret_cast<quint32 *>(reinterpret_cast<uchar *>(column)
-                                                   + (r - r0) * stride);
-            auto *p1 = reinterpret_cast<quint32 *>(reinterpret_cast<uchar *>(p0) + stride);
-            auto *p2 = reinterpret_cast<quint32 *>(reinterpret_cast<uchar *>(p1) + stride);
-            auto *p3 = reinterpret_cast<quint32 *>(reinterpret_cast<uchar *>(p2) + stride);
-            const __m128i destination = _mm_set_epi32(int(*p3), int(*p2), int(*p1), int(*p0));
-            alignas(16) quint32 out[4];
-            _mm_store_si128(reinterpret_cast<__m128i *>(out),
-                            _mm_add_epi8(source, rasterByteMul4(destination, inverseFactor)));
-            *p0 = out[0];
-            *p1 = out[1];
-            *p2 = out[2];
-            *p3 = out[3];
-        }
-#endif
-        // The rows left over, in doubles: two at a time, then one. Candidates that cannot reach
-        // a row (by half a pixel to spare) are farther than the reach, so skipping them leaves
-        // the nearest distance as it is.
-        const auto blendRow = [&](int row, double nearest) {
-            const double coverage = std::clamp(reach - std::sqrt(nearest), 0.0, 1.0);
-            blend(reinterpret_cast<quint32 *>(reinterpret_cast<uchar *>(column)
-                                              + (row - r0) * stride),
-                  quint32(coverage * 255 + 0.5));
-        };
-#if defined(__SSE2__)
-        for (; r + 1 <= r1; r += 2) {
-            const __m128d y = _mm_set_pd(r + 1.5, r + 0.5);
-            const __m128d zero = _mm_setzero_pd();
-            const __m128d one = _mm_set1_pd(1.0);
-            __m128d nearest = _mm_set1_pd(reach2);
-            for (const RasterNear &candidate : near) {
-                if (candidate.to < float(r) || candidate.from > float(r + 2))
-                    continue;
-                const RasterSegment &segment = *candidate.segment;
-                const __m128d px = _mm_set1_pd(cx - segment.ax);
-                const __m128d py = _mm_sub_pd(y, _mm_set1_pd(segment.ay));
-                const __m128d dx = _mm_set1_pd(segment.dx);
-                const __m128d dy = _mm_set1_pd(segment.dy);
-                __m128d t = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(px, dx), _mm_mul_pd(py, dy)),
-                                       _mm_set1_pd(segment.inverseLength));
-                t = _mm_max_pd(_mm_min_pd(t, one), zero);
-                const __m128d ex = _mm_sub_pd(px, _mm_mul_pd(t, dx));
-                const __m128d ey = _mm_sub_pd(py, _mm_mul_pd(t, dy));
-                nearest = _mm_min_pd(_mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey)), nearest);
-            }
-            alignas(16) double rows[2];
-            _mm_store_pd(rows, nearest);
-            blendRow(r, rows[0]);
-            blendRow(r + 1, rows[1]);
-        }
-#endif
-        for (; r <= r1; ++r) {
+        rows({column, stride, r0, r1, float(reach), float(reach2), premultiplied, near});
+#else
+        // Row by row in doubles. Candidates that cannot reach a row (by half a pixel to spare)
+        // are farther than the reach, so skipping them leaves the nearest distance as it is.
+        const bool opaque = qAlpha(premultiplied) == 255;
+        for (int r = r0; r <= r1; ++r) {
             const double cy = r + 0.5;
             double nearest = reach2;
             for (const RasterNear &candidate : near)
                 if (candidate.to >= float(r) && candidate.from <= float(r + 1))
                     nearest = std::min(nearest, rasterDistance2(*candidate.segment, cx, cy));
-            blendRow(r, nearest);
+            const auto alpha
+                = quint32(std::clamp(reach - std::sqrt(nearest), 0.0, 1.0) * 255 + 0.5);
+            auto *pixel = reinterpret_cast<quint32 *>(reinterpret_cast<uchar *>(column)
+                                                      + (r - r0) * stride);
+            if (alpha == 0)
+                continue;
+            if (alpha >= 255 && opaque) {
+                *pixel = premultiplied;
+                continue;
+            }
+            const quint32 source
+                = alpha >= 255 ? premultiplied : rasterByteMul(premultiplied, alpha);
+            *pixel = source + rasterByteMul(*pixel, 255 - qAlpha(source));
         }
+#endif
     }
 }
-
 bool rasterDashedRow(QImage &image, double from, double to, double y, const QList<qreal> &dash,
                      const QColor &color, const QRect &clip)
 {

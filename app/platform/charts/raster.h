@@ -70,4 +70,8 @@ struct RasterTarget
 };
 [[nodiscard]] std::optional<RasterTarget> rasterTarget(QPainter &painter);
 
+// Whether fills and strokes may use AVX2 on processors that have it (the default). Tests turn it
+// off to check the path other processors take; both paths draw the same pixels.
+void setRasterAvx2Allowed(bool allowed);
+
 } // namespace velto::platform::charts

@@ -391,6 +391,21 @@ LineChartData yearChart(int seriesCount)
     return data;
 }
 
+// Runs `check` on each vector path of the rasteriser: the processor's best, then the one taken
+// where there is no AVX2.
+void onEachRasterPath(const std::function<void()> &check)
+{
+    struct Restore
+    {
+        ~Restore() { setRasterAvx2Allowed(true); }
+    } restore;
+    for (const bool avx2 : {true, false}) {
+        SCOPED_TRACE(avx2 ? "best vector path" : "without AVX2");
+        setRasterAvx2Allowed(avx2);
+        check();
+    }
+}
+
 // The share of pixels whose channels differ by more than `threshold`, and the mean difference.
 std::pair<double, double> imageDifference(const QImage &a, const QImage &b, int threshold)
 {
@@ -458,64 +473,69 @@ TEST(ChartsRaster, LinesAndAreasLookAsQPainterDrawsThem)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const LineChartData data = c.make();
-        const QImage ours = paintedLineChart(data, c.size, false, c.ratio);
         const QImage qt = paintedLineChart(data, c.size, true, c.ratio);
-        // Edges are antialiased a little differently; the picture is the same.
-        const auto [farShare, mean] = imageDifference(ours, qt, 48);
-        EXPECT_LT(farShare, c.farShare);
-        EXPECT_LT(mean, c.mean);
+        onEachRasterPath([&] {
+            const QImage ours = paintedLineChart(data, c.size, false, c.ratio);
+            // Edges are antialiased a little differently; the picture is the same.
+            const auto [farShare, mean] = imageDifference(ours, qt, 48);
+            EXPECT_LT(farShare, c.farShare);
+            EXPECT_LT(mean, c.mean);
+        });
     }
 }
 
 TEST(ChartsRaster, CoverageAndSpansOfSmallFixtures)
 {
-    // A 2-wide horizontal line centred on y 10.5 covers row 10 fully and rows 9 and 11 by half;
-    // its round caps reach a pixel past its ends and no further.
-    QImage image(40, 20, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    rasterStroke(image, QPolygonF({QPointF(10, 10.5), QPointF(30, 10.5)}), 2, Qt::black,
-                 image.rect());
-    EXPECT_EQ(qAlpha(image.pixel(20, 10)), 255);
-    EXPECT_NEAR(qAlpha(image.pixel(20, 9)), 128, 1);
-    EXPECT_NEAR(qAlpha(image.pixel(20, 11)), 128, 1);
-    EXPECT_EQ(qAlpha(image.pixel(20, 8)), 0);
-    EXPECT_EQ(qAlpha(image.pixel(20, 12)), 0);
-    EXPECT_GT(qAlpha(image.pixel(30, 10)), 0);
-    EXPECT_EQ(qAlpha(image.pixel(32, 10)), 0);
-    EXPECT_EQ(qAlpha(image.pixel(8, 10)), 0);
+    onEachRasterPath([&] {
+        // A 2-wide horizontal line centred on y 10.5 covers row 10 fully and rows 9 and 11 by half;
+        // its round caps reach a pixel past its ends and no further.
+        QImage image(40, 20, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        rasterStroke(image, QPolygonF({QPointF(10, 10.5), QPointF(30, 10.5)}), 2, Qt::black,
+                     image.rect());
+        EXPECT_EQ(qAlpha(image.pixel(20, 10)), 255);
+        EXPECT_NEAR(qAlpha(image.pixel(20, 9)), 128, 1);
+        EXPECT_NEAR(qAlpha(image.pixel(20, 11)), 128, 1);
+        EXPECT_EQ(qAlpha(image.pixel(20, 8)), 0);
+        EXPECT_EQ(qAlpha(image.pixel(20, 12)), 0);
+        EXPECT_GT(qAlpha(image.pixel(30, 10)), 0);
+        EXPECT_EQ(qAlpha(image.pixel(32, 10)), 0);
+        EXPECT_EQ(qAlpha(image.pixel(8, 10)), 0);
 
-    // A translucent stroke that turns back on itself blends each pixel once.
-    image.fill(Qt::white);
-    rasterStroke(image,
-                 QPolygonF({QPointF(5, 5), QPointF(20, 15), QPointF(20.0001, 15), QPointF(35, 5)}),
-                 4, QColor(0, 0, 0, 128), image.rect());
-    EXPECT_EQ(image.pixelColor(20, 15), image.pixelColor(12, 10));
+        // A translucent stroke that turns back on itself blends each pixel once.
+        image.fill(Qt::white);
+        rasterStroke(
+            image,
+            QPolygonF({QPointF(5, 5), QPointF(20, 15), QPointF(20.0001, 15), QPointF(35, 5)}), 4,
+            QColor(0, 0, 0, 128), image.rect());
+        EXPECT_EQ(image.pixelColor(20, 15), image.pixelColor(12, 10));
 
-    // The area under a line from x 5.2 to 14.8: columns whose centres lie on that span, rows
-    // whose centres lie between the line (y 4.6 to 8.4) and the bottom at 15.
-    image.fill(Qt::white);
-    rasterFillUnder(image, QPolygonF({QPointF(5.2, 4.6), QPointF(14.8, 8.4)}), 15, Qt::red,
-                    QRect(0, 0, 40, 20));
-    EXPECT_EQ(image.pixelColor(4, 14), QColor(Qt::white));
-    EXPECT_EQ(image.pixelColor(5, 14), QColor(Qt::red));
-    EXPECT_EQ(image.pixelColor(14, 14), QColor(Qt::red));
-    EXPECT_EQ(image.pixelColor(15, 14), QColor(Qt::white));
-    EXPECT_EQ(image.pixelColor(5, 15), QColor(Qt::white));
-    // Column 5 (centre 5.5): the line is at 4.71 there, so row 4 (centre 4.5) stays white.
-    EXPECT_EQ(image.pixelColor(5, 4), QColor(Qt::white));
-    EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::red));
-    // Column 14 (centre 14.5): the line is at 8.28, so row 8 (centre 8.5) is filled, row 7 not.
-    EXPECT_EQ(image.pixelColor(14, 7), QColor(Qt::white));
-    EXPECT_EQ(image.pixelColor(14, 8), QColor(Qt::red));
-    // Outside the clip nothing changes.
-    image.fill(Qt::white);
-    rasterFillUnder(image, QPolygonF({QPointF(0, 0), QPointF(40, 0)}), 20, Qt::red,
-                    QRect(10, 5, 5, 5));
-    EXPECT_EQ(image.pixelColor(9, 7), QColor(Qt::white));
-    EXPECT_EQ(image.pixelColor(10, 5), QColor(Qt::red));
-    EXPECT_EQ(image.pixelColor(14, 9), QColor(Qt::red));
-    EXPECT_EQ(image.pixelColor(15, 9), QColor(Qt::white));
-    EXPECT_EQ(image.pixelColor(12, 10), QColor(Qt::white));
+        // The area under a line from x 5.2 to 14.8: columns whose centres lie on that span, rows
+        // whose centres lie between the line (y 4.6 to 8.4) and the bottom at 15.
+        image.fill(Qt::white);
+        rasterFillUnder(image, QPolygonF({QPointF(5.2, 4.6), QPointF(14.8, 8.4)}), 15, Qt::red,
+                        QRect(0, 0, 40, 20));
+        EXPECT_EQ(image.pixelColor(4, 14), QColor(Qt::white));
+        EXPECT_EQ(image.pixelColor(5, 14), QColor(Qt::red));
+        EXPECT_EQ(image.pixelColor(14, 14), QColor(Qt::red));
+        EXPECT_EQ(image.pixelColor(15, 14), QColor(Qt::white));
+        EXPECT_EQ(image.pixelColor(5, 15), QColor(Qt::white));
+        // Column 5 (centre 5.5): the line is at 4.71 there, so row 4 (centre 4.5) stays white.
+        EXPECT_EQ(image.pixelColor(5, 4), QColor(Qt::white));
+        EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::red));
+        // Column 14 (centre 14.5): the line is at 8.28, so row 8 (centre 8.5) is filled, row 7 not.
+        EXPECT_EQ(image.pixelColor(14, 7), QColor(Qt::white));
+        EXPECT_EQ(image.pixelColor(14, 8), QColor(Qt::red));
+        // Outside the clip nothing changes.
+        image.fill(Qt::white);
+        rasterFillUnder(image, QPolygonF({QPointF(0, 0), QPointF(40, 0)}), 20, Qt::red,
+                        QRect(10, 5, 5, 5));
+        EXPECT_EQ(image.pixelColor(9, 7), QColor(Qt::white));
+        EXPECT_EQ(image.pixelColor(10, 5), QColor(Qt::red));
+        EXPECT_EQ(image.pixelColor(14, 9), QColor(Qt::red));
+        EXPECT_EQ(image.pixelColor(15, 9), QColor(Qt::white));
+        EXPECT_EQ(image.pixelColor(12, 10), QColor(Qt::white));
+    });
 }
 
 TEST(ChartsRaster, OnlyPaintersItCanFollowAreRasterisedByUs)
@@ -791,28 +811,91 @@ TEST(ChartsRaster, StrokesMatchTheirDefinitionAtEverySlopeAndWidth)
         {"translucent zigzag", zigzag, 3, QColor(200, 0, 120, 120), all},
         {"dense wave", wave, 2, QColor(10, 10, 10, 200), all},
         {"clipped wave", wave, 2, QColor(10, 120, 10), QRect(17, 11, 30, 23)},
+        // The image's last rows end every column's rows short of a full block.
+        {"along the last row", {{QPointF(3, 57.2), QPointF(75, 59.6)}}, 3, QColor(90, 0, 0), all},
     };
-    for (const Case &c : cases) {
+    onEachRasterPath([&] {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            QImage under(80, 60, QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < under.height(); ++y)
+                for (int x = 0; x < under.width(); ++x)
+                    under.setPixel(x, y, qRgb(255 - 3 * y, 200, 60 + 2 * x));
+            QImage ours = under;
+            rasterStroke(ours, c.polygon, c.width, c.color, c.clip);
+            const QImage reference = referenceStroke(under, c.polygon, c.width, c.color, c.clip);
+            // Points within a twentieth of a pixel of their chord are dropped before rasterising,
+            // which moves coverage by up to 13 of 255; a missed or doubled pixel moves it far
+            // more.
+            int worst = 0;
+            for (int y = 0; y < under.height(); ++y)
+                for (int x = 0; x < under.width(); ++x) {
+                    const QRgb a = ours.pixel(x, y);
+                    const QRgb b = reference.pixel(x, y);
+                    for (const int shift : {0, 8, 16, 24})
+                        worst = std::max(
+                            worst, std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)));
+                }
+            EXPECT_LE(worst, 16);
+        }
+    });
+}
+
+TEST(ChartsRaster, BothVectorPathsDrawTheSamePixels)
+{
+    // The paths compute each row alike and differ only in how many rows a block holds and how the
+    // rows left at a column's end are masked: a lane out of place or a row of a block written
+    // twice, skipped or taken from the wrong row shows as a pixel that differs.
+    const auto painted = [](bool avx2, const std::function<void(QImage &)> &paint, QSize size) {
+        setRasterAvx2Allowed(avx2);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(250 - y % 200, 160, 30 + x % 200));
+        paint(image);
+        setRasterAvx2Allowed(true);
+        return image;
+    };
+    QPolygonF steep;
+    for (int i = 0; i <= 60; ++i)
+        steep << QPointF(2 + i * 1.3, 30 + (i % 3 - 1) * (i % 7) * 4.1);
+    const LineChartData year = yearChart(8);
+    const struct
+    {
+        const char *name;
+        std::function<void(QImage &)> paint;
+        QSize size;
+    } cases[] = {
+        {"a year of eight series",
+         [&](QImage &image) {
+             QPainter painter(&image);
+             paintLineChart(painter, QRectF(image.rect()), year);
+         },
+         {1200, 256}},
+        {"rows of every count per column",
+         [&](QImage &image) {
+             for (const double width : {0.8, 1.6, 2.4, 3.2, 4.1, 5.3, 6.2, 7.7})
+                 rasterStroke(image, steep, width, QColor(20, 40, 160, 150), image.rect());
+         },
+         {84, 60}},
+        {"down to the last row and clipped",
+         [&](QImage &image) {
+             rasterFillUnder(image, steep.translated(0, 24), 60, QColor(0, 90, 0, 70),
+                             QRect(5, 3, 70, 57));
+             rasterStroke(image, steep.translated(0, 24), 3, QColor(150, 0, 0),
+                          QRect(5, 3, 70, 57));
+         },
+         {84, 60}},
+    };
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QImage under(80, 60, QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < under.height(); ++y)
-            for (int x = 0; x < under.width(); ++x)
-                under.setPixel(x, y, qRgb(255 - 3 * y, 200, 60 + 2 * x));
-        QImage ours = under;
-        rasterStroke(ours, c.polygon, c.width, c.color, c.clip);
-        const QImage reference = referenceStroke(under, c.polygon, c.width, c.color, c.clip);
-        // Points within a twentieth of a pixel of their chord are dropped before rasterising,
-        // which moves coverage by up to 13 of 255; a missed or doubled pixel moves it far more.
-        int worst = 0;
-        for (int y = 0; y < under.height(); ++y)
-            for (int x = 0; x < under.width(); ++x) {
-                const QRgb a = ours.pixel(x, y);
-                const QRgb b = reference.pixel(x, y);
-                for (const int shift : {0, 8, 16, 24})
-                    worst = std::max(worst,
-                                     std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)));
-            }
-        EXPECT_LE(worst, 16);
+        const QImage best = painted(true, c.paint, c.size);
+        const QImage other = painted(false, c.paint, c.size);
+        long differing = 0;
+        for (int y = 0; y < best.height(); ++y)
+            for (int x = 0; x < best.width(); ++x)
+                differing += best.pixel(x, y) != other.pixel(x, y);
+        EXPECT_EQ(differing, 0);
     }
 }
 
@@ -839,45 +922,48 @@ TEST(ChartsRaster, AreasCoverTheColumnsAndRowsTheirDefinitionNames)
         {"valleys clipped", valley, 57, QColor(0, 150, 0, 120), QRect(21, 5, 117, 40)},
         {"opaque", valley, 57, QColor(10, 20, 30), all},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        QImage under(200, 60, QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < under.height(); ++y)
-            for (int x = 0; x < under.width(); ++x)
-                under.setPixel(x, y, qRgb(250 - 2 * y, 180, 40 + x));
-        QImage ours = under;
-        rasterFillUnder(ours, c.polygon, c.bottom, c.color, c.clip);
-        const QRgb source = qPremultiply(c.color.rgba());
-        int worst = 0;
-        for (int x = 0; x < under.width(); ++x) {
-            const double cx = x + 0.5;
-            std::optional<double> line;
-            for (qsizetype i = 1; i < c.polygon.size() && !line; ++i) {
-                const QPointF a = c.polygon[i - 1];
-                const QPointF b = c.polygon[i];
-                if (cx >= a.x() && cx < b.x())
-                    line = a.y() + (b.y() - a.y()) * (cx - a.x()) / (b.x() - a.x());
-            }
-            for (int y = 0; y < under.height(); ++y) {
-                const double cy = y + 0.5;
-                const bool inside = line && cy >= *line && cy < c.bottom && c.clip.contains(x, y);
-                QRgb expected = under.pixel(x, y);
-                if (inside) {
-                    const auto channel = [&](int shift) {
-                        return int(std::lround(((source >> shift) & 0xff)
-                                               + ((expected >> shift) & 0xff)
-                                                     * (1 - qAlpha(source) / 255.0)));
-                    };
-                    expected = qRgba(channel(16), channel(8), channel(0), channel(24));
+    onEachRasterPath([&] {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            QImage under(200, 60, QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < under.height(); ++y)
+                for (int x = 0; x < under.width(); ++x)
+                    under.setPixel(x, y, qRgb(250 - 2 * y, 180, 40 + x));
+            QImage ours = under;
+            rasterFillUnder(ours, c.polygon, c.bottom, c.color, c.clip);
+            const QRgb source = qPremultiply(c.color.rgba());
+            int worst = 0;
+            for (int x = 0; x < under.width(); ++x) {
+                const double cx = x + 0.5;
+                std::optional<double> line;
+                for (qsizetype i = 1; i < c.polygon.size() && !line; ++i) {
+                    const QPointF a = c.polygon[i - 1];
+                    const QPointF b = c.polygon[i];
+                    if (cx >= a.x() && cx < b.x())
+                        line = a.y() + (b.y() - a.y()) * (cx - a.x()) / (b.x() - a.x());
                 }
-                const QRgb got = ours.pixel(x, y);
-                for (const int shift : {0, 8, 16, 24})
-                    worst = std::max(worst, std::abs(int((got >> shift) & 0xff)
-                                                     - int((expected >> shift) & 0xff)));
+                for (int y = 0; y < under.height(); ++y) {
+                    const double cy = y + 0.5;
+                    const bool inside
+                        = line && cy >= *line && cy < c.bottom && c.clip.contains(x, y);
+                    QRgb expected = under.pixel(x, y);
+                    if (inside) {
+                        const auto channel = [&](int shift) {
+                            return int(std::lround(((source >> shift) & 0xff)
+                                                   + ((expected >> shift) & 0xff)
+                                                         * (1 - qAlpha(source) / 255.0)));
+                        };
+                        expected = qRgba(channel(16), channel(8), channel(0), channel(24));
+                    }
+                    const QRgb got = ours.pixel(x, y);
+                    for (const int shift : {0, 8, 16, 24})
+                        worst = std::max(worst, std::abs(int((got >> shift) & 0xff)
+                                                         - int((expected >> shift) & 0xff)));
+                }
             }
+            EXPECT_LE(worst, 1);
         }
-        EXPECT_LE(worst, 1);
-    }
+    });
 }
 
 TEST(ChartsText, KeptShapesDrawWhatQPainterDraws)
