@@ -18,6 +18,22 @@ namespace velto::platform::charts {
 
 namespace {
 
+// floor and ceil to an int without the range checks of std::floor's inline code, for the rows
+// and columns met per column; values beyond a billion pixels are cut there first.
+inline int rasterFloor(double value)
+{
+    const double v = std::clamp(value, -1e9, 1e9);
+    const int i = int(v);
+    return i - int(v < i);
+}
+
+inline int rasterCeil(double value)
+{
+    const double v = std::clamp(value, -1e9, 1e9);
+    const int i = int(v);
+    return i + int(v > i);
+}
+
 // x × a / 255 on each byte of a premultiplied pixel, rounded as QPainter's raster engine does.
 inline quint32 rasterByteMul(quint32 x, quint32 a)
 {
@@ -365,13 +381,15 @@ void rasterSimplify(const QPolygonF &polygon, double tolerance, std::vector<QPoi
     for (qsizetype i = 2; i < polygon.size(); ++i) {
         const QPointF a = polygon[anchor];
         const QPointF d = polygon[i] - a;
-        const double length = std::sqrt(d.x() * d.x() + d.y() * d.y());
-        bool straight = i - anchor <= kLongestRun && length > 0;
+        // Squared, so that no square root is taken per point.
+        const double length2 = d.x() * d.x() + d.y() * d.y();
+        const double reach2 = tolerance * tolerance * length2;
+        bool straight = i - anchor <= kLongestRun && length2 > 0;
         for (qsizetype j = anchor + 1; straight && j < i; ++j) {
             const QPointF p = polygon[j] - a;
-            straight = std::abs(p.x() * d.y() - p.y() * d.x()) <= tolerance * length
-                       && QPointF::dotProduct(p, d) >= 0
-                       && QPointF::dotProduct(p, d) <= length * length;
+            const double cross = p.x() * d.y() - p.y() * d.x();
+            const double along = QPointF::dotProduct(p, d);
+            straight = cross * cross <= reach2 && along >= 0 && along <= length2;
         }
         if (!straight) {
             anchor = i - 1;
@@ -411,7 +429,9 @@ void rasterFillUnder(QImage &image, const QPolygonF &polygon, double bottom, con
     const int rowEnd = std::min(area.bottom() + 1, int(std::ceil(bottom - 0.5)));
     if (c1 < c0 || rowEnd <= area.top())
         return;
-    std::vector<int> tops(std::size_t(c1 - c0 + 1));
+    // Kept between calls, as the stroke's buffers are.
+    thread_local std::vector<int> tops;
+    tops.resize(std::size_t(c1 - c0 + 1));
     int minTop = rowEnd;
     int maxTop = area.top();
     qsizetype j = 0;
@@ -424,7 +444,7 @@ void rasterFillUnder(QImage &image, const QPolygonF &polygon, double bottom, con
         const QPointF b = polygon[j + 1];
         const double y
             = b.x() > a.x() ? a.y() + (b.y() - a.y()) * (cx - a.x()) / (b.x() - a.x()) : b.y();
-        const int top = std::clamp(int(std::ceil(y - 0.5)), area.top(), rowEnd);
+        const int top = std::clamp(rasterCeil(y - 0.5), area.top(), rowEnd);
         tops[std::size_t(c - c0)] = top;
         minTop = std::min(minTop, top);
         maxTop = std::max(maxTop, top);
@@ -438,7 +458,8 @@ void rasterFillUnder(QImage &image, const QPolygonF &polygon, double bottom, con
     constexpr int kBlock = 16;
     const int columns = c1 - c0 + 1;
     const int blockCount = (columns + kBlock - 1) / kBlock;
-    std::vector<std::pair<int, int>> blocks(std::size_t(blockCount), {rowEnd, area.top()});
+    thread_local std::vector<std::pair<int, int>> blocks;
+    blocks.assign(std::size_t(blockCount), {rowEnd, area.top()});
     for (int i = 0; i < columns; ++i) {
         auto &block = blocks[std::size_t(i / kBlock)];
         block.first = std::min(block.first, tops[std::size_t(i)]);
@@ -451,6 +472,11 @@ void rasterFillUnder(QImage &image, const QPolygonF &polygon, double bottom, con
 #endif
     for (int r = minTop; r < rowEnd; ++r) {
         auto *line = reinterpret_cast<quint32 *>(bits + r * stride) + c0;
+        // Below the line's lowest top every column is covered.
+        if (r >= maxTop) {
+            blendRow(line, nullptr, columns, r, source, inverse);
+            continue;
+        }
         // Neighbouring blocks wholly under the line are blended in one call.
         int whole = -1;
         for (int b = 0; b < blockCount; ++b) {
@@ -550,8 +576,8 @@ void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const Q
         if (end == first)
             continue;
         const std::span<const RasterNear> near(nearData, nearCount);
-        const int r0 = std::max(area.top(), int(std::floor(yMin - reach)));
-        const int r1 = std::min(area.bottom(), int(std::ceil(yMax + reach)));
+        const int r0 = std::max(area.top(), rasterFloor(yMin - reach));
+        const int r1 = std::min(area.bottom(), rasterCeil(yMax + reach));
         if (r0 > r1)
             continue;
         auto *column = reinterpret_cast<quint32 *>(bits + r0 * stride) + c;
