@@ -511,9 +511,12 @@ void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const Q
     thread_local std::vector<QPointF> points;
     thread_local std::vector<RasterSegment> segments;
     rasterSimplify(polygon, kRasterFlatness, points);
-    segments.clear();
+    // Written by index into room kept from earlier calls, as the candidates below are.
+    const std::size_t count = points.size() - 1;
+    if (segments.size() < count)
+        segments.resize(count);
     for (std::size_t i = 1; i < points.size(); ++i) {
-        RasterSegment segment;
+        RasterSegment &segment = segments[i - 1];
         segment.ax = points[i - 1].x();
         segment.ay = points[i - 1].y();
         segment.dx = points[i].x() - segment.ax;
@@ -526,7 +529,6 @@ void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const Q
         segment.fdx = float(segment.dx);
         segment.fdy = float(segment.dy);
         segment.fInverseLength = float(segment.inverseLength);
-        segments.push_back(segment);
     }
     // A pixel is touched while its centre is within half the width plus half a pixel.
     const double reach = width / 2 + 0.5;
@@ -534,7 +536,6 @@ void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const Q
     const quint32 premultiplied = qPremultiply(color.rgba());
     const int c0 = std::max(area.left(), int(std::floor(points.front().x() - reach)));
     const int c1 = std::min(area.right(), int(std::ceil(points.back().x() + reach)));
-    const std::size_t count = segments.size();
     uchar *bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     // The segments within reach of the current column, with the rows each can touch there.
