@@ -89,6 +89,19 @@ inline void rasterBlendRow(quint32 *pixels, const int *tops, int count, int row,
             pixels[i] = source + rasterByteMul(pixels[i], inverse);
 }
 
+// Blends rows [from, end) of the `count` pixels from `column` on each row, the rows before `whole`
+// only where a pixel's `tops` entry is at most the row: a strip of columns an area's line crosses.
+void rasterBlendStrip(uchar *bits, qsizetype stride, int column, const int *tops, int count,
+                      int from, int whole, int end, quint32 source, quint32 inverse)
+{
+    for (int r = from; r < whole; ++r)
+        rasterBlendRow(reinterpret_cast<quint32 *>(bits + r * stride) + column, tops, count, r,
+                       source, inverse);
+    for (int r = whole; r < end; ++r)
+        rasterBlendRow(reinterpret_cast<quint32 *>(bits + r * stride) + column, nullptr, count, r,
+                       source, inverse);
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #define VELTO_RASTER_AVX2 1
 // rasterBlendRow eight pixels at a time, for processors that have AVX2 (checked at run time).
@@ -123,6 +136,22 @@ __attribute__((target("avx2"))) void rasterBlendRowAvx2(quint32 *pixels, const i
     for (; i < count; ++i)
         if (!tops || tops[i] <= row)
             pixels[i] = source + rasterByteMul(pixels[i], inverse);
+}
+#endif
+
+#if defined(VELTO_RASTER_AVX2)
+// rasterBlendStrip with rasterBlendRowAvx2.
+__attribute__((target("avx2"))) void rasterBlendStripAvx2(uchar *bits, qsizetype stride, int column,
+                                                          const int *tops, int count, int from,
+                                                          int whole, int end, quint32 source,
+                                                          quint32 inverse)
+{
+    for (int r = from; r < whole; ++r)
+        rasterBlendRowAvx2(reinterpret_cast<quint32 *>(bits + r * stride) + column, tops, count, r,
+                           source, inverse);
+    for (int r = whole; r < end; ++r)
+        rasterBlendRowAvx2(reinterpret_cast<quint32 *>(bits + r * stride) + column, nullptr, count,
+                           r, source, inverse);
 }
 #endif
 
@@ -432,7 +461,6 @@ void rasterFillUnder(QImage &image, const QPolygonF &polygon, double bottom, con
     // Kept between calls, as the stroke's buffers are.
     thread_local std::vector<int> tops;
     tops.resize(std::size_t(c1 - c0 + 1));
-    int minTop = rowEnd;
     int maxTop = area.top();
     qsizetype j = 0;
     const qsizetype last = polygon.size() - 1;
@@ -446,15 +474,15 @@ void rasterFillUnder(QImage &image, const QPolygonF &polygon, double bottom, con
             = b.x() > a.x() ? a.y() + (b.y() - a.y()) * (cx - a.x()) / (b.x() - a.x()) : b.y();
         const int top = std::clamp(rasterCeil(y - 0.5), area.top(), rowEnd);
         tops[std::size_t(c - c0)] = top;
-        minTop = std::min(minTop, top);
         maxTop = std::max(maxTop, top);
     }
     const quint32 source = qPremultiply(color.rgba());
     const quint32 inverse = 255 - qAlpha(source);
     uchar *bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    // Blocks of columns with their highest and lowest top: a row skips the blocks wholly above
-    // the line and blends those wholly under it without looking at each column.
+    // Blocks of columns with their highest and lowest top: a block's rows above its highest top
+    // are left as they are, and those under its lowest top blended without looking at each
+    // column.
     constexpr int kBlock = 16;
     const int columns = c1 - c0 + 1;
     const int blockCount = (columns + kBlock - 1) / kBlock;
@@ -465,40 +493,26 @@ void rasterFillUnder(QImage &image, const QPolygonF &polygon, double bottom, con
         block.first = std::min(block.first, tops[std::size_t(i)]);
         block.second = std::max(block.second, tops[std::size_t(i)]);
     }
+    const bool avx2 = rasterUseAvx2();
 #if defined(VELTO_RASTER_AVX2)
-    const auto blendRow = rasterUseAvx2() ? rasterBlendRowAvx2 : rasterBlendRow;
+    const auto blendRow = avx2 ? rasterBlendRowAvx2 : rasterBlendRow;
+    const auto blendStrip = avx2 ? rasterBlendStripAvx2 : rasterBlendStrip;
 #else
     const auto blendRow = rasterBlendRow;
+    const auto blendStrip = rasterBlendStrip;
 #endif
-    for (int r = minTop; r < rowEnd; ++r) {
-        auto *line = reinterpret_cast<quint32 *>(bits + r * stride) + c0;
-        // Below the line's lowest top every column is covered.
-        if (r >= maxTop) {
-            blendRow(line, nullptr, columns, r, source, inverse);
-            continue;
-        }
-        // Neighbouring blocks wholly under the line are blended in one call.
-        int whole = -1;
-        for (int b = 0; b < blockCount; ++b) {
-            const auto [low, high] = blocks[std::size_t(b)];
-            const int from = b * kBlock;
-            if (r >= high) {
-                if (whole < 0)
-                    whole = from;
-                continue;
-            }
-            if (whole >= 0) {
-                blendRow(line + whole, nullptr, from - whole, r, source, inverse);
-                whole = -1;
-            }
-            if (r < low)
-                continue;
-            blendRow(line + from, tops.data() + from, std::min(kBlock, columns - from), r, source,
-                     inverse);
-        }
-        if (whole >= 0)
-            blendRow(line + whole, nullptr, columns - whole, r, source, inverse);
+    // Down to the line's lowest top, block by block: the rows the line crosses in a block, then
+    // those under it there.
+    for (int b = 0; b < blockCount; ++b) {
+        const auto [low, high] = blocks[std::size_t(b)];
+        const int from = b * kBlock;
+        blendStrip(bits, stride, c0 + from, tops.data() + from, std::min(kBlock, columns - from),
+                   low, std::min(high, maxTop), maxTop, source, inverse);
     }
+    // Below it every column is covered.
+    for (int r = maxTop; r < rowEnd; ++r)
+        blendRow(reinterpret_cast<quint32 *>(bits + r * stride) + c0, nullptr, columns, r, source,
+                 inverse);
 }
 
 void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const QColor &color,
