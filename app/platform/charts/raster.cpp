@@ -64,8 +64,9 @@ inline __m128i rasterByteMul4(__m128i pixel, __m128i factor)
 
 // Blends `source` (premultiplied, `inverse` = 255 - its alpha) over the pixels whose `tops` entry
 // is at most `row`; a null `tops` blends them all.
-inline void rasterBlendRow(quint32 *pixels, const int *tops, int count, int row, quint32 source,
-                           quint32 inverse)
+__attribute__((always_inline)) inline void rasterBlendRow(quint32 *pixels, const int *tops,
+                                                          int count, int row, quint32 source,
+                                                          quint32 inverse)
 {
     int i = 0;
 #if defined(__SSE2__)
@@ -105,8 +106,9 @@ void rasterBlendStrip(uchar *bits, qsizetype stride, int column, const int *tops
 #if defined(__x86_64__) && defined(__GNUC__)
 #define VELTO_RASTER_AVX2 1
 // rasterBlendRow eight pixels at a time, for processors that have AVX2 (checked at run time).
-__attribute__((target("avx2"))) void rasterBlendRowAvx2(quint32 *pixels, const int *tops, int count,
-                                                        int row, quint32 source, quint32 inverse)
+__attribute__((target("avx2"), always_inline)) inline void
+rasterBlendRowAvx2(quint32 *pixels, const int *tops, int count, int row, quint32 source,
+                   quint32 inverse)
 {
     const __m256i lowBytes = _mm256_set1_epi32(0x00ff00ff);
     const __m256i half = _mm256_set1_epi16(0x80);
