@@ -38,6 +38,17 @@ LineChartData lineData(std::vector<double> values)
     return data;
 }
 
+// A background in which neighbouring pixels differ, so that a blend reading or writing the wrong
+// pixel shows.
+QImage gradientImage(QSize size, int rowStep)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(250 - rowStep * y, 180, 40 + x));
+    return image;
+}
+
 } // namespace
 
 TEST(ChartsCurve, PassesThroughItsPointsAndOvershootPreventionKeepsItInside)
@@ -925,10 +936,7 @@ TEST(ChartsRaster, AreasCoverTheColumnsAndRowsTheirDefinitionNames)
     onEachRasterPath([&] {
         for (const Case &c : cases) {
             SCOPED_TRACE(c.name);
-            QImage under(200, 60, QImage::Format_ARGB32_Premultiplied);
-            for (int y = 0; y < under.height(); ++y)
-                for (int x = 0; x < under.width(); ++x)
-                    under.setPixel(x, y, qRgb(250 - 2 * y, 180, 40 + x));
+            const QImage under = gradientImage(QSize(200, 60), 2);
             QImage ours = under;
             rasterFillUnder(ours, c.polygon, c.bottom, c.color, c.clip);
             const QRgb source = qPremultiply(c.color.rgba());
@@ -1095,13 +1103,7 @@ TEST(ChartsRaster, DashedRowsMatchQPainterCosmeticLines)
         {"past the right edge", 150.5, 260, 5.5, {3, 3}, Qt::black},
         {"to the right edge", 150.5, 200, 5.5, {4, 2}, Qt::black},
     };
-    const auto under = [] {
-        QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                image.setPixel(x, y, qRgb(250 - 4 * y, 180, 40 + x));
-        return image;
-    };
+    const auto under = [] { return gradientImage(QSize(200, 40), 4); };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QImage expected = under();
@@ -1216,13 +1218,7 @@ TEST(ChartsRaster, RoundedRectsMatchTheirDefinitionAndQPainter)
         // The selection's rule: a square-capped line one pixel wide is this rectangle.
         {"rule", {100.27, 4.6, 1, 50.3}, 0, QColor(229, 231, 235), Qt::transparent, 0, false},
     };
-    const auto under = [] {
-        QImage image(160, 64, QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                image.setPixel(x, y, qRgb(250 - 3 * y, 180, 40 + x));
-        return image;
-    };
+    const auto under = [] { return gradientImage(QSize(160, 64), 3); };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QImage ours = under();
