@@ -2,7 +2,8 @@
 // decoder and field tables, and the orders export of 1,000 full orders (lines with add-ons and
 // options, payment legs and payments) through the generated client's decoder; parses the same bytes
 // with Boost.JSON alone for each, into a reused pooled block (the decoders read the parser's
-// tokens and build records from them); prints the times and their ratios.
+// tokens and build records from them); prints the times and their ratios, and the median ratio
+// of rounds that run one of each back to back.
 #include "api/answer.h"
 #include "api/client/call.h"
 #include "api/client/model.h"
@@ -17,6 +18,7 @@
 #include <boost/json/serialize.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -279,17 +281,26 @@ const QByteArray &exportAnswerBody()
 
 // The fastest honest parse of the same body: into one block reused from answer to answer and
 // given back whole, with the decoder's depth limit.
-void bareParse(benchmark::State &state, const QByteArray &body)
+std::vector<unsigned char> bareBlock(const QByteArray &body)
+{
+    return std::vector<unsigned char>(std::max<std::size_t>(4096, 2 * std::size_t(body.size())));
+}
+
+void bareParseInto(std::vector<unsigned char> &block, const QByteArray &body)
 {
     json::parse_options options;
     options.max_depth = 512;
-    std::vector<unsigned char> block(std::max<std::size_t>(4096, 2 * std::size_t(body.size())));
-    for (auto _ : state) {
-        json::monotonic_resource pool(block.data(), block.size());
-        json::value parsed = json::parse(json::string_view(body.constData(), size_t(body.size())),
-                                         json::storage_ptr(&pool), options);
-        benchmark::DoNotOptimize(parsed);
-    }
+    json::monotonic_resource pool(block.data(), block.size());
+    json::value parsed = json::parse(json::string_view(body.constData(), size_t(body.size())),
+                                     json::storage_ptr(&pool), options);
+    benchmark::DoNotOptimize(parsed);
+}
+
+void bareParse(benchmark::State &state, const QByteArray &body)
+{
+    std::vector<unsigned char> block = bareBlock(body);
+    for (auto _ : state)
+        bareParseInto(block, body);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * body.size());
 }
 
@@ -324,10 +335,76 @@ void BM_DecodeExport(benchmark::State &state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * response.body.size());
 }
 
+// One bare parse and one decode of the same body back to back, per round, the one that goes first
+// taking turns: each round's ratio is read at one speed of the machine, which on a shared machine
+// changes from second to second and moves the separate medians apart.
+template<class Decode>
+void pairedRounds(benchmark::State &state, const QByteArray &body, Decode decode)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<unsigned char> block = bareBlock(body);
+    const ApiResponse response{.status = 200, .headers = {}, .body = body};
+    const auto bare = [&] {
+        const Clock::time_point start = Clock::now();
+        bareParseInto(block, body);
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    const auto decoded = [&] {
+        const Clock::time_point start = Clock::now();
+        {
+            auto answer = decode(response);
+            benchmark::DoNotOptimize(answer);
+        }
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    std::vector<double> bareMs;
+    std::vector<double> decodeMs;
+    std::vector<double> ratios;
+    bool bareFirst = true;
+    for (auto _ : state) {
+        double bareTime = 0;
+        double decodeTime = 0;
+        if (bareFirst) {
+            bareTime = bare();
+            decodeTime = decoded();
+        } else {
+            decodeTime = decoded();
+            bareTime = bare();
+        }
+        bareFirst = !bareFirst;
+        bareMs.push_back(bareTime);
+        decodeMs.push_back(decodeTime);
+        ratios.push_back(decodeTime / bareTime);
+    }
+    state.counters["bare_ms"] = velto::bench::medianOf(bareMs);
+    state.counters["decode_ms"] = velto::bench::medianOf(decodeMs);
+    state.counters["ratio"] = velto::bench::medianOf(ratios);
+}
+
+// Each repetition's median ratio.
+std::vector<double> g_pairedList;
+std::vector<double> g_pairedExport;
+
+void BM_PairedList(benchmark::State &state)
+{
+    pairedRounds(state, benchAnswerBody(), decodeBenchOrders);
+    g_pairedList.push_back(state.counters["ratio"]);
+}
+
+void BM_PairedExport(benchmark::State &state)
+{
+    pairedRounds(state, exportAnswerBody(), [](const ApiResponse &response) {
+        return AnswerDecoder<ExportResponse>::decode(response, "export_orders");
+    });
+    g_pairedExport.push_back(state.counters["ratio"]);
+}
+
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeResponse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareParseExport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeExport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PairedList)->Unit(benchmark::kMillisecond)->Iterations(101);
+BENCHMARK(BM_PairedExport)->Unit(benchmark::kMillisecond)->Iterations(101);
 
 } // namespace
 
@@ -352,6 +429,12 @@ int main(int argc, char **argv)
             "bare pooled parse of the export: %.2f ms\nexport decoded into orders: %.2f ms\n"
             "ratio export decode / bare parse: %.2f (target <= 1.5)\n",
             bareExport, decodeExport, decodeExport / bareExport);
+    }
+    if (!g_pairedList.empty() || !g_pairedExport.empty()) {
+        std::printf("median ratio of 101 paired rounds (median of %zu repetitions): list %.2f, "
+                    "export %.2f (target <= 1.5)\n",
+                    std::max(g_pairedList.size(), g_pairedExport.size()),
+                    velto::bench::medianOf(g_pairedList), velto::bench::medianOf(g_pairedExport));
     }
     benchmark::Shutdown();
     return 0;
