@@ -4,6 +4,7 @@
 #include "velto_dashboard/real/bad_store.h"
 #include "velto_dashboard/real/boot.h"
 #include "velto_dashboard/real/boot_marks.h"
+#include "velto_dashboard/real/start_heap.h"
 
 #include "bridge_client/bridge_ports.h"
 #include "design/fonts.h"
@@ -29,8 +30,6 @@
 
 #include <QCoroTask>
 
-#include <malloc.h>
-
 #include <clocale>
 #include <cstdio>
 #include <functional>
@@ -40,20 +39,6 @@
 namespace {
 
 using namespace velto::app;
-
-// Start-up fills a fresh heap on each of its threads (the demo seed, the strings, the fonts, the
-// library): glibc would make a new thread's heap writable a page's worth at a time and hand big
-// pieces fresh mapped pages each time. Set before any thread starts, as only new heaps take it.
-void sizeHeapsForStartUp()
-{
-    constexpr int kHeapStep = 32 << 20;
-    // A new thread's heap starts with this much writable, and the main heap grows by as much.
-    mallopt(M_TOP_PAD, kHeapStep);
-    // Pieces up to this size come from the heap and are reused, instead of each being mapped.
-    mallopt(M_MMAP_THRESHOLD, kHeapStep);
-    // What start-up frees is taken again soon: only a large free top goes back to the system.
-    mallopt(M_TRIM_THRESHOLD, 2 * kHeapStep);
-}
 
 // The bridge to the native library and the booted app live for the process; a retried boot
 // initialises the same bridge.
@@ -300,7 +285,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    sizeHeapsForStartUp();
+    (void)sizeHeapsForStartUp();
     bootMark("main");
     // Nothing here needs the application object: the font configuration loads and the strings
     // parse beside its start. Qt takes the first thread that asks for its thread data as the main

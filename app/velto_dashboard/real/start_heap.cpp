@@ -1,0 +1,69 @@
+#include "velto_dashboard/real/start_heap.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace velto::app {
+
+#if defined(__linux__) && defined(__GLIBC__)
+
+namespace {
+
+constexpr int kHeapStep = 32 << 20;
+constexpr std::uintptr_t kHugePage = 2 << 20;
+
+// On a virtual machine each first write to a small page costs microseconds: the first frame's
+// window-sized image and the page's pixmaps alone touch thousands of them on the UI thread. The
+// main heap is grown here once, so its new stretch exists to be advised; a huge page costs one
+// fault for 512 small ones.
+HeapStretch growMainHeapOnHugePages()
+{
+    const auto start = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    // Below the mapping threshold, so it comes from the heap, which grows by it and the top pad;
+    // given back at once, it stays (below the trim threshold) for the allocations to come.
+    void *volatile grown = std::malloc(kHeapStep / 2);
+    std::free(grown);
+    const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = end & ~(kHugePage - 1);
+    if (start == std::uintptr_t(-1) || last <= first)
+        return {};
+    auto *at = reinterpret_cast<void *>(first);
+    if (madvise(at, last - first, MADV_HUGEPAGE) != 0)
+        return {};
+    return {at, std::size_t(last - first)};
+}
+
+} // namespace
+
+HeapStretch sizeHeapsForStartUp()
+{
+    // Start-up fills a fresh heap on each of its threads (the demo seed, the strings, the fonts,
+    // the library): glibc would make a new thread's heap writable a page's worth at a time and
+    // hand big pieces fresh mapped pages each time. Set before any thread starts, as only new
+    // heaps take it. A new thread's heap starts with this much writable, and the main heap grows
+    // by as much.
+    mallopt(M_TOP_PAD, kHeapStep);
+    // Pieces up to this size come from the heap and are reused, instead of each being mapped.
+    mallopt(M_MMAP_THRESHOLD, kHeapStep);
+    // What start-up frees is taken again soon: only a large free top goes back to the system.
+    mallopt(M_TRIM_THRESHOLD, 2 * kHeapStep);
+    return growMainHeapOnHugePages();
+}
+
+#else
+
+HeapStretch sizeHeapsForStartUp()
+{
+    return {};
+}
+
+#endif
+
+} // namespace velto::app
