@@ -45,6 +45,8 @@ TEST(StartHeap, MainHeapStretchIsOnHugePagesAndServesTheNextLargeBlocks)
 #if !defined(__linux__) || !defined(__GLIBC__)
     GTEST_SKIP() << "huge pages are advised on Linux with glibc only";
 #else
+    if (!QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
+        GTEST_SKIP() << "this kernel has no transparent huge pages to advise";
     const HeapStretch stretch = sizeHeapsForStartUp();
     ASSERT_NE(stretch.start, nullptr);
     // At least one whole huge page, on a huge page's boundary.
