@@ -21,6 +21,33 @@ using namespace velto::kit;
 
 namespace {
 
+// A page that scrolls as a whole, holding a table at its full height.
+struct ScrollingPage
+{
+    QScrollArea area;
+    QWidget *content = new QWidget;
+    DashDataTable *table = new DashDataTable;
+
+    ScrollingPage()
+    {
+        area.resize(900, 600);
+        auto *layout = new QVBoxLayout(content);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(table);
+    }
+
+    // The rows, all loaded, then the page shown at the table's full height.
+    void show(int count)
+    {
+        table->setLoadMore(DashLoadMore{false, false, {}, {}});
+        table->setRows(count, [](int row) { return row; });
+        content->resize(880, table->sizeHint().height());
+        area.setWidget(content);
+        area.show();
+        QApplication::processEvents();
+    }
+};
+
 struct CellHarness
 {
     QWidget window;
@@ -99,13 +126,10 @@ TEST(TableCells, OnlyRowsInViewGetWidgetsAndScrollingRecyclesThem)
 // were made when only the rows the page's scroll area shows need any.
 TEST(TableCells, AGridAtFullHeightInAScrollAreaMakesWidgetsForTheRowsItShows)
 {
-    QScrollArea area;
-    area.resize(900, 600);
-    auto *content = new QWidget;
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *table = new DashDataTable;
-    layout->addWidget(table);
+    ScrollingPage page;
+    QScrollArea &area = page.area;
+    QWidget *content = page.content;
+    DashDataTable *table = page.table;
     int binds = 0;
     DashColumn on;
     on.key = "on";
@@ -116,13 +140,8 @@ TEST(TableCells, AGridAtFullHeightInAScrollAreaMakesWidgetsForTheRowsItShows)
         static_cast<QCheckBox *>(cell)->setText(QStringLiteral("#%1").arg(row));
     };
     table->setColumns({on});
-    table->setLoadMore(DashLoadMore{false, false, {}, {}});
     constexpr int count = 400;
-    table->setRows(count, [](int row) { return row; });
-    content->resize(880, table->sizeHint().height());
-    area.setWidget(content);
-    area.show();
-    QApplication::processEvents();
+    page.show(count);
     DashTableGrid *grid = table->grid();
     // The grid stands at its full height: it never scrolls itself.
     ASSERT_GT(grid->viewport()->height(), count * DashTableGrid::kRowPitch);
@@ -158,13 +177,9 @@ TEST(TableCells, AGridAtFullHeightInAScrollAreaMakesWidgetsForTheRowsItShows)
 // and the cells stop inside the border.
 TEST(TableCells, ASidewaysGridAtFullHeightKeepsItsBarInSightAndItsCellsInItsCard)
 {
-    QScrollArea area;
-    area.resize(900, 600);
-    auto *content = new QWidget;
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *table = new DashDataTable;
-    layout->addWidget(table);
+    ScrollingPage page;
+    QScrollArea &area = page.area;
+    DashDataTable *table = page.table;
     std::vector<DashColumn> columns;
     for (const char *key : {"a", "b", "c"}) {
         DashColumn column;
@@ -182,13 +197,8 @@ TEST(TableCells, ASidewaysGridAtFullHeightKeepsItsBarInSightAndItsCellsInItsCard
         columns.push_back(std::move(column));
     }
     table->setColumns(std::move(columns));
-    table->setLoadMore(DashLoadMore{false, false, {}, {}});
     constexpr int count = 100;
-    table->setRows(count, [](int row) { return row; });
-    content->resize(880, table->sizeHint().height());
-    area.setWidget(content);
-    area.show();
-    QApplication::processEvents();
+    page.show(count);
     DashTableGrid *grid = table->grid();
     ASSERT_EQ(table->body(), static_cast<QWidget *>(grid));
     ASSERT_TRUE(grid->widths().scrolls);
