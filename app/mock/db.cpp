@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace velto::mock {
 
@@ -91,6 +92,24 @@ qint64 clamp64(qint64 value, qint64 low, qint64 high)
 }
 
 } // namespace
+
+qint64 mockIntOf(const boost::json::value *value)
+{
+    if (!value)
+        return 0;
+    if (value->is_int64())
+        return value->get_int64();
+    if (value->is_uint64())
+        return static_cast<qint64>(
+            std::min<std::uint64_t>(value->get_uint64(), std::numeric_limits<qint64>::max()));
+    if (value->is_double()) {
+        const double d = std::trunc(value->get_double());
+        if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
+            return 0;
+        return static_cast<qint64>(d);
+    }
+    return 0;
+}
 
 bool mockUnset(const boost::json::object &row, std::string_view key)
 {

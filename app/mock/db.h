@@ -219,6 +219,9 @@ private:
 [[nodiscard]] QString mockValueText(const boost::json::value &value);
 // A row's field counts as unset when it is missing or null.
 [[nodiscard]] bool mockUnset(const boost::json::object &row, std::string_view key);
+// The integer part of a number (toward zero, held to the range of qint64); 0 for anything else or
+// none.
+[[nodiscard]] qint64 mockIntOf(const boost::json::value *value);
 // A row's text field as it is stored, without a QString between; empty when it is missing or not
 // a text. Valid while the row is unchanged.
 [[nodiscard]] std::string_view mockTextView(const boost::json::object &row, std::string_view key);

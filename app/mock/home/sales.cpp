@@ -87,22 +87,9 @@ QString rowText(const json::object &row, std::string_view key)
                : QString();
 }
 
-qint64 moneyValue(const json::value *value)
-{
-    if (!value)
-        return 0;
-    if (value->is_int64())
-        return value->as_int64();
-    if (value->is_uint64())
-        return qint64(value->as_uint64());
-    if (value->is_double() && std::isfinite(value->as_double()))
-        return qint64(std::trunc(value->as_double()));
-    return 0;
-}
-
 qint64 moneyOf(const json::object &row, std::string_view key)
 {
-    return moneyValue(field(row, key));
+    return mockIntOf(field(row, key));
 }
 
 bool isCounted(const json::object &order)

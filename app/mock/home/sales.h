@@ -54,8 +54,6 @@ using Bound = std::optional<qint64>;
 [[nodiscard]] QString rowText(const boost::json::object &row, std::string_view key);
 // The integer part of a number (toward zero); 0 for anything else or a missing key.
 [[nodiscard]] qint64 moneyOf(const boost::json::object &row, std::string_view key);
-// The same for a field already found; none reads as 0.
-[[nodiscard]] qint64 moneyValue(const boost::json::value *value);
 // Neither "voided" nor "refunded".
 [[nodiscard]] bool isCounted(const boost::json::object &order);
 // The row's "created_at" in epoch ms, parsed once per text; none when it does not read.

@@ -193,8 +193,8 @@ void SalesSums::add(const json::object &order, std::size_t position, MockSeed *s
     const std::string_view status = textOf(fields.status);
     const bool voidedOrder = status == "voided";
     const bool counted = !voidedOrder && status != "refunded";
-    const qint64 totalAmount = moneyValue(fields.totalAmount);
-    const qint64 deliveryFee = moneyValue(fields.deliveryFee);
+    const qint64 totalAmount = mockIntOf(fields.totalAmount);
+    const qint64 deliveryFee = mockIntOf(fields.deliveryFee);
     if (textOf(fields.orderType) == "delivery") {
         const std::string_view channel = textOf(fields.deliveryChannel);
         ChannelSum &sum
@@ -214,12 +214,12 @@ void SalesSums::add(const json::object &order, std::size_t position, MockSeed *s
 
     ++totals.counted;
     totals.totalAmount += totalAmount;
-    totals.subtotal += moneyValue(fields.subtotal);
-    totals.discount += moneyValue(fields.discount);
-    totals.tax += moneyValue(fields.tax);
-    totals.serviceCharge += moneyValue(fields.serviceCharge);
+    totals.subtotal += mockIntOf(fields.subtotal);
+    totals.discount += mockIntOf(fields.discount);
+    totals.tax += mockIntOf(fields.tax);
+    totals.serviceCharge += mockIntOf(fields.serviceCharge);
     totals.deliveryFee += deliveryFee;
-    const qint64 tip = moneyValue(fields.tip);
+    const qint64 tip = mockIntOf(fields.tip);
     totals.tips += tip;
     bool cash = false;
     if (fields.tipIsCash && !fields.tipIsCash->is_null()) {

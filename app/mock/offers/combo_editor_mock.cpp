@@ -1,3 +1,4 @@
+#include "mock/db.h"
 #include "mock/menu/menu_rows.h"
 #include "mock/offers/handlers.h"
 #include "mock/offers/rules.h"
@@ -107,8 +108,8 @@ void validate(const MockRequest &request, MockDb &db, const QString &orgId,
         const qint64 index = static_cast<qint64>(i);
         if (textAt(slot, "name").trimmed().isEmpty())
             slotInvalid(request, index, "name");
-        const qint64 min = selling::has(slot, "min") ? selling::intOf(slot.if_contains("min")) : -1;
-        const qint64 max = selling::has(slot, "max") ? selling::intOf(slot.if_contains("max")) : -1;
+        const qint64 min = selling::has(slot, "min") ? mockIntOf(slot.if_contains("min")) : -1;
+        const qint64 max = selling::has(slot, "max") ? mockIntOf(slot.if_contains("max")) : -1;
         if (min < 0 || min > 10)
             slotInvalid(request, index, "min");
         if (max < 1 || max > 10)
@@ -187,9 +188,8 @@ void validate(const MockRequest &request, MockDb &db, const QString &orgId,
     for (std::size_t j = 0; j < windows.size(); ++j) {
         const json::object &window = windows[j].get_object();
         const qint64 index = static_cast<qint64>(j);
-        const qint64 weekdays = selling::has(window, "weekdays")
-                                    ? selling::intOf(window.if_contains("weekdays"))
-                                    : 127;
+        const qint64 weekdays
+            = selling::has(window, "weekdays") ? mockIntOf(window.if_contains("weekdays")) : 127;
         if (weekdays < 1 || weekdays > 127)
             slotInvalid(request, index, "weekdays", true);
         const bool hasStart = selling::has(window, "starts_at");
@@ -392,7 +392,7 @@ MockResponse economics(const MockRequest &request)
         slot["choices"] = std::move(choices);
         slotList.push_back(std::move(slot));
     }
-    const qint64 price = selling::intOf(body.if_contains("price"));
+    const qint64 price = mockIntOf(body.if_contains("price"));
     return MockResponse::ok(analyseCombo(db, branch, request.orgId(), price, slotList));
 }
 

@@ -1,3 +1,4 @@
+#include "mock/db.h"
 #include "mock/menu/menu_rows.h"
 #include "mock/offers/handlers.h"
 #include "mock/offers/rules.h"
@@ -105,8 +106,8 @@ MockResponse listCategories(const MockRequest &request)
               return textAt(row, "org_id") == org && menu::isLive(row);
           });
     sortRowsStably(rows, [](const MockRow &a, const MockRow &b) {
-        const qint64 left = selling::intOf(a->if_contains("display_order"));
-        const qint64 right = selling::intOf(b->if_contains("display_order"));
+        const qint64 left = mockIntOf(a->if_contains("display_order"));
+        const qint64 right = mockIntOf(b->if_contains("display_order"));
         if (left != right)
             return left < right;
         return QString::compare(textAt(*a, "name"), textAt(*b, "name")) < 0;

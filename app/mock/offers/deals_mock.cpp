@@ -1,3 +1,4 @@
+#include "mock/db.h"
 #include "mock/menu/menu_rows.h"
 #include "mock/offers/handlers.h"
 #include "mock/offers/rules.h"
@@ -206,7 +207,7 @@ DealBody validateDeal(const MockRequest &request, MockDb &db, const QString &org
         const json::value *weekdays = window.if_contains("weekdays");
         if (weekdays && !weekdays->is_null() && !weekdays->is_number())
             windowInvalid(request, index, "weekdays");
-        const qint64 mask = weekdays && !weekdays->is_null() ? selling::intOf(weekdays) : 127;
+        const qint64 mask = weekdays && !weekdays->is_null() ? mockIntOf(weekdays) : 127;
         if (mask < 1 || mask > 127)
             windowInvalid(request, index, "weekdays");
         for (const char *key : {"starts_at", "ends_at"}) {

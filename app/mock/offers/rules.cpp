@@ -1,6 +1,7 @@
 #include "mock/offers/rules.h"
 
 #include "mock/clock.h"
+#include "mock/db.h"
 #include "mock/menu/menu_rows.h"
 #include "mock/response.h"
 #include "mock/selling/support.h"
@@ -66,7 +67,7 @@ json::object comboJson(MockDb &db, const json::object &combo,
     QSet<QString> emptySlots;
     const json::object economics
         = analyseCombo(db, branchId, textAt(combo, "org_id"),
-                       selling::intOf(combo.if_contains("base_price")), slotList, &emptySlots);
+                       mockIntOf(combo.if_contains("base_price")), slotList, &emptySlots);
     const bool available = comboAvailableNow(db, combo, branchId, emptySlots, spec);
     const json::value *translations = combo.if_contains("name_translations");
     const json::value *descriptions = combo.if_contains("description_translations");
@@ -158,7 +159,7 @@ bool comboAvailableNow(MockDb &db, const json::object &combo,
         return false;
     for (const json::value &entry : mapsOf(spec.if_contains("slots"))) {
         const json::object &slot = entry.get_object();
-        if (selling::intOf(slot.if_contains("min")) > 0 && emptySlots.contains(textAt(slot, "id")))
+        if (mockIntOf(slot.if_contains("min")) > 0 && emptySlots.contains(textAt(slot, "id")))
             return false;
     }
     return true;
@@ -206,7 +207,7 @@ bool windowMatches(const json::object &window, OffersWallTime now)
         }
     }
     const json::value *weekdays = window.if_contains("weekdays");
-    const qint64 mask = weekdays && !weekdays->is_null() ? selling::intOf(weekdays) : 127;
+    const qint64 mask = weekdays && !weekdays->is_null() ? mockIntOf(weekdays) : 127;
     const int weekday = isoWeekdayOfDays(day) % 7; // Sunday 0 … Saturday 6
     if ((mask & (qint64{1} << weekday)) == 0)
         return false;
@@ -303,11 +304,11 @@ std::vector<OffersSize> itemSizesOf(MockDb &db, const json::object &item)
             continue;
         const json::value *active = row->if_contains("is_active");
         out.push_back({!(active && active->is_bool() && !active->get_bool()), textAt(*row, "label"),
-                       selling::intOf(row->if_contains("price_override"))});
+                       mockIntOf(row->if_contains("price_override"))});
     }
     if (out.empty())
         out.push_back(
-            {true, QStringLiteral("one_size"), selling::intOf(item.if_contains("base_price"))});
+            {true, QStringLiteral("one_size"), mockIntOf(item.if_contains("base_price"))});
     return out;
 }
 
@@ -447,7 +448,7 @@ json::object analyseCombo(MockDb &db, const std::optional<QString> &branchId, co
                 std::optional<qint64> cost;
                 const MockRow costRow = costs.find(id + QLatin1Char('|') + chosen->label);
                 if (costRow && menu::wholeNumber(costRow->if_contains("cost")))
-                    cost = selling::intOf(costRow->if_contains("cost"));
+                    cost = mockIntOf(costRow->if_contains("cost"));
                 else
                     warn("COST_UNKNOWN", id, {{"menu_item_id", jsonString(id)}});
                 candidates.push_back({cost, id, chosen->price});
@@ -460,8 +461,8 @@ json::object analyseCombo(MockDb &db, const std::optional<QString> &branchId, co
                 emptySlots->insert(slotId);
             continue;
         }
-        const qint64 min = selling::intOf(slot.if_contains("min"));
-        const qint64 max = selling::intOf(slot.if_contains("max"));
+        const qint64 min = mockIntOf(slot.if_contains("min"));
+        const qint64 max = mockIntOf(slot.if_contains("max"));
         const QString defaultItem = textAt(slot, "default_item_id");
         const auto defaultPick
             = std::find_if(candidates.begin(), candidates.end(),

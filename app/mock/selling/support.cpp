@@ -1,6 +1,7 @@
 #include "mock/selling/support.h"
 
 #include "mock/clock.h"
+#include "mock/db.h"
 #include "mock/seed_tables.h"
 
 #include <QRegularExpression>
@@ -14,27 +15,9 @@ namespace velto::mock::selling {
 
 namespace json = boost::json;
 
-qint64 intOf(const json::value *value)
-{
-    if (!value)
-        return 0;
-    if (value->is_int64())
-        return value->get_int64();
-    if (value->is_uint64())
-        return static_cast<qint64>(
-            std::min<std::uint64_t>(value->get_uint64(), std::numeric_limits<qint64>::max()));
-    if (value->is_double()) {
-        const double d = std::trunc(value->get_double());
-        if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
-            return 0;
-        return static_cast<qint64>(d);
-    }
-    return 0;
-}
-
 qint64 intAt(const json::object &row, std::string_view key)
 {
-    return intOf(row.if_contains(key));
+    return mockIntOf(row.if_contains(key));
 }
 
 std::optional<qint64> optIntAt(const json::object &row, std::string_view key)
@@ -42,7 +25,7 @@ std::optional<qint64> optIntAt(const json::object &row, std::string_view key)
     const json::value *value = row.if_contains(key);
     if (!value || !value->is_number())
         return std::nullopt;
-    return intOf(value);
+    return mockIntOf(value);
 }
 
 QString textAt(const json::object &row, std::string_view key)

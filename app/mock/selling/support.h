@@ -18,8 +18,7 @@
 
 namespace velto::mock::selling {
 
-// The value as an integer, the fraction dropped; 0 when absent, null or not a number.
-[[nodiscard]] qint64 intOf(const boost::json::value *value);
+// The field as an integer, the fraction dropped; 0 when absent, null or not a number.
 [[nodiscard]] qint64 intAt(const boost::json::object &row, std::string_view key);
 // nullopt when absent, null or not a number.
 [[nodiscard]] std::optional<qint64> optIntAt(const boost::json::object &row, std::string_view key);
