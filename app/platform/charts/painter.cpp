@@ -1,5 +1,6 @@
 #include "platform/charts/painter.h"
 
+#include "platform/charts/kept.h"
 #include "platform/charts/painter_text.h"
 #include "platform/charts/raster.h"
 
@@ -105,18 +106,13 @@ struct FontMeasures
 
 FontMeasures &fontMeasures(const QFont &font)
 {
-    constexpr std::size_t kFonts = 16;
     thread_local std::vector<FontMeasures> cache;
-    auto entry = std::find_if(cache.begin(), cache.end(),
-                              [&](const FontMeasures &fonts) { return fonts.font == font; });
-    if (entry == cache.end()) {
-        if (cache.size() >= kFonts)
-            cache.erase(cache.begin());
-        const QFontMetricsF metrics(font);
-        cache.push_back({font, metrics.height(), metrics.ascent(), {}});
-        entry = cache.end() - 1;
-    }
-    return *entry;
+    return keptEntry(
+        cache, 16, [&](const FontMeasures &fonts) { return fonts.font == font; },
+        [&] {
+            const QFontMetricsF metrics(font);
+            return FontMeasures{font, metrics.height(), metrics.ascent(), {}};
+        });
 }
 
 // QFontMetricsF's height and ascent of a font, kept with its widths.
@@ -135,15 +131,8 @@ double textAdvance(const QFont &font, const QString &text)
 {
     if (text.isEmpty())
         return 0;
-    constexpr qsizetype kTexts = 4096;
-    FontMeasures *entry = &fontMeasures(font);
-    if (const auto found = entry->widths.constFind(text); found != entry->widths.cend())
-        return *found;
-    if (entry->widths.size() >= kTexts)
-        entry->widths.clear();
-    const double width = QFontMetricsF(font).horizontalAdvance(text);
-    entry->widths.insert(text, width);
-    return width;
+    return keptText(fontMeasures(font).widths, 4096, text,
+                    [&] { return QFontMetricsF(font).horizontalAdvance(text); });
 }
 
 void paintBottomTitle(QPainter &painter, const QFontMetricsF &metrics, const QRectF &bounds,

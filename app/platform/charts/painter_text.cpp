@@ -1,5 +1,7 @@
 #include "platform/charts/painter_text.h"
 
+#include "platform/charts/kept.h"
+
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
@@ -84,28 +86,21 @@ const ShapedText *keptShape(QPainter &painter, const QString &text)
         int dpiY;
         QHash<QString, ShapedText> texts;
     };
-    constexpr std::size_t kFonts = 16;
-    constexpr qsizetype kTexts = 2048;
     thread_local std::vector<Shapes> cache;
     const Qt::LayoutDirection direction = painter.layoutDirection();
     const QPaintDevice *device = painter.device();
     const int dpiX = device ? device->logicalDpiX() : 0;
     const int dpiY = device ? device->logicalDpiY() : 0;
-    auto entry = std::find_if(cache.begin(), cache.end(), [&](const Shapes &shapes) {
-        return shapes.direction == direction && shapes.dpiX == dpiX && shapes.dpiY == dpiY
-               && shapes.font == font;
-    });
-    if (entry == cache.end()) {
-        if (cache.size() >= kFonts)
-            cache.erase(cache.begin());
-        cache.push_back({font, direction, dpiX, dpiY, {}});
-        entry = cache.end() - 1;
-    }
-    if (const auto found = entry->texts.constFind(text); found != entry->texts.cend())
-        return &*found;
-    if (entry->texts.size() >= kTexts)
-        entry->texts.clear();
-    return &*entry->texts.insert(text, shapeText(font, direction, text));
+    Shapes &entry = keptEntry(
+        cache, 16,
+        [&](const Shapes &shapes) {
+            return shapes.direction == direction && shapes.dpiX == dpiX && shapes.dpiY == dpiY
+                   && shapes.font == font;
+        },
+        [&] {
+            return Shapes{font, direction, dpiX, dpiY, {}};
+        });
+    return &keptText(entry.texts, 2048, text, [&] { return shapeText(font, direction, text); });
 }
 
 void drawShaped(QPainter &painter, const ShapedText &shaped, const QPointF &baseline)
