@@ -661,6 +661,9 @@ TEST_P(HttpClientTest, APooledConnectionTheServerClosedIsReplaced)
     boost::asio::ip::tcp::acceptor acceptor(context,
                                             {boost::asio::ip::make_address("127.0.0.1"), 0});
     std::atomic<int> accepted{0};
+    // The next request waits for the close: sent before it, it would race the server's close
+    // and meet a reset, which says nothing about the pool.
+    std::atomic<int> closed{0};
     testing::AcceptThread server(acceptor, [&] {
         for (int round = 0; round < kRounds; ++round) {
             boost::system::error_code error;
@@ -673,6 +676,8 @@ TEST_P(HttpClientTest, APooledConnectionTheServerClosedIsReplaced)
             boost::asio::read_until(socket, request, "\r\n\r\n", error);
             const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
             boost::asio::write(socket, boost::asio::buffer(answer), error);
+            socket.close(error);
+            ++closed;
         }
     });
     const std::string url
@@ -681,6 +686,8 @@ TEST_P(HttpClientTest, APooledConnectionTheServerClosedIsReplaced)
         CurlHttpClient client(mode({}));
         for (int round = 0; round < kRounds; ++round) {
             SCOPED_TRACE(round);
+            while (closed.load() < round)
+                std::this_thread::yield();
             auto answer = runtime_.block_on(
                 with_timeout(client.send(HttpRequest{"GET", url, {}, {}, {}}), 900ms));
             ASSERT_TRUE(answer) << answer.error().text();
