@@ -15,6 +15,7 @@
 #include "kit/misc.h"
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
+#include "state/format/amount_text.h"
 #include "state/i18n/providers.h"
 
 #include "design/theme.h"
@@ -139,7 +140,7 @@ void StudioFixCostButton::submit()
 {
     if (!m_orgId)
         return;
-    const std::optional<double> piastres = fixedCostPiastres(m_costText);
+    const std::optional<double> piastres = state::readFinePiastres(m_costText, 4);
     if (!piastres) {
         const state::Translator t = m_container.read(state::tProvider);
         kit::DashToast::error(this, t(QStringLiteral("menu.studio.recipe.invalidCost")));

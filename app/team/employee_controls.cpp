@@ -175,7 +175,7 @@ void SalaryCalculator::typeRate(SalaryKind kind, const QString &text)
 {
     m_typing = std::pair{kind, text};
     QString monthly;
-    if (const auto amount = readPounds(text)) {
+    if (const auto amount = state::readAmount(text, kPayAmount).piastres) {
         const auto settings = m_container.read(staffAttendanceSettingsProvider);
         const SalaryBasis basis = salaryBasisOf(heldSettings(settings.value()));
         auto rules = m_container.read(state::sulvanePortProvider);
@@ -221,7 +221,7 @@ void SalaryCalculator::refresh()
     const auto settings = m_watcher.watch(staffAttendanceSettingsProvider);
     const SalaryBasis basis = salaryBasisOf(heldSettings(settings.value()));
     auto rules = m_container.read(state::sulvanePortProvider);
-    const auto amount = readPounds(m_monthly);
+    const auto amount = state::readAmount(m_monthly, kPayAmount).piastres;
     const auto rates
         = amount ? ratesFrom(*rules, basis, SalaryKind::Monthly, *amount) : std::nullopt;
 

@@ -80,7 +80,7 @@ void setLabelColor(QLabel *label, const QColor &color)
 
 bool CheckRow::amountTooLarge() const
 {
-    return disagreed && typedPiastres(amountText, true, kMaxRowPiastres).tooLarge;
+    return disagreed && typedPiastres(amountText, true, kMaxRowPiastres).tooLarge();
 }
 
 bool CheckRow::valid(state::TillPort &rules) const
@@ -374,7 +374,7 @@ void CloseTillDialog::refresh()
     m_cash->input()->setInvalid(cashShownInvalid);
     setLabelColor(m_cashLabel, cashShownInvalid ? colors.errorText() : colors.text);
     m_cashError->setVisible(cashShownInvalid);
-    if (typedPiastres(m_cashText, true).tooLarge)
+    if (typedPiastres(m_cashText, true).tooLarge())
         m_cash->setErrorText(t(QStringLiteral("tills.amountTooLarge")));
     else
         m_cash->setErrorText(std::nullopt);

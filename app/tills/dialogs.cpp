@@ -135,8 +135,8 @@ void OpenTillDialog::apply()
                                ? t(QStringLiteral("tills.suggested")) + QStringLiteral(": ")
                                      + format.fmtMoney(double(m_suggested))
                                : QString());
-    const TypedAmount typed = typedPiastres(text, true);
-    m_cash->setErrorText(typed.tooLarge
+    const state::TypedAmount typed = typedPiastres(text, true);
+    m_cash->setErrorText(typed.tooLarge()
                              ? std::optional<QString>(t(QStringLiteral("tills.amountTooLarge")))
                              : std::nullopt);
     m_submit->setEnabled(typed.piastres.has_value());
@@ -312,7 +312,7 @@ void CashMovementDialog::refresh()
         m_amount->setValue(m_amountText);
     if (m_note->value() != m_noteText)
         m_note->setValue(m_noteText);
-    const bool tooLarge = typedPiastres(m_amountText, false).tooLarge;
+    const bool tooLarge = typedPiastres(m_amountText, false).tooLarge();
     m_amount->setErrorText(tooLarge
                                ? std::optional<QString>(t(QStringLiteral("tills.amountTooLarge")))
                                : std::nullopt);

@@ -49,17 +49,4 @@ BaseValue baseValueOf(const QList<SavedSizeBase> &sizes)
     return {BaseValue::Kind::One, *first.baseId};
 }
 
-std::optional<double> fixedCostPiastres(const QString &text)
-{
-    const double pounds = state::jsParseFloat(text);
-    if (!std::isfinite(pounds) || pounds < 0)
-        return std::nullopt;
-    // Pounds to piastres, kept to 4 decimals: 12.5 → 1250, 0.004 → 0.4, 0.29 → 29.
-    const double piastres = std::round(pounds * 100 * 10000) / 10000;
-    if (!std::isfinite(piastres))
-        return std::nullopt;
-    // A typed "-0" is sent as 0.
-    return piastres + 0.0;
-}
-
 } // namespace velto::menu

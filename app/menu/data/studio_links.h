@@ -40,9 +40,4 @@ inline constexpr const char *kBaseMixedValue = "__mixed";
 // One base for every saved size, none for none, mixed when they differ (no base counts as a value).
 [[nodiscard]] BaseValue baseValueOf(const QList<SavedSizeBase> &sizes);
 
-// The pounds typed for an ingredient's cost per unit as piastres kept to 4 decimals, so a cost
-// below half a piastre per gram is not stored as 0; none for a text that does not start with a
-// number, or one that is infinite or negative.
-[[nodiscard]] std::optional<double> fixedCostPiastres(const QString &text);
-
 } // namespace velto::menu

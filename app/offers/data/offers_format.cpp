@@ -1,5 +1,6 @@
 #include "offers/data/offers_format.h"
 
+#include "state/format/amount_text.h"
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/strings.h"
@@ -12,6 +13,13 @@
 namespace velto::offers {
 
 namespace json = boost::json;
+
+namespace {
+
+// A surcharge may lower a price; the checks of each form say where that is refused.
+constexpr state::AmountRules kOffersAmount{true, true, std::nullopt, state::kMaxPiastres};
+
+} // namespace
 
 double offersNumber(const QString &typed)
 {
@@ -44,18 +52,10 @@ bool isWhole(double value)
 
 TypedMoney moneyIn(const QString &text)
 {
-    if (text.trimmed().isEmpty())
-        return {};
-    const double pounds = offersNumber(text);
+    const state::TypedAmount amount = state::readAmount(text, kOffersAmount);
     TypedMoney out;
-    out.blank = false;
-    if (!std::isfinite(pounds))
-        return out;
-    const double scaled = std::floor(pounds * 100 + 0.5);
-    // 2^63 is the first double past the piastre range.
-    if (std::fabs(scaled) >= 9'223'372'036'854'775'808.0)
-        return out;
-    out.piastres = static_cast<qint64>(scaled);
+    out.blank = amount.blank();
+    out.piastres = amount.piastres;
     return out;
 }
 

@@ -38,8 +38,8 @@ struct TypedMoney
     [[nodiscard]] bool isInvalid() const { return !blank && !piastres.has_value(); }
 };
 
-// floor(pounds × 100 + 0.5): 12.5 → 1250, 1.005 → 100. An amount past the piastre range is not
-// a number.
+// The typed pounds through the one amount reader (halves away from zero: 12.5 → 1250, -0.125 →
+// -13); a text that does not read whole, or past the piastre range, is not a number.
 [[nodiscard]] TypedMoney moneyIn(const QString &text);
 // Piastres as the pounds a field edits: 1250 → "12.5"; none → "".
 [[nodiscard]] QString moneyOut(std::optional<qint64> piastres);

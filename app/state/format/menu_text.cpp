@@ -1,5 +1,6 @@
 #include "state/format/menu_text.h"
 
+#include "state/format/amount_text.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
 
@@ -138,12 +139,10 @@ QString egpText(qint64 piastres)
 
 TypedPrice egpTextToPiastres(const QString &text)
 {
-    const double pounds = jsParseFloat(text);
-    if (std::isnan(pounds))
-        return {};
-    // Past the range it is refused, never wrapped or floored into another price.
-    const auto piastres = checkedPiastres(pounds, kMaxPiastres);
-    return TypedPrice{piastres, !piastres.has_value()};
+    // The menu's fields have dropped signs and extra points as they were typed.
+    const TypedAmount amount
+        = readAmount(text, AmountRules{true, true, std::nullopt, kMaxPiastres});
+    return TypedPrice{amount.piastres, amount.tooLarge()};
 }
 
 QString fmtQty(double quantity, const ScaleQty &scaleQty)

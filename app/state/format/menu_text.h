@@ -23,11 +23,11 @@ namespace velto::state {
 // jsRound (floor(x + 0.5)) is dash_format.h's.
 // Piastres as the pound text a price field edits: 1250 → "12.5".
 [[nodiscard]] QString egpText(qint64 piastres);
-// A price field's text read back: the pounds of its leading number in piastres (× 100, halves
-// away from zero).
+// A price field's text read back through the one amount reader (amount_text.h): the whole text
+// as pounds in piastres (× 100, halves away from zero).
 struct TypedPrice
 {
-    std::optional<qint64> piastres; // none: no number leads the text, or it is too large
+    std::optional<qint64> piastres; // none: the text is not an amount, or it is too large
     bool tooLarge = false;          // past what a JSON number carries exactly
 };
 [[nodiscard]] TypedPrice egpTextToPiastres(const QString &text);

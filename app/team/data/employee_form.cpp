@@ -16,7 +16,7 @@ QString atMost(const state::Translator &t, int limit)
 
 bool badSalary(const QString &salary)
 {
-    return !salary.trimmed().isEmpty() && !readPounds(salary);
+    return !salary.trimmed().isEmpty() && !state::readAmount(salary, kPayAmount).piastres;
 }
 
 std::optional<QString> orNull(const QString &text)
@@ -116,7 +116,7 @@ api::CreateEmployeeRequest newEmployeeBody(const NewEmployeeValues &values,
     const bool linked = values.kind == u"linked";
     body.appAccess = values.needsPhone();
     if (mayEditPay && !values.salary.trimmed().isEmpty())
-        body.baseSalaryPiastres = readPounds(values.salary);
+        body.baseSalaryPiastres = state::readAmount(values.salary, kPayAmount).piastres;
     body.branchIds = values.branchIds;
     body.gender = orNull(values.gender);
     body.hireDate = orNull(values.hireDate);
@@ -225,7 +225,7 @@ api::PutEmployeeRequest employeeBody(const EmployeeValues &values, const PhoneRu
     api::PutEmployeeRequest body;
     body.appAccess = values.appAccess;
     if (salaryEditable && !values.salary.trimmed().isEmpty())
-        body.baseSalaryPiastres = readPounds(values.salary);
+        body.baseSalaryPiastres = state::readAmount(values.salary, kPayAmount).piastres;
     body.branchIds = values.branchIds;
     if (values.departmentId != kNoChoice)
         body.departmentId = values.departmentId;

@@ -1,6 +1,7 @@
 // Money typed in pounds on the team forms, and pounds written back so they can be typed again.
 #pragma once
 
+#include "state/format/amount_text.h"
 #include "state/format/menu_text.h"
 
 #include <QString>
@@ -12,11 +13,9 @@ namespace velto::team {
 
 using state::latinDigits;
 
-// Piastres of a typed amount in pounds, Latin, Arabic-Indic or Persian digits, "٫" as the decimal
-// point. A comma ("," or "٬") groups thousands only when exactly three digits follow it, so
-// "12,5" is refused rather than read as 125 pounds. Blank, zero, negative, unreadable amounts
-// and amounts worth 0 piastres or more than a JSON number carries exactly give nothing.
-[[nodiscard]] std::optional<std::int64_t> readPounds(const QString &text);
+// A salary or rate typed in pounds: more than nothing (blank, zero, negative and unreadable texts
+// give no amount), read by the one amount reader (`state::readAmount(text, kPayAmount)`).
+inline constexpr state::AmountRules kPayAmount{false, false, std::nullopt, state::kMaxPiastres};
 
 // Plain pounds without grouping or currency: 150000 → "1500", 1250 → "12.5".
 using state::egpText;

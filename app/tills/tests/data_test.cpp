@@ -64,10 +64,10 @@ TEST(TillsAmounts, ReadsPoundsAndRefusesNumbersPastTheRange)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.text);
-        const TypedAmount amount
+        const state::TypedAmount amount
             = typedPiastres(QString::fromUtf8(row.text), row.allowZero, row.limit);
         EXPECT_EQ(amount.piastres, row.piastres);
-        EXPECT_EQ(amount.tooLarge, row.tooLarge);
+        EXPECT_EQ(amount.tooLarge(), row.tooLarge);
     }
 }
 

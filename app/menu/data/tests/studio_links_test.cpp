@@ -40,43 +40,5 @@ TEST(StudioLinks, BaseValueOfTheSavedSizes)
     }
 }
 
-TEST(StudioLinks, FixedCostKeepsFourDecimalsOfAPiastre)
-{
-    struct Row
-    {
-        const char *text;
-        std::optional<double> piastres;
-    };
-    const Row rows[] = {
-        {"12.5", 1250},
-        // Below a whole piastre per unit: a gram of saffron, not stored as a free 0.
-        {"0.004", 0.4},
-        {"0.125", 12.5},
-        {"0.000049", 0.0049},
-        // 0.29 × 100 is 28.999999999999996 in binary.
-        {"0.29", 29},
-        {"0", 0},
-        {"-0", 0},
-        {"12abc", 1200},
-        {"   5", 500},
-        {".5", 50},
-        {"1e2", 10000},
-        {"", std::nullopt},
-        {"-1", std::nullopt},
-        {"abc", std::nullopt},
-        {".", std::nullopt},
-        {"1e400", std::nullopt},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.text);
-        const std::optional<double> piastres = fixedCostPiastres(QString::fromUtf8(row.text));
-        ASSERT_EQ(piastres.has_value(), row.piastres.has_value());
-        if (piastres) {
-            EXPECT_DOUBLE_EQ(*piastres, *row.piastres);
-            EXPECT_FALSE(std::signbit(*piastres));
-        }
-    }
-}
-
 } // namespace
 } // namespace velto::menu

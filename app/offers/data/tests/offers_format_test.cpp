@@ -59,11 +59,18 @@ TEST(OffersFormatTest, MoneyInAndOut)
         bool blank;
         std::optional<qint64> piastres;
     } rows[] = {
-        {"", true, std::nullopt},     {"  ", true, std::nullopt},
-        {"12.5", false, 1250},        {"12.345", false, 1235},
-        {"1.005", false, 100},        {"0x10", false, 1600},
-        {"-3", false, -300},          {"Infinity", false, std::nullopt},
-        {"abc", false, std::nullopt}, {"1e300", false, std::nullopt}, // past the piastre range
+        {"", true, std::nullopt},
+        {"  ", true, std::nullopt},
+        {"12.5", false, 1250},
+        {"12.345", false, 1235},
+        {"1.005", false, 100},
+        {"0x10", false, std::nullopt},
+        {"-3", false, -300},
+        {"Infinity", false, std::nullopt},
+        {"abc", false, std::nullopt},
+        {"99999999999999999999", false, std::nullopt},
+        // Halves away from zero below zero too: floor(x × 100 + 0.5) made this -12.
+        {"-0.125", false, -13},
     };
     for (const auto &row : rows) {
         const TypedMoney money = moneyIn(QString::fromLatin1(row.text));

@@ -133,13 +133,13 @@ TEST(MenuTextTest, ReadsTypedPricesAndRefusesHugeOnes)
         // 100.49999999999999 before rounding.
         {"1.005", "1.005", 100, false},
         {"blanks around", " 3 ", 300, false},
-        {"leading number", "7 EGP", 700, false},
+        {"trailing words", "7 EGP", std::nullopt, false},
         {"blank", "", std::nullopt, false},
         {"lone point", ".", std::nullopt, false},
         {"largest exact", "90071992547409.91", 9007199254740991, false},
         {"one piastre past it", "90071992547409.93", std::nullopt, true},
         {"past the 64-bit range", "99999999999999999999", std::nullopt, true},
-        {"infinite", "1e400", std::nullopt, true},
+        {"exponent", "1e400", std::nullopt, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
