@@ -10,7 +10,7 @@
 #include "selling/phone_rule.h"
 
 #include "pages/dialog_frame.h"
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "api/codec.h"
 #include "kit/buttons.h"
@@ -236,7 +236,7 @@ QCoro::Task<> runSave(QPointer<BookingDialog> dialog, QPointer<kit::DashOverlayR
         else
             (void)co_await api->bookings().createBooking(std::move(create));
     } catch (...) {
-        const QString text = pages::requestErrorText(std::current_exception(), t);
+        const QString text = state::requestErrorText(std::current_exception(), t);
         if (dialog)
             finished(text);
         co_return;

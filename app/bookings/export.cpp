@@ -4,7 +4,7 @@
 #include "selling/phone_rule.h"
 
 #include "pages/list_export.h"
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
@@ -75,7 +75,7 @@ QCoro::Task<> exportBookingDay(QPointer<QWidget> page, platform::ProviderContain
         co_await pages::exportWorkbook(page, container, std::move(config));
     } catch (...) {
         if (page)
-            kit::DashToast::error(page, pages::requestErrorText(std::current_exception(), t));
+            kit::DashToast::error(page, state::requestErrorText(std::current_exception(), t));
     }
 }
 

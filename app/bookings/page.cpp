@@ -13,7 +13,7 @@
 #include "selling/data/tables.h"
 #include "selling/status.h"
 
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -85,7 +85,7 @@ QCoro::Task<> act(QPointer<BookingsPage> page, platform::ProviderContainer *cont
             (void)co_await api.cancelBooking(bookingId);
     } catch (...) {
         if (page)
-            kit::DashToast::error(page, pages::requestErrorText(std::current_exception(), t));
+            kit::DashToast::error(page, state::requestErrorText(std::current_exception(), t));
         co_return;
     }
     bus->invalidate({QStringLiteral("/bookings"), QStringLiteral("/floor")});
@@ -671,7 +671,7 @@ void BookingsPage::applyList(const platform::AsyncValue<QList<api::BookingView>>
     m_table->setLoading(state::awaitingFirst(day));
     if (day.hasError() && !day.isRetrying() && !day.value()) {
         m_table->setError(
-            pages::requestErrorText(day.error(), t), [this] { refetchDay(); }, day.isLoading());
+            state::requestErrorText(day.error(), t), [this] { refetchDay(); }, day.isLoading());
     } else {
         m_table->setError(std::nullopt);
     }

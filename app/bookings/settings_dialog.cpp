@@ -6,7 +6,7 @@
 #include "selling/cell_grid.h"
 
 #include "pages/dialog_frame.h"
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -76,7 +76,7 @@ QCoro::Task<> runSettingsSave(QPointer<BookingSettingsDialog> dialog,
             .putBookingSettings(settingsToSend(std::move(settings)));
     } catch (...) {
         if (dialog) {
-            kit::DashToast::error(dialog, pages::requestErrorText(std::current_exception(), t));
+            kit::DashToast::error(dialog, state::requestErrorText(std::current_exception(), t));
             finished();
         }
         co_return;
@@ -141,7 +141,7 @@ void BookingSettingsDialog::apply()
             buildForm();
         } else if (state == QLatin1String("failed")) {
             auto *failure = new kit::DashErrorState(
-                pages::requestErrorText(settings.error(), t),
+                state::requestErrorText(settings.error(), t),
                 [this] { m_container.invalidate(bookingSettingsProvider(m_branchId)); },
                 settings.isLoading(), false, nullptr, {}, t(QStringLiteral("common.retry")));
             failure->setObjectName(QStringLiteral("settings-failed"));

@@ -4,7 +4,7 @@
 #include "selling/phone_rule.h"
 
 #include "pages/dialog_frame.h"
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/fields.h"
 #include "kit/form_fields.h"
@@ -200,7 +200,7 @@ void CustomerDialog::finish(std::exception_ptr failure)
             m_phoneRefusal = t(QStringLiteral("customers.errors.phoneTaken"));
             m_phone->input()->focusEditor(Qt::OtherFocusReason);
         } else {
-            kit::DashToast::error(this, pages::requestErrorText(failure, t));
+            kit::DashToast::error(this, state::requestErrorText(failure, t));
         }
     }
     showErrors();

@@ -4,7 +4,7 @@
 #include "selling/data/labels.h"
 
 #include "pages/dialog_frame.h"
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -189,7 +189,7 @@ void AdjustDialog::finish(std::exception_ptr failure)
     if (failure) {
         const state::Translator t = m_container.read(state::tProvider);
         const auto [text, reasonAsked]
-            = loyaltyServerError(failure, t, pages::requestErrorText(failure, t));
+            = loyaltyServerError(failure, t, state::requestErrorText(failure, t));
         if (reasonAsked) {
             m_reasonRefusal = t(QStringLiteral("loyalty.errors.serverNoteRequired"));
             m_reason->input()->focusEditor(Qt::OtherFocusReason);
@@ -275,7 +275,7 @@ private:
             if (!dialog)
                 co_return;
             kit::DashToast::error(
-                dialog, loyaltyServerError(failure, t, pages::requestErrorText(failure, t)).first);
+                dialog, loyaltyServerError(failure, t, state::requestErrorText(failure, t)).first);
             dialog->m_leaving = false;
             dialog->refresh();
             co_return;

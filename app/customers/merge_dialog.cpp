@@ -5,7 +5,7 @@
 #include "selling/phone_rule.h"
 
 #include "pages/dialog_frame.h"
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/display.h"
 #include "kit/fields.h"
@@ -339,7 +339,7 @@ void MergeDialog::finish(std::exception_ptr failure, bool reversedAtSend)
         m_turned = true;
     } else {
         const state::Translator t = m_container.read(state::tProvider);
-        kit::DashToast::error(this, pages::requestErrorText(failure, t));
+        kit::DashToast::error(this, state::requestErrorText(failure, t));
     }
     apply();
 }

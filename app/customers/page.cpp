@@ -128,7 +128,7 @@ QCoro::Task<> exportCustomers(QPointer<QWidget> page, platform::ProviderContaine
         co_await pages::exportWorkbook(page, container, std::move(config));
     } catch (...) {
         if (page)
-            kit::DashToast::error(page, pages::requestErrorText(std::current_exception(), t));
+            kit::DashToast::error(page, state::requestErrorText(std::current_exception(), t));
     }
 }
 

@@ -7,7 +7,7 @@
 #include "selling/phone_rule.h"
 #include "selling/status.h"
 
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -317,7 +317,7 @@ void AddressesSection::apply()
         const QString id = m_id;
         auto *container = &m_container;
         next = new selling::InlineFailure(
-            pages::requestErrorText(addresses.error(), t), t(QStringLiteral("common.retry")),
+            state::requestErrorText(addresses.error(), t), t(QStringLiteral("common.retry")),
             [container, id] { container->invalidate(customerAddressesProvider(id)); },
             addresses.isLoading());
     } else if (const auto *list = addresses.value()) {
@@ -462,7 +462,7 @@ void BookingsSection::apply()
         auto *container = &m_container;
         const CustomerBookingsKey key{m_id, m_limit};
         next = new selling::InlineFailure(
-            pages::requestErrorText(bookings.error(), t), t(QStringLiteral("common.retry")),
+            state::requestErrorText(bookings.error(), t), t(QStringLiteral("common.retry")),
             [container, key] { container->invalidate(customerBookingsProvider(key)); },
             bookings.isLoading());
     } else if (!rows) {

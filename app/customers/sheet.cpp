@@ -7,7 +7,7 @@
 #include "selling/people.h"
 #include "selling/phone_rule.h"
 
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -65,7 +65,7 @@ QCoro::Task<bool> sendErase(QPointer<CustomerSheet> sheet, platform::ProviderCon
         co_await container->read(state::apiProvider)->customers().eraseCustomer(id);
     } catch (...) {
         if (sheet)
-            kit::DashToast::error(sheet, pages::requestErrorText(std::current_exception(), t));
+            kit::DashToast::error(sheet, state::requestErrorText(std::current_exception(), t));
         co_return false;
     }
     announce();
@@ -180,7 +180,7 @@ QWidget *CustomerSheet::failure(const QString &title, const std::exception_ptr &
     button->setVariant(kit::DashButtonVariant::Outline);
     button->setLoading(busy);
     button->setAction(std::move(retry));
-    auto *state = new kit::DashEmptyState(title, pages::requestErrorText(error, t),
+    auto *state = new kit::DashEmptyState(title, state::requestErrorText(error, t),
                                           QStringLiteral("alert-triangle"), button);
     state->setObjectName(QStringLiteral("customer-sheet-failed"));
     return state;

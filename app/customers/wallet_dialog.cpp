@@ -4,7 +4,7 @@
 #include "selling/data/labels.h"
 
 #include "pages/dialog_frame.h"
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -160,7 +160,7 @@ private:
         auto *layout = m_report->layout();
         if (m_failure) {
             m_lastReport.reset();
-            auto *error = label(pages::requestErrorText(m_failure, t), design::DashType::body(),
+            auto *error = label(state::requestErrorText(m_failure, t), design::DashType::body(),
                                 colors().errorText());
             error->setObjectName(QStringLiteral("wallet-refresh-failed"));
             layout->addWidget(error);
@@ -234,7 +234,7 @@ private:
             if (value->object)
                 layout->addWidget(jsonBlock(*value->object, 384));
         } else if (dump.hasError() && !dump.isLoading()) {
-            layout->addWidget(label(pages::requestErrorText(dump.error(), t),
+            layout->addWidget(label(state::requestErrorText(dump.error(), t),
                                     design::DashType::body(), colors().errorText()));
         } else {
             layout->addWidget(kit::dashSkeleton(std::nullopt, 192, 10));

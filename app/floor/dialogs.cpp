@@ -5,7 +5,7 @@
 #include "selling/data/tables.h"
 
 #include "pages/dialog_frame.h"
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/fields.h"
@@ -39,7 +39,7 @@ QCoro::Task<> runCreateTable(QPointer<AddTableDialog> dialog, QPointer<kit::Dash
             ->reservations()
             .createFloorTable(std::move(request));
     } catch (...) {
-        pages::dialogFailed(dialog.data(), pages::requestErrorText(std::current_exception(), t),
+        pages::dialogFailed(dialog.data(), state::requestErrorText(std::current_exception(), t),
                             failed);
         co_return;
     }
@@ -76,7 +76,7 @@ QCoro::Task<> runSaveSection(QPointer<SectionDialog> dialog, QPointer<kit::DashO
                 onCreated(created.id);
         }
     } catch (...) {
-        pages::dialogFailed(dialog.data(), pages::requestErrorText(std::current_exception(), t),
+        pages::dialogFailed(dialog.data(), state::requestErrorText(std::current_exception(), t),
                             failed);
         co_return;
     }

@@ -8,7 +8,7 @@
 #include "selling/data/labels.h"
 #include "selling/people.h"
 
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -95,7 +95,7 @@ QCoro::Task<> runPatch(QPointer<FloorInspector> inspector, platform::ProviderCon
             adoptToken(updated.id, updated.updatedAt);
     } catch (...) {
         if (inspector)
-            kit::DashToast::error(inspector, pages::requestErrorText(std::current_exception(), t));
+            kit::DashToast::error(inspector, state::requestErrorText(std::current_exception(), t));
         co_return;
     }
     bus->invalidate({QStringLiteral("/floor")});

@@ -15,7 +15,7 @@
 #include "selling/data/tables.h"
 #include "selling/status.h"
 
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -97,7 +97,7 @@ QCoro::Task<> runDeleteTables(QPointer<FloorBody> body, platform::ProviderContai
             co_await api->reservations().deleteFloorTable(id);
     } catch (...) {
         if (body)
-            kit::DashToast::error(body, pages::requestErrorText(std::current_exception(), t));
+            kit::DashToast::error(body, state::requestErrorText(std::current_exception(), t));
         bus->invalidate({QStringLiteral("/floor")});
         co_return;
     }
@@ -115,7 +115,7 @@ QCoro::Task<> runDeleteSection(QPointer<FloorBody> body, platform::ProviderConta
         co_await container->read(state::apiProvider)->reservations().deleteSection(id);
     } catch (...) {
         if (body)
-            kit::DashToast::error(body, pages::requestErrorText(std::current_exception(), t));
+            kit::DashToast::error(body, state::requestErrorText(std::current_exception(), t));
         co_return;
     }
     bus->invalidate({QStringLiteral("/floor")});
@@ -155,7 +155,7 @@ QCoro::Task<> runPaste(QPointer<FloorBody> body, platform::ProviderContainer *co
         }
     } catch (...) {
         if (body)
-            kit::DashToast::error(body, pages::requestErrorText(std::current_exception(), t));
+            kit::DashToast::error(body, state::requestErrorText(std::current_exception(), t));
         co_return;
     }
     bus->invalidate({QStringLiteral("/floor")});
@@ -1083,7 +1083,7 @@ bool FloorBody::onKey(QKeyEvent *event)
 void FloorBody::saveFailed(std::exception_ptr error, bool conflict)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    const QString message = pages::requestErrorText(error, t);
+    const QString message = state::requestErrorText(error, t);
     if (!conflict) {
         kit::DashToast::error(this, message);
         return;

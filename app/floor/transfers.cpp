@@ -8,7 +8,7 @@
 #include "selling/data/labels.h"
 
 #include "pages/dialog_frame.h"
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -80,7 +80,7 @@ QCoro::Task<> runCancel(QPointer<TransferQueue> queue, platform::ProviderContain
         (void)co_await container->read(state::apiProvider)->floorTransfers().cancelTransfer(id);
     } catch (...) {
         if (queue)
-            kit::DashToast::error(queue, pages::requestErrorText(std::current_exception(), t));
+            kit::DashToast::error(queue, state::requestErrorText(std::current_exception(), t));
         co_return;
     }
     bus->invalidate({QStringLiteral("/floor"), QStringLiteral("/open-tickets")});
@@ -101,7 +101,7 @@ QCoro::Task<> runFulfil(QPointer<FulfillDialog> dialog, QPointer<kit::DashOverla
             ->floorTransfers()
             .fulfillTransfer(id, std::move(request));
     } catch (...) {
-        pages::dialogFailed(dialog.data(), pages::requestErrorText(std::current_exception(), t),
+        pages::dialogFailed(dialog.data(), state::requestErrorText(std::current_exception(), t),
                             failed);
         co_return;
     }

@@ -5,7 +5,7 @@
 #include "menu/menu_controls.h"
 
 #include "pages/dialog_frame.h"
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -38,7 +38,7 @@ QCoro::Task<> runAddonSave(QPointer<QWidget> dialog, QPointer<kit::DashOverlayRo
     try {
         co_await saveAddon(*container, std::move(draft));
     } catch (...) {
-        pages::dialogFailed(dialog, pages::requestErrorText(std::current_exception(), t), failed);
+        pages::dialogFailed(dialog, state::requestErrorText(std::current_exception(), t), failed);
         co_return;
     }
     pages::dialogSucceeded(dialog, route, t(QStringLiteral("common.savedChanges")));

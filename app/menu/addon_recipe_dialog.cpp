@@ -4,7 +4,7 @@
 #include "menu/recipe_builder.h"
 
 #include "pages/dialog_frame.h"
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/display.h"
 #include "kit/overlays.h"
@@ -29,7 +29,7 @@ QCoro::Task<void> runAddonRecipeSave(QPointer<QWidget> dialog,
         co_await saveAddonRecipe(*container, addonId, std::move(rows));
     } catch (...) {
         if (dialog)
-            kit::DashToast::error(dialog, pages::requestErrorText(std::current_exception(), t));
+            kit::DashToast::error(dialog, state::requestErrorText(std::current_exception(), t));
         // The builder keeps its rows unsaved.
         throw;
     }
@@ -89,7 +89,7 @@ void AddonRecipeDialog::apply()
             m_shown = new kit::DashListLoadingRow;
         } else if (state == QStringLiteral("failed")) {
             auto *error = new kit::DashErrorState(
-                pages::requestErrorText(recipe.error(), t),
+                state::requestErrorText(recipe.error(), t),
                 [this] { m_container.invalidate(addonIngredientsProvider(m_addon.id)); },
                 recipe.isLoading(), false, nullptr, t(QStringLiteral("common.loadFailed")),
                 t(QStringLiteral("common.retry")));

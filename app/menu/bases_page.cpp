@@ -10,7 +10,7 @@
 
 #include "pages/confirm.h"
 #include "pages/dialog_frame.h"
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
@@ -133,7 +133,7 @@ void RecipeBasesPage::apply()
     body.name = QStringLiteral("bases");
     if (stateKey == u"error") {
         const QString orgId = *m_orgId;
-        body.errorText = pages::requestErrorText(loaded.error(), t);
+        body.errorText = state::requestErrorText(loaded.error(), t);
         body.retrying = loaded.isLoading();
         body.onRetry = [this, orgId] { m_container.invalidate(recipeBasesProvider(orgId)); };
         body.errorTitle = t(QStringLiteral("modeling.bases.loadError"));
@@ -188,7 +188,7 @@ QCoro::Task<> RecipeBasesPage::runDelete(QPointer<RecipeBasesPage> self,
         co_await api->menu().deleteBase(id);
     } catch (...) {
         if (self)
-            kit::DashToast::error(self, pages::requestErrorText(std::current_exception(), t));
+            kit::DashToast::error(self, state::requestErrorText(std::current_exception(), t));
         co_return;
     }
     invalidateBases(*container);
@@ -429,7 +429,7 @@ QCoro::Task<> BaseEditorDialog::runSave(QPointer<BaseEditorDialog> self,
             message = t(QStringLiteral("modeling.bases.saved"), baseCount(changed));
         }
     } catch (...) {
-        const QString error = pages::requestErrorText(std::current_exception(), t);
+        const QString error = state::requestErrorText(std::current_exception(), t);
         pages::dialogFailed(self.data(), error, [self] {
             if (!self)
                 return;

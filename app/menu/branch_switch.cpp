@@ -1,6 +1,6 @@
 #include "menu/branch_switch.h"
 
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/controls.h"
 #include "kit/toast.h"
@@ -25,7 +25,7 @@ QCoro::Task<> runSwitch(QPointer<BranchSwitch> self, std::weak_ptr<bool> alive,
             kit::DashToast::success(self, t(QStringLiteral("common.savedChanges")));
     } catch (...) {
         if (self && alive.lock())
-            kit::DashToast::error(self, pages::requestErrorText(std::current_exception(), t));
+            kit::DashToast::error(self, state::requestErrorText(std::current_exception(), t));
     }
     if (self && alive.lock())
         done();

@@ -5,7 +5,7 @@
 #include "menu/menu_controls.h"
 
 #include "pages/dialog_frame.h"
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -40,7 +40,7 @@ QCoro::Task<> runCategorySave(QPointer<CategoryDialog> dialog,
         if (route)
             route->pop(QVariant(saved.id));
     } catch (...) {
-        const QString error = pages::requestErrorText(std::current_exception(), t);
+        const QString error = state::requestErrorText(std::current_exception(), t);
         pages::dialogFailed(dialog.data(), error, failed);
     }
 }

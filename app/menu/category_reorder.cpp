@@ -4,7 +4,7 @@
 #include "menu/data/menu_queries.h"
 #include "menu/reorder_list.h"
 
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -92,7 +92,7 @@ QCoro::Task<> runCategoryOrder(QPointer<CategoryReorderList> self, std::weak_ptr
     try {
         (void)co_await container->read(state::apiProvider)->menu().reorderCategories(request);
     } catch (...) {
-        const QString error = pages::requestErrorText(std::current_exception(), t);
+        const QString error = state::requestErrorText(std::current_exception(), t);
         if (self && alive.lock())
             done(false, error);
         co_return;

@@ -4,7 +4,7 @@
 #include "menu/menu_controls.h"
 
 #include "pages/dialog_frame.h"
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -50,7 +50,7 @@ QCoro::Task<> runIngredientCreate(QPointer<QWidget> dialog, QPointer<QWidget> ho
     try {
         created = co_await createIngredient(*container, std::move(draft));
     } catch (...) {
-        const QString error = pages::requestErrorText(std::current_exception(), t);
+        const QString error = state::requestErrorText(std::current_exception(), t);
         ingredientToast(dialog, host, [&](QWidget *at) { kit::DashToast::error(at, error); });
         if (dialog)
             failed();
@@ -65,7 +65,7 @@ QCoro::Task<> runIngredientCreate(QPointer<QWidget> dialog, QPointer<QWidget> ho
     try {
         onCreated(created);
     } catch (...) {
-        const QString error = pages::requestErrorText(std::current_exception(), t);
+        const QString error = state::requestErrorText(std::current_exception(), t);
         if (host)
             kit::DashToast::error(host, error);
     }
@@ -182,7 +182,7 @@ void CreateIngredientDialog::apply()
         }
         if (failed && !categories.isLoading()) {
             auto *banner = new kit::DashErrorState(
-                pages::requestErrorText(categories.error(), t),
+                state::requestErrorText(categories.error(), t),
                 [this] { m_container.invalidate(ingredientCategoriesProvider(m_draft.orgId)); },
                 categories.isLoading(), true, nullptr,
                 t(QStringLiteral("inventory.settings.categoriesFailed")),

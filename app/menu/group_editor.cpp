@@ -5,7 +5,7 @@
 #include "menu/label_grid.h"
 #include "menu/menu_controls.h"
 
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -179,7 +179,7 @@ QCoro::Task<> runSave(QPointer<GroupEditorDialog> dialog, std::weak_ptr<bool> al
         if (dialog && alive.lock())
             done(saved, QString());
     } catch (...) {
-        const QString error = pages::requestErrorText(std::current_exception(), t);
+        const QString error = state::requestErrorText(std::current_exception(), t);
         if (dialog && alive.lock())
             done(std::nullopt, error);
     }

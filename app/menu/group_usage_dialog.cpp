@@ -6,7 +6,7 @@
 #include "menu/group_badge.h"
 
 #include "pages/dialog_frame.h"
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -50,7 +50,7 @@ QCoro::Task<> runApply(QPointer<GroupUsageDialog> dialog, platform::ProviderCont
         } catch (...) {
             ++failures;
             if (dialog)
-                kit::DashToast::error(dialog, pages::requestErrorText(std::current_exception(), t));
+                kit::DashToast::error(dialog, state::requestErrorText(std::current_exception(), t));
         }
     }
     refreshAfterUsageApply(*container);
@@ -243,7 +243,7 @@ void GroupUsageDialog::build()
         m_boxContent = nullptr;
         if (boxKey.startsWith(u"error")) {
             m_boxContent = new kit::DashErrorState(
-                pages::requestErrorText(items.error(), t),
+                state::requestErrorText(items.error(), t),
                 [this] { m_container.invalidate(groupOrgItemsProvider(m_orgId)); },
                 items.isLoading(), false, nullptr, t(QStringLiteral("common.loadFailed")),
                 t(QStringLiteral("common.retry")));

@@ -9,7 +9,7 @@
 #include "menu/group_usage_dialog.h"
 #include "menu/reorder_list.h"
 
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -54,7 +54,7 @@ QCoro::Task<> runReorder(QPointer<GroupsPage> page, platform::ProviderContainer 
         co_await saveGroupOrder(*container, std::move(order));
     } catch (...) {
         ok = false;
-        error = pages::requestErrorText(std::current_exception(), t);
+        error = state::requestErrorText(std::current_exception(), t);
     }
     if (page)
         done(ok, error);
@@ -70,7 +70,7 @@ QCoro::Task<> runDelete(QPointer<GroupsPage> page, platform::ProviderContainer *
         co_await deleteModifierGroup(*container, groupId);
     } catch (...) {
         if (page)
-            kit::DashToast::error(page, pages::requestErrorText(std::current_exception(), t));
+            kit::DashToast::error(page, state::requestErrorText(std::current_exception(), t));
         co_return;
     }
     refreshAfterGroupWrite(*container, orgId);
@@ -379,7 +379,7 @@ void GroupsPage::apply()
             m_state->deleteLater();
         m_list = nullptr;
         if (stateKey.startsWith(u"error")) {
-            const QString message = pages::requestErrorText(groups.error(), t);
+            const QString message = state::requestErrorText(groups.error(), t);
             auto *error = new kit::DashErrorState(
                 message,
                 [this] {

@@ -7,7 +7,7 @@
 
 #include "pages/dialog_frame.h"
 #include "pages/image_pick.h"
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -119,12 +119,12 @@ QCoro::Task<> runItemSave(QPointer<QWidget> dialog, QPointer<kit::DashOverlayRou
     } catch (const ItemSaveError &error) {
         state::TranslateOptions args;
         args.args["step"] = itemSaveStepText(t, error).toStdString();
-        args.args["error"] = pages::requestErrorText(error.cause(), t).toStdString();
+        args.args["error"] = state::requestErrorText(error.cause(), t).toStdString();
         message = t(QStringLiteral("menu.itemSave.failed"), args);
         if (progress->itemId)
             message += QLatin1Char(' ') + t(QStringLiteral("menu.itemSave.resume"));
     } catch (...) {
-        message = pages::requestErrorText(std::current_exception(), t);
+        message = state::requestErrorText(std::current_exception(), t);
     }
     if (!message.isEmpty()) {
         pages::dialogFailed(dialog, message, failed);

@@ -13,7 +13,7 @@
 
 #include "pages/confirm.h"
 #include "pages/list_export.h"
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/cost_cells.h"
@@ -85,7 +85,7 @@ QCoro::Task<> runWrite(QPointer<MenuItemsPage> page, std::weak_ptr<bool> alive,
         co_await action(*container);
     } catch (...) {
         if (page && alive.lock())
-            kit::DashToast::error(page, pages::requestErrorText(std::current_exception(), t));
+            kit::DashToast::error(page, state::requestErrorText(std::current_exception(), t));
         co_return;
     }
     if (page && alive.lock())
@@ -110,7 +110,7 @@ QCoro::Task<> exportMenu(QPointer<QWidget> page, platform::ProviderContainer *co
         co_return;
     } catch (...) {
         if (page)
-            kit::DashToast::error(page, pages::requestErrorText(std::current_exception(), t));
+            kit::DashToast::error(page, state::requestErrorText(std::current_exception(), t));
         co_return;
     }
     if (!page)
@@ -819,7 +819,7 @@ void MenuItemsPage::showEmpty(kit::DashEditableCardGrid *grid, std::optional<QSt
     if (failed) {
         // A first load that failed offers a retry instead of claiming the list is empty.
         auto *state = new kit::DashErrorState(
-            pages::requestErrorText(error, t), std::move(retry), retrying, false, nullptr,
+            state::requestErrorText(error, t), std::move(retry), retrying, false, nullptr,
             t(QStringLiteral("common.loadFailed")), t(QStringLiteral("common.retry")));
         state->setObjectName(QStringLiteral("menu-read-failed"));
         empty = state;

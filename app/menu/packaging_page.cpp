@@ -8,7 +8,7 @@
 
 #include "pages/confirm.h"
 #include "pages/dialog_frame.h"
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
@@ -209,7 +209,7 @@ void PackagingRulesPage::apply()
     body.name = QStringLiteral("packaging");
     if (stateKey == u"error") {
         const QString orgId = *m_orgId;
-        body.errorText = pages::requestErrorText(error, t);
+        body.errorText = state::requestErrorText(error, t);
         body.retrying = retrying;
         body.onRetry = [this, orgId] { m_container.invalidate(packagingRulesProvider(orgId)); };
         body.errorTitle = t(QStringLiteral("modeling.packaging.loadError"));
@@ -259,7 +259,7 @@ QCoro::Task<> PackagingRulesPage::runApply(QPointer<PackagingRulesPage> self,
     try {
         result = co_await api->menu().applyRules();
     } catch (...) {
-        error = pages::requestErrorText(std::current_exception(), t);
+        error = state::requestErrorText(std::current_exception(), t);
     }
     if (result)
         MenuInvalidator(container->read(state::realtimeBusProvider)).catalog();
@@ -294,7 +294,7 @@ QCoro::Task<> PackagingRulesPage::runDelete(QPointer<PackagingRulesPage> self,
         co_await api->menu().deleteRule(id);
     } catch (...) {
         if (self)
-            kit::DashToast::error(self, pages::requestErrorText(std::current_exception(), t));
+            kit::DashToast::error(self, state::requestErrorText(std::current_exception(), t));
         co_return;
     }
     invalidateRuleList(*container);
@@ -557,7 +557,7 @@ QCoro::Task<> RuleDialog::runSave(QPointer<RuleDialog> self, QPointer<kit::DashO
             (void)co_await api->menu().createRule(request);
         }
     } catch (...) {
-        const QString error = pages::requestErrorText(std::current_exception(), t);
+        const QString error = state::requestErrorText(std::current_exception(), t);
         pages::dialogFailed(self.data(), error, [self] {
             if (!self)
                 return;

@@ -5,7 +5,7 @@
 #include "menu/pricing_cell.h"
 #include "menu/unsaved_bar.h"
 
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -157,7 +157,7 @@ QCoro::Task<> finishPricingSave(QPointer<PricingPage> page, QPointer<QWidget> ho
     counts.args["ok"] = total - failures;
     counts.args["failed"] = failures;
     kit::DashToast::error(host, t(QStringLiteral("menu.pricing.savedPartial"), counts),
-                          pages::requestErrorText(failed->error, t));
+                          state::requestErrorText(failed->error, t));
 }
 
 } // namespace
@@ -593,7 +593,7 @@ void PricingPage::applyItems(const QString &branchId)
         if (m_bodyState != state)
             showMessage(state,
                         new kit::DashErrorState(
-                            pages::requestErrorText(items.error(), t),
+                            state::requestErrorText(items.error(), t),
                             [this, key] { m_container.invalidate(menuCatalogProvider(key)); },
                             items.isLoading(), false, nullptr,
                             t(QStringLiteral("menu.pricing.loadError")),
@@ -688,7 +688,7 @@ void PricingPage::applyAddons(const QString &branchId, const AddonOverrideMaps &
         if (m_bodyState != state)
             showMessage(state,
                         new kit::DashErrorState(
-                            pages::requestErrorText(failure, t),
+                            state::requestErrorText(failure, t),
                             [this, key, branchId] {
                                 m_container.invalidate(pricingAddonCatalogProvider(key));
                                 m_container.invalidate(branchAddonOverridesProvider(branchId));

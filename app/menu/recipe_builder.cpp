@@ -4,7 +4,7 @@
 #include "menu/data/menu_queries.h"
 #include "menu/menu_controls.h"
 
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -488,7 +488,7 @@ void RecipeBuilder::rebuild()
     if (m_catalogFailed) {
         const auto catalog = m_container.read(ingredientCatalogProvider(m_spec.orgId));
         auto *banner = new kit::DashErrorState(
-            pages::requestErrorText(catalog.error(), t),
+            state::requestErrorText(catalog.error(), t),
             [this] { m_container.invalidate(ingredientCatalogProvider(m_spec.orgId)); },
             m_catalogLoading, true, nullptr, t(QStringLiteral("recipes.builder.catalogFailed")),
             t(QStringLiteral("common.retry")));

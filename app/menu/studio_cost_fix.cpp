@@ -5,7 +5,7 @@
 #include "menu/menu_controls.h"
 #include "menu/studio_sections.h"
 
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "api/client/facade.h"
 #include "api/client/inventory.h"
@@ -163,7 +163,7 @@ QCoro::Task<> StudioFixCostButton::runSave(QPointer<StudioFixCostButton> self,
         co_await api->inventory().updateCatalogItem(request, ingredientId, orgId);
     } catch (...) {
         if (self) {
-            kit::DashToast::error(self, pages::requestErrorText(std::current_exception(), t));
+            kit::DashToast::error(self, state::requestErrorText(std::current_exception(), t));
             self->setBusy(false);
         }
         co_return;

@@ -4,7 +4,7 @@
 #include "menu/data/studio_queries.h"
 #include "menu/studio_sections.h"
 
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
@@ -411,7 +411,7 @@ QCoro::Task<> StudioMealSection::runApply(QPointer<StudioMealSection> self,
         container->invalidate(studioMenuItemProvider(itemId));
     } catch (...) {
         if (self) {
-            kit::DashToast::error(self, pages::requestErrorText(std::current_exception(), t));
+            kit::DashToast::error(self, state::requestErrorText(std::current_exception(), t));
             self->m_busy = false;
             self->update();
         }

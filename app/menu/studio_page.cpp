@@ -12,7 +12,7 @@
 #include "menu/studio_steps.h"
 #include "menu/unsaved_bar.h"
 
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
@@ -161,7 +161,7 @@ void MenuStudioPage::apply()
             header.title = t(QStringLiteral("menu.studio.itemTitle"));
             header.onBack = [this] { goBack(); };
             auto *error = new kit::DashErrorState(
-                pages::requestErrorText(studio.error(), t),
+                state::requestErrorText(studio.error(), t),
                 [this] { m_container.invalidate(menuStudioProvider(m_itemId)); }, false, true,
                 nullptr, t(QStringLiteral("menu.studio.loadError")),
                 t(QStringLiteral("common.retry")));
@@ -837,7 +837,7 @@ void MenuStudioPage::saveFailed(const QPointer<MenuStudioPage> &self, const stat
         return;
     state::TranslateOptions options;
     options.args["section"] = section.toStdString();
-    options.args["error"] = pages::requestErrorText(std::current_exception(), t).toStdString();
+    options.args["error"] = state::requestErrorText(std::current_exception(), t).toStdString();
     kit::DashToast::error(self, t(QStringLiteral("menu.studio.saveFailedIn"), options));
     saveEnded(self);
 }
@@ -883,7 +883,7 @@ QCoro::Task<> MenuStudioPage::runDuplicate(QPointer<MenuStudioPage> self,
         copyId = copy.id;
     } catch (...) {
         if (self)
-            kit::DashToast::error(self, pages::requestErrorText(std::current_exception(), t));
+            kit::DashToast::error(self, state::requestErrorText(std::current_exception(), t));
         co_return;
     }
     MenuInvalidator(container->read(state::realtimeBusProvider)).catalog();

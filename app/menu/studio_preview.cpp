@@ -3,7 +3,7 @@
 #include "menu/menu_controls.h"
 #include "menu/studio_sections.h"
 
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -350,7 +350,7 @@ void StudioPreviewPanel::apply()
             }
             m_price = nullptr;
             state::TranslateOptions options;
-            options.args["error"] = pages::requestErrorText(answer.error(), t).toStdString();
+            options.args["error"] = state::requestErrorText(answer.error(), t).toStdString();
             m_error = previewText(t(QStringLiteral("modeling.preview.error"), options),
                                   design::VeltoColors::of(this).danger,
                                   design::DashType::body().font());

@@ -4,7 +4,7 @@
 #include "menu/data/studio_queries.h"
 #include "menu/studio_sections.h"
 
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
@@ -219,7 +219,7 @@ QCoro::Task<> StudioRecipeLinkBar::runUnlink(QPointer<StudioRecipeLinkBar> self,
         co_await api->menu().deleteRecipeLink(itemId);
     } catch (...) {
         if (self)
-            kit::DashToast::error(self, pages::requestErrorText(std::current_exception(), t));
+            kit::DashToast::error(self, state::requestErrorText(std::current_exception(), t));
         co_return;
     }
     MenuInvalidator(container->read(state::realtimeBusProvider)).studio();
@@ -341,7 +341,7 @@ QCoro::Task<> StudioBasePicker::runApply(QPointer<StudioBasePicker> self,
         } catch (...) {
             failed = true;
             if (self)
-                kit::DashToast::error(self, pages::requestErrorText(std::current_exception(), t));
+                kit::DashToast::error(self, state::requestErrorText(std::current_exception(), t));
         }
         if (failed)
             break;

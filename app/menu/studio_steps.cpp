@@ -4,7 +4,7 @@
 #include "menu/studio_sections.h"
 
 #include "pages/dialog_frame.h"
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -199,7 +199,7 @@ private:
                 m_grid->setColumnStretch(c, 1);
         } else if (presets.hasError()) {
             auto *error = new kit::DashErrorState(
-                pages::requestErrorText(presets.error(), t),
+                state::requestErrorText(presets.error(), t),
                 [this] { m_container.invalidate(stepPresetsProvider); }, presets.isLoading(), false,
                 nullptr, QString(), t(QStringLiteral("common.retry")));
             error->setObjectName(QStringLiteral("step-picker-error"));

@@ -4,7 +4,7 @@
 #include "offers/data/offers_format.h"
 #include "pages/confirm.h"
 #include "pages/list_page.h"
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -105,7 +105,7 @@ QCoro::Task<> runComboDelete(QPointer<CombosList> list, platform::ProviderContai
         co_await api->menu().deleteMenuItem(id);
     } catch (...) {
         if (list)
-            kit::DashToast::error(list, pages::requestErrorText(std::current_exception(), t));
+            kit::DashToast::error(list, state::requestErrorText(std::current_exception(), t));
         co_return;
     }
     if (list)

@@ -5,7 +5,7 @@
 #include "offers/data/fingerprint.h"
 #include "offers/data/offers_format.h"
 #include "pages/dialog_frame.h"
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "api/client/model.h"
 #include "kit/buttons.h"
@@ -43,7 +43,7 @@ QCoro::Task<> runSave(QPointer<DiscountDialog> self, platform::ProviderContainer
         if (self)
             done(true, {});
     } catch (...) {
-        const QString message = pages::requestErrorText(std::current_exception(), t);
+        const QString message = state::requestErrorText(std::current_exception(), t);
         if (toast)
             toast(DiscountToast::Error, message);
         if (self)

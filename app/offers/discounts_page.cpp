@@ -7,7 +7,7 @@
 #include "pages/confirm.h"
 #include "pages/list_export.h"
 #include "pages/list_page.h"
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "api/client/model.h"
 #include "kit/buttons.h"
@@ -83,7 +83,7 @@ QCoro::Task<> runToggle(QPointer<DiscountsPage> page, platform::ProviderContaine
         co_await setDiscountActive(*container, id, active);
     } catch (...) {
         if (page)
-            kit::DashToast::error(page, pages::requestErrorText(std::current_exception(),
+            kit::DashToast::error(page, state::requestErrorText(std::current_exception(),
                                                                 container->read(state::tProvider)));
     }
     if (page)
@@ -100,7 +100,7 @@ QCoro::Task<> runDelete(QPointer<DiscountsPage> page, platform::ProviderContaine
             kit::DashToast::success(page, t(QStringLiteral("discounts.deletedToast")));
     } catch (...) {
         if (page)
-            kit::DashToast::error(page, pages::requestErrorText(std::current_exception(), t));
+            kit::DashToast::error(page, state::requestErrorText(std::current_exception(), t));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "pages/list_export.h"
 
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/foundation/l10n.h"
 #include "kit/toast.h"
@@ -65,7 +65,7 @@ QCoro::Task<> exportWorkbook(QPointer<QWidget> page, platform::ProviderContainer
     } catch (...) {
         const auto error = std::current_exception();
         if (page)
-            kit::DashToast::error(page, requestErrorText(error, t));
+            kit::DashToast::error(page, state::requestErrorText(error, t));
     }
 }
 

@@ -7,7 +7,7 @@
 #include "pages/list_columns.h"
 #include "pages/list_filter_bar.h"
 #include "pages/list_filters.h"
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/foundation/popover.h"
@@ -55,7 +55,7 @@ template<typename Row, typename Key, typename Answer> struct ListSpec
     // Shows a failure even when an earlier answer is at hand.
     bool errorOverRows = false;
     std::function<QString(const std::exception_ptr &, const state::Translator &)> errorText
-        = requestErrorText;
+        = state::requestErrorText;
 
     std::function<QVariant(const Row &)> rowKey;
     std::function<QString(const Row &)> rowLabel;

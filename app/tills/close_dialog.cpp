@@ -4,8 +4,8 @@
 #include "tills/data/writes.h"
 
 #include "pages/dialog_frame.h"
-#include "pages/request_error.h"
 #include "state/data/header_transport.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -51,7 +51,7 @@ QCoro::Task<> runCloseTill(QPointer<CloseTillDialog> self, platform::ProviderCon
         if (route)
             route->pop(QVariant(answer.lastTillWarning.has_value()));
     } catch (...) {
-        const QString error = pages::requestErrorText(std::current_exception(), t);
+        const QString error = state::requestErrorText(std::current_exception(), t);
         pages::dialogFailed(self.data(), error, [self] {
             if (self)
                 self->clearBusy();
@@ -205,7 +205,7 @@ void CloseTillDialog::apply()
             const QString tillId = m_till.id;
             auto *container = &m_container;
             m_body = new kit::DashErrorState(
-                pages::requestErrorText(preview.error(), t),
+                state::requestErrorText(preview.error(), t),
                 [container, tillId] { container->invalidate(closePreviewProvider(tillId)); },
                 preview.isLoading(), false, nullptr, t(QStringLiteral("common.loadFailed")));
         } else {

@@ -5,8 +5,8 @@
 #include "tills/data/writes.h"
 
 #include "pages/dialog_frame.h"
-#include "pages/request_error.h"
 #include "state/data/header_transport.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/fields.h"
@@ -47,7 +47,7 @@ QCoro::Task<> runOpenTill(QPointer<OpenTillDialog> self, platform::ProviderConta
         co_await openTill(*container, branchId, std::move(request));
         pages::dialogSucceeded(self.data(), route, t(QStringLiteral("tills.openedToast")));
     } catch (...) {
-        const QString error = pages::requestErrorText(std::current_exception(), t);
+        const QString error = state::requestErrorText(std::current_exception(), t);
         pages::dialogFailed(self.data(), error, [self] {
             if (self)
                 self->clearBusy();
@@ -65,7 +65,7 @@ QCoro::Task<> runCashMovement(QPointer<CashMovementDialog> self,
         co_await addCashMovement(*container, tillId, std::move(request));
         pages::dialogSucceeded(self.data(), route, t(QStringLiteral("tills.cashRecorded")));
     } catch (...) {
-        const QString error = pages::requestErrorText(std::current_exception(), t);
+        const QString error = state::requestErrorText(std::current_exception(), t);
         pages::dialogFailed(self.data(), error, [self] {
             if (self)
                 self->clearBusy();

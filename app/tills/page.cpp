@@ -7,7 +7,7 @@
 #include "pages/address_panel.h"
 #include "pages/list_export.h"
 #include "pages/list_page.h"
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/foundation/overlay_layer.h"
@@ -105,7 +105,7 @@ QCoro::Task<> runTillAction(QPointer<TillsPage> self, platform::ProviderContaine
     } catch (...) {
         const auto error = std::current_exception();
         if (self)
-            kit::DashToast::error(self, pages::requestErrorText(error, t));
+            kit::DashToast::error(self, state::requestErrorText(error, t));
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "tills/badges.h"
 
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
@@ -149,7 +149,7 @@ private:
         const auto &colors = reportColors(this);
         if (state::failedFirst(views)) {
             m_content
-                = reportLabel(pages::requestErrorText(views.error(), t), design::DashType::body(),
+                = reportLabel(state::requestErrorText(views.error(), t), design::DashType::body(),
                               colors.textMuted, QStringLiteral("spot-views-error"));
             m_content->setAccessibleDescription(QStringLiteral("live"));
         } else if (!views.value()) {
@@ -525,7 +525,7 @@ void TillReportView::apply()
         auto *container = &m_container;
         const QString id = m_tillId;
         body = new kit::DashErrorState(
-            pages::requestErrorText(report.error(), t),
+            state::requestErrorText(report.error(), t),
             [container, id] { container->invalidate(tillReportProvider(id)); }, report.isLoading(),
             true, nullptr, t(QStringLiteral("tills.report.loadError")));
         body->setObjectName(QStringLiteral("till-report-error"));

@@ -2,7 +2,7 @@
 
 #include "tills/badges.h"
 
-#include "pages/request_error.h"
+#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
 #include "kit/filters.h"
@@ -376,7 +376,7 @@ void OpenNowSection::apply(const platform::AsyncValue<QList<api::Till>> &open,
     if (body == QStringLiteral("open-now-loading")) {
         content = kit::dashSkeleton(std::nullopt, 72, 12);
     } else if (body == QStringLiteral("open-now-error")) {
-        content = new kit::DashErrorState(pages::requestErrorText(open.error(), t), m_retry,
+        content = new kit::DashErrorState(state::requestErrorText(open.error(), t), m_retry,
                                           open.isLoading());
     } else if (body == QStringLiteral("open-now-empty")) {
         content = new kit::DashEmptyState(t(QStringLiteral("tills.noOpenTill")),

@@ -1,11 +1,10 @@
 #include "team/data/attendance_errors.h"
 
+#include "state/errors/request_error.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
 
 #include "api/exception.h"
-
-#include <QRegularExpression>
 
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
@@ -178,14 +177,6 @@ QString aeSuffix(const QString &code, const json::object &raw, const json::objec
     return code;
 }
 
-QString aeWithoutKind(QString message)
-{
-    static const QRegularExpression kind(
-        QStringLiteral("^(?:Unauthorized|Forbidden|Not found|Bad request|Conflict|Service "
-                       "unavailable|Database error): "));
-    return message.remove(kind);
-}
-
 } // namespace
 
 QString attendanceErrorText(const std::exception_ptr &error, const state::Translator &t,
@@ -229,37 +220,7 @@ QString attendanceErrorText(const std::exception_ptr &error, const state::Transl
                 return t(key, options);
             }
         }
-        const int status = failure->status();
-        if (!failure->code() && status == 429)
-            return t(QStringLiteral("errors.tooManyRequests"));
-        if (!failure->code() && status == 403)
-            return t(QStringLiteral("errors.unauthorized"));
-        if (status == 0)
-            return t(QStringLiteral("errors.networkError"));
-        if (failure->details()) {
-            const json::value *text = failure->details()->if_contains("error");
-            if (text && text->is_string())
-                return aeWithoutKind(failure->message());
-        }
-        switch (status) {
-        case 401:
-            return t(QStringLiteral("errors.sessionExpired"));
-        case 403:
-            return t(QStringLiteral("errors.unauthorized"));
-        case 404:
-            return t(QStringLiteral("errors.notFound"));
-        case 409:
-            return t(QStringLiteral("errors.conflict"));
-        case 422:
-            return t(QStringLiteral("errors.validation"));
-        default:
-            break;
-        }
-        if (status >= 500)
-            return t(QStringLiteral("errors.server"));
-        if (failure->message().isEmpty())
-            return t(QStringLiteral("errors.unknown"));
-        return aeWithoutKind(failure->message());
+        return state::requestStatusText(*failure, t);
     } catch (...) {
         return t(QStringLiteral("errors.unknown"));
     }

@@ -1,6 +1,7 @@
 // One line of text for a failed team call: the translation of the service's code (a more
 // specific variant for some codes, chosen from the refusal's variables), its variables made
-// readable, else a text for the status. Never throws.
+// readable, else the status text every failed request shows (state::requestStatusText). Never
+// throws.
 #pragma once
 
 #include <QString>

@@ -1,0 +1,24 @@
+// The text to show for a failed request: the service's coded message in the user's language,
+// else its own message without the status prefix, else a text for the status. An area with its
+// own code table (variants, readable variables) puts it before requestStatusText.
+#pragma once
+
+#include "state/i18n/strings.h"
+
+#include <QString>
+
+#include <exception>
+
+namespace velto::api {
+class ApiException;
+} // namespace velto::api
+
+namespace velto::state {
+
+[[nodiscard]] QString requestErrorText(const std::exception_ptr &error, const Translator &t);
+
+// Everything after the code's own text: too many requests, no answer, the service's message
+// without its status prefix, then the status's text.
+[[nodiscard]] QString requestStatusText(const api::ApiException &failure, const Translator &t);
+
+} // namespace velto::state

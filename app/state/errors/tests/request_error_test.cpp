@@ -1,0 +1,88 @@
+#include "state/errors/request_error.h"
+
+#include "state/exports/gather.h"
+
+#include "api/exception.h"
+
+#include <boost/json/object.hpp>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace velto;
+namespace json = boost::json;
+
+namespace {
+
+state::Translator texts()
+{
+    state::StringTable table{
+        {"errors.unknown", "Something went wrong"},
+        {"errors.networkError", "No connection"},
+        {"errors.tooManyRequests", "Slow down"},
+        {"errors.unauthorized", "Not allowed"},
+        {"errors.sessionExpired", "Signed out"},
+        {"errors.notFound", "Not there"},
+        {"errors.conflict", "Conflict"},
+        {"errors.validation", "Check the form"},
+        {"errors.server", "Server trouble"},
+        {"errors.codes.TILL_OPEN", "{{name}} is still open"},
+    };
+    return state::Translator(std::make_shared<state::Strings>(state::StringTables{{"en", table}}),
+                             QStringLiteral("en"));
+}
+
+std::exception_ptr failed(int status, std::optional<QString> code, QString message,
+                          std::optional<json::object> details = std::nullopt)
+{
+    return std::make_exception_ptr(
+        api::ApiException(status, std::move(code), std::move(message), std::move(details)));
+}
+
+} // namespace
+
+TEST(RequestErrorText, OneTextPerFailure)
+{
+    const json::object named{{"vars", json::object{{"name", "Front till"}}}};
+    struct Row
+    {
+        const char *name;
+        std::exception_ptr error;
+        const char *text;
+    };
+    const Row rows[] = {
+        {"translated code with its variables", failed(409, "TILL_OPEN", "Conflict: open", named),
+         "Front till is still open"},
+        {"untranslated code keeps the service's words without the kind",
+         failed(409, "NEW_THING", "Conflict: Already there"), "Already there"},
+        {"too many without a code", failed(429, std::nullopt, "HTTP 429"), "Slow down"},
+        {"forbidden without a code, whatever the message", failed(403, std::nullopt, "no"),
+         "Not allowed"},
+        {"no answer", failed(0, std::nullopt, "Connection refused"), "No connection"},
+        {"no answer, translated code", failed(0, "TILL_OPEN", "", named),
+         "Front till is still open"},
+        {"bare 401", failed(401, std::nullopt, "HTTP 401"), "Signed out"},
+        {"bare 404", failed(404, std::nullopt, ""), "Not there"},
+        {"bare 409", failed(409, std::nullopt, "HTTP 409"), "Conflict"},
+        {"bare 400", failed(400, "validation", "HTTP 400"), "Check the form"},
+        {"bare 422", failed(422, std::nullopt, ""), "Check the form"},
+        {"other 4xx keeps its message", failed(418, std::nullopt, "HTTP 418"), "HTTP 418"},
+        // An empty text on screen would read as nothing having gone wrong.
+        {"other 4xx without a message", failed(418, std::nullopt, ""), "Something went wrong"},
+        {"bare 5xx", failed(503, std::nullopt, "HTTP 503"), "Server trouble"},
+        {"not a request failure", std::make_exception_ptr(std::runtime_error("parse")),
+         "Something went wrong"},
+        {"nothing thrown", std::exception_ptr(), "Something went wrong"},
+    };
+    const state::Translator t = texts();
+    for (const Row &row : rows)
+        EXPECT_EQ(state::requestErrorText(row.error, t), QString::fromUtf8(row.text)) << row.name;
+}
+
+TEST(RequestErrorText, AnExportPastTheRowLimitSaysHowLarge)
+{
+    const QString text = state::requestErrorText(
+        std::make_exception_ptr(state::ExportTooLargeError(250000)), texts());
+    EXPECT_TRUE(text.contains(QStringLiteral("250,000"))) << text.toStdString();
+}
