@@ -20,10 +20,13 @@
 
 namespace velto::base::json {
 
+// Arrays and objects may nest this deep, counting the outermost. Text stored after being read
+// with it is read back with it too.
+inline constexpr int kMaxDepth = 127;
+
 struct ReadOptions
 {
-    // Arrays and objects may nest this deep, counting the outermost.
-    int max_depth = 127;
+    int max_depth = kMaxDepth;
 };
 
 // A refusal while reading. `end` is the count of bytes considered read when it happened, or

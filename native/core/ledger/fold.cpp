@@ -21,15 +21,26 @@ void fold_append_op_topics(std::vector<std::string> &topics, const std::string &
             topics.emplace_back(topic);
 }
 
-CoreResult<std::optional<json::value>> fold_stored_raw(LedgerDb &db, std::string_view type,
-                                                       const std::string &key)
+// The stored row's JSON, none when there is no row; `unreadable` when there is one whose text
+// does not read, which is then never written over.
+struct FoldStored
+{
+    std::optional<json::value> raw;
+    bool unreadable = false;
+};
+
+CoreResult<FoldStored> fold_stored_raw(LedgerDb &db, std::string_view type, const std::string &key)
 {
     auto row = ledger_read_row(db, type, key);
     if (!row)
         return tl::unexpected(row.error());
     if (!*row)
-        return std::optional<json::value>{};
-    return std::optional<json::value>((*row)->raw);
+        return FoldStored{};
+    if (!(*row)->readable) {
+        db.log("warn", ledger_unreadable_row_note(type, key));
+        return FoldStored{std::nullopt, true};
+    }
+    return FoldStored{std::move((*row)->raw), false};
 }
 
 CoreResult<void> fold_write_acked(LedgerDb &db, std::string_view type, const std::string &key,
@@ -48,7 +59,9 @@ CoreResult<void> fold_overlay_write(LedgerDb &db, std::string_view type, const s
     auto stored = fold_stored_raw(db, type, key);
     if (!stored)
         return tl::unexpected(stored.error());
-    return fold_write_acked(db, type, key, json_overlay_members(*stored, answer));
+    if (stored->unreadable)
+        return {};
+    return fold_write_acked(db, type, key, json_overlay_members(stored->raw, answer));
 }
 
 // One member of the order's stored view set, when no command of the order is still queued.
@@ -60,12 +73,13 @@ CoreResult<void> fold_order_member(LedgerDb &db, const std::string &key, const c
         return tl::unexpected(pending.error());
     if (*pending)
         return {};
-    auto stored = fold_stored_raw(db, "order", key);
-    if (!stored)
-        return tl::unexpected(stored.error());
-    if (!*stored || !(*stored)->is_object())
+    auto found = fold_stored_raw(db, "order", key);
+    if (!found)
+        return tl::unexpected(found.error());
+    const auto &stored = found->raw;
+    if (!stored || !stored->is_object())
         return {};
-    json::value changed = **stored;
+    json::value changed = *stored;
     changed.get_object()[name] = value;
     return fold_write_acked(db, "order", key, changed);
 }
@@ -125,9 +139,12 @@ CoreResult<void> ledger_fold_order_answer(LedgerDb &db, const std::string &key,
                                           const json::value &answer,
                                           const std::vector<CashMethod> &methods)
 {
-    auto stored = fold_stored_raw(db, "order", key);
-    if (!stored)
-        return tl::unexpected(stored.error());
+    auto found = fold_stored_raw(db, "order", key);
+    if (!found)
+        return tl::unexpected(found.error());
+    if (found->unreadable)
+        return {};
+    const std::optional<json::value> *stored = &found->raw;
     json::value merged = json_overlay_members(*stored, answer);
     if (!merged.is_object())
         merged = json::object();
@@ -275,9 +292,12 @@ ledger_fold_replay_outcomes(LedgerDb &db, const OutboxRow &op,
         return done({"orders"});
     }
     if ((type == "open_till" || type == "open_shift") && answer_id) {
-        auto stored = fold_stored_raw(db, "till", *answer_id);
-        if (!stored)
-            return fail(stored.error());
+        auto found = fold_stored_raw(db, "till", *answer_id);
+        if (!found)
+            return fail(found.error());
+        if (found->unreadable)
+            return done({"tills"});
+        const std::optional<json::value> *stored = &found->raw;
         json::value merged = json_overlay_members(*stored, *answer);
         if (*stored && merged.is_object()) {
             const auto *verification = merged.get_object().if_contains("verification");

@@ -87,6 +87,10 @@ CoreResult<void> ledger_replay_pending_ops(LedgerDb &db, std::string_view entity
             return tl::unexpected(row.error());
         if (!*row)
             continue;
+        if (!(*row)->readable) {
+            db.log("warn", ledger_unreadable_row_note(entity_type, entity_id));
+            continue;
+        }
         json::value changed = (*row)->raw;
         if (close) {
             till_json_apply_close(

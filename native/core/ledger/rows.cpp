@@ -136,6 +136,12 @@ std::string ledger_json_text(const json::value &value)
     return json::serialize(rows_sorted(value));
 }
 
+std::string ledger_unreadable_row_note(std::string_view type, std::string_view key)
+{
+    return "ledger: " + std::string(type) + " " + std::string(key)
+           + " left as stored: its stored text does not read";
+}
+
 int64_t ledger_now_ms()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -158,13 +164,11 @@ CoreResult<std::optional<LedgerRow>> ledger_read_row(LedgerDb &db, std::string_v
         db, type, key, "SELECT raw, srv_raw, srv_seq, origin, acked FROM ",
         [](SQLite::Statement &st) {
             LedgerRow row;
-            row.raw = ledger_json_parse(st.getColumn(0).getString());
-            if (!st.getColumn(1).isNull()) {
-                json::error_code ec;
-                auto srv = json::parse(st.getColumn(1).getString(), ec);
-                if (!ec)
-                    row.srv = std::move(srv);
-            }
+            auto raw = ledger_json_read(st.getColumn(0).getString());
+            row.readable = raw.has_value();
+            row.raw = raw ? std::move(*raw) : json::value(nullptr);
+            if (!st.getColumn(1).isNull())
+                row.srv = ledger_json_read(st.getColumn(1).getString());
             row.srv_seq = st.getColumn(2).getInt64();
             row.origin = st.getColumn(3).getString();
             row.acked = st.getColumn(4).getInt64() != 0;

@@ -43,6 +43,12 @@ public:
     // A prepared statement, reset and unbound. Throws what the database throws. The same text
     // gives the same statement: never hold one across a call that may run the same text.
     [[nodiscard]] SQLite::Statement &statement(const std::string &sql);
+    // A line for the core's log, through the store's sink; dropped on a bare connection.
+    void log(std::string_view level, std::string_view message)
+    {
+        if (lock_)
+            lock_->store().log(level, message);
+    }
 
 private:
     SQLite::Database *db_;
@@ -63,6 +69,7 @@ struct LedgerTable
 struct LedgerRow
 {
     boost::json::value raw;                // null when the stored text does not parse
+    bool readable = true;                  // false when the stored text does not parse
     std::optional<boost::json::value> srv; // none when null or unparsable
     int64_t srv_seq = 0;
     std::string origin;
@@ -88,6 +95,9 @@ enum class WriteOrigin { Feed, Fetched, Acked, Local, Peer };
 
 // The largest amount (piastres, either sign) a peer's copy may carry.
 inline constexpr int64_t kLedgerPeerAmountLimit = 100'000'000'000'000;
+
+// The log line for a stored row whose text does not read, left as it is rather than written over.
+[[nodiscard]] std::string ledger_unreadable_row_note(std::string_view type, std::string_view key);
 
 // The reads, the delete and the stash need a ledger type: any other name is
 // CoreError::Internal("ledger type").

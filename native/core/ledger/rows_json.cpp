@@ -1,16 +1,38 @@
 #include "core/ledger/rows_json.h"
 
+#include "base/json_reader.h"
+
 #include <boost/json.hpp>
 
 namespace velto::core {
 
 namespace json = boost::json;
 
-json::value ledger_json_parse(std::string_view text)
+const json::parse_options &ledger_json_options()
+{
+    // Rows are accepted as deep as the intake reader allows: read back with less they would
+    // come back as null.
+    static const json::parse_options options = [] {
+        json::parse_options o;
+        o.max_depth = base::json::kMaxDepth;
+        return o;
+    }();
+    return options;
+}
+
+std::optional<json::value> ledger_json_read(std::string_view text, json::storage_ptr storage)
 {
     json::error_code ec;
-    auto value = json::parse(text, ec);
-    return ec ? json::value(nullptr) : value;
+    auto value = json::parse(text, ec, std::move(storage), ledger_json_options());
+    if (ec)
+        return std::nullopt;
+    return value;
+}
+
+json::value ledger_json_parse(std::string_view text)
+{
+    auto value = ledger_json_read(text);
+    return value ? std::move(*value) : json::value(nullptr);
 }
 
 const json::value *ledger_json_member(const json::value &value, std::string_view name)

@@ -3,6 +3,8 @@
 // text that does not parse reads as null. Pure functions; any thread.
 #pragma once
 
+#include <boost/json/parse_options.hpp>
+#include <boost/json/storage_ptr.hpp>
 #include <boost/json/value.hpp>
 
 #include <cstdint>
@@ -12,6 +14,11 @@
 
 namespace velto::core {
 
+// How stored rows are read back: as deep as intake accepted them.
+[[nodiscard]] const boost::json::parse_options &ledger_json_options();
+// The text parsed; none when it does not parse.
+[[nodiscard]] std::optional<boost::json::value>
+ledger_json_read(std::string_view text, boost::json::storage_ptr storage = {});
 // The text parsed, or JSON null when it does not parse.
 [[nodiscard]] boost::json::value ledger_json_parse(std::string_view text);
 // The member when `value` is an object holding it; null pointer otherwise.

@@ -221,10 +221,8 @@ CoreResult<std::optional<LocalTillSummary>> ledger_till_summary_on(LedgerDb &db,
                 order.server_id = store_column_opt_text(st, 10);
                 // Each order's JSON lives only for these reads: parse it into one reused buffer.
                 json::monotonic_resource scratch(order_buffer, sizeof order_buffer);
-                json::error_code ec;
-                auto raw = json::parse(st.getColumn(11).getText(), ec, &scratch);
-                if (ec)
-                    raw = nullptr;
+                auto read = ledger_json_read(st.getColumn(11).getText(), &scratch);
+                const json::value raw = read ? std::move(*read) : json::value(nullptr);
                 order.tax_amount = ledger_json_int(raw, "tax_amount").value_or(0);
                 order.service_charge_amount
                     = ledger_json_int(raw, "service_charge_amount").value_or(0);

@@ -54,7 +54,7 @@ int64_t exec_saturating_mul(int64_t a, int64_t b)
 json::value exec_parse_payload(const std::string &payload)
 {
     json::parse_options options;
-    options.max_depth = static_cast<std::size_t>(base::json::ReadOptions{}.max_depth);
+    options.max_depth = static_cast<std::size_t>(base::json::kMaxDepth);
     json::error_code ec;
     auto value = json::parse(payload, ec, {}, options);
     if (ec)

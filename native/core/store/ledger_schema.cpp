@@ -229,11 +229,7 @@ void ledger_schema_v4(SQLite::Database &db)
                                          ? result.error().first.substr(4)
                                          : result.error().first);
     };
-    auto parse = [](const std::string &text) {
-        json::error_code ec;
-        auto v = json::parse(text, ec);
-        return ec ? json::value(nullptr) : v;
-    };
+    auto parse = [](const std::string &text) { return ledger_json_parse(text); };
     std::string device_branch;
     auto config = migrate_kv_get(db, "device_config");
     throw_on(config);

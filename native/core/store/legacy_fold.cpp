@@ -26,9 +26,7 @@ int64_t fold_now_ms()
 
 json::value fold_parse(const std::string &text)
 {
-    json::error_code ec;
-    auto value = json::parse(text, ec);
-    return ec ? json::value(nullptr) : value;
+    return ledger_json_parse(text);
 }
 
 const json::value *fold_member(const json::value &v, const char *name)

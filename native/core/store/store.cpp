@@ -451,6 +451,23 @@ CoreResult<void> Store::kv_put(const std::string &key, const std::string &value)
     }
 }
 
+void Store::set_log_sink(LogSink sink)
+{
+    std::lock_guard g(log_mutex_);
+    log_sink_ = std::move(sink);
+}
+
+void Store::log(std::string_view level, std::string_view message)
+{
+    LogSink sink;
+    {
+        std::lock_guard g(log_mutex_);
+        sink = log_sink_;
+    }
+    if (sink)
+        sink(level, message);
+}
+
 CoreResult<void> Store::kv_delete(const std::string &key)
 {
     try {

@@ -12,6 +12,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,7 @@ public:
         {}
         SQLite::Database &db() { return *store_->db_; }
         SQLite::Statement &cached(const std::string &sql);
+        [[nodiscard]] Store &store() { return *store_; }
 
     private:
         std::unique_lock<std::mutex> guard_;
@@ -108,6 +110,13 @@ public:
     // The topics committed changes touched, told to whoever listens (changes.h).
     [[nodiscard]] StoreChanges &changes() { return changes_; }
 
+    // Where the store's users send a line for the core's log (level, message); lines sent
+    // before a sink is set, or without one, are dropped. The sink is called with the store lock
+    // possibly held: it must not take it.
+    using LogSink = std::function<void(std::string_view level, std::string_view message)>;
+    void set_log_sink(LogSink sink);
+    void log(std::string_view level, std::string_view message);
+
 private:
     static void store_start_checkpointer(Store &store, const std::string &path, const char *vfs);
 
@@ -125,6 +134,8 @@ private:
     StoreChanges changes_;
     // Stopped before the connection closes. Set once by open.
     std::unique_ptr<StoreCheckpointer> checkpointer_;
+    std::mutex log_mutex_;
+    LogSink log_sink_; // guarded by log_mutex_
 };
 
 // A second, read-only connection to the same file (no schema work); busy timeout 5 s.

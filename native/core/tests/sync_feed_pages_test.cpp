@@ -1,0 +1,195 @@
+// Feed pages applied to a real store, then read back the way the till views read them: rows as
+// deep as intake accepted them, stored text that does not read left alone, deletes and upserts
+// older than what the store holds, amounts that are not whole piastres.
+#include "store_test_support.h"
+
+#include "core/ledger/fold.h"
+#include "core/ledger/replay.h"
+#include "core/ledger/rows.h"
+#include "core/ledger/rows_json.h"
+#include "core/ledger/summary.h"
+#include "core/sync/apply.h"
+
+#include <boost/json.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace velto::core;
+using namespace velto::core::testing;
+namespace json = boost::json;
+
+namespace {
+
+const std::string kFeedBranch = "b-1";
+const std::string kFeedTill = "11111111-0000-4000-8000-000000000001";
+const std::string kFeedOrder = "22222222-0000-4000-8000-000000000002";
+const std::string kFeedCash = "33333333-0000-4000-8000-000000000003";
+
+// A member nested `depth` arrays deep.
+std::string feed_deep(int depth)
+{
+    return "\"deep\":" + std::string(static_cast<std::size_t>(depth), '[')
+           + std::string(static_cast<std::size_t>(depth), ']');
+}
+
+std::string feed_till_row(const std::string &extra)
+{
+    return R"({"id":")" + kFeedTill + R"(","branch_id":")" + kFeedBranch
+           + R"(","status":"open","opening_cash":3000,"opened_at":"2026-12-01T08:00:00Z")"
+           + (extra.empty() ? "" : "," + extra) + "}";
+}
+
+std::string feed_order_row(const std::string &extra)
+{
+    return R"({"id":")" + kFeedOrder + R"(","idempotency_key":"ok-1","till_id":")" + kFeedTill
+           + R"(","branch_id":")" + kFeedBranch
+           + R"(","status":"completed","total_amount":10000,"tax_amount":150,)"
+             R"("payment_method":"cash","payment_legs":[{"method":"cash","amount":10000,)"
+             R"("is_cash":true}])"
+           + (extra.empty() ? "" : "," + extra) + "}";
+}
+
+std::string feed_cash_row(const std::string &extra)
+{
+    return R"({"id":")" + kFeedCash + R"(","client_ref":"cm-1","till_id":")" + kFeedTill
+           + R"(","kind":"pay_in","amount":500,"created_at":"2026-12-01T09:00:00Z")"
+           + (extra.empty() ? "" : "," + extra) + "}";
+}
+
+struct FeedChange
+{
+    std::string type;
+    std::string id;
+    int64_t seq;
+    std::string data; // empty for a delete
+};
+
+class FeedPages : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        store_ = open_store_or_fail("");
+        logged_.clear();
+        store_->set_log_sink([this](std::string_view level, std::string_view message) {
+            logged_.push_back(std::string(level) + " " + std::string(message));
+        });
+    }
+    CoreResult<PageApplied> apply(const std::vector<FeedChange> &changes)
+    {
+        std::string list;
+        int64_t next = 0;
+        for (const auto &c : changes) {
+            if (!list.empty())
+                list += ",";
+            list += R"({"type":")" + c.type + R"(","id":")" + c.id + R"(","seq":)"
+                    + std::to_string(c.seq)
+                    + (c.data.empty() ? R"(,"op":"delete","data":null})"
+                                      : R"(,"op":"upsert","data":)" + c.data + "}");
+            next = std::max(next, c.seq);
+        }
+        auto page = pull_response_from_json(
+            R"({"full":false,"has_more":false,"server_time":"x","next":)" + std::to_string(next)
+            + R"(,"changes":[)" + list + "]}");
+        EXPECT_TRUE(page) << page.error().display();
+        if (!page)
+            return tl::unexpected(page.error());
+        return sync_apply_page(*store_, kFeedBranch, *page, {}, {});
+    }
+    void apply_ok(const std::vector<FeedChange> &changes)
+    {
+        auto applied = apply(changes);
+        ASSERT_TRUE(applied) << applied.error().display();
+    }
+    CoreResult<std::optional<LocalTillSummary>> summary()
+    {
+        return ledger_till_summary_of(*store_, kFeedTill);
+    }
+    void queue(const std::string &op_type, const std::string &type, const std::string &entity,
+               const std::string &payload)
+    {
+        sql_exec(*store_, "INSERT INTO outbox(id, op_type, idempotency_key, payload, event_at, "
+                          "enqueued_at, status, entity_type, entity_id) VALUES ('q-"
+                              + op_type + "', '" + op_type + "', 'k-" + op_type + "', '" + payload
+                              + "', '2026-12-01T20:00:00Z', 'q', 'pending', '" + type + "', '"
+                              + entity + "')");
+    }
+    void fold(const std::string &op_type, const std::string &type, const std::string &entity,
+              const std::string &answer)
+    {
+        OutboxRow op;
+        op.id = "op";
+        op.op_type = op_type;
+        op.entity_type = type;
+        op.entity_id = entity;
+        auto l = store_->lock();
+        LedgerDb db(l);
+        auto topics = ledger_fold_replay_outcomes(db, op, json::parse(answer), {});
+        ASSERT_TRUE(topics) << topics.error().display();
+    }
+    std::string text(const std::string &sql) { return sql_text(*store_, sql); }
+    bool logged(std::string_view part) const
+    {
+        return std::any_of(logged_.begin(), logged_.end(),
+                           [&](const std::string &line) { return line.find(part) != line.npos; });
+    }
+
+    std::shared_ptr<Store> store_;
+    std::vector<std::string> logged_;
+};
+
+// Intake accepts 127 levels; every stored row must read back as deep, or the summary, the
+// queued commands replayed over it and the acknowledgements folded into it lose the row.
+TEST_F(FeedPages, RowsAsDeepAsIntakeAcceptedReadBackWhole)
+{
+    for (const int depth : {33, 40, 120}) {
+        SCOPED_TRACE(depth);
+        SetUp();
+        apply_ok({{"till", kFeedTill, 1, feed_till_row(feed_deep(depth))},
+                  {"order", kFeedOrder, 2, feed_order_row(feed_deep(depth))}});
+        auto sum = summary();
+        ASSERT_TRUE(sum && *sum) << (sum ? "none" : sum.error().display());
+        EXPECT_EQ((*sum)->expected_cash, 13000);
+        EXPECT_EQ((*sum)->total_tax, 150);
+        EXPECT_EQ(ledger_json_text_member((*sum)->till, "branch_id"), kFeedBranch);
+
+        // A close queued before its till arrives is replayed over the deep row.
+        SetUp();
+        queue("close_till", "till", kFeedTill,
+              R"({"request":{"closing_cash_declared":2900,"closed_at":"2026-12-01T20:00:00Z"}})");
+        apply_ok({{"till", kFeedTill, 1, feed_till_row(feed_deep(depth))}});
+        EXPECT_EQ(text("SELECT status || '/' || branch_id || '/' || "
+                       "json_extract(raw, '$.closing_cash_declared') FROM ledger_tills"),
+                  "closed/" + kFeedBranch + "/2900");
+
+        // An acknowledged cash movement folds the answer over the deep row it had.
+        apply_ok({{"cash_movement", kFeedCash, 3, feed_cash_row(feed_deep(depth))}});
+        fold("cash_movement", "cash_movement", "cm-1", R"({"id":")" + kFeedCash + R"("})");
+        EXPECT_EQ(text("SELECT till_id || '/' || amount || '/' || acked FROM ledger_cash"),
+                  kFeedTill + "/500/1");
+    }
+}
+
+// A stored row whose text does not read is never written over by a replay or a fold: the
+// answer would replace the whole row. A log line says which.
+TEST_F(FeedPages, AStoredRowThatDoesNotReadIsLeftAsItIs)
+{
+    apply_ok({{"till", kFeedTill, 1, feed_till_row("")}, {"cash_movement", kFeedCash, 2, feed_cash_row("")}});
+    sql_exec(*store_, "UPDATE ledger_cash SET raw='{not json'");
+    sql_exec(*store_, "UPDATE ledger_tills SET raw='{not json'");
+
+    fold("cash_movement", "cash_movement", "cm-1", R"({"id":")" + kFeedCash + R"(","amount":1})");
+    EXPECT_EQ(text("SELECT raw || '/' || amount FROM ledger_cash"), "{not json/500");
+    EXPECT_TRUE(logged("cash_movement cm-1 left as stored"));
+
+    queue("close_till", "till", kFeedTill, R"({"request":{"closing_cash_declared":2900}})");
+    {
+        auto l = store_->lock();
+        LedgerDb db(l);
+        ASSERT_TRUE(ledger_replay_pending_ops(db, "till", kFeedTill));
+    }
+    EXPECT_EQ(text("SELECT raw || '/' || status FROM ledger_tills"), "{not json/open");
+    EXPECT_TRUE(logged("till " + kFeedTill + " left as stored"));
+}
+
+} // namespace
