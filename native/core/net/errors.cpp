@@ -215,6 +215,10 @@ CoreError net_error_from_response(uint16_t status, const std::vector<uint8_t> &b
         if ((body_message = net_text_member(v, key)))
             break;
     const std::string message = body_message.value_or(reason_or_error(status));
+    // The service failed whatever it says: a queued command waits and is tried again. The code
+    // stays in the text for the log.
+    if (status >= 500)
+        return CoreError::transient(code ? *code + ": " + message : message);
     if (code) {
         if (*code == "PAYMENT_METHOD_UNAVAILABLE")
             return CoreError::invalid("payment_method", "payment method not available here");

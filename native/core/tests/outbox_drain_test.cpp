@@ -271,13 +271,17 @@ TEST_F(DrainFixture, AnOutageAnswerThroughTheServiceClientKeepsTheCommandQueued)
         {503, R"({"code":"MAINTENANCE","message":"back soon"})"},
         {500, R"({"code":"INTERNAL"})"},
         {502, "<html>bad gateway</html>"},
+        // Codes that refuse for good below 500 are still an outage above it.
+        {503, R"({"code":"ORG_SUSPENDED"})"},
+        {500, R"({"code":"TOKEN_EXPIRED"})"},
+        {504, R"({"code":"PAYMENT_METHOD_UNAVAILABLE"})"},
         {408, R"({"code":"TIMEOUT"})"},
         {423, R"({"code":"LOCKED"})"},
         {425, "{}"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.status);
-        const std::string id = "row" + std::to_string(c.status);
+        const std::string id = "row" + std::to_string(&c - cases);
         queue(order_op(id));
         server.answer([&](auto &, auto &a) { answer_status(a, c.status, c.body); });
         pass();

@@ -82,7 +82,7 @@ TEST(PullExchange, TheAnswerIsTheBodyUnlessItsStatusIsAnError)
         {"page", 200, R"({"full":false})", true, {}},
         {"empty 200", 200, "", true, {}},
         {"not modified", 304, "", true, {}},
-        {"unavailable", 503, R"({"code":"busy","message":"later"})", false, CoreError::Kind::server},
+        {"unavailable", 503, R"({"code":"busy","message":"later"})", false, CoreError::Kind::transient},
         {"refused token", 401, R"({"message":"token expired"})", false, CoreError::Kind::auth},
         {"401 without a backend body", 401, "", false, CoreError::Kind::offline},
     };
