@@ -105,6 +105,32 @@ std::optional<std::string> apply_ledger_local_key(LedgerDb &db, std::string_view
     return key;
 }
 
+// The seq of the mirrored row held; none when none is.
+std::optional<int64_t> apply_mirrored_seq(ApplyState &s, const std::string &type,
+                                          const std::string &id)
+{
+    auto &st = s.db.statement("SELECT seq FROM sync_rows WHERE branch_id=?1 AND type=?2 AND id=?3");
+    st.bind(1, s.branch_id);
+    st.bind(2, type);
+    st.bind(3, id);
+    std::optional<int64_t> seq;
+    if (st.executeStep())
+        seq = st.getColumn(0).getInt64();
+    st.reset();
+    return seq;
+}
+
+// An upsert older than the delete kept for its row comes from before that delete: applying it
+// would bring the row back.
+CoreResult<bool> apply_older_than_tombstone(ApplyState &s, const PullChange &change,
+                                            const std::string &id)
+{
+    auto deleted = sync_tombstone_seq(s.db, s.branch_id, change.type, id);
+    if (!deleted)
+        return tl::unexpected(deleted.error());
+    return *deleted && change.seq < **deleted;
+}
+
 CoreResult<void> apply_incremental(ApplyState &s)
 {
     if (!s.answer.changes)
@@ -112,6 +138,13 @@ CoreResult<void> apply_incremental(ApplyState &s)
     for (const auto &change : *s.answer.changes) {
         const std::string id = change.id.hyphenated();
         const bool is_delete = change.op == "delete" || change.data.is_null();
+        if (!is_delete) {
+            auto older = apply_older_than_tombstone(s, change, id);
+            if (!older)
+                return tl::unexpected(older.error());
+            if (*older)
+                continue;
+        }
         if (const auto table = ledger_table_of(change.type)) {
             if (is_delete) {
                 if (auto done
@@ -120,6 +153,12 @@ CoreResult<void> apply_incremental(ApplyState &s)
                     return done;
                 const auto key = apply_ledger_local_key(s.db, change.type, *table, id);
                 if (!key)
+                    continue;
+                // A delete older than the version held is skipped, as an older upsert is.
+                auto state = ledger_row_state(s.db, change.type, *key);
+                if (!state)
+                    return tl::unexpected(state.error());
+                if (*state && change.seq < (*state)->srv_seq)
                     continue;
                 auto may
                     = ledger_may_drop_row(s.db, change.type, *key, s.prune.now_ms, s.answer.next);
@@ -152,6 +191,9 @@ CoreResult<void> apply_incremental(ApplyState &s)
                 !done)
                 return done;
             if (pending)
+                continue;
+            if (const auto held = apply_mirrored_seq(s, change.type, id);
+                held && change.seq < *held)
                 continue;
             auto &st
                 = s.db.statement("DELETE FROM sync_rows WHERE branch_id=?1 AND type=?2 AND id=?3");

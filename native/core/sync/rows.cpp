@@ -140,6 +140,27 @@ CoreResult<void> record_sync_tombstone(LedgerDb &db, const std::string &branch_i
     return {};
 }
 
+CoreResult<std::optional<std::int64_t>> sync_tombstone_seq(LedgerDb &db,
+                                                           const std::string &branch_id,
+                                                           const std::string &type,
+                                                           const std::string &id)
+{
+    try {
+        auto &st = db.statement(
+            "SELECT seq FROM sync_tombstones WHERE branch_id=?1 AND type=?2 AND id=?3");
+        st.bind(1, branch_id);
+        st.bind(2, type);
+        st.bind(3, id);
+        std::optional<std::int64_t> seq;
+        if (st.executeStep())
+            seq = st.getColumn(0).getInt64();
+        (void)st.tryReset();
+        return seq;
+    } catch (const std::exception &e) {
+        return tl::unexpected(CoreError::db(e.what()));
+    }
+}
+
 CoreResult<void> mirror_staff_drink_row(LedgerDb &db, const std::string &type,
                                         const std::string &id, const boost::json::value *data)
 {

@@ -43,6 +43,10 @@ sync_rows_of_type(Store &store, const std::string &branch_id, const std::string 
 [[nodiscard]] CoreResult<void> record_sync_tombstone(LedgerDb &db, const std::string &branch_id,
                                                      const std::string &type, const std::string &id,
                                                      std::int64_t seq);
+// The seq of the delete kept for that row; none when none is kept.
+[[nodiscard]] CoreResult<std::optional<std::int64_t>>
+sync_tombstone_seq(LedgerDb &db, const std::string &branch_id, const std::string &type,
+                   const std::string &id);
 
 // Keeps `ledger_staff_drinks` in step with a written (data) or removed (none) mirrored row of
 // type "staff_drink"; a drink this device still has a queued command for is left alone, and a

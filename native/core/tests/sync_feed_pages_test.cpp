@@ -88,9 +88,9 @@ protected:
                                       : R"(,"op":"upsert","data":)" + c.data + "}");
             next = std::max(next, c.seq);
         }
-        auto page = pull_response_from_json(
-            R"({"full":false,"has_more":false,"server_time":"x","next":)" + std::to_string(next)
-            + R"(,"changes":[)" + list + "]}");
+        auto page
+            = pull_response_from_json(R"({"full":false,"has_more":false,"server_time":"x","next":)"
+                                      + std::to_string(next) + R"(,"changes":[)" + list + "]}");
         EXPECT_TRUE(page) << page.error().display();
         if (!page)
             return tl::unexpected(page.error());
@@ -174,7 +174,8 @@ TEST_F(FeedPages, RowsAsDeepAsIntakeAcceptedReadBackWhole)
 // answer would replace the whole row. A log line says which.
 TEST_F(FeedPages, AStoredRowThatDoesNotReadIsLeftAsItIs)
 {
-    apply_ok({{"till", kFeedTill, 1, feed_till_row("")}, {"cash_movement", kFeedCash, 2, feed_cash_row("")}});
+    apply_ok({{"till", kFeedTill, 1, feed_till_row("")},
+              {"cash_movement", kFeedCash, 2, feed_cash_row("")}});
     sql_exec(*store_, "UPDATE ledger_cash SET raw='{not json'");
     sql_exec(*store_, "UPDATE ledger_tills SET raw='{not json'");
 
@@ -190,6 +191,61 @@ TEST_F(FeedPages, AStoredRowThatDoesNotReadIsLeftAsItIs)
     }
     EXPECT_EQ(text("SELECT raw || '/' || status FROM ledger_tills"), "{not json/open");
     EXPECT_TRUE(logged("till " + kFeedTill + " left as stored"));
+}
+
+// Pages arrive out of order after a retry: a delete older than the version held must not
+// remove it, and an upsert older than a kept delete must not bring the row back.
+TEST_F(FeedPages, OlderDeletesAndUpsertsChangeNothing)
+{
+    const std::string item = "44444444-0000-4000-8000-000000000004";
+    const std::string menu = R"({"id":")" + item + R"(","name":"tea"})";
+    const auto cash = [](int amount) {
+        return feed_cash_row("").replace(feed_cash_row("").find("500"), 3, std::to_string(amount));
+    };
+    const struct
+    {
+        const char *name;
+        std::vector<FeedChange> pages; // one page each
+        std::string count_sql;
+        int64_t rows;
+    } cases[] = {
+        {"ledger delete older than the row",
+         {{"cash_movement", kFeedCash, 10, cash(700)}, {"cash_movement", kFeedCash, 5, ""}},
+         "SELECT COUNT(*) FROM ledger_cash WHERE amount=700",
+         1},
+        {"ledger delete newer than the row",
+         {{"cash_movement", kFeedCash, 10, cash(700)}, {"cash_movement", kFeedCash, 11, ""}},
+         "SELECT COUNT(*) FROM ledger_cash",
+         0},
+        {"ledger upsert older than the delete",
+         {{"cash_movement", kFeedCash, 3, cash(700)},
+          {"cash_movement", kFeedCash, 5, ""},
+          {"cash_movement", kFeedCash, 4, cash(600)}},
+         "SELECT COUNT(*) FROM ledger_cash",
+         0},
+        {"ledger upsert after the delete",
+         {{"cash_movement", kFeedCash, 3, cash(700)},
+          {"cash_movement", kFeedCash, 5, ""},
+          {"cash_movement", kFeedCash, 6, cash(600)}},
+         "SELECT COUNT(*) FROM ledger_cash WHERE amount=600",
+         1},
+        {"mirrored delete older than the row",
+         {{"menu_item", item, 10, menu}, {"menu_item", item, 5, ""}},
+         "SELECT COUNT(*) FROM sync_rows WHERE seq=10",
+         1},
+        {"mirrored upsert older than the delete",
+         {{"menu_item", item, 5, ""}, {"menu_item", item, 4, menu}},
+         "SELECT COUNT(*) FROM sync_rows",
+         0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        apply_ok({{"till", kFeedTill, 1, feed_till_row("")}});
+        for (const auto &page : c.pages)
+            apply_ok({page});
+        EXPECT_EQ(sql_int(*store_, c.count_sql), c.rows);
+    }
 }
 
 } // namespace
