@@ -32,61 +32,93 @@ json::value integrity_column(SQLite::Statement &st, int index)
 }
 
 // The live rows as a JSON array, read over the check's own connection, and how many rows could
-// not be read. Row by row by seq: a damaged page loses the rows on it, never the others.
+// not be read. Row after row through the table's tree: a damaged page loses the rows on it, never
+// the others, and the walk is as long as the rows present, never as the counter AUTOINCREMENT
+// keeps (a damaged file may hold any value there).
 struct OutboxExport
 {
     std::string json;
     int64_t unreadable = 0;
+    bool cut_short = false; // a damaged stretch too long to step over ended the walk
 };
+
+// Seqs tried one by one past a damaged page before the walk gives up on the rest: more than any
+// page holds.
+constexpr int64_t kIntegrityMaxDamagedSteps = 4096;
 
 CoreResult<OutboxExport> integrity_outbox_json(SQLite::Database &db)
 {
     static const char *const kColumns[]
         = {"seq",    "id",       "op_type",    "idempotency_key", "payload", "event_at",
            "status", "attempts", "last_error", "depends_on_seq",  "till_id"};
-    // The right edge of the table's tree, else the counter AUTOINCREMENT keeps; when neither
-    // reads, nothing of the outbox does.
-    std::optional<CoreError> failure;
-    auto highest = [&db, &failure](const char *sql) -> int64_t {
-        try {
-            const auto column = db.execAndGet(sql);
-            return column.isInteger() ? column.getInt64() : 0;
-        } catch (const std::exception &e) {
-            failure = core_error_from_db(e);
-            return -1;
-        }
-    };
-    const int64_t by_tree = highest("SELECT MAX(seq) FROM outbox");
-    const int64_t by_counter = highest("SELECT seq FROM sqlite_sequence WHERE name = 'outbox'");
-    if (by_tree < 0 && by_counter < 0)
-        return tl::unexpected(*failure);
-    const int64_t last = std::max(by_tree, by_counter);
+    static constexpr const char *kSelect
+        = "SELECT seq, id, op_type, idempotency_key, payload, event_at, status, attempts, "
+          "last_error, depends_on_seq, till_id FROM outbox ";
     OutboxExport out;
     json::array rows;
-    std::optional<SQLite::Statement> st;
-    for (int64_t seq = 1; seq <= last; ++seq) {
+    std::optional<SQLite::Statement> next;
+    std::optional<SQLite::Statement> at;
+    int64_t after = 0;     // every seq up to here was read or counted lost
+    bool seek = true;      // through the tree; false while stepping over a damaged stretch
+    int64_t steps = 0;     // seqs stepped over since the last row found
+    bool read_any = false; // a read that fails before any succeeded fails the export
+    std::optional<CoreError> first_failure;
+    auto keep = [&](SQLite::Statement &st) {
+        steps = 0;
+        const std::string status = st.getColumn(6).getString();
+        if (status != "pending" && status != "inflight" && status != "dead")
+            return;
+        json::object row;
+        for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
+            row[kColumns[i]] = integrity_column(st, i);
+        rows.push_back(std::move(row));
+    };
+    for (;;) {
         try {
-            if (!st)
-                st.emplace(db, "SELECT seq, id, op_type, idempotency_key, payload, event_at, "
-                               "status, attempts, last_error, depends_on_seq, till_id FROM outbox "
-                               "WHERE seq = ?1");
-            st->reset();
-            st->bind(1, seq);
-            if (!st->executeStep())
+            if (seek) {
+                if (!next)
+                    next.emplace(db, std::string(kSelect) + "WHERE seq > ?1 ORDER BY seq LIMIT 1");
+                next->reset();
+                next->bind(1, after);
+                const bool found = next->executeStep();
+                read_any = true;
+                if (!found)
+                    break;
+                after = next->getColumn(0).getInt64();
+                keep(*next);
                 continue;
-            const std::string status = st->getColumn(6).getString();
-            if (status != "pending" && status != "inflight" && status != "dead")
-                continue;
-            json::object row;
-            for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
-                row[kColumns[i]] = integrity_column(*st, i);
-            rows.push_back(std::move(row));
-        } catch (const std::exception &) {
-            // This row's page does not read; a statement that failed is made again.
-            ++out.unreadable;
-            st.reset();
+            }
+            // Past a page the tree could not get through: the next seq alone, then the tree again.
+            if (!at)
+                at.emplace(db, std::string(kSelect) + "WHERE seq = ?1");
+            at->reset();
+            at->bind(1, after + 1);
+            if (at->executeStep())
+                keep(*at);
+            read_any = true;
+            ++after;
+            seek = true;
+        } catch (const std::exception &e) {
+            if (!read_any && !first_failure)
+                first_failure = core_error_from_db(e);
+            // A statement that failed is made again.
+            next.reset();
+            at.reset();
+            if (!seek) {
+                ++out.unreadable;
+                ++after;
+            }
+            seek = false;
+            if (after == INT64_MAX)
+                break;
+            if (++steps > kIntegrityMaxDamagedSteps) {
+                out.cut_short = true;
+                break;
+            }
         }
     }
+    if (!read_any && first_failure)
+        return tl::unexpected(*first_failure);
     out.json = json::serialize(rows);
     return out;
 }
@@ -164,6 +196,8 @@ IntegrityReport store_integrity_check(Store &store, const std::string &db_path)
     if (report.ok) {
         report.text = "ok";
     } else {
+        // Nothing more goes into the file from now on, not once the export is done.
+        (void)store.kv_put("store:integrity", "local store failed its integrity check: " + problem);
         std::string where;
         auto rows = db ? integrity_outbox_json(**db)
                        : CoreResult<OutboxExport>(tl::unexpected(db.error()));
@@ -177,6 +211,8 @@ IntegrityReport store_integrity_check(Store &store, const std::string &db_path)
             if (rows->unreadable > 0)
                 where += " (" + std::to_string(rows->unreadable)
                          + " rows could not be read and are lost)";
+            if (rows->cut_short)
+                where += " (the rows after a long damaged stretch could not be read)";
         }
         report.text = "local store failed its integrity check: " + problem + "; " + where;
     }

@@ -55,8 +55,9 @@ NewOutboxOp marked_op(const std::string &id)
 }
 
 // A store at `path` with kDamagedRows queued commands "c1".."c120", whose outbox page holding
-// "c60" is then overwritten with junk.
-void write_damaged_outbox(const std::string &path)
+// "c60" is then overwritten with junk; `counter`, when given, is written as the outbox's
+// AUTOINCREMENT counter.
+void write_damaged_outbox(const std::string &path, int64_t counter = 0)
 {
     int64_t page_size = 0;
     {
@@ -64,6 +65,9 @@ void write_damaged_outbox(const std::string &path)
         ASSERT_TRUE(store);
         for (int i = 1; i <= kDamagedRows; ++i)
             ASSERT_TRUE(store_outbox_push(*store, marked_op("c" + std::to_string(i))));
+        if (counter)
+            sql_exec(*store, "UPDATE sqlite_sequence SET seq=" + std::to_string(counter)
+                                 + " WHERE name='outbox'");
         page_size = sql_int(*store, "PRAGMA page_size");
     }
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
@@ -171,6 +175,32 @@ TEST(StoreIntegrity, ADamagedOutboxPageLosesOnlyItsOwnRowsAndStopsTheQueue)
         << refused.error().first;
     ASSERT_TRUE(recorder->kv_put("store:integrity", "ok"));
     EXPECT_TRUE(store_outbox_push(*recorder, op_of("after")));
+}
+
+// The walk went seq by seq up to the counter: 4e12 steps, a core busy for good and no alert.
+TEST(StoreIntegrity, AFarAheadOutboxCounterDoesNotLengthenTheWalk)
+{
+    TempFolder folder;
+    const auto damaged = folder.file("damaged.db");
+    write_damaged_outbox(damaged, 4'000'000'000'000);
+    if (HasFatalFailure())
+        return;
+    auto recorder = open_store_or_fail("");
+    const auto report = store_integrity_check(*recorder, damaged);
+    EXPECT_FALSE(report.ok);
+    ASSERT_FALSE(report.export_path.empty()) << report.text;
+    std::ifstream in(report.export_path);
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto rows = boost::json::parse(text.str()).as_array();
+    const auto lost = kDamagedRows - static_cast<int>(rows.size());
+    EXPECT_GE(lost, 1);
+    EXPECT_LE(lost, 5);
+    EXPECT_NE(report.text.find("(" + std::to_string(lost) + " rows could not be read and are lost)"),
+              std::string::npos)
+        << report.text;
+    EXPECT_EQ(rows.back().at("id").as_string(), "c" + std::to_string(kDamagedRows));
+    EXPECT_FALSE(store_outbox_push(*recorder, marked_op("after")));
 }
 
 TEST(StoreIntegrity, AFileThatCannotBeReadSaysTheExportFailed)
