@@ -35,9 +35,7 @@ shell::DashRoute bookingsRoute()
 
 } // namespace
 
-// The bookings area calls its zone rules through the scope's formatter; the bridge is part of
-// every area's plug.
-shell::DashArea bookingsArea(std::shared_ptr<bridge_client::DashboardBridge> /*bridge*/)
+shell::DashArea bookingsArea()
 {
     shell::DashArea area;
     area.id = QStringLiteral("bookings");

@@ -1,18 +1,12 @@
 // The bookings area as the app plugs it in: its route ("/bookings") and its string files.
 #pragma once
 
-#include <memory>
-
-namespace velto::bridge_client {
-class DashboardBridge;
-} // namespace velto::bridge_client
-
 namespace velto::shell {
 struct DashArea;
 } // namespace velto::shell
 
 namespace velto::bookings {
 
-[[nodiscard]] shell::DashArea bookingsArea(std::shared_ptr<bridge_client::DashboardBridge> bridge);
+[[nodiscard]] shell::DashArea bookingsArea();
 
 } // namespace velto::bookings

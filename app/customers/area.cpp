@@ -27,8 +27,7 @@ shell::DashRoute customersRoute()
 
 } // namespace
 
-// The customers area calls no native rule yet; the bridge is part of every area's plug.
-shell::DashArea customersArea(std::shared_ptr<bridge_client::DashboardBridge> /*bridge*/)
+shell::DashArea customersArea()
 {
     shell::DashArea area;
     area.id = QStringLiteral("customers");

@@ -9,9 +9,7 @@
 
 namespace velto::floor {
 
-// The floor reads its rules through the scope's formatter; the bridge is part of every area's
-// plug.
-shell::DashArea floorArea(std::shared_ptr<bridge_client::DashboardBridge> /*bridge*/)
+shell::DashArea floorArea()
 {
     shell::DashArea area;
     area.id = QStringLiteral("floor");

@@ -6,11 +6,10 @@
 
 namespace velto::home {
 
-// The bridge is part of every area's plug; home reads its rule through the till port.
-shell::DashArea overviewArea(std::shared_ptr<bridge_client::DashboardBridge> /*bridge*/)
+shell::DashArea homeArea()
 {
     shell::DashArea area;
-    area.id = QStringLiteral("overview");
+    area.id = QStringLiteral("home");
     area.routes = {homeRoute()};
     return area;
 }

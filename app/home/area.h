@@ -1,12 +1,6 @@
-// The overview area (the home page) as the app plugs it in: its route and its string files (it
+// The home area (the dashboard page) as the app plugs it in: its route and its string files (it
 // reads the native rules through the domain ports start-up installs).
 #pragma once
-
-#include <memory>
-
-namespace velto::bridge_client {
-class DashboardBridge;
-} // namespace velto::bridge_client
 
 namespace velto::shell {
 struct DashArea;
@@ -14,6 +8,6 @@ struct DashArea;
 
 namespace velto::home {
 
-[[nodiscard]] shell::DashArea overviewArea(std::shared_ptr<bridge_client::DashboardBridge> bridge);
+[[nodiscard]] shell::DashArea homeArea();
 
 } // namespace velto::home

@@ -105,10 +105,10 @@ shell::DashRoute packagingRoute()
 
 } // namespace
 
-shell::DashArea catalogMenuArea(std::shared_ptr<bridge_client::DashboardBridge>)
+shell::DashArea menuArea()
 {
     shell::DashArea area;
-    area.id = QStringLiteral("catalog_menu");
+    area.id = QStringLiteral("menu");
     area.routes = {itemsRoute(),   studioRoute(), groupsRoute(),
                    pricingRoute(), basesRoute(),  packagingRoute()};
     return area;

@@ -2,19 +2,12 @@
 // its string files.
 #pragma once
 
-#include <memory>
-
-namespace velto::bridge_client {
-class DashboardBridge;
-} // namespace velto::bridge_client
-
 namespace velto::shell {
 struct DashArea;
 } // namespace velto::shell
 
 namespace velto::menu {
 
-[[nodiscard]] shell::DashArea
-catalogMenuArea(std::shared_ptr<bridge_client::DashboardBridge> bridge);
+[[nodiscard]] shell::DashArea menuArea();
 
 } // namespace velto::menu

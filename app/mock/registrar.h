@@ -2,7 +2,7 @@
 // fills (no other area fills them), the operations it owns, and the fallbacks it offers for
 // operations another area may own, which register after every area's own answers.
 //
-//     registerMockAreas(server, {adminDemo(), overviewDemo(), sellDemo(rules)});
+//     registerMockAreas(server, {adminDemo(), homeDemo(), menuDemo(rules)});
 #pragma once
 
 #include <QString>

@@ -64,11 +64,10 @@ shell::DashRoute dealsRoute()
 
 } // namespace
 
-// The offers area calls no native rule; the bridge is part of every area's plug.
-shell::DashArea offersArea(std::shared_ptr<bridge_client::DashboardBridge> /*bridge*/)
+shell::DashArea offersArea()
 {
     shell::DashArea area;
-    area.id = QStringLiteral("catalog_offers");
+    area.id = QStringLiteral("offers");
     area.routes = {combosRoute(), comboEditorRoute(), dealsRoute(), discountsRoute()};
     return area;
 }

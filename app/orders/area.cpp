@@ -43,8 +43,7 @@ shell::OrderSheetOpener orderSheetOpener()
 
 } // namespace
 
-// The bridge is part of every area's plug; orders reads its rules through the domain ports.
-shell::DashArea ordersArea(std::shared_ptr<bridge_client::DashboardBridge> /*bridge*/)
+shell::DashArea ordersArea()
 {
     shell::DashArea area;
     area.id = QStringLiteral("orders");

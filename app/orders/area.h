@@ -2,18 +2,12 @@
 // it fills for the other areas (it reads the native rules through the domain ports).
 #pragma once
 
-#include <memory>
-
-namespace velto::bridge_client {
-class DashboardBridge;
-} // namespace velto::bridge_client
-
 namespace velto::shell {
 struct DashArea;
 } // namespace velto::shell
 
 namespace velto::orders {
 
-[[nodiscard]] shell::DashArea ordersArea(std::shared_ptr<bridge_client::DashboardBridge> bridge);
+[[nodiscard]] shell::DashArea ordersArea();
 
 } // namespace velto::orders

@@ -47,8 +47,8 @@ struct DashArea
     QString id;
     std::vector<DashRoute> routes;
     std::vector<QString> stringAssets;
-    // The area's ports (made from the bridge its factory was handed) and the openers it provides
-    // to other areas (shell/*_opener.h), added to the app's container after start-up's own.
+    // The openers the area provides to other areas (shell/*_opener.h), added to the app's
+    // container after start-up's own.
     std::vector<platform::Override> overrides;
 
     // The string files, English first in each pair; when none are listed, the area's own pair,

@@ -58,9 +58,7 @@ shell::AddEmployeeOpener addEmployeeOpener()
 
 } // namespace
 
-// The bridge is part of every area's plug; the team area reads the native rules through the
-// domain ports.
-shell::DashArea teamArea(std::shared_ptr<bridge_client::DashboardBridge> /*bridge*/)
+shell::DashArea teamArea()
 {
     shell::DashArea area;
     area.id = QStringLiteral("team");

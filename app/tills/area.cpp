@@ -6,8 +6,7 @@
 
 namespace velto::tills {
 
-// The bridge is part of every area's plug; tills reads its rules through the domain ports.
-shell::DashArea tillsArea(std::shared_ptr<bridge_client::DashboardBridge> /*bridge*/)
+shell::DashArea tillsArea()
 {
     shell::DashArea area;
     area.id = QStringLiteral("tills");

@@ -2,18 +2,12 @@
 // rules through the domain ports start-up installs).
 #pragma once
 
-#include <memory>
-
-namespace velto::bridge_client {
-class DashboardBridge;
-} // namespace velto::bridge_client
-
 namespace velto::shell {
 struct DashArea;
 } // namespace velto::shell
 
 namespace velto::tills {
 
-[[nodiscard]] shell::DashArea tillsArea(std::shared_ptr<bridge_client::DashboardBridge> bridge);
+[[nodiscard]] shell::DashArea tillsArea();
 
 } // namespace velto::tills

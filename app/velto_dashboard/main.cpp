@@ -297,7 +297,7 @@ int main(int argc, char **argv)
     std::setlocale(LC_ALL, "");
     velto::design::startPreparingVeltoFonts();
     g_bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
-    g_areas = std::make_shared<const std::vector<velto::shell::DashArea>>(dashAreas(g_bridge));
+    g_areas = std::make_shared<const std::vector<velto::shell::DashArea>>(dashAreas());
     // Named before the application object, so the support folder's path is known: the strings
     // thread makes the language the user last chose (else the system's) before the window.
     QApplication::setApplicationName(QString::fromLatin1(kApplicationName));

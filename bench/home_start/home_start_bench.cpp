@@ -90,7 +90,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < runs; ++i) {
         auto context = std::make_shared<MockContext>(MockClock(), std::nullopt, seed);
         MockServer server(context);
-        home::registerOverviewMocks(server, context->db());
+        home::registerHomeMocks(server, context->db());
         // The first round also loads the tables and adds up their daily sums, which demo start-up
         // does on its setup worker before the first sign-in can ask.
         for (std::vector<double> *times : {&firstTimes, &answerTimes}) {

@@ -105,7 +105,7 @@ int main(int argc, char **argv)
         mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed()));
     mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
     pages::testing::AreaFixture fixture(
-        pages::testing::areaStrings(QStringLiteral("catalog_menu")));
+        pages::testing::areaStrings(QStringLiteral("menu")));
     fixture.scope.orgId = mock::SeedIds::oakrunOrg();
     fixture.scope.branchId = mock::SeedIds::heliopolis();
     api::Branch heliopolis;

@@ -312,7 +312,7 @@ int main(int argc, char **argv)
     auto rules = std::make_shared<RecordingPort>(native);
 
     pages::testing::AreaFixture fixture(
-        pages::testing::areaStrings(QStringLiteral("catalog_menu")));
+        pages::testing::areaStrings(QStringLiteral("menu")));
     fixture.answer(QStringLiteral("GET /inventory/orgs/o1/catalog"), "[]");
     fixture.start(QStringLiteral("en"), {state::catalogPortProvider.overrideWithValue(
                                             std::shared_ptr<state::CatalogPort>(rules))});

@@ -72,7 +72,7 @@ int main(int argc, char **argv)
     const std::shared_ptr<state::CatalogPort> native = bridge_client::bridgeCatalogPort(bridge);
 
     pages::testing::AreaFixture fixture(
-        pages::testing::areaStrings(QStringLiteral("catalog_menu")));
+        pages::testing::areaStrings(QStringLiteral("menu")));
     fixture.capabilities = QList<QString>{QStringLiteral("menu.items.edit")};
     fixture.start(QStringLiteral("en"), {state::catalogPortProvider.overrideWithValue(native)});
     QMainWindow window;

@@ -18,7 +18,7 @@ using pages::testing::settle;
 
 inline std::shared_ptr<const state::Strings> homeStrings()
 {
-    return pages::testing::areaStrings(overviewArea(nullptr).id);
+    return pages::testing::areaStrings(homeArea().id);
 }
 
 struct HomeFixture : pages::testing::AreaFixture

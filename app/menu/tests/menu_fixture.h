@@ -29,7 +29,7 @@ struct MenuFixture : pages::testing::AreaFixture
     explicit MenuFixture(std::optional<QList<QString>> caps
                          = QList<QString>{QStringLiteral("menu.items.read"),
                                           QStringLiteral("menu.items.edit")})
-        : AreaFixture(pages::testing::areaStrings(QStringLiteral("catalog_menu")))
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("menu")))
     {
         capabilities = std::move(caps);
     }

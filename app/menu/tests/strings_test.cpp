@@ -53,7 +53,7 @@ TEST(MenuStrings, EveryKeyTheCodeUsesResolvesInBothLanguages)
     std::set<QString> built;
     for (const PricingColumn &column : pricingColumns())
         built.insert(pricingColKey(column));
-    const auto strings = pages::testing::areaStrings(QStringLiteral("catalog_menu"));
+    const auto strings = pages::testing::areaStrings(QStringLiteral("menu"));
     for (const QString &folder :
          {QStringLiteral(VELTO_MENU_SOURCE_DIR), QStringLiteral(VELTO_MENU_SOURCE_DIR "/data")}) {
         for (const auto &problem :
@@ -64,7 +64,7 @@ TEST(MenuStrings, EveryKeyTheCodeUsesResolvesInBothLanguages)
 
 TEST(MenuStrings, UnitsShowAsWordsInBothLanguagesAndAnUnknownOneAsItsCode)
 {
-    const auto strings = pages::testing::areaStrings(QStringLiteral("catalog_menu"));
+    const auto strings = pages::testing::areaStrings(QStringLiteral("menu"));
     struct Row
     {
         const char *unit;

@@ -15,12 +15,12 @@ std::vector<MockRegistrar> areaDemoAnswers(std::shared_ptr<state::TillPort> till
                                            std::shared_ptr<state::TimePort> time,
                                            std::shared_ptr<state::SulvanePort> pay)
 {
-    return {admin::adminDemo(),
-            home::overviewDemo(),
-            menu::catalogMenuDemo(catalog),
-            offers::catalogOffersDemo(),
-            selling::sellDemo({till, catalog}),
-            team::teamDemo(std::move(time), till, std::move(pay))};
+    std::vector<MockRegistrar> out{admin::adminDemo(), home::homeDemo(), menu::menuDemo(catalog),
+                                   offers::offersDemo()};
+    for (MockRegistrar &selling : selling::sellingDemos({till, catalog}))
+        out.push_back(std::move(selling));
+    out.push_back(team::teamDemo(std::move(time), till, std::move(pay)));
+    return out;
 }
 
 } // namespace velto::mock

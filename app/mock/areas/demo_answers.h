@@ -1,6 +1,7 @@
-// The demo service's answers of every area, paired with the areas by id: the administration
-// tenants and their answers first (every area reads them), then the overview, the catalogue, the
-// selling and the team areas. Start-up registers them with registerMockAreas.
+// The demo service's answers of every area, each named by its area's id: the administration
+// tenants and their answers first (every area reads them), then home, menu, offers, the selling
+// areas (floor, bookings, customers, orders, tills) and team. Start-up registers them with
+// registerMockAreas.
 #pragma once
 
 #include "mock/registrar.h"

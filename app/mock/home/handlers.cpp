@@ -169,7 +169,7 @@ json::object homeOnboarding(MockDb &db, const QString &orgId)
     return status;
 }
 
-void registerOverviewMocks(MockServer &server, MockDb &db)
+void registerHomeMocks(MockServer &server, MockDb &db)
 {
     // The seed's history, ready before the first report asks.
     server.warmUp([seed = db.sharedSeed()] { (void)seed->orderCount(); });
@@ -292,11 +292,11 @@ void registerOverviewMocks(MockServer &server, MockDb &db)
         MockRole::Fallback);
 }
 
-MockRegistrar overviewDemo()
+MockRegistrar homeDemo()
 {
     MockRegistrar registrar;
-    registrar.areaId = QStringLiteral("overview");
-    registrar.answers = registerOverviewMocks;
+    registrar.areaId = QStringLiteral("home");
+    registrar.answers = registerHomeMocks;
     return registrar;
 }
 

@@ -20,10 +20,10 @@ namespace velto::mock::home {
 
 // Registers the seven home routes, in the service's order; those of other areas' operations
 // (open tills, onboarding) as fallbacks.
-void registerOverviewMocks(MockServer &server, MockDb &db);
-// The overview area's entry ("overview"): it fills no table of its own, and reads the orders,
+void registerHomeMocks(MockServer &server, MockDb &db);
+// The home area's entry ("home"): it fills no table of its own, and reads the orders,
 // tills, organisations and branches of the areas that do (the seed's, without them).
-[[nodiscard]] MockRegistrar overviewDemo();
+[[nodiscard]] MockRegistrar homeDemo();
 
 // The branches a report on branchId covers: that one branch (seen by the persona, present and not
 // deleted), or for the nil id every live branch of the request's organisation the persona sees.

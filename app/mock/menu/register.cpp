@@ -27,12 +27,12 @@ void registerCatalogMenuMocks(MockServer &server, MockDb &db, std::shared_ptr<Ca
     registerBasesMocks(server, db, rules);
 }
 
-MockRegistrar catalogMenuDemo(std::shared_ptr<CatalogPort> rules)
+MockRegistrar menuDemo(std::shared_ptr<CatalogPort> rules)
 {
     if (!rules)
         throw std::invalid_argument("the menu mocks need the recipe rules");
     MockRegistrar registrar;
-    registrar.areaId = QStringLiteral("catalog_menu");
+    registrar.areaId = QStringLiteral("menu");
     registrar.tables = {
         QStringLiteral("categories"),          QStringLiteral("ingredient_categories"),
         QStringLiteral("item_group_links"),    QStringLiteral("item_sizes"),

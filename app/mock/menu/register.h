@@ -20,8 +20,8 @@ namespace velto::mock::menu {
 // The seed and the handlers keep rules; throws std::invalid_argument without them.
 void registerCatalogMenuMocks(MockServer &server, MockDb &db,
                               std::shared_ptr<state::CatalogPort> rules);
-// The catalogue area's entry ("catalog_menu") with the tables it fills, over the rules its seed
-// and handlers use; throws std::invalid_argument without them.
-[[nodiscard]] MockRegistrar catalogMenuDemo(std::shared_ptr<state::CatalogPort> rules);
+// The menu area's entry ("menu") with the tables it fills, over the rules its seed and handlers
+// use; throws std::invalid_argument without them.
+[[nodiscard]] MockRegistrar menuDemo(std::shared_ptr<state::CatalogPort> rules);
 
 } // namespace velto::mock::menu

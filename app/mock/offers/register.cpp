@@ -15,10 +15,10 @@ void registerCatalogOffersMocks(MockServer &server, MockDb &db)
     registerDiscountsMocks(server, db);
 }
 
-MockRegistrar catalogOffersDemo()
+MockRegistrar offersDemo()
 {
     MockRegistrar registrar;
-    registrar.areaId = QStringLiteral("catalog_offers");
+    registrar.areaId = QStringLiteral("offers");
     registrar.tables = {
         QString::fromUtf16(kOffersSeedMarker),
         QStringLiteral("combo_specs"),
@@ -27,8 +27,7 @@ MockRegistrar catalogOffersDemo()
         QStringLiteral("offers_item_costs"),
         QStringLiteral("offers_org_settings"),
     };
-    registrar.answers
-        = [](MockServer &server, MockDb &db) { registerCatalogOffersMocks(server, db); };
+    registrar.answers = [](MockServer &server, MockDb &db) { registerCatalogOffersMocks(server, db); };
     return registrar;
 }
 

@@ -13,7 +13,7 @@ class MockDb;
 namespace velto::mock::offers {
 
 void registerCatalogOffersMocks(MockServer &server, MockDb &db);
-// The offers area's entry ("catalog_offers") with the tables it fills.
-[[nodiscard]] MockRegistrar catalogOffersDemo();
+// The offers area's entry ("offers") with the tables it fills.
+[[nodiscard]] MockRegistrar offersDemo();
 
 } // namespace velto::mock::offers

@@ -599,21 +599,15 @@ private:
             groups[till].push_back(std::move(row));
         }
         MockTable &orders = m_db.table(QStringLiteral("orders"));
-        MockTable &tills = m_db.table(QStringLiteral("tills"));
         for (const QString &till : order) {
             std::vector<json::object> &rows = groups[till];
             std::stable_sort(rows.begin(), rows.end(),
                              [](const json::object &x, const json::object &y) {
                                  return textAt(x, "created_at") < textAt(y, "created_at");
                              });
-            const json::object &first = rows.front();
-            // The rows are moved into the table below.
-            const json::value firstBranchId = first.at("branch_id");
-            const QString branchKey = branchKeyOfId(textAt(first, "branch_id"));
+            const QString branchKey = branchKeyOfId(textAt(rows.front(), "branch_id"));
             const seed::SeedBranch &branch = branchByKey(branchKey);
-            const qint64 firstAt = instantAt(first, "created_at").value_or(0);
-            const QString dayCode = yymmdd(firstAt);
-            qint64 cash = 0;
+            const QString dayCode = yymmdd(instantAt(rows.front(), "created_at").value_or(0));
             int k = 0;
             for (json::object &row : rows) {
                 ++k;
@@ -622,47 +616,8 @@ private:
                 row["order_ref"] = jsonString(
                     seedText(branch.code) + QLatin1Char('-') + dayCode + QStringLiteral("-T2-")
                     + QStringLiteral("%1").arg(k, 4, 10, QLatin1Char('0')));
-                if (textAt(row, "status") != QLatin1String("voided")) {
-                    for (const json::value &leg : row.at("payment_legs").get_array()) {
-                        if (boolAt(leg.get_object(), "is_cash"))
-                            cash += intAt(leg.get_object(), "amount");
-                    }
-                }
                 orders.put(std::move(row));
             }
-            const qint64 dayStart = MockClock::startOfCairoDayMs(firstAt);
-            const bool open = dayStart == m_today;
-            const QString teller = counterTeller(branchKey);
-            json::object t;
-            t["id"] = jsonString(till);
-            t["branch_id"] = firstBranchId;
-            t["branch_name"] = jsonString(seedText(branch.name));
-            t["device_code"] = "T2";
-            t["device_id"] = jsonString(
-                mockUuid(QStringLiteral("device:") + branchKey + QStringLiteral(":T2")));
-            t["device_label"] = "Counter 2";
-            t["opened_at"] = iso(
-                open ? m_today + (branchKey == QLatin1String("zamalek") ? hm(8, 55) : hm(7, 55))
-                     : dayStart + hm(11, 50));
-            t["opening_cash"] = 100000;
-            t["opening_cash_was_edited"] = false;
-            t["opened_while_another_open"] = false;
-            t["disagreement_count"] = 0;
-            t["status"] = open ? "open" : "closed";
-            t["teller_id"] = jsonString(SeedIds::user(teller));
-            t["teller_name"] = jsonString(staffName(teller.toStdString()));
-            t["timezone"] = "Africa/Cairo";
-            t["verification"] = "server";
-            if (!open) {
-                t["closed_at"] = iso(dayStart + hm(21, 10));
-                t["closed_by"] = jsonString(SeedIds::user(teller));
-                t["closing_cash_system"] = 100000 + cash;
-                t["closing_cash_declared"] = 100000 + cash;
-                t["cash_discrepancy"] = 0;
-                t["open_bills_at_close"] = 0;
-                t["old_bills_at_close"] = 0;
-            }
-            tills.insert(std::move(t), false);
         }
     }
 
@@ -677,6 +632,92 @@ private:
 QString counterTill(QStringView branchKey, QStringView date)
 {
     return MockSeed::tillId(branchKey, date, u"counter2");
+}
+
+namespace {
+
+// A counter till's row from its sales, earliest first: open when they are today's, else closed
+// that evening on their cash legs.
+json::object counterTillRow(const QString &till, const std::vector<MockRow> &sales, qint64 today)
+{
+    const json::object &first = *sales.front();
+    const QString branchKey = branchKeyOfId(textAt(first, "branch_id"));
+    const seed::SeedBranch &branch = branchByKey(branchKey);
+    qint64 cash = 0;
+    for (const MockRow &row : sales) {
+        if (textAt(*row, "status") == QLatin1String("voided"))
+            continue;
+        for (const json::value &leg : row->at("payment_legs").get_array()) {
+            if (boolAt(leg.get_object(), "is_cash"))
+                cash += intAt(leg.get_object(), "amount");
+        }
+    }
+    const qint64 dayStart
+        = MockClock::startOfCairoDayMs(instantAt(first, "created_at").value_or(0));
+    const bool open = dayStart == today;
+    const QString teller = QString::fromUtf8(SellSeed::staffPair(branchKey).second);
+    json::object t;
+    t["id"] = jsonString(till);
+    t["branch_id"] = first.at("branch_id");
+    t["branch_name"] = jsonString(seedText(branch.name));
+    t["device_code"] = "T2";
+    t["device_id"]
+        = jsonString(mockUuid(QStringLiteral("device:") + branchKey + QStringLiteral(":T2")));
+    t["device_label"] = "Counter 2";
+    t["opened_at"]
+        = iso(open ? today + (branchKey == QLatin1String("zamalek") ? hm(8, 55) : hm(7, 55))
+                   : dayStart + hm(11, 50));
+    t["opening_cash"] = 100000;
+    t["opening_cash_was_edited"] = false;
+    t["opened_while_another_open"] = false;
+    t["disagreement_count"] = 0;
+    t["status"] = open ? "open" : "closed";
+    t["teller_id"] = jsonString(SeedIds::user(teller));
+    t["teller_name"] = jsonString(staffName(teller.toStdString()));
+    t["timezone"] = "Africa/Cairo";
+    t["verification"] = "server";
+    if (!open) {
+        t["closed_at"] = iso(dayStart + hm(21, 10));
+        t["closed_by"] = jsonString(SeedIds::user(teller));
+        t["closing_cash_system"] = 100000 + cash;
+        t["closing_cash_declared"] = 100000 + cash;
+        t["cash_discrepancy"] = 0;
+        t["open_bills_at_close"] = 0;
+        t["old_bills_at_close"] = 0;
+    }
+    return t;
+}
+
+} // namespace
+
+void loadCounterTills(MockDb &db)
+{
+    const qint64 today = MockClock::startOfCairoDayMs(db.clock().nowMs());
+    std::vector<QString> order;
+    std::map<QString, std::vector<MockRow>> sales;
+    for (const MockRow &row : db.table(QStringLiteral("orders")).rows()) {
+        const QString till = textAt(*row, "till_id");
+        const std::optional<qint64> at = instantAt(*row, "created_at");
+        if (!at
+            || till
+                   != counterTill(branchKeyOfId(textAt(*row, "branch_id")),
+                                  MockClock::cairoDate(*at)))
+            continue;
+        auto [found, added] = sales.try_emplace(till);
+        if (added)
+            order.push_back(till);
+        found->second.push_back(row);
+    }
+    MockTable &tills = db.table(QStringLiteral("tills"));
+    for (const QString &till : order) {
+        if (tills.find(till))
+            continue;
+        std::vector<MockRow> &rows = sales[till];
+        std::stable_sort(rows.begin(), rows.end(), [](const MockRow &x, const MockRow &y) {
+            return textAt(*x, "created_at") < textAt(*y, "created_at");
+        });
+        tills.insert(counterTillRow(till, rows, today), false);
+    }
 }
 
 void loadOrdersSeed(MockDb &db, const SellingRules &rules)

@@ -1,12 +1,12 @@
-// The selling area's mock registrar: the demo service's selling seed and routes, in the order
-// their registrars need: orders, floor, bookings (whose own floor reads yield to the floor's),
-// tills (whose scenario reads the tills the core history and the orders seed put in place),
-// customers (whose loyalty and order sheet routes yield to any registered before them).
+// The selling areas' demo answers, one registrar per area, in the order their seeds need: floor,
+// bookings, customers (whose loyalty and order sheet routes yield to any owner), orders (whose
+// seed reads the customers) and tills (whose scenario reads the tills of the core history and the
+// counter tills of the orders seed). Each fills only the tables it claims.
 #pragma once
 
 #include "mock/registrar.h"
 
-#include <memory>
+#include <vector>
 
 namespace velto::mock {
 class MockServer;
@@ -17,10 +17,11 @@ namespace velto::mock::selling {
 
 struct SellingRules;
 
-// The seed and the handlers keep rules; throws std::invalid_argument without them.
+// The entries "floor", "bookings", "customers", "orders" and "tills", in that order, over the
+// rules their seeds and handlers use; throws std::invalid_argument without them.
+[[nodiscard]] std::vector<MockRegistrar> sellingDemos(SellingRules rules);
+// Every selling entry's answers then its fallbacks, without claiming tables, for a service of
+// the selling areas alone; throws std::invalid_argument without the rules.
 void registerSellMocks(MockServer &server, MockDb &db, SellingRules rules);
-// The selling area's entry ("sell") with the tables it fills, over the rules its seed and
-// handlers use; throws std::invalid_argument without them.
-[[nodiscard]] MockRegistrar sellDemo(SellingRules rules);
 
 } // namespace velto::mock::selling

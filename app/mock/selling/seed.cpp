@@ -623,10 +623,16 @@ const std::vector<json::object> &transfers()
     return once(flag, rows, buildTransfers);
 }
 
-void loadInto(MockDb &db, const SellingRules &rules)
+void loadFloorInto(MockDb &db)
 {
     db.table(QStringLiteral("floor_sections")).insertAll(sections());
     db.table(QStringLiteral("floor_tables")).insertAll(tables());
+    db.table(QStringLiteral("open_tickets")).insertAll(openTickets());
+    db.table(QStringLiteral("floor_transfers")).insertAll(transfers());
+}
+
+void loadBookingsInto(MockDb &db, const SellingRules &rules)
+{
     std::vector<json::object> canonical = bookings();
     for (json::object &booking : canonical) {
         const QString phone = textAt(booking, "guest_phone");
@@ -636,17 +642,26 @@ void loadInto(MockDb &db, const SellingRules &rules)
     MockTable &settings = db.table(QStringLiteral("booking_settings"));
     for (const json::object &row : bookingSettings())
         settings.put(row);
-    db.table(QStringLiteral("open_tickets")).insertAll(openTickets());
-    db.table(QStringLiteral("floor_transfers")).insertAll(transfers());
 }
 
 } // namespace SellSeed
 
+void loadFloorSeed(MockDb &db)
+{
+    if (!db.hasTable(QStringLiteral("floor_tables")))
+        SellSeed::loadFloorInto(db);
+}
+
+void loadBookingsSeed(MockDb &db, const SellingRules &rules)
+{
+    if (!db.hasTable(QStringLiteral("bookings")))
+        SellSeed::loadBookingsInto(db, rules);
+}
+
 void loadSellSeed(MockDb &db, const SellingRules &rules)
 {
-    if (db.hasTable(QStringLiteral("floor_tables")))
-        return;
-    SellSeed::loadInto(db, rules);
+    loadFloorSeed(db);
+    loadBookingsSeed(db, rules);
 }
 
 MockRow bookingSettingsRow(MockDb &db, const QString &branchId)

@@ -73,17 +73,23 @@ inline constexpr const char *kZamalekFloorStaff = "yasmin";
 
 [[nodiscard]] const std::vector<boost::json::object> &sections();
 [[nodiscard]] const std::vector<boost::json::object> &tables();
-// Guest phones as drawn; loadInto stores them canonical.
+// Guest phones as drawn; loadBookingsInto stores them canonical.
 [[nodiscard]] const std::vector<boost::json::object> &bookings();
 [[nodiscard]] const std::vector<boost::json::object> &bookingSettings();
 [[nodiscard]] const std::vector<boost::json::object> &openTickets();
 [[nodiscard]] const std::vector<boost::json::object> &transfers();
 
-// Writes the seed's tables into db.
-void loadInto(MockDb &db, const SellingRules &rules);
+// Writes the floor's tables (sections, tables, open tickets, transfers) into db.
+void loadFloorInto(MockDb &db);
+// Writes the bookings and the booking settings into db.
+void loadBookingsInto(MockDb &db, const SellingRules &rules);
 } // namespace SellSeed
 
-// Loads the selling seed unless db already has a "floor_tables" table (even an empty one).
+// The floor's seed unless db already has a "floor_tables" table (even an empty one).
+void loadFloorSeed(MockDb &db);
+// The bookings seed unless db already has a "bookings" table (even an empty one).
+void loadBookingsSeed(MockDb &db, const SellingRules &rules);
+// Both, for the orders and customers seeds asked on their own.
 void loadSellSeed(MockDb &db, const SellingRules &rules);
 // The first "booking_settings" row of the branch, the stored row itself; nullptr when none.
 [[nodiscard]] MockRow bookingSettingsRow(MockDb &db, const QString &branchId);

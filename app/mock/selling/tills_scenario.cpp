@@ -5,6 +5,7 @@
 #include "mock/response.h"
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
+#include "mock/selling/orders_seed.h"
 #include "mock/selling/seed.h"
 #include "mock/selling/support.h"
 #include "mock/selling/tills_rules.h"
@@ -87,6 +88,7 @@ public:
         MockTable &marker = m_db.table(QStringLiteral("_sell_tills_scenario"));
         if (marker.find(QStringLiteral("loaded")))
             return;
+        loadCounterTills(m_db);
         const QString helio = QStringLiteral("heliopolis");
         const QString zamalek = QStringLiteral("zamalek");
         const QString newCairo = QStringLiteral("new-cairo");

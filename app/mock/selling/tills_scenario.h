@@ -18,8 +18,9 @@ namespace TillIds {
 [[nodiscard]] QString emptyTill();
 } // namespace TillIds
 
-// Runs once per db (a marker row in "_sell_tills_scenario"). Throws MockHttpError 404 "Till"
-// when one of the history tills it builds on is missing.
+// Runs once per db (a marker row in "_sell_tills_scenario"), after the orders seed: makes the
+// counter tills of its sales first. Throws MockHttpError 404 "Till" when one of the history
+// tills it builds on is missing.
 void loadTillsScenario(MockDb &db);
 
 } // namespace velto::mock::selling

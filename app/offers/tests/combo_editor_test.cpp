@@ -102,7 +102,7 @@ struct EditorHarness : pages::testing::AreaFixture
     QString id;
 
     explicit EditorHarness(QString comboId, QList<QString> caps = kEditor)
-        : AreaFixture(pages::testing::areaStrings(QStringLiteral("catalog_offers")))
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("offers")))
         , navigator(std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/menu/combos/")
                                                                     + comboId))
         , id(std::move(comboId))

@@ -66,7 +66,7 @@ struct CombosHarness : pages::testing::AreaFixture
     std::string rows;
 
     explicit CombosHarness(QList<QString> caps = kEditor)
-        : AreaFixture(pages::testing::areaStrings(QStringLiteral("catalog_offers")))
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("offers")))
         , navigator(std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/menu/combos")))
     {
         capabilities = std::move(caps);

@@ -47,7 +47,7 @@ struct DealsHarness : pages::testing::AreaFixture
     explicit DealsHarness(const QString &location,
                           QList<QString> caps
                           = {QStringLiteral("menu.items.read"), QStringLiteral("menu.deals.edit")})
-        : AreaFixture(pages::testing::areaStrings(QStringLiteral("catalog_offers")))
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("offers")))
         , navigator(std::make_shared<pages::testing::FakeNavigator>(location))
     {
         capabilities = std::move(caps);
@@ -215,7 +215,7 @@ TEST(OffersStringsTest, EveryKeyTheCodeUsesResolvesInBothLanguages)
     std::set<QString> built;
     for (const char *day : {"sun", "mon", "tue", "wed", "thu", "fri", "sat"})
         built.insert(QStringLiteral("combos.windows.day.") + QLatin1String(day));
-    const auto strings = pages::testing::areaStrings(QStringLiteral("catalog_offers"));
+    const auto strings = pages::testing::areaStrings(QStringLiteral("offers"));
     for (const auto &problem : pages::testing::areaKeyProblems(
              *strings, QStringLiteral(VELTO_OFFERS_SOURCE_DIR), notKeys, built))
         ADD_FAILURE() << problem.toStdString();

@@ -49,7 +49,7 @@ struct Harness : pages::testing::AreaFixture
     std::string list;
 
     explicit Harness(const QString &location = QStringLiteral("/discounts"))
-        : AreaFixture(pages::testing::areaStrings(QStringLiteral("catalog_offers")))
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("offers")))
         , navigator(std::make_shared<pages::testing::FakeNavigator>(location))
     {
         list = "[" + discountJson("d1", "Late Order", "fixed", 1250, true, "اعتذار") + ","

@@ -15,11 +15,11 @@ namespace {
 std::vector<DashArea> allAreas(bool withPrefetch)
 {
     std::vector<DashArea> areas;
-    for (const auto &id : state::dashAreaIds())
-        areas.push_back(DashArea{id, {}, {}, {}});
+    for (const auto &group : state::dashRouteGroups())
+        areas.push_back(DashArea{group, {}, {}, {}});
     for (const auto &spec : state::dashRouteSpecs()) {
         auto &area = *std::find_if(areas.begin(), areas.end(),
-                                   [&](const DashArea &a) { return a.id == spec.areaId; });
+                                   [&](const DashArea &a) { return a.id == spec.group; });
         DashPrefetch prefetch;
         if (withPrefetch && spec.hasPrefetch)
             prefetch = [](state::DashPrefetcher &, const state::Scope &) {};
@@ -68,9 +68,8 @@ TEST(ShellAreaTest, RouteCarriesTheTableEntryAndItsPage)
 
 TEST(ShellAreaTest, StringFilesDefaultToTheAreasOwnPair)
 {
-    const DashArea bare{"overview", {}, {}, {}};
-    EXPECT_EQ(bare.stringFiles(),
-              (std::vector<QString>{"i18n/overview/en.json", "i18n/overview/ar.json"}));
+    const DashArea bare{"home", {}, {}, {}};
+    EXPECT_EQ(bare.stringFiles(), (std::vector<QString>{"i18n/home/en.json", "i18n/home/ar.json"}));
     const DashArea listed{"tills", {}, {"a/en.json", "a/ar.json"}, {}};
     EXPECT_EQ(listed.stringFiles(), (std::vector<QString>{"a/en.json", "a/ar.json"}));
 }

@@ -192,9 +192,9 @@ TEST(ShellStringsTest, AMissingFileStopsBootAndNothingStandsInForIt)
             return QByteArray(R"({"x": "z"})");
         return std::nullopt;
     };
-    DashArea overview;
-    overview.id = QStringLiteral("overview");
-    EXPECT_THROW((void)buildDashStrings({overview}, read), std::runtime_error);
+    DashArea home;
+    home.id = QStringLiteral("home");
+    EXPECT_THROW((void)buildDashStrings({home}, read), std::runtime_error);
     EXPECT_EQ(otherReads, 1); // the area's English file, and nothing in its place
     EXPECT_EQ(buildDashStrings({}, read)->translate("en", "x"), QStringLiteral("y"));
     const AssetReader originalLayoutOnly = [](const QString &path) -> std::optional<QByteArray> {

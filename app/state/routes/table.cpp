@@ -7,12 +7,11 @@
 
 namespace velto::state {
 
-const std::vector<QString> &dashAreaIds()
+const std::vector<QString> &dashRouteGroups()
 {
-    static const std::vector<QString> ids
-        = {"overview",  "sell", "catalog_menu", "catalog_offers", "reports",
-           "inventory", "team", "setup",        "admin"};
-    return ids;
+    static const std::vector<QString> groups
+        = {"home", "selling", "menu", "offers", "reports", "inventory", "team", "setup", "admin"};
+    return groups;
 }
 
 const std::vector<DashRouteSpec> &dashRouteSpecs()
@@ -21,7 +20,7 @@ const std::vector<DashRouteSpec> &dashRouteSpecs()
         std::vector<DashRouteSpec> out;
         for (const detail::DashRouteRow &row : detail::dashRouteRows()) {
             DashRouteSpec spec;
-            spec.areaId = QString::fromLatin1(row.area);
+            spec.group = QString::fromLatin1(row.group);
             spec.route.path = QString::fromLatin1(row.path);
             spec.route.titleKey = QString::fromLatin1(row.titleKey);
             spec.route.title = QString::fromUtf8(row.title);

@@ -1,4 +1,4 @@
-// The route table of the app: every route of the nine areas with what the app knows of it
+// The route table of the app: every route in its route group with what the app knows of it
 // before any page exists (path, title, access needs, module, tabs, remembered filters). The
 // shell pairs each route with its page (shell/area.h).
 #pragma once
@@ -38,13 +38,15 @@ struct DashRouteInfo
 
 struct DashRouteSpec
 {
-    QString areaId;
+    // The route group the route is listed under (the selling group holds the routes of the five
+    // selling areas); not an area's id.
+    QString group;
     DashRouteInfo route;
     bool hasPrefetch = false;
 };
 
-// The nine areas in boot order.
-[[nodiscard]] const std::vector<QString> &dashAreaIds();
+// The nine route groups in boot order.
+[[nodiscard]] const std::vector<QString> &dashRouteGroups();
 // The 67 routes in boot order.
 [[nodiscard]] const std::vector<DashRouteSpec> &dashRouteSpecs();
 // The table's entry for a path; raises std::out_of_range for a path that is not in the table.

@@ -10,7 +10,7 @@ namespace velto::state::detail {
 
 struct DashRouteRow
 {
-    const char *area;
+    const char *group;
     const char *path;
     const char *titleKey;
     const char *title; // UTF-8

@@ -24,11 +24,11 @@ using namespace velto;
 // not-found page.
 TEST(TeamArea, EveryTeamRouteOpensItsPageInBothLanguages)
 {
-    const shell::DashArea area = team::teamArea(nullptr);
+    const shell::DashArea area = team::teamArea();
     const auto strings = shell::buildDashStrings({area}, shell::readBundledAsset);
     std::vector<QString> tablePaths;
     for (const state::DashRouteSpec &spec : state::dashRouteSpecs()) {
-        if (spec.areaId == u"team")
+        if (spec.group == u"team")
             tablePaths.push_back(spec.route.path);
     }
     ASSERT_EQ(area.routes.size(), tablePaths.size());
@@ -82,8 +82,7 @@ TEST(TeamArea, APlaceholderTitleStandsAboveItsNote)
 {
     const QFont before = QApplication::font();
     QApplication::setFont(design::DashType::body().font());
-    const auto strings
-        = shell::buildDashStrings({team::teamArea(nullptr)}, shell::readBundledAsset);
+    const auto strings = shell::buildDashStrings({team::teamArea()}, shell::readBundledAsset);
     platform::ProviderContainer container(
         {state::tProvider.overrideWithValue(state::Translator(strings, QStringLiteral("en")))});
     QWidget root;

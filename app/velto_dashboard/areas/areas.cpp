@@ -12,18 +12,18 @@
 
 namespace velto::app {
 
-std::vector<shell::DashArea> dashAreas(std::shared_ptr<bridge_client::DashboardBridge> bridge)
+std::vector<shell::DashArea> dashAreas()
 {
     std::vector<shell::DashArea> areas;
-    areas.push_back(home::overviewArea(bridge));
-    areas.push_back(orders::ordersArea(bridge));
-    areas.push_back(tills::tillsArea(bridge));
-    areas.push_back(customers::customersArea(bridge));
-    areas.push_back(bookings::bookingsArea(bridge));
-    areas.push_back(floor::floorArea(bridge));
-    areas.push_back(menu::catalogMenuArea(bridge));
-    areas.push_back(offers::offersArea(bridge));
-    areas.push_back(team::teamArea(bridge));
+    areas.push_back(home::homeArea());
+    areas.push_back(orders::ordersArea());
+    areas.push_back(tills::tillsArea());
+    areas.push_back(customers::customersArea());
+    areas.push_back(bookings::bookingsArea());
+    areas.push_back(floor::floorArea());
+    areas.push_back(menu::menuArea());
+    areas.push_back(offers::offersArea());
+    areas.push_back(team::teamArea());
     return areas;
 }
 

@@ -499,7 +499,7 @@ protected:
     std::shared_ptr<MockContext> context = std::make_shared<MockContext>();
     MockServer server{context};
 
-    void SetUp() override { registerOverviewMocks(server, context->db()); }
+    void SetUp() override { registerHomeMocks(server, context->db()); }
 
     MockResponse ask(const QString &path, api::ApiQuery query = {})
     {
@@ -551,7 +551,7 @@ TEST_F(HomeMockRoutes, RefusalsCarryTheServicesWords)
     // A platform request that names no organisation, on a service without a default one.
     auto bare = std::make_shared<MockContext>(MockClock(), QString());
     MockServer platform(bare, Persona::Platform);
-    registerOverviewMocks(platform, bare->db());
+    registerHomeMocks(platform, bare->db());
     const MockResponse response
         = respondNow(platform, get("/reports/branches/" + kAllBranches + "/sales"));
     EXPECT_EQ(response.status, 403);

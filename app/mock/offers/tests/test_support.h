@@ -25,10 +25,10 @@ struct OffersService
                                           selling::testing::sharedTestSeed()),
             persona))
     {
-        registerMockAreas(
-            *server, {admin::adminDemo(),
-                      menu::catalogMenuDemo(std::make_shared<state::testing::LocalCatalogPort>()),
-                      catalogOffersDemo()});
+        registerMockAreas(*server,
+                          {admin::adminDemo(),
+                           menu::menuDemo(std::make_shared<state::testing::LocalCatalogPort>()),
+                           offersDemo()});
     }
 
     [[nodiscard]] MockDb &db() const { return server->context().db(); }

@@ -458,11 +458,16 @@ TEST(SellingLoyaltyMockTest, MemberCardsAdjustmentsAndWallet)
 TEST(SellingRegistrarTest, EarlierRegistrarsKeepSharedRoutes)
 {
     SellingService service;
-    // The orders mock registered GET /orders/{order_id} first and answers with its own view.
+    // The customers' order sheet stands in until the orders area takes its place, whichever
+    // registers first: the sheet is the orders area's own view (with its warnings).
     const QStringList routes = service.server->routes();
     EXPECT_EQ(routes.count(QStringLiteral("GET /orders/{order_id}")), 1);
-    EXPECT_LT(routes.indexOf(QStringLiteral("GET /orders/{order_id}")),
-              routes.indexOf(QStringLiteral("GET /customers")));
+    const QString seeded
+        = textAt(*service.db().table(QStringLiteral("orders")).rows().front(), "id");
+    const MockResponse owned = respondNow(
+        *service.server, velto::mock::testing::get(QStringLiteral("/orders/") + seeded));
+    ASSERT_EQ(owned.status, 200);
+    EXPECT_TRUE(jsonOf(owned.body).as_object().contains("warnings"));
     // The floor's own reads answer, not the bookings fallback.
     EXPECT_LT(routes.indexOf(QStringLiteral("GET /floor/tables")),
               routes.indexOf(QStringLiteral("GET /bookings")));
@@ -477,6 +482,7 @@ TEST(SellingRegistrarTest, EarlierRegistrarsKeepSharedRoutes)
         = respondNow(alone, velto::mock::testing::get(QStringLiteral("/orders/") + order));
     ASSERT_EQ(sheet.status, 200);
     EXPECT_TRUE(jsonOf(sheet.body).as_object().at("items").is_array());
+    EXPECT_FALSE(jsonOf(sheet.body).as_object().contains("warnings"));
 }
 
 } // namespace

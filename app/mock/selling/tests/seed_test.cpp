@@ -87,7 +87,7 @@ TEST(SellingSeedTest, WithoutRulesTheRegistrarRefusesBeforeSeedingAnything)
     noTill.till = nullptr;
     for (const SellingRules &rules : {SellingRules{}, noCatalog, noTill}) {
         EXPECT_THROW(registerSellMocks(server, db, rules), std::invalid_argument);
-        EXPECT_THROW((void)sellDemo(rules), std::invalid_argument);
+        EXPECT_THROW((void)sellingDemos(rules), std::invalid_argument);
     }
     EXPECT_FALSE(db.hasTable(QStringLiteral("floor_tables")));
     EXPECT_EQ(server.routes(), routes);

@@ -10,9 +10,9 @@ using namespace velto::state;
 
 namespace {
 
-TEST(RouteTableTest, NineAreasAndEveryRowOfTheTable)
+TEST(RouteTableTest, NineRouteGroupsAndEveryRowOfTheTable)
 {
-    ASSERT_EQ(dashAreaIds().size(), 9u);
+    ASSERT_EQ(dashRouteGroups().size(), 9u);
     const auto &specs = dashRouteSpecs();
     ASSERT_EQ(specs.size(),
               velto::platform::testing::tableRows(QStringLiteral(VELTO_ROUTES_TABLE)));
@@ -25,12 +25,12 @@ TEST(RouteTableTest, NineAreasAndEveryRowOfTheTable)
     std::map<QString, int> counts;
     int prefetched = 0;
     for (const auto &spec : specs) {
-        ++counts[spec.areaId];
+        ++counts[spec.group];
         prefetched += spec.hasPrefetch ? 1 : 0;
     }
-    const std::map<QString, int> expectedCounts = {
-        {"overview", 1},  {"sell", 5},  {"catalog_menu", 6}, {"catalog_offers", 4}, {"reports", 10},
-        {"inventory", 7}, {"team", 11}, {"setup", 15},       {"admin", 8}};
+    const std::map<QString, int> expectedCounts
+        = {{"home", 1},      {"selling", 5}, {"menu", 6},   {"offers", 4}, {"reports", 10},
+           {"inventory", 7}, {"team", 11},   {"setup", 15}, {"admin", 8}};
     EXPECT_EQ(counts, expectedCounts);
     EXPECT_EQ(prefetched, 25);
 }

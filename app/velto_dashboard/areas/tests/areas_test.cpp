@@ -1,10 +1,16 @@
 #include "velto_dashboard/areas/areas.h"
 
+#include "mock/areas/demo_answers.h"
+#include "platform/testing/program_folder.h"
 #include "shell/add_employee_opener.h"
 #include "shell/customer_sheet_opener.h"
 #include "shell/order_sheet_opener.h"
 #include "shell/strings.h"
 #include "state/i18n/strings.h"
+#include "state/testing/catalog_port.h"
+#include "state/testing/sulvane_port.h"
+#include "state/testing/till_port.h"
+#include "state/testing/time_port.h"
 
 #include "platform/provider_container.h"
 
@@ -26,7 +32,7 @@ namespace {
 // the app's strings built from the areas hold every text of every area's files in both languages.
 TEST(DashAreasTest, EveryAreasStringsLoadFromTheFolderOfItsId)
 {
-    const std::vector<shell::DashArea> areas = app::dashAreas(nullptr);
+    const std::vector<shell::DashArea> areas = app::dashAreas();
     ASSERT_FALSE(areas.empty());
     const auto strings = shell::buildDashStrings(areas, shell::readBundledAsset);
     std::set<QString> owners{QStringLiteral("core")};
@@ -86,7 +92,7 @@ TEST(DashAreasTest, NoAreaRepeatsACoreKey)
              flat(shell::stringFilePath(QStringLiteral("core"), QString::fromLatin1(language))))
             core.insert(family(key));
         ASSERT_FALSE(core.empty());
-        for (const shell::DashArea &area : app::dashAreas(nullptr)) {
+        for (const shell::DashArea &area : app::dashAreas()) {
             for (const QString &path : area.stringFiles()) {
                 if (shell::supplementLanguage(path) != QLatin1String(language))
                     continue;
@@ -98,11 +104,31 @@ TEST(DashAreasTest, NoAreaRepeatsACoreKey)
     }
 }
 
+// One word names an area everywhere: its folder (app/<id>/area.h), its DashArea, its strings
+// bundle (checked above) and its demo answers' entry.
+TEST(DashAreasTest, EachAreasIdIsItsFolderAndItsDemoEntry)
+{
+    std::set<QString> demoIds;
+    for (const mock::MockRegistrar &registrar :
+         mock::areaDemoAnswers(std::make_shared<state::testing::LocalTillPort>(),
+                               std::make_shared<state::testing::LocalCatalogPort>(),
+                               std::make_shared<state::testing::TzTimePort>(),
+                               std::make_shared<state::testing::LocalSulvanePort>()))
+        demoIds.insert(registrar.areaId);
+    const QDir app(platform::testing::besideProgram(QStringLiteral(VELTO_APP_SOURCE_DIR)));
+    ASSERT_TRUE(app.exists(QStringLiteral("shell/area.h"))) << app.path().toStdString();
+    for (const shell::DashArea &area : app::dashAreas()) {
+        SCOPED_TRACE(area.id.toStdString());
+        EXPECT_TRUE(app.exists(area.id + QStringLiteral("/area.h")));
+        EXPECT_TRUE(demoIds.count(area.id));
+    }
+}
+
 // The sheets and dialogs one area opens for another come from the area that owns them, and from
 // no other.
 TEST(DashAreasTest, EachOpenerIsFilledByItsOwningArea)
 {
-    for (const shell::DashArea &area : app::dashAreas(nullptr)) {
+    for (const shell::DashArea &area : app::dashAreas()) {
         SCOPED_TRACE(area.id.toStdString());
         platform::ProviderContainer container(area.overrides);
         const auto customer = container.read(shell::customerSheetOpenerProvider);

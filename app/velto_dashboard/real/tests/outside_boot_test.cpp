@@ -498,7 +498,7 @@ TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
     auto areas = std::make_shared<std::vector<velto::shell::DashArea>>();
     int warmed = 0;
     areas->push_back(velto::shell::DashArea{
-        "overview",
+        "home",
         {},
         {},
         {areaPortProvider.overrideWithValue(7),
@@ -513,7 +513,7 @@ TEST(BootReal, MissingLibraryFailsThenRetrySucceedsWithOneCore)
     EXPECT_EQ(booted.container->read(velto::bridge_client::dashboardBridgeProvider), bridge);
     EXPECT_EQ(booted.core->bridge(), bridge);
     ASSERT_EQ(booted.container->read(velto::shell::dashAreasProvider)->size(), 1U);
-    EXPECT_EQ(booted.container->read(velto::shell::dashAreasProvider)->front().id, "overview");
+    EXPECT_EQ(booted.container->read(velto::shell::dashAreasProvider)->front().id, "home");
     EXPECT_EQ(booted.container->read(areaPortProvider), 7);
     booted.container->read(velto::shell::addEmployeeOpenerProvider)->warm(*booted.container);
     EXPECT_EQ(warmed, 1);
