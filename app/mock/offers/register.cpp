@@ -27,7 +27,8 @@ MockRegistrar offersDemo()
         QStringLiteral("offers_item_costs"),
         QStringLiteral("offers_org_settings"),
     };
-    registrar.answers = [](MockServer &server, MockDb &db) { registerCatalogOffersMocks(server, db); };
+    registrar.answers
+        = [](MockServer &server, MockDb &db) { registerCatalogOffersMocks(server, db); };
     return registrar;
 }
 
