@@ -441,7 +441,7 @@ endmacro()
 #   velto_area_library(<area> [DEPS <targets>...] [TEST_DEPS <targets>...])
 set(VELTO_AREA_DEPS velto_pages velto_platform velto_platform_widgets velto_kit velto_design
     velto_api velto_api_client velto_state_data velto_state_query velto_state_scope
-    velto_state_session velto_state_authz velto_state_i18n velto_state_format velto_state_errors
+    velto_state_session velto_state_authz velto_state_i18n velto_state_format velto_state_forms velto_state_errors
     velto_shell)
 function(velto_area_library area)
     cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})

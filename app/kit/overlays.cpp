@@ -105,7 +105,7 @@ DashOverlayRoute *pushOverlay(QWidget *context, QWidget *frame, bool barrierDism
     QPointer<DashOverlayRoute> guard(route);
     options.onDismiss = [guard] {
         if (guard)
-            guard->pop(std::nullopt);
+            guard->dismiss();
     };
     options.place = std::move(place);
     options.shadows = DashShadows::modal(dark);
@@ -179,6 +179,18 @@ void DashOverlayRoute::pop(std::optional<QVariant> result)
         callback(m_result);
     emit finished();
     deleteLater();
+}
+
+void DashOverlayRoute::dismiss()
+{
+    if (m_finished || (m_mayClose && !m_mayClose()))
+        return;
+    pop(std::nullopt);
+}
+
+void DashOverlayRoute::setCloseGuard(std::function<bool()> mayClose)
+{
+    m_mayClose = std::move(mayClose);
 }
 
 void DashOverlayRoute::onFinished(std::function<void(const std::optional<QVariant> &)> callback)
@@ -432,7 +444,7 @@ void DashSurface::build()
         if (m_spec.onClose)
             m_spec.onClose();
         else if (m_route)
-            m_route->pop(std::nullopt);
+            m_route->dismiss();
     };
     if (full && m_spec.showClose) {
         m_close = new DashIconButton("x", strings.close(), this);

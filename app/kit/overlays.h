@@ -44,6 +44,10 @@ public:
 
     // Closes the overlay with a result.
     void pop(std::optional<QVariant> result = std::nullopt);
+    // The user's way out (Escape, the barrier, the close and cancel buttons): closes unless the
+    // close guard keeps the overlay open; a guard that asks first pops the route itself.
+    void dismiss();
+    void setCloseGuard(std::function<bool()> mayClose);
     [[nodiscard]] bool isFinished() const { return m_finished; }
     [[nodiscard]] const std::optional<QVariant> &result() const { return m_result; }
     void onFinished(std::function<void(const std::optional<QVariant> &)> callback);
@@ -62,6 +66,7 @@ private:
     std::optional<QVariant> m_result;
     std::vector<std::function<void(const std::optional<QVariant> &)>> m_callbacks;
     std::function<std::optional<QVariant>(std::optional<QVariant>)> m_mapper;
+    std::function<bool()> m_mayClose;
 };
 
 // co_await dashRouteResult(route): resumes with the route's result once it finishes.

@@ -1,22 +1,17 @@
-// The pill that floats near the bottom of a page while it holds unsaved edits: the count of
-// edits, a discard button and a save button, both disabled while a save runs. It places itself
-// over the page it is given, centred 16 above the bottom edge.
+// The menu pages' save bar: the kit's, worded by the page with the count of edits, shown while
+// there are edits and disabled while a save runs.
 #pragma once
+
+#include "kit/save_bar.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
-class QLabel;
-
-namespace velto::kit {
-class DashButton;
-} // namespace velto::kit
-
 namespace velto::menu {
 
-class MenuUnsavedBar : public QWidget
+class MenuUnsavedBar : public kit::DashSaveBar
 {
 public:
     MenuUnsavedBar(const QString &discardLabel, const QString &saveLabel,
@@ -24,20 +19,10 @@ public:
 
     void setMessage(const QString &message);
     void setSaving(bool saving);
-    [[nodiscard]] QString message() const;
-    [[nodiscard]] kit::DashButton *discardButton() const { return m_discard; }
-    [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
-    void place();
-
-    QLabel *m_message;
-    kit::DashButton *m_discard;
-    kit::DashButton *m_save;
+    QString m_text;
+    bool m_saving = false;
 };
 
 } // namespace velto::menu

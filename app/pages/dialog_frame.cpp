@@ -24,7 +24,7 @@ DialogFrame buildDialogFrame(QWidget *owner, kit::DashOverlayRoute *route, Dialo
         frame.cancel->setVariant(spec.cancelVariant);
         frame.cancel->setAction([guard] {
             if (guard)
-                guard->pop();
+                guard->dismiss();
         });
         actions.push_back(frame.cancel);
     }

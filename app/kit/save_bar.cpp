@@ -1,0 +1,145 @@
+#include "kit/save_bar.h"
+
+#include "kit/buttons.h"
+
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QAccessible>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace velto::kit {
+
+namespace {
+
+constexpr int kBottomGap = 16;
+constexpr int kSideRoom = 24;
+constexpr int kMinWidth = 360;
+
+} // namespace
+
+DashSaveBar::DashSaveBar(QWidget *host, DashSaveBarTexts texts, std::function<void()> onDiscard,
+                         std::function<void()> onSave, DashSaveBarStyle style)
+    : QWidget(host)
+    , m_texts(std::move(texts))
+    , m_style(style)
+{
+    setObjectName(QStringLiteral("dash-save-bar"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 6, 6, 6);
+    row->setSpacing(8);
+    m_message = new QLabel;
+    m_message->setObjectName(QStringLiteral("dash-save-bar-status"));
+    m_message->setFont(design::DashType::smallMedium().font());
+    row->addWidget(m_message, 1);
+    m_discard = new DashButton(m_texts.discard);
+    m_discard->setObjectName(QStringLiteral("dash-save-bar-discard"));
+    m_discard->setVariant(DashButtonVariant::Ghost);
+    m_discard->setButtonSize(DashButtonSize::Compact);
+    m_discard->setAction(std::move(onDiscard));
+    row->addWidget(m_discard);
+    m_save = new DashButton(m_texts.save);
+    m_save->setObjectName(QStringLiteral("dash-save-bar-save"));
+    m_save->setVariant(DashButtonVariant::Primary);
+    m_save->setButtonSize(DashButtonSize::Compact);
+    m_save->setAction(std::move(onSave));
+    row->addWidget(m_save);
+    host->installEventFilter(this);
+    setState(false, false, false);
+}
+
+int DashSaveBar::reservedHeight()
+{
+    return 64;
+}
+
+void DashSaveBar::setTexts(DashSaveBarTexts texts)
+{
+    m_texts = std::move(texts);
+    m_discard->setLabel(m_texts.discard);
+    m_save->setLabel(m_texts.save);
+    setState(m_new, m_dirty, m_saving, m_custom);
+}
+
+void DashSaveBar::setState(bool isNew, bool dirty, bool saving,
+                           const std::optional<QString> &message)
+{
+    m_new = isNew;
+    m_dirty = dirty;
+    m_saving = saving;
+    m_custom = message;
+    const QString status = message ? *message
+                           : dirty ? m_texts.unsaved
+                           : isNew ? m_texts.notSavedYet
+                                   : m_texts.allSaved;
+    const bool reworded = m_message->text() != status;
+    if (reworded)
+        m_message->setText(status);
+    const bool somethingToSave = dirty || isNew;
+    if (m_style == DashSaveBarStyle::Status) {
+        m_discard->setVisible(dirty && !isNew);
+        m_save->setEnabled(!saving && somethingToSave);
+    } else {
+        m_save->setEnabled(!saving);
+    }
+    m_discard->setEnabled(!saving);
+    m_save->setLoading(saving);
+    const bool shown = m_style == DashSaveBarStyle::Status || dirty || saving;
+    if (shown != isVisible())
+        setVisible(shown);
+    if (shown) {
+        place();
+        if (reworded && QAccessible::isActive()) {
+            QAccessibleEvent event(m_message, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+}
+
+QString DashSaveBar::message() const
+{
+    return m_message->text();
+}
+
+bool DashSaveBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DashSaveBar::place()
+{
+    QWidget *host = parentWidget();
+    if (!host)
+        return;
+    const QSize wanted = sizeHint();
+    // A status bar keeps a steady width as its words change; a bar of edits hugs its words.
+    const int width
+        = m_style == DashSaveBarStyle::Status
+              ? std::min(std::max(wanted.width(), kMinWidth), std::max(host->width() - 32, 200))
+              : std::min(std::max(0, host->width() - kSideRoom), wanted.width());
+    const QRect target((host->width() - width) / 2, host->height() - wanted.height() - kBottomGap,
+                       width, wanted.height());
+    if (geometry() != target)
+        setGeometry(target);
+    raise();
+}
+
+void DashSaveBar::paintEvent(QPaintEvent *)
+{
+    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(colors.border, 1));
+    painter.setBrush(colors.surfaceRaised);
+    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+}
+
+} // namespace velto::kit

@@ -1,0 +1,79 @@
+// The one save bar of pages and editors: a pill floating near the bottom of the widget it is
+// given, saying "unsaved", "not saved yet" or "all saved" (or a count of edits), with discard and
+// save. It floats over its host rather than sitting in a layout, so showing, hiding or rewording
+// it never moves what is beside it; a page keeps `reservedHeight()` of room at its end so the
+// bar covers nothing.
+//
+//     auto *bar = new kit::DashSaveBar(page, {t("x.unsaved"), t("x.notSavedYet"),
+//                                             t("x.allSaved"), t("x.discard"), t("common.save")},
+//                                      [this] { discard(); }, [this] { save(); });
+//     bar->setState(draft.isNew(), draft.dirty(), draft.submitting());
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+
+namespace velto::kit {
+
+class DashButton;
+
+struct DashSaveBarTexts
+{
+    QString unsaved;
+    QString notSavedYet;
+    QString allSaved;
+    QString discard;
+    QString save;
+};
+
+enum class DashSaveBarStyle {
+    // Shown only while there is something to save; discard and save always offered.
+    WhileDirty,
+    // Always shown with its status; discard only while an edit of a saved record is unsaved,
+    // save while there is something to save.
+    Status,
+};
+
+class DashSaveBar : public QWidget
+{
+public:
+    DashSaveBar(QWidget *host, DashSaveBarTexts texts, std::function<void()> onDiscard,
+                std::function<void()> onSave,
+                DashSaveBarStyle style = DashSaveBarStyle::WhileDirty);
+
+    // What is held: a record not made yet, unsaved edits, a save running. `message` replaces
+    // the status text ("3 unsaved changes").
+    void setState(bool isNew, bool dirty, bool saving, const std::optional<QString> &message = {});
+    void setTexts(DashSaveBarTexts texts);
+    // The room a page keeps under its content for the bar.
+    [[nodiscard]] static int reservedHeight();
+
+    [[nodiscard]] QString message() const;
+    [[nodiscard]] QLabel *statusLabel() const { return m_message; }
+    [[nodiscard]] DashButton *discardButton() const { return m_discard; }
+    [[nodiscard]] DashButton *saveButton() const { return m_save; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void place();
+
+    DashSaveBarTexts m_texts;
+    DashSaveBarStyle m_style;
+    bool m_new = false;
+    bool m_dirty = false;
+    bool m_saving = false;
+    std::optional<QString> m_custom;
+    QLabel *m_message;
+    DashButton *m_discard;
+    DashButton *m_save;
+};
+
+} // namespace velto::kit

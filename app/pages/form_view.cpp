@@ -1,0 +1,520 @@
+#include "pages/form_view.h"
+
+#include "pages/confirm.h"
+
+#include "kit/controls.h"
+#include "kit/dates.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/overlays.h"
+#include "kit/time.h"
+#include "kit/toast.h"
+#include "state/errors/request_error.h"
+#include "state/format/menu_text.h"
+
+#include <QBoxLayout>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace velto::pages {
+
+using state::FieldKind;
+
+struct FormView::Entry
+{
+    QString key;
+    FieldKind kind = FieldKind::Text;
+    QWidget *frame = nullptr;
+    kit::DashFormField *message = nullptr; // where the error shows
+    kit::DashTextField *text = nullptr;
+    kit::DashBilingualField *bilingual = nullptr;
+    kit::DashSelectField *select = nullptr;
+    kit::DashSwitchField *toggle = nullptr;
+    kit::DashDateFormField *date = nullptr;
+    kit::DashTimeFormField *time = nullptr;
+    kit::DashTimeFormField *timeEnd = nullptr;
+    FormEditor editor;
+};
+
+namespace {
+
+// What a number field may hold while it is typed: digits (Latin or Arabic-Indic), grouping, one
+// point and a leading sign; anything else is refused as it is typed or pasted.
+bool typableNumber(const QString &typed, const std::optional<int> &maxDecimals)
+{
+    QString text = state::latinDigits(typed).trimmed();
+    text.replace(QChar(0x066B), u'.');
+    text.replace(QChar(0x066C), u',');
+    static const QRegularExpression shape(QStringLiteral("^[+\\-\\x{2212}]?[0-9,]*(\\.[0-9]*)?$"));
+    const QRegularExpressionMatch match = shape.match(text);
+    if (!match.hasMatch())
+        return false;
+    if (maxDecimals && match.capturedLength(1) > *maxDecimals + 1)
+        return false;
+    return true;
+}
+
+std::vector<kit::DashOption> optionsOf(const state::FormField &field, const state::Translator &t)
+{
+    std::vector<kit::DashOption> options;
+    for (const state::FieldOption &option : field.options)
+        options.push_back(kit::dashOption(
+            option.value, option.labelKey.isEmpty() ? option.label : t(option.labelKey)));
+    return options;
+}
+
+} // namespace
+
+FormView::FormView(state::FormDraft &draft, state::Translator translator, QString namePrefix,
+                   QWidget *parent)
+    : QWidget(parent)
+    , m_draft(draft)
+    , m_t(std::move(translator))
+    , m_prefix(std::move(namePrefix))
+    , m_column(new QVBoxLayout(this))
+{
+    setObjectName(m_prefix + QStringLiteral("-form"));
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(16);
+    m_entries.reserve(m_draft.spec().fields.size());
+    for (const state::FormField &field : m_draft.spec().fields)
+        build(field);
+    m_draft.setOnChanged([this](const QString &key) { changed(key); });
+    changed({});
+}
+
+FormView::~FormView()
+{
+    m_draft.setOnChanged({});
+}
+
+QString FormView::label(const state::FormField &field) const
+{
+    return field.labelKey.isEmpty() ? QString() : m_t(field.labelKey);
+}
+
+void FormView::edit(const QString &key, const QVariant &value)
+{
+    if (m_applying)
+        return;
+    if (!m_draft.setValue(key, value))
+        show(key);
+}
+
+void FormView::build(const state::FormField &field)
+{
+    Entry entry;
+    entry.key = field.key;
+    entry.kind = field.kind;
+    const QString key = field.key;
+    const QString name = m_prefix + QLatin1Char('-') + key;
+    switch (field.kind) {
+    case FieldKind::Text:
+    case FieldKind::Number:
+    case FieldKind::Money:
+    case FieldKind::Percent: {
+        auto *text = new kit::DashTextField;
+        text->setLabel(label(field));
+        if (field.checks.maxLength && field.kind == FieldKind::Text)
+            text->input()->setMaxLength(*field.checks.maxLength);
+        if (field.kind != FieldKind::Text) {
+            text->input()->setTextDirection(Qt::LeftToRight);
+            const std::optional<int> decimals
+                = field.kind == FieldKind::Money ? field.amount.maxDecimals : std::nullopt;
+            text->setOnChanged([this, key, decimals, text](const QString &typed) {
+                if (m_applying)
+                    return;
+                // Refused whole: the field goes back to the text its draft holds.
+                if (!typableNumber(typed, decimals)) {
+                    show(key);
+                    return;
+                }
+                edit(key, typed);
+            });
+        } else {
+            text->setOnChanged([this, key](const QString &typed) { edit(key, typed); });
+        }
+        text->input()->setOnSubmitted([this](const QString &) {
+            if (m_onSubmit)
+                m_onSubmit();
+        });
+        entry.text = text;
+        entry.message = text;
+        entry.frame = text;
+        break;
+    }
+    case FieldKind::Bilingual: {
+        auto *both = new kit::DashBilingualField(label(field));
+        const auto part = [this, key](int index, const QString &typed) {
+            QStringList parts = m_draft.value(key).toStringList();
+            while (parts.size() < 2)
+                parts.append(QString());
+            parts[index] = typed;
+            edit(key, parts);
+        };
+        both->english()->setOnChanged([part](const QString &typed) { part(0, typed); });
+        both->arabic()->setOnChanged([part](const QString &typed) { part(1, typed); });
+        entry.bilingual = both;
+        entry.message = both->english();
+        entry.frame = both;
+        break;
+    }
+    case FieldKind::Select:
+    case FieldKind::ProviderSelect: {
+        auto *select = new kit::DashSelectField(optionsOf(field, m_t), label(field));
+        select->select()->setOnChanged(
+            [this, key](const QVariant &value) { edit(key, value.toString()); });
+        entry.select = select;
+        entry.message = select;
+        entry.frame = select;
+        break;
+    }
+    case FieldKind::Switch: {
+        auto *toggle = new kit::DashSwitchField(label(field));
+        toggle->toggle()->setOnChanged([this, key](bool on) { edit(key, on); });
+        entry.toggle = toggle;
+        entry.message = toggle;
+        entry.frame = toggle;
+        break;
+    }
+    case FieldKind::Date: {
+        auto *date = new kit::DashDateFormField;
+        date->setLabel(label(field));
+        date->field()->setOnChanged([this, key](const QDate &day) {
+            edit(key, day.isValid() ? day.toString(Qt::ISODate) : QString());
+        });
+        entry.date = date;
+        entry.message = date;
+        entry.frame = date;
+        break;
+    }
+    case FieldKind::Time: {
+        auto *time = new kit::DashTimeFormField;
+        time->setLabel(label(field));
+        time->field()->setOnChanged([this, key](const QString &value) { edit(key, value); });
+        entry.time = time;
+        entry.message = time;
+        entry.frame = time;
+        break;
+    }
+    case FieldKind::TimeRange: {
+        auto *row = new QWidget;
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(12);
+        const auto part = [this, key](int index, const QString &value) {
+            QStringList parts = m_draft.value(key).toStringList();
+            while (parts.size() < 2)
+                parts.append(QString());
+            parts[index] = value;
+            edit(key, parts);
+        };
+        entry.time = new kit::DashTimeFormField;
+        entry.time->setLabel(label(field));
+        entry.time->field()->setOnChanged([part](const QString &value) { part(0, value); });
+        entry.timeEnd = new kit::DashTimeFormField;
+        entry.timeEnd->setLabel(QStringLiteral(" "));
+        entry.timeEnd->field()->setOnChanged([part](const QString &value) { part(1, value); });
+        layout->addWidget(entry.time, 1);
+        layout->addWidget(entry.timeEnd, 1);
+        entry.message = entry.time;
+        entry.frame = row;
+        break;
+    }
+    case FieldKind::Image:
+    case FieldKind::SubForms: {
+        // Made by the page (`setEditor`); an empty slot until then.
+        entry.frame = new QWidget;
+        entry.frame->hide();
+        break;
+    }
+    }
+    entry.frame->setObjectName(name);
+    m_column->addWidget(entry.frame);
+    m_entries.push_back(std::move(entry));
+}
+
+void FormView::placeSideBySide(const QStringList &keys, int minWidth)
+{
+    auto *row = new QBoxLayout(QBoxLayout::LeftToRight);
+    row->setSpacing(12);
+    int at = -1;
+    for (const QString &key : keys) {
+        QWidget *widget = fieldWidget(key);
+        if (!widget)
+            continue;
+        const int index = m_column->indexOf(widget);
+        if (at < 0 || (index >= 0 && index < at))
+            at = index;
+        m_column->removeWidget(widget);
+        row->addWidget(widget, 1, Qt::AlignTop);
+    }
+    m_column->insertLayout(std::max(at, 0), row);
+    m_rows.emplace_back(row, minWidth);
+    arrange();
+}
+
+void FormView::arrange()
+{
+    for (const auto &[row, minWidth] : m_rows) {
+        const auto direction
+            = width() >= minWidth ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (row->direction() != direction)
+            row->setDirection(direction);
+    }
+}
+
+void FormView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void FormView::setOptions(const QString &key, std::vector<kit::DashOption> options)
+{
+    for (Entry &entry : m_entries)
+        if (entry.key == key && entry.select) {
+            entry.select->select()->setOptions(std::move(options));
+            show(key);
+        }
+}
+
+void FormView::setEditor(const QString &key, FormEditor editor)
+{
+    for (Entry &entry : m_entries) {
+        if (entry.key != key)
+            continue;
+        const int index = m_column->indexOf(entry.frame);
+        editor.widget->setObjectName(entry.frame->objectName());
+        if (index >= 0) {
+            m_column->insertWidget(index, editor.widget);
+            m_column->removeWidget(entry.frame);
+        }
+        entry.frame->deleteLater();
+        entry.frame = editor.widget;
+        entry.editor = std::move(editor);
+        show(key);
+        showErrors();
+    }
+}
+
+void FormView::setFieldVisible(const QString &key, bool visible)
+{
+    if (QWidget *widget = fieldWidget(key))
+        widget->setVisible(visible);
+}
+
+void FormView::setFieldEnabled(const QString &key, bool enabled)
+{
+    for (const Entry &entry : m_entries) {
+        if (entry.key != key)
+            continue;
+        if (entry.text)
+            entry.text->input()->setEnabled(enabled);
+        else if (entry.select)
+            entry.select->select()->setSelectEnabled(enabled);
+        else if (entry.toggle)
+            entry.toggle->toggle()->setControlEnabled(enabled);
+        else if (entry.frame)
+            entry.frame->setEnabled(enabled);
+    }
+}
+
+void FormView::setDescription(const QString &key, const QString &description)
+{
+    for (const Entry &entry : m_entries)
+        if (entry.key == key && entry.message)
+            entry.message->setDescription(description);
+}
+
+void FormView::setPlaceholder(const QString &key, const QString &placeholder)
+{
+    for (const Entry &entry : m_entries) {
+        if (entry.key != key)
+            continue;
+        if (entry.text)
+            entry.text->setPlaceholder(placeholder);
+        else if (entry.select)
+            entry.select->select()->setPlaceholder(placeholder);
+    }
+}
+
+void FormView::setOnChanged(std::function<void(const QString &key)> onChanged)
+{
+    m_onChanged = std::move(onChanged);
+}
+
+void FormView::setOnSubmit(std::function<void()> onSubmit)
+{
+    m_onSubmit = std::move(onSubmit);
+}
+
+void FormView::show(const QString &key)
+{
+    const QVariant value = m_draft.value(key);
+    m_applying = true;
+    for (Entry &entry : m_entries) {
+        if (entry.key != key)
+            continue;
+        if (entry.editor.show) {
+            entry.editor.show(value);
+        } else if (entry.text) {
+            // Set even when equal: a refused keystroke left other text in the input.
+            if (entry.text->input()->text() != value.toString()
+                || entry.text->value() != value.toString())
+                entry.text->setValue(value.toString());
+        } else if (entry.bilingual) {
+            const QStringList parts = value.toStringList();
+            if (entry.bilingual->english()->value() != parts.value(0))
+                entry.bilingual->english()->setValue(parts.value(0));
+            if (entry.bilingual->arabic()->value() != parts.value(1))
+                entry.bilingual->arabic()->setValue(parts.value(1));
+        } else if (entry.select) {
+            if (entry.select->select()->value() != value)
+                entry.select->select()->setValue(value);
+        } else if (entry.toggle) {
+            if (entry.toggle->toggle()->value() != value.toBool())
+                entry.toggle->toggle()->setValue(value.toBool());
+        } else if (entry.date) {
+            const QDate day = QDate::fromString(value.toString(), Qt::ISODate);
+            entry.date->field()->setValue(day.isValid() ? std::optional<QDate>(day) : std::nullopt);
+        } else if (entry.time) {
+            if (entry.kind == FieldKind::TimeRange) {
+                const QStringList parts = value.toStringList();
+                entry.time->field()->setValue(parts.value(0));
+                entry.timeEnd->field()->setValue(parts.value(1));
+            } else {
+                entry.time->field()->setValue(value.toString());
+            }
+        }
+    }
+    m_applying = false;
+}
+
+void FormView::showErrors()
+{
+    for (const Entry &entry : m_entries) {
+        const std::optional<QString> error = m_draft.error(entry.key);
+        if (entry.editor.showError)
+            entry.editor.showError(error);
+        else if (entry.message)
+            entry.message->setErrorText(error);
+    }
+}
+
+void FormView::changed(const QString &key)
+{
+    if (key.isEmpty()) {
+        for (const Entry &entry : m_entries)
+            show(entry.key);
+    } else {
+        show(key);
+    }
+    showErrors();
+    if (m_onChanged)
+        m_onChanged(key);
+}
+
+bool FormView::submit()
+{
+    if (m_draft.beginSubmit())
+        return true;
+    if (!m_draft.submitting())
+        focusFirstError();
+    return false;
+}
+
+std::optional<QString> FormView::failed(const std::exception_ptr &failure)
+{
+    const std::optional<QString> placed = m_draft.submitFailed(failure);
+    if (placed)
+        focusField(*placed);
+    else
+        kit::DashToast::error(this, state::requestErrorText(failure, m_t));
+    return placed;
+}
+
+void FormView::focusFirstError()
+{
+    if (const auto key = m_draft.firstError())
+        focusField(*key);
+}
+
+void FormView::focusField(const QString &key)
+{
+    for (const Entry &entry : m_entries) {
+        if (entry.key != key || !entry.frame)
+            continue;
+        for (QWidget *up = parentWidget(); up; up = up->parentWidget())
+            if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+                scroll->ensureWidgetVisible(entry.frame);
+                break;
+            }
+        if (entry.text)
+            entry.text->input()->focusEditor(Qt::OtherFocusReason);
+        else if (entry.bilingual)
+            entry.bilingual->english()->input()->focusEditor(Qt::OtherFocusReason);
+        else if (entry.select)
+            entry.select->select()->trigger()->setFocus(Qt::OtherFocusReason);
+        else if (entry.time)
+            entry.time->field()->input()->focusEditor(Qt::OtherFocusReason);
+        else
+            entry.frame->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void FormView::guardLeaving(kit::DashOverlayRoute *route)
+{
+    QPointer<kit::DashOverlayRoute> guard(route);
+    QPointer<FormView> self(this);
+    route->setCloseGuard([self, guard] {
+        if (!self || !self->m_draft.dirty())
+            return true;
+        const state::Translator &t = self->m_t;
+        confirmThen(self, t(QStringLiteral("common.forms.leaveTitle")),
+                    t(QStringLiteral("common.forms.leaveBody")),
+                    t(QStringLiteral("common.forms.leave")),
+                    t(QStringLiteral("common.forms.keepEditing")), true, [guard] {
+                        if (guard)
+                            guard->pop();
+                    });
+        return false;
+    });
+}
+
+QWidget *FormView::fieldWidget(const QString &key) const
+{
+    for (const Entry &entry : m_entries)
+        if (entry.key == key)
+            return entry.frame;
+    return nullptr;
+}
+
+kit::DashTextField *FormView::textField(const QString &key) const
+{
+    for (const Entry &entry : m_entries)
+        if (entry.key == key)
+            return entry.text;
+    return nullptr;
+}
+
+kit::DashSelectField *FormView::selectField(const QString &key) const
+{
+    for (const Entry &entry : m_entries)
+        if (entry.key == key)
+            return entry.select;
+    return nullptr;
+}
+
+kit::DashSwitchField *FormView::switchField(const QString &key) const
+{
+    for (const Entry &entry : m_entries)
+        if (entry.key == key)
+            return entry.toggle;
+    return nullptr;
+}
+
+} // namespace velto::pages

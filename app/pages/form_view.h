@@ -1,0 +1,117 @@
+// The widget half of a declared form (state/forms/form_spec.h): one kit field per declared
+// field, laid out in a column (pairs side by side where the page asks and the width allows),
+// each showing the value its draft holds and its error under it; a save that fails its checks
+// or is refused for a field scrolls to that field and focuses it; a dialog's way out asks before
+// it drops unsaved edits.
+//
+//     m_draft = std::make_unique<state::FormDraft>(customerForm(), t);
+//     m_form = new pages::FormView(*m_draft, t, QStringLiteral("customer"));
+//     frame.column->addWidget(m_form);
+//     m_form->guardLeaving(route);
+//     void submit() { if (m_form->submit()) send(m_draft->body()); }
+//     on failure: m_form->failed(error);   on success: pages::dialogSucceeded(...)
+//
+// Widgets are named "<prefix>-<key>". Money, number and percent fields refuse a keystroke or a
+// paste that cannot become a number, so the text on screen is always the text the draft reads.
+#pragma once
+
+#include "state/forms/form_draft.h"
+#include "state/i18n/strings.h"
+
+#include "kit/select.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <vector>
+
+class QBoxLayout;
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashFormField;
+class DashOverlayRoute;
+class DashSelectField;
+class DashSwitchField;
+class DashTextField;
+} // namespace velto::kit
+
+namespace velto::pages {
+
+// A field's editor that a page makes itself (an image picker, the rows of sub-forms): its
+// widget and how it shows a value and an error.
+struct FormEditor
+{
+    QWidget *widget = nullptr;
+    std::function<void(const QVariant &value)> show;
+    std::function<void(const std::optional<QString> &error)> showError;
+};
+
+class FormView : public QWidget
+{
+public:
+    FormView(state::FormDraft &draft, state::Translator translator, QString namePrefix,
+             QWidget *parent = nullptr);
+    ~FormView() override;
+
+    // Lays the fields side by side while the form is at least `minWidth` wide.
+    void placeSideBySide(const QStringList &keys, int minWidth = 300);
+    // The choices of a ProviderSelect (or a Select's, replaced).
+    void setOptions(const QString &key, std::vector<kit::DashOption> options);
+    void setEditor(const QString &key, FormEditor editor);
+    void setFieldVisible(const QString &key, bool visible);
+    void setFieldEnabled(const QString &key, bool enabled);
+    void setDescription(const QString &key, const QString &description);
+    void setPlaceholder(const QString &key, const QString &placeholder);
+    // Told after each change of the draft, with the field's key (empty: the whole form).
+    void setOnChanged(std::function<void(const QString &key)> onChanged);
+    // Enter in a text field.
+    void setOnSubmit(std::function<void()> onSubmit);
+
+    // The checks, then one save at a time: true when the caller may send `draft.body()`. A
+    // form that fails its checks shows them and focuses the first.
+    bool submit();
+    // The save failed: a refusal meant for a field shows under it and focuses it; any other
+    // failure is told in a toast. Answers the field's key when one took it.
+    std::optional<QString> failed(const std::exception_ptr &failure);
+    void focusField(const QString &key);
+    void focusFirstError();
+    // Escape, the barrier, close and cancel ask before dropping unsaved edits.
+    void guardLeaving(kit::DashOverlayRoute *route);
+
+    [[nodiscard]] state::FormDraft &draft() const { return m_draft; }
+    [[nodiscard]] QWidget *fieldWidget(const QString &key) const;
+    [[nodiscard]] kit::DashTextField *textField(const QString &key) const;
+    [[nodiscard]] kit::DashSelectField *selectField(const QString &key) const;
+    [[nodiscard]] kit::DashSwitchField *switchField(const QString &key) const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Entry;
+
+    void build(const state::FormField &field);
+    void show(const QString &key);
+    void showErrors();
+    void changed(const QString &key);
+    void arrange();
+    void edit(const QString &key, const QVariant &value);
+    [[nodiscard]] QString label(const state::FormField &field) const;
+
+    state::FormDraft &m_draft;
+    state::Translator m_t;
+    QString m_prefix;
+    QVBoxLayout *m_column;
+    std::vector<Entry> m_entries;
+    std::vector<std::pair<QBoxLayout *, int>> m_rows; // side-by-side rows and their least width
+    bool m_applying = false;
+    std::function<void(const QString &)> m_onChanged;
+    std::function<void()> m_onSubmit;
+};
+
+} // namespace velto::pages

@@ -1,0 +1,277 @@
+// A declared form through its view: each kind shows the value its draft holds, a money field
+// refuses what does not read, a patch sends only what changed, a refusal lands under its field,
+// a save runs once, a newer record refills only an untouched form, and leaving asks first.
+#include "pages/form_view.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "api/exception.h"
+#include "kit/controls.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/overlays.h"
+#include "kit/select.h"
+#include "state/forms/form_draft.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+
+#include <boost/json.hpp>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace velto::pages {
+namespace {
+
+namespace json = boost::json;
+using pages::testing::settle;
+
+state::Translator english()
+{
+    return state::Translator(pages::testing::bundledAreaStrings(), QStringLiteral("en"));
+}
+
+state::FormSpec tableForm(bool patch = false)
+{
+    state::FormSpec spec;
+    spec.fields = {
+        state::textField(QStringLiteral("label"), QStringLiteral("common.name")).required(),
+        state::moneyField(QStringLiteral("price"), QStringLiteral("common.price")),
+        state::selectField(
+            QStringLiteral("shape"), QStringLiteral("common.type"),
+            {state::fieldOption(QStringLiteral("rect"), QStringLiteral("common.none")),
+             state::fieldOption(QStringLiteral("circle"), QStringLiteral("common.all"))})
+            .startingAt(QStringLiteral("rect")),
+        state::switchField(QStringLiteral("active"), QStringLiteral("common.active")),
+        state::textField(QStringLiteral("notes"), QStringLiteral("common.notes"))
+            .emptyAs(state::EmptyAs::Null),
+    };
+    spec.refusals = {{QStringLiteral("TABLE_LABEL_TAKEN"), QStringLiteral("label"),
+                      QStringLiteral("common.requiredField")}};
+    spec.patch = patch;
+    return spec;
+}
+
+json::object record()
+{
+    return json::parse(R"({"label":"T1","price":1250,"shape":"rect","active":false,
+                           "notes":"by the window"})")
+        .as_object();
+}
+
+void type(kit::DashTextField *field, const QString &text)
+{
+    QLineEdit *line = field->input()->lineEdit();
+    line->selectAll();
+    // Key clicks carry Latin letters only; other text arrives as a paste would.
+    const bool latin
+        = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; });
+    if (latin && !text.isEmpty())
+        QTest::keyClicks(line, text);
+    else
+        line->insert(text);
+}
+
+struct Harness
+{
+    QMainWindow window;
+    state::FormDraft draft;
+    FormView *view;
+
+    explicit Harness(state::FormSpec spec)
+        : draft(std::move(spec), english())
+        , view(new FormView(draft, english(), QStringLiteral("t")))
+    {
+        window.setCentralWidget(view);
+        window.resize(600, 700);
+        window.show();
+        settle();
+    }
+};
+
+TEST(FormView, MoneyFieldRefusesWhatDoesNotReadAndReadsArabicDigits)
+{
+    struct Row
+    {
+        const char *name;
+        const char16_t *typed;
+        const char16_t *shown;
+        std::optional<qint64> piastres;
+    };
+    const Row rows[] = {
+        {"plain", u"12.5", u"12.5", 1250},
+        // Refused whole: the field keeps the amount it held, which is the amount read.
+        {"letters and a trailing sign", u"12,555abc-", u"12.5", 1250},
+        {"Arabic-Indic digits and separator", u"١٢٫٥", u"١٢٫٥", 1250},
+        {"a third decimal", u"12.555", u"12.55", 1255},
+        {"grouped", u"1,250.5", u"1,250.5", 125050},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Harness h(tableForm());
+        h.draft.load(record());
+        kit::DashTextField *price = h.view->textField(QStringLiteral("price"));
+        ASSERT_TRUE(price);
+        if (std::u16string_view(row.typed) == u"12,555abc-") {
+            type(price, QStringLiteral("12.5"));
+            price->input()->lineEdit()->insert(QString::fromUtf16(row.typed));
+        } else {
+            type(price, QString::fromUtf16(row.typed));
+        }
+        settle();
+        EXPECT_EQ(price->input()->lineEdit()->text(), QString::fromUtf16(row.shown));
+        EXPECT_EQ(h.draft.text(QStringLiteral("price")), QString::fromUtf16(row.shown));
+        EXPECT_EQ(h.draft.piastres(QStringLiteral("price")), row.piastres);
+        const json::object body = h.draft.body();
+        ASSERT_TRUE(body.contains("price"));
+        EXPECT_EQ(body.at("price").as_int64(), *row.piastres);
+    }
+}
+
+TEST(FormView, PatchBodyCarriesOnlyTheChangedMembersAndANewRecordAll)
+{
+    Harness edit(tableForm(true));
+    edit.draft.load(record());
+    EXPECT_TRUE(edit.draft.body().empty());
+    type(edit.view->textField(QStringLiteral("label")), QStringLiteral("T9"));
+    // Cleared: a nullable member goes as null, not left out or sent as "".
+    type(edit.view->textField(QStringLiteral("notes")), QString());
+    edit.view->textField(QStringLiteral("notes"))->input()->lineEdit()->clear();
+    settle();
+    EXPECT_EQ(json::serialize(edit.draft.body()), R"({"label":"T9","notes":null})");
+    // Typed back to what the record holds: nothing left to send for it.
+    type(edit.view->textField(QStringLiteral("label")), QStringLiteral("T1"));
+    EXPECT_EQ(json::serialize(edit.draft.body()), R"({"notes":null})");
+
+    Harness fresh(tableForm(true));
+    type(fresh.view->textField(QStringLiteral("label")), QStringLiteral("T2"));
+    EXPECT_EQ(json::serialize(fresh.draft.body()),
+              R"({"label":"T2","shape":"rect","active":false,"notes":null})");
+}
+
+TEST(FormView, RefusalShowsUnderItsFieldAndOtherFailuresUnderNone)
+{
+    struct Row
+    {
+        const char *name;
+        api::ApiException failure;
+        std::optional<QString> field;
+    };
+    const Row rows[] = {
+        {"a code the form maps",
+         api::ApiException(409, QStringLiteral("TABLE_LABEL_TAKEN"), QStringLiteral("taken")),
+         QStringLiteral("label")},
+        {"a refusal naming the wire member",
+         api::ApiException(400, QStringLiteral("TABLE_INVALID"), QStringLiteral("Check notes"),
+                           json::object{{"vars", json::object{{"field", "notes"}}}}),
+         QStringLiteral("notes")},
+        {"a failure of no field",
+         api::ApiException(500, std::nullopt, QStringLiteral("Internal error")), std::nullopt},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Harness h(tableForm());
+        h.draft.load(record());
+        type(h.view->textField(QStringLiteral("label")), QStringLiteral("T2"));
+        ASSERT_TRUE(h.view->submit());
+        EXPECT_EQ(h.view->failed(std::make_exception_ptr(row.failure)), row.field);
+        settle();
+        for (const char *key : {"label", "notes"}) {
+            const QString name = QLatin1String(key);
+            QLabel *message = h.view->textField(name)->messageWidget();
+            const bool shown = message->isVisible() && !message->text().isEmpty();
+            EXPECT_EQ(shown, row.field == name) << key;
+        }
+        if (row.field) {
+            // Typing in the field takes its refusal away.
+            type(h.view->textField(*row.field), QStringLiteral("x"));
+            EXPECT_FALSE(h.draft.error(*row.field));
+        }
+    }
+}
+
+TEST(FormView, SubmitRunsOnceAndAgainAfterItEnds)
+{
+    Harness h(tableForm());
+    // The required label is blank: the check shows under it and nothing is sent.
+    EXPECT_FALSE(h.view->submit());
+    EXPECT_TRUE(h.draft.error(QStringLiteral("label")));
+    type(h.view->textField(QStringLiteral("label")), QStringLiteral("T3"));
+    EXPECT_TRUE(h.view->submit());
+    EXPECT_FALSE(h.view->submit());
+    EXPECT_TRUE(h.draft.submitting());
+    h.draft.submitFailed(
+        std::make_exception_ptr(api::ApiException(0, std::nullopt, QStringLiteral("offline"))));
+    EXPECT_TRUE(h.view->submit());
+    h.draft.submitSucceeded(record());
+    EXPECT_FALSE(h.draft.dirty());
+    EXPECT_EQ(h.view->textField(QStringLiteral("label"))->value(), QStringLiteral("T1"));
+}
+
+TEST(FormView, NewerRecordRefillsAnUntouchedFormAndLeavesAnEditedOne)
+{
+    json::object newer = record();
+    newer["label"] = "T7";
+    newer["notes"] = "moved";
+
+    Harness untouched(tableForm(true));
+    untouched.draft.load(record());
+    EXPECT_TRUE(untouched.draft.load(newer));
+    EXPECT_EQ(untouched.view->textField(QStringLiteral("label"))->value(), QStringLiteral("T7"));
+    EXPECT_FALSE(untouched.draft.dirty());
+
+    Harness edited(tableForm(true));
+    edited.draft.load(record());
+    type(edited.view->textField(QStringLiteral("notes")), QStringLiteral("mine"));
+    EXPECT_FALSE(edited.draft.load(newer));
+    EXPECT_EQ(edited.view->textField(QStringLiteral("notes"))->value(), QStringLiteral("mine"));
+    EXPECT_EQ(edited.view->textField(QStringLiteral("label"))->value(), QStringLiteral("T1"));
+    // Compared with the newer record: the label the user left differs from it now.
+    EXPECT_EQ(json::serialize(edited.draft.body()), R"({"label":"T1","notes":"mine"})");
+}
+
+TEST(FormView, SelectAndSwitchShowTheChoiceTheyStore)
+{
+    Harness h(tableForm());
+    h.draft.load(record());
+    kit::DashSelect *shape = h.view->selectField(QStringLiteral("shape"))->select();
+    kit::DashSwitch *active = h.view->switchField(QStringLiteral("active"))->toggle();
+    EXPECT_EQ(shape->value().toString(), QStringLiteral("rect"));
+    // The kit's controls only tell a choice; the view shows the one the draft took.
+    shape->trigger()->activate();
+    ASSERT_TRUE(shape->openList());
+    shape->openList()->findChildren<kit::DashPressable *>()[1]->activate();
+    active->activate();
+    settle();
+    EXPECT_EQ(h.draft.text(QStringLiteral("shape")), QStringLiteral("circle"));
+    EXPECT_EQ(shape->value().toString(), QStringLiteral("circle"));
+    EXPECT_EQ(shape->trigger()->text(), QStringLiteral("All"));
+    EXPECT_TRUE(active->value());
+    EXPECT_TRUE(h.draft.flag(QStringLiteral("active")));
+    h.draft.reset();
+    EXPECT_EQ(shape->value().toString(), QStringLiteral("rect"));
+    EXPECT_FALSE(active->value());
+}
+
+TEST(FormView, LeavingADirtyDialogAsksFirst)
+{
+    Harness h(tableForm());
+    h.draft.load(record());
+    auto *route = new kit::DashOverlayRoute;
+    QPointer<kit::DashOverlayRoute> alive(route);
+    h.view->guardLeaving(route);
+    type(h.view->textField(QStringLiteral("label")), QStringLiteral("T5"));
+    route->dismiss();
+    settle();
+    EXPECT_TRUE(alive && !alive->isFinished());
+    h.draft.reset();
+    route->dismiss();
+    EXPECT_TRUE(!alive || alive->isFinished());
+}
+
+} // namespace
+} // namespace velto::pages

@@ -1,0 +1,614 @@
+#include "state/forms/form_draft.h"
+
+#include "state/format/menu_text.h"
+
+#include "api/exception.h"
+
+#include <boost/json/array.hpp>
+#include <boost/json/string.hpp>
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace velto::state {
+
+namespace json = boost::json;
+
+namespace {
+
+QString textOf(const json::value *value)
+{
+    if (!value || value->is_null())
+        return {};
+    if (value->is_string())
+        return QString::fromUtf8(value->get_string().data(), qsizetype(value->get_string().size()));
+    if (value->is_int64())
+        return QString::number(value->get_int64());
+    if (value->is_uint64())
+        return QString::number(value->get_uint64());
+    if (value->is_double())
+        return jsNumberText(value->get_double());
+    if (value->is_bool())
+        return value->get_bool() ? QStringLiteral("true") : QStringLiteral("false");
+    return {};
+}
+
+const json::value *member(const json::object &object, const QString &key)
+{
+    const QByteArray utf8 = key.toUtf8();
+    return object.if_contains(json::string_view(utf8.constData(), std::size_t(utf8.size())));
+}
+
+json::value jsonText(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return json::value(json::string_view(utf8.constData(), std::size_t(utf8.size())));
+}
+
+void put(json::object &body, const QString &key, json::value value)
+{
+    const QByteArray utf8 = key.toUtf8();
+    body[json::string_view(utf8.constData(), std::size_t(utf8.size()))] = std::move(value);
+}
+
+// "HH:mm:ss" as the form keeps a time, "HH:mm".
+QString timeText(const QString &text)
+{
+    return text.size() > 5 && text.at(2) == u':' ? text.left(5) : text;
+}
+
+// A typed number: Latin or Arabic-Indic digits, "." or "٫", an optional sign.
+std::optional<double> typedNumber(const QString &typed)
+{
+    QString text = latinDigits(typed).trimmed();
+    text.replace(QChar(0x066B), u'.');
+    static const QRegularExpression shape(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    if (text.size() > 40 || !shape.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+json::value numberValue(double value)
+{
+    if (value == std::trunc(value) && std::fabs(value) < 9.0e15)
+        return json::value(static_cast<std::int64_t>(value));
+    return json::value(value);
+}
+
+QVariant readDefault(const FormField &field, const json::object &record)
+{
+    const json::value *value = member(record, field.wireKey());
+    if (!value && field.kind != FieldKind::Bilingual && field.kind != FieldKind::TimeRange)
+        return field.initial.isNull() ? field.emptyValue() : field.initial;
+    switch (field.kind) {
+    case FieldKind::Switch:
+        return value->is_bool() ? value->get_bool() : false;
+    case FieldKind::Money:
+        if (value->is_int64())
+            return egpText(value->get_int64());
+        if (value->is_double())
+            return jsNumberText(value->get_double() / 100);
+        return QString();
+    case FieldKind::Time:
+        return timeText(textOf(value));
+    case FieldKind::Bilingual: {
+        QString arabic;
+        if (const json::value *translations = member(record, QStringLiteral("translations")))
+            arabic = arOf(*translations);
+        return QStringList{textOf(value), arabic};
+    }
+    case FieldKind::TimeRange:
+        return QStringList{timeText(textOf(value)),
+                           timeText(textOf(member(record, field.wireEnd)))};
+    case FieldKind::SubForms: {
+        QVariantList entries;
+        if (value->is_array() && field.subForm) {
+            for (const json::value &entry : value->get_array()) {
+                if (!entry.is_object())
+                    continue;
+                QVariantMap values;
+                for (const FormField &sub : field.subForm->fields)
+                    values.insert(sub.key, sub.read ? sub.read(entry.get_object())
+                                                    : readDefault(sub, entry.get_object()));
+                entries.append(values);
+            }
+        }
+        return entries;
+    }
+    default:
+        return textOf(value);
+    }
+}
+
+void writeDefault(const FormField &field, json::object &body, const QVariant &value)
+{
+    if (field.isEmpty(value)) {
+        if (field.empty == EmptyAs::Absent)
+            return;
+        if (field.empty == EmptyAs::Null) {
+            put(body, field.wireKey(), nullptr);
+            if (field.kind == FieldKind::TimeRange)
+                put(body, field.wireEnd, nullptr);
+            return;
+        }
+    }
+    switch (field.kind) {
+    case FieldKind::Switch:
+        put(body, field.wireKey(), value.toBool());
+        return;
+    case FieldKind::Money:
+        if (const auto piastres = readAmount(value.toString(), field.amount).piastres)
+            put(body, field.wireKey(), json::value(*piastres));
+        return;
+    case FieldKind::Number:
+    case FieldKind::Percent:
+        if (const auto number = typedNumber(value.toString()))
+            put(body, field.wireKey(), numberValue(*number));
+        return;
+    case FieldKind::Bilingual: {
+        const QStringList parts = value.toStringList();
+        put(body, field.wireKey(), jsonText(parts.value(0).trimmed()));
+        json::object translations;
+        if (!parts.value(1).trimmed().isEmpty())
+            translations["ar"] = jsonText(parts.value(1).trimmed());
+        put(body, QStringLiteral("translations"), std::move(translations));
+        return;
+    }
+    case FieldKind::TimeRange: {
+        const QStringList parts = value.toStringList();
+        put(body, field.wireKey(), jsonText(parts.value(0)));
+        put(body, field.wireEnd, jsonText(parts.value(1)));
+        return;
+    }
+    case FieldKind::SubForms: {
+        json::array entries;
+        if (field.subForm)
+            for (const QVariant &entry : value.toList())
+                entries.push_back(FormDraft::entryBody(*field.subForm, entry.toMap()));
+        put(body, field.wireKey(), std::move(entries));
+        return;
+    }
+    case FieldKind::Text:
+        put(body, field.wireKey(),
+            jsonText(field.trimmed ? value.toString().trimmed() : value.toString()));
+        return;
+    default:
+        put(body, field.wireKey(), jsonText(value.toString()));
+        return;
+    }
+}
+
+void writeField(const FormField &field, json::object &body, const QVariant &value)
+{
+    if (field.write)
+        field.write(body, value);
+    else
+        writeDefault(field, body, value);
+}
+
+bool sameValue(const FormField &field, const QVariant &a, const QVariant &b)
+{
+    switch (field.kind) {
+    case FieldKind::Money: {
+        const auto left = readAmount(a.toString(), field.amount).piastres;
+        const auto right = readAmount(b.toString(), field.amount).piastres;
+        if (left && right)
+            return *left == *right;
+        break;
+    }
+    case FieldKind::Number:
+    case FieldKind::Percent: {
+        const auto left = typedNumber(a.toString());
+        const auto right = typedNumber(b.toString());
+        if (left && right)
+            return *left == *right;
+        break;
+    }
+    case FieldKind::Text:
+        if (field.trimmed)
+            return a.toString().trimmed() == b.toString().trimmed();
+        break;
+    default:
+        break;
+    }
+    return a == b;
+}
+
+const char *amountRefusalKey(AmountRefusal refusal)
+{
+    switch (refusal) {
+    case AmountRefusal::TooManyDecimals:
+        return "common.forms.tooManyDecimals";
+    case AmountRefusal::Negative:
+        return "common.forms.notNegative";
+    case AmountRefusal::Zero:
+        return "common.forms.moreThanZero";
+    case AmountRefusal::TooLarge:
+        return "common.forms.tooLarge";
+    default:
+        return "common.forms.notAnAmount";
+    }
+}
+
+struct CheckText
+{
+    QString key;
+    json::object args;
+};
+
+std::optional<CheckText> rangeCheck(const FieldCheck &checks, double value)
+{
+    json::object args;
+    if (checks.min)
+        args["min"] = jsNumberText(*checks.min).toStdString();
+    if (checks.max)
+        args["max"] = jsNumberText(*checks.max).toStdString();
+    const bool low = checks.min && value < *checks.min;
+    const bool high = checks.max && value > *checks.max;
+    if (!low && !high)
+        return std::nullopt;
+    if (checks.min && checks.max)
+        return CheckText{QStringLiteral("common.forms.between"), std::move(args)};
+    return CheckText{low ? QStringLiteral("common.forms.atLeast")
+                         : QStringLiteral("common.forms.atMost"),
+                     std::move(args)};
+}
+
+std::optional<CheckText> lengthCheck(const FieldCheck &checks, const QString &text)
+{
+    const qsizetype size = text.trimmed().size();
+    if (checks.maxLength && size > *checks.maxLength)
+        return CheckText{QStringLiteral("common.atMostChars"),
+                         json::object{{"n", QString::number(*checks.maxLength).toStdString()}}};
+    if (checks.minLength && size < *checks.minLength)
+        return CheckText{QStringLiteral("common.forms.atLeastChars"),
+                         json::object{{"n", QString::number(*checks.minLength).toStdString()}}};
+    return std::nullopt;
+}
+
+// The kind's own check of a value that is not empty.
+std::optional<CheckText> kindCheck(const FormField &field, const QVariant &value)
+{
+    const FieldCheck &checks = field.checks;
+    switch (field.kind) {
+    case FieldKind::Money: {
+        const TypedAmount amount = readAmount(value.toString(), field.amount);
+        if (!amount.ok())
+            return CheckText{QLatin1String(amountRefusalKey(amount.refusal)), {}};
+        return rangeCheck(checks, double(*amount.piastres) / 100);
+    }
+    case FieldKind::Number:
+    case FieldKind::Percent: {
+        const auto number = typedNumber(value.toString());
+        if (!number)
+            return CheckText{QStringLiteral("common.forms.notANumber"), {}};
+        return rangeCheck(checks, *number);
+    }
+    case FieldKind::Bilingual:
+        for (const QString &part : value.toStringList())
+            if (auto message = lengthCheck(checks, part))
+                return message;
+        return std::nullopt;
+    case FieldKind::TimeRange: {
+        const QStringList parts = value.toStringList();
+        if (parts.value(0).isEmpty() || parts.value(1).isEmpty())
+            return CheckText{QStringLiteral("common.requiredField"), {}};
+        return std::nullopt;
+    }
+    case FieldKind::Text: {
+        if (auto message = lengthCheck(checks, value.toString()))
+            return message;
+        if (!checks.pattern.isEmpty()) {
+            const QRegularExpression pattern(QRegularExpression::anchoredPattern(checks.pattern));
+            if (!pattern.match(value.toString().trimmed()).hasMatch())
+                return CheckText{checks.patternKey, {}};
+        }
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+FormDraft::FormDraft(FormSpec spec, Translator translator)
+    : m_spec(std::move(spec))
+    , m_t(std::move(translator))
+{
+    loadNew();
+}
+
+void FormDraft::setTranslator(Translator translator)
+{
+    m_t = std::move(translator);
+    changed({});
+}
+
+QVariant FormDraft::readField(const FormField &field, const json::object &record) const
+{
+    return field.read ? field.read(record) : readDefault(field, record);
+}
+
+void FormDraft::loadNew()
+{
+    m_base.clear();
+    for (const FormField &field : m_spec.fields)
+        m_base.insert(field.key, field.initial.isNull() ? field.emptyValue() : field.initial);
+    m_values = m_base;
+    m_new = true;
+    m_touched = false;
+    m_tried = false;
+    m_refusals.clear();
+    changed({});
+}
+
+bool FormDraft::load(const json::object &record)
+{
+    QHash<QString, QVariant> base;
+    for (const FormField &field : m_spec.fields)
+        base.insert(field.key, readField(field, record));
+    m_new = false;
+    m_base = std::move(base);
+    if (m_touched)
+        return false;
+    if (m_values == m_base)
+        return false;
+    m_values = m_base;
+    changed({});
+    return true;
+}
+
+QVariant FormDraft::value(const QString &key) const
+{
+    return m_values.value(key);
+}
+
+QString FormDraft::text(const QString &key) const
+{
+    return m_values.value(key).toString();
+}
+
+bool FormDraft::flag(const QString &key) const
+{
+    return m_values.value(key).toBool();
+}
+
+std::optional<qint64> FormDraft::piastres(const QString &key) const
+{
+    const FormField *field = m_spec.field(key);
+    if (!field)
+        return std::nullopt;
+    return readAmount(text(key), field->amount).piastres;
+}
+
+std::optional<double> FormDraft::number(const QString &key) const
+{
+    return typedNumber(text(key));
+}
+
+bool FormDraft::setValue(const QString &key, const QVariant &value)
+{
+    if (!m_spec.field(key) || m_values.value(key) == value)
+        return false;
+    m_values.insert(key, value);
+    m_touched = true;
+    m_refusals.remove(key);
+    changed(key);
+    return true;
+}
+
+bool FormDraft::assign(const QString &key, const QVariant &value)
+{
+    if (!m_spec.field(key) || m_values.value(key) == value)
+        return false;
+    m_values.insert(key, value);
+    changed(key);
+    return true;
+}
+
+void FormDraft::reset()
+{
+    m_values = m_base;
+    m_touched = false;
+    m_tried = false;
+    m_refusals.clear();
+    changed({});
+}
+
+bool FormDraft::dirty(const QString &key) const
+{
+    const FormField *field = m_spec.field(key);
+    return field && !sameValue(*field, m_values.value(key), m_base.value(key));
+}
+
+bool FormDraft::dirty() const
+{
+    return dirtyCount() > 0;
+}
+
+int FormDraft::dirtyCount() const
+{
+    int count = 0;
+    for (const FormField &field : m_spec.fields)
+        count += dirty(field.key) ? 1 : 0;
+    return count;
+}
+
+std::optional<QString> FormDraft::checkMessage(const QString &key) const
+{
+    const FormField *field = m_spec.field(key);
+    if (!field)
+        return std::nullopt;
+    const QVariant value = m_values.value(key);
+    std::optional<CheckText> message;
+    if (field->isEmpty(value)) {
+        if (field->checks.required)
+            message = CheckText{QStringLiteral("common.requiredField"), {}};
+    } else {
+        message = kindCheck(*field, value);
+    }
+    if (!message && field->checks.custom) {
+        if (auto key = field->checks.custom(value, *this)) {
+            // A field's own message may name its limits.
+            json::object args;
+            if (field->checks.maxLength)
+                args["max"] = args["n"] = QString::number(*field->checks.maxLength).toStdString();
+            if (field->checks.min)
+                args["min"] = jsNumberText(*field->checks.min).toStdString();
+            if (field->checks.max)
+                args["max"] = jsNumberText(*field->checks.max).toStdString();
+            message = CheckText{*key, std::move(args)};
+        }
+    }
+    if (field->kind == FieldKind::SubForms && !message && field->subForm) {
+        // An entry's first refusal stands for the list.
+        for (const QVariant &entry : value.toList()) {
+            FormDraft sub(*field->subForm, m_t);
+            const QVariantMap values = entry.toMap();
+            for (auto it = values.begin(); it != values.end(); ++it)
+                sub.assign(it.key(), it.value());
+            if (auto first = sub.firstCheckMessage())
+                return first;
+        }
+    }
+    if (!message)
+        return std::nullopt;
+    TranslateOptions options;
+    options.args = message->args;
+    return m_t(message->key, options);
+}
+
+std::optional<QString> FormDraft::firstCheckMessage() const
+{
+    for (const FormField &field : m_spec.fields)
+        if (auto message = checkMessage(field.key))
+            return message;
+    return std::nullopt;
+}
+
+std::optional<QString> FormDraft::error(const QString &key) const
+{
+    if (const auto refusal = m_refusals.constFind(key); refusal != m_refusals.constEnd())
+        return *refusal;
+    return m_tried ? checkMessage(key) : std::nullopt;
+}
+
+bool FormDraft::valid() const
+{
+    return !firstCheckMessage().has_value();
+}
+
+std::optional<QString> FormDraft::firstError() const
+{
+    for (const FormField &field : m_spec.fields)
+        if (error(field.key))
+            return field.key;
+    return std::nullopt;
+}
+
+bool FormDraft::beginSubmit()
+{
+    if (m_submitting)
+        return false;
+    m_tried = true;
+    m_refusals.clear();
+    if (!valid()) {
+        changed({});
+        return false;
+    }
+    m_submitting = true;
+    changed({});
+    return true;
+}
+
+std::optional<QString> FormDraft::submitFailed(const std::exception_ptr &failure)
+{
+    m_submitting = false;
+    std::optional<QString> placed;
+    const api::ApiException *refusal = api::apiExceptionOf(failure);
+    if (refusal && refusal->code() && refusal->status() >= 400) {
+        const QString &code = *refusal->code();
+        TranslateOptions options;
+        if (refusal->details())
+            if (const json::value *vars = refusal->details()->if_contains("vars");
+                vars && vars->is_object())
+                options.args = vars->get_object();
+        QString messageKey = QStringLiteral("errors.codes.") + code;
+        for (const FormRefusal &row : m_spec.refusals) {
+            if (row.code == code && m_spec.field(row.fieldKey)) {
+                placed = row.fieldKey;
+                if (!row.messageKey.isEmpty())
+                    messageKey = row.messageKey;
+                break;
+            }
+        }
+        if (!placed) {
+            const json::value *named = options.args.if_contains("field");
+            if (named && named->is_string())
+                if (const FormField *field = m_spec.fieldByWire(textOf(named)))
+                    placed = field->key;
+        }
+        if (placed)
+            m_refusals.insert(*placed, m_t.exists(messageKey) ? m_t(messageKey, options)
+                                                              : refusal->message());
+    }
+    changed({});
+    return placed;
+}
+
+void FormDraft::submitSucceeded(const std::optional<json::object> &saved)
+{
+    m_submitting = false;
+    m_touched = false;
+    m_tried = false;
+    m_refusals.clear();
+    if (saved) {
+        m_touched = false;
+        load(*saved);
+    } else {
+        m_base = m_values;
+        m_new = false;
+    }
+    changed({});
+}
+
+json::object FormDraft::body() const
+{
+    json::object out;
+    for (const FormField &field : m_spec.fields) {
+        if (!field.sent)
+            continue;
+        if (m_spec.patch && !m_new && !dirty(field.key))
+            continue;
+        writeField(field, out, m_values.value(field.key));
+    }
+    return out;
+}
+
+json::object FormDraft::entryBody(const FormSpec &entry, const QVariantMap &values)
+{
+    json::object out;
+    for (const FormField &field : entry.fields)
+        if (field.sent)
+            writeField(field, out,
+                       values.value(field.key,
+                                    field.initial.isNull() ? field.emptyValue() : field.initial));
+    return out;
+}
+
+void FormDraft::setOnChanged(std::function<void(const QString &key)> onChanged)
+{
+    m_onChanged = std::move(onChanged);
+}
+
+void FormDraft::changed(const QString &key)
+{
+    if (m_onChanged)
+        m_onChanged(key);
+}
+
+} // namespace velto::state

@@ -1,0 +1,116 @@
+// The draft of one declared form (form_spec.h): the values the form holds against the record
+// they came from, which of them the user changed, the checks' messages once a save was tried,
+// the body a save sends, the service's refusals placed under their fields, one save at a time,
+// and a newer record refilling the form while the user has not typed (an edited form keeps its
+// typing and compares against the newer record).
+//
+//     state::FormDraft draft(customerForm(), t);
+//     draft.load(customer.toJson());             // or draft.loadNew() for a new record
+//     draft.setValue("name", text);              // from the widget; marks it edited
+//     if (draft.beginSubmit()) {                 // checks; false while a save runs
+//         auto body = draft.body();              // only the changed members for a patch
+//         ... send ...
+//         draft.submitFailed(error) / draft.submitSucceeded(savedRecord);
+//     }
+#pragma once
+
+#include "state/forms/form_spec.h"
+#include "state/i18n/strings.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <boost/json/object.hpp>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+namespace velto::state {
+
+class FormDraft
+{
+public:
+    FormDraft(FormSpec spec, Translator translator);
+
+    [[nodiscard]] const FormSpec &spec() const { return m_spec; }
+    void setTranslator(Translator translator);
+
+    // A new record: every field at its initial value; the body sends every member.
+    void loadNew();
+    // The record as the service has it. Untouched, the form shows it; edited, the typing stays
+    // and the record becomes what the draft compares with. Answers whether the values changed.
+    bool load(const boost::json::object &record);
+
+    [[nodiscard]] QVariant value(const QString &key) const;
+    [[nodiscard]] QString text(const QString &key) const;
+    [[nodiscard]] bool flag(const QString &key) const;
+    // A Money field's piastres, none while its text is not an amount.
+    [[nodiscard]] std::optional<qint64> piastres(const QString &key) const;
+    // A Number or Percent field's number, none while its text is not one.
+    [[nodiscard]] std::optional<double> number(const QString &key) const;
+
+    // The user's change: the field becomes edited and a refusal shown under it goes. Answers
+    // whether the value changed.
+    bool setValue(const QString &key, const QVariant &value);
+    // A change made by the page, not the user (a derived default): the field stays untouched.
+    bool assign(const QString &key, const QVariant &value);
+    // Back to the record's values (discard).
+    void reset();
+
+    [[nodiscard]] bool isNew() const { return m_new; }
+    [[nodiscard]] bool touched() const { return m_touched; }
+    [[nodiscard]] bool dirty() const;
+    [[nodiscard]] bool dirty(const QString &key) const;
+    [[nodiscard]] int dirtyCount() const;
+
+    // The check's message of each field, whether or not it is shown yet.
+    [[nodiscard]] std::optional<QString> checkMessage(const QString &key) const;
+    // What shows under the field: a refusal, else its check's message once a save was tried.
+    [[nodiscard]] std::optional<QString> error(const QString &key) const;
+    [[nodiscard]] bool valid() const;
+    // The first check's message in declared order, shown or not.
+    [[nodiscard]] std::optional<QString> firstCheckMessage() const;
+    // The first field, in declared order, with an error to show.
+    [[nodiscard]] std::optional<QString> firstError() const;
+    [[nodiscard]] bool tried() const { return m_tried; }
+
+    // Shows the checks' messages; answers whether the form may be sent. False too while a save
+    // runs: a second press sends nothing.
+    bool beginSubmit();
+    [[nodiscard]] bool submitting() const { return m_submitting; }
+    // The save failed. A refusal meant for a field is shown under it and answered with its key;
+    // any other failure answers none and the caller tells it.
+    std::optional<QString> submitFailed(const std::exception_ptr &failure);
+    // The save went through: the saved record (or, without one, the values sent) is the record.
+    void submitSucceeded(const std::optional<boost::json::object> &saved = std::nullopt);
+
+    // A new record: every member. An edit of a patch form: only the changed ones.
+    [[nodiscard]] boost::json::object body() const;
+    // One sub-form entry's body.
+    [[nodiscard]] static boost::json::object entryBody(const FormSpec &entry,
+                                                       const QVariantMap &values);
+
+    // Told after every change of values, errors or the saving state; the key is the field that
+    // changed, empty for the whole form.
+    void setOnChanged(std::function<void(const QString &key)> onChanged);
+
+private:
+    void changed(const QString &key);
+    [[nodiscard]] QVariant readField(const FormField &field,
+                                     const boost::json::object &record) const;
+
+    FormSpec m_spec;
+    Translator m_t;
+    QHash<QString, QVariant> m_base;
+    QHash<QString, QVariant> m_values;
+    QHash<QString, QString> m_refusals;
+    bool m_new = true;
+    bool m_touched = false;
+    bool m_tried = false;
+    bool m_submitting = false;
+    std::function<void(const QString &)> m_onChanged;
+};
+
+} // namespace velto::state

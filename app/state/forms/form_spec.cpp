@@ -1,0 +1,231 @@
+#include "state/forms/form_spec.h"
+
+#include <algorithm>
+
+namespace velto::state {
+
+FormField &FormField::required(bool on)
+{
+    checks.required = on;
+    return *this;
+}
+
+FormField &FormField::range(std::optional<double> min, std::optional<double> max)
+{
+    checks.min = min;
+    checks.max = max;
+    return *this;
+}
+
+FormField &FormField::length(std::optional<int> min, std::optional<int> max)
+{
+    checks.minLength = min;
+    checks.maxLength = max;
+    return *this;
+}
+
+FormField &FormField::matching(QString pattern, QString messageKey)
+{
+    checks.pattern = std::move(pattern);
+    checks.patternKey = std::move(messageKey);
+    return *this;
+}
+
+FormField &FormField::check(FieldCheckFunction function)
+{
+    checks.custom = std::move(function);
+    return *this;
+}
+
+FormField &FormField::wireName(QString name, QString endName)
+{
+    wire = std::move(name);
+    wireEnd = std::move(endName);
+    return *this;
+}
+
+FormField &FormField::emptyAs(EmptyAs how)
+{
+    empty = how;
+    return *this;
+}
+
+FormField &FormField::startingAt(QVariant value)
+{
+    initial = std::move(value);
+    return *this;
+}
+
+FormField &FormField::untrimmed()
+{
+    trimmed = false;
+    return *this;
+}
+
+FormField &FormField::readWith(FieldRead function)
+{
+    read = std::move(function);
+    return *this;
+}
+
+FormField &FormField::writeWith(FieldWrite function)
+{
+    write = std::move(function);
+    return *this;
+}
+
+FormField &FormField::amountRules(AmountRules rules)
+{
+    amount = rules;
+    return *this;
+}
+
+FormField &FormField::notSent()
+{
+    sent = false;
+    return *this;
+}
+
+QVariant FormField::emptyValue() const
+{
+    switch (kind) {
+    case FieldKind::Switch:
+        return false;
+    case FieldKind::Bilingual:
+    case FieldKind::TimeRange:
+        return QStringList{QString(), QString()};
+    case FieldKind::SubForms:
+        return QVariantList{};
+    default:
+        return QString();
+    }
+}
+
+bool FormField::isEmpty(const QVariant &value) const
+{
+    switch (kind) {
+    case FieldKind::Switch:
+        return false;
+    case FieldKind::Bilingual:
+    case FieldKind::TimeRange: {
+        const QStringList parts = value.toStringList();
+        return std::all_of(parts.begin(), parts.end(),
+                           [](const QString &part) { return part.trimmed().isEmpty(); });
+    }
+    case FieldKind::SubForms:
+        return value.toList().isEmpty();
+    default:
+        return value.toString().trimmed().isEmpty();
+    }
+}
+
+namespace {
+
+FormField make(QString key, QString labelKey, FieldKind kind)
+{
+    FormField field;
+    field.key = std::move(key);
+    field.labelKey = std::move(labelKey);
+    field.kind = kind;
+    return field;
+}
+
+} // namespace
+
+FormField textField(QString key, QString labelKey)
+{
+    return make(std::move(key), std::move(labelKey), FieldKind::Text);
+}
+
+FormField bilingualField(QString key, QString labelKey)
+{
+    return make(std::move(key), std::move(labelKey), FieldKind::Bilingual);
+}
+
+FormField numberField(QString key, QString labelKey)
+{
+    return make(std::move(key), std::move(labelKey), FieldKind::Number);
+}
+
+FormField moneyField(QString key, QString labelKey)
+{
+    FormField field = make(std::move(key), std::move(labelKey), FieldKind::Money);
+    // What a price field keeps: pounds and piastres, never below zero.
+    field.amount = AmountRules{false, true, 2, kMaxPiastres};
+    return field;
+}
+
+FormField percentField(QString key, QString labelKey)
+{
+    FormField field = make(std::move(key), std::move(labelKey), FieldKind::Percent);
+    field.checks.min = 0;
+    field.checks.max = 100;
+    return field;
+}
+
+FormField selectField(QString key, QString labelKey, std::vector<FieldOption> options)
+{
+    FormField field = make(std::move(key), std::move(labelKey), FieldKind::Select);
+    field.options = std::move(options);
+    return field;
+}
+
+FormField providerSelectField(QString key, QString labelKey)
+{
+    return make(std::move(key), std::move(labelKey), FieldKind::ProviderSelect);
+}
+
+FormField switchField(QString key, QString labelKey)
+{
+    return make(std::move(key), std::move(labelKey), FieldKind::Switch);
+}
+
+FormField dateField(QString key, QString labelKey)
+{
+    return make(std::move(key), std::move(labelKey), FieldKind::Date);
+}
+
+FormField timeField(QString key, QString labelKey)
+{
+    return make(std::move(key), std::move(labelKey), FieldKind::Time);
+}
+
+FormField timeRangeField(QString key, QString labelKey)
+{
+    return make(std::move(key), std::move(labelKey), FieldKind::TimeRange);
+}
+
+FormField imageField(QString key, QString labelKey)
+{
+    return make(std::move(key), std::move(labelKey), FieldKind::Image);
+}
+
+FormField subFormsField(QString key, QString labelKey, std::shared_ptr<const FormSpec> entry)
+{
+    FormField field = make(std::move(key), std::move(labelKey), FieldKind::SubForms);
+    field.subForm = std::move(entry);
+    return field;
+}
+
+FieldOption fieldOption(QString value, QString labelKey)
+{
+    return FieldOption{std::move(value), std::move(labelKey), QString()};
+}
+
+const FormField *FormSpec::field(const QString &key) const
+{
+    for (const FormField &field : fields)
+        if (field.key == key)
+            return &field;
+    return nullptr;
+}
+
+const FormField *FormSpec::fieldByWire(const QString &wire) const
+{
+    for (const FormField &field : fields)
+        if (field.wireKey() == wire || (!field.wireEnd.isEmpty() && field.wireEnd == wire))
+            return &field;
+    return nullptr;
+}
+
+} // namespace velto::state

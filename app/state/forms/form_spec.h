@@ -1,0 +1,167 @@
+// A form declared once: a list of typed fields, each with its key, label key, kind, check, wire
+// name and how it reads from the record and writes into the body. From this one declaration a
+// `FormDraft` (form_draft.h) keeps the values, and `pages::FormView` lays out the widgets.
+//
+//     const state::FormSpec &customerForm()
+//     {
+//         static const state::FormSpec spec{{
+//             state::textField("name", "customers.name").required().maxLength(120),
+//             state::textField("phone", "customers.phone").optional().emptyAs(EmptyAs::Null)
+//                 .check(phoneCheck),
+//         }};
+//         return spec;
+//     }
+//
+// Values are QVariants of one type per kind (below); the record and the body are the JSON
+// objects of the service's models (`Model::toJson()`, `Request::fromJson`, see form_body.h).
+#pragma once
+
+#include "state/format/amount_text.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <boost/json/object.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velto::state {
+
+class FormDraft;
+struct FormSpec;
+
+// The kinds and the value each holds:
+enum class FieldKind {
+    Text,           // QString
+    Bilingual,      // QStringList {English, Arabic}; wire and "translations"."ar"
+    Number,         // QString as typed; written as a JSON number
+    Money,          // QString of pounds as typed; written as integer piastres
+    Percent,        // QString as typed, 0 to 100 unless the check says otherwise
+    Select,         // QString: one of the options' values
+    ProviderSelect, // QString: one of the options a page gives the view (`FormView::setOptions`)
+    Switch,         // bool
+    Date,           // QString "yyyy-MM-dd", empty for none
+    Time,           // QString "HH:mm", empty for none
+    TimeRange,      // QStringList {start, end} as "HH:mm"; wire and wireEnd
+    Image,          // QString: the picked file or the record's address
+    SubForms,       // QVariantList of QVariantMap, each the values of one `subForm` entry
+};
+
+// How an empty value (blank text, no choice, no date) goes into the body.
+enum class EmptyAs {
+    Absent, // the member is left out
+    Null,   // sent as JSON null: the service clears it
+    Value,  // sent as it is ("" for text)
+};
+
+// A check answers the text key of its refusal, or none; `{{n}}`, `{{min}}` and `{{max}}` are
+// filled from the field's limits (maxLength, min, max).
+using FieldCheckFunction
+    = std::function<std::optional<QString>(const QVariant &value, const FormDraft &draft)>;
+
+struct FieldCheck
+{
+    bool required = false;
+    std::optional<double> min; // Number, Percent, Money (pounds)
+    std::optional<double> max;
+    std::optional<int> minLength; // Text, Bilingual (trimmed)
+    std::optional<int> maxLength;
+    QString pattern; // the whole trimmed text must match; empty text is left to `required`
+    QString patternKey;
+    FieldCheckFunction custom;
+};
+
+struct FieldOption
+{
+    QString value;
+    QString labelKey; // translated by the view; `label` is shown as it is when this is empty
+    QString label;
+};
+
+using FieldRead = std::function<QVariant(const boost::json::object &record)>;
+using FieldWrite = std::function<void(boost::json::object &body, const QVariant &value)>;
+
+struct FormField
+{
+    QString key;
+    QString labelKey;
+    FieldKind kind = FieldKind::Text;
+    QString wire;    // the member in the record and the body; the key when empty
+    QString wireEnd; // TimeRange: the end's member
+    FieldCheck checks;
+    EmptyAs empty = EmptyAs::Absent;
+    QVariant initial;                 // the value of a new record; the kind's empty value when null
+    bool trimmed = true;              // Text: sent and checked without the white space around it
+    std::vector<FieldOption> options; // Select
+    AmountRules amount;               // Money
+    std::shared_ptr<const FormSpec> subForm; // SubForms
+    FieldRead read;                          // the record's member by default
+    FieldWrite write;                        // the wire member by kind and `empty` by default
+    bool sent = true; // false: kept in the draft only (a choice that shapes other fields)
+
+    // Declaring, chained: textField("name", "x.name").required().maxLength(120)
+    FormField &required(bool on = true);
+    FormField &optional() { return required(false); }
+    FormField &range(std::optional<double> min, std::optional<double> max);
+    FormField &length(std::optional<int> min, std::optional<int> max);
+    FormField &maxLength(int max) { return length(checks.minLength, max); }
+    FormField &matching(QString pattern, QString messageKey);
+    FormField &check(FieldCheckFunction function);
+    FormField &wireName(QString name, QString endName = {});
+    FormField &emptyAs(EmptyAs how);
+    FormField &startingAt(QVariant value);
+    FormField &untrimmed();
+    FormField &readWith(FieldRead function);
+    FormField &writeWith(FieldWrite function);
+    FormField &amountRules(AmountRules rules);
+    FormField &notSent();
+
+    [[nodiscard]] const QString &wireKey() const { return wire.isEmpty() ? key : wire; }
+    // The value standing for nothing in this kind.
+    [[nodiscard]] QVariant emptyValue() const;
+    [[nodiscard]] bool isEmpty(const QVariant &value) const;
+};
+
+[[nodiscard]] FormField textField(QString key, QString labelKey);
+[[nodiscard]] FormField bilingualField(QString key, QString labelKey);
+[[nodiscard]] FormField numberField(QString key, QString labelKey);
+[[nodiscard]] FormField moneyField(QString key, QString labelKey);
+[[nodiscard]] FormField percentField(QString key, QString labelKey);
+[[nodiscard]] FormField selectField(QString key, QString labelKey,
+                                    std::vector<FieldOption> options);
+[[nodiscard]] FormField providerSelectField(QString key, QString labelKey);
+[[nodiscard]] FormField switchField(QString key, QString labelKey);
+[[nodiscard]] FormField dateField(QString key, QString labelKey);
+[[nodiscard]] FormField timeField(QString key, QString labelKey);
+[[nodiscard]] FormField timeRangeField(QString key, QString labelKey);
+[[nodiscard]] FormField imageField(QString key, QString labelKey);
+[[nodiscard]] FormField subFormsField(QString key, QString labelKey,
+                                      std::shared_ptr<const FormSpec> entry);
+[[nodiscard]] FieldOption fieldOption(QString value, QString labelKey);
+
+// A refusal of the service shown under a field: its code, the field's key and the text key (the
+// code's own "errors.codes.<code>" when empty). A refusal whose details name a field's wire
+// member ("vars": {"field": "phone"}) lands under that field without a row here.
+struct FormRefusal
+{
+    QString code;
+    QString fieldKey;
+    QString messageKey;
+};
+
+struct FormSpec
+{
+    std::vector<FormField> fields;
+    std::vector<FormRefusal> refusals;
+    // An edit sends only the members that changed (the service's PATCH); a new record sends all.
+    bool patch = false;
+
+    [[nodiscard]] const FormField *field(const QString &key) const;
+    [[nodiscard]] const FormField *fieldByWire(const QString &wire) const;
+};
+
+} // namespace velto::state
