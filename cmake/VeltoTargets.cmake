@@ -1,7 +1,8 @@
 # Helpers that declare one library per folder, its tests, the deliverables and benchmarks.
 #
 #   velto_app_library(<target> [QT_CORE] [DEPS <targets>...] [SOURCES_FROM <subfolders>...])
-#   velto_native_library(<target> [DEPS <targets>...] [SOURCES_FROM <subfolders>...])
+#   velto_native_library(<target> [LAYER <layer>] [ASIO_COROUTINES] [DEPS <targets>...]
+#                        [SOURCES_FROM <subfolders>...])
 #
 # An app library is of the Qt Core kind (QT_CORE: platform, api, state; Qt Core, QCoro and
 # Boost.JSON, never a widget) or of the widgets kind (the rest: Widgets, SVG, Print Support).
@@ -395,8 +396,25 @@ function(_velto_header_check target kind root sources)
     endforeach()
 endfunction()
 
+# GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a mismatched
+# pair (a false positive); the frames are allocated and freed by Asio alone. Libraries that await
+# on Asio (ASIO_COROUTINES) and their tests compile without that warning.
+set(VELTO_ASIO_COROUTINE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-mismatched-new-delete>)
+
+# The order of the layers that libraries name with LAYER, bottom up: a library includes from and
+# depends on libraries of lower layers only (velto_check_declared_dependencies).
+#   velto_layers(<layer>...)
+function(velto_layers)
+    get_property(known GLOBAL PROPERTY VELTO_LAYER_ORDER SET)
+    if(known)
+        message(FATAL_ERROR "velto_layers: the layers are ordered already")
+    endif()
+    set_property(GLOBAL PROPERTY VELTO_LAYER_ORDER ${ARGN})
+endfunction()
+
 function(_velto_library kind root target)
-    cmake_parse_arguments(ARG "SHARED;EXECUTABLE;QT_CORE" "" "DEPS;SOURCES_FROM;TEST_DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "SHARED;EXECUTABLE;QT_CORE;ASIO_COROUTINES" "LAYER"
+        "DEPS;SOURCES_FROM;TEST_DEPS" ${ARGN})
     if(kind STREQUAL "app")
         if(ARG_QT_CORE)
             set(kind core)
@@ -418,9 +436,16 @@ function(_velto_library kind root target)
     file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/${root} ${CMAKE_CURRENT_SOURCE_DIR})
     set_property(GLOBAL APPEND PROPERTY VELTO_LIBRARIES ${target})
     set_target_properties(${target} PROPERTIES VELTO_ROOT ${root} VELTO_FOLDER ${folder}
-        VELTO_KIND ${kind} VELTO_DECLARED "${ARG_DEPS}" VELTO_SOURCES "${sources}")
+        VELTO_KIND ${kind} VELTO_DECLARED "${ARG_DEPS}" VELTO_SOURCES "${sources}"
+        VELTO_LAYER "${ARG_LAYER}")
+    if(ARG_ASIO_COROUTINES)
+        target_compile_options(${target} PRIVATE ${VELTO_ASIO_COROUTINE_OPTIONS})
+    endif()
     if(NOT ARG_EXECUTABLE)
         _velto_tests(${target} ${kind} ${root} ${ARG_TEST_DEPS})
+        if(ARG_ASIO_COROUTINES AND TARGET ${target}_tests)
+            target_compile_options(${target}_tests PRIVATE ${VELTO_ASIO_COROUTINE_OPTIONS})
+        endif()
         if(VELTO_HEADER_CHECK)
             _velto_header_check(${target} ${kind} ${root} "${sources}")
         endif()
@@ -491,9 +516,12 @@ endfunction()
 # Each library declares (in DEPS) every library it includes a header from; reaching one only
 # through another library's dependencies hides what depends on what. A Qt Core library (every
 # state library is one) includes no widget header, Qt's or ours, and depends on no widgets
-# library. Run once, after every folder is added.
+# library. A library of a layer (LAYER, ordered by velto_layers) includes from and depends on
+# libraries of lower layers only: never one beside it nor above. Run once, after every folder is
+# added.
 function(velto_check_declared_dependencies)
     get_property(libraries GLOBAL PROPERTY VELTO_LIBRARIES)
+    get_property(layer_order GLOBAL PROPERTY VELTO_LAYER_ORDER)
     # Qt's headers that bring widgets or painting: <QLabel>, <QColor>, <QtWidgets/QLabel>, ...
     foreach(module IN ITEMS Gui Widgets Svg SvgWidgets PrintSupport OpenGL OpenGLWidgets)
         if(NOT TARGET Qt6::${module})
@@ -517,12 +545,33 @@ function(velto_check_declared_dependencies)
         list(APPEND owners ${root}/${folder})
     endforeach()
     set(faults)
+    # Each layered library's rank in the order (its position, bottom 0).
+    foreach(library IN LISTS libraries)
+        get_target_property(layer ${library} VELTO_LAYER)
+        if(layer)
+            list(FIND layer_order "${layer}" rank)
+            if(rank LESS 0)
+                list(APPEND faults "${library} names the layer ${layer}, which velto_layers does not order")
+            else()
+                set(rank_of_${library} ${rank})
+            endif()
+        endif()
+    endforeach()
     foreach(library IN LISTS libraries)
         get_target_property(root ${library} VELTO_ROOT)
         get_target_property(folder ${library} VELTO_FOLDER)
         get_target_property(kind ${library} VELTO_KIND)
         get_target_property(declared ${library} VELTO_DECLARED)
         get_target_property(sources ${library} VELTO_SOURCES)
+        get_target_property(layer ${library} VELTO_LAYER)
+        if(DEFINED rank_of_${library})
+            foreach(dependency IN LISTS declared)
+                if(DEFINED rank_of_${dependency} AND NOT rank_of_${dependency} LESS rank_of_${library})
+                    get_target_property(dependency_layer ${dependency} VELTO_LAYER)
+                    list(APPEND faults "${library} (layer ${layer}) depends on ${dependency} of the layer ${dependency_layer}, which is not below it")
+                endif()
+            endforeach()
+        endif()
         if(root STREQUAL "app" AND folder MATCHES "^state(/|$)" AND NOT kind STREQUAL "core")
             list(APPEND faults "${library} is a state library and must be declared QT_CORE")
         endif()
@@ -568,6 +617,14 @@ function(velto_check_declared_dependencies)
                     get_target_property(owner_type ${owner} TYPE)
                     if(NOT owner STREQUAL library AND NOT owner IN_LIST declared AND owner_type STREQUAL "STATIC_LIBRARY")
                         list(APPEND undeclared ${owner})
+                    endif()
+                    if(NOT owner STREQUAL library AND DEFINED rank_of_${library}
+                            AND DEFINED rank_of_${owner}
+                            AND NOT rank_of_${owner} LESS rank_of_${library})
+                        get_target_property(owner_layer ${owner} VELTO_LAYER)
+                        file(RELATIVE_PATH shown ${CMAKE_SOURCE_DIR} ${source})
+                        string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+                        list(APPEND faults "${library} (layer ${layer}): ${shown} includes ${header} of ${owner}, whose layer ${owner_layer} is not below it")
                     endif()
                     get_target_property(owner_kind ${owner} VELTO_KIND)
                     if(kind STREQUAL "core" AND owner_kind STREQUAL "widgets")

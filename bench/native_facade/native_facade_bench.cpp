@@ -2,8 +2,9 @@
 // swaps the signed-in session as fast as it can (and flips its online flag between swaps), next to
 // the same reads with no writer. The session and the locale sit under reader-writer locks held only
 // to copy, so the writer should cost the readers well under 2x.
-#include "core/core.h"
-#include "core/facade/ops.h"
+#include "core/outbox/refusals.h"
+#include "core/session/core.h"
+#include "core/store/outbox_ops.h"
 
 #include <benchmark/benchmark.h>
 

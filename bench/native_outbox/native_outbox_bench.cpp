@@ -21,8 +21,8 @@
 // it) and with NORMAL (full_sync:0), for the bare loop that keeps its commands too. The bare
 // loops' request bodies are made before they are timed.
 // VELTO_BENCH_DIR puts the stores in another folder (for example a memory-backed one: /dev/shm).
+#include "core/ledger/retention.h"
 #include "core/outbox/drain.h"
-#include "core/store/retention.h"
 #include "core/store/store.h"
 #include "core/tests/outbox_test_host.h"
 

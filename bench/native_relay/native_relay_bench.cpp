@@ -12,8 +12,8 @@
 // its highest quality: that costs the server more than the whole client side. Argument 0: the
 // same answer as "application/json; charset=utf-8", which it sends as is, so the figures show
 // what the client side costs.
-#include "core/core.h"
-#include "core/net/api_raw.h"
+#include "core/session/api_raw.h"
+#include "core/session/core.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>

@@ -18,11 +18,6 @@
 
 using namespace velto::bridge;
 
-// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
-// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
 
 // Ids whose bodies are not run (decoding still is), from VELTO_FUZZ_SKIP_RUN="54,60": lets a run
@@ -149,5 +144,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     return 0;
 }
-
-#pragma GCC diagnostic pop

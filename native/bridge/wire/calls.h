@@ -5,7 +5,7 @@
 #include "bridge/wire/handles.h"
 #include "bridge/wire/records.h"
 #include "core/cache/offline_cache.h"
-#include "core/core.h"
+#include "core/session/core.h"
 
 #include <atomic>
 #include <map>

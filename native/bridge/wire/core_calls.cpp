@@ -9,11 +9,6 @@
 #include <charconv>
 #include <shared_mutex>
 
-// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
-// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace velto::bridge {
 
 HandleRegistry<BridgeObject> &core_handles()
@@ -593,5 +588,3 @@ Prepared decode_tr(WireReader &r)
 }
 
 } // namespace velto::bridge
-
-#pragma GCC diagnostic pop

@@ -6,11 +6,6 @@
 #include <memory>
 #include <string>
 
-// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
-// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace velto::bridge {
 
 namespace {
@@ -199,5 +194,3 @@ void dispatch_async(int32_t id, int64_t reply_port, uint8_t *buf, int32_t buf_le
 }
 
 } // namespace velto::bridge
-
-#pragma GCC diagnostic pop

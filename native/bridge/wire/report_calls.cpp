@@ -4,11 +4,6 @@
 
 #include "core/facade/reports.h"
 
-// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
-// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace velto::bridge {
 
 namespace {
@@ -114,5 +109,3 @@ PreparedTask decode_sales_series(WireReader &r)
 }
 
 } // namespace velto::bridge
-
-#pragma GCC diagnostic pop

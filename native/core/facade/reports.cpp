@@ -1,7 +1,7 @@
 #include "core/facade/reports.h"
 
-#include "core/core.h"
 #include "core/net/api_call.h"
+#include "core/session/core.h"
 
 #include "base/checked.h"
 #include "base/time_rfc3339.h"
@@ -11,11 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-
-// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
-// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace velto::core {
 
@@ -399,5 +394,3 @@ fetch_sales_series(std::shared_ptr<Core> core, std::optional<std::string> from,
 }
 
 } // namespace velto::core
-
-#pragma GCC diagnostic pop

@@ -1,6 +1,6 @@
 #include "core/ledger/cash_methods.h"
 
-#include "core/store/legacy_fold.h"
+#include "core/ledger/legacy_fold.h"
 
 #include <boost/json.hpp>
 

@@ -1,8 +1,8 @@
 #include "core/ledger/fold.h"
 
-#include "core/facade/ops.h"
 #include "core/ledger/replay.h"
 #include "core/ledger/rows_json.h"
+#include "core/store/outbox_ops.h"
 
 #include <SQLiteCpp/Statement.h>
 

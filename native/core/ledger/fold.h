@@ -7,7 +7,7 @@
 #include "core/error.h"
 #include "core/ledger/rows.h"
 #include "core/ledger/views.h"
-#include "core/outbox/queue.h"
+#include "core/store/outbox_queue.h"
 
 #include <boost/json/value.hpp>
 

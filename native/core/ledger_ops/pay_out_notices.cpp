@@ -1,7 +1,7 @@
 #include "core/ledger_ops/pay_out_notices.h"
 
-#include "core/facade/ops.h"
 #include "core/i18n/translate.h"
+#include "core/store/outbox_ops.h"
 #include "core/store/store.h"
 
 #include "base/json_reader.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/error.h"
-#include "core/outbox/queue.h"
+#include "core/store/outbox_queue.h"
 
 #include <functional>
 #include <optional>

@@ -1,19 +1,14 @@
 #include "core/ledger_ops/till_parity.h"
 
-#include "core/core.h"
 #include "core/ledger/summary.h"
 #include "core/ledger/till_report.h"
 #include "core/ledger/windows.h"
 #include "core/net/api_call.h"
 #include "core/obs/obs.h"
+#include "core/session/core.h"
 #include "core/store/payment_labels.h"
 
 #include "base/checked.h"
-
-// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
-// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace velto::core {
 
@@ -213,5 +208,3 @@ base::Task<void> sweep_till_parity(std::shared_ptr<Core> core, const base::Clock
 }
 
 } // namespace velto::core
-
-#pragma GCC diagnostic pop

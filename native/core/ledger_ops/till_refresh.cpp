@@ -1,18 +1,13 @@
 #include "core/ledger_ops/till_refresh.h"
 
-#include "core/core.h"
 #include "core/ledger/rows.h"
 #include "core/net/api_call.h"
+#include "core/session/core.h"
 #include "core/store/store.h"
 
 #include "base/time_rfc3339.h"
 
 #include <chrono>
-
-// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
-// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace velto::core {
 
@@ -128,5 +123,3 @@ base::Task<void> refresh_tills(std::shared_ptr<Core> core,
 }
 
 } // namespace velto::core
-
-#pragma GCC diagnostic pop

@@ -5,11 +5,6 @@
 
 #include <boost/json.hpp>
 
-// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
-// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace velto::core {
 
 namespace {
@@ -94,5 +89,3 @@ api_get_json_within(NetClient &net, ApiConfig config, std::string path, std::vec
 }
 
 } // namespace velto::core
-
-#pragma GCC diagnostic pop

@@ -14,11 +14,6 @@
 
 #include <arpa/inet.h>
 
-// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
-// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace velto::core {
 
 namespace {
@@ -572,5 +567,3 @@ std::optional<int64_t> sync_seq_from_header(std::string_view value)
 }
 
 } // namespace velto::core
-
-#pragma GCC diagnostic pop

@@ -1,11 +1,11 @@
 #include "core/outbox/attendance.h"
 
-#include "core/core.h"
-#include "core/facade/messages.h"
-#include "core/facade/support.h"
 #include "core/i18n/translate.h"
 #include "core/net/errors.h"
 #include "core/outbox/core.h"
+#include "core/outbox/messages.h"
+#include "core/outbox/support.h"
+#include "core/session/core.h"
 
 #include "sulvane/pay.h"
 #include "time/local.h"
@@ -14,11 +14,6 @@
 
 #include <array>
 #include <span>
-
-// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
-// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace velto::core {
 
@@ -377,5 +372,3 @@ ReplayOutcome sulvane_refusal_outcome(std::string_view locale, const OutboxRow &
 }
 
 } // namespace velto::core
-
-#pragma GCC diagnostic pop

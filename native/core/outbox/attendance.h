@@ -6,8 +6,8 @@
 
 #include "core/error.h"
 #include "core/net/clock.h"
-#include "core/outbox/queue.h"
 #include "core/outbox/replay_policy.h"
+#include "core/store/outbox_queue.h"
 
 #include "base/async_runtime.h"
 

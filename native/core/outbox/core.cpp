@@ -1,16 +1,12 @@
 #include "core/outbox/core.h"
 
-#include "core/core.h"
-#include "core/facade/ops.h"
 #include "core/outbox/attendance.h"
 #include "core/outbox/drain.h"
+#include "core/outbox/refusals.h"
+#include "core/session/core.h"
+#include "core/store/outbox_ops.h"
 
 #include <mutex>
-
-// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
-// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace velto::core {
 
@@ -149,5 +145,3 @@ std::function<base::Task<void>(std::shared_ptr<Core>)> outbox_drain_step(std::st
 }
 
 } // namespace velto::core
-
-#pragma GCC diagnostic pop

@@ -1,6 +1,6 @@
 #include "core/outbox/customers.h"
 
-#include "core/outbox/queue.h"
+#include "core/store/outbox_queue.h"
 #include "core/store/store.h"
 
 #include "base/time_rfc3339.h"

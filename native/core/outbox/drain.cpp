@@ -1,14 +1,14 @@
 #include "core/outbox/drain.h"
 
-#include "core/facade/ops.h"
 #include "core/ledger/cash_methods.h"
 #include "core/ledger/fold.h"
 #include "core/ledger/local_till.h"
+#include "core/ledger/retention.h"
 #include "core/ledger/rows.h"
 #include "core/ledger_ops/pay_out_notices.h"
 #include "core/outbox/attendance.h"
 #include "core/outbox/customers.h"
-#include "core/store/retention.h"
+#include "core/store/outbox_ops.h"
 #include "core/store/store.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -20,11 +20,6 @@
 #include <boost/asio/this_coro.hpp>
 
 #include <algorithm>
-
-// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
-// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace velto::core {
 
@@ -633,5 +628,3 @@ base::Task<CoreResult<void>> OutboxDrain::drain()
 }
 
 } // namespace velto::core
-
-#pragma GCC diagnostic pop

@@ -13,8 +13,8 @@
 
 #include "core/outbox/core.h"
 #include "core/outbox/executor.h"
-#include "core/outbox/queue.h"
 #include "core/outbox/replay_policy.h"
+#include "core/store/outbox_queue.h"
 
 #include "base/async_runtime.h"
 #include "base/async_sync.h"

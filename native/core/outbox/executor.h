@@ -4,8 +4,8 @@
 // may run side by side (each store lookup takes the store's lock for itself).
 #pragma once
 
-#include "core/outbox/queue.h"
 #include "core/outbox/replay_policy.h"
+#include "core/store/outbox_queue.h"
 
 #include <boost/json/value.hpp>
 

@@ -1,6 +1,6 @@
 #include "core/session/authz_rows.h"
 
-#include "core/core.h"
+#include "core/session/core.h"
 #include "core/store/store.h"
 
 #include <boost/json.hpp>

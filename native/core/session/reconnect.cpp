@@ -1,18 +1,13 @@
 // The reconnect call: probe, clock, recovery of a refused session, outbox, pull, permissions.
 // Every step absorbs its own errors.
-#include "core/core.h"
+#include "core/session/core.h"
 
 #include "core/net/api_call.h"
-#include "core/outbox/queue.h"
 #include "core/session/lifecycle.h"
 #include "core/session/sign_in.h"
+#include "core/store/outbox_queue.h"
 
 #include <boost/json.hpp>
-
-// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
-// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace velto::core {
 
@@ -113,5 +108,3 @@ base::Task<bool> Core::reconnect()
 }
 
 } // namespace velto::core
-
-#pragma GCC diagnostic pop

@@ -1,7 +1,7 @@
 #include "core/session/sign_in.h"
 
-#include "core/core.h"
 #include "core/net/api_call.h"
+#include "core/session/core.h"
 #include "core/session/lifecycle.h"
 
 #include "base/json_reader.h"
@@ -11,11 +11,6 @@
 #include <boost/json.hpp>
 
 #include <array>
-
-// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
-// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace velto::core {
 
@@ -272,5 +267,3 @@ void add_permission_items(SessionState &state, const std::vector<uint8_t> &body)
 }
 
 } // namespace velto::core
-
-#pragma GCC diagnostic pop

@@ -1,6 +1,5 @@
 #include "core/store/store.h"
 
-#include "core/store/ledger_schema.h"
 #include "core/store/owner.h"
 #include "core/store/wal_vfs.h"
 
@@ -229,7 +228,17 @@ SQLite::Statement &Store::Lock::cached(const std::string &sql)
     return *list.front().second;
 }
 
-CoreResult<std::shared_ptr<Store>> Store::open(const std::string &path, const char *vfs)
+CoreResult<int64_t> store_user_version(SQLite::Database &db)
+{
+    try {
+        return db.execAndGet("PRAGMA user_version").getInt64();
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+CoreResult<std::shared_ptr<Store>> Store::open_upgraded(const std::string &path, const char *vfs,
+                                                        Upgrade upgrade)
 {
     const bool in_memory = path.empty();
     // The main connection reads URIs and the side connections do not: only a plain absolute
@@ -316,16 +325,16 @@ CoreResult<std::shared_ptr<Store>> Store::open(const std::string &path, const ch
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));
     }
-    auto migrated = ledger_migrate(*db);
-    if (!migrated)
-        return tl::unexpected(migrated.error());
-    if (migrated->newer_than_build) {
+    auto newer = upgrade(*db);
+    if (!newer)
+        return tl::unexpected(newer.error());
+    if (*newer) {
         // Another process upgraded the file between our read and the runner's.
         (void)db->tryExec("PRAGMA query_only = ON");
     }
-    std::shared_ptr<Store> store(new Store(std::move(db), migrated->newer_than_build));
+    std::shared_ptr<Store> store(new Store(std::move(db), *newer));
     store->path_ = path;
-    if (!in_memory && !migrated->newer_than_build)
+    if (!in_memory && !*newer)
         store_start_checkpointer(*store, path, vfs);
     return store;
 }

@@ -35,9 +35,17 @@ public:
     // fix-ups and the ledger migration. An empty path opens a private database in memory. A
     // file is created owner-only (0600), and so are its side files. A database written by a
     // newer build opens read-only with future_schema() set. `vfs` names a registered SQLite
-    // VFS (tests inject faults through one); null is the default.
+    // VFS (tests inject faults through one); null is the default. The ledger defines it
+    // (ledger/store_open.cpp): open_upgraded with the ledger's migration.
     [[nodiscard]] static CoreResult<std::shared_ptr<Store>> open(const std::string &path,
                                                                  const char *vfs = nullptr);
+    // The schema of the tables a layer above keeps in this file, brought up to this build's
+    // version on the connection while it opens, after the store's own tables; answers true
+    // when the file was written by a newer build (nothing ran).
+    using Upgrade = CoreResult<bool> (*)(SQLite::Database &db);
+    // open without the ledger: the store's own tables, then `upgrade`.
+    [[nodiscard]] static CoreResult<std::shared_ptr<Store>>
+    open_upgraded(const std::string &path, const char *vfs, Upgrade upgrade);
 
     ~Store();
     Store(const Store &) = delete;
@@ -141,6 +149,9 @@ private:
 // A second, read-only connection to the same file (no schema work); busy timeout 5 s.
 [[nodiscard]] CoreResult<std::unique_ptr<SQLite::Database>>
 store_open_readonly(const std::string &path);
+
+// PRAGMA user_version as a signed 64-bit number.
+[[nodiscard]] CoreResult<int64_t> store_user_version(SQLite::Database &db);
 
 // The outbox fix-up after the tills rework; does its work once (kv "migr:tills_v1").
 [[nodiscard]] CoreResult<void> store_migrate_tills_v1(SQLite::Database &db);

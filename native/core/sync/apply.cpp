@@ -1,11 +1,11 @@
 #include "core/sync/apply.h"
 
-#include "core/facade/ops.h"
 #include "core/ledger/apply.h"
 #include "core/ledger/rows.h"
-#include "core/ledger_ops/pulled_row.h"
+#include "core/store/outbox_ops.h"
 #include "core/store/store.h"
 #include "core/sync/checksums.h"
+#include "core/sync/pulled_row.h"
 
 #include "base/json_reader.h"
 #include "base/json_writer.h"

@@ -1,12 +1,12 @@
 #include "core/sync/cycle.h"
 
-#include "core/core.h"
 #include "core/ledger_ops/till_parity.h"
+#include "core/mesh/peer_rows.h"
 #include "core/net/errors.h"
 #include "core/obs/obs.h"
+#include "core/session/core.h"
 #include "core/sync/apply.h"
 #include "core/sync/checksums.h"
-#include "core/sync/peer_rows.h"
 #include "core/sync/pull_request.h"
 
 #include "base/checked.h"
@@ -14,11 +14,6 @@
 #include "base/time_rfc3339.h"
 
 #include <algorithm>
-
-// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
-// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace velto::core {
 
@@ -445,5 +440,3 @@ sync_pull_step(std::shared_ptr<SyncLoop> loop)
 }
 
 } // namespace velto::core
-
-#pragma GCC diagnostic pop

@@ -1,15 +1,10 @@
 #include "core/sync/pull_request.h"
 
-#include "core/core.h"
 #include "core/net/errors.h"
+#include "core/session/core.h"
 
 #include "base/json_writer.h"
 #include "base/uuid.h"
-
-// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
-// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace velto::core {
 
@@ -73,5 +68,3 @@ base::Task<CoreResult<std::string>> sync_pull_request(Core &core, PullRequest re
 }
 
 } // namespace velto::core
-
-#pragma GCC diagnostic pop

@@ -1,9 +1,9 @@
 #include "core/sync/realtime.h"
 
-#include "core/core.h"
-#include "core/facade/lan.h"
+#include "core/mesh/lan.h"
 #include "core/net/errors.h"
 #include "core/obs/obs.h"
+#include "core/session/core.h"
 
 #include "base/async_sync.h"
 #include "base/json_reader.h"
@@ -13,11 +13,6 @@
 #include <boost/asio/io_context.hpp>
 
 #include <atomic>
-
-// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
-// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace velto::core {
 
@@ -349,5 +344,3 @@ std::optional<std::string> RealtimeStreams::last_event_id(const std::string &bra
 }
 
 } // namespace velto::core
-
-#pragma GCC diagnostic pop

@@ -10,8 +10,8 @@
 #pragma once
 
 #include "core/error.h"
-#include "core/facade/state.h"
 #include "core/net/event_stream.h"
+#include "core/session/core_state.h"
 
 #include "base/async_runtime.h"
 

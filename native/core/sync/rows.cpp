@@ -1,7 +1,7 @@
 #include "core/sync/rows.h"
 
 #include "core/ledger/staff_drinks.h"
-#include "core/outbox/queue.h"
+#include "core/store/outbox_queue.h"
 
 #include "base/json_reader.h"
 #include "base/json_writer.h"

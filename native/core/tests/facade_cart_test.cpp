@@ -1,5 +1,5 @@
 // The cart records, the two cart walkers and the carts' part of sign-out.
-#include "core/core.h"
+#include "core/session/core.h"
 #include "core/facade/cart.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/facade/lan.h"
+#include "core/mesh/lan.h"
 #include "core/store/store.h"
 
 #include "run_task.h"

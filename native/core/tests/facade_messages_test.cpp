@@ -1,4 +1,4 @@
-#include "core/facade/messages.h"
+#include "core/outbox/messages.h"
 
 #include <boost/json.hpp>
 

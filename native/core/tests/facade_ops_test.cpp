@@ -1,4 +1,5 @@
-#include "core/facade/ops.h"
+#include "core/outbox/refusals.h"
+#include "core/store/outbox_ops.h"
 
 #include "facade_test_support.h"
 

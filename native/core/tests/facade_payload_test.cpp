@@ -1,6 +1,6 @@
-#include "core/facade/payload.h"
-#include "core/facade/support.h"
-#include "core/outbox/queue.h"
+#include "core/outbox/payload.h"
+#include "core/outbox/support.h"
+#include "core/store/outbox_queue.h"
 #include "core/store/store.h"
 
 #include <boost/json.hpp>

@@ -1,4 +1,4 @@
-#include "core/core.h"
+#include "core/session/core.h"
 
 #include "facade_test_support.h"
 

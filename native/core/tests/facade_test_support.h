@@ -2,7 +2,7 @@
 // and a sync timer that moves only with a manual clock.
 #pragma once
 
-#include "core/core.h"
+#include "core/session/core.h"
 
 #include "base/clock.h"
 

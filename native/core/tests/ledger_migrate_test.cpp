@@ -1,7 +1,7 @@
 // The ledger schema run and the fold of till reports that builds before the ledger cached.
 #include "store_test_support.h"
 
-#include "core/store/ledger_schema.h"
+#include "core/ledger/schema.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "store_test_support.h"
 
 #include "core/ledger_ops/pay_out_notices.h"
-#include "core/outbox/queue.h"
+#include "core/store/outbox_queue.h"
 
 #include "base/testing/loopback_server.h"
 

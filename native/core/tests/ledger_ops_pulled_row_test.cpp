@@ -3,7 +3,7 @@
 // remembered, and the page's running count goes on from where it was.
 #include "store_test_support.h"
 
-#include "core/ledger_ops/pulled_row.h"
+#include "core/sync/pulled_row.h"
 
 #include <boost/json.hpp>
 

@@ -1,7 +1,7 @@
 // The app's requests: how they are built, how failures become messages in the user's language,
 // and the renewals around a staff token, against the loopback server.
-#include "core/core.h"
-#include "core/net/api_raw.h"
+#include "core/session/core.h"
+#include "core/session/api_raw.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // What a hostile path, header, answer or stream can make the service client do, and what the
 // store leaves on disk.
-#include "core/core.h"
+#include "core/session/core.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/core.h"
+#include "core/session/core.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -1,7 +1,7 @@
 // The event-stream relay: opened item on the answer, events as they complete, failures as one
 // item, and a cancel that really closes the connection.
-#include "core/core.h"
-#include "core/net/api_raw.h"
+#include "core/session/core.h"
+#include "core/session/api_raw.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "core/i18n/translate.h"
 #include "core/outbox/attendance.h"
 #include "core/outbox/core.h"
-#include "core/outbox/queue.h"
+#include "core/store/outbox_queue.h"
 
 #include "base/testing/loopback_server.h"
 

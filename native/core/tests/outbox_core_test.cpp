@@ -3,7 +3,7 @@
 #include "store_test_support.h"
 
 #include "core/outbox/core.h"
-#include "core/outbox/queue.h"
+#include "core/store/outbox_queue.h"
 #include "core/outbox/replay_policy.h"
 
 #include "base/testing/loopback_server.h"

@@ -1,7 +1,7 @@
 #include "store_test_support.h"
 
 #include "core/outbox/customers.h"
-#include "core/outbox/queue.h"
+#include "core/store/outbox_queue.h"
 
 #include <boost/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "store_test_support.h"
 
-#include "core/outbox/queue.h"
+#include "core/store/outbox_queue.h"
 
 #include <gtest/gtest.h>
 

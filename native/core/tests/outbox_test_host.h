@@ -14,11 +14,6 @@
 #include <atomic>
 #include <mutex>
 
-// GCC 12 at -O2 takes Asio's own coroutine frame allocator and its sized delete for a
-// mismatched pair (a false positive); the frames are allocated and freed by Asio alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace velto::core::testing {
 
 class TestOutboxHost final : public OutboxHost {
@@ -135,4 +130,3 @@ private:
 
 }  // namespace velto::core::testing
 
-#pragma GCC diagnostic pop

@@ -1,5 +1,5 @@
 // Sign-out, reconnect and the branch list against the loopback service.
-#include "core/core.h"
+#include "core/session/core.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The dashboard sign-in against the loopback service: checks before any traffic, the body, the
 // session it installs, what a failing permissions call or a bad answer leaves.
-#include "core/core.h"
+#include "core/session/core.h"
 #include "core/session/sign_in.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/core.h"
+#include "core/session/core.h"
 #include "core/rfc3339.h"
 #include "core/session/state.h"
 

@@ -6,7 +6,7 @@
 #include "store_fault_vfs.h"
 #include "store_test_support.h"
 
-#include "core/store/ledger_schema.h"
+#include "core/ledger/schema.h"
 
 #include "base/testing/loopback_server.h"
 

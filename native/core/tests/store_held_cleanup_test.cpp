@@ -1,8 +1,8 @@
 #include "store_test_support.h"
 
-#include "core/core.h"
+#include "core/session/core.h"
 #include "core/facade/cart.h"
-#include "core/store/held_cleanup.h"
+#include "core/facade/held_cleanup.h"
 
 #include <boost/json.hpp>
 

@@ -2,8 +2,8 @@
 // that fails it.
 #include "store_test_support.h"
 
-#include "core/core.h"
-#include "core/outbox/queue.h"
+#include "core/session/core.h"
+#include "core/store/outbox_queue.h"
 #include "core/store/integrity.h"
 
 #include <boost/json.hpp>

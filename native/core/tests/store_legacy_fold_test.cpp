@@ -4,7 +4,7 @@
 
 #include "core/ledger/rows_json.h"
 
-#include "core/store/legacy_fold.h"
+#include "core/ledger/legacy_fold.h"
 
 #include <boost/json.hpp>
 

@@ -2,7 +2,7 @@
 
 #include "core/store/owner.h"
 
-#include "core/store/ledger_schema.h"
+#include "core/ledger/schema.h"
 
 #include <gtest/gtest.h>
 

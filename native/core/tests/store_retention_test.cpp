@@ -1,6 +1,6 @@
 #include "store_test_support.h"
 
-#include "core/store/retention.h"
+#include "core/ledger/retention.h"
 
 #include "base/time_rfc3339.h"
 

@@ -1,7 +1,7 @@
 #include "store_test_support.h"
 
-#include "core/outbox/queue.h"
-#include "core/store/core_open.h"
+#include "core/store/outbox_queue.h"
+#include "core/facade/store_open.h"
 #include "core/store/wipe.h"
 
 #include <gtest/gtest.h>

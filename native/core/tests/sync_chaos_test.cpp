@@ -7,7 +7,7 @@
 #include "run_task.h"
 #include "store_test_support.h"
 
-#include "core/outbox/queue.h"
+#include "core/store/outbox_queue.h"
 
 #include <cstdio>
 #include "core/sync/cycle.h"

@@ -3,7 +3,7 @@
 // targets (live peers of the branch, configured peers, nothing off the local network).
 #include "run_task.h"
 
-#include "core/sync/lan_mesh.h"
+#include "core/mesh/lan_mesh.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>

@@ -3,10 +3,10 @@
 // with or without a mesh; silent, unknown and unreadable ops skipped.
 #include "run_task.h"
 
-#include "core/outbox/queue.h"
+#include "core/store/outbox_queue.h"
 #include "core/store/store.h"
-#include "core/sync/lan_mesh.h"
-#include "core/sync/lan_ops.h"
+#include "core/mesh/lan_mesh.h"
+#include "core/mesh/lan_ops.h"
 
 #include "base/uuid.h"
 

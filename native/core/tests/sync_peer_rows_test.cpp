@@ -3,7 +3,7 @@
 #include "store_test_support.h"
 
 #include "core/ledger/rows.h"
-#include "core/sync/peer_rows.h"
+#include "core/mesh/peer_rows.h"
 
 #include <boost/json.hpp>
 

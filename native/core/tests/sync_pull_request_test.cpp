@@ -1,6 +1,6 @@
 // One change-feed pull exchange: its query and body for each kind of page, and what the answer's
 // status makes of it, against the loopback server.
-#include "core/core.h"
+#include "core/session/core.h"
 #include "core/sync/pull_request.h"
 
 #include <gtest/gtest.h>

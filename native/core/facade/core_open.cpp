@@ -1,0 +1,87 @@
+// The opening of a core over its database file: the folder, the store, the crash reports, the
+// secret key, the integrity check and the clean-up of held orders, in that order.
+#include "core/session/core.h"
+
+#include "core/facade/held_cleanup.h"
+#include "core/facade/store_open.h"
+#include "core/obs/obs.h"
+#include "core/outbox/core.h"
+#include "core/store/integrity.h"
+#include "core/store/outbox_queue.h"
+
+#include "base/time_rfc3339.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace velto::core {
+
+CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config,
+                                             std::optional<base::Executor> executor,
+                                             std::unique_ptr<SecretKeySource> keys)
+{
+    // The access token must not travel in clear to anything but this machine.
+    if (auto checked = net_check_base_url(config.base_url); !checked)
+        return tl::unexpected(checked.error());
+    if (!config.db_path.empty()) {
+        std::error_code ec;
+        const auto parent = std::filesystem::path(config.db_path).parent_path();
+        // The support folder holds the store, its key and its exports: the user's alone.
+        if (!parent.empty() && std::filesystem::create_directories(parent, ec))
+            std::filesystem::permissions(parent, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, ec);
+    }
+    // The store makes its files owner-only: the session and the offline answers are the
+    // user's alone.
+    auto store = core_open_store(config.db_path);
+    if (!store)
+        return tl::unexpected(store.error());
+    (void)store_outbox_reread_unreadable(**store, config.client_version);
+    // Crash reports stay on this machine, beside the database.
+    (void)obs_init({config.env, config.db_path.empty() ? "memory" : "file",
+                    config.db_path.empty() ? std::string() : config.db_path + ".crash-report"});
+    const bool newer = (*store)->future_schema();
+    NetOptions net;
+    net.executor = std::move(executor);
+    auto core = std::make_shared<Core>(std::move(*store), config, std::move(net), std::move(keys));
+    // What the ledger and sync note while they work under the store lock reaches the core's log.
+    core->store().set_log_sink(
+        [weak = std::weak_ptr<Core>(core)](std::string_view level, std::string_view message) {
+            if (auto held = weak.lock())
+                held->log(level, message);
+        });
+    // The key store may take seconds (a locked keyring): asked here, on the opening job thread,
+    // never later by a seal on a runtime worker. Without a key nothing is sealed nor kept.
+    (void)core->secrets().load();
+    if (newer) {
+        const std::string text = "local store is newer than this build (schema "
+                                 + std::to_string(Store::kSchemaVersion) + ")";
+        core->log("error", text);
+        (void)obs_record_event("store.future_schema", 3, text);
+    }
+    // The check reads over its own connection and holds the core only while it runs.
+    // A failed check is told to the app, which shows it until the file is moved aside.
+    const std::weak_ptr<Core> weak = core;
+    (void)store_integrity_start(
+        [weak]() -> std::shared_ptr<Store> {
+            auto held = weak.lock();
+            return held ? held->shared_store() : nullptr;
+        },
+        config.db_path,
+        [weak](const IntegrityReport &report) {
+            if (auto held = weak.lock()) {
+                held->log("error", report.text);
+                held->store_alerts().raise({report.text, report.export_path});
+            }
+        });
+    {
+        // Held orders left by an earlier run; no cart work can overlap it yet.
+        std::lock_guard cart(core->cart_lock());
+        held_cleanup_run(core->store(), core->lan_device_id(),
+                         base::format_rfc3339(base::from_unix_millis(core_server_now_ms(*core)),
+                                              base::Offset::Utc, base::Fraction::Auto));
+    }
+    return core;
+}
+
+} // namespace velto::core

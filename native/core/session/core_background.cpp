@@ -1,0 +1,168 @@
+// Background requests: coalesced sync rounds, delayed requests, the scheduler and the run of
+// queued commands, each started as a task on the core's runtime.
+#include "core/session/core.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+
+namespace velto::core {
+
+namespace {
+
+// Background tasks report nothing; an exception escaping one is dropped, not rethrown on a
+// worker thread.
+void facade_spawn(boost::asio::io_context &runtime, base::Task<void> task)
+{
+    boost::asio::co_spawn(runtime, std::move(task), [](std::exception_ptr) {});
+}
+
+base::Task<void> facade_delayed_request(std::chrono::nanoseconds delay, std::weak_ptr<Core> core,
+                                        std::shared_ptr<SyncTimer> timer)
+{
+    auto sleeping = timer->sleep(delay);
+    co_await std::move(sleeping);
+    // A pending delayed request never keeps the core alive.
+    if (auto strong = core.lock())
+        strong->request_sync();
+}
+
+base::Task<void> facade_op_run(std::shared_ptr<Core> core, std::vector<std::string> topics,
+                               std::shared_ptr<const BackgroundSteps> steps)
+{
+    auto running = steps->op_run(std::move(core), std::move(topics));
+    co_await std::move(running);
+}
+
+} // namespace
+
+base::Task<void> SteadySyncTimer::sleep(std::chrono::nanoseconds duration)
+{
+    auto sleeping = base::sleep_for(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(duration));
+    co_await std::move(sleeping);
+}
+
+void Core::attach_runtime(boost::asio::io_context *runtime)
+{
+    std::lock_guard g(facade_.runtime_mutex);
+    facade_.runtime = runtime;
+}
+
+void Core::set_sync_timer(std::shared_ptr<SyncTimer> timer)
+{
+    std::lock_guard g(facade_.runtime_mutex);
+    facade_.timer = timer ? std::move(timer) : std::make_shared<SteadySyncTimer>();
+}
+
+void Core::set_background_steps(BackgroundSteps steps)
+{
+    auto shared = std::make_shared<const BackgroundSteps>(std::move(steps));
+    std::lock_guard g(facade_.runtime_mutex);
+    facade_.steps = std::move(shared);
+}
+
+boost::asio::io_context *Core::current_runtime() const
+{
+    std::lock_guard g(facade_.runtime_mutex);
+    if (facade_.runtime && facade_.runtime->get_executor().running_in_this_thread())
+        return facade_.runtime;
+    return nullptr;
+}
+
+std::shared_ptr<SyncTimer> Core::sync_timer() const
+{
+    std::lock_guard g(facade_.runtime_mutex);
+    return facade_.timer;
+}
+
+std::shared_ptr<const BackgroundSteps> Core::background_steps() const
+{
+    std::lock_guard g(facade_.runtime_mutex);
+    return facade_.steps;
+}
+
+base::Task<void> Core::sync_round_task(std::shared_ptr<Core> core)
+{
+    auto timer = core->sync_timer();
+    auto waiting = timer->sleep(CoreFacadeState::kRoundDelay);
+    co_await std::move(waiting);
+    // From here a new request schedules the next round.
+    core->facade_.round_scheduled.store(false);
+    core->facade_.sync_rounds.fetch_add(1);
+    const auto steps = core->background_steps();
+    if (steps->outbox_drain) {
+        auto draining = steps->outbox_drain(core);
+        co_await std::move(draining);
+    }
+    if (steps->sync_pull_loop) {
+        auto pulling = steps->sync_pull_loop(core);
+        co_await std::move(pulling);
+    }
+}
+
+base::Task<void> Core::scheduler_task(std::weak_ptr<Core> core,
+                                      std::shared_ptr<const BackgroundSteps> steps)
+{
+    auto looping = steps->scheduler_loop(core);
+    co_await std::move(looping);
+    // A later start_scheduler starts the loop again.
+    if (auto strong = core.lock())
+        strong->facade_.scheduler_running.store(false);
+}
+
+void Core::request_sync()
+{
+    facade_.sync_requests.fetch_add(1);
+    if (!is_authenticated())
+        return;
+    // The waiting round covers this request.
+    if (facade_.round_scheduled.exchange(true))
+        return;
+    auto self = weak_from_this().lock();
+    auto *runtime = self ? current_runtime() : nullptr;
+    if (!runtime) {
+        facade_.round_scheduled.store(false);
+        return;
+    }
+    facade_spawn(*runtime, sync_round_task(std::move(self)));
+}
+
+void Core::request_sync_after(std::chrono::nanoseconds delay)
+{
+    auto self = weak_from_this().lock();
+    auto *runtime = self ? current_runtime() : nullptr;
+    if (!runtime)
+        return;
+    std::weak_ptr<Core> weak = self;
+    auto timer = sync_timer();
+    self.reset();
+    facade_spawn(*runtime, facade_delayed_request(delay, std::move(weak), std::move(timer)));
+}
+
+void Core::start_scheduler()
+{
+    if (facade_.scheduler_running.exchange(true))
+        return;
+    auto self = weak_from_this().lock();
+    auto *runtime = self ? current_runtime() : nullptr;
+    auto steps = background_steps();
+    if (!runtime || !steps->scheduler_loop) {
+        facade_.scheduler_running.store(false);
+        return;
+    }
+    std::weak_ptr<Core> weak = self;
+    self.reset();
+    facade_spawn(*runtime, scheduler_task(std::move(weak), std::move(steps)));
+}
+
+void Core::start_op_run(std::vector<std::string> topics)
+{
+    auto self = weak_from_this().lock();
+    auto *runtime = self ? current_runtime() : nullptr;
+    auto steps = background_steps();
+    if (!runtime || !steps->op_run)
+        return;
+    facade_spawn(*runtime, facade_op_run(std::move(self), std::move(topics), std::move(steps)));
+}
+
+} // namespace velto::core

@@ -1,0 +1,651 @@
+#include "core/store/outbox_queue.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <boost/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <system_error>
+
+namespace velto::core {
+
+namespace {
+
+constexpr const char *kOutboxColumns
+    = "seq,id,op_type,idempotency_key,payload,event_at,status,attempts,last_error,server_id,"
+      "depends_on_seq,next_attempt_at,user_id,clock_offset_ms,till_id,device_id,entity_type,entity_"
+      "id";
+
+OutboxRow outbox_row_from_sql(SQLite::Statement &st)
+{
+    OutboxRow row;
+    row.seq = store_column_int(st, 0);
+    row.id = store_column_text(st, 1);
+    row.op_type = store_column_text(st, 2);
+    row.idempotency_key = store_column_text(st, 3);
+    row.payload = store_column_text(st, 4);
+    row.event_at = store_column_text(st, 5);
+    row.status = store_column_text(st, 6);
+    row.attempts = store_column_int(st, 7);
+    row.last_error = store_column_opt_text(st, 8);
+    row.server_id = store_column_opt_text(st, 9);
+    row.depends_on_seq = store_column_opt_int(st, 10);
+    row.next_attempt_at = store_column_int(st, 11);
+    row.user_id = store_column_opt_text(st, 12);
+    row.clock_offset_ms = store_column_opt_int(st, 13);
+    row.till_id = store_column_opt_text(st, 14);
+    row.device_id = store_column_opt_text(st, 15);
+    row.entity_type = store_column_opt_text(st, 16);
+    row.entity_id = store_column_opt_text(st, 17);
+    return row;
+}
+
+std::vector<OutboxRow> outbox_rows_collect(SQLite::Statement &st)
+{
+    std::vector<OutboxRow> rows;
+    while (st.executeStep())
+        rows.push_back(outbox_row_from_sql(st));
+    return rows;
+}
+
+void outbox_bind_opt(SQLite::Statement &st, int index, const std::optional<std::string> &value)
+{
+    if (value)
+        st.bind(index, *value);
+    else
+        st.bind(index);
+}
+
+void outbox_bind_opt(SQLite::Statement &st, int index, const std::optional<int64_t> &value)
+{
+    if (value)
+        st.bind(index, *value);
+    else
+        st.bind(index);
+}
+
+int64_t outbox_now_ms()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// Runs one statement under the lock; `bind` fills its parameters. Answers the changed rows.
+template<class Bind> CoreResult<int> outbox_run(Store &store, const std::string &sql, Bind bind)
+{
+    try {
+        auto l = store.lock();
+        auto &st = l.cached(sql);
+        bind(st);
+        return st.exec();
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+template<class Bind>
+CoreResult<std::vector<OutboxRow>> outbox_query(Store &store, const std::string &condition,
+                                                Bind bind)
+{
+    try {
+        // Appended piece by piece: GCC 12 misreads the bounds of a chained temporary here.
+        std::string sql = "SELECT ";
+        sql.append(kOutboxColumns).append(condition);
+        auto l = store.lock();
+        auto &st = l.cached(sql);
+        bind(st);
+        auto rows = outbox_rows_collect(st);
+        st.reset();
+        return rows;
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+template<class Bind>
+CoreResult<int64_t> outbox_count(Store &store, const std::string &sql, Bind bind)
+{
+    try {
+        auto l = store.lock();
+        auto &st = l.cached(sql);
+        bind(st);
+        st.executeStep();
+        const int64_t count = store_column_int(st, 0);
+        st.reset();
+        return count;
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+CoreResult<int32_t> outbox_count32(CoreResult<int> changed)
+{
+    if (!changed)
+        return tl::unexpected(changed.error());
+    return static_cast<int32_t>(*changed);
+}
+
+CoreResult<void> outbox_void(CoreResult<int> changed)
+{
+    if (!changed)
+        return tl::unexpected(changed.error());
+    return {};
+}
+
+} // namespace
+
+namespace {
+
+constexpr const char *kOutboxInsert
+    = "INSERT INTO outbox(id, op_type, idempotency_key, payload, event_at, enqueued_at,\n"
+      "                            depends_on_seq, user_id, clock_offset_ms, till_id,\n"
+      "                            device_id, entity_type, entity_id)\n"
+      "         VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13)\n"
+      "         ON CONFLICT(id) DO NOTHING";
+constexpr const char *kOutboxSeqOfId = "SELECT seq FROM outbox WHERE id=?1";
+
+// `seq_query` gives the statement that reads an existing row's seq; it is only needed when the
+// id was taken already, since a row just inserted has the connection's last rowid as its seq.
+// The failed integrity check's outcome, kept in the file (store/integrity.h).
+constexpr const char *kOutboxStoreFailure
+    = "SELECT v FROM kv WHERE k = 'store:integrity' AND v <> 'ok'";
+
+template<class SeqQuery>
+CoreResult<int64_t> outbox_enqueue(SQLite::Database &db, SQLite::Statement &failure,
+                                   SQLite::Statement &insert, SeqQuery seq_query,
+                                   const NewOutboxOp &op)
+{
+    try {
+        // A file that failed its check may lose what is queued into it: nothing more goes in
+        // until the user moves it aside.
+        if (failure.executeStep()) {
+            const std::string text = failure.getColumn(0).getString();
+            failure.reset();
+            return tl::unexpected(CoreError::internal("cannot queue the command: " + text));
+        }
+        failure.reset();
+        insert.bind(1, op.id);
+        insert.bind(2, op.op_type);
+        insert.bind(3, op.idempotency_key);
+        insert.bind(4, op.payload);
+        insert.bind(5, op.event_at);
+        insert.bind(6, now_rfc3339());
+        outbox_bind_opt(insert, 7, op.depends_on_seq);
+        outbox_bind_opt(insert, 8, op.user_id);
+        outbox_bind_opt(insert, 9, op.clock_offset_ms);
+        outbox_bind_opt(insert, 10, op.till_id);
+        outbox_bind_opt(insert, 11, op.device_id);
+        outbox_bind_opt(insert, 12, op.entity_type);
+        outbox_bind_opt(insert, 13, op.entity_id);
+        if (insert.exec() == 1)
+            return db.getLastInsertRowid();
+        SQLite::Statement &seq = seq_query();
+        seq.bind(1, op.id);
+        if (!seq.executeStep())
+            return tl::unexpected(CoreError::db("queued row " + op.id + " is missing"));
+        const int64_t found = store_column_int(seq, 0);
+        seq.reset();
+        return found;
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+} // namespace
+
+CoreResult<int64_t> store_outbox_enqueue(SQLite::Database &db, const NewOutboxOp &op)
+{
+    try {
+        SQLite::Statement failure(db, kOutboxStoreFailure);
+        SQLite::Statement insert(db, kOutboxInsert);
+        std::optional<SQLite::Statement> seq;
+        return outbox_enqueue(
+            db, failure, insert,
+            [&]() -> SQLite::Statement & { return seq.emplace(db, kOutboxSeqOfId); }, op);
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+CoreResult<int64_t> store_outbox_enqueue(Store::Lock &l, const NewOutboxOp &op)
+{
+    try {
+        auto &failure = l.cached(kOutboxStoreFailure);
+        auto &insert = l.cached(kOutboxInsert);
+        return outbox_enqueue(
+            l.db(), failure, insert,
+            [&]() -> SQLite::Statement & { return l.cached(kOutboxSeqOfId); }, op);
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+CoreResult<int64_t> store_outbox_push(Store &store, const NewOutboxOp &op)
+{
+    auto l = store.lock();
+    return store_outbox_enqueue(l, op);
+}
+
+CoreResult<std::vector<OutboxRow>> store_outbox_due(Store &store, int64_t now_ms)
+{
+    return outbox_query(
+        store, " FROM outbox WHERE status='pending' AND next_attempt_at<=?1 ORDER BY seq ASC",
+        [&](SQLite::Statement &st) { st.bind(1, now_ms); });
+}
+
+CoreResult<std::vector<OutboxRow>> store_outbox_pending(Store &store)
+{
+    return outbox_query(store,
+                        " FROM outbox WHERE status IN ('pending','inflight') ORDER BY seq ASC",
+                        [](SQLite::Statement &) {});
+}
+
+CoreResult<std::vector<OutboxRow>> store_outbox_list(Store &store)
+{
+    return outbox_query(
+        store, " FROM outbox WHERE status IN ('pending','inflight','dead') ORDER BY seq ASC",
+        [](SQLite::Statement &) {});
+}
+
+CoreResult<void> store_outbox_mark_inflight(Store &store, int64_t seq)
+{
+    return outbox_void(outbox_run(store, "UPDATE outbox SET status='inflight' WHERE seq=?1",
+                                  [&](SQLite::Statement &st) { st.bind(1, seq); }));
+}
+
+CoreResult<void> store_outbox_mark_acked(SQLite::Database &db, int64_t seq,
+                                         const std::optional<std::string> &server_id)
+{
+    try {
+        SQLite::Statement st(
+            db, "UPDATE outbox SET status='acked', server_id=?2, synced_at=?3 WHERE seq=?1");
+        st.bind(1, seq);
+        outbox_bind_opt(st, 2, server_id);
+        st.bind(3, outbox_now_ms());
+        st.exec();
+        return {};
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+CoreResult<void> store_outbox_mark_retry(Store &store, int64_t seq, const std::string &error,
+                                         int64_t next_attempt_at)
+{
+    return outbox_void(
+        outbox_run(store,
+                   "UPDATE outbox SET status='pending', attempts=attempts+1, last_error=?2, "
+                   "next_attempt_at=?3 WHERE seq=?1",
+                   [&](SQLite::Statement &st) {
+                       st.bind(1, seq);
+                       st.bind(2, error);
+                       st.bind(3, next_attempt_at);
+                   }));
+}
+
+CoreResult<void> store_outbox_defer(Store &store, int64_t seq, int64_t next_attempt_at)
+{
+    return outbox_void(
+        outbox_run(store, "UPDATE outbox SET status='pending', next_attempt_at=?2 WHERE seq=?1",
+                   [&](SQLite::Statement &st) {
+                       st.bind(1, seq);
+                       st.bind(2, next_attempt_at);
+                   }));
+}
+
+CoreResult<void> store_outbox_mark_dead(Store &store, int64_t seq, const std::string &error)
+{
+    return outbox_void(outbox_run(store,
+                                  "UPDATE outbox SET status='dead', last_error=?2 WHERE seq=?1",
+                                  [&](SQLite::Statement &st) {
+                                      st.bind(1, seq);
+                                      st.bind(2, error);
+                                  }));
+}
+
+CoreResult<void> store_outbox_mark_refused(Store &store, int64_t seq, const std::string &error,
+                                           const std::string &capability)
+{
+    return outbox_void(outbox_run(
+        store, "UPDATE outbox SET status='dead', last_error=?2, refused_cap=?3 WHERE seq=?1",
+        [&](SQLite::Statement &st) {
+            st.bind(1, seq);
+            st.bind(2, error);
+            st.bind(3, capability);
+        }));
+}
+
+CoreResult<int32_t> store_outbox_reset_inflight(Store &store)
+{
+    return outbox_count32(outbox_run(store,
+                                     "UPDATE outbox SET status='pending' WHERE status='inflight'",
+                                     [](SQLite::Statement &) {}));
+}
+
+CoreResult<int32_t> store_outbox_wake_deferred(Store &store)
+{
+    return outbox_count32(outbox_run(store,
+                                     "UPDATE outbox SET next_attempt_at=0 WHERE status='pending' "
+                                     "AND attempts=0 AND next_attempt_at>0",
+                                     [](SQLite::Statement &) {}));
+}
+
+CoreResult<int32_t> store_outbox_prune_acked(Store &store, int64_t cutoff_ms)
+{
+    return outbox_count32(outbox_run(
+        store,
+        "DELETE FROM outbox WHERE status='acked' AND synced_at IS NOT NULL AND synced_at < ?1",
+        [&](SQLite::Statement &st) { st.bind(1, cutoff_ms); }));
+}
+
+CoreResult<int32_t> store_outbox_drop_dead_held(Store &store)
+{
+    return outbox_count32(
+        outbox_run(store,
+                   "DELETE FROM outbox WHERE status='dead' AND op_type IN "
+                   "('park_held_order','claim_held_order',"
+                   "'release_held_order', 'discard_held_order','complete_held_order')",
+                   [](SQLite::Statement &) {}));
+}
+
+CoreResult<int32_t> store_outbox_reread_unreadable(Store &store, const std::string &client_version)
+{
+    static const std::string kReaderVersion = "outbox:payload_reader_version";
+    auto last = store.kv_get(kReaderVersion);
+    if (!last)
+        return tl::unexpected(last.error());
+    if (*last && **last == client_version)
+        return 0;
+    auto revived = outbox_count32(
+        outbox_run(store,
+                   "UPDATE outbox SET status='pending', last_error=NULL, next_attempt_at=0 "
+                   "WHERE status='dead' AND substr(last_error, 1, 9)='payload: '",
+                   [](SQLite::Statement &) {}));
+    if (!revived)
+        return revived;
+    if (auto noted = store.kv_put(kReaderVersion, client_version); !noted)
+        return tl::unexpected(noted.error());
+    return revived;
+}
+
+CoreResult<bool> store_outbox_delete_dead(Store &store, const std::string &id)
+{
+    auto changed = outbox_run(store, "DELETE FROM outbox WHERE id=?1 AND status='dead'",
+                              [&](SQLite::Statement &st) { st.bind(1, id); });
+    if (!changed)
+        return tl::unexpected(changed.error());
+    return *changed > 0;
+}
+
+CoreResult<void> store_outbox_clear(Store &store)
+{
+    return outbox_void(outbox_run(store, "DELETE FROM outbox", [](SQLite::Statement &) {}));
+}
+
+CoreResult<void> store_outbox_replace_payload(Store &store, int64_t seq, const std::string &payload)
+{
+    return outbox_void(
+        outbox_run(store, "UPDATE outbox SET payload=?2 WHERE seq=?1", [&](SQLite::Statement &st) {
+            st.bind(1, seq);
+            st.bind(2, payload);
+        }));
+}
+
+CoreResult<std::optional<int64_t>> store_outbox_seq_of(Store &store, const std::string &id)
+{
+    try {
+        auto l = store.lock();
+        auto &st = l.cached(
+            "SELECT seq FROM outbox WHERE id=?1 AND status IN ('pending','inflight','dead')");
+        st.bind(1, id);
+        std::optional<int64_t> seq;
+        if (st.executeStep())
+            seq = store_column_int(st, 0);
+        st.reset();
+        return seq;
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+CoreResult<std::optional<std::string>> store_outbox_status(Store &store, int64_t seq)
+{
+    try {
+        auto l = store.lock();
+        auto &st = l.cached("SELECT status FROM outbox WHERE seq=?1");
+        st.bind(1, seq);
+        std::optional<std::string> status;
+        if (st.executeStep())
+            status = store_column_text(st, 0);
+        st.reset();
+        return status;
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+CoreResult<int64_t> store_outbox_count_pending(Store &store)
+{
+    return outbox_count(store, "SELECT COUNT(*) FROM outbox WHERE status IN ('pending','inflight')",
+                        [](SQLite::Statement &) {});
+}
+
+CoreResult<int64_t> store_outbox_count_dead(Store &store)
+{
+    return outbox_count(store, "SELECT COUNT(*) FROM outbox WHERE status = 'dead'",
+                        [](SQLite::Statement &) {});
+}
+
+CoreResult<bool> store_outbox_count_till_before(Store &store, const std::string &till_id,
+                                                int64_t seq)
+{
+    auto count = outbox_count(
+        store,
+        "SELECT COUNT(*) FROM outbox WHERE status IN ('pending','inflight') AND till_id=?1 "
+        "AND seq<>?2 AND (?2 < 0 OR seq < ?2) AND op_type NOT IN "
+        "('open_till','open_shift','close_till','close_shift')",
+        [&](SQLite::Statement &st) {
+            st.bind(1, till_id);
+            st.bind(2, seq);
+        });
+    if (!count)
+        return tl::unexpected(count.error());
+    return *count > 0;
+}
+
+CoreResult<bool> store_outbox_till_blockers(Store &store, const OutboxRow &row)
+{
+    if (row.depends_on_seq) {
+        auto status = store_outbox_status(store, *row.depends_on_seq);
+        if (!status)
+            return tl::unexpected(status.error());
+        if (*status
+            && (**status == kOutboxPending || **status == kOutboxInflight
+                || **status == kOutboxDead))
+            return true;
+    }
+    if (!row.till_id)
+        return false;
+    auto count = outbox_count(
+        store,
+        // Two ranges of the (till_id, status, seq) index: a busy till's acknowledged
+        // rows are never scanned.
+        "SELECT (SELECT COUNT(*) FROM outbox WHERE till_id=?1 AND status IN ('pending','inflight') "
+        "AND seq < ?2) + (SELECT COUNT(*) FROM outbox WHERE till_id=?1 AND status='dead' "
+        "AND op_type IN ('open_till','open_shift') AND seq < ?2)",
+        [&](SQLite::Statement &st) {
+            st.bind(1, *row.till_id);
+            st.bind(2, row.seq);
+        });
+    if (!count)
+        return tl::unexpected(count.error());
+    return *count > 0;
+}
+
+CoreResult<bool> store_outbox_ready(Store::Lock &l, const OutboxRow &row,
+                                    std::optional<int64_t> settled_seq)
+{
+    try {
+        const int64_t settled = settled_seq.value_or(-1);
+        auto count = [&](const char *sql, const std::string &till, int64_t seq) {
+            auto &st = l.cached(sql);
+            st.bind(1, till);
+            st.bind(2, seq);
+            st.bind(3, settled);
+            st.executeStep();
+            const int64_t n = st.getColumn(0).getInt64();
+            st.reset();
+            return n;
+        };
+        if (row.depends_on_seq && row.depends_on_seq != settled_seq) {
+            auto &st = l.cached("SELECT status FROM outbox WHERE seq=?1");
+            st.bind(1, *row.depends_on_seq);
+            std::optional<std::string> status;
+            if (st.executeStep())
+                status = store_column_text(st, 0);
+            st.reset();
+            if (status
+                && (*status == kOutboxPending || *status == kOutboxInflight
+                    || *status == kOutboxDead))
+                return false;
+        }
+        if (row.till_id) {
+            // Two ranges of the (till_id, status, seq) index: a busy till's acknowledged rows are
+            // never scanned.
+            if (count("SELECT (SELECT COUNT(*) FROM outbox WHERE till_id=?1 AND status IN "
+                      "('pending','inflight') AND seq < ?2 AND seq<>?3) + (SELECT COUNT(*) FROM "
+                      "outbox WHERE till_id=?1 AND status='dead' AND op_type IN "
+                      "('open_till','open_shift') AND seq < ?2)",
+                      *row.till_id, row.seq)
+                > 0)
+                return false;
+            if ((row.op_type == "close_till" || row.op_type == "close_shift")
+                && count("SELECT COUNT(*) FROM outbox WHERE status IN ('pending','inflight') AND "
+                         "till_id=?1 AND seq<>?2 AND (?2 < 0 OR seq < ?2) AND seq<>?3 AND op_type "
+                         "NOT IN ('open_till','open_shift','close_till','close_shift')",
+                         *row.till_id, row.seq)
+                       > 0)
+                return false;
+        }
+        return true;
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+CoreResult<bool> store_outbox_claim(Store::Lock &l, const OutboxRow &row)
+{
+    auto ready = store_outbox_ready(l, row, std::nullopt);
+    if (!ready || !*ready)
+        return ready;
+    try {
+        auto &mark = l.cached("UPDATE outbox SET status='inflight' WHERE seq=?1");
+        mark.bind(1, row.seq);
+        mark.exec();
+        return true;
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+CoreResult<bool> store_outbox_claim(Store &store, const OutboxRow &row)
+{
+    auto l = store.lock();
+    return store_outbox_claim(l, row);
+}
+
+namespace {
+
+// Far above any outbox; a larger file is not read, and stays.
+constexpr std::uintmax_t kOutboxExportMaxBytes = 256u << 20;
+
+// True when every command the export saved is acknowledged in this store: the export then
+// holds nothing the service does not have. An export of another store (moved aside with its
+// file), or one that does not read, is never this store's to remove.
+bool outbox_export_acknowledged(Store &store, const std::filesystem::path &file)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size > kOutboxExportMaxBytes)
+        return false;
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        return false;
+    boost::json::error_code parse_error;
+    const auto rows = boost::json::parse(text, parse_error);
+    if (parse_error || !rows.is_array())
+        return false;
+    try {
+        auto l = store.lock();
+        auto &status = l.cached("SELECT status FROM outbox WHERE id = ?1");
+        for (const auto &row : rows.get_array()) {
+            const auto *id = row.is_object() ? row.get_object().if_contains("id") : nullptr;
+            if (!id || !id->is_string())
+                return false;
+            status.reset();
+            status.bind(1, std::string(id->get_string()));
+            if (!status.executeStep() || !status.getColumn(0).isText()
+                || status.getColumn(0).getString() != kOutboxAcked)
+                return false;
+        }
+        status.reset();
+    } catch (const std::exception &) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::size_t store_sweep_outbox_side_files(Store &store, const std::string &db_path)
+{
+    namespace fs = std::filesystem;
+    if (db_path.empty())
+        return 0;
+    const auto pending = store_outbox_count_pending(store);
+    const auto dead = store_outbox_count_dead(store);
+    if (!pending || !dead || *pending != 0 || *dead != 0)
+        return 0;
+    const fs::path path(db_path);
+    const std::string name = path.filename().string();
+    if (name.empty())
+        return 0;
+    fs::path folder = path.parent_path();
+    if (folder.empty())
+        folder = ".";
+    const std::string prefix = name + ".outbox-";
+    std::vector<fs::path> doomed;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec)
+        return 0;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec)
+            return 0;
+        const std::string file = it->path().filename().string();
+        if (file.size() < prefix.size() + 5 || file.rfind(prefix, 0) != 0
+            || file.compare(file.size() - 5, 5, ".json") != 0)
+            continue;
+        // Only "<name>.outbox-<number>.json": nothing else beside the database is ours to remove.
+        const std::string number = file.substr(prefix.size(), file.size() - prefix.size() - 5);
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (!outbox_export_acknowledged(store, it->path()))
+            continue;
+        doomed.push_back(it->path());
+    }
+    std::size_t removed = 0;
+    for (const auto &file : doomed) {
+        std::error_code remove_error;
+        if (fs::remove(file, remove_error) && !remove_error)
+            ++removed;
+    }
+    return removed;
+}
+
+} // namespace velto::core
