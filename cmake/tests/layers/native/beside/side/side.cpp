@@ -1,0 +1,3 @@
+#include "beside/side/side.h"
+
+int side_unit() { return 0; }

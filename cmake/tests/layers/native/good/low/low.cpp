@@ -1,0 +1,3 @@
+#include "good/low/low.h"
+
+int low_unit() { return 0; }

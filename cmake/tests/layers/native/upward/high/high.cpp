@@ -1,0 +1,3 @@
+#include "upward/high/high.h"
+
+int high_unit() { return 0; }

@@ -1,0 +1,3 @@
+#include "upward_dependency/high/high.h"
+
+int high_unit() { return 0; }

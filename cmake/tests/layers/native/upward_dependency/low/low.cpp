@@ -1,0 +1,3 @@
+#include "upward_dependency/low/low.h"
+
+int low_unit() { return 0; }
