@@ -1,4 +1,7 @@
-// The native core: store, service client, session slot, locale and active scope.
+// The native core: store, service client, session slot, locale and active scope. Declared here,
+// under the layers that take a core (ledger operations, outbox, mesh, sync); the opening of a
+// core and its sign-out, which reach the carts and every layer, are the facade's
+// (facade/core_open.cpp, facade/logout.cpp).
 #pragma once
 
 #include "core/error.h"
@@ -52,7 +55,8 @@ class Core : public std::enable_shared_from_this<Core>
 public:
     // With an executor, the service clients wait for their sockets on it (its context must
     // outlive the core); without one, each client runs a thread of its own. The secret key comes
-    // from `keys`, else from the desktop's key store; it is asked here, on the caller's thread.
+    // from `keys`, else from the desktop's key store; it is asked here, on the caller's thread
+    // (facade/core_open.cpp).
     static CoreResult<std::shared_ptr<Core>>
     open(const CoreConfig &config, std::optional<base::Executor> executor = std::nullopt,
          std::unique_ptr<SecretKeySource> keys = nullptr);
@@ -76,16 +80,16 @@ public:
     // Signs in at "/auth/login": checks the input before any traffic, installs the token, reads
     // the permissions and the grants (each best effort) and stores the session. Sign-ins run one
     // at a time, so a token never pairs with another user's session. Awaited on a runtime; the
-    // core must outlive it (session/session_sign_in.cpp).
+    // core must outlive it (session/sign_in.cpp).
     [[nodiscard]] base::Task<CoreResult<SessionSnapshot>>
     sign_in(std::string email, std::string password, std::optional<std::string> org_id);
     // Signs out in the fixed order of steps; only the outbox deletion, when asked for, and the
     // erasing of the session (the write-ahead log emptied, the secret key replaced) can fail
-    // the call (session/logout.cpp). Blocks on the store for up to a few seconds while another
+    // the call (facade/logout.cpp). Blocks on the store for up to a few seconds while another
     // connection reads: a job, never the UI thread.
     CoreResult<void> logout(bool clear_outbox);
     // Marks a main cart with lines with the person signing out, unless it has an owner; table
-    // carts with lines are kept. Under the cart lock; never fails.
+    // carts with lines are kept. Under the cart lock; never fails (facade/logout.cpp).
     void cart_signout_handover();
     // The media folders beside the database file ("images", "animations"); none in memory or
     // when the file names no parent folder.
@@ -100,7 +104,7 @@ public:
     // Serialises cart work that must not overlap (sign-out hand-over, held-order clean-up).
     std::mutex &cart_lock() { return cart_lock_; }
 
-    // --- The realtime stream's slots (session/logout.cpp) ---
+    // --- The realtime stream's slots (session/realtime_slots.cpp) ---
     // The running stream: cancelling the source ends it.
     void set_realtime_task(std::shared_ptr<base::CancelSource> task);
     void set_realtime_sink(std::shared_ptr<LanCloudSink> sink);
@@ -113,10 +117,10 @@ public:
     void stop_realtime();
     // Probes the service, corrects the clock skew, recovers a refused session, drains the
     // outbox, pulls unless the realtime stream is live, completes the permissions; answers
-    // whether the session is online. Never fails (session/session_reconnect.cpp).
+    // whether the session is online. Never fails (session/reconnect.cpp).
     [[nodiscard]] base::Task<bool> reconnect();
     // The active branches of the session's organisation within five seconds
-    // (net/net_branches.cpp).
+    // (session/branches.cpp).
     [[nodiscard]] base::Task<CoreResult<std::vector<BranchRow>>> list_branches();
     // After a failed answer to a call made with the session's token: an unauthenticated failure
     // outside "/public/" marks the session refused and logs the path.
@@ -163,7 +167,7 @@ public:
     bool is_rtl() const;
     std::string tr(const std::string &key) const;
 
-    // --- Session and scope (facade/facade_session.cpp) ---
+    // --- Session and scope (session/core_session.cpp) ---
     // A full copy of the signed-in session (token and grants included); none when signed out.
     [[nodiscard]] std::optional<SessionState> session_state() const;
     // Forgets the token the service refused: the client's, then the session's, and saves the
@@ -200,11 +204,11 @@ public:
     void set_token_refused(bool refused) { facade_.token_refused.store(refused); }
     [[nodiscard]] uint32_t failure_count() const { return facade_.failures.load(); }
 
-    // --- Diagnostic log: the newest 200 entries (facade/facade_session.cpp) ---
+    // --- Diagnostic log: the newest 200 entries (session/core_session.cpp) ---
     void log(std::string_view level, std::string_view message);
     [[nodiscard]] std::vector<CoreLogEntry> log_entries() const;
 
-    // --- Background requests (facade/facade_sync.cpp); none blocks ---
+    // --- Background requests (session/core_background.cpp); none blocks ---
     // The runtime background tasks start on; requests made on any other thread start nothing.
     void attach_runtime(boost::asio::io_context *runtime);
     void set_sync_timer(std::shared_ptr<SyncTimer> timer);
