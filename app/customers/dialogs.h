@@ -14,9 +14,18 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QTimer;
+
+namespace velto::pages {
+class FormView;
+} // namespace velto::pages
+
+namespace velto::state {
+class FormDraft;
+} // namespace velto::state
 
 namespace velto::kit {
 class DashButton;
@@ -37,12 +46,13 @@ public:
     CustomerDialog(platform::ProviderContainer &container, std::optional<api::Customer> customer,
                    std::function<void(const api::CustomerDetail &)> onSaved,
                    kit::DashOverlayRoute *route, QWidget *parent = nullptr);
+    ~CustomerDialog() override;
 
-    [[nodiscard]] bool saving() const { return m_saving; }
-    [[nodiscard]] const CustomerDraft &draft() const { return m_draft; }
-    [[nodiscard]] kit::DashTextField *nameField() const { return m_name; }
-    [[nodiscard]] kit::DashTextField *phoneField() const { return m_phone; }
-    [[nodiscard]] kit::DashTextField *notesField() const { return m_notes; }
+    [[nodiscard]] bool saving() const;
+    [[nodiscard]] const state::FormDraft &draft() const { return *m_draft; }
+    [[nodiscard]] kit::DashTextField *nameField() const;
+    [[nodiscard]] kit::DashTextField *phoneField() const;
+    [[nodiscard]] kit::DashTextField *notesField() const;
     [[nodiscard]] kit::DashButton *submitButton() const { return m_submit; }
     // Where the success toast goes once the dialog has closed.
     void setHost(QWidget *host) { m_host = host; }
@@ -52,25 +62,16 @@ public:
 
 private:
     void apply();
-    void fill(const api::Customer &customer);
-    void showErrors();
 
     platform::ProviderContainer &m_container;
     std::optional<api::Customer> m_customer;
     std::function<void(const api::CustomerDetail &)> m_onSaved;
     QPointer<kit::DashOverlayRoute> m_route;
     QPointer<QWidget> m_host;
-    platform::widgets::ProviderWatcher m_watcher;
-    CustomerDraft m_draft;
-    bool m_saving = false;
-    bool m_edited = false;
-    bool m_tried = false;
-    std::optional<QString> m_phoneRefusal;
-    std::optional<QString> m_lastDetail;
-    kit::DashTextField *m_name = nullptr;
-    kit::DashTextField *m_phone = nullptr;
-    kit::DashTextField *m_notes = nullptr;
+    std::unique_ptr<state::FormDraft> m_draft;
+    pages::FormView *m_form = nullptr;
     kit::DashButton *m_submit = nullptr;
+    platform::widgets::ProviderWatcher m_watcher;
 };
 
 // Without a customer the dialog creates one.

@@ -5,7 +5,7 @@
 #include "selling/data/tables.h"
 
 #include "pages/dialog_frame.h"
-#include "state/errors/request_error.h"
+#include "pages/form_view.h"
 
 #include "kit/buttons.h"
 #include "kit/fields.h"
@@ -15,6 +15,7 @@
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
 #include "state/data/realtime_bus.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 
 #include <QHBoxLayout>
@@ -30,7 +31,8 @@ constexpr int kDialogWidth = 384;
 
 QCoro::Task<> runCreateTable(QPointer<AddTableDialog> dialog, QPointer<kit::DashOverlayRoute> route,
                              platform::ProviderContainer *container,
-                             api::CreateFloorTableRequest request, std::function<void()> failed)
+                             api::CreateFloorTableRequest request,
+                             std::function<void(std::exception_ptr)> failed)
 {
     const state::Translator t = container->read(state::tProvider);
     const auto bus = container->read(state::realtimeBusProvider);
@@ -39,8 +41,8 @@ QCoro::Task<> runCreateTable(QPointer<AddTableDialog> dialog, QPointer<kit::Dash
             ->reservations()
             .createFloorTable(std::move(request));
     } catch (...) {
-        pages::dialogFailed(dialog.data(), state::requestErrorText(std::current_exception(), t),
-                            failed);
+        // The form tells the failure: under its field when it names one, else in a toast.
+        failed(std::current_exception());
         co_return;
     }
     bus->invalidate({QStringLiteral("/floor")});
@@ -51,7 +53,7 @@ QCoro::Task<> runSaveSection(QPointer<SectionDialog> dialog, QPointer<kit::DashO
                              platform::ProviderContainer *container, QString branchId,
                              std::optional<QString> sectionId, QString name, qint64 ordering,
                              std::function<void(const QString &)> onCreated,
-                             std::function<void()> failed)
+                             std::function<void(std::exception_ptr)> failed)
 {
     const state::Translator t = container->read(state::tProvider);
     const auto bus = container->read(state::realtimeBusProvider);
@@ -76,8 +78,8 @@ QCoro::Task<> runSaveSection(QPointer<SectionDialog> dialog, QPointer<kit::DashO
                 onCreated(created.id);
         }
     } catch (...) {
-        pages::dialogFailed(dialog.data(), state::requestErrorText(std::current_exception(), t),
-                            failed);
+        // The form tells the failure: under its field when it names one, else in a toast.
+        failed(std::current_exception());
         co_return;
     }
     bus->invalidate({QStringLiteral("/floor")});
@@ -95,14 +97,13 @@ AddTableDialog::AddTableDialog(platform::ProviderContainer &container, QString b
     , m_branchId(std::move(branchId))
     , m_tables(std::move(tables))
     , m_route(route)
-    , m_section(std::move(sectionId))
 {
     setObjectName(QStringLiteral("floor-add-table"));
     const state::Translator t = container.read(state::tProvider);
     QStringList labels;
     for (const api::FloorTable &table : m_tables)
         labels << table.label;
-    m_label = suggestLabel(labels);
+    m_draft = std::make_unique<state::FormDraft>(addTableForm(suggestLabel(labels), sectionId), t);
 
     pages::DialogFrameSpec spec;
     spec.title = t(QStringLiteral("floor.newTable"));
@@ -114,110 +115,62 @@ AddTableDialog::AddTableDialog(platform::ProviderContainer &container, QString b
     const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
     m_submit = frame.submit;
 
-    m_labelField = new kit::DashTextField;
-    m_labelField->setObjectName(QStringLiteral("floor-add-label"));
-    m_labelField->setLabel(t(QStringLiteral("floor.tableLabel")));
-    m_labelField->setPlaceholder(QStringLiteral("T1"));
-    m_labelField->setValue(m_label);
-    m_labelField->input()->setMaxLength(kTableLabelMax);
-    m_labelField->input()->setAutofocus(true);
-    m_labelField->setOnChanged([this](const QString &text) {
-        m_label = text;
-        refresh();
-    });
-    m_labelField->input()->setOnSubmitted([this](const QString &) { submit(); });
-    frame.column->addWidget(m_labelField);
-
-    auto *row = new QHBoxLayout;
-    row->setSpacing(12);
-    m_seatsField = new kit::DashTextField;
-    m_seatsField->setObjectName(QStringLiteral("floor-add-seats"));
-    m_seatsField->setLabel(t(QStringLiteral("floor.seats")));
-    m_seatsField->setValue(m_seats);
-    m_seatsField->input()->setTextDirection(Qt::LeftToRight);
-    m_seatsField->setOnChanged([this](const QString &text) {
-        m_seats = text;
-        refresh();
-    });
-    m_seatsField->input()->setOnSubmitted([this](const QString &) { submit(); });
-    row->addWidget(m_seatsField, 1);
-    auto *shape = new kit::DashSelectField(
-        {kit::dashOption(QStringLiteral("rect"), t(QStringLiteral("floor.shapeRect"))),
-         kit::dashOption(QStringLiteral("circle"), t(QStringLiteral("floor.shapeCircle")))},
-        t(QStringLiteral("floor.shape")));
-    shape->setObjectName(QStringLiteral("floor-add-shape"));
-    shape->select()->setValue(m_shape);
-    shape->select()->setOnChanged([this](const QVariant &value) { m_shape = value.toString(); });
-    row->addWidget(shape, 1);
-    frame.column->addLayout(row);
-
+    m_form = new pages::FormView(*m_draft, t, QStringLiteral("floor-add"));
+    m_form->setPlaceholder(QStringLiteral("label"), QStringLiteral("T1"));
+    m_form->textField(QStringLiteral("label"))->input()->setAutofocus(true);
     std::vector<kit::DashOption> sectionOptions{
         kit::dashOption(QString(), t(QStringLiteral("floor.noSection")))};
     for (const api::FloorSection &section : sections)
         sectionOptions.push_back(kit::dashOption(section.id, section.name));
-    auto *sectionField
-        = new kit::DashSelectField(std::move(sectionOptions), t(QStringLiteral("floor.section")));
-    sectionField->setObjectName(QStringLiteral("floor-add-section"));
-    sectionField->select()->setValue(m_section.value_or(QString()));
-    sectionField->select()->setOnChanged([this](const QVariant &value) {
-        const QString id = value.toString();
-        m_section = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
-    });
-    frame.column->addWidget(sectionField);
-    refresh();
+    m_form->setOptions(QStringLiteral("section"), std::move(sectionOptions));
+    m_form->placeSideBySide({QStringLiteral("seats"), QStringLiteral("shape")});
+    m_form->setOnSubmit([this] { submit(); });
+    m_form->setOnChanged([this](const QString &) { m_submit->setLoading(busy()); });
+    m_form->guardLeaving(route);
+    frame.column->addWidget(m_form);
 }
 
-void AddTableDialog::refresh()
+AddTableDialog::~AddTableDialog() = default;
+
+bool AddTableDialog::busy() const
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    m_labelField->setErrorText(m_tried && m_label.trimmed().isEmpty() ? std::optional<QString>(
-                                   t(QStringLiteral("common.requiredField")))
-                                                                      : std::nullopt);
-    m_seatsField->setErrorText(m_tried && !parseSeats(m_seats)
-                                   ? std::optional<QString>(t(QStringLiteral("floor.errSeats")))
-                                   : std::nullopt);
-    m_submit->setLoading(m_busy);
+    return m_draft->submitting();
 }
 
 void AddTableDialog::submit()
 {
-    const auto seats = parseSeats(m_seats);
-    // A label of blanks is no label.
-    if (m_label.trimmed().isEmpty() || !seats) {
-        m_tried = true;
-        refresh();
+    if (!m_form->submit())
         return;
-    }
-    if (m_busy)
-        return;
-    const QSizeF size = defaultTableSize(m_shape);
+    const QString shape = m_draft->text(QStringLiteral("shape"));
+    const QString sectionId = m_draft->text(QStringLiteral("section"));
+    const std::optional<QString> section
+        = sectionId.isEmpty() ? std::nullopt : std::optional<QString>(sectionId);
+    const QSizeF size = defaultTableSize(shape);
     std::vector<SpawnItem> items;
     for (const api::FloorTable &table : m_tables)
-        if (table.sectionId == m_section)
+        if (table.sectionId == section)
             items.push_back({table.height, table.posX, table.posY});
     const QPointF at = spawnPosition(items);
     api::CreateFloorTableRequest request;
     request.branchId = m_branchId;
-    request.label = m_label.trimmed();
-    request.seats = *seats;
-    request.shape = m_shape;
-    request.sectionId = m_section;
-    if (!m_section)
+    // A label of blanks is no label: the check refused it.
+    request.label = m_draft->text(QStringLiteral("label")).trimmed();
+    request.seats = parseSeats(m_draft->text(QStringLiteral("seats"))).value_or(0);
+    request.shape = shape;
+    request.sectionId = section;
+    if (!section)
         request.explicitNulls.append(QStringLiteral("section_id"));
     request.posX = at.x();
     request.posY = at.y();
     request.width = size.width();
     request.height = size.height();
     request.rotation = 0;
-    m_busy = true;
-    refresh();
     QPointer<AddTableDialog> self(this);
-    runCreateTable(self, m_route, &m_container, std::move(request), [self] {
-        if (!self)
-            return;
-        self->m_busy = false;
-        self->refresh();
-    });
+    runCreateTable(self, m_route, &m_container, std::move(request),
+                   [self](std::exception_ptr failure) {
+                       if (self)
+                           self->m_form->failed(failure);
+                   });
 }
 
 SectionDialog::SectionDialog(platform::ProviderContainer &container, QString branchId,
@@ -231,11 +184,13 @@ SectionDialog::SectionDialog(platform::ProviderContainer &container, QString bra
     , m_count(sectionCount)
     , m_onCreated(std::move(onCreated))
     , m_route(route)
+    , m_draft(std::make_unique<state::FormDraft>(sectionForm(), container.read(state::tProvider)))
     , m_watcher(this, container, [this] { follow(); })
 {
     setObjectName(QStringLiteral("floor-section-dialog"));
     const state::Translator t = container.read(state::tProvider);
-    m_name = m_section ? m_section->name : QString();
+    if (m_section)
+        m_draft->load(boost::json::object{{"name", m_section->name.toStdString()}});
     pages::DialogFrameSpec spec;
     spec.title = t(m_section ? QStringLiteral("floor.sectionSettings")
                              : QStringLiteral("floor.newSection"));
@@ -246,65 +201,46 @@ SectionDialog::SectionDialog(platform::ProviderContainer &container, QString bra
     spec.onSubmit = [this] { submit(); };
     const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
     m_submit = frame.submit;
-    m_nameField = new kit::DashTextField;
-    m_nameField->setObjectName(QStringLiteral("floor-section-name"));
-    m_nameField->setLabel(t(QStringLiteral("floor.sectionName")));
-    m_nameField->setPlaceholder(t(QStringLiteral("floor.sectionNamePlaceholder")));
-    m_nameField->input()->setAutofocus(true);
-    m_nameField->setValue(m_name);
-    m_nameField->setOnChanged([this](const QString &text) {
-        m_name = text;
-        m_touched = true;
-        refresh();
-    });
-    m_nameField->input()->setOnSubmitted([this](const QString &) { submit(); });
-    frame.column->addWidget(m_nameField);
+    m_form = new pages::FormView(*m_draft, t, QStringLiteral("floor-section"));
+    m_form->setPlaceholder(QStringLiteral("name"),
+                           t(QStringLiteral("floor.sectionNamePlaceholder")));
+    m_form->textField(QStringLiteral("name"))->input()->setAutofocus(true);
+    m_form->setOnSubmit([this] { submit(); });
+    m_form->setOnChanged([this](const QString &) { m_submit->setLoading(m_draft->submitting()); });
+    m_form->guardLeaving(route);
+    frame.column->addWidget(m_form);
     follow();
+}
+
+SectionDialog::~SectionDialog() = default;
+
+QString SectionDialog::name() const
+{
+    return m_draft->text(QStringLiteral("name"));
 }
 
 void SectionDialog::follow()
 {
     // Until the user types, the field follows a rename made elsewhere.
-    if (m_section && !m_touched) {
-        const auto sections = m_watcher.watch(selling::floorSectionsProvider(m_branchId));
-        if (const auto *list = sections.value())
-            for (const api::FloorSection &section : *list)
-                if (section.id == m_section->id)
-                    m_name = section.name;
-    }
-    refresh();
-}
-
-void SectionDialog::refresh()
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    if (m_nameField->value() != m_name)
-        m_nameField->setValue(m_name);
-    m_nameField->setErrorText(m_tried && m_name.trimmed().isEmpty() ? std::optional<QString>(
-                                  t(QStringLiteral("common.requiredField")))
-                                                                    : std::nullopt);
-    m_submit->setLoading(m_busy);
+    if (!m_section)
+        return;
+    const auto sections = m_watcher.watch(selling::floorSectionsProvider(m_branchId));
+    if (const auto *list = sections.value())
+        for (const api::FloorSection &section : *list)
+            if (section.id == m_section->id)
+                m_draft->load(boost::json::object{{"name", section.name.toStdString()}});
 }
 
 void SectionDialog::submit()
 {
-    if (m_name.trimmed().isEmpty()) {
-        m_tried = true;
-        refresh();
+    if (!m_form->submit())
         return;
-    }
-    if (m_busy)
-        return;
-    m_busy = true;
-    refresh();
     QPointer<SectionDialog> self(this);
     runSaveSection(self, m_route, &m_container, m_branchId,
                    m_section ? std::optional<QString>(m_section->id) : std::nullopt,
-                   m_name.trimmed(), m_count, m_onCreated, [self] {
-                       if (!self)
-                           return;
-                       self->m_busy = false;
-                       self->refresh();
+                   name().trimmed(), m_count, m_onCreated, [self](std::exception_ptr failure) {
+                       if (self)
+                           self->m_form->failed(failure);
                    });
 }
 

@@ -14,14 +14,21 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace velto::kit {
 class DashButton;
 class DashOverlayRoute;
-class DashSelectField;
-class DashTextField;
 } // namespace velto::kit
+
+namespace velto::pages {
+class FormView;
+} // namespace velto::pages
+
+namespace velto::state {
+class FormDraft;
+} // namespace velto::state
 
 namespace velto::floor {
 
@@ -32,24 +39,17 @@ public:
                    std::optional<QString> sectionId, QList<api::FloorSection> sections,
                    QList<api::FloorTable> tables, kit::DashOverlayRoute *route,
                    QWidget *parent = nullptr);
+    ~AddTableDialog() override;
     void submit();
-    [[nodiscard]] bool busy() const { return m_busy; }
+    [[nodiscard]] bool busy() const;
 
 private:
-    void refresh();
-
     platform::ProviderContainer &m_container;
     QString m_branchId;
     QList<api::FloorTable> m_tables;
     QPointer<kit::DashOverlayRoute> m_route;
-    QString m_label;
-    QString m_seats = QStringLiteral("2");
-    QString m_shape = QStringLiteral("rect");
-    std::optional<QString> m_section;
-    bool m_tried = false;
-    bool m_busy = false;
-    kit::DashTextField *m_labelField = nullptr;
-    kit::DashTextField *m_seatsField = nullptr;
+    std::unique_ptr<state::FormDraft> m_draft;
+    pages::FormView *m_form = nullptr;
     kit::DashButton *m_submit = nullptr;
 };
 
@@ -60,12 +60,12 @@ public:
                   std::optional<api::FloorSection> section, qint64 sectionCount,
                   std::function<void(const QString &)> onCreated, kit::DashOverlayRoute *route,
                   QWidget *parent = nullptr);
+    ~SectionDialog() override;
     void submit();
-    [[nodiscard]] const QString &name() const { return m_name; }
+    [[nodiscard]] QString name() const;
 
 private:
     void follow();
-    void refresh();
 
     platform::ProviderContainer &m_container;
     QString m_branchId;
@@ -73,13 +73,10 @@ private:
     qint64 m_count;
     std::function<void(const QString &)> m_onCreated;
     QPointer<kit::DashOverlayRoute> m_route;
-    platform::widgets::ProviderWatcher m_watcher;
-    QString m_name;
-    bool m_touched = false;
-    bool m_tried = false;
-    bool m_busy = false;
-    kit::DashTextField *m_nameField = nullptr;
+    std::unique_ptr<state::FormDraft> m_draft;
+    pages::FormView *m_form = nullptr;
     kit::DashButton *m_submit = nullptr;
+    platform::widgets::ProviderWatcher m_watcher;
 };
 
 kit::DashOverlayRoute *showAddTableDialog(QWidget *context, platform::ProviderContainer &container,

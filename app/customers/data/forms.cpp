@@ -12,52 +12,42 @@
 
 namespace velto::customers {
 
-CustomerDraftErrors checkCustomerDraft(const CustomerDraft &draft,
-                                       const selling::PhoneRule &phoneRule)
+state::FormSpec customerForm(const selling::PhoneRule &phoneRule, bool editing)
 {
-    CustomerDraftErrors errors;
-    const QString name = draft.name.trimmed();
-    if (name.isEmpty())
-        errors.name = QStringLiteral("customers.errors.nameRequired");
-    else if (name.size() > kCustomerNameMax)
-        errors.name = QStringLiteral("customers.errors.nameLong");
-    const QString phone = draft.phone.trimmed();
-    if (!phone.isEmpty() && !selling::isValidPhone(phoneRule, phone))
-        errors.phone = QStringLiteral("customers.errors.phoneInvalid");
-    if (draft.notes.trimmed().size() > kCustomerNotesMax)
-        errors.notes = QStringLiteral("customers.errors.notesLong");
-    return errors;
-}
-
-api::CreateCustomerRequest createCustomerRequest(const CustomerDraft &draft)
-{
-    api::CreateCustomerRequest request;
-    request.name = draft.name.trimmed();
-    const QString phone = draft.phone.trimmed();
-    const QString notes = draft.notes.trimmed();
-    if (phone.isEmpty())
-        request.explicitNulls.append(QStringLiteral("phone"));
-    else
-        request.phone = phone;
-    if (notes.isEmpty())
-        request.explicitNulls.append(QStringLiteral("notes"));
-    else
-        request.notes = notes;
-    return request;
-}
-
-api::UpdateCustomerRequest updateCustomerRequest(const CustomerDraft &draft)
-{
-    api::UpdateCustomerRequest request;
-    request.name = draft.name.trimmed();
-    request.phone = draft.phone.trimmed();
-    request.notes = draft.notes.trimmed();
-    return request;
-}
-
-bool isPhoneTaken(const std::exception_ptr &error)
-{
-    return selling::refusedWith(error, QStringLiteral("CUSTOMER_PHONE_EXISTS"));
+    const state::EmptyAs blank = editing ? state::EmptyAs::Value : state::EmptyAs::Null;
+    state::FormSpec spec;
+    spec.fields = {
+        state::textField(QStringLiteral("name"), QStringLiteral("customers.name"))
+            .maxLength(kCustomerNameMax)
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                const QString name = value.toString().trimmed();
+                if (name.isEmpty())
+                    return QStringLiteral("customers.errors.nameRequired");
+                if (name.size() > kCustomerNameMax)
+                    return QStringLiteral("customers.errors.nameLong");
+                return std::nullopt;
+            }),
+        state::textField(QStringLiteral("phone"), QStringLiteral("customers.phone"))
+            .emptyAs(blank)
+            .check([phoneRule](const QVariant &value,
+                               const state::FormDraft &) -> std::optional<QString> {
+                const QString phone = value.toString().trimmed();
+                if (!phone.isEmpty() && !selling::isValidPhone(phoneRule, phone))
+                    return QStringLiteral("customers.errors.phoneInvalid");
+                return std::nullopt;
+            }),
+        state::textField(QStringLiteral("notes"), QStringLiteral("customers.notes"))
+            .maxLength(kCustomerNotesMax)
+            .emptyAs(blank)
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                if (value.toString().trimmed().size() > kCustomerNotesMax)
+                    return QStringLiteral("customers.errors.notesLong");
+                return std::nullopt;
+            }),
+    };
+    spec.refusals = {{QStringLiteral("CUSTOMER_PHONE_EXISTS"), QStringLiteral("phone"),
+                      QStringLiteral("customers.errors.phoneTaken")}};
+    return spec;
 }
 
 bool isMemberMustSurvive(const std::exception_ptr &error)

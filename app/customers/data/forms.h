@@ -1,5 +1,5 @@
-// The checks and request bodies of the customer, merge and loyalty dialogs, apart from their
-// widgets: each check answers the text key of its refusal, or none.
+// The customer dialog's form, and the checks and request bodies of the merge and loyalty
+// dialogs, apart from their widgets: each check answers the text key of its refusal, or none.
 #pragma once
 
 #include "selling/data/phone.h"
@@ -7,6 +7,7 @@
 #include "api/client/branches.h"
 #include "api/client/customers.h"
 #include "api/client/loyalty.h"
+#include "state/forms/form_spec.h"
 #include "state/i18n/strings.h"
 
 #include <QString>
@@ -21,30 +22,10 @@ inline constexpr int kCustomerNameMax = 120;
 inline constexpr int kCustomerNotesMax = 2000;
 inline constexpr int kPhoneMax = 32;
 
-struct CustomerDraft
-{
-    QString name;
-    QString phone;
-    QString notes;
-};
-
-struct CustomerDraftErrors
-{
-    std::optional<QString> name;
-    std::optional<QString> phone;
-    std::optional<QString> notes;
-    [[nodiscard]] bool any() const { return name || phone || notes; }
-};
-
-[[nodiscard]] CustomerDraftErrors checkCustomerDraft(const CustomerDraft &draft,
-                                                     const selling::PhoneRule &phoneRule);
-// Blank phone and notes go as JSON null.
-[[nodiscard]] api::CreateCustomerRequest createCustomerRequest(const CustomerDraft &draft);
-// Every key is sent, blank ones as "".
-[[nodiscard]] api::UpdateCustomerRequest updateCustomerRequest(const CustomerDraft &draft);
-
-// The service refused a phone another customer holds.
-[[nodiscard]] bool isPhoneTaken(const std::exception_ptr &error);
+// A customer's name, phone and notes. A new customer sends a blank phone or notes as null, an
+// edit sends every member, blank ones as ""; a phone another customer holds is refused under the
+// phone.
+[[nodiscard]] state::FormSpec customerForm(const selling::PhoneRule &phoneRule, bool editing);
 // The service refused to merge a loyalty member away.
 [[nodiscard]] bool isMemberMustSurvive(const std::exception_ptr &error);
 

@@ -6,8 +6,11 @@
 #include "pages/testing/area_fixture.h"
 
 #include "api/exception.h"
+#include "state/forms/form_body.h"
+#include "state/forms/form_draft.h"
 
 #include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 
 #include <gtest/gtest.h>
 
@@ -163,52 +166,76 @@ TEST(CustomerForms, CustomerChecksAndBodies)
         raw.toLongLong(&ok);
         return ok && raw.size() >= 10 ? std::optional<QString>(raw) : std::nullopt;
     };
+    const state::Translator t = english();
+    const auto text = [&t](const char *key, int max) -> std::optional<QString> {
+        state::TranslateOptions options;
+        options.args["max"] = QString::number(max).toStdString();
+        options.args["n"] = QString::number(max).toStdString();
+        return t(QLatin1String(key), options);
+    };
     const struct
     {
         const char *name;
-        CustomerDraft draft;
-        std::optional<QString> name_, phone, notes;
+        QString nameText, phone, notes;
+        std::optional<QString> name_, phone_, notes_;
     } cases[] = {
         {"spaces only",
-         {QStringLiteral("   "), {}, {}},
-         QStringLiteral("customers.errors.nameRequired"),
+         QStringLiteral("   "),
+         {},
+         {},
+         text("customers.errors.nameRequired", kCustomerNameMax),
          {},
          {}},
-        {"trimmed name passes", {QStringLiteral("  Mona "), {}, {}}, {}, {}, {}},
+        {"trimmed name passes", QStringLiteral("  Mona "), {}, {}, {}, {}, {}},
         {"name of 121",
-         {QString(121, QLatin1Char('a')), {}, {}},
-         QStringLiteral("customers.errors.nameLong"),
+         QString(121, QLatin1Char('a')),
+         {},
+         {},
+         text("customers.errors.nameLong", kCustomerNameMax),
          {},
          {}},
         {"a few digits",
-         {QStringLiteral("Mona"), QStringLiteral("0123"), {}},
+         QStringLiteral("Mona"),
+         QStringLiteral("0123"),
          {},
-         QStringLiteral("customers.errors.phoneInvalid"),
+         {},
+         text("customers.errors.phoneInvalid", kCustomerNameMax),
          {}},
-        {"notes of 2000",
-         {QStringLiteral("Mona"), {}, QString(2000, QLatin1Char('n'))},
-         {},
-         {},
-         {}},
+        {"notes of 2000", QStringLiteral("Mona"), {}, QString(2000, QLatin1Char('n')), {}, {}, {}},
         {"notes of 2001",
-         {QStringLiteral("Mona"), {}, QString(2001, QLatin1Char('n'))},
+         QStringLiteral("Mona"),
+         {},
+         QString(2001, QLatin1Char('n')),
          {},
          {},
-         QStringLiteral("customers.errors.notesLong")},
+         text("customers.errors.notesLong", kCustomerNotesMax)},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
-        const CustomerDraftErrors errors = checkCustomerDraft(row.draft, digits);
-        EXPECT_EQ(errors.name, row.name_);
-        EXPECT_EQ(errors.phone, row.phone);
-        EXPECT_EQ(errors.notes, row.notes);
+        state::FormDraft draft(customerForm(digits, false), t);
+        draft.setValue(QStringLiteral("name"), row.nameText);
+        draft.setValue(QStringLiteral("phone"), row.phone);
+        draft.setValue(QStringLiteral("notes"), row.notes);
+        EXPECT_EQ(draft.checkMessage(QStringLiteral("name")), row.name_);
+        EXPECT_EQ(draft.checkMessage(QStringLiteral("phone")), row.phone_);
+        EXPECT_EQ(draft.checkMessage(QStringLiteral("notes")), row.notes_);
     }
 
-    const CustomerDraft blank{QStringLiteral(" Mona "), QStringLiteral("  "), QString()};
-    EXPECT_EQ(boost::json::serialize(createCustomerRequest(blank).toJson()),
-              R"({"name":"Mona","notes":null,"phone":null})");
-    EXPECT_EQ(boost::json::serialize(updateCustomerRequest(blank).toJson()),
-              R"({"name":"Mona","notes":"","phone":""})");
+    // A new customer sends a blank phone and notes as null, an edit sends them as "".
+    for (const bool editing : {false, true}) {
+        state::FormDraft draft(customerForm(digits, editing), t);
+        if (editing)
+            draft.load(boost::json::parse(R"({"name":"Old","phone":"01000000000","notes":"x"})")
+                           .as_object());
+        draft.setValue(QStringLiteral("name"), QStringLiteral(" Mona "));
+        draft.setValue(QStringLiteral("phone"), QStringLiteral("  "));
+        draft.setValue(QStringLiteral("notes"), QString());
+        const QString body = QString::fromStdString(boost::json::serialize(
+            editing ? state::requestOf<api::UpdateCustomerRequest>(draft.body()).toJson()
+                    : state::requestOf<api::CreateCustomerRequest>(draft.body()).toJson()));
+        EXPECT_EQ(body, editing ? QStringLiteral(R"({"name":"Mona","notes":"","phone":""})")
+                                : QStringLiteral(R"({"name":"Mona","notes":null,"phone":null})"));
+    }
 }
 
 TEST(CustomerForms, MergeKeepsTheMemberAndTurnsOnce)

@@ -1,5 +1,6 @@
 #include "floor/data/forms.h"
 
+#include "floor/data/clipboard.h"
 #include "floor/data/layout.h"
 
 #include "state/query/service_read.h"
@@ -27,6 +28,42 @@ std::optional<qint64> parseSeats(const QString &text)
     if (!ok || !std::isfinite(value) || value != std::round(value) || value < 0 || value > 99)
         return std::nullopt;
     return qint64(value);
+}
+
+state::FormSpec addTableForm(const QString &suggestedLabel, const std::optional<QString> &sectionId)
+{
+    state::FormSpec spec;
+    spec.fields = {
+        state::textField(QStringLiteral("label"), QStringLiteral("floor.tableLabel"))
+            .required()
+            .maxLength(kTableLabelMax)
+            .startingAt(suggestedLabel),
+        state::numberField(QStringLiteral("seats"), QStringLiteral("floor.seats"))
+            .startingAt(QStringLiteral("2"))
+            .check([](const QVariant &value, const state::FormDraft &) {
+                return parseSeats(value.toString())
+                           ? std::nullopt
+                           : std::optional(QStringLiteral("floor.errSeats"));
+            }),
+        state::selectField(
+            QStringLiteral("shape"), QStringLiteral("floor.shape"),
+            {state::fieldOption(QStringLiteral("rect"), QStringLiteral("floor.shapeRect")),
+             state::fieldOption(QStringLiteral("circle"), QStringLiteral("floor.shapeCircle"))})
+            .startingAt(QStringLiteral("rect")),
+        state::providerSelectField(QStringLiteral("section"), QStringLiteral("floor.section"))
+            .wireName(QStringLiteral("section_id"))
+            .emptyAs(state::EmptyAs::Null)
+            .startingAt(sectionId.value_or(QString())),
+    };
+    return spec;
+}
+
+state::FormSpec sectionForm()
+{
+    state::FormSpec spec;
+    spec.fields = {
+        state::textField(QStringLiteral("name"), QStringLiteral("floor.sectionName")).required()};
+    return spec;
 }
 
 QString suggestLabel(const QStringList &labels)

@@ -1,6 +1,7 @@
 // What the floor's table and section dialogs, its inspector and its transfer queue compute
-// apart from their widgets: the seat count typed, the next free "T" label, a new table's size
-// and place, a table's history, and the tables a waiting party may move to.
+// apart from their widgets: the two dialogs' forms, the seat count typed, the next free "T"
+// label, a new table's size and place, a table's history, and the tables a waiting party may
+// move to.
 #pragma once
 
 #include "api/client/floor.h"
@@ -9,6 +10,7 @@
 
 #include "platform/provider.h"
 #include "platform/provider_async.h"
+#include "state/forms/form_spec.h"
 
 #include <QList>
 #include <QPointF>
@@ -23,6 +25,13 @@ namespace velto::floor {
 
 // A whole number from 0 to 99; an empty text is 0; anything else is none.
 [[nodiscard]] std::optional<qint64> parseSeats(const QString &text);
+// A new table: its label (the next free one to start), the seats typed, its shape and its
+// section ("" for none, sent as null), whose choices the dialog gives.
+[[nodiscard]] state::FormSpec addTableForm(const QString &suggestedLabel,
+                                           const std::optional<QString> &sectionId);
+// A new or renamed section: its name.
+[[nodiscard]] state::FormSpec sectionForm();
+
 // "T" and one more than the largest number of the labels of the form "T<digits>".
 [[nodiscard]] QString suggestLabel(const QStringList &labels);
 // 90 by 90 for "circle", else 120 by 80.

@@ -8,6 +8,7 @@
 #include "kit/form_fields.h"
 #include "kit/misc.h"
 #include "kit/overlays.h"
+#include "kit/select.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
@@ -104,6 +105,43 @@ TEST_P(FloorDialogsTest, ANewTableGoesWithNullSectionAndSeatsAsTyped)
     EXPECT_EQ(body.at("seats").to_number<qint64>(), 2);
     EXPECT_EQ(body.at("width").to_number<double>(), 120);
     EXPECT_EQ(body.at("pos_x").to_number<double>(), 0);
+}
+
+// The shape and section selects kept showing "Rectangle" and "No section" while the table was
+// made round in the garden: a choice the dialog stored never reached the screen.
+TEST_P(FloorDialogsTest, TheSelectsShowTheShapeAndSectionSent)
+{
+    DialogsHarness harness(QString::fromLatin1(GetParam()));
+    api::FloorSection garden;
+    garden.id = QStringLiteral("s2");
+    garden.name = QStringLiteral("Garden");
+    showAddTableDialog(&harness.window, *harness.container, QStringLiteral("b1"), std::nullopt,
+                       {garden}, {});
+    settle();
+    auto *dialog = harness.find<AddTableDialog>("floor-add-table");
+    ASSERT_TRUE(dialog);
+    const auto choose = [&](const char *name, int row) {
+        kit::DashSelect *select = harness.find<kit::DashSelectField>(name)->select();
+        select->trigger()->activate();
+        settle();
+        select->openList()->findChildren<kit::DashPressable *>()[row]->activate();
+        settle();
+        return select;
+    };
+    kit::DashSelect *shape = choose("floor-add-shape", 1);
+    kit::DashSelect *section = choose("floor-add-section", 1);
+    EXPECT_EQ(shape->value().toString(), QStringLiteral("circle"));
+    EXPECT_EQ(section->value().toString(), QStringLiteral("s2"));
+    EXPECT_EQ(section->trigger()->text(), QStringLiteral("Garden"));
+    dialog->submit();
+    settle();
+    const auto sent = harness.sent(QStringLiteral("POST"), QStringLiteral("/floor/tables"));
+    ASSERT_EQ(sent.size(), 1u);
+    const auto body = boost::json::parse(pages::testing::bodyOf(sent[0])).as_object();
+    EXPECT_EQ(body.at("shape").as_string(), "circle");
+    EXPECT_EQ(body.at("section_id").as_string(), "s2");
+    // A round table takes the round table's size.
+    EXPECT_EQ(body.at("width").to_number<double>(), 90);
 }
 
 TEST_P(FloorDialogsTest, ASectionNameOfBlanksIsNoNameAndANewSectionComesLast)

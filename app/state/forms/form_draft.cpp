@@ -445,14 +445,9 @@ std::optional<QString> FormDraft::checkMessage(const QString &key) const
         return std::nullopt;
     const QVariant value = m_values.value(key);
     std::optional<CheckText> message;
-    if (field->isEmpty(value)) {
-        if (field->checks.required)
-            message = CheckText{QStringLiteral("common.requiredField"), {}};
-    } else {
-        message = kindCheck(*field, value);
-    }
-    if (!message && field->checks.custom) {
-        if (auto key = field->checks.custom(value, *this)) {
+    // The field's own check speaks first: its words are the area's, the others the kit's.
+    if (field->checks.custom) {
+        if (auto own = field->checks.custom(value, *this)) {
             // A field's own message may name its limits.
             json::object args;
             if (field->checks.maxLength)
@@ -461,8 +456,14 @@ std::optional<QString> FormDraft::checkMessage(const QString &key) const
                 args["min"] = jsNumberText(*field->checks.min).toStdString();
             if (field->checks.max)
                 args["max"] = jsNumberText(*field->checks.max).toStdString();
-            message = CheckText{*key, std::move(args)};
+            message = CheckText{*own, std::move(args)};
         }
+    }
+    if (!message && field->isEmpty(value)) {
+        if (field->checks.required)
+            message = CheckText{QStringLiteral("common.requiredField"), {}};
+    } else if (!message) {
+        message = kindCheck(*field, value);
     }
     if (field->kind == FieldKind::SubForms && !message && field->subForm) {
         // An entry's first refusal stands for the list.

@@ -72,7 +72,7 @@ struct FieldCheck
     std::optional<int> maxLength;
     QString pattern; // the whole trimmed text must match; empty text is left to `required`
     QString patternKey;
-    FieldCheckFunction custom;
+    FieldCheckFunction custom; // asked first: its message stands before the ones above
 };
 
 struct FieldOption
