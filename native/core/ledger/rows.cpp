@@ -315,6 +315,217 @@ CoreResult<int64_t> sync_next_seq(LedgerDb &db, const std::string &stream)
     return value;
 }
 
+namespace {
+
+// What a written row says about which stored rows are the same entity.
+struct AdoptKeys
+{
+    std::optional<std::string> client_key;
+    std::optional<std::string> server_id;
+    std::optional<std::string> ticket_id;
+    std::optional<std::string> order_ref;
+};
+
+AdoptKeys adopt_keys_of(const json::value &payload, bool order)
+{
+    AdoptKeys keys;
+    keys.client_key = ledger_json_text_member(payload, order ? "idempotency_key" : "client_ref");
+    keys.server_id = ledger_json_text_member(payload, "id");
+    if (order) {
+        keys.ticket_id = ledger_json_text_member(payload, "open_ticket_id");
+        keys.order_ref = ledger_json_text_member(payload, "order_ref");
+    }
+    return keys;
+}
+
+// The stored rows that are the same entity: by key, client key, service id or ticket, by the
+// service id they hold, and for an order by its reference on the same till and branch. Throws
+// what the database throws.
+std::vector<std::string> adopt_matches(LedgerDb &db, const LedgerTable &table,
+                                       const std::string &key, const AdoptKeys &keys,
+                                       const json::value &payload)
+{
+    const auto &[client_key, server_id, ticket_id, order_ref] = keys;
+    std::vector<std::string> matches;
+    auto add = [&](std::string found) {
+        if (std::find(matches.begin(), matches.end(), found) == matches.end())
+            matches.push_back(std::move(found));
+    };
+    std::vector<std::string> candidates{key};
+    for (const auto *candidate : {&client_key, &server_id, &ticket_id})
+        if (*candidate)
+            candidates.push_back(**candidate);
+    {
+        auto &find = db.statement(std::string("SELECT ") + table.key + " FROM " + table.table
+                                  + " WHERE " + table.key + "=?1");
+        for (const auto &candidate : candidates) {
+            find.reset();
+            find.bind(1, candidate);
+            if (find.executeStep())
+                add(find.getColumn(0).getString());
+        }
+        (void)find.tryReset();
+    }
+    if (server_id) {
+        auto &by_server = db.statement(std::string("SELECT ") + table.key + " FROM " + table.table
+                                       + " WHERE server_id=?1");
+        RowsReset reset{by_server};
+        by_server.bind(1, *server_id);
+        if (by_server.executeStep())
+            add(by_server.getColumn(0).getString());
+    }
+    if (!order_ref)
+        return matches;
+    // The same reference on another till or branch is another sale, and a row that names
+    // another client key or server id is another order.
+    auto &by_ref = db.statement(
+        "SELECT okey, server_id, json_extract(raw, '$.idempotency_key'), "
+        "EXISTS(SELECT 1 FROM outbox WHERE entity_type='order' AND entity_id=okey AND "
+        "status IN ('pending','inflight','dead')) "
+        "FROM ledger_orders WHERE order_ref=?1 AND branch_id=?2 AND till_id=?3");
+    RowsReset reset{by_ref};
+    by_ref.bind(1, *order_ref);
+    by_ref.bind(2, ledger_json_text_member(payload, "branch_id").value_or(""));
+    by_ref.bind(3, ledger_json_text_member(payload, "till_id").value_or(""));
+    while (by_ref.executeStep()) {
+        std::string okey = by_ref.getColumn(0).getString();
+        if (std::find(matches.begin(), matches.end(), okey) != matches.end())
+            continue;
+        const auto &row_server = by_ref.getColumn(1);
+        if (!row_server.isNull() && (!server_id || row_server.getString() != *server_id))
+            continue;
+        const auto &row_client = by_ref.getColumn(2);
+        if (row_client.isText() && !row_client.getString().empty()
+            && (!client_key || row_client.getString() != *client_key))
+            continue;
+        if (by_ref.getColumn(3).getInt64() != 0)
+            continue;
+        matches.push_back(std::move(okey));
+    }
+    return matches;
+}
+
+// A peer's copy never merges away the device's own rows or queued work: it lands on the first
+// such row, whose write then keeps what the device holds. None when no match is one.
+CoreResult<std::optional<std::string>> adopt_peer_landing(LedgerDb &db, std::string_view type,
+                                                          const LedgerTable &table,
+                                                          const std::vector<std::string> &matches)
+{
+    auto &marks = db.statement(std::string("SELECT origin FROM ") + table.table + " WHERE "
+                               + table.key + "=?1");
+    for (const auto &m : matches) {
+        marks.reset();
+        marks.bind(1, m);
+        const bool local = marks.executeStep() && marks.getColumn(0).getString() == "local";
+        (void)marks.tryReset();
+        auto queued = ledger_has_queued_ops(db, type, m);
+        if (!queued)
+            return tl::unexpected(queued.error());
+        if (local || *queued)
+            return std::optional<std::string>(m);
+    }
+    return std::optional<std::string>{};
+}
+
+// The key the entity keeps: the client key, else the written key when it matched, else the
+// first match that is not the service id.
+std::string adopt_target(const std::vector<std::string> &matches, const std::string &key,
+                         const AdoptKeys &keys)
+{
+    if (keys.client_key)
+        return *keys.client_key;
+    if (std::find(matches.begin(), matches.end(), key) != matches.end())
+        return key;
+    auto differs = std::find_if(matches.begin(), matches.end(), [&](const std::string &m) {
+        return !keys.server_id || m != *keys.server_id;
+    });
+    return differs != matches.end() ? *differs : !matches.empty() ? matches.front() : key;
+}
+
+// The other matches merged into the target: the newest of them renamed to the target when the
+// target has no row, the rest deleted, their unsettled commands moved over, and the target
+// raised to the highest sequence and acknowledgement among them. Throws what the database
+// throws.
+CoreResult<void> adopt_merge(LedgerDb &db, std::string_view type, const LedgerTable &table,
+                             const std::vector<std::string> &matches,
+                             const std::vector<std::string> &others, const std::string &target)
+{
+    const std::string type_text(type);
+    int64_t top_seq = 0, top_acked = 0;
+    std::optional<std::string> first_server;
+    std::vector<int64_t> seqs;
+    {
+        auto &marks = db.statement(std::string("SELECT srv_seq, acked, server_id FROM ")
+                                   + table.table + " WHERE " + table.key + "=?1");
+        for (const auto &m : matches) {
+            marks.reset();
+            marks.bind(1, m);
+            if (!marks.executeStep())
+                return tl::unexpected(CoreError::db("ledger row vanished during adoption"));
+            const int64_t seq = marks.getColumn(0).getInt64();
+            top_seq = std::max(top_seq, seq);
+            top_acked = std::max(top_acked, marks.getColumn(1).getInt64());
+            if (!first_server && !marks.getColumn(2).isNull())
+                first_server = marks.getColumn(2).getString();
+            if (m != target)
+                seqs.push_back(seq);
+        }
+        (void)marks.tryReset();
+    }
+    const std::string del = rows_sql(table, "DELETE FROM ", " WHERE ", "=?1");
+    // Settled commands stay where they were: moving them made every merge cost every command
+    // the entity ever had, so a service repeating one id made each acknowledgement slower
+    // than the last. One acknowledged in the transaction under way (its synced_at not yet
+    // set) still follows its entity.
+    const std::string move_ops
+        = "UPDATE outbox SET entity_id=?1 WHERE entity_type=?2 AND entity_id=?3 AND "
+          "(status<>'acked' OR synced_at IS NULL)";
+    auto run = [&](const std::string &sql, std::initializer_list<std::string> binds) {
+        SQLite::Statement st(db.db(), sql);
+        int i = 1;
+        for (const auto &b : binds)
+            st.bind(i++, b);
+        st.exec();
+    };
+    std::optional<std::string> source;
+    if (std::find(matches.begin(), matches.end(), target) == matches.end()) {
+        std::size_t best = 0;
+        for (std::size_t i = 1; i < others.size(); ++i)
+            if (seqs[i] > seqs[best])
+                best = i;
+        source = others[best];
+        for (const auto &other : others)
+            if (other != *source)
+                run(del, {other});
+        run(std::string("UPDATE ") + table.table + " SET " + table.key + "=?1 WHERE " + table.key
+                + "=?2",
+            {target, *source});
+        run(move_ops, {target, type_text, *source});
+    } else {
+        for (const auto &other : others)
+            run(del, {other});
+    }
+    for (const auto &other : others)
+        if (!source || other != *source)
+            run(move_ops, {target, type_text, other});
+    SQLite::Statement raise(db.db(),
+                            rows_sql(table, "UPDATE ",
+                                     " SET srv_seq=MAX(srv_seq, ?1), acked=MAX(acked, ?2), "
+                                     "server_id=COALESCE(server_id, ?3) WHERE ",
+                                     "=?4"));
+    raise.bind(1, top_seq);
+    raise.bind(2, top_acked);
+    if (first_server)
+        raise.bind(3, *first_server);
+    else
+        raise.bind(3);
+    raise.bind(4, target);
+    raise.exec();
+    return {};
+}
+
+} // namespace
+
 CoreResult<std::string> ledger_adopt_server_key(LedgerDb &db, std::string_view type,
                                                 const json::value &payload, const std::string &key,
                                                 WriteOrigin origin)
@@ -322,177 +533,25 @@ CoreResult<std::string> ledger_adopt_server_key(LedgerDb &db, std::string_view t
     const auto table = ledger_table_of(type);
     if (type == "till" || !table)
         return key;
-    const bool order = type == "order";
-    const auto client_key
-        = ledger_json_text_member(payload, order ? "idempotency_key" : "client_ref");
-    const auto server_id = ledger_json_text_member(payload, "id");
-    const auto ticket_id
-        = order ? ledger_json_text_member(payload, "open_ticket_id") : std::nullopt;
-    const auto order_ref = order ? ledger_json_text_member(payload, "order_ref") : std::nullopt;
-    const std::string type_text(type);
+    const AdoptKeys keys = adopt_keys_of(payload, type == "order");
     try {
-        std::vector<std::string> matches;
-        auto add = [&](std::string found) {
-            if (std::find(matches.begin(), matches.end(), found) == matches.end())
-                matches.push_back(std::move(found));
-        };
-        std::vector<std::string> candidates{key};
-        for (const auto *candidate : {&client_key, &server_id, &ticket_id})
-            if (*candidate)
-                candidates.push_back(**candidate);
-        {
-            auto &find = db.statement(std::string("SELECT ") + table->key + " FROM " + table->table
-                                      + " WHERE " + table->key + "=?1");
-            for (const auto &candidate : candidates) {
-                find.reset();
-                find.bind(1, candidate);
-                if (find.executeStep())
-                    add(find.getColumn(0).getString());
-            }
-            (void)find.tryReset();
-        }
-        if (server_id) {
-            auto &by_server = db.statement(std::string("SELECT ") + table->key + " FROM "
-                                           + table->table + " WHERE server_id=?1");
-            RowsReset reset{by_server};
-            by_server.bind(1, *server_id);
-            if (by_server.executeStep())
-                add(by_server.getColumn(0).getString());
-        }
-        if (order_ref) {
-            // The same reference on another till or branch is another sale, and a row that
-            // names another client key or server id is another order.
-            auto &by_ref = db.statement(
-                "SELECT okey, server_id, json_extract(raw, '$.idempotency_key'), "
-                "EXISTS(SELECT 1 FROM outbox WHERE entity_type='order' AND entity_id=okey AND "
-                "status IN ('pending','inflight','dead')) "
-                "FROM ledger_orders WHERE order_ref=?1 AND branch_id=?2 AND till_id=?3");
-            RowsReset reset{by_ref};
-            by_ref.bind(1, *order_ref);
-            by_ref.bind(2, ledger_json_text_member(payload, "branch_id").value_or(""));
-            by_ref.bind(3, ledger_json_text_member(payload, "till_id").value_or(""));
-            while (by_ref.executeStep()) {
-                std::string okey = by_ref.getColumn(0).getString();
-                if (std::find(matches.begin(), matches.end(), okey) != matches.end())
-                    continue;
-                const auto &row_server = by_ref.getColumn(1);
-                if (!row_server.isNull() && (!server_id || row_server.getString() != *server_id))
-                    continue;
-                const auto &row_client = by_ref.getColumn(2);
-                if (row_client.isText() && !row_client.getString().empty()
-                    && (!client_key || row_client.getString() != *client_key))
-                    continue;
-                if (by_ref.getColumn(3).getInt64() != 0)
-                    continue;
-                matches.push_back(std::move(okey));
-            }
-        }
+        const auto matches = adopt_matches(db, *table, key, keys, payload);
         if (origin == WriteOrigin::Peer) {
-            // A peer's copy never merges away the device's own rows or queued work: it lands on
-            // the first such row, whose write then keeps what the device holds.
-            auto &marks = db.statement(std::string("SELECT origin FROM ") + table->table + " WHERE "
-                                       + table->key + "=?1");
-            for (const auto &m : matches) {
-                marks.reset();
-                marks.bind(1, m);
-                const bool local = marks.executeStep() && marks.getColumn(0).getString() == "local";
-                (void)marks.tryReset();
-                auto queued = ledger_has_queued_ops(db, type, m);
-                if (!queued)
-                    return tl::unexpected(queued.error());
-                if (local || *queued)
-                    return m;
-            }
+            auto landing = adopt_peer_landing(db, type, *table, matches);
+            if (!landing)
+                return tl::unexpected(landing.error());
+            if (*landing)
+                return **landing;
         }
-        const bool key_matched = std::find(matches.begin(), matches.end(), key) != matches.end();
-        std::string target;
-        if (client_key) {
-            target = *client_key;
-        } else if (key_matched) {
-            target = key;
-        } else {
-            auto differs = std::find_if(matches.begin(), matches.end(), [&](const std::string &m) {
-                return !server_id || m != *server_id;
-            });
-            target = differs != matches.end() ? *differs : !matches.empty() ? matches.front() : key;
-        }
+        const std::string target = adopt_target(matches, key, keys);
         std::vector<std::string> others;
         for (const auto &m : matches)
             if (m != target)
                 others.push_back(m);
         if (others.empty())
             return target;
-
-        int64_t top_seq = 0, top_acked = 0;
-        std::optional<std::string> first_server;
-        std::vector<int64_t> seqs;
-        {
-            auto &marks = db.statement(std::string("SELECT srv_seq, acked, server_id FROM ")
-                                       + table->table + " WHERE " + table->key + "=?1");
-            for (const auto &m : matches) {
-                marks.reset();
-                marks.bind(1, m);
-                if (!marks.executeStep())
-                    return tl::unexpected(CoreError::db("ledger row vanished during adoption"));
-                const int64_t seq = marks.getColumn(0).getInt64();
-                top_seq = std::max(top_seq, seq);
-                top_acked = std::max(top_acked, marks.getColumn(1).getInt64());
-                if (!first_server && !marks.getColumn(2).isNull())
-                    first_server = marks.getColumn(2).getString();
-                if (m != target)
-                    seqs.push_back(seq);
-            }
-            (void)marks.tryReset();
-        }
-        const std::string del = rows_sql(*table, "DELETE FROM ", " WHERE ", "=?1");
-        // Settled commands stay where they were: moving them made every merge cost every command
-        // the entity ever had, so a service repeating one id made each acknowledgement slower
-        // than the last. One acknowledged in the transaction under way (its synced_at not yet
-        // set) still follows its entity.
-        const std::string move_ops
-            = "UPDATE outbox SET entity_id=?1 WHERE entity_type=?2 AND entity_id=?3 AND "
-              "(status<>'acked' OR synced_at IS NULL)";
-        auto run = [&](const std::string &sql, std::initializer_list<std::string> binds) {
-            SQLite::Statement st(db.db(), sql);
-            int i = 1;
-            for (const auto &b : binds)
-                st.bind(i++, b);
-            st.exec();
-        };
-        std::optional<std::string> source;
-        if (std::find(matches.begin(), matches.end(), target) == matches.end()) {
-            std::size_t best = 0;
-            for (std::size_t i = 1; i < others.size(); ++i)
-                if (seqs[i] > seqs[best])
-                    best = i;
-            source = others[best];
-            for (const auto &other : others)
-                if (other != *source)
-                    run(del, {other});
-            run(std::string("UPDATE ") + table->table + " SET " + table->key + "=?1 WHERE "
-                    + table->key + "=?2",
-                {target, *source});
-            run(move_ops, {target, type_text, *source});
-        } else {
-            for (const auto &other : others)
-                run(del, {other});
-        }
-        for (const auto &other : others)
-            if (!source || other != *source)
-                run(move_ops, {target, type_text, other});
-        SQLite::Statement raise(db.db(),
-                                rows_sql(*table, "UPDATE ",
-                                         " SET srv_seq=MAX(srv_seq, ?1), acked=MAX(acked, ?2), "
-                                         "server_id=COALESCE(server_id, ?3) WHERE ",
-                                         "=?4"));
-        raise.bind(1, top_seq);
-        raise.bind(2, top_acked);
-        if (first_server)
-            raise.bind(3, *first_server);
-        else
-            raise.bind(3);
-        raise.bind(4, target);
-        raise.exec();
+        if (auto merged = adopt_merge(db, type, *table, matches, others, target); !merged)
+            return tl::unexpected(merged.error());
         return target;
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));

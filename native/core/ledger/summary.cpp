@@ -174,164 +174,183 @@ CoreResult<std::optional<LocalTillSummary>> ledger_till_summary_of(Store &store,
     return ledger_till_summary_on(db, till_id);
 }
 
-CoreResult<std::optional<LocalTillSummary>> ledger_till_summary_on(LedgerDb &db,
-                                                                   const std::string &till_id)
+namespace {
+
+struct SummaryRefund
 {
-    LocalTillSummary out;
+    int64_t amount;
+    bool is_cash;
+};
+
+// What the summary reads of one till, before any sum.
+struct SummaryRows
+{
     std::vector<SummaryOrder> orders;
-    struct Refund
-    {
-        int64_t amount;
-        bool is_cash;
-    };
-    std::vector<Refund> refunds;
+    std::vector<SummaryRefund> refunds;
     std::set<std::string> refunded_ids;
-    try {
-        {
-            auto &st = db.statement("SELECT raw, complete, srv_seq FROM ledger_tills WHERE id=?1");
-            st.bind(1, till_id);
-            if (!st.executeStep())
-                return std::optional<LocalTillSummary>{};
-            out.till = ledger_json_parse(store_column_text(st, 0));
-            out.complete = store_column_int(st, 1) != 0;
-            (void)st.tryReset();
-        }
-        std::unordered_map<std::string, std::size_t> by_key;
-        alignas(std::max_align_t) static thread_local unsigned char order_buffer[16 * 1024];
-        {
-            auto &st = db.statement(
-                "SELECT o.okey, o.status, o.payment_method, o.total_amount, o.tip_amount, "
-                "o.tip_payment_method, o.tip_is_cash, o.srv_seq, o.acked, EXISTS(SELECT 1 FROM "
-                "outbox WHERE entity_type='order' AND entity_id=o.okey AND "
-                "op_type='create_order' AND status IN ('pending','inflight','dead')), "
-                "o.server_id, o.raw FROM ledger_orders o WHERE o.till_id=?1 ORDER BY o.okey");
-            st.bind(1, till_id);
-            while (st.executeStep()) {
-                SummaryOrder order;
-                order.okey = store_column_text(st, 0);
-                order.status = store_column_text(st, 1);
-                order.payment_method = store_column_text(st, 2);
-                order.total_amount = store_column_int(st, 3);
-                order.tip_amount = store_column_int(st, 4);
-                order.tip_payment_method = store_column_opt_text(st, 5);
-                if (const auto flag = store_column_opt_int(st, 6))
-                    order.tip_is_cash = *flag != 0;
-                order.pending = store_column_int(st, 7) == 0 && store_column_int(st, 8) == 0
-                                && store_column_int(st, 9) != 0;
-                order.server_id = store_column_opt_text(st, 10);
-                // Each order's JSON lives only for these reads: parse it into one reused buffer.
-                json::monotonic_resource scratch(order_buffer, sizeof order_buffer);
-                auto read = ledger_json_read(st.getColumn(11).getText(), &scratch);
-                const json::value raw = read ? std::move(*read) : json::value(nullptr);
-                order.tax_amount = ledger_json_int(raw, "tax_amount").value_or(0);
-                order.service_charge_amount
-                    = ledger_json_int(raw, "service_charge_amount").value_or(0);
-                order.service_charge_waived_amount
-                    = ledger_json_int(raw, "service_charge_waived_amount").value_or(0);
-                order.service_charge_waived
-                    = ledger_json_text_member(raw, "service_charge_waived_by").has_value();
-                by_key.emplace(order.okey, orders.size());
-                orders.push_back(std::move(order));
-            }
-        }
-        {
-            auto &st = db.statement(
-                "SELECT p.okey, p.method, p.amount, p.is_cash FROM ledger_payments p JOIN "
-                "ledger_orders o ON o.okey=p.okey WHERE o.till_id=?1 ORDER BY p.okey, p.idx");
-            st.bind(1, till_id);
-            while (st.executeStep()) {
-                const auto found = by_key.find(store_column_text(st, 0));
-                if (found == by_key.end())
-                    continue;
-                SummaryOrder::Leg leg;
-                leg.method = store_column_text(st, 1);
-                leg.amount = store_column_int(st, 2);
-                const auto flag = store_column_opt_int(st, 3);
-                leg.is_cash = flag ? *flag != 0 : leg.method == "cash";
-                orders[found->second].legs.push_back(std::move(leg));
-            }
-        }
-        {
-            auto &st = db.statement("SELECT ckey, server_id, amount, kind, corrects_id, "
-                                    "created_at, raw FROM ledger_cash WHERE till_id=?1");
-            st.bind(1, till_id);
-            std::vector<std::string> ckeys;
-            std::vector<std::optional<std::string>> server_ids;
-            while (st.executeStep()) {
-                SummaryCashMovement m;
-                ckeys.push_back(store_column_text(st, 0));
-                server_ids.push_back(store_column_opt_text(st, 1));
-                m.amount = store_column_int(st, 2);
-                m.kind = store_column_text(st, 3);
-                m.corrects_id = store_column_opt_text(st, 4);
-                m.created_at = store_column_text(st, 5);
-                const auto raw = ledger_json_parse(store_column_text(st, 6));
-                m.note = ledger_json_string(raw, "note").value_or("");
-                m.moved_by_name = ledger_json_string(raw, "moved_by_name").value_or("");
-                out.cash_movements.push_back(std::move(m));
-            }
-            std::map<std::string, std::string> kinds;
-            for (std::size_t i = 0; i < ckeys.size(); ++i) {
-                kinds.emplace(ckeys[i], out.cash_movements[i].kind);
-                if (server_ids[i])
-                    kinds.emplace(*server_ids[i], out.cash_movements[i].kind);
-            }
-            for (std::size_t i = 0; i < ckeys.size(); ++i) {
-                auto &m = out.cash_movements[i];
-                if (m.corrects_id)
-                    if (auto found = kinds.find(*m.corrects_id); found != kinds.end())
-                        m.corrects_kind = found->second;
-                m.id = server_ids[i].value_or(ckeys[i]);
-            }
-        }
-        {
-            auto &st = db.statement("SELECT rkey, amount, method, is_cash, order_id FROM "
-                                    "ledger_refunds WHERE till_id=?1");
-            st.bind(1, till_id);
-            while (st.executeStep())
-                refunds.push_back({store_column_int(st, 1), store_column_int(st, 3) != 0});
-        }
-        {
-            // Orders without any refund split to nothing: only these need the split's queries.
-            auto &st = db.statement(
-                "SELECT r.order_id FROM ledger_orders o JOIN ledger_refunds r ON "
-                "r.order_id=o.okey WHERE o.till_id=?1 UNION SELECT r.order_id FROM "
-                "ledger_orders o JOIN ledger_refunds r ON r.order_id=o.server_id WHERE "
-                "o.till_id=?1");
-            st.bind(1, till_id);
-            while (st.executeStep())
-                refunded_ids.insert(store_column_text(st, 0));
-        }
-    } catch (const std::exception &e) {
-        return tl::unexpected(core_error_from_db(e));
-    }
+};
 
+// The till's row into `out`; false when the ledger has no such till. Throws what the database
+// throws, as do the other reads.
+bool summary_read_till(LedgerDb &db, const std::string &till_id, LocalTillSummary &out)
+{
+    auto &st = db.statement("SELECT raw, complete, srv_seq FROM ledger_tills WHERE id=?1");
+    st.bind(1, till_id);
+    if (!st.executeStep())
+        return false;
+    out.till = ledger_json_parse(store_column_text(st, 0));
+    out.complete = store_column_int(st, 1) != 0;
+    (void)st.tryReset();
+    return true;
+}
+
+// The till's orders, in key order, with their payment legs.
+std::vector<SummaryOrder> summary_read_orders(LedgerDb &db, const std::string &till_id)
+{
+    std::vector<SummaryOrder> orders;
+    std::unordered_map<std::string, std::size_t> by_key;
+    alignas(std::max_align_t) static thread_local unsigned char order_buffer[16 * 1024];
     {
-        // Each time read once: unreadable ones first, then by instant, then by id.
-        std::vector<std::pair<std::optional<base::Instant>, SummaryCashMovement>> timed;
-        timed.reserve(out.cash_movements.size());
-        for (auto &m : out.cash_movements) {
-            const auto at = base::parse_rfc3339(m.created_at);
-            timed.emplace_back(at ? std::optional(at->instant) : std::nullopt, std::move(m));
+        auto &st = db.statement(
+            "SELECT o.okey, o.status, o.payment_method, o.total_amount, o.tip_amount, "
+            "o.tip_payment_method, o.tip_is_cash, o.srv_seq, o.acked, EXISTS(SELECT 1 FROM "
+            "outbox WHERE entity_type='order' AND entity_id=o.okey AND "
+            "op_type='create_order' AND status IN ('pending','inflight','dead')), "
+            "o.server_id, o.raw FROM ledger_orders o WHERE o.till_id=?1 ORDER BY o.okey");
+        st.bind(1, till_id);
+        while (st.executeStep()) {
+            SummaryOrder order;
+            order.okey = store_column_text(st, 0);
+            order.status = store_column_text(st, 1);
+            order.payment_method = store_column_text(st, 2);
+            order.total_amount = store_column_int(st, 3);
+            order.tip_amount = store_column_int(st, 4);
+            order.tip_payment_method = store_column_opt_text(st, 5);
+            if (const auto flag = store_column_opt_int(st, 6))
+                order.tip_is_cash = *flag != 0;
+            order.pending = store_column_int(st, 7) == 0 && store_column_int(st, 8) == 0
+                            && store_column_int(st, 9) != 0;
+            order.server_id = store_column_opt_text(st, 10);
+            // Each order's JSON lives only for these reads: parse it into one reused buffer.
+            json::monotonic_resource scratch(order_buffer, sizeof order_buffer);
+            auto read = ledger_json_read(st.getColumn(11).getText(), &scratch);
+            const json::value raw = read ? std::move(*read) : json::value(nullptr);
+            order.tax_amount = ledger_json_int(raw, "tax_amount").value_or(0);
+            order.service_charge_amount = ledger_json_int(raw, "service_charge_amount").value_or(0);
+            order.service_charge_waived_amount
+                = ledger_json_int(raw, "service_charge_waived_amount").value_or(0);
+            order.service_charge_waived
+                = ledger_json_text_member(raw, "service_charge_waived_by").has_value();
+            by_key.emplace(order.okey, orders.size());
+            orders.push_back(std::move(order));
         }
-        std::stable_sort(timed.begin(), timed.end(), [](const auto &a, const auto &b) {
-            if (!a.first || !b.first)
-                return !a.first && b.first;
-            if (*a.first != *b.first)
-                return *a.first < *b.first;
-            return a.second.id < b.second.id;
-        });
-        out.cash_movements.clear();
-        for (auto &[at, m] : timed)
-            out.cash_movements.push_back(std::move(m));
     }
+    auto &st = db.statement(
+        "SELECT p.okey, p.method, p.amount, p.is_cash FROM ledger_payments p JOIN "
+        "ledger_orders o ON o.okey=p.okey WHERE o.till_id=?1 ORDER BY p.okey, p.idx");
+    st.bind(1, till_id);
+    while (st.executeStep()) {
+        const auto found = by_key.find(store_column_text(st, 0));
+        if (found == by_key.end())
+            continue;
+        SummaryOrder::Leg leg;
+        leg.method = store_column_text(st, 1);
+        leg.amount = store_column_int(st, 2);
+        const auto flag = store_column_opt_int(st, 3);
+        leg.is_cash = flag ? *flag != 0 : leg.method == "cash";
+        orders[found->second].legs.push_back(std::move(leg));
+    }
+    return orders;
+}
 
-    SummarySum sum;
-    for (auto &order : orders) {
+// The till's cash movements into `out`, each with its id and the kind of the movement it
+// corrects.
+void summary_read_cash(LedgerDb &db, const std::string &till_id, LocalTillSummary &out)
+{
+    auto &st = db.statement("SELECT ckey, server_id, amount, kind, corrects_id, "
+                            "created_at, raw FROM ledger_cash WHERE till_id=?1");
+    st.bind(1, till_id);
+    std::vector<std::string> ckeys;
+    std::vector<std::optional<std::string>> server_ids;
+    while (st.executeStep()) {
+        SummaryCashMovement m;
+        ckeys.push_back(store_column_text(st, 0));
+        server_ids.push_back(store_column_opt_text(st, 1));
+        m.amount = store_column_int(st, 2);
+        m.kind = store_column_text(st, 3);
+        m.corrects_id = store_column_opt_text(st, 4);
+        m.created_at = store_column_text(st, 5);
+        const auto raw = ledger_json_parse(store_column_text(st, 6));
+        m.note = ledger_json_string(raw, "note").value_or("");
+        m.moved_by_name = ledger_json_string(raw, "moved_by_name").value_or("");
+        out.cash_movements.push_back(std::move(m));
+    }
+    std::map<std::string, std::string> kinds;
+    for (std::size_t i = 0; i < ckeys.size(); ++i) {
+        kinds.emplace(ckeys[i], out.cash_movements[i].kind);
+        if (server_ids[i])
+            kinds.emplace(*server_ids[i], out.cash_movements[i].kind);
+    }
+    for (std::size_t i = 0; i < ckeys.size(); ++i) {
+        auto &m = out.cash_movements[i];
+        if (m.corrects_id)
+            if (auto found = kinds.find(*m.corrects_id); found != kinds.end())
+                m.corrects_kind = found->second;
+        m.id = server_ids[i].value_or(ckeys[i]);
+    }
+}
+
+// The till's refunds, and the orders (by key or service id) that have any.
+void summary_read_refunds(LedgerDb &db, const std::string &till_id, SummaryRows &rows)
+{
+    {
+        auto &st = db.statement("SELECT rkey, amount, method, is_cash, order_id FROM "
+                                "ledger_refunds WHERE till_id=?1");
+        st.bind(1, till_id);
+        while (st.executeStep())
+            rows.refunds.push_back({store_column_int(st, 1), store_column_int(st, 3) != 0});
+    }
+    // Orders without any refund split to nothing: only these need the split's queries.
+    auto &st = db.statement("SELECT r.order_id FROM ledger_orders o JOIN ledger_refunds r ON "
+                            "r.order_id=o.okey WHERE o.till_id=?1 UNION SELECT r.order_id FROM "
+                            "ledger_orders o JOIN ledger_refunds r ON r.order_id=o.server_id WHERE "
+                            "o.till_id=?1");
+    st.bind(1, till_id);
+    while (st.executeStep())
+        rows.refunded_ids.insert(store_column_text(st, 0));
+}
+
+// The cash movements in time order, each time read once: unreadable ones first, then by
+// instant, then by id.
+void summary_sort_cash(std::vector<SummaryCashMovement> &movements)
+{
+    std::vector<std::pair<std::optional<base::Instant>, SummaryCashMovement>> timed;
+    timed.reserve(movements.size());
+    for (auto &m : movements) {
+        const auto at = base::parse_rfc3339(m.created_at);
+        timed.emplace_back(at ? std::optional(at->instant) : std::nullopt, std::move(m));
+    }
+    std::stable_sort(timed.begin(), timed.end(), [](const auto &a, const auto &b) {
+        if (!a.first || !b.first)
+            return !a.first && b.first;
+        if (*a.first != *b.first)
+            return *a.first < *b.first;
+        return a.second.id < b.second.id;
+    });
+    movements.clear();
+    for (auto &[at, m] : timed)
+        movements.push_back(std::move(m));
+}
+
+// The tax and service charge refunded from each counted order, by its service id first, else
+// by its key.
+CoreResult<void> summary_refunded_parts(LedgerDb &db, SummaryRows &rows, SummarySum &sum)
+{
+    for (auto &order : rows.orders) {
         if (!order.counted())
             continue;
         auto sums_of = [&](const std::string &id) -> CoreResult<std::pair<int64_t, int64_t>> {
-            if (!refunded_ids.contains(id))
+            if (!rows.refunded_ids.contains(id))
                 return std::pair<int64_t, int64_t>{0, 0};
             auto split = ledger_order_refund_split(db, id);
             if (!split)
@@ -359,7 +378,14 @@ CoreResult<std::optional<LocalTillSummary>> ledger_till_summary_on(LedgerDb &db,
         order.refunded_tax = parts.first;
         order.refunded_service_charge = parts.second;
     }
+    return {};
+}
 
+// The orders' payments by method, voided total, tax, service charge and waivers into `out`;
+// answers the cash of the orders not yet acknowledged and of every order not voided.
+std::pair<int64_t, int64_t> summary_add_orders(const std::vector<SummaryOrder> &orders,
+                                               LocalTillSummary &out, SummarySum &sum)
+{
     std::map<std::string, SummaryPaymentRow> methods;
     std::map<std::string, std::set<std::string>> method_orders;
     int64_t pending_cash = 0;
@@ -400,7 +426,14 @@ CoreResult<std::optional<LocalTillSummary>> ledger_till_summary_on(LedgerDb &db,
         out.payment_summary.push_back(row);
     }
     out.net_payments = out.total_payments;
+    return {pending_cash, unvoided_cash};
+}
 
+// The movements, the refunds and the cash the drawer should hold, from the till's closing
+// figure when it has one, else from its opening cash and everything since.
+void summary_add_cash(const std::vector<SummaryRefund> &refunds, int64_t pending_cash,
+                      int64_t unvoided_cash, LocalTillSummary &out, SummarySum &sum)
+{
     for (const auto &m : out.cash_movements) {
         auto belongs = [&](const char *kind) {
             return m.kind == kind || (m.kind == "correction" && m.corrects_kind == kind);
@@ -426,9 +459,13 @@ CoreResult<std::optional<LocalTillSummary>> ledger_till_summary_on(LedgerDb &db,
         sum.add(out.expected_cash, out.cash_movements_net);
         sum.sub(out.expected_cash, out.refunds_issued_cash);
     }
-    if (sum.overflow)
-        return tl::unexpected(summary_overflow());
+}
 
+// The commands of the till still queued, the acknowledged ones the feed has not brought back
+// and the spot views.
+CoreResult<void> summary_add_queue_state(LedgerDb &db, const std::string &till_id,
+                                         LocalTillSummary &out)
+{
     auto pending = till_pending_order_ops_count(db, till_id);
     if (!pending)
         return tl::unexpected(pending.error());
@@ -445,6 +482,35 @@ CoreResult<std::optional<LocalTillSummary>> ledger_till_summary_on(LedgerDb &db,
     if (!views)
         return tl::unexpected(views.error());
     out.spot_views = std::move(*views);
+    return {};
+}
+
+} // namespace
+
+CoreResult<std::optional<LocalTillSummary>> ledger_till_summary_on(LedgerDb &db,
+                                                                   const std::string &till_id)
+{
+    LocalTillSummary out;
+    SummaryRows rows;
+    try {
+        if (!summary_read_till(db, till_id, out))
+            return std::optional<LocalTillSummary>{};
+        rows.orders = summary_read_orders(db, till_id);
+        summary_read_cash(db, till_id, out);
+        summary_read_refunds(db, till_id, rows);
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+    summary_sort_cash(out.cash_movements);
+    SummarySum sum;
+    if (auto parts = summary_refunded_parts(db, rows, sum); !parts)
+        return tl::unexpected(parts.error());
+    const auto [pending_cash, unvoided_cash] = summary_add_orders(rows.orders, out, sum);
+    summary_add_cash(rows.refunds, pending_cash, unvoided_cash, out, sum);
+    if (sum.overflow)
+        return tl::unexpected(summary_overflow());
+    if (auto queued = summary_add_queue_state(db, till_id, out); !queued)
+        return tl::unexpected(queued.error());
     return std::optional<LocalTillSummary>(std::move(out));
 }
 
