@@ -655,6 +655,9 @@ void BookingsPage::applyList(const platform::AsyncValue<QList<api::BookingView>>
     const state::Translator t = m_container.read(state::tProvider);
     const QList<api::BookingView> all = day.value() ? *day.value() : QList<api::BookingView>();
     m_rows = filterBookings(all, m_filter);
+    // The table's count changes with the rows: any refresh below (loading, error, empty) reads
+    // the cells, and the old count past the new rows' end crashed after a day with more rows.
+    m_table->setRows(int(m_rows.size()), [this](int row) { return QVariant(m_rows[row].id); });
     m_filterSwitch->setValue(m_filter);
     QStringList shown{
         t.language(),
@@ -682,7 +685,6 @@ void BookingsPage::applyList(const platform::AsyncValue<QList<api::BookingView>>
         QStringLiteral("calendar-clock"));
     empty->setObjectName(QStringLiteral("bookings-empty"));
     m_table->setEmpty(empty);
-    m_table->setRows(int(m_rows.size()), [this](int row) { return QVariant(m_rows[row].id); });
     m_table->setRowLabel([this](int row) { return m_rows[row].guestName; });
 }
 

@@ -80,11 +80,12 @@ std::optional<QDateTime> MockRequest::qDateTime(const QString &key) const
     return utcDateTime(*ms);
 }
 
-boost::json::object MockRequest::json() const
+const boost::json::object &MockRequest::json() const
 {
+    static const boost::json::object empty;
     if (m_body && m_body->is_object())
         return m_body->get_object();
-    return {};
+    return empty;
 }
 
 std::optional<api::ApiFilePart> MockRequest::file(const QString &field) const

@@ -76,16 +76,16 @@ public:
     [[nodiscard]] std::optional<bool> qBool(const QString &key) const;
     // An ISO-8601 date-time in UTC; 400 "... input contains invalid characters" when unreadable.
     [[nodiscard]] std::optional<QDateTime> qDateTime(const QString &key) const;
-    // The body when it is a JSON object; an empty object otherwise.
-    [[nodiscard]] boost::json::object json() const;
+    // The body when it is a JSON object; an empty object otherwise. A reference into the request,
+    // so a pointer taken into it (if_contains) lives as long as the request.
+    [[nodiscard]] const boost::json::object &json() const;
     // decode(json()); the codec's decode failures become 400 "Json deserialize error: " + message.
     template<typename Decode>
     [[nodiscard]] auto bodyAs(Decode &&decode) const
         -> decltype(decode(std::declval<const boost::json::object &>()))
     {
-        const boost::json::object object = json();
         try {
-            return decode(object);
+            return decode(json());
         } catch (const api::ApiException &e) {
             throw MockHttpError(
                 MockResponse::badRequest(QStringLiteral("Json deserialize error: ") + e.message()));

@@ -45,8 +45,10 @@ struct BookingsHarness : pages::testing::AreaFixture
         capabilities = QList<QString>{QStringLiteral("bookings.read")};
         routes[QStringLiteral("GET /bookings")] = [this](const api::ApiRequest &request) {
             const QString branch = pages::testing::queryValue(request, QStringLiteral("branch_id"));
-            daysAsked.push_back(branch + QLatin1Char('/')
-                                + pages::testing::queryValue(request, QStringLiteral("date")));
+            const QString date = pages::testing::queryValue(request, QStringLiteral("date"));
+            daysAsked.push_back(branch + QLatin1Char('/') + date);
+            if (date == QLatin1String("2026-05-13"))
+                return state::testing::jsonAnswer("[]");
             std::string json = "["
                                + bookingJson("k1", "confirmed", "2026-05-12T17:00:00Z",
                                              "2026-05-12T19:00:00Z", R"(["t1","t2"])")
@@ -180,6 +182,28 @@ TEST_P(BookingsPageTest, TimelineLanesFollowTheActiveTablesAndMirror)
     }
     EXPECT_NEAR(blocks[0].rect.width(), 2.0 / 12.0 * area, 0.5);
     EXPECT_LT(blocks[0].rect.top(), blocks[1].rect.top());
+}
+
+// List on a day with bookings, then the timeline, the next day (none) and back to the list: the
+// table refreshed with the first day's count and read past the new rows' end.
+TEST_P(BookingsPageTest, ListAfterTimelineOnAnEmptierDayShowsTheNewRows)
+{
+    BookingsHarness harness(QString::fromLatin1(GetParam()));
+    harness.open();
+    ASSERT_EQ(harness.page->shown().size(), 1);
+    ASSERT_GT(harness.page->table()->grid()->cellWidgetCount(), 0);
+    harness.page->setView(QStringLiteral("timeline"));
+    settle();
+    harness.page->setDate(addBookingDays(harness.page->date(), 1));
+    settle();
+    harness.page->setView(QStringLiteral("list"));
+    settle();
+    EXPECT_EQ(harness.daysAsked.back(), QStringLiteral("b1/2026-05-13"));
+    EXPECT_TRUE(harness.page->shown().isEmpty());
+    EXPECT_TRUE(harness.page->table()->shown().empty());
+    harness.page->setDate(addBookingDays(harness.page->date(), -1));
+    settle();
+    EXPECT_EQ(harness.page->table()->shown().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, BookingsPageTest, ::testing::Values("en", "ar"));

@@ -162,6 +162,18 @@ TEST(DealsMockTest, BranchSwitchesStaySortedAndReplaceEachOther)
     for (std::size_t i = 1; i < overrides.size(); ++i)
         EXPECT_LT(textAt(overrides[i - 1].as_object(), "branch_id"),
                   textAt(overrides[i].as_object(), "branch_id"));
+    // The flag stored is the one sent, "Off" included (it was once read from a freed copy).
+    const auto storedFlag = [&](const QString &branch) {
+        for (const json::value &entry :
+             s.db().table(QStringLiteral("deals")).find(deal)->at("branch_overrides").as_array())
+            if (textAt(entry.as_object(), "branch_id") == branch)
+                return entry.as_object().at("is_active");
+        return json::value(nullptr);
+    };
+    EXPECT_EQ(storedFlag(SeedIds::zamalek()), json::value(true));
+    EXPECT_EQ(storedFlag(SeedIds::maadi()), json::value(false));
+    EXPECT_EQ(s.respond("PUT", base + SeedIds::zamalek(), {{"is_active", false}}).status, 204);
+    EXPECT_EQ(storedFlag(SeedIds::zamalek()), json::value(false));
     const MockResponse noFlag = s.respond("PUT", base + SeedIds::maadi(), {{"is_active", "yes"}});
     EXPECT_TRUE(
         noFlag.text().contains(QStringLiteral("missing field `is_active` at line 1 column 2")));
