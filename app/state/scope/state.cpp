@@ -85,6 +85,19 @@ QCoro::Task<BranchList> loadBranches(platform::Ref ref)
 
 const auto kNeverRetry = platform::kAutoDispose.withRetry(platform::neverRetry());
 
+// A branch manager or teller works in their own branch only: it is their scope, whatever was
+// stored or asked for (they have no picker to choose another).
+std::optional<QString> pinnedBranch(const platform::Ref &ref)
+{
+    const auto session = ref.read(currentSessionProvider);
+    if (!session)
+        return std::nullopt;
+    const QString &role = session->user.role;
+    if (role == QLatin1String("branch_manager") || role == QLatin1String("teller"))
+        return session->user.branchId;
+    return std::nullopt;
+}
+
 } // namespace
 
 QString Scope::granularity() const
@@ -164,6 +177,10 @@ ScopeState ScopeNotifier::build()
     }
     ref().listen(activeBranchesProvider,
                  [this](const BranchList *, const BranchList &list) { heal(list); });
+    if (const auto pinned = pinnedBranch(ref())) {
+        branch = pinned;
+        m_parkedWarehouse.reset();
+    }
     auto preset = presetFromWire(preferences->value(kPresetPreference));
     syncHeaders(org, branch);
     if (!preset || *preset == ScopePreset::Custom)
@@ -173,13 +190,10 @@ ScopeState ScopeNotifier::build()
 
 void ScopeNotifier::syncHeaders(const std::optional<QString> &org, std::optional<QString> branch)
 {
-    const auto session = ref().read(currentSessionProvider);
-    if (!session)
+    if (!ref().read(currentSessionProvider))
         return;
-    const QString &role = session->user.role;
-    if ((role == QLatin1String("branch_manager") || role == QLatin1String("teller"))
-        && session->user.branchId)
-        branch = session->user.branchId;
+    if (const auto pinned = pinnedBranch(ref()))
+        branch = pinned;
     const auto gateway = ref().read(sessionGatewayProvider);
     platform::runDetached(gateway->applyScope(org, std::move(branch)), "scope headers");
 }
@@ -188,6 +202,8 @@ QCoro::Task<> ScopeNotifier::assignBranch(std::optional<QString> branchId)
 {
     auto self = strongSelf();
     const auto org = ref().read(orgIdProvider);
+    if (const auto pinned = pinnedBranch(ref()))
+        branchId = pinned;
     syncHeaders(org, branchId);
     auto next = state();
     next.branchId = branchId;
@@ -248,7 +264,7 @@ bool ScopeNotifier::activeWarehouse(const QString &id)
 
 void ScopeNotifier::heal(const BranchList &list)
 {
-    if (!list)
+    if (!list || pinnedBranch(ref()))
         return;
     const auto current = state().branchId;
     if (current && !findBranch(list, *current)) {

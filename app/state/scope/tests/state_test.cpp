@@ -74,14 +74,35 @@ protected:
     }
 };
 
-TEST_F(ScopeTest, TellerIsPinnedToOwnBranch)
+// The pinned branch is the scope itself, not only the headers: pages that need a branch (floor,
+// bookings, tills) asked a branch manager, who has no picker, to pick one.
+TEST_F(ScopeTest, TellerAndBranchManagerArePinnedToOwnBranch)
 {
-    start(velto::state::testing::makeSession("t1", "teller", QString("o1"), QString("B")));
-    ASSERT_FALSE(gateway->scopes.empty());
-    EXPECT_EQ(gateway->scopes.back().second, QString("B"));
-    velto::state::testing::runTask(container->notifier(scopeProvider).setBranch(QString("other")));
-    settle();
-    EXPECT_EQ(gateway->scopes.back().second, QString("B"));
+    const auto storedS1 = [this] {
+        preferences = std::make_shared<velto::state::testing::MemoryPreferences>();
+        preferences->values[QStringLiteral("velto.scope.branch")]
+            = QStringLiteral(R"({"org":"o1","branch":"s1"})");
+    };
+    for (const char *role : {"teller", "branch_manager"}) {
+        SCOPED_TRACE(role);
+        storedS1();
+        start(velto::state::testing::makeSession("t1", role, QString("o1"), QString("B")));
+        ASSERT_FALSE(gateway->scopes.empty());
+        EXPECT_EQ(gateway->scopes.back().second, QString("B"));
+        EXPECT_EQ(container->read(currentScopeProvider).branchId, QString("B"));
+        velto::state::testing::runTask(
+            container->notifier(scopeProvider).setBranch(QString("other")));
+        settle();
+        EXPECT_EQ(gateway->scopes.back().second, QString("B"));
+        EXPECT_EQ(container->read(currentScopeProvider).branchId, QString("B"));
+        // B is not among the listed branches; the list does not drop it to all branches.
+        loadBranches();
+        EXPECT_EQ(container->read(currentScopeProvider).branchId, QString("B"));
+    }
+    // An organisation admin is not pinned: the stored branch stays theirs.
+    storedS1();
+    start(velto::state::testing::makeSession("a1", "org_admin", QString("o1"), QString("B")));
+    EXPECT_EQ(container->read(currentScopeProvider).branchId, QString("s1"));
 }
 
 TEST_F(ScopeTest, PresetsRestoreAndPersist)
