@@ -44,6 +44,13 @@ bool isValidEmail(const QString &text)
     return pattern.match(text).hasMatch();
 }
 
+bool isValidSignInLogin(const QString &text)
+{
+    static const QRegularExpression name(QStringLiteral("\\A[^\\s@]+\\z"),
+                                         QRegularExpression::UseUnicodePropertiesOption);
+    return isValidEmail(text) || name.match(text).hasMatch();
+}
+
 SignInLayout signInLayout(double windowWidth)
 {
     SignInLayout layout;
@@ -683,7 +690,7 @@ bool DashSignInPage::validate()
     QString emailProblem;
     if (m_emailText.isEmpty())
         emailProblem = required;
-    else if (!isValidEmail(m_emailText))
+    else if (!isValidSignInLogin(m_emailText))
         emailProblem = tx(t, QStringLiteral("auth.errors.invalidEmail"),
                           QStringLiteral("Enter a valid email"));
     const QString passwordProblem = m_passwordText.isEmpty() ? required : QString();

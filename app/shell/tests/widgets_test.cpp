@@ -128,6 +128,16 @@ TEST(SignInRulesTest, EmailPattern)
         SCOPED_TRACE(text);
         EXPECT_EQ(isValidEmail(QString::fromUtf8(text)), valid);
     }
+    // The form also takes a login name (the platform persona signs in as "platform"); a text
+    // with an "@" is still held to the address pattern.
+    const std::pair<const char *, bool> logins[] = {
+        {"platform", true},   {"a@b.co", true},      {"a@b", false},
+        {"plat form", false}, {"platform\n", false}, {"@", false},
+    };
+    for (const auto &[text, valid] : logins) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(isValidSignInLogin(QString::fromUtf8(text)), valid);
+    }
 }
 
 TEST(SignInRulesTest, BrandPanelBreakpoints)
