@@ -343,6 +343,7 @@ private:
     [[nodiscard]] bool hasActions() const;
     // Places, binds and recycles the cell widgets of the rows in view.
     void placeCellWidgets(bool rebind);
+    void placeCellWidgetsNow(bool rebind);
 
     struct CellSlot
     {
@@ -354,6 +355,8 @@ private:
         std::vector<CellSlot> inUse;
         std::vector<QWidget *> pool;
     };
+    // Hides a cell widget that leaves its row; a focus inside it stays in the grid, on that row.
+    void releaseCellWidget(const CellSlot &slot);
 
     DashDataTable *m_table;
     DashTableWidths m_widths;
@@ -373,6 +376,9 @@ private:
     std::vector<QPointer<QWidget>> m_ancestors;
     // The placeholder pulse while loading: 1.0 → 0.5 → 1.0 every 1.8 s.
     QVariantAnimation *m_pulse = nullptr;
+    // A placing under way, and a call that came back into it (moves of the page around the grid).
+    bool m_placing = false;
+    std::optional<bool> m_placeAgain;
     double m_pulseOpacity = 1.0;
 };
 

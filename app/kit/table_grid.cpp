@@ -22,6 +22,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFontMetricsF>
 #include <QGridLayout>
@@ -108,6 +109,36 @@ int DashTableGrid::cellWidgetCount() const
 
 void DashTableGrid::placeCellWidgets(bool rebind)
 {
+    // Hiding, binding or showing a cell can come back here (a focus leaving a hidden cell scrolls
+    // the page around the grid, whose move places the cells again) while the slots are being
+    // walked: the inner call only asks for another round once this one is done.
+    if (m_placing) {
+        m_placeAgain = m_placeAgain.value_or(false) || rebind;
+        return;
+    }
+    m_placing = true;
+    placeCellWidgetsNow(rebind);
+    // A few rounds at most: a cell that moves the page on every placing must not hang the grid.
+    for (int round = 0; round < 3 && m_placeAgain; ++round)
+        placeCellWidgetsNow(*std::exchange(m_placeAgain, std::nullopt));
+    m_placeAgain.reset();
+    m_placing = false;
+}
+
+void DashTableGrid::releaseCellWidget(const CellSlot &slot)
+{
+    // Hidden with the focus in it, Qt hands the focus to the page's next control and the page's
+    // scroll area scrolls to it ("Load more" under a list, after a row's menu or sheet).
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus && (focus == slot.widget || slot.widget->isAncestorOf(focus))) {
+        m_focusedRow = std::clamp(slot.position, 0, std::max(0, int(m_table->m_shown.size()) - 1));
+        setFocus(Qt::OtherFocusReason);
+    }
+    slot.widget->hide();
+}
+
+void DashTableGrid::placeCellWidgetsNow(bool rebind)
+{
     struct Source
     {
         QString key;
@@ -135,21 +166,24 @@ void DashTableGrid::placeCellWidgets(bool rebind)
             ++it;
             continue;
         }
-        for (const CellSlot &slot : it->second.inUse)
-            delete slot.widget;
-        for (QWidget *widget : it->second.pool)
-            delete widget;
+        const WidgetColumn gone = std::move(it->second);
         it = m_cellWidgets.erase(it);
+        for (const CellSlot &slot : gone.inUse) {
+            releaseCellWidget(slot);
+            delete slot.widget;
+        }
+        for (QWidget *widget : gone.pool)
+            delete widget;
     }
     const bool rows = !m_table->m_loading && !m_table->m_shown.empty() && !sources.empty();
     m_cellLayer->setVisible(rows);
     if (!rows) {
         for (auto &[key, column] : m_cellWidgets) {
-            for (const CellSlot &slot : column.inUse) {
-                slot.widget->hide();
+            const std::vector<CellSlot> released = std::exchange(column.inUse, {});
+            for (const CellSlot &slot : released) {
+                releaseCellWidget(slot);
                 column.pool.push_back(slot.widget);
             }
-            column.inUse.clear();
         }
         placeSidewaysBar();
         return;
@@ -175,17 +209,17 @@ void DashTableGrid::placeCellWidgets(bool rebind)
     QRegion mask;
     for (const Source &source : sources) {
         WidgetColumn &column = m_cellWidgets[source.key];
-        // Rows that left the view give their widgets to the pool.
+        // Rows that left the view give their widgets to the pool; those that stay keep theirs
+        // (bound again for new rows), so a focused cell keeps its focus.
         std::vector<CellSlot> kept;
-        for (const CellSlot &slot : column.inUse) {
-            if (slot.position >= first && slot.position <= last && !rebind) {
-                kept.push_back(slot);
-            } else {
-                slot.widget->hide();
-                column.pool.push_back(slot.widget);
-            }
-        }
+        std::vector<CellSlot> released;
+        for (const CellSlot &slot : std::exchange(column.inUse, {}))
+            (slot.position >= first && slot.position <= last ? kept : released).push_back(slot);
         column.inUse = std::move(kept);
+        for (const CellSlot &slot : released) {
+            releaseCellWidget(slot);
+            column.pool.push_back(slot.widget);
+        }
         for (int position = first; position <= last; ++position) {
             const auto found = std::find_if(
                 column.inUse.begin(), column.inUse.end(),
@@ -194,6 +228,9 @@ void DashTableGrid::placeCellWidgets(bool rebind)
             const int row = m_table->m_shown[std::size_t(position)];
             if (found != column.inUse.end()) {
                 widget = found->widget;
+                if (rebind)
+                    (*source.bind)(widget, row,
+                                   DashCellContext{rtl, m_table->isActiveRow(row), false, &c});
             } else {
                 if (!column.pool.empty()) {
                     widget = column.pool.back();

@@ -171,6 +171,47 @@ TEST(TableCells, AGridAtFullHeightInAScrollAreaMakesWidgetsForTheRowsItShows)
     EXPECT_EQ(boxAt(count - 1)->text(), QStringLiteral("#%1").arg(count - 1));
 }
 
+// New rows under a focused cell (a row menu's button after its dialog closed) rebind the cells:
+// hiding the focused button sent the focus to the page's next control ("Load more"), and the
+// page scrolled to it, moving the table while its cells were being placed (a crash on a cell
+// just released). The focus stays in the table and the page stays where it was.
+TEST(TableCells, RowsRebindUnderAFocusedCellKeepTheFocusAndThePageStill)
+{
+    ScrollingPage page;
+    DashDataTable *table = page.table;
+    DashColumn name;
+    name.key = "name";
+    name.label = "Name";
+    name.value = [](int row) { return QStringLiteral("Row %1").arg(row); };
+    table->setColumns({name});
+    table->setActionsCell(
+        [](QWidget *parent) {
+            auto *button = new QPushButton(QStringLiteral("..."), parent);
+            button->setFocusPolicy(Qt::StrongFocus);
+            return button;
+        },
+        [](QWidget *, int, const DashCellContext &) {}, 60);
+    page.show(60);
+    table->setLoadMore(DashLoadMore{true, false, [] {}, {}});
+    QApplication::processEvents();
+    page.area.activateWindow();
+    QWidget *button = table->grid()->cellWidget(1, QString());
+    ASSERT_NE(button, nullptr);
+    button->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), button);
+    const int scrolled = page.area.verticalScrollBar()->value();
+    for (const int count : {61, 60}) {
+        SCOPED_TRACE(count);
+        table->setRows(count, [count](int row) { return row + count * 1000; });
+        QApplication::processEvents();
+        EXPECT_NE(QApplication::focusWidget(), table->loadMoreButton());
+        EXPECT_TRUE(table->grid()->isAncestorOf(QApplication::focusWidget())
+                    || QApplication::focusWidget() == table->grid());
+        EXPECT_EQ(page.area.verticalScrollBar()->value(), scrolled);
+    }
+}
+
 // Columns wider than the card scroll sideways. A grid at its full height in a page that scrolls
 // had its bar below its last row, out of sight, and the cells of a column half scrolled out drew
 // over the card's border: the bar stands at the bottom of what the page shows, inside the card,
