@@ -272,12 +272,13 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
     m_table->setObjectName(QStringLiteral("bookings-table"));
     m_table->setPageSize(50);
     m_table->setHideColumnMenu(true);
+    // Only a confirmed or seated booking opens for editing; other rows do nothing when pressed.
     m_table->setOnRowTap([this](int row) {
-        if (row >= 0 && row < m_rows.size())
+        if (row >= 0 && row < m_rows.size() && isActiveBooking(m_rows[row]))
             openDialog(m_rows[row]);
     });
     m_table->setOnRowIntent([this](int row) {
-        if (row >= 0 && row < m_rows.size())
+        if (row >= 0 && row < m_rows.size() && isActiveBooking(m_rows[row]))
             warmDialog(m_rows[row]);
     });
     listLayout->addWidget(m_table, 1);
@@ -413,6 +414,14 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
                 };
                 return entry;
             };
+            if (isActiveBooking(booking)) {
+                auto edit = item("common.edit", "pencil", &BookingsPage::openDialog);
+                edit.onIntent = [self, booking] {
+                    if (self)
+                        self->warmDialog(booking);
+                };
+                items.push_back(edit);
+            }
             if (booking.status == QLatin1String("confirmed")) {
                 items.push_back(item("bookings.seat", "armchair", &BookingsPage::seat));
                 items.push_back(item("bookings.noShow", "user-x", &BookingsPage::noShow));

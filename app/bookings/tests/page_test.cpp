@@ -1,3 +1,4 @@
+#include "bookings/data/bookings.h"
 #include "bookings/export.h"
 #include "bookings/page.h"
 #include "bookings/timeline.h"
@@ -182,6 +183,41 @@ TEST_P(BookingsPageTest, TimelineLanesFollowTheActiveTablesAndMirror)
     }
     EXPECT_NEAR(blocks[0].rect.width(), 2.0 / 12.0 * area, 0.5);
     EXPECT_LT(blocks[0].rect.top(), blocks[1].rect.top());
+}
+
+// Only a confirmed or seated booking opens "Edit booking" from its row; a cancelled or completed
+// row does nothing (a cancelled booking opened for editing).
+TEST(BookingsList, OnlyActiveRowsOpenTheDialog)
+{
+    BookingsHarness harness(QStringLiteral("en"));
+    harness.scope.branchId = QStringLiteral("b2");
+    harness.start(QStringLiteral("en"));
+    platform::widgets::setProviderContainer(&harness.window, harness.container.get());
+    harness.open();
+    harness.page->setFilter(QStringLiteral("all"));
+    settle();
+    const auto dialogShown = [&] {
+        for (auto *dialog :
+             harness.window.findChildren<QWidget *>(QStringLiteral("booking-dialog")))
+            if (dialog->isVisible())
+                return true;
+        return false;
+    };
+    kit::DashDataTable *table = harness.page->table();
+    ASSERT_EQ(table->shown().size(), 3u);
+    ASSERT_FALSE(dialogShown());
+    // The rows that must not react first: an open dialog would hide their fault.
+    for (const bool active : {false, true}) {
+        for (int position = 0; position < int(table->shown().size()); ++position) {
+            const api::BookingView &booking = harness.page->shown()[table->shown()[position]];
+            if (isActiveBooking(booking) != active)
+                continue;
+            SCOPED_TRACE(booking.status.toStdString());
+            table->grid()->activateRow(position);
+            settle();
+            EXPECT_EQ(dialogShown(), active);
+        }
+    }
 }
 
 // List on a day with bookings, then the timeline, the next day (none) and back to the list: the
