@@ -174,6 +174,10 @@ public:
         const qint64 end = start + duration * kMillisPerMinute;
         if (end <= now)
             request.badRequest(QStringLiteral("That time has already passed"));
+        // The branch's notice holds for a new booking as it does for the slots offered.
+        if (start < now + settings.leadTimeMinutes * kMillisPerMinute)
+            request.badRequest(QStringLiteral("Bookings need at least %1 minutes' notice")
+                                   .arg(settings.leadTimeMinutes));
         const bool force = body.force.value_or(false);
         QStringList tables;
         if (!body.tableIds) {

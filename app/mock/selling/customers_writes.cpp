@@ -215,7 +215,13 @@ std::optional<QString> CustomersBackend::cleanPhone(const std::optional<QString>
     if (!value)
         return std::nullopt;
     const QString phone = value->trimmed();
-    if (!std::any_of(phone.begin(), phone.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    // Arabic-Indic and extended Arabic-Indic digits are digits too (a phone typed in Arabic).
+    const auto digit = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || (u >= 0x0660 && u <= 0x0669)
+               || (u >= 0x06F0 && u <= 0x06F9);
+    };
+    if (!std::any_of(phone.begin(), phone.end(), digit))
         return std::nullopt;
     return phone.left(40);
 }

@@ -207,8 +207,11 @@ TEST(SellingBookingsMockTest, CreatePicksTablesLinksCustomersAndRefuses)
     api::CreateBookingRequest linked = newBooking(tomorrowNoon + 4 * kMillisPerHour, 2, otherForm);
     EXPECT_EQ(answerOf(api.createBooking(linked)).customerId, textAt(customer, "id"));
 
-    // Started an hour ago, ends in the future: accepted.
-    EXPECT_EQ(answerOf(api.createBooking(newBooking(cairo(10, 8, 9), 2))).status,
+    // The branch's lead time holds: a booking that starts within it (or started already, still
+    // running) is refused, one just past it is taken.
+    const qint64 now = service.server->context().clock().nowMs();
+    const qint64 lead = 60 * kMillisPerMinute;
+    EXPECT_EQ(answerOf(api.createBooking(newBooking(now + lead + kMillisPerMinute, 2))).status,
               QStringLiteral("confirmed"));
 
     struct Refusal
@@ -229,6 +232,11 @@ TEST(SellingBookingsMockTest, CreatePicksTablesLinksCustomersAndRefuses)
          "Bad request: duration_minutes must be 15..600"},
         {"passed", [](auto &r) { r.startsAt = instant(cairo(10, 8, 7)); }, 400,
          "Bad request: That time has already passed"},
+        {"started, still running", [](auto &r) { r.startsAt = instant(cairo(10, 8, 9)); }, 400,
+         "Bad request: Bookings need at least 60 minutes' notice"},
+        {"inside the lead time",
+         [&](auto &r) { r.startsAt = instant(now + lead - kMillisPerMinute); }, 400,
+         "Bad request: Bookings need at least 60 minutes' notice"},
         {"no table large enough", [](auto &r) { r.partySize = 40; }, 409,
          "Conflict: No table seats 40 at that time"},
         {"tables too small", [](auto &r) { r.tableIds = QList<QString>{helioTable("T3")}; }, 409,

@@ -231,6 +231,17 @@ TEST(SellingCustomersMockTest, CreateAndEditGuardPhonesAndNames)
     EXPECT_EQ(made.customer.phone, QStringLiteral("0122 555 0199")); // stored as typed
     EXPECT_EQ(made.customer.source, QStringLiteral("dashboard"));
 
+    // A phone typed in Arabic-Indic (or extended Arabic-Indic) digits is a phone, kept as typed;
+    // it was dropped as "no digits" and the customer saved without one.
+    for (const QString &typed :
+         {QStringLiteral("٠١٠٠ ٥٥٥ ٠١٢٣"), QStringLiteral("۰۱۱۱ ۵۵۵ ۰۱۲۳")}) {
+        SCOPED_TRACE(typed.toStdString());
+        api::CreateCustomerRequest arabic;
+        arabic.name = QStringLiteral("Hoda");
+        arabic.phone = typed;
+        EXPECT_EQ(answerOf(api.createCustomer(arabic)).customer.phone, typed);
+    }
+
     // The same phone in international form names the customer that has it.
     api::CreateCustomerRequest twin;
     twin.name = QStringLiteral("Mona A.");
