@@ -474,7 +474,15 @@ void FloorBody::apply()
         const bool known
             = std::any_of(m_sections.begin(), m_sections.end(),
                           [&](const api::FloorSection &s) { return s.id == *m_section; });
-        if (!known) {
+        QStringList listed;
+        for (const api::FloorSection &section : m_sections)
+            listed.append(section.id);
+        // The new area is chosen before the list that has it arrives.
+        const bool awaited = m_madeSection && m_madeSection->first == *m_section
+                             && m_madeSection->second == listed;
+        if (!awaited)
+            m_madeSection.reset();
+        if (!known && !awaited) {
             m_section.reset();
             if (m_memory)
                 m_memory->rememberNow();
@@ -851,8 +859,13 @@ void FloorBody::editSection(const std::optional<api::FloorSection> &section)
     showSectionDialog(
         this, m_container, m_branchId, m_sections.size(),
         [self](const QString &id) {
-            if (self)
-                self->setSection(id);
+            if (!self)
+                return;
+            QStringList listed;
+            for (const api::FloorSection &known : self->m_sections)
+                listed.append(known.id);
+            self->m_madeSection = std::make_pair(id, listed);
+            self->setSection(id);
         },
         section);
 }

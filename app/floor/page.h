@@ -121,6 +121,9 @@ private:
     FloorViewport m_viewport;
     bool m_editing = false;
     std::optional<QString> m_section;
+    // An area just made and chosen, with the areas listed when it was made: until an answer
+    // other than that list comes, its absence there is not a reason to drop the choice.
+    std::optional<std::pair<QString, QStringList>> m_madeSection;
     QSet<QString> m_selection;
     api::ApiDateTime m_now;
     QString m_fitKey;

@@ -59,8 +59,18 @@ std::string tableJson(const char *id, const char *label, const char *shape, doub
     return boost::json::serialize(table);
 }
 
+std::string sectionJson(const char *id, const char *name, int ordering)
+{
+    return std::string(R"({"id":")") + id + R"(","name":")" + name + R"(","ordering":)"
+           + std::to_string(ordering)
+           + R"(,"branch_id":"b1","org_id":"o1","canvas_w":1000,"canvas_h":700,
+                "created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"})";
+}
+
 struct FloorHarness : pages::testing::AreaFixture
 {
+    std::vector<std::string> sections{sectionJson("s1", "Main hall", 0),
+                                      sectionJson("s2", "Terrace", 1)};
     QMainWindow window;
     FloorPage *page = nullptr;
     int created = 0;
@@ -73,13 +83,16 @@ struct FloorHarness : pages::testing::AreaFixture
                           bool customerLinks = false)
         : AreaFixture(pages::testing::bundledAreaStrings())
     {
-        answer(QStringLiteral("GET /floor/sections"),
-               R"([{"id":"s1","name":"Main hall","ordering":0,"branch_id":"b1","org_id":"o1",
-                    "canvas_w":1000,"canvas_h":700,"created_at":"2026-01-01T00:00:00Z",
-                    "updated_at":"2026-01-01T00:00:00Z"},
-                   {"id":"s2","name":"Terrace","ordering":1,"branch_id":"b1","org_id":"o1",
-                    "canvas_w":1000,"canvas_h":700,"created_at":"2026-01-01T00:00:00Z",
-                    "updated_at":"2026-01-01T00:00:00Z"}])");
+        routes[QStringLiteral("GET /floor/sections")] = [this](const api::ApiRequest &) {
+            std::string list;
+            for (const auto &section : sections)
+                list += (list.empty() ? "" : ",") + section;
+            return state::testing::jsonAnswer("[" + list + "]");
+        };
+        routes[QStringLiteral("POST /floor/sections")] = [this](const api::ApiRequest &) {
+            sections.push_back(sectionJson("s3", "Roof", 2));
+            return state::testing::jsonAnswer(sections.back());
+        };
         answer(QStringLiteral("GET /floor/tables"),
                "[" + tableJson("t1", "T1", "rect", 100, 100, 100, 60, "s1") + ","
                    + tableJson("t2", "T2", "circle", 300, 100, 80, 80, "s1") + ","
@@ -189,6 +202,29 @@ TEST_P(FloorPageTest, ShowsTheActiveTablesOfTheChosenArea)
     EXPECT_FALSE(harness.body().section().has_value());
     // 12 seats over three tables, none taken.
     EXPECT_TRUE(harness.body().capacityText().contains(QStringLiteral("12")));
+}
+
+// A new area is the chosen one: it was chosen before the list that has it arrived, and the
+// reset of an area the list does not know dropped it again.
+TEST_P(FloorPageTest, ANewAreaBecomesTheChosenOne)
+{
+    FloorHarness harness(QString::fromLatin1(GetParam()));
+    harness.body().editSection(std::nullopt);
+    settle();
+    auto *name
+        = harness.window.findChild<kit::DashTextField *>(QStringLiteral("floor-section-name"));
+    ASSERT_TRUE(name);
+    QLineEdit *line = name->input()->lineEdit();
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("Roof"));
+    QTest::keyClick(line, Qt::Key_Return);
+    settle(200);
+    ASSERT_EQ(harness.sent(QStringLiteral("POST"), QStringLiteral("/floor/sections")).size(), 1u);
+    EXPECT_EQ(harness.body().section(), QStringLiteral("s3"));
+    // An area that is gone from a later list is still dropped.
+    harness.body().setSection(QStringLiteral("gone"));
+    settle();
+    EXPECT_FALSE(harness.body().section().has_value());
 }
 
 TEST_P(FloorPageTest, EditingPressesSelectDragAndMarquee)
