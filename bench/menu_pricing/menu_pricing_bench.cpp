@@ -1,7 +1,11 @@
-// The pricing page on the demo catalogue with every item of its first page (24) expanded, about
-// 360 price fields: the time from one keystroke in a field to the painted window, median of many
-// keystrokes, next to the baseline: the same keystroke in a bare grid of as many QLineEdits in a
-// scroll area of the same size, the field updated in place and the window painted.
+// The pricing page on the demo catalogue with every item of its first page (24) expanded: the
+// time from one keystroke in a price field to its events handled (the cell retinted, the unsaved
+// bar shown or hidden, what that lays out, and the repaint of what changed; no whole-window
+// render), median of many keystrokes, next to the baseline: the same keystroke in a bare grid of as
+// many line edits in a scroll area of the same size, whose field is tinted when its text differs
+// from the one it started with and which shows and hides a floating bar the same way, over room
+// kept for it. Two keys are measured: one that flips the field between edited and saved (a digit,
+// then Backspace), and one that keeps it edited.
 
 #include "common/benchmarks.h"
 #include "common/widget_app.h"
@@ -23,19 +27,22 @@
 #include "state/scope/state.h"
 #include "state/testing/catalog_port.h"
 
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGridLayout>
-#include <QImage>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <vector>
 
 using namespace velto;
@@ -46,52 +53,118 @@ constexpr int kKeystrokes = 60;
 
 using velto::bench::medianOf;
 
-// One keystroke into the field, the events it posts handled, and the window painted.
-double keystroke(QWidget *window, QLineEdit *field, QImage &frame, int i)
+// One keystroke into the field and the events it posts handled.
+double keystroke(QLineEdit *field, Qt::Key key)
 {
+    field->setFocus();
+    field->end(false);
     QElapsedTimer timer;
     timer.start();
-    QTest::keyClick(field, i % 2 ? Qt::Key_Backspace : Qt::Key_5);
+    QTest::keyClick(field, key);
     QApplication::processEvents();
-    frame.fill(Qt::transparent);
-    window->render(&frame);
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-double typeInto(QWidget *window, QLineEdit *field)
+struct Typed
 {
-    QImage frame(window->size(), QImage::Format_ARGB32_Premultiplied);
-    field->setFocus();
+    double flipping = 0;
+    double staying = 0;
+};
+
+// Digits and Backspace in turn: first from the field's own text, so that each key flips it between
+// edited and saved, then after one more digit, so that it stays edited; the field's text is as it
+// was at the end.
+Typed typeInto(QLineEdit *field)
+{
     for (int i = 0; i < 6; ++i)
-        (void)keystroke(window, field, frame, i);
+        (void)keystroke(field, i % 2 ? Qt::Key_Backspace : Qt::Key_5);
+    Typed out;
     std::vector<double> times;
     for (int i = 0; i < kKeystrokes; ++i)
-        times.push_back(keystroke(window, field, frame, i));
-    return medianOf(times);
+        times.push_back(keystroke(field, i % 2 ? Qt::Key_Backspace : Qt::Key_5));
+    out.flipping = medianOf(times);
+    (void)keystroke(field, Qt::Key_1);
+    times.clear();
+    for (int i = 0; i < kKeystrokes; ++i)
+        times.push_back(keystroke(field, i % 2 ? Qt::Key_Backspace : Qt::Key_5));
+    out.staying = medianOf(times);
+    (void)keystroke(field, Qt::Key_Backspace);
+    return out;
 }
 
-double bareGrid(int fields)
+// A bare grid of line edits with a floating bar over room kept at its end.
+class BareGrid : public QMainWindow
 {
-    QMainWindow window;
-    window.resize(1280, 800);
-    auto *scroll = new QScrollArea;
-    auto *grid = new QWidget;
-    auto *layout = new QGridLayout(grid);
-    constexpr int kColumns = 5;
-    std::vector<QLineEdit *> edits;
-    for (int i = 0; i < fields; ++i) {
-        auto *edit = new QLineEdit;
-        edit->setFixedWidth(128);
-        edit->setPlaceholderText(QStringLiteral("25"));
-        layout->addWidget(edit, i / kColumns, i % kColumns);
-        edits.push_back(edit);
+public:
+    explicit BareGrid(int fields)
+    {
+        resize(1280, 800);
+        auto *scroll = new QScrollArea;
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *grid = new QGridLayout;
+        constexpr int kColumns = 5;
+        for (int i = 0; i < fields; ++i) {
+            auto *edit = new QLineEdit(QStringLiteral("25"));
+            edit->setFixedWidth(128);
+            QObject::connect(edit, &QLineEdit::textEdited, edit, [this, edit](const QString &text) {
+                edit->setAutoFillBackground(text != QStringLiteral("25"));
+                edited(edit, text != QStringLiteral("25"));
+            });
+            grid->addWidget(edit, i / kColumns, i % kColumns);
+            edits.push_back(edit);
+        }
+        column->addLayout(grid);
+        column->addSpacing(kBarRoom);
+        column->addStretch(1);
+        scroll->setWidget(content);
+        scroll->setWidgetResizable(true);
+        setCentralWidget(scroll);
+        m_bar = new QWidget(this);
+        auto *line = new QHBoxLayout(m_bar);
+        m_message = new QLabel;
+        line->addWidget(m_message, 1);
+        line->addWidget(new QPushButton(QStringLiteral("Discard")));
+        line->addWidget(new QPushButton(QStringLiteral("Save")));
+        m_bar->hide();
     }
-    scroll->setWidget(grid);
-    scroll->setWidgetResizable(true);
-    window.setCentralWidget(scroll);
+    std::vector<QLineEdit *> edits;
+
+private:
+    void edited(QLineEdit *edit, bool dirty)
+    {
+        if (dirty)
+            m_dirty.insert(edit);
+        else
+            m_dirty.erase(edit);
+        if (m_dirty.empty()) {
+            m_bar->hide();
+            return;
+        }
+        const QString message = QStringLiteral("%1 unsaved").arg(m_dirty.size());
+        if (m_message->text() != message || m_bar->isHidden()) {
+            m_message->setText(message);
+            const QSize wanted = m_bar->sizeHint();
+            m_bar->setGeometry((width() - wanted.width()) / 2, height() - wanted.height() - 16,
+                               wanted.width(), wanted.height());
+        }
+        if (m_bar->isHidden()) {
+            m_bar->show();
+            m_bar->raise();
+        }
+    }
+    static constexpr int kBarRoom = 64;
+    QWidget *m_bar;
+    QLabel *m_message;
+    std::set<QLineEdit *> m_dirty;
+};
+
+Typed bareGrid(int fields)
+{
+    BareGrid window(fields);
     window.show();
     pages::testing::settle();
-    return typeInto(&window, edits[std::min<std::size_t>(7, edits.size() - 1)]);
+    return typeInto(window.edits[std::min<std::size_t>(7, window.edits.size() - 1)]);
 }
 
 } // namespace
@@ -135,18 +208,28 @@ int main(int argc, char **argv)
         return 1;
     }
     QLineEdit *field = page->cell(cells[cells.size() / 2])->priceField()->lineEdit();
-    std::vector<double> pageRuns;
-    std::vector<double> bareRuns;
+    std::vector<double> pageFlipping;
+    std::vector<double> pageStaying;
+    std::vector<double> bareFlipping;
+    std::vector<double> bareStaying;
     for (int run = 0; run < 5; ++run) {
-        pageRuns.push_back(typeInto(&window, field));
-        bareRuns.push_back(bareGrid(int(cells.size())));
+        const Typed paged = typeInto(field);
+        const Typed bare = bareGrid(int(cells.size()));
+        pageFlipping.push_back(paged.flipping);
+        pageStaying.push_back(paged.staying);
+        bareFlipping.push_back(bare.flipping);
+        bareStaying.push_back(bare.staying);
     }
-    const double pageMs = medianOf(pageRuns);
-    const double bareMs = medianOf(bareRuns);
     std::printf("pricing matrix, %d items expanded, %lld price fields\n", int(items.size()),
                 static_cast<long long>(cells.size()));
-    std::printf("keystroke to paint: %.3f ms   baseline (bare QLineEdit grid): %.3f ms   "
-                "ratio %.2f (target <= 2)\n",
-                pageMs, bareMs, bareMs > 0 ? pageMs / bareMs : 0.0);
+    const auto report = [](const char *what, double pageMs, double bareMs) {
+        std::printf(
+            "%s: %.3f ms   baseline (bare line edit grid, its bar shown and hidden the same "
+            "way): %.3f ms   ratio %.2f (target <= 2)\n",
+            what, pageMs, bareMs, bareMs > 0 ? pageMs / bareMs : 0.0);
+    };
+    report("key flipping the field between edited and saved", medianOf(pageFlipping),
+           medianOf(bareFlipping));
+    report("key keeping the field edited", medianOf(pageStaying), medianOf(bareStaying));
     return 0;
 }

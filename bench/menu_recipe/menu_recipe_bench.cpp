@@ -2,13 +2,16 @@
 // native library through the bridge: the time one keystroke in a quantity takes, from the key
 // event to the recosted line, estimate and margin set on their widgets (median of many
 // keystrokes; the repaint that follows is not counted), next to the baseline: the same key sent
-// to a bare line edit set up as the builder's quantity field, its text read, the very rule calls
-// that keystroke made (recorded) made again through the bridge, and the same texts and colours set
-// on bare labels, with a bare unsaved note and save button. The rule calls alone are printed too.
+// to a bare line edit set up as the builder's quantity field, its text read, the rule calls that
+// key needs made through the bridge (the typed line converted to its base unit and costed, the
+// size's recipe cost over its lines, the other lines converted once before, the margin and its
+// band), and the same texts and colours set on bare labels, with a bare unsaved note and save
+// button. The calls the builder makes per keystroke are counted and printed.
 
 #include "common/benchmarks.h"
 #include "common/widget_app.h"
 
+#include "menu/data/studio_costs.h"
 #include "menu/recipe_builder.h"
 
 #include "pages/testing/area_fixture.h"
@@ -19,6 +22,7 @@
 #include "platform/widgets/providers.h"
 #include "state/data/core_providers.h"
 #include "state/format/dash_format.h"
+#include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 
@@ -39,7 +43,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <variant>
 #include <vector>
 
 using namespace velto;
@@ -52,173 +55,111 @@ constexpr int kKeystrokes = 200;
 
 using velto::bench::medianOf;
 
-struct BaseQtyCall
-{
-    double quantity;
-    QString unit;
-    QString baseUnit;
-    std::optional<double> density;
-    std::optional<double> yield;
-};
-struct LineCostCall
-{
-    double quantity;
-    double cost;
-};
-struct RecipeCostCall
-{
-    QList<state::CostLine> lines;
-};
-struct MarginCall
-{
-    std::int64_t price;
-    std::int64_t cost;
-};
-struct BandCall
-{
-    std::int64_t cost;
-    std::int64_t price;
-};
-using RuleCall = std::variant<BaseQtyCall, LineCostCall, RecipeCostCall, MarginCall, BandCall>;
-
-// The bridge's rules, with the calls of a keystroke written down while recording.
-class RecordingPort : public state::CatalogPort
+// The bridge's rules, counting the calls of a keystroke while counting.
+class CountingPort : public state::CatalogPort
 {
 public:
-    explicit RecordingPort(std::shared_ptr<state::CatalogPort> rules)
+    explicit CountingPort(std::shared_ptr<state::CatalogPort> rules)
         : m_rules(std::move(rules))
     {}
-    bool recording = false;
-    std::vector<RuleCall> calls;
+    bool counting = false;
+    std::size_t calls = 0;
 
     std::int64_t chargedSubtotal(std::int64_t unit, std::int64_t quantity) override
     {
+        count();
         return m_rules->chargedSubtotal(unit, quantity);
     }
     std::int64_t extrasPerUnit(const QList<state::LineAddon> &addons,
                                const QList<std::int64_t> &prices) override
     {
+        count();
         return m_rules->extrasPerUnit(addons, prices);
     }
     std::int64_t lineCost(double quantity, double cost) override
     {
-        if (recording)
-            calls.emplace_back(LineCostCall{quantity, cost});
+        count();
         return m_rules->lineCost(quantity, cost);
     }
     state::RecipeCost recipeCost(const QList<state::CostLine> &lines) override
     {
-        if (recording)
-            calls.emplace_back(RecipeCostCall{lines});
+        count();
         return m_rules->recipeCost(lines);
     }
     std::optional<double> margin(std::int64_t price, std::int64_t cost) override
     {
-        if (recording)
-            calls.emplace_back(MarginCall{price, cost});
+        count();
         return m_rules->margin(price, cost);
     }
     std::optional<QString> foodCostBand(std::int64_t cost, std::int64_t price) override
     {
-        if (recording)
-            calls.emplace_back(BandCall{cost, price});
+        count();
         return m_rules->foodCostBand(cost, price);
     }
     double scaleQty(double quantity, double factor) override
     {
+        count();
         return m_rules->scaleQty(quantity, factor);
     }
     double usableQty(double quantity, std::optional<double> yield) override
     {
+        count();
         return m_rules->usableQty(quantity, yield);
     }
     std::optional<double> recipeBaseQty(double quantity, const QString &unit,
                                         const QString &baseUnit, std::optional<double> density,
                                         std::optional<double> yield) override
     {
-        if (recording)
-            calls.emplace_back(BaseQtyCall{quantity, unit, baseUnit, density, yield});
+        count();
         return m_rules->recipeBaseQty(quantity, unit, baseUnit, density, yield);
     }
     std::optional<std::int64_t> unitPrice(const QString &json, const QString &label) override
     {
+        count();
         return m_rules->unitPrice(json, label);
     }
-
     QStringList comboSlotsFor(const QString &combo, const QString &item,
                               const std::optional<QString> &category) override
     {
+        count();
         return m_rules->comboSlotsFor(combo, item, category);
     }
     QString comboQuote(const QString &combo, const QString &picks, std::int64_t count) override
     {
+        this->count();
         return m_rules->comboQuote(combo, picks, count);
     }
 
 private:
+    void count()
+    {
+        if (counting)
+            ++calls;
+    }
     std::shared_ptr<state::CatalogPort> m_rules;
 };
 
-// What the recorded calls answer, for the texts a keystroke shows.
-struct ReplayResult
-{
-    std::optional<std::int64_t> lineCost;
-    std::optional<state::RecipeCost> estimate;
-    std::optional<double> margin;
-    std::optional<QString> band;
-    double sink = 0;
-};
-
-// The recorded calls made again through the bridge, nothing else; the first one's quantity is
-// `quantity` when given (the typed text read as a number).
-ReplayResult replay(state::CatalogPort &rules, const std::vector<RuleCall> &calls,
-                    std::optional<double> quantity = {})
-{
-    ReplayResult result;
-    bool first = true;
-    for (const RuleCall &call : calls) {
-        if (const auto *c = std::get_if<BaseQtyCall>(&call)) {
-            const double typed = first && quantity ? *quantity : c->quantity;
-            result.sink += rules.recipeBaseQty(typed, c->unit, c->baseUnit, c->density, c->yield)
-                               .value_or(0);
-        } else if (const auto *c = std::get_if<LineCostCall>(&call)) {
-            result.lineCost = rules.lineCost(c->quantity, c->cost);
-        } else if (const auto *c = std::get_if<RecipeCostCall>(&call)) {
-            result.estimate = rules.recipeCost(c->lines);
-        } else if (const auto *c = std::get_if<MarginCall>(&call)) {
-            result.margin = rules.margin(c->price, c->cost);
-        } else if (const auto *c = std::get_if<BandCall>(&call)) {
-            result.band = rules.foodCostBand(c->cost, c->price);
-        }
-        first = false;
-    }
-    return result;
-}
-
-double replayMs(state::CatalogPort &rules, const std::vector<RuleCall> &calls)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const ReplayResult result = replay(rules, calls);
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    return result.sink == -1 && !result.band ? 0 : ms;
-}
-
 // The least a keystroke must do on screen: a bare line edit with the builder's field font, width
-// and margins takes the key; on the edit its text is read as a number, the recorded calls are
-// made through the bridge, and the line cost, the estimate and the margin are set on bare labels
-// as the builder shows them (the same formatter, fonts and tone colours); the unsaved note and
-// the save button follow whether the text differs from the one it started with.
+// and margins takes the key; on the edit its text is read as a number, the typed line is converted
+// and costed, the size's recipe cost is asked over its lines (the others converted once, before),
+// then the margin and its band, and the line cost, the estimate and the margin are set on bare
+// labels as the builder shows them (the same formatter, fonts and tone colours); the unsaved note
+// and the save button follow whether the text differs from the one it started with.
 class BareRow : public QWidget
 {
 public:
     BareRow(state::CatalogPort &rules, const state::DashFormat &format,
-            const design::VeltoColors &colors, const std::vector<RuleCall> &calls,
-            const QString &initial, const QString &unsaved)
+            const design::VeltoColors &colors, const api::OrgIngredient &ingredient, QString unit,
+            QList<state::CostLine> lines, qsizetype typedLine, qint64 price, const QString &initial,
+            const QString &unsaved)
         : m_rules(rules)
         , m_format(format)
         , m_colors(colors)
-        , m_calls(calls)
+        , m_ingredient(ingredient)
+        , m_unit(std::move(unit))
+        , m_lines(std::move(lines))
+        , m_typedLine(typedLine)
+        , m_price(price)
         , m_initial(initial)
         , m_unsaved(unsaved)
     {
@@ -262,19 +203,28 @@ public:
 private:
     void showTyped(const QString &text)
     {
-        bool read = false;
-        const double quantity = text.toDouble(&read);
-        const ReplayResult result
-            = replay(m_rules, m_calls, read ? std::optional<double>(quantity) : std::nullopt);
-        m_cost->setText(result.lineCost ? m_format.fmtMoney(double(*result.lineCost))
-                                        : state::kMissingText);
-        m_estimate->setText(result.estimate ? m_format.fmtMoney(double(result.estimate->piastres))
-                                            : state::kMissingText);
-        m_margin->setText(result.margin ? m_format.fmtPercent(*result.margin) : QString());
-        const QColor tone = result.band == QStringLiteral("good")   ? m_colors.success
-                            : result.band == QStringLiteral("fair") ? m_colors.warning
-                            : result.band == QStringLiteral("poor") ? m_colors.danger
-                                                                    : m_colors.text;
+        const state::CostLine typed
+            = menu::recipeCostLine(m_rules, &m_ingredient, m_unit, state::jsParseFloat(text));
+        const std::optional<std::int64_t> lineCost
+            = typed.costPerUnit ? std::optional<std::int64_t>(
+                  m_rules.lineCost(typed.baseQuantity, *typed.costPerUnit))
+                                : std::nullopt;
+        m_lines[m_typedLine] = typed;
+        const state::RecipeCost estimate = m_rules.recipeCost(m_lines);
+        std::optional<double> margin;
+        std::optional<QString> band;
+        if (estimate.complete) {
+            margin = m_rules.margin(m_price, estimate.piastres);
+            if (margin)
+                band = m_rules.foodCostBand(estimate.piastres, m_price);
+        }
+        m_cost->setText(lineCost ? m_format.fmtMoney(double(*lineCost)) : state::kMissingText);
+        m_estimate->setText(m_format.fmtMoney(double(estimate.piastres)));
+        m_margin->setText(margin ? m_format.fmtPercent(*margin) : QString());
+        const QColor tone = band == QStringLiteral("good")   ? m_colors.success
+                            : band == QStringLiteral("fair") ? m_colors.warning
+                            : band == QStringLiteral("poor") ? m_colors.danger
+                                                             : m_colors.text;
         if (m_margin->palette().color(QPalette::WindowText) != tone) {
             QPalette palette = m_margin->palette();
             palette.setColor(QPalette::WindowText, tone);
@@ -288,7 +238,11 @@ private:
     state::CatalogPort &m_rules;
     const state::DashFormat &m_format;
     const design::VeltoColors &m_colors;
-    const std::vector<RuleCall> &m_calls;
+    const api::OrgIngredient &m_ingredient;
+    QString m_unit;
+    QList<state::CostLine> m_lines;
+    qsizetype m_typedLine;
+    qint64 m_price;
     QString m_initial;
     QString m_unsaved;
     QLabel *m_cost = nullptr;
@@ -309,7 +263,7 @@ int main(int argc, char **argv)
     auto bridge = std::make_shared<bridge_client::DashboardBridge>();
     bridge->init(options);
     const std::shared_ptr<state::CatalogPort> native = bridge_client::bridgeCatalogPort(bridge);
-    auto rules = std::make_shared<RecordingPort>(native);
+    auto rules = std::make_shared<CountingPort>(native);
 
     pages::testing::AreaFixture fixture(
         pages::testing::areaStrings(QStringLiteral("menu")));
@@ -349,12 +303,22 @@ int main(int argc, char **argv)
     builder->setSpec(spec);
     pages::testing::settle();
 
-    const int id = builder->rows()[kSizes / 2 * kRows + kRows / 2].id;
+    constexpr int kSize = kSizes / 2;
+    constexpr int kRow = kRows / 2;
+    const int id = builder->rows()[kSize * kRows + kRow].id;
     QLineEdit *field = builder->quantityInput(id)->lineEdit();
     const state::DashFormat format = fixture.container->read(state::formatProvider);
+    // The typed size's lines converted once, as kept between keys.
+    QList<state::CostLine> lines;
+    for (int i = 0; i < kRows; ++i) {
+        const menu::RecipeRowInit &row = spec.initial[kSize * kRows + i];
+        lines << menu::recipeCostLine(*native, &spec.ingredients[i], row.ingredientUnit,
+                                      row.quantityUsed);
+    }
     // In the same window, so each field has the focus when its key comes, as a typed key does.
     auto *bare = new BareRow(
-        *native, format, design::VeltoTheme::of(builder).colors(), rules->calls, field->text(),
+        *native, format, design::VeltoTheme::of(builder).colors(), spec.ingredients[kRow],
+        spec.initial[kSize * kRows + kRow].ingredientUnit, lines, kRow, 4500, field->text(),
         fixture.container->read(state::tProvider)(QStringLiteral("recipes.builder.unsaved")));
     // Above the builder, where it covers none of the builder's widgets.
     window.setMenuWidget(bare);
@@ -363,7 +327,6 @@ int main(int argc, char **argv)
     std::vector<double> builderMs;
     std::vector<double> reactionMs;
     std::vector<double> bareMs;
-    std::vector<double> callsMs;
     std::vector<double> builderAfterMs;
     std::vector<double> bareAfterMs;
     std::size_t callsPerKeystroke = 0;
@@ -373,19 +336,18 @@ int main(int argc, char **argv)
         const QString before = field->text();
         field->setFocus();
         field->end(false);
-        rules->calls.clear();
-        rules->recording = true;
+        rules->calls = 0;
+        rules->counting = true;
         QElapsedTimer timer;
         timer.start();
         QTest::keyClick(field, key);
         builderMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-        rules->recording = false;
+        rules->counting = false;
         // The repaint it asked for happens here, outside the figure.
         timer.restart();
         QApplication::processEvents();
         builderAfterMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-        callsPerKeystroke = rules->calls.size();
-        callsMs.push_back(replayMs(*native, rules->calls));
+        callsPerKeystroke = std::max(callsPerKeystroke, rules->calls);
 
         bare->field->setFocus();
         bare->field->end(false);
@@ -418,17 +380,17 @@ int main(int argc, char **argv)
     }
     const double builder50 = medianOf(builderMs);
     const double bare50 = medianOf(bareMs);
-    const double calls50 = medianOf(callsMs);
     const double reaction50 = medianOf(reactionMs);
-    std::printf("recipe builder, %d sizes x %d rows, %zu rule calls a keystroke\n", kSizes, kRows,
-                callsPerKeystroke);
-    std::printf("baseline (the key in a bare line edit, the same bridge calls, the same texts on "
-                "bare widgets): %.3f ms\n",
-                bare50);
-    std::printf("key event to recosted widgets: %.3f ms   ratio %.2f (target <= 1.5)\n", builder50,
+    std::printf("recipe builder, %d sizes x %d rows, at most %zu rule calls a keystroke (the bare "
+                "row makes 5)\n",
+                kSizes, kRows, callsPerKeystroke);
+    std::printf(
+        "baseline (the key in a bare line edit, the 5 bridge calls it needs, the same texts "
+        "on bare widgets): %.3f ms\n",
+        bare50);
+    std::printf("key event to recosted widgets: %.3f ms   ratio %.2f (target <= 1.3)\n", builder50,
                 bare50 > 0 ? builder50 / bare50 : 0.0);
     std::printf("the builder's part (typed text to recosted widgets): %.3f ms\n", reaction50);
-    std::printf("the bridge calls alone in a bare loop: %.3f ms\n", calls50);
     std::printf("not in the figures, the layout and paint that follow: %.3f ms, bare %.3f ms\n",
                 medianOf(builderAfterMs), medianOf(bareAfterMs));
     return 0;

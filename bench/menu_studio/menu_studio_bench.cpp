@@ -1,13 +1,20 @@
 // The item studio's recipe grid with 8 sizes of 60 ingredient rows, its rules answered by the
-// native library through the bridge: the time one keystroke in a size's price takes, from the key
-// event to the grid's cells and every column's cost and margin set (median of many keystrokes;
-// the repaint that follows is not counted), next to the baseline: the 8 column costs computed
-// through the bridge with one recipe-cost call per column (each line converted to its base unit
-// first), and no widgets.
+// native library through the bridge, driven as the studio page drives it (each change handed back
+// with the columns whose recipe is unsaved). Two keystrokes, each timed from the key event to the
+// grid's cells and costs set (median of many keystrokes; the repaint that follows is not counted):
+// - one in a size's price, next to a bare line edit taking the same key, one margin call through
+//   the bridge and one label set with the same text (and the cell's tint turned as the grid turns
+//   it);
+// - one in a quantity (the column's cost changes), next to a bare line edit taking the key and a
+//   bare loop making the cost calls that key needs (the typed line converted, the column's
+//   recipe cost, the margin) and setting the same label and tint.
+// Keys alternate between a digit and Backspace, so each key moves the column between edited and
+// saved. The bare side shows the same texts as the grid, or the benchmark fails.
 
 #include "common/benchmarks.h"
 #include "common/widget_app.h"
 
+#include "menu/data/recipe_dirty.h"
 #include "menu/data/studio_costs.h"
 #include "menu/data/studio_drafts.h"
 #include "menu/studio_grid.h"
@@ -18,18 +25,23 @@
 #include "bridge_client/bridge_runtime.h"
 #include "kit/fields.h"
 #include "platform/widgets/providers.h"
+#include "state/data/core_providers.h"
+#include "state/format/dash_format.h"
+#include "state/format/menu_text.h"
 #include "state/ports/catalog.h"
-
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
 
-#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,23 +52,89 @@ namespace {
 constexpr int kSizes = 8;
 constexpr int kRows = 60;
 constexpr int kKeystrokes = 200;
+constexpr int kColumn = 3;
+constexpr int kRow = 30;
+constexpr qint64 kSavedCost = 4000;
 
 using velto::bench::medianOf;
 
-// Every column's cost from its lines, as the grid would, with nothing kept between runs.
-double bareCosts(state::CatalogPort &rules, const menu::IngredientIndex &ingredients,
-                 const menu::GridBlocks &blocks)
+qint64 typedPiastres(const QString &text)
 {
-    QElapsedTimer timer;
-    timer.start();
-    double sink = 0;
-    for (const menu::GridBlockPtr &block : blocks) {
-        const auto cost = menu::estimateLines(rules, ingredients, block->lines);
-        sink += cost ? double(cost->piastres) : 0;
-        sink += rules.margin(9900, cost ? cost->piastres : 0).value_or(0);
+    const double pounds = state::jsNumber(text);
+    return std::isfinite(pounds) ? state::checkedPiastres(pounds, state::kMaxPiastres).value_or(0)
+                                 : 0;
+}
+
+// The grid's cost line of a known cost, as the grid writes it.
+QString costText(const state::DashFormat &format, qint64 piastres, bool estimated,
+                 std::optional<double> margin)
+{
+    QString text = (estimated ? QStringLiteral("≈ ") : QString())
+                   + state::ltr(format.fmtMoney(double(piastres)));
+    if (margin)
+        text += QStringLiteral(" · ") + state::ltr(format.fmtPercent(*margin));
+    return text;
+}
+
+// The least a keystroke must do on screen: a bare line edit takes the key and `react` sets one
+// label from its text and tints one cell.
+class BareCell : public QWidget
+{
+public:
+    using React = std::function<void(const QString &text, QLabel *label, QWidget *tinted)>;
+    BareCell(const QString &initial, React react)
+        : m_react(std::move(react))
+    {
+        auto *row = new QHBoxLayout(this);
+        field = new QLineEdit(initial);
+        field->setFixedWidth(168);
+        row->addWidget(field);
+        label = new QLabel;
+        label->setFixedWidth(168);
+        row->addWidget(label);
+        row->addStretch(1);
+        QObject::connect(field, &QLineEdit::textEdited, this,
+                         [this](const QString &text) { m_react(text, label, field); });
     }
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    return sink == -1 ? 0 : ms;
+    QLineEdit *field = nullptr;
+    QLabel *label = nullptr;
+
+private:
+    React m_react;
+};
+
+struct Keyed
+{
+    std::vector<double> grid;
+    std::vector<double> bare;
+    bool same = true;
+};
+
+// Keys in turn into the grid's field and the bare one, each with the focus, the repaint after
+// each outside the figures.
+Keyed typeBoth(QLineEdit *field, BareCell *bare, const std::function<QString()> &gridText)
+{
+    Keyed out;
+    for (int i = 0; i < kKeystrokes; ++i) {
+        const Qt::Key key = i % 2 ? Qt::Key_Backspace : Qt::Key_7;
+        field->setFocus();
+        field->end(false);
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(field, key);
+        out.grid.push_back(double(timer.nsecsElapsed()) / 1e6);
+        QApplication::processEvents();
+
+        bare->field->setFocus();
+        bare->field->end(false);
+        timer.restart();
+        QTest::keyClick(bare->field, key);
+        out.bare.push_back(double(timer.nsecsElapsed()) / 1e6);
+        QApplication::processEvents();
+        out.same
+            = out.same && bare->field->text() == field->text() && bare->label->text() == gridText();
+    }
+    return out;
 }
 
 } // namespace
@@ -75,6 +153,7 @@ int main(int argc, char **argv)
         pages::testing::areaStrings(QStringLiteral("menu")));
     fixture.capabilities = QList<QString>{QStringLiteral("menu.items.edit")};
     fixture.start(QStringLiteral("en"), {state::catalogPortProvider.overrideWithValue(native)});
+    const state::DashFormat format = fixture.container->read(state::formatProvider);
     QMainWindow window;
     platform::widgets::setProviderContainer(&window, fixture.container.get());
     window.resize(1280, 800);
@@ -91,6 +170,7 @@ int main(int argc, char **argv)
         ingredient.isActive = true;
         ingredients << ingredient;
     }
+    const QString price = QStringLiteral("99");
     menu::GridBlocks blocks;
     for (int s = 0; s < kSizes; ++s) {
         QList<menu::GridLine> lines;
@@ -100,47 +180,83 @@ int main(int argc, char **argv)
                                     menu::LineSource::Own};
         const QString key = QStringLiteral("s%1").arg(s);
         blocks << std::make_shared<const menu::SizeBlock>(
-            key, key, QStringLiteral("Size %1").arg(s), std::nullopt, std::move(lines),
-            QStringLiteral("99"), QStringLiteral("Size %1").arg(s), QStringLiteral("99"),
-            menu::SavedCost{false, 4000});
+            key, key, QStringLiteral("Size %1").arg(s), std::nullopt, std::move(lines), price,
+            QStringLiteral("Size %1").arg(s), price, menu::SavedCost{false, kSavedCost});
     }
 
     auto *grid = new menu::StudioRecipeGrid(*fixture.container);
-    const QMap<QString, QString> saved = menu::recipeSigs(blocks);
-    // As the page does: keep the new list and hand it back with its dirty columns.
-    grid->setOnChanged([grid, &saved](menu::GridBlocks next) {
-        grid->setBlocks(next, menu::recipeDirtyKeys(next, saved));
-    });
+    menu::RecipeDirtKeeper dirt;
+    dirt.setSaved(menu::recipeSigs(blocks));
+    // As the page does: keep the new list and hand it back with its unsaved columns.
+    grid->setOnChanged(
+        [grid, &dirt](menu::GridBlocks next) { grid->setBlocks(next, dirt.keysOf(next)); });
     window.setCentralWidget(grid);
     window.show();
     grid->setAccess(true, std::nullopt);
     grid->setIngredients(ingredients, 1);
     grid->setBlocks(blocks, {});
+    QApplication::processEvents();
+
+    const QString columnKey = blocks[kColumn]->key;
+    const QList<menu::GridLine> &lines = blocks[kColumn]->lines;
+    const menu::IngredientIndex index = menu::indexIngredients(ingredients);
+    // What the bare side keeps between keys, as a cache would: the column's lines converted once,
+    // and the column's estimate.
+    QList<state::CostLine> converted;
+    for (const menu::GridLine &line : lines)
+        converted << menu::recipeCostLine(*native, &*index.constFind(line.ingredientId), line.unit,
+                                          state::jsNumber(line.qty));
+    const state::RecipeCost estimate = *menu::recipeCostOf(*native, converted);
+
+    auto *bares = new QWidget;
+    auto *bareColumn = new QVBoxLayout(bares);
+    auto *barePrice = new BareCell(price, [&](const QString &text, QLabel *label, QWidget *cell) {
+        const QString clean = state::cleanDecimal(state::latinDigits(text));
+        const bool edited = clean != price;
+        const qint64 cost = edited ? estimate.piastres : kSavedCost;
+        label->setText(costText(format, cost, edited, native->margin(typedPiastres(clean), cost)));
+        cell->setAutoFillBackground(edited);
+    });
+    const menu::GridLine &typed = lines[kRow];
+    auto *bareQuantity = new BareCell(typed.qty, [&](const QString &text, QLabel *label,
+                                                     QWidget *cell) {
+        const QString clean = state::cleanDecimal(state::latinDigits(text));
+        const bool edited = clean != typed.qty;
+        qint64 cost = kSavedCost;
+        if (edited) {
+            QList<state::CostLine> now = converted;
+            now[kRow] = menu::recipeCostLine(*native, &*index.constFind(typed.ingredientId),
+                                             typed.unit, state::jsNumber(clean));
+            cost = native->recipeCost(now).piastres;
+        }
+        label->setText(costText(format, cost, edited, native->margin(typedPiastres(price), cost)));
+        cell->setAutoFillBackground(edited);
+    });
+    bareColumn->addWidget(barePrice);
+    bareColumn->addWidget(bareQuantity);
+    // Above the grid, where it covers none of the grid's widgets.
+    window.setMenuWidget(bares);
     pages::testing::settle();
 
-    const menu::IngredientIndex index = menu::indexIngredients(ingredients);
-    QLineEdit *field = grid->priceInput(QStringLiteral("s3"))->lineEdit();
-    field->setFocus();
-    field->end(false);
-    std::vector<double> gridMs;
-    std::vector<double> bareMs;
-    for (int i = 0; i < kKeystrokes; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        QTest::keyClick(field, i % 2 ? Qt::Key_Backspace : Qt::Key_7);
-        gridMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-        // The repaint it asked for happens here, outside the figure.
-        QApplication::processEvents();
-        bareMs.push_back(bareCosts(*native, index, blocks));
+    const auto shownCost = [&] { return grid->costText(columnKey); };
+    const Keyed priced = typeBoth(grid->priceInput(columnKey)->lineEdit(), barePrice, shownCost);
+    const QString rowKey = QStringLiteral("own:") + typed.ingredientId;
+    const Keyed quantities
+        = typeBoth(grid->quantityInput(rowKey, columnKey)->lineEdit(), bareQuantity, shownCost);
+    if (!priced.same || !quantities.same) {
+        std::fprintf(stderr, "the bare cells showed other texts than the grid\n");
+        return 1;
     }
-    const double grid50 = medianOf(gridMs);
-    const double bare50 = medianOf(bareMs);
-    std::printf("studio recipe grid, %d sizes x %d rows, one price keystroke\n", kSizes, kRows);
-    std::printf("baseline (8 column costs through the bridge, one recipe cost each, no widgets): "
-                "%.3f ms\n",
-                bare50);
-    std::printf("key event to updated cells and costs: %.3f ms   ratio %.2f (target <= 4, under "
-                "16 ms)\n",
-                grid50, bare50 > 0 ? grid50 / bare50 : 0.0);
+    const double price50 = medianOf(priced.grid);
+    const double barePrice50 = medianOf(priced.bare);
+    const double quantity50 = medianOf(quantities.grid);
+    const double bareQuantity50 = medianOf(quantities.bare);
+    std::printf("studio recipe grid, %d sizes x %d rows\n", kSizes, kRows);
+    std::printf("price keystroke: %.3f ms   baseline (bare line edit, one margin call, one label): "
+                "%.3f ms   ratio %.2f (target <= 3)\n",
+                price50, barePrice50, barePrice50 > 0 ? price50 / barePrice50 : 0.0);
+    std::printf("quantity keystroke: %.3f ms   baseline (bare line edit, the typed line converted, "
+                "one recipe cost, one margin, one label): %.3f ms   ratio %.2f (target <= 2)\n",
+                quantity50, bareQuantity50, bareQuantity50 > 0 ? quantity50 / bareQuantity50 : 0.0);
     return 0;
 }
