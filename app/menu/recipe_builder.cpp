@@ -438,6 +438,7 @@ void RecipeBuilder::rebuild()
 {
     const state::Translator t = m_container.read(state::tProvider);
     m_shape = shapeOf();
+    m_lines.keep(m_rows);
     if (m_content)
         m_content->deleteLater();
     m_rowRefs.clear();
@@ -737,7 +738,7 @@ void RecipeBuilder::refreshRow(const RecipeDraftRow &row, const design::VeltoCol
     }
     if (ref.cost) {
         const std::optional<qint64> cost = recipeLineCost(
-            *m_rules, ingredientOf(row.orgIngredientId), row.quantity, row.ingredientUnit);
+            *m_rules, m_lines.line(*m_rules, row, ingredientOf(row.orgIngredientId)));
         setCost(ref.cost, cost ? format().fmtMoney(double(*cost)) : state::kMissingText,
                 cost ? colors.text : colors.textMuted);
     }
@@ -751,7 +752,7 @@ void RecipeBuilder::refreshSection(SectionRef &section, const design::VeltoColor
     const state::Translator &t = translator();
     const std::optional<state::RecipeCost> estimate = recipeSizeEstimate(
         *m_rules, m_rows, [this](const std::optional<QString> &id) { return ingredientOf(id); },
-        section.size);
+        section.size, &m_lines);
     setShown(section.estimate,
              estimate ? format.fmtMoney(double(estimate->piastres)) : state::kMissingText,
              colors.text);

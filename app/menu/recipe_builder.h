@@ -150,6 +150,8 @@ private:
     QHash<QString, api::OrgIngredient> m_byId;
     int m_nextId = 0;
     QList<RecipeDraftRow> m_rows;
+    // The rows' converted lines: a keystroke converts only its own row.
+    RecipeLineCache m_lines;
     QList<RecipeDraftRow> m_baseline;
     // The positions whose row differs from the baseline's, kept by a keystroke; none: not known.
     mutable std::optional<QSet<qsizetype>> m_differing;

@@ -2,33 +2,80 @@
 
 #include "menu/data/menu_queries.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 
 namespace velto::menu {
 
-std::optional<qint64> recipeLineCost(state::CatalogPort &rules,
-                                     const api::OrgIngredient *ingredient, const QString &quantity,
-                                     const QString &unit)
+namespace {
+
+bool sameIngredient(const std::optional<api::OrgIngredient> &kept,
+                    const api::OrgIngredient *ingredient)
 {
+    if (!kept || !ingredient)
+        return !kept && !ingredient;
+    return kept->id == ingredient->id && kept->unit == ingredient->unit
+           && kept->costPerUnit == ingredient->costPerUnit
+           && kept->densityGPerMl == ingredient->densityGPerMl
+           && kept->yieldPct == ingredient->yieldPct;
+}
+
+} // namespace
+
+state::CostLine RecipeLineCache::line(state::CatalogPort &rules, const RecipeDraftRow &row,
+                                      const api::OrgIngredient *ingredient)
+{
+    const auto found = m_lines.constFind(row.id);
+    if (found != m_lines.constEnd() && found->quantity == row.quantity
+        && found->unit == row.ingredientUnit && sameIngredient(found->ingredient, ingredient))
+        return found->line;
     const state::CostLine line
-        = recipeCostLine(rules, ingredient, unit, state::jsParseFloat(quantity));
+        = recipeCostLine(rules, ingredient, row.ingredientUnit, state::jsParseFloat(row.quantity));
+    m_lines.insert(row.id,
+                   Kept{ingredient ? std::optional<api::OrgIngredient>(*ingredient) : std::nullopt,
+                        row.ingredientUnit, row.quantity, line});
+    return line;
+}
+
+void RecipeLineCache::keep(const QList<RecipeDraftRow> &rows)
+{
+    QSet<int> ids;
+    for (const RecipeDraftRow &row : rows)
+        ids.insert(row.id);
+    m_lines.removeIf([&ids](const auto &entry) { return !ids.contains(entry.key()); });
+}
+
+std::optional<qint64> recipeLineCost(state::CatalogPort &rules, const state::CostLine &line)
+{
     if (!line.costPerUnit)
         return std::nullopt;
     return rules.lineCost(line.baseQuantity, *line.costPerUnit);
 }
 
+std::optional<qint64> recipeLineCost(state::CatalogPort &rules,
+                                     const api::OrgIngredient *ingredient, const QString &quantity,
+                                     const QString &unit)
+{
+    return recipeLineCost(rules,
+                          recipeCostLine(rules, ingredient, unit, state::jsParseFloat(quantity)));
+}
+
 std::optional<state::RecipeCost> recipeSizeEstimate(state::CatalogPort &rules,
                                                     const QList<RecipeDraftRow> &rows,
                                                     const IngredientLookup &lookup,
-                                                    const std::optional<QString> &size)
+                                                    const std::optional<QString> &size,
+                                                    RecipeLineCache *cache)
 {
     QList<state::CostLine> lines;
     for (const RecipeDraftRow &row : rows) {
         if (size && row.sizeLabel != *size)
             continue;
-        lines << recipeCostLine(rules, lookup(row.orgIngredientId), row.ingredientUnit,
-                                state::jsParseFloat(row.quantity));
+        const api::OrgIngredient *ingredient = lookup(row.orgIngredientId);
+        lines << (cache ? cache->line(rules, row, ingredient)
+                        : recipeCostLine(rules, ingredient, row.ingredientUnit,
+                                         state::jsParseFloat(row.quantity)));
     }
     if (lines.isEmpty())
         return std::nullopt;

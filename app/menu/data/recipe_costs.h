@@ -9,6 +9,7 @@
 #include "api/client/inventory_catalog.h"
 #include "state/ports/catalog.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -22,16 +23,41 @@ enum class RecipeMarginTone { Good, Fair, Poor };
 using IngredientLookup
     = std::function<const api::OrgIngredient *(const std::optional<QString> &ingredientId)>;
 
+// Each row's line in its ingredient's base unit, converted through the rules once for what it was
+// converted from (the ingredient's unit, density, yield and cost, the row's unit and typed
+// quantity), so that a keystroke converts only its own row.
+class RecipeLineCache
+{
+public:
+    [[nodiscard]] state::CostLine line(state::CatalogPort &rules, const RecipeDraftRow &row,
+                                       const api::OrgIngredient *ingredient);
+    // Keeps only the rows given (by id).
+    void keep(const QList<RecipeDraftRow> &rows);
+    [[nodiscard]] qsizetype size() const { return m_lines.size(); }
+
+private:
+    struct Kept
+    {
+        std::optional<api::OrgIngredient> ingredient;
+        QString unit;
+        QString quantity;
+        state::CostLine line;
+    };
+    QHash<int, Kept> m_lines;
+};
+
 // recipeCostLine and recipeCostOf are the studio's (studio_costs.h).
 [[nodiscard]] std::optional<qint64> recipeLineCost(state::CatalogPort &rules,
                                                    const api::OrgIngredient *ingredient,
                                                    const QString &quantity, const QString &unit);
+// The line's cost from its converted line; none without a cost.
+[[nodiscard]] std::optional<qint64> recipeLineCost(state::CatalogPort &rules,
+                                                   const state::CostLine &line);
 // None without rows (of `size`, when one is given); a blank or unreadable row makes the estimate
-// incomplete.
-[[nodiscard]] std::optional<state::RecipeCost>
-recipeSizeEstimate(state::CatalogPort &rules, const QList<RecipeDraftRow> &rows,
-                   const IngredientLookup &lookup,
-                   const std::optional<QString> &size = std::nullopt);
+// incomplete. With a cache, only the rows it does not hold as they are now are converted.
+[[nodiscard]] std::optional<state::RecipeCost> recipeSizeEstimate(
+    state::CatalogPort &rules, const QList<RecipeDraftRow> &rows, const IngredientLookup &lookup,
+    const std::optional<QString> &size = std::nullopt, RecipeLineCache *cache = nullptr);
 // None unless the estimate is complete and the price at least 1.
 [[nodiscard]] std::optional<double> recipeMargin(state::CatalogPort &rules,
                                                  const std::optional<state::RecipeCost> &estimate,

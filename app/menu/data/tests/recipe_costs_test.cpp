@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace velto::menu {
 namespace {
 
@@ -103,6 +105,71 @@ TEST(RecipeCosts, ASizeEstimateIsIncompleteWithABlankRowAndNoneWithoutACost)
     EXPECT_EQ(recipeSizeEstimate(rules, both, lookup, QStringLiteral("Large")),
               (state::RecipeCost{720, true}));
     EXPECT_EQ(recipeSizeEstimate(rules, both, lookup, QStringLiteral("Small")), std::nullopt);
+}
+
+// The fake rules, counting the conversions asked of them.
+class CountingRules : public state::testing::LocalCatalogPort
+{
+public:
+    std::optional<double> recipeBaseQty(double quantity, const QString &unit,
+                                        const QString &baseUnit, std::optional<double> density,
+                                        std::optional<double> yield) override
+    {
+        ++conversions;
+        return LocalCatalogPort::recipeBaseQty(quantity, unit, baseUnit, density, yield);
+    }
+    int conversions = 0;
+};
+
+TEST(RecipeCosts, AKeptLineIsConvertedAgainOnlyWhenWhatItCameFromChanged)
+{
+    CountingRules rules;
+    api::OrgIngredient milk = ingredient("milk", "l", 3000);
+    const api::OrgIngredient beans = ingredient("beans", "kg", 8000, 50);
+    const IngredientLookup lookup
+        = [&](const std::optional<QString> &id) -> const api::OrgIngredient * {
+        return id == QStringLiteral("milk")    ? &milk
+               : id == QStringLiteral("beans") ? &beans
+                                               : nullptr;
+    };
+    QList<RecipeDraftRow> rows{row(1, QStringLiteral("milk"), "180", "ml"),
+                               row(2, QStringLiteral("beans"), "250")};
+    RecipeLineCache cache;
+    const auto estimate = [&] {
+        const auto kept = recipeSizeEstimate(rules, rows, lookup, std::nullopt, &cache);
+        EXPECT_EQ(kept, recipeSizeEstimate(rules, rows, lookup));
+        return kept;
+    };
+    const auto conversionsOf = [&](const std::function<void()> &change) {
+        change();
+        rules.conversions = 0;
+        (void)estimate();
+        // The uncached estimate beside it converts every row.
+        return rules.conversions - int(rows.size());
+    };
+    EXPECT_EQ(conversionsOf([] {}), 2);
+    struct Case
+    {
+        const char *name;
+        std::function<void()> change;
+        int conversions;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, 0},
+        {"a quantity typed", [&] { rows[0].quantity = QStringLiteral("200"); }, 1},
+        {"a unit changed", [&] { rows[1].ingredientUnit = QStringLiteral("kg"); }, 1},
+        {"the ingredient's cost changed", [&] { milk.costPerUnit = 3500; }, 1},
+        {"the ingredient's yield changed", [&] { milk.yieldPct = 90; }, 1},
+        {"another ingredient picked", [&] { rows[0].orgIngredientId = QStringLiteral("beans"); },
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(conversionsOf(c.change), c.conversions);
+    }
+    rows.removeFirst();
+    cache.keep(rows);
+    EXPECT_EQ(cache.size(), 1);
 }
 
 TEST(RecipeCosts, MarginTonesMeetAtThirtyAndFortyPerCent)
