@@ -34,16 +34,28 @@ namespace velto::menu {
 
 namespace {
 
-constexpr int kStudioColumnWidth = 168;
-constexpr int kStudioNameWidth = 176;
+// Lines of the same ingredients, units and sources in the same order: rows stay as they are.
+bool studioSameLineShape(const QList<GridLine> &a, const QList<GridLine> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].ingredientId != b[i].ingredientId || a[i].unit != b[i].unit
+            || a[i].source != b[i].source)
+            return false;
+    }
+    return true;
+}
 
-QString studioCellId(int row, const QString &blockKey)
+} // namespace
+
+QString StudioRecipeGrid::navigationKey(int row, const QString &blockKey)
 {
     return QString::number(row) + QLatin1Char('|') + blockKey;
 }
 
-QLabel *studioGridText(const QString &text, const design::VeltoTextStyle &style, bool muted,
-                       QWidget *near)
+QLabel *StudioRecipeGrid::gridText(const QString &text, const design::VeltoTextStyle &style,
+                                   bool muted, QWidget *near)
 {
     auto *label = new QLabel(text);
     label->setFont(style.font());
@@ -56,14 +68,6 @@ QLabel *studioGridText(const QString &text, const design::VeltoTextStyle &style,
     }
     return label;
 }
-
-void studioSetText(kit::DashTextInput *input, const QString &text)
-{
-    if (input->text() != text)
-        input->setValue(text);
-}
-
-} // namespace
 
 StudioRecipeGrid::StudioRecipeGrid(platform::ProviderContainer &container, QWidget *parent)
     : QWidget(parent)
@@ -100,11 +104,13 @@ StudioRecipeGrid::StudioRecipeGrid(platform::ProviderContainer &container, QWidg
     m_grid->setHorizontalSpacing(0);
     m_grid->setVerticalSpacing(0);
     m_grid->setColumnStretch(0, 1);
+    // The area follows the table's height once nested cells have settled theirs.
+    table->installEventFilter(this);
     scroll->setWidget(table);
     column->addWidget(scroll);
 
-    m_noLines = studioGridText(t(QStringLiteral("modeling.grid.noLines")),
-                               design::DashType::small(), true, this);
+    m_noLines = gridText(t(QStringLiteral("modeling.grid.noLines")), design::DashType::small(),
+                         true, this);
     column->addWidget(m_noLines);
 
     m_add = new kit::DashSelect({}, t(QStringLiteral("modeling.grid.addIngredient")));
@@ -135,11 +141,19 @@ void StudioRecipeGrid::setOnChanged(std::function<void(GridBlocks)> onChanged)
     m_onChanged = std::move(onChanged);
 }
 
+bool StudioRecipeGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table && event->type() == QEvent::LayoutRequest)
+        fitHeight();
+    return QWidget::eventFilter(watched, event);
+}
+
 void StudioRecipeGrid::setBlocks(const GridBlocks &blocks, const QStringList &recipeDirtyKeys)
 {
     m_blocks = blocks;
     m_dirtyKeys = recipeDirtyKeys;
-    rebuild();
+    if (!updateInPlace())
+        rebuild();
 }
 
 void StudioRecipeGrid::setIngredients(const QList<api::OrgIngredient> &ingredients, qint64 revision)
@@ -161,6 +175,7 @@ void StudioRecipeGrid::setAccess(bool canEdit, const std::optional<QString> &fol
         widget->deleteLater();
     m_cells.clear();
     m_places.clear();
+    m_aria.clear();
     // The add-size button was one of the cells.
     m_addSize = nullptr;
     rebuild();
@@ -231,7 +246,7 @@ void StudioRecipeGrid::addIngredientRow(const QString &ingredientId)
                 best = row;
         }
         if (best >= 0)
-            self->m_navigable.value(studioCellId(best, firstKey))->focusEditor();
+            self->m_navigable.value(navigationKey(best, firstKey))->focusEditor();
     });
 }
 
@@ -258,10 +273,10 @@ void StudioRecipeGrid::place(QWidget *widget, int row, int column)
     m_places.insert(widget, at);
 }
 
-QString StudioRecipeGrid::costLine(const ColumnCost &cost) const
+QString StudioRecipeGrid::costLine(const Pass &pass, const ColumnCost &cost) const
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    const state::DashFormat format = m_container.read(state::formatProvider);
+    const state::Translator &t = pass.t;
+    const state::DashFormat &format = pass.format;
     switch (cost.kind) {
     case ColumnCost::Kind::NoLines:
         return QStringLiteral("—");
@@ -282,16 +297,90 @@ QString StudioRecipeGrid::costLine(const ColumnCost &cost) const
     return text;
 }
 
+StudioRecipeGrid::Pass StudioRecipeGrid::pass() const
+{
+    return Pass{m_container.read(state::tProvider), m_container.read(state::formatProvider),
+                m_container.read(state::catalogPortProvider), visible(), readOnly()};
+}
+
+bool StudioRecipeGrid::updateInPlace()
+{
+    const GridBlocks shown = visible();
+    if (!m_built || m_built->size() != shown.size())
+        return false;
+    const GridBlocks &built = *m_built;
+    for (qsizetype c = 0; c < shown.size(); ++c) {
+        if (shown[c] == built[c])
+            continue;
+        if (shown[c]->key != built[c]->key || shown[c]->baseId != built[c]->baseId
+            || !studioSameLineShape(shown[c]->lines, built[c]->lines))
+            return false;
+    }
+    const Pass now{m_container.read(state::tProvider), m_container.read(state::formatProvider),
+                   m_container.read(state::catalogPortProvider), shown, readOnly()};
+    QList<QPair<int, int>> typed;
+    for (int c = 0; c < int(shown.size()); ++c) {
+        const GridBlockPtr &block = shown[c];
+        const QString &key = block->key;
+        const bool changed = block != built[c];
+        const bool labelled = changed && block->label != built[c]->label;
+        if (changed) {
+            // Only the quantities that differ: the rows' cells, then their inputs.
+            const QList<GridLine> &before = built[c]->lines;
+            for (qsizetype i = 0; i < block->lines.size(); ++i) {
+                const GridLine &line = block->lines[i];
+                if (line.qty == before[i].qty || line.ingredientId.isEmpty())
+                    continue;
+                const auto row = m_rowIndex.constFind(lineSourceName(line.source) + QLatin1Char(':')
+                                                      + line.ingredientId);
+                if (row == m_rowIndex.constEnd())
+                    continue;
+                m_rows[*row].cells.insert(key, line.qty);
+                if (!labelled)
+                    typed << qMakePair(*row, c);
+            }
+            // A renamed size names every input of its column anew.
+            for (int r = 0; labelled && r < int(m_rows.size()); ++r)
+                typed << qMakePair(r, c);
+        }
+        QWidget *header = m_cells.value(QStringLiteral("header|") + key);
+        if (changed || m_dirtyKeys.contains(key) != m_builtDirty.contains(key)) {
+            headerCell(c, now, false);
+            if (changed)
+                priceCell(c, now, labelled);
+            costCell(c, now);
+        } else if (header) {
+            // Copying and scaling read the lists of today.
+            menuInputs(header, c, now);
+        }
+    }
+    for (const auto &[row, column] : std::as_const(typed))
+        quantityCell(row, column, now);
+    m_built = shown;
+    m_builtDirty = m_dirtyKeys;
+    return true;
+}
+
+void StudioRecipeGrid::fitHeight()
+{
+    // The grid scrolls sideways only: the area is as tall as the table.
+    m_grid->activate();
+    const int height
+        = m_table->sizeHint().height() + m_scroll->horizontalScrollBar()->sizeHint().height();
+    if (m_scroll->minimumHeight() != height || m_scroll->maximumHeight() != height)
+        m_scroll->setFixedHeight(height);
+}
+
 void StudioRecipeGrid::rebuild()
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    const state::DashFormat format = m_container.read(state::formatProvider);
-    const std::shared_ptr<state::CatalogPort> rules = m_container.read(state::catalogPortProvider);
-    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
-    const std::optional<QString> orgId = m_container.read(state::orgIdProvider);
-    const GridBlocks shown = visible();
-    const bool locked = readOnly();
+    const Pass now = pass();
+    const GridBlocks &shown = now.shown;
+    const state::Translator &t = now.t;
+    const bool locked = now.locked;
     m_rows = buildGridRows(shown);
+    m_rowIndex.clear();
+    for (int r = 0; r < m_rows.size(); ++r)
+        m_rowIndex.insert(m_rows[r].rowKey, r);
     m_navigable.clear();
     QSet<QWidget *> used;
 
@@ -302,329 +391,48 @@ void StudioRecipeGrid::rebuild()
     }
     m_banner->setVisible(m_followed.has_value());
 
+    const auto put = [&](QWidget *widget, int row, int column) {
+        place(widget, row, column);
+        used << widget;
+    };
     // Header row.
-    QWidget *corner = cell(QStringLiteral("head"), [&] {
-        return studioGridText(t(QStringLiteral("recipes.ingredient")),
-                              design::DashType::tableHeader(), true, this);
-    });
-    place(corner, 0, 0);
-    used << corner;
-    QWidget *priceLabel = cell(QStringLiteral("price-label"), [&] {
-        return studioGridText(t(QStringLiteral("common.price")) + QStringLiteral(" (")
-                                  + format.currencyLabel() + QLatin1Char(')'),
-                              design::DashType::smallMedium(), false, this);
-    });
-    place(priceLabel, 1, 0);
-    used << priceLabel;
-
-    for (int c = 0; c < shown.size(); ++c) {
-        const SizeBlock &block = sizeOf(shown[c]);
-        const QString key = block.key;
-        const int column = c + 1;
-        const bool changedHeader = m_dirtyKeys.contains(key) || !block.id
-                                   || block.label != block.savedLabel.value_or(QString());
-        // The size's name (a fixed text for the single unnamed size) and, for editors, its menu.
-        QWidget *header = cell(QStringLiteral("header|") + key, [&] {
-            auto *box = new QWidget;
-            auto *line = new QHBoxLayout(box);
-            line->setContentsMargins(0, 0, 0, 0);
-            line->setSpacing(2);
-            auto *fixed = studioGridText(t(QStringLiteral("menu.priceSection")),
-                                         design::DashType::smallStrong(), false, this);
-            fixed->setObjectName(QStringLiteral("fixed"));
-            fixed->setMinimumHeight(44);
-            line->addWidget(fixed, 1);
-            auto *input = new kit::DashTextInput;
-            input->setObjectName(QStringLiteral("label"));
-            input->setPlaceholder(t(QStringLiteral("menu.studio.sizes.labelPh")));
-            input->setLabel(t(QStringLiteral("menu.sizeLabel")));
-            input->setOnChanged([this, key](const QString &text) {
-                GridBlocks next;
-                for (const GridBlockPtr &b : visible())
-                    next << (b->key == key ? sizeOf(b).withLabel(text) : b);
-                set(next);
-            });
-            line->addWidget(input, 1);
-            auto *menu = new StudioColumnMenu(t, [rules](double quantity, double factor) {
-                return rules->scaleQty(quantity, factor);
-            });
-            line->addWidget(menu, 0, Qt::AlignVCenter);
-            return box;
-        });
-        {
-            const bool fixedLabel = block.label == QLatin1String("one_size");
-            header->findChild<QLabel *>(QStringLiteral("fixed"))->setVisible(fixedLabel);
-            auto *input = header->findChild<kit::DashTextInput *>(QStringLiteral("label"));
-            input->setVisible(!fixedLabel);
-            if (!fixedLabel)
-                studioSetText(input, block.label);
-            input->setInputEnabled(m_canEdit);
-            auto *menu = static_cast<StudioColumnMenu *>(
-                header->findChild<QWidget *>(QStringLiteral("studio-column-menu")));
-            // The menu needs the edit right; a followed recipe locks copying and scaling.
-            menu->setVisible(m_canEdit);
-            if (m_canEdit)
-                menu->setInputs(shown[c], c, shown, m_followed.has_value(),
-                                [this](GridBlocks blocks) { set(blocks); });
-        }
-        header->setMinimumWidth(kStudioColumnWidth);
-        header->setAutoFillBackground(changedHeader);
-        {
-            QPalette palette = header->palette();
-            QColor tint = colors.accent;
-            tint.setAlphaF(0.08);
-            palette.setColor(QPalette::Window, tint);
-            header->setPalette(palette);
-        }
-        place(header, 0, column);
-        used << header;
-
-        QWidget *price = cell(QStringLiteral("price|") + key, [&] {
-            auto *input = new kit::DashTextInput;
-            input->setTextDirection(Qt::LeftToRight);
-            input->setOnChanged([this, key](const QString &text) {
-                const QString clean = state::cleanDecimal(state::latinDigits(text));
-                GridBlocks next;
-                for (const GridBlockPtr &b : visible())
-                    next << (b->key == key ? sizeOf(b).withPrice(clean) : b);
-                set(next);
-            });
-            input->setOnKeyEvent([this, key](QKeyEvent *event) { return onKey(-1, key, event); });
-            return input;
-        });
-        auto *priceInput = static_cast<kit::DashTextInput *>(price);
-        state::TranslateOptions sized;
-        sized.args["size"] = block.label.toStdString();
-        priceInput->setLabel(t(QStringLiteral("modeling.grid.priceAria"), sized));
-        studioSetText(priceInput, block.price);
-        priceInput->setInputEnabled(m_canEdit);
-        priceInput->setInvalid(false);
-        price->setAutoFillBackground(block.price != block.savedPrice.value_or(QString()));
-        {
-            QPalette palette = price->palette();
-            QColor tint = colors.accent;
-            tint.setAlphaF(0.08);
-            palette.setColor(QPalette::Window, tint);
-            price->setPalette(palette);
-        }
-        if (m_canEdit)
-            m_navigable.insert(studioCellId(-1, key), priceInput);
-        place(price, 1, column);
-        used << price;
+    put(cell(QStringLiteral("head"),
+             [&] {
+                 return gridText(t(QStringLiteral("recipes.ingredient")),
+                                 design::DashType::tableHeader(), true, this);
+             }),
+        0, 0);
+    put(cell(QStringLiteral("price-label"),
+             [&] {
+                 return gridText(t(QStringLiteral("common.price")) + QStringLiteral(" (")
+                                     + now.format.currencyLabel() + QLatin1Char(')'),
+                                 design::DashType::smallMedium(), false, this);
+             }),
+        1, 0);
+    for (int c = 0; c < int(shown.size()); ++c) {
+        put(headerCell(c, now, true), 0, c + 1);
+        put(priceCell(c, now, true), 1, c + 1);
     }
 
     // Ingredient rows.
     for (int r = 0; r < m_rows.size(); ++r) {
-        const GridRow &row = m_rows[r];
-        const int gridRow = r + 2;
-        const auto found = m_index.constFind(row.ingredientId);
-        const bool known = found != m_index.constEnd();
-        const bool own = row.source == LineSource::Own;
-        QWidget *name = cell(QStringLiteral("name|") + row.rowKey, [&] {
-            auto *box = new QWidget;
-            auto *lines = new QVBoxLayout(box);
-            lines->setContentsMargins(4, 4, 4, 4);
-            lines->setSpacing(2);
-            auto *label = studioGridText(QString(), design::DashType::body(), !own, this);
-            label->setObjectName(QStringLiteral("name"));
-            lines->addWidget(label);
-            auto *tag = studioGridText(QString(), design::DashType::meta(), true, this);
-            tag->setObjectName(QStringLiteral("tag"));
-            lines->addWidget(tag);
-            auto *swap = new QWidget;
-            swap->setObjectName(QStringLiteral("swap"));
-            auto *swapLine = new QHBoxLayout(swap);
-            swapLine->setContentsMargins(0, 0, 0, 0);
-            swapLine->addStretch(1);
-            swap->hide();
-            lines->addWidget(swap);
-            auto *fix = new QWidget;
-            fix->setObjectName(QStringLiteral("fix"));
-            auto *fixLine = new QHBoxLayout(fix);
-            fixLine->setContentsMargins(0, 0, 0, 0);
-            fixLine->addStretch(1);
-            fix->hide();
-            lines->addWidget(fix);
-            box->setMinimumWidth(kStudioNameWidth);
-            return box;
-        });
-        auto *nameLabel = name->findChild<QLabel *>(QStringLiteral("name"));
-        nameLabel->setText(known ? found->name
-                                 : t(QStringLiteral("modeling.grid.unknownIngredient")));
-        // The grid may have been built before it joined a right-to-left window.
-        alignAtStart(nameLabel, this);
-        auto *tag = name->findChild<QLabel *>(QStringLiteral("tag"));
-        QString tagText;
-        if (row.source == LineSource::Base) {
-            // The base of the first column that holds the line.
-            std::optional<QString> baseId;
-            for (const GridBlockPtr &b : shown) {
-                if (!row.sizeKeys.isEmpty() && b->key == row.sizeKeys.first())
-                    baseId = b->baseId;
-            }
-            state::TranslateOptions named;
-            named.args["name"]
-                = (baseId ? m_baseNames.value(*baseId, QStringLiteral("—")) : QStringLiteral("—"))
-                      .toStdString();
-            tagText = t(QStringLiteral("modeling.grid.tagBase"), named);
-        } else if (row.source == LineSource::Rule) {
-            tagText = t(QStringLiteral("modeling.grid.tagRule"));
-        } else if (row.source == LineSource::Linked) {
-            state::TranslateOptions named;
-            named.args["name"] = m_followed.value_or(QStringLiteral("—")).toStdString();
-            tagText = t(QStringLiteral("modeling.grid.tagLinked"), named);
-        }
-        tag->setText(tagText);
-        tag->setVisible(!tagText.isEmpty());
-        {
-            // An ingredient an attached group swaps (milk, coffee beans) says which group.
-            std::optional<QString> group;
-            if (known && row.source != LineSource::Rule) {
-                const auto slugOf = [this](const QString &id) -> std::optional<QString> {
-                    const auto ingredient = m_index.constFind(id);
-                    if (ingredient == m_index.constEnd() || ingredient->categorySlug.isEmpty())
-                        return std::nullopt;
-                    return ingredient->categorySlug;
-                };
-                group = swapGroupFor(slugOf(row.ingredientId), m_swapGroups, slugOf);
-            }
-            QString swapText;
-            if (group) {
-                state::TranslateOptions named;
-                named.args["group"] = group->toStdString();
-                swapText = t(QStringLiteral("modeling.grid.swappable"), named);
-            }
-            auto *swap = name->findChild<QWidget *>(QStringLiteral("swap"));
-            if (swap->accessibleName() != swapText) {
-                swap->setAccessibleName(swapText);
-                delete swap->findChild<kit::DashBadge *>();
-                if (!swapText.isEmpty())
-                    static_cast<QHBoxLayout *>(swap->layout())
-                        ->insertWidget(0, new kit::DashBadge(swapText, design::DashTone::Neutral));
-            }
-            swap->setVisible(!swapText.isEmpty());
-        }
-        {
-            auto *fix = name->findChild<QWidget *>(QStringLiteral("fix"));
-            auto *button = static_cast<StudioFixCostButton *>(
-                fix->findChild<QWidget *>(QStringLiteral("studio-fix-cost")));
-            const bool wanted = known && !found->costPerUnit && !locked;
-            if (wanted && !button) {
-                button = new StudioFixCostButton(m_container, *found, orgId);
-                static_cast<QHBoxLayout *>(fix->layout())->insertWidget(0, button);
-            } else if (wanted) {
-                button->setIngredient(*found, orgId);
-            } else if (button) {
-                // Its popover and state go with it.
-                delete button;
-            }
-            fix->setVisible(wanted);
-        }
-        place(name, gridRow, 0);
-        used << name;
-
-        for (int c = 0; c < shown.size(); ++c) {
-            const QString key = shown[c]->key;
-            const std::optional<QString> value = row.cells.contains(key)
-                                                     ? std::optional<QString>(row.cells.value(key))
-                                                     : std::nullopt;
-            QWidget *widget;
-            if (own && !locked) {
-                widget = cell(QStringLiteral("qty|") + row.rowKey + QLatin1Char('|') + key, [&] {
-                    auto *input = new kit::DashTextInput;
-                    // A row keeps its unit: the cell is keyed by the row.
-                    input->setTrailing(studioGridText(unitWord(t, row.unit),
-                                                      design::DashType::small(), true, this));
-                    input->setPlaceholder(QStringLiteral("—"));
-                    input->setTextDirection(Qt::LeftToRight);
-                    input->setSelectAllOnFocus(true);
-                    const QString ingredientId = row.ingredientId;
-                    const QString unit = row.unit;
-                    input->setOnChanged([this, key, ingredientId, unit](const QString &text) {
-                        const QString clean = state::cleanDecimal(state::latinDigits(text));
-                        set(setCell(visible(), key, ingredientId, clean, unit));
-                    });
-                    const QString rowKey = row.rowKey;
-                    input->setOnKeyEvent([this, rowKey, key](QKeyEvent *event) {
-                        for (int i = 0; i < m_rows.size(); ++i) {
-                            if (m_rows[i].rowKey == rowKey)
-                                return onKey(i, key, event);
-                        }
-                        return false;
-                    });
-                    return input;
-                });
-                auto *input = static_cast<kit::DashTextInput *>(widget);
-                studioSetText(input, value.value_or(QString()));
-                // Named anew only when the ingredient or the size label changed.
-                const QString name = known ? found->name : QString();
-                const QString ariaKey = name + QChar(0x1f) + shown[c]->label;
-                if (input->property("aria").toString() != ariaKey) {
-                    input->setProperty("aria", ariaKey);
-                    state::TranslateOptions aria;
-                    aria.args["ingredient"] = name.toStdString();
-                    aria.args["size"] = shown[c]->label.toStdString();
-                    input->setLabel(t(QStringLiteral("modeling.grid.cellAria"), aria));
-                }
-                m_navigable.insert(studioCellId(r, key), input);
-            } else {
-                widget = cell(QStringLiteral("qtext|") + row.rowKey + QLatin1Char('|') + key, [&] {
-                    auto *label = studioGridText(QString(), design::DashType::mono(), true, this);
-                    label->setMargin(4);
-                    return label;
-                });
-                // A dash and a figure stand at the same edge whatever their script.
-                alignAtEnd(static_cast<QLabel *>(widget), this);
-                static_cast<QLabel *>(widget)->setText(value ? state::ltr(*value) + QLatin1Char(' ')
-                                                                   + unitWord(t, row.unit)
-                                                             : QStringLiteral("—"));
-            }
-            widget->setMinimumWidth(kStudioColumnWidth);
-            place(widget, gridRow, c + 1);
-            used << widget;
-        }
-
-        if (own && !locked) {
-            QWidget *remove = cell(QStringLiteral("remove|") + row.rowKey, [&] {
-                auto *button = new kit::DashIconButton(
-                    QStringLiteral("trash-2"),
-                    t(QStringLiteral("recipes.builder.removeIngredient")));
-                button->setVariant(kit::DashButtonVariant::Ghost);
-                button->setShowTooltip(true);
-                const QString ingredientId = row.ingredientId;
-                button->setAction(
-                    [this, ingredientId] { set(removeRow(visible(), ingredientId)); });
-                return button;
-            });
-            place(remove, gridRow, int(shown.size()) + 1);
-            used << remove;
-        }
+        put(nameCell(r, now), r + 2, 0);
+        for (int c = 0; c < int(shown.size()); ++c)
+            put(quantityCell(r, c, now), r + 2, c + 1);
+        if (m_rows[r].source == LineSource::Own && !locked)
+            put(removeCell(r, now), r + 2, int(shown.size()) + 1);
     }
 
     // Cost row.
     const int costRow = int(m_rows.size()) + 2;
-    QWidget *costLabel = cell(QStringLiteral("cost-label"), [&] {
-        return studioGridText(t(QStringLiteral("modeling.grid.cost")),
-                              design::DashType::smallMedium(), false, this);
-    });
-    place(costLabel, costRow, 0);
-    used << costLabel;
-    for (int c = 0; c < shown.size(); ++c) {
-        const SizeBlock &block = sizeOf(shown[c]);
-        QWidget *cost = cell(QStringLiteral("cost|") + block.key, [&] {
-            auto *label = studioGridText(QString(), design::DashType::small(), true, this);
-            label->setMargin(4);
-            return label;
-        });
-        alignAtEnd(static_cast<QLabel *>(cost), this);
-        const ColumnCost figure = m_costs.of(*rules, block, m_dirtyKeys.contains(block.key));
-        static_cast<QLabel *>(cost)->setText(costLine(figure));
-        static_cast<QLabel *>(cost)->setFont(figure.kind == ColumnCost::Kind::Known
-                                                 ? design::DashType::mono().font()
-                                                 : design::DashType::small().font());
-        place(cost, costRow, c + 1);
-        used << cost;
-    }
+    put(cell(QStringLiteral("cost-label"),
+             [&] {
+                 return gridText(t(QStringLiteral("modeling.grid.cost")),
+                                 design::DashType::smallMedium(), false, this);
+             }),
+        costRow, 0);
+    for (int c = 0; c < int(shown.size()); ++c)
+        put(costCell(c, now), costRow, c + 1);
 
     if (!locked) {
         if (!m_addSize) {
@@ -638,8 +446,7 @@ void StudioRecipeGrid::rebuild()
             m_addSize->setMinimumWidth(m_addSize->sizeHint().width());
             m_cells.insert(QStringLiteral("add-size"), m_addSize);
         }
-        place(m_addSize, 0, int(shown.size()) + 1);
-        used << m_addSize;
+        put(m_addSize, 0, int(shown.size()) + 1);
     }
 
     // Drop what this build did not use.
@@ -652,6 +459,7 @@ void StudioRecipeGrid::rebuild()
             m_addSize = nullptr;
         m_grid->removeWidget(it.value());
         m_places.remove(it.value());
+        m_aria.remove(it.value());
         it.value()->deleteLater();
         it = m_cells.erase(it);
     }
@@ -664,10 +472,9 @@ void StudioRecipeGrid::rebuild()
     m_add->setOptions(ingredientOptions(m_ingredients, t, ownIds));
     m_add->setVisible(!locked);
     m_noLines->setVisible(m_rows.isEmpty());
-    // The grid scrolls sideways only: the area is as tall as the table.
-    m_grid->activate();
-    m_scroll->setFixedHeight(m_table->sizeHint().height()
-                             + m_scroll->horizontalScrollBar()->sizeHint().height());
+    m_built = shown;
+    m_builtDirty = m_dirtyKeys;
+    fitHeight();
 }
 
 bool StudioRecipeGrid::onKey(int row, const QString &blockKey, QKeyEvent *event)
@@ -682,7 +489,7 @@ bool StudioRecipeGrid::onKey(int row, const QString &blockKey, QKeyEvent *event)
         step = -1;
     if (step == 0)
         return false;
-    kit::DashTextInput *target = m_navigable.value(studioCellId(row + step, blockKey));
+    kit::DashTextInput *target = m_navigable.value(navigationKey(row + step, blockKey));
     if (!target)
         return false;
     target->focusEditor(Qt::TabFocusReason);

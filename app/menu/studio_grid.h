@@ -1,7 +1,9 @@
 // The studio's recipe grid: one column per size (label, price, the quantity of every ingredient,
 // cost and margin) and one row per ingredient, own lines editable and inherited ones (base, rule,
 // linked) shown shaded. Cells are kept by id and updated in place, so the focused input keeps its
-// caret through every keystroke; Up, Down, Enter and Shift+Enter move within a column.
+// caret through every keystroke; an edit that keeps the grid's shape (the same columns and the
+// same lines in each) sets only the cells and figures of the columns it changed, and the grid is
+// built again only when its shape changes. Up, Down, Enter and Shift+Enter move within a column.
 #pragma once
 
 #include "menu/data/studio_costs.h"
@@ -9,6 +11,8 @@
 
 #include "api/client/inventory_catalog.h"
 #include "platform/provider_container.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/strings.h"
 
 #include <QHash>
 #include <QList>
@@ -23,6 +27,10 @@ class QGridLayout;
 class QKeyEvent;
 class QLabel;
 class QScrollArea;
+
+namespace velto::design {
+struct VeltoTextStyle;
+} // namespace velto::design
 
 namespace velto::kit {
 class DashButton;
@@ -73,16 +81,43 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What one update reads once.
+    struct Pass
+    {
+        state::Translator t;
+        state::DashFormat format;
+        std::shared_ptr<state::CatalogPort> rules;
+        GridBlocks shown;
+        bool locked = false;
+    };
+    [[nodiscard]] Pass pass() const;
     void rebuild();
+    // False when the shown blocks are not of the shape last built.
+    bool updateInPlace();
+    void fitHeight();
     void set(const GridBlocks &visible);
     bool onKey(int row, const QString &blockKey, QKeyEvent *event);
     QWidget *cell(const QString &id, const std::function<QWidget *()> &make);
     void place(QWidget *widget, int row, int column);
     [[nodiscard]] GridBlocks visible() const;
     [[nodiscard]] bool readOnly() const { return !m_canEdit || m_followed.has_value(); }
-    [[nodiscard]] QString costLine(const ColumnCost &cost) const;
+    [[nodiscard]] QString costLine(const Pass &pass, const ColumnCost &cost) const;
+    static QString navigationKey(int row, const QString &blockKey);
+    static QLabel *gridText(const QString &text, const design::VeltoTextStyle &style, bool muted,
+                            QWidget *near);
+
+    // The cells, made when missing and set from the pass (studio_grid_cells.cpp).
+    // full: everything, else what an edit of the column changes.
+    QWidget *headerCell(int column, const Pass &pass, bool full);
+    void menuInputs(QWidget *header, int column, const Pass &pass);
+    QWidget *priceCell(int column, const Pass &pass, bool full);
+    QWidget *nameCell(int row, const Pass &pass);
+    QWidget *quantityCell(int row, int column, const Pass &pass);
+    QWidget *removeCell(int row, const Pass &pass);
+    QWidget *costCell(int column, const Pass &pass);
 
     platform::ProviderContainer &m_container;
     std::function<void(GridBlocks)> m_onChanged;
@@ -96,6 +131,13 @@ private:
     QHash<QString, QString> m_baseNames;
     QList<SwapGroup> m_swapGroups;
     QList<GridRow> m_rows;
+    // Row index by row key, of the last build.
+    QHash<QString, int> m_rowIndex;
+    // The shown blocks and unsaved keys the cells show, none before the first build.
+    std::optional<GridBlocks> m_built;
+    QStringList m_builtDirty;
+    // The accessible name of each quantity input, by what it was made from.
+    QHash<const QWidget *, QString> m_aria;
 
     QScrollArea *m_scroll;
     QWidget *m_table;

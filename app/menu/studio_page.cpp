@@ -615,7 +615,7 @@ bool MenuStudioPage::sizesDirty() const
 
 QStringList MenuStudioPage::recipeDirtyKeys() const
 {
-    return m_seededId ? menu::recipeDirtyKeys(m_sizes, m_pristine.recipes) : QStringList();
+    return m_seededId ? m_recipeSigs.dirtyKeys(m_sizes, m_pristine.recipes) : QStringList();
 }
 
 bool MenuStudioPage::sizesSectionDirty() const

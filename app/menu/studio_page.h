@@ -6,6 +6,7 @@
 // that section's baseline after its own request. A newer answer reseeds only clean sections.
 #pragma once
 
+#include "menu/data/recipe_dirty.h"
 #include "menu/data/studio_drafts.h"
 
 #include "api/client/menu_studio.h"
@@ -154,6 +155,8 @@ private:
     QList<OptionRow> m_options;
     QList<StepDraft> m_steps;
     StudioPristine m_pristine;
+    // Each column's recipe signature, worked out again only when its lines change.
+    mutable RecipeSigKeeper m_recipeSigs;
     QList<api::RecipeStepPreset> m_presets;
     const void *m_presetsAnswer = nullptr;
     // The item section as last seeded, and the stored Arabic description once the item is read.

@@ -185,11 +185,12 @@ int main(int argc, char **argv)
     }
 
     auto *grid = new menu::StudioRecipeGrid(*fixture.container);
-    menu::RecipeDirtKeeper dirt;
-    dirt.setSaved(menu::recipeSigs(blocks));
+    menu::RecipeSigKeeper sigs;
+    const QMap<QString, QString> saved = menu::recipeSigs(blocks);
     // As the page does: keep the new list and hand it back with its unsaved columns.
-    grid->setOnChanged(
-        [grid, &dirt](menu::GridBlocks next) { grid->setBlocks(next, dirt.keysOf(next)); });
+    grid->setOnChanged([grid, &sigs, &saved](menu::GridBlocks next) {
+        grid->setBlocks(next, sigs.dirtyKeys(next, saved));
+    });
     window.setCentralWidget(grid);
     window.show();
     grid->setAccess(true, std::nullopt);

@@ -1,26 +1,38 @@
-// The studio's unsaved recipe columns, worked out on every edit of its grid: a new column, one
-// whose own lines differ from their saved signature, and a renamed one.
+// The studio's unsaved recipe columns, worked out on every edit of its grid. Columns are immutable
+// and an edit hands back the columns it did not touch as they were, with their very lines, so a
+// column's own-recipe signature is worked out again only when its lines are others.
 #pragma once
 
 #include "menu/data/grid_model.h"
 
+#include <QHash>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
 namespace velto::menu {
 
-class RecipeDirtKeeper
+class RecipeSigKeeper
 {
 public:
-    // The saved signature of every column by key (recipeSigs).
-    void setSaved(QMap<QString, QString> sigs);
-    [[nodiscard]] const QMap<QString, QString> &saved() const { return m_saved; }
-    // As recipeDirtyKeys.
-    [[nodiscard]] QStringList keysOf(const GridBlocks &blocks);
+    // As recipeDirtyKeys (studio_drafts.h).
+    [[nodiscard]] QStringList dirtyKeys(const GridBlocks &blocks,
+                                        const QMap<QString, QString> &savedSigs);
+    // Signatures worked out rather than kept.
+    [[nodiscard]] int computed() const { return m_computed; }
 
 private:
-    QMap<QString, QString> m_saved;
+    [[nodiscard]] const QString &sigOf(const GridBlockPtr &block);
+
+    struct Kept
+    {
+        // Held so that the lines a signature was made from stay the same storage.
+        QList<GridLine> lines;
+        QString sig;
+    };
+    QHash<QString, Kept> m_sigs;
+    int m_computed = 0;
 };
 
 } // namespace velto::menu

@@ -1,0 +1,234 @@
+// The studio's recipe grid on its own, driven as the studio page drives it: an edit that keeps the
+// grid's shape sets only what it changed and leaves every other figure right, unsaved columns
+// turned clean or back are shown so without an edit, a renamed size names its inputs anew, and the
+// area stays as tall as the table when a save brings rows with tags.
+#include "menu/data/recipe_dirty.h"
+#include "menu/data/studio_costs.h"
+#include "menu/studio_column_menu.h"
+#include "menu/studio_grid.h"
+#include "menu/tests/menu_fixture.h"
+
+#include "kit/fields.h"
+#include "kit/foundation/popover.h"
+#include "state/data/core_providers.h"
+#include "state/testing/catalog_port.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+
+#include <gtest/gtest.h>
+
+namespace velto::menu {
+namespace {
+
+using pages::testing::settle;
+
+GridLine line(const char *ingredient, const char *qty, LineSource source = LineSource::Own)
+{
+    return GridLine{QString::fromLatin1(ingredient), QString::fromLatin1(qty), QStringLiteral("g"),
+                    source};
+}
+
+GridBlockPtr saved(const char *key, QList<GridLine> lines)
+{
+    const QString k = QString::fromLatin1(key);
+    return std::make_shared<SizeBlock>(k, k, k, std::nullopt, std::move(lines),
+                                       QStringLiteral("50"), k, QStringLiteral("50"),
+                                       SavedCost{false, 1000});
+}
+
+api::OrgIngredient ingredient(const char *id, double cost)
+{
+    api::OrgIngredient out;
+    out.id = QString::fromLatin1(id);
+    out.name = QStringLiteral("Ingredient ") + out.id;
+    out.unit = QStringLiteral("kg");
+    out.costPerUnit = cost;
+    out.isActive = true;
+    return out;
+}
+
+// A grid in the fixture's window that hands each edit back with its unsaved columns.
+struct GridHarness : testing::MenuFixture
+{
+    std::shared_ptr<state::testing::LocalCatalogPort> rules
+        = std::make_shared<state::testing::LocalCatalogPort>();
+    QList<api::OrgIngredient> ingredients{ingredient("milk", 40), ingredient("beans", 900),
+                                          ingredient("cup", 2)};
+    GridBlocks blocks;
+    QMap<QString, QString> savedSigs;
+    RecipeSigKeeper sigs;
+    StudioRecipeGrid *grid = nullptr;
+
+    explicit GridHarness(GridBlocks first)
+        : blocks(std::move(first))
+    {
+        open(QStringLiteral("en"), {state::catalogPortProvider.overrideWithValue(
+                                       std::shared_ptr<state::CatalogPort>(rules))});
+        savedSigs = recipeSigs(blocks);
+        grid = new StudioRecipeGrid(*container);
+        grid->setOnChanged([this](GridBlocks next) {
+            blocks = std::move(next);
+            grid->setBlocks(blocks, sigs.dirtyKeys(blocks, savedSigs));
+        });
+        grid->setAccess(true, std::nullopt);
+        grid->setIngredients(ingredients, 1);
+        grid->setBlocks(blocks, {});
+        show(grid);
+    }
+    // Typed as keys would be, so the field reports an edit.
+    static void type(kit::DashTextInput *input, const QString &text)
+    {
+        input->lineEdit()->selectAll();
+        input->lineEdit()->insert(text);
+        settle();
+    }
+    // The cost line the grid shows for an estimate of the lines at the price.
+    [[nodiscard]] QString estimateText(const QList<GridLine> &lines, qint64 price) const
+    {
+        const IngredientIndex index = indexIngredients(ingredients);
+        const auto cost = estimateLines(*rules, index, lines);
+        const state::DashFormat format = container->read(state::formatProvider);
+        return QStringLiteral("≈ ") + state::ltr(format.fmtMoney(double(cost->piastres)))
+               + QStringLiteral(" · ")
+               + state::ltr(format.fmtPercent(*rules->margin(price, cost->piastres)));
+    }
+};
+
+TEST(StudioRecipeGrid, AnEditThatKeepsTheShapeSetsItsColumnAndLeavesTheOthersRight)
+{
+    GridHarness h({saved("s", {line("milk", "200"), line("beans", "18")}),
+                   saved("l", {line("milk", "300"), line("beans", "24")})});
+    const QString savedLarge = h.grid->costText(QStringLiteral("l"));
+    const int made = h.grid->cellsMade();
+    struct Case
+    {
+        const char *name;
+        std::function<kit::DashTextInput *()> input;
+        QString text;
+        QList<GridLine> lines;
+        qint64 price;
+    };
+    const Case cases[] = {
+        {"a quantity",
+         [&] { return h.grid->quantityInput(QStringLiteral("own:milk"), "s"); },
+         QStringLiteral("250"),
+         {line("milk", "250"), line("beans", "18")},
+         5000},
+        {"a price",
+         [&] { return h.grid->priceInput(QStringLiteral("s")); },
+         QStringLiteral("60"),
+         {line("milk", "250"), line("beans", "18")},
+         6000},
+        {"another quantity",
+         [&] { return h.grid->quantityInput(QStringLiteral("own:beans"), "s"); },
+         QStringLiteral("20"),
+         {line("milk", "250"), line("beans", "20")},
+         6000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::DashTextInput *input = c.input();
+        ASSERT_NE(input, nullptr);
+        input->focusEditor();
+        GridHarness::type(input, c.text);
+        EXPECT_EQ(h.grid->costText(QStringLiteral("s")), h.estimateText(c.lines, c.price));
+        EXPECT_EQ(h.grid->costText(QStringLiteral("l")), savedLarge);
+        EXPECT_EQ(h.grid->quantityText(QStringLiteral("own:milk"), QStringLiteral("l")),
+                  QStringLiteral("300"));
+        EXPECT_EQ(h.grid->cellsMade(), made);
+        EXPECT_TRUE(input->focused());
+    }
+    // Typing the saved quantities back: the column is clean again and shows the saved cost.
+    GridHarness::type(h.grid->priceInput(QStringLiteral("s")), QStringLiteral("50"));
+    GridHarness::type(h.grid->quantityInput(QStringLiteral("own:milk"), "s"),
+                      QStringLiteral("200"));
+    GridHarness::type(h.grid->quantityInput(QStringLiteral("own:beans"), "s"),
+                      QStringLiteral("18"));
+    EXPECT_FALSE(h.grid->costText(QStringLiteral("s")).startsWith(QStringLiteral("≈")));
+}
+
+TEST(StudioRecipeGrid, AColumnMarkedUnsavedOrSavedWithoutAnEditShowsItsCostSo)
+{
+    GridHarness h({saved("s", {line("milk", "200")}), saved("l", {line("milk", "300")})});
+    const QString savedCost = h.grid->costText(QStringLiteral("s"));
+    // As after a failed or a finished save: the same columns, other unsaved keys.
+    h.grid->setBlocks(h.blocks, {QStringLiteral("s")});
+    EXPECT_EQ(h.grid->costText(QStringLiteral("s")), h.estimateText({line("milk", "200")}, 5000));
+    EXPECT_EQ(h.grid->costText(QStringLiteral("l")), h.grid->costText(QStringLiteral("l")));
+    h.grid->setBlocks(h.blocks, {});
+    EXPECT_EQ(h.grid->costText(QStringLiteral("s")), savedCost);
+}
+
+TEST(StudioRecipeGrid, TheColumnMenusHandBackTheEditsMadeSinceTheyWereSet)
+{
+    GridHarness h({saved("s", {line("milk", "200")}), saved("l", {line("milk", "300")})});
+    GridHarness::type(h.grid->quantityInput(QStringLiteral("own:milk"), "s"),
+                      QStringLiteral("250"));
+    // The other column's menu moves its column: the edit of the first stays.
+    StudioColumnMenu *menu = h.grid->columnMenu(QStringLiteral("l"));
+    ASSERT_NE(menu, nullptr);
+    bool moved = false;
+    for (const kit::DashMenuItem &item : menu->entries()) {
+        if (item.icon == u"arrow-left" && item.onTap) {
+            item.onTap();
+            moved = true;
+        }
+    }
+    ASSERT_TRUE(moved);
+    settle();
+    ASSERT_EQ(h.blocks.size(), 2);
+    EXPECT_EQ(h.blocks[0]->key, QStringLiteral("l"));
+    EXPECT_EQ(h.blocks[1]->lines[0].qty, QStringLiteral("250"));
+}
+
+TEST(StudioRecipeGrid, ARenamedSizeNamesTheInputsOfItsColumnAnew)
+{
+    GridHarness h({saved("s", {line("milk", "200")}), saved("l", {line("beans", "24")})});
+    kit::DashTextInput *label = h.grid->labelInput(QStringLiteral("s"));
+    ASSERT_NE(label, nullptr);
+    GridHarness::type(label, QStringLiteral("Tall"));
+    for (const char *row : {"own:milk", "own:beans"}) {
+        SCOPED_TRACE(row);
+        kit::DashTextInput *input = h.grid->quantityInput(QString::fromLatin1(row), "s");
+        ASSERT_NE(input, nullptr);
+        EXPECT_TRUE(input->lineEdit()->accessibleName().contains(QStringLiteral("Tall")))
+            << input->lineEdit()->accessibleName().toStdString();
+    }
+    EXPECT_TRUE(h.grid->priceInput(QStringLiteral("s"))
+                    ->lineEdit()
+                    ->accessibleName()
+                    .contains(QStringLiteral("Tall")));
+}
+
+TEST(StudioRecipeGrid, RowsASaveBringsKeepTheCostRowInSight)
+{
+    GridHarness h({saved("s", {line("milk", "200")}), saved("l", {line("milk", "300")})});
+    // The answer after a save: a packaging rule's cup and a recipe base's beans in every size.
+    GridBlocks after;
+    for (const GridBlockPtr &block : h.blocks) {
+        QList<GridLine> lines = block->lines;
+        lines << line("beans", "18", LineSource::Base) << line("cup", "1", LineSource::Rule);
+        after << sizeOf(block).withLines(lines);
+    }
+    h.blocks = after;
+    h.savedSigs = recipeSigs(after);
+    h.grid->setBlocks(after, {});
+    settle();
+    auto *scroll = h.grid->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    for (const char *key : {"s", "l"}) {
+        SCOPED_TRACE(key);
+        auto *cost = h.grid->findChild<QLabel *>(QStringLiteral("studio-cell-cost|")
+                                                 + QString::fromLatin1(key));
+        ASSERT_NE(cost, nullptr);
+        EXPECT_FALSE(cost->text().isEmpty());
+        const int bottom = cost->mapTo(scroll->viewport(), QPoint(0, cost->height())).y();
+        EXPECT_LE(bottom, scroll->viewport()->height());
+        EXPECT_GT(cost->height(), 0);
+    }
+}
+
+} // namespace
+} // namespace velto::menu
