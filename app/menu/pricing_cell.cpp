@@ -115,9 +115,15 @@ void PricingCellControl::setState(const ResolvedCell &cell, const PricingDraft &
         m_placeholder = price;
         m_price->setPlaceholder(price);
     }
-    const QString amount = price + QLatin1Char(' ') + currencyLabel;
-    QString hint = cell.priceFromBranch ? m_texts.fromBranch : m_texts.fromCatalog;
-    hint.replace(QStringLiteral("{{price}}"), amount);
+    // As the cell holds it: its own price as typed, else the price it would inherit.
+    QString hint;
+    if (!draft.price.trimmed().isEmpty()) {
+        hint = m_texts.own;
+    } else {
+        hint = cell.priceFromBranch ? m_texts.fromBranch : m_texts.fromCatalog;
+        hint.replace(QStringLiteral("{{price}}"),
+                     state::egpText(cell.inheritedPrice) + QLatin1Char(' ') + currencyLabel);
+    }
     if (hint != m_hintText) {
         m_hintText = hint;
         m_price->setToolTip(hint);

@@ -47,6 +47,7 @@ struct PricingCellTexts
 {
     QString fromBranch;  // hint of a price inherited from the branch, with {{price}}
     QString fromCatalog; // of one inherited from the catalogue
+    QString own;         // of a cell with a price of its own
     QString hide;
     QString show;
     QString clear;

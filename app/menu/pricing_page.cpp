@@ -470,9 +470,9 @@ void PricingPage::build(bool hasOrg)
             }
         });
         column->addWidget(m_pager, 0, Qt::AlignHCenter);
-        m_spacer = new QWidget;
-        m_spacer->setFixedHeight(kBarRoom);
-        column->addWidget(m_spacer);
+        // Room for the floating bar, kept whether it shows or not: its showing and hiding lays
+        // nothing out.
+        column->addSpacing(kBarRoom);
     }
     column->addStretch(1);
     m_content = new kit::DashPageScaffold(std::move(header), body);
@@ -797,8 +797,8 @@ QWidget *PricingPage::cellControl(const PricingColumn &column, const PricingTarg
     const QString key = pricingCellKey(column, target.targetId);
     PricingCellTexts texts{
         t(QStringLiteral("menu.pricing.fromBranch")), t(QStringLiteral("menu.pricing.fromCatalog")),
-        t(QStringLiteral("menu.pricing.hide")), t(QStringLiteral("menu.pricing.show")),
-        t(QStringLiteral("menu.pricing.clear"))};
+        t(QStringLiteral("menu.pricing.explicit")),   t(QStringLiteral("menu.pricing.hide")),
+        t(QStringLiteral("menu.pricing.show")),       t(QStringLiteral("menu.pricing.clear"))};
     auto *control = new PricingCellControl(
         key, large, std::move(texts),
         [this, key](std::optional<bool> available, std::optional<QString> price) {
@@ -1112,8 +1112,6 @@ void PricingPage::refreshBar()
         return;
     const int count = m_drafts.count();
     const bool shown = count > 0 && m_branchId.has_value();
-    if (m_spacer)
-        m_spacer->setVisible(shown);
     if (!shown) {
         m_bar->hide();
         return;
@@ -1124,8 +1122,10 @@ void PricingPage::refreshBar()
     options.args["count"] = count;
     m_bar->setMessage(t(QStringLiteral("menu.pricing.unsavedN"), options));
     m_bar->setSaving(m_saving);
-    m_bar->show();
-    m_bar->raise();
+    if (m_bar->isHidden()) {
+        m_bar->show();
+        m_bar->raise();
+    }
 }
 
 } // namespace velto::menu

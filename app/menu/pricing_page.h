@@ -182,7 +182,6 @@ private:
     QString m_bodyState;
     QString m_bodyShape;
     kit::DashPagination *m_pager = nullptr;
-    QWidget *m_spacer = nullptr;
     MenuUnsavedBar *m_bar = nullptr;
     QHash<QString, CellRef> m_cells;
     QHash<QString, HeadRef> m_heads;

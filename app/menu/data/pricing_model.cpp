@@ -52,6 +52,7 @@ ResolvedCell resolveCell(const PricingColumn &column, qint64 basePrice,
     ResolvedCell cell;
     if (!column.channel) {
         cell.price = branch.price.value_or(basePrice);
+        cell.inheritedPrice = basePrice;
         cell.priceOverridden = branch.price.has_value();
         cell.available = branch.isAvailable.value_or(true);
         cell.availabilityOverridden = branch.isAvailable.has_value();
@@ -59,7 +60,8 @@ ResolvedCell resolveCell(const PricingColumn &column, qint64 basePrice,
         cell.inheritedAvailable = true;
         return cell;
     }
-    cell.price = channel.price.value_or(branch.price.value_or(basePrice));
+    cell.inheritedPrice = branch.price.value_or(basePrice);
+    cell.price = channel.price.value_or(cell.inheritedPrice);
     cell.priceOverridden = channel.price.has_value();
     cell.priceFromBranch = branch.price.has_value();
     cell.inheritedAvailable = branch.isAvailable.value_or(true);

@@ -48,6 +48,8 @@ struct ResolvedCell
     bool availabilityOverridden = false;
     bool hasOverride = false;
     bool inheritedAvailable = true;
+    // The price the cell would take without one of its own.
+    qint64 inheritedPrice = 0;
     friend bool operator==(const ResolvedCell &, const ResolvedCell &) = default;
 };
 

@@ -21,6 +21,7 @@
 
 #include "design/theme.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
@@ -260,6 +261,55 @@ TEST(PricingPage, AnAddOnInheritsTheBranchPriceInEveryChannel)
                         .contains(QStringLiteral("from the branch")));
     }
     EXPECT_EQ(h.priceEdit(kInStore, extra.id)->text(), QStringLiteral("12.34"));
+}
+
+TEST(PricingPage, ACardSaysWhetherItsCellHoldsItsOwnPriceOrWhatItInherits)
+{
+    PricingHarness h(QStringLiteral("en"), 700);
+    h.page->toggle(h.latte);
+    settle();
+    ASSERT_NE(h.priceEdit(kInStore, h.regular), nullptr);
+    const QString catalogue = h.priceEdit(kInStore, h.regular)->placeholderText();
+    ASSERT_FALSE(catalogue.isEmpty());
+    api::PriceOverrideRequest row;
+    row.branchId = *h.scope.branchId;
+    row.scope = QStringLiteral("branch");
+    row.targetId = h.regular;
+    row.targetType = QStringLiteral("menu_item_size");
+    row.price = 9999;
+    row.explicitNulls = {QStringLiteral("is_available"), QStringLiteral("channel")};
+    (void)platform::testing::runTask(h.service.api->menu().putPriceOverride(row));
+    MenuInvalidator(h.container->read(state::realtimeBusProvider)).pricingOverrides();
+    settle();
+    const auto hint = [&](const PricingColumn &column) {
+        auto *label = h.page->findChild<QLabel *>(QStringLiteral("pricing-hint-")
+                                                  + pricingCellKey(column, h.regular));
+        return label ? label->text() : QStringLiteral("(no hint)");
+    };
+    struct Case
+    {
+        const char *name;
+        PricingColumn column;
+        QString typed; // none typed when null
+        QString hint;
+    };
+    const Case cases[] = {
+        {"the branch's own price", kInStore, QString(), QStringLiteral("Own price")},
+        {"a channel under it", kOutside, QString(),
+         QStringLiteral("Inherits 99.99 EGP from the branch")},
+        {"the own price cleared", kInStore, QStringLiteral(""),
+         QStringLiteral("Inherits %1 EGP from the catalogue").arg(catalogue)},
+        {"a price typed in the channel", kOutside, QStringLiteral("41"),
+         QStringLiteral("Own price")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.typed.isNull())
+            h.type(c.column, h.regular, c.typed);
+        EXPECT_EQ(hint(c.column), c.hint);
+        EXPECT_EQ(h.page->cell(pricingCellKey(c.column, h.regular))->priceField()->toolTip(),
+                  c.hint);
+    }
 }
 
 TEST(PricingPage, ASearchPutsOnlyItsOwnTabBackOnTheFirstPage)
