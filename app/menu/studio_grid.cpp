@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -144,7 +145,7 @@ void StudioRecipeGrid::setOnChanged(std::function<void(GridBlocks)> onChanged)
 bool StudioRecipeGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_table && event->type() == QEvent::LayoutRequest)
-        fitHeight();
+        fitHeight(false);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -361,8 +362,17 @@ bool StudioRecipeGrid::updateInPlace()
     return true;
 }
 
-void StudioRecipeGrid::fitHeight()
+void StudioRecipeGrid::fitHeight(bool settleCells)
 {
+    if (settleCells) {
+        // Cells made or changed this turn have not laid themselves out yet, and the table would
+        // read their old sizes: innermost first, so each reads its children's new ones.
+        const QList<QWidget *> inner = m_table->findChildren<QWidget *>();
+        for (auto it = inner.crbegin(); it != inner.crend(); ++it) {
+            if (QLayout *layout = (*it)->layout())
+                layout->activate();
+        }
+    }
     // The grid scrolls sideways only: the area is as tall as the table.
     m_grid->activate();
     const int height
@@ -474,7 +484,7 @@ void StudioRecipeGrid::rebuild()
     m_noLines->setVisible(m_rows.isEmpty());
     m_built = shown;
     m_builtDirty = m_dirtyKeys;
-    fitHeight();
+    fitHeight(true);
 }
 
 bool StudioRecipeGrid::onKey(int row, const QString &blockKey, QKeyEvent *event)

@@ -97,7 +97,8 @@ private:
     void rebuild();
     // False when the shown blocks are not of the shape last built.
     bool updateInPlace();
-    void fitHeight();
+    // settleCells: lays out the cells' own layouts first (after a build).
+    void fitHeight(bool settleCells);
     void set(const GridBlocks &visible);
     bool onKey(int row, const QString &blockKey, QKeyEvent *event);
     QWidget *cell(const QString &id, const std::function<QWidget *()> &make);
