@@ -171,19 +171,27 @@ endfunction()
 option(VELTO_HEADER_CHECK "Compile every header on its own" ON)
 add_custom_target(velto_header_check)
 
-# Most of a check's time is spent parsing Qt, Boost and the standard library again. A check of a
-# header that brings in one of these third-party headers for sure (among the unconditional includes
-# at its top, or at the top of our headers among them, transitively) reads that header from a
-# precompiled "tier" first: third-party headers are self-contained and include-guarded, so the
-# header compiles exactly as it does alone. A tier holds one such header, never more; every header
-# that reads one still has a check of its own or one that is exact for it (see below). Heaviest
-# first per kind; a check uses the first tier its header brings in.
-set(VELTO_CHECK_TIERS_widgets QWidget QCoroTask QObject boost/json/object.hpp boost/json/value.hpp
-    QColor QString QByteArray)
-set(VELTO_CHECK_TIERS_core QCoroTask QObject boost/json/object.hpp boost/json/value.hpp QString
+# Most of a check's time is spent parsing Qt, Boost, the standard library and our most included
+# headers again. A check of a header that brings in a tier's headers for sure (among the
+# unconditional includes at its top, or at the top of our headers among them, transitively) reads
+# them from a precompiled "tier" first. Third-party headers are self-contained and
+# include-guarded, and ours are each checked on their own (a tier never stands in for the header
+# checked, nor for one that brings that header in), so the header compiles exactly as it does
+# alone. Every header that reads a tier still has a check of its own or one that is exact for it
+# (see below). Heaviest first per kind; a check uses the first tier whose headers (joined by "+")
+# its header brings in. Ours are named from the root of their tree (app/ or native/) and read by
+# a tier built against the library that owns them (VELTO_CHECK_TIER_OWNER_<header>).
+set(VELTO_CHECK_TIERS_widgets QWidget+api/client/call.h QWidget+api/client/model.h QWidget
+    api/client/call.h QCoroTask QObject boost/json/object.hpp boost/json/value.hpp QColor QString
     QByteArray)
+set(VELTO_CHECK_TIERS_core api/client/call.h api/client/model.h QCoroTask QObject
+    boost/json/object.hpp boost/json/value.hpp QString QByteArray)
 # Standard headers alone load from a precompiled header no faster than they parse: no tier.
 set(VELTO_CHECK_TIERS_native boost/json/value.hpp boost/json/object.hpp)
+# The client's call and model headers: about two hundred headers read them for sure, and they
+# cost more to parse than the Qt and Boost headers they bring.
+set(VELTO_CHECK_TIER_OWNER_api/client/call.h velto_api_client)
+set(VELTO_CHECK_TIER_OWNER_api/client/model.h velto_api_client)
 
 # The includes a header makes unconditionally before its first line of code: the third-party ones
 # (<...>) in <system_var>, and ours ("...", as files: the includer's folder first, then the root).
@@ -225,9 +233,10 @@ function(_velto_top_includes source root system_var own_var)
     set(${own_var} "${own}" PARENT_SCOPE)
 endfunction()
 
-# The third-party headers a header brings in for sure: those of its own top includes and, through
-# our headers among them, theirs, transitively. Remembered per file for the whole configure.
-function(_velto_third_party_closure source root out_var)
+# The headers a header brings in for sure: the third-party ones of its own top includes (as
+# written) and our headers among them (from the root of their tree) and, through ours, theirs,
+# transitively. Remembered per file for the whole configure.
+function(_velto_sure_closure source root out_var)
     get_property(known GLOBAL PROPERTY "VELTO_CLOSURE:${source}" SET)
     if(known)
         get_property(closure GLOBAL PROPERTY "VELTO_CLOSURE:${source}")
@@ -238,19 +247,34 @@ function(_velto_third_party_closure source root out_var)
     set_property(GLOBAL PROPERTY "VELTO_CLOSURE:${source}" "")
     _velto_top_includes(${source} ${root} closure own)
     foreach(header IN LISTS own)
-        _velto_third_party_closure(${header} ${root} more)
-        list(APPEND closure ${more})
+        file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR}/${root} ${header})
+        _velto_sure_closure(${header} ${root} more)
+        list(APPEND closure ${name} ${more})
     endforeach()
     list(REMOVE_DUPLICATES closure)
     set_property(GLOBAL PROPERTY "VELTO_CLOSURE:${source}" "${closure}")
     set(${out_var} "${closure}" PARENT_SCOPE)
 endfunction()
 
-# The heaviest tier among the third-party headers a header brings in for sure ("" for none).
+# The heaviest tier whose headers a header brings in for sure ("" for none). A tier holding one of
+# ours is not for that header, nor for a header that one brings in.
 function(_velto_check_tier kind root source out_var)
-    _velto_third_party_closure(${source} ${root} includes)
+    _velto_sure_closure(${source} ${root} includes)
+    file(RELATIVE_PATH self ${CMAKE_SOURCE_DIR}/${root} ${source})
     foreach(tier IN LISTS VELTO_CHECK_TIERS_${kind})
-        if(tier IN_LIST includes)
+        string(REPLACE "+" ";" parts ${tier})
+        set(usable ON)
+        foreach(part IN LISTS parts)
+            if(NOT part IN_LIST includes OR part STREQUAL self)
+                set(usable OFF)
+            elseif(DEFINED VELTO_CHECK_TIER_OWNER_${part})
+                _velto_sure_closure(${CMAKE_SOURCE_DIR}/${root}/${part} ${root} below)
+                if(self IN_LIST below)
+                    set(usable OFF)
+                endif()
+            endif()
+        endforeach()
+        if(usable)
             set(${out_var} ${tier} PARENT_SCOPE)
             return()
         endif()
@@ -258,8 +282,9 @@ function(_velto_check_tier kind root source out_var)
     set(${out_var} "" PARENT_SCOPE)
 endfunction()
 
-# One precompiled tier per kind and header, made on first use, at the checks' flags and with the
-# kind's libraries (so its macros are the checks' own).
+# One precompiled tier per kind and set of headers, made on first use, at the checks' flags and
+# with the kind's libraries (so its macros are the checks' own), and the libraries that own our
+# headers in it.
 function(_velto_check_tier_target kind tier out_var)
     string(MAKE_C_IDENTIFIER ${tier} name)
     set(tier_target velto_check_tier_${kind}_${name})
@@ -267,7 +292,17 @@ function(_velto_check_tier_target kind tier out_var)
         add_library(${tier_target} OBJECT ${VELTO_PCH_DIR}/velto_pch_anchor.cpp)
         target_link_libraries(${tier_target} PRIVATE velto_pch_${kind})
         target_compile_options(${tier_target} PRIVATE ${VELTO_WARNINGS} -O0 -g0)
-        target_precompile_headers(${tier_target} PRIVATE <${tier}>)
+        string(REPLACE "+" ";" parts ${tier})
+        set(headers)
+        foreach(part IN LISTS parts)
+            list(APPEND headers <${part}>)
+            if(DEFINED VELTO_CHECK_TIER_OWNER_${part})
+                target_link_libraries(${tier_target} PRIVATE ${VELTO_CHECK_TIER_OWNER_${part}})
+                # Generated headers exist once the owner is built.
+                add_dependencies(${tier_target} ${VELTO_CHECK_TIER_OWNER_${part}})
+            endif()
+        endforeach()
+        target_precompile_headers(${tier_target} PRIVATE ${headers})
     endif()
     set(${out_var} ${tier_target} PARENT_SCOPE)
 endfunction()
@@ -298,8 +333,9 @@ function(_velto_header_check target kind root sources)
     # A header whose first include is another header of the same library (its "leading" header)
     # checks that one too when both read the same tier (or none): the leading header is then read
     # first, right after a tier it brings in itself, exactly as in a unit of its own. So a header
-    # reads its leading header's tier when that has one, and otherwise the heaviest tier it brings
-    # in itself (then it checks its leading header only if neither reads a tier). A check that
+    # reads its leading header's tier when that has one, unless it brings in a heavier one itself,
+    # and otherwise the heaviest tier it brings in itself (then it checks its leading header only
+    # if neither reads a tier). A check that
     # reads a tier covers no header that does not bring that tier in itself (the tier could stand
     # in for an include that header lacks). Decided at configure time (CI always configures
     # afresh).
@@ -319,11 +355,18 @@ function(_velto_header_check target kind root sources)
         set(below "")
         foreach(link IN LISTS chain)
             set(covers OFF)
+            _velto_check_tier(${kind} ${root} ${link} own)
+            list(FIND VELTO_CHECK_TIERS_${kind} "${own}" own_rank)
+            list(FIND VELTO_CHECK_TIERS_${kind} "${tier}" rank)
             if(tier STREQUAL "")
-                _velto_check_tier(${kind} ${root} ${link} tier)
+                set(tier "${own}")
                 if(tier STREQUAL "" AND NOT below STREQUAL "")
                     set(covers ON)
                 endif()
+            elseif(own_rank GREATER_EQUAL 0 AND own_rank LESS rank)
+                # A heavier tier of its own (its leading header may be that tier's own header):
+                # it reads that one and leaves its leading header a unit of its own.
+                set(tier "${own}")
             elseif(NOT below STREQUAL "")
                 set(covers ON)
             endif()

@@ -1,6 +1,7 @@
 # Builds the header check of the fixture tree twice. In "bad", a header that uses QString without
 # including it must fail even though its includer includes <QString> (and so reads the QString
-# tier), and so must one whose only include brings <QString> in under a condition. In "good", the
+# tier), and so must one whose only include brings <QString> in under a condition, and one that our
+# header hub.h includes first while hub.h is a tier. In "good", the
 # same headers with their includes in place pass, a header that names no Qt header reads the
 # QString tier through the header it includes, and one whose first comment is UTF-8 text reads its
 # tier all the same.
@@ -23,10 +24,18 @@ foreach(case IN ITEMS good bad)
                 OR NOT ninja MATCHES "fixture_bad_headers.dir/header_check/bad__guarded.h.cpp.o")
             message(FATAL_ERROR "bad: expected includer.h checked with the QString tier, lone.h and guarded.h without one")
         endif()
+        # A tier of ours serves the header that reads it, never itself nor what it brings in.
+        if(NOT ninja MATCHES "fixture_bad_headers_bad_hub_h.dir/header_check/bad__spoke.h.cpp.o"
+                OR NOT ninja MATCHES "fixture_bad_headers_QString.dir/header_check/bad__hub.h.cpp.o"
+                OR NOT ninja MATCHES "fixture_bad_headers.dir/header_check/bad__stray.h.cpp.o")
+            message(FATAL_ERROR "bad: expected spoke.h checked with the hub.h tier, hub.h with the QString tier, stray.h without one")
+        endif()
     elseif(NOT ninja MATCHES "fixture_good_headers_QString.dir/header_check/good__through.h.cpp.o")
         message(FATAL_ERROR "good: expected through.h checked with the QString tier it brings in through includer.h")
     elseif(NOT ninja MATCHES "fixture_good_headers_QString.dir/header_check/good__noted.h.cpp.o")
         message(FATAL_ERROR "good: expected noted.h, whose first comment is not ASCII, checked with the QString tier")
+    elseif(NOT ninja MATCHES "fixture_good_headers_good_hub_h.dir/header_check/good__spoke.h.cpp.o")
+        message(FATAL_ERROR "good: expected spoke.h checked with the tier of hub.h, which it brings in")
     endif()
     execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK} --target velto_header_check -- -k 0
         RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -37,7 +46,7 @@ foreach(case IN ITEMS good bad)
         if(result EQUAL 0)
             message(FATAL_ERROR "bad: the header check passed a header that lacks <QString>")
         endif()
-        foreach(header IN ITEMS lone guarded)
+        foreach(header IN ITEMS lone guarded stray)
             if(NOT out MATCHES "bad/${header}\\.h:[0-9]+:[0-9]+: error: [^\n]*QString")
                 message(FATAL_ERROR "bad: the header check did not fail on ${header}.h's QString:\n${out}")
             endif()

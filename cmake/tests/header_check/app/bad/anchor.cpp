@@ -1,1 +1,2 @@
 #include "bad/includer.h"
+#include "bad/spoke.h"

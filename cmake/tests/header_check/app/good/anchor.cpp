@@ -1,1 +1,2 @@
 #include "good/through.h"
+#include "good/spoke.h"

@@ -1,0 +1,7 @@
+#pragma once
+#include "bad/hub.h"
+
+inline QString spoke()
+{
+    return hub();
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+inline QString stray()
+{
+    return QStringLiteral("stray");
+}

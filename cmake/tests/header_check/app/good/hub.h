@@ -1,0 +1,7 @@
+#pragma once
+#include <QString>
+
+inline QString hub()
+{
+    return QStringLiteral("hub");
+}
