@@ -716,13 +716,15 @@ endfunction()
 
 # A feature area's string files, bundled under its area's id (the id of its shell::DashArea,
 # whose string files default to that pair). Configure stops unless every key is under one of the
-# area's own top-level names and both files agree (velto_check_string_files).
+# area's own top-level names and both files agree (velto_check_string_files), and unless the
+# area's sources read only its keys and the core file's (velto_check_source_string_keys).
 #   velto_area_strings(<target> <area-id> PREFIXES <name>...)
 function(velto_area_strings target area)
     cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "PREFIXES")
     if(NOT arg_PREFIXES)
         message(FATAL_ERROR "velto_area_strings(${target}) names no PREFIXES: the top-level key names the area owns")
     endif()
-    velto_check_string_files("${CMAKE_CURRENT_SOURCE_DIR}/i18n" PREFIXES ${arg_PREFIXES})
+    velto_check_string_files("${CMAKE_CURRENT_SOURCE_DIR}/i18n" OWNER ${area} PREFIXES ${arg_PREFIXES})
+    velto_string_sources(${area} "${CMAKE_CURRENT_SOURCE_DIR}")
     velto_bundle_strings(${target} ${area})
 endfunction()

@@ -112,8 +112,8 @@ StudioMealSection::StudioMealSection(platform::ProviderContainer &container,
     m_fields = new QBoxLayout(QBoxLayout::LeftToRight);
     m_fields->setSpacing(16);
     auto *comboField = new kit::DashFormField;
-    comboField->setLabel(t(QStringLiteral("combos.meal.combo")));
-    m_combo = new kit::DashSelect({}, t(QStringLiteral("combos.meal.combo")));
+    comboField->setLabel(t(QStringLiteral("menu.studio.meal.combo")));
+    m_combo = new kit::DashSelect({}, t(QStringLiteral("menu.studio.meal.combo")));
     m_combo->setObjectName(QStringLiteral("studio-meal-combo"));
     m_combo->setExpand(true);
     m_combo->setOnChanged([this](const QVariant &value) { chooseCombo(value.toString()); });
@@ -129,8 +129,8 @@ StudioMealSection::StudioMealSection(platform::ProviderContainer &container,
     slotColumn->setContentsMargins(0, 0, 0, 0);
     slotColumn->setSpacing(4);
     auto *slotField = new kit::DashFormField;
-    slotField->setLabel(t(QStringLiteral("combos.meal.slot")));
-    m_slot = new kit::DashSelect({}, t(QStringLiteral("combos.meal.slot")));
+    slotField->setLabel(t(QStringLiteral("menu.studio.meal.slot")));
+    m_slot = new kit::DashSelect({}, t(QStringLiteral("menu.studio.meal.slot")));
     m_slot->setObjectName(QStringLiteral("studio-meal-slot"));
     m_slot->setExpand(true);
     m_slot->setOnChanged([this](const QVariant &value) { chooseSlot(value.toString()); });
@@ -169,7 +169,7 @@ StudioMealSection::StudioMealSection(platform::ProviderContainer &container,
     m_apply->setObjectName(QStringLiteral("studio-meal-apply"));
     m_apply->setButtonSize(kit::DashButtonSize::Compact);
     buttons->addWidget(m_apply);
-    m_discard = new kit::DashButton(t(QStringLiteral("combos.discard")));
+    m_discard = new kit::DashButton(t(QStringLiteral("menu.studio.discard")));
     m_discard->setObjectName(QStringLiteral("studio-meal-discard"));
     m_discard->setVariant(kit::DashButtonVariant::Ghost);
     m_discard->setButtonSize(kit::DashButtonSize::Compact);
@@ -288,14 +288,14 @@ void StudioMealSection::update()
     }
 
     if (item.value() && item.value()->kind == QStringLiteral("combo")) {
-        showNote(t(QStringLiteral("combos.meal.isCombo")), QString(),
-                 t(QStringLiteral("combos.meal.openEditor")),
+        showNote(t(QStringLiteral("menu.studio.meal.isCombo")), QString(),
+                 t(QStringLiteral("menu.studio.meal.openEditor")),
                  QStringLiteral("/menu/combos/") + m_itemId);
         return;
     }
     if (combos.value() && combos.value()->data.isEmpty()) {
-        showNote(t(QStringLiteral("combos.meal.noCombos")), QStringLiteral("utensils-crossed"),
-                 t(QStringLiteral("combos.title")), QStringLiteral("/menu/combos"));
+        showNote(t(QStringLiteral("menu.studio.meal.noCombos")), QStringLiteral("utensils-crossed"),
+                 t(QStringLiteral("menu.studio.meal.combos")), QStringLiteral("/menu/combos"));
         return;
     }
     m_noteBox->hide();
@@ -304,7 +304,7 @@ void StudioMealSection::update()
     const QString language = t.language();
     QString shape = language;
     std::vector<kit::DashOption> options{
-        kit::dashOption(kMealNone, t(QStringLiteral("combos.meal.none")))};
+        kit::dashOption(kMealNone, t(QStringLiteral("menu.studio.meal.none")))};
     if (combos.value()) {
         for (const api::ComboSummary &combo : combos.value()->data) {
             const QString label = mealName(combo.name, combo.nameTranslations, language);
@@ -340,7 +340,7 @@ void StudioMealSection::update()
     }
     m_slot->setValue(m_slotId.isEmpty() ? QVariant() : QVariant(m_slotId));
     m_slot->setPlaceholder(!m_loadedCombo ? t(QStringLiteral("common.loading"))
-                                          : t(QStringLiteral("combos.meal.pickSlot")));
+                                          : t(QStringLiteral("menu.studio.meal.pickSlot")));
     m_slot->setSelectEnabled(canEdit && !m_busy && !admitting.isEmpty());
     const bool noSlot = !m_comboId.isEmpty() && m_loadedCombo && admitting.isEmpty();
     if (noSlot && m_slotError->isHidden()) {
@@ -366,14 +366,14 @@ void StudioMealSection::update()
         state::MoneyOptions money;
         money.signedValue = true;
         options.args["delta"] = format.fmtMoney(double(*m_delta), money).toStdString();
-        m_deltaText->setText(t(QStringLiteral("combos.meal.preview"), options));
+        m_deltaText->setText(t(QStringLiteral("menu.studio.meal.preview"), options));
     }
     m_deltaBox->setVisible(m_delta.has_value());
 
     const bool change = hasChange();
     m_buttons->setVisible(canEdit);
-    m_apply->setLabel(t(m_comboId.isEmpty() ? QStringLiteral("combos.meal.turnOff")
-                                            : QStringLiteral("combos.meal.apply")));
+    m_apply->setLabel(t(m_comboId.isEmpty() ? QStringLiteral("menu.studio.meal.turnOff")
+                                            : QStringLiteral("menu.studio.meal.apply")));
     m_apply->setLoading(m_busy);
     const bool ready = change && !m_busy && !(!m_comboId.isEmpty() && m_slotId.isEmpty());
     m_apply->setAction(ready ? std::function<void()>([this] { apply(); })
@@ -419,8 +419,8 @@ QCoro::Task<> StudioMealSection::runApply(QPointer<StudioMealSection> self,
     }
     if (!self)
         co_return;
-    kit::DashToast::success(self, t(link ? QStringLiteral("combos.meal.saved")
-                                         : QStringLiteral("combos.meal.cleared")));
+    kit::DashToast::success(self, t(link ? QStringLiteral("menu.studio.meal.saved")
+                                         : QStringLiteral("menu.studio.meal.cleared")));
     self->m_busy = false;
     self->update();
 }

@@ -398,9 +398,9 @@ void MenuStudioPage::buildStudio()
     // The meal link saves on its own and never counts as unsaved.
     m_mealSection = new StudioMealSection(m_container, m_navigator, m_itemId);
     m_mealSection->setCategoryId(m_studio->categoryId);
-    column->addWidget(
-        new StudioSection(QStringLiteral("meal"), t(QStringLiteral("combos.meal.title")),
-                          t(QStringLiteral("combos.meal.desc")), unsaved, m_mealSection, false));
+    column->addWidget(new StudioSection(
+        QStringLiteral("meal"), t(QStringLiteral("menu.studio.meal.title")),
+        t(QStringLiteral("menu.studio.meal.desc")), unsaved, m_mealSection, false));
     if (m_container.read(state::authzProvider).can(QStringLiteral("menu.items.read"))) {
         column->addWidget(studioDivider());
         m_previewPanel = new StudioPreviewPanel(m_container, *m_studio);

@@ -567,7 +567,9 @@ QWidget *SlotsEditor::choiceRow(int slotIndex, int choiceIndex, const ChoiceErro
         pickerColumn->addWidget(errorLine(this, t(*errors.target)));
     if (choice.target == ChoiceTarget::Category && !choice.categoryId.isEmpty()) {
         state::TranslateOptions count;
-        count.args["count"] = qint64(m_options.itemsOfCategory(choice.categoryId).size());
+        const qint64 items = qint64(m_options.itemsOfCategory(choice.categoryId).size());
+        count.args["count"] = items;
+        count.count = double(items);
         QLabel *hint = hintLine(t(QStringLiteral("combos.choice.categoryCount"), count));
         hint->setObjectName(QStringLiteral("choice-count-") + key);
         pickerColumn->addWidget(hint);

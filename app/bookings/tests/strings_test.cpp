@@ -1,25 +1,19 @@
-#include "bookings/data/bookings.h"
-
 #include "pages/testing/area_fixture.h"
+
+#include "state/i18n/key_audit.h"
 
 #include <gtest/gtest.h>
 
 namespace velto::bookings {
 namespace {
 
-TEST(BookingsStrings, EveryKeyTheCodeUsesResolvesInBothLanguages)
+// Configure holds the keys the sources spell out; these are made from a status the service sends.
+TEST(BookingsStrings, EveryStatusReadsInBothLanguages)
 {
-    // Key-shaped literals that are the list memory's key, not texts.
-    const std::set<QString> notKeys{"sell.bookings"};
     std::set<QString> built;
-    for (const QString &status :
-         {QStringLiteral("confirmed"), QStringLiteral("seated"), QStringLiteral("completed"),
-          QStringLiteral("no_show"), QStringLiteral("cancelled")})
-        built.insert(QStringLiteral("bookings.status.") + status);
-    const auto strings = pages::testing::bundledAreaStrings();
-    const auto problems = pages::testing::areaKeyProblems(
-        *strings, QStringLiteral(VELTO_BOOKINGS_SOURCE_DIR), notKeys, built);
-    for (const auto &problem : problems)
+    for (const char *status : {"confirmed", "seated", "completed", "no_show", "cancelled"})
+        built.insert(QStringLiteral("bookings.status.") + QString::fromLatin1(status));
+    for (const auto &problem : state::auditTextKeys(*pages::testing::bundledAreaStrings(), built))
         ADD_FAILURE() << problem.toStdString();
 }
 

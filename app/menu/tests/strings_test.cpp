@@ -2,64 +2,23 @@
 #include "menu/menu_controls.h"
 
 #include "pages/testing/area_fixture.h"
-#include "platform/testing/program_folder.h"
-
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "state/i18n/key_audit.h"
 
 #include <gtest/gtest.h>
 
 namespace velto::menu {
 namespace {
 
-TEST(MenuStrings, EveryKeyTheCodeUsesResolvesInBothLanguages)
+// Configure holds the keys the sources spell out; these are made from the pricing columns.
+TEST(MenuStrings, EveryPricingColumnReadsInBothLanguages)
 {
-    // Key-shaped literals that are capabilities, file names or the stem of built keys.
-    const std::set<QString> notKeys{"menu.items.read",
-                                    "menu.items.edit",
-                                    "en.json",
-                                    "ar.json",
-                                    "menu.pricing.col_",
-                                    "menu.pricing",
-                                    "menu.packaging_rules.apply",
-                                    "recipes.edit",
-                                    "recipes.read",
-                                    "menu.combos.edit"};
-    // The studio's meal texts are the offers area's; the app loads every area's strings.
-    const std::set<QString> offersKeys{
-        "combos.discard",         "combos.title",         "combos.meal.apply",
-        "combos.meal.cleared",    "combos.meal.combo",    "combos.meal.desc",
-        "combos.meal.isCombo",    "combos.meal.noCombos", "combos.meal.none",
-        "combos.meal.openEditor", "combos.meal.pickSlot", "combos.meal.preview",
-        "combos.meal.saved",      "combos.meal.slot",     "combos.meal.title",
-        "combos.meal.turnOff"};
-    for (const char *language : {"en", "ar"}) {
-        QFile file(platform::testing::besideProgram(
-            QStringLiteral(VELTO_MENU_SOURCE_DIR) + QStringLiteral("/../offers/i18n/")
-            + QLatin1String(language) + QStringLiteral(".json")));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QJsonObject offers = QJsonDocument::fromJson(file.readAll()).object();
-        for (const QString &key : offersKeys) {
-            QJsonValue at = offers;
-            for (const QString &part : key.split(QLatin1Char('.')))
-                at = at.toObject().value(part);
-            EXPECT_TRUE(at.isString() && !at.toString().isEmpty())
-                << key.toStdString() << " (" << language << "): missing in the offers strings";
-        }
-    }
-    std::set<QString> skipped = notKeys;
-    skipped.insert(offersKeys.begin(), offersKeys.end());
     std::set<QString> built;
     for (const PricingColumn &column : pricingColumns())
         built.insert(pricingColKey(column));
+    ASSERT_FALSE(built.empty());
     const auto strings = pages::testing::areaStrings(QStringLiteral("menu"));
-    for (const QString &folder :
-         {QStringLiteral(VELTO_MENU_SOURCE_DIR), QStringLiteral(VELTO_MENU_SOURCE_DIR "/data")}) {
-        for (const auto &problem :
-             pages::testing::areaKeyProblems(*strings, folder, skipped, built))
-            ADD_FAILURE() << problem.toStdString();
-    }
+    for (const auto &problem : state::auditTextKeys(*strings, built))
+        ADD_FAILURE() << problem.toStdString();
 }
 
 TEST(MenuStrings, UnitsShowAsWordsInBothLanguagesAndAnUnknownOneAsItsCode)

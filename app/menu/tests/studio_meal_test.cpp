@@ -110,7 +110,7 @@ TEST(StudioMeal, AComboWithOneAdmittingSlotIsLinkedWithThePriceItAdds)
     // None turns the saved link off with both keys as null.
     h.section->chooseCombo(QStringLiteral("__none__"));
     settle();
-    EXPECT_EQ(h.section->applyButton()->label(), h.text("combos.meal.turnOff"));
+    EXPECT_EQ(h.section->applyButton()->label(), h.text("menu.studio.meal.turnOff"));
     h.section->applyButton()->activate();
     ASSERT_TRUE(until([&] { return !h.section->busy() && !h.section->hasChange(); }));
     EXPECT_FALSE(platform::testing::runTask(

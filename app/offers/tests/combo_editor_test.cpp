@@ -591,6 +591,25 @@ TEST(SlotsEditorTest, ChoicesKeepTheirSurchargeAcrossTargetsAndOfferOnlyTheOther
     EXPECT_TRUE(ids.contains(QStringLiteral("i2")));
 }
 
+// A picked category says how many items it brings, in its language's plural form; without the
+// count the hint showed its key.
+TEST(SlotsEditorTest, APickedCategoryCountsItsItems)
+{
+    EditorHarness h(QStringLiteral("k1"));
+    ComboEditor *editor = h.open();
+    ComboDraft draft = editor->draft();
+    draft.slots_[0].choices[0].target = ChoiceTarget::Category;
+    draft.slots_[0].choices[0].menuItemId.clear();
+    draft.slots_[0].choices[0].categoryId = QStringLiteral("c1");
+    editor->set(draft);
+    settle();
+    const auto *hint = editor->slotsEditor()->findChild<QLabel *>(QStringLiteral("choice-count-")
+                                                                  + draft.slots_[0].choices[0].key);
+    ASSERT_TRUE(hint);
+    // Burger, Fries and the inactive soup.
+    EXPECT_EQ(hint->text(), QStringLiteral("3 items in this category"));
+}
+
 TEST(ComboEditorTest, ThePriceCheckMovesBesideTheSectionsAt1024)
 {
     EditorHarness h(QStringLiteral("k1"));

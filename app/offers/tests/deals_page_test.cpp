@@ -9,6 +9,7 @@
 #include "design/clipped_text.h"
 #include "kit/display.h"
 
+#include "state/i18n/key_audit.h"
 #include "state/testing/fake_transport.h"
 
 #include <QLabel>
@@ -203,21 +204,15 @@ TEST(DealsPageTest, ARefusedSaveSendsNothingAndAValidOneGoesAtTheEndOfTheList)
     EXPECT_TRUE(body.at("get_qty").is_null());
 }
 
-// The whole area's sources: discounts, deals and the shared editors.
-TEST(OffersStringsTest, EveryKeyTheCodeUsesResolvesInBothLanguages)
+// Configure holds the keys the sources spell out; the sale window's day names are made from the
+// day's code.
+TEST(OffersStringsTest, EveryDayNameReadsInBothLanguages)
 {
-    const std::set<QString> notKeys{
-        QStringLiteral("offers.discounts"), QStringLiteral("menu.deals"),
-        QStringLiteral("menu.deals.edit"),  QStringLiteral("menu.items.read"),
-        QStringLiteral("en.json"),          QStringLiteral("ar.json"),
-        QStringLiteral("menu.combos"),      QStringLiteral("menu.combos.edit"),
-        QStringLiteral("org.settings.read")};
     std::set<QString> built;
     for (const char *day : {"sun", "mon", "tue", "wed", "thu", "fri", "sat"})
         built.insert(QStringLiteral("combos.windows.day.") + QLatin1String(day));
     const auto strings = pages::testing::areaStrings(QStringLiteral("offers"));
-    for (const auto &problem : pages::testing::areaKeyProblems(
-             *strings, QStringLiteral(VELTO_OFFERS_SOURCE_DIR), notKeys, built))
+    for (const auto &problem : state::auditTextKeys(*strings, built))
         ADD_FAILURE() << problem.toStdString();
 }
 

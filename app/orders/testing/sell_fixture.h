@@ -20,9 +20,4 @@ struct SellFixture : AreaFixture
     {}
 };
 
-// The text keys of the selling sources in `folder` that do not resolve in both languages.
-[[nodiscard]] std::vector<QString> areaKeyProblems(const QString &folder,
-                                                   const std::set<QString> &notKeys,
-                                                   const std::set<QString> &extraKeys);
-
 } // namespace velto::orders::testing

@@ -3,6 +3,8 @@
 #include "orders/testing/sell_fixture.h"
 #include "orders/void_dialog.h"
 
+#include "state/i18n/key_audit.h"
+
 #include <gtest/gtest.h>
 
 namespace velto::orders {
@@ -32,16 +34,12 @@ std::set<QString> builtKeys()
     return keys;
 }
 
-// The string files once wrote plurals as nested objects and placeholders as "{count}", which the
-// tables neither find nor fill: every key must resolve, in each language's own table, filled.
-TEST(OrdersStrings, EveryKeyTheCodeUsesResolvesInBothLanguagesWithItsPlaceholdersFilled)
+// Configure holds the keys the sources spell out. The string files once wrote plurals as nested
+// objects and placeholders as "{count}", which the tables neither find nor fill: every key made
+// from a code must resolve, in each language's own table, filled.
+TEST(OrdersStrings, KeysMadeFromCodesResolveInBothLanguagesWithTheirPlaceholdersFilled)
 {
-    // Key-shaped literals that are capabilities or memory keys, not texts.
-    const std::set<QString> notKeys{"customers.view", "loyalty.members.list", "loyalty.read",
-                                    "sell.orders"};
-    const auto problems
-        = testing::areaKeyProblems(QStringLiteral(VELTO_ORDERS_SOURCE_DIR), notKeys, builtKeys());
-    for (const auto &problem : problems)
+    for (const auto &problem : state::auditTextKeys(*testing::sellStrings(), builtKeys()))
         ADD_FAILURE() << problem.toStdString();
     // The plural note reads its forms in both languages.
     const auto strings = testing::sellStrings();

@@ -3,16 +3,13 @@
 #include "shell/area.h"
 #include "shell/strings.h"
 #include "state/data/core_providers.h"
-#include "state/i18n/key_audit.h"
 #include "state/i18n/providers.h"
 #include "state/session/org_selection.h"
 #include "state/testing/run_task.h"
 
 #include "api/exception.h"
-#include "platform/testing/program_folder.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <boost/json/serialize.hpp>
 
@@ -158,27 +155,6 @@ std::vector<api::ApiRequest> AreaFixture::sent(const QString &method, const QStr
             out.push_back(request);
     }
     return out;
-}
-
-std::vector<QString> areaKeyProblems(const state::Strings &strings, const QString &folder,
-                                     const std::set<QString> &notKeys,
-                                     const std::set<QString> &extraKeys)
-{
-    const QDir dir(platform::testing::besideProgram(folder));
-    std::set<QString> keys = extraKeys;
-    const QStringList sources = dir.entryList({QStringLiteral("*.cpp")}, QDir::Files);
-    if (sources.isEmpty())
-        return {QStringLiteral("no sources under ") + dir.path()};
-    for (const auto &name : sources) {
-        QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            return {QStringLiteral("cannot read ") + file.fileName()};
-        for (const auto &key : state::keyLiteralsIn(QString::fromUtf8(file.readAll()))) {
-            if (!notKeys.contains(key))
-                keys.insert(key);
-        }
-    }
-    return state::auditTextKeys(strings, keys);
 }
 
 } // namespace velto::pages::testing

@@ -23,7 +23,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -102,13 +101,5 @@ struct AreaFixture
     [[nodiscard]] std::vector<api::ApiRequest> sent(const QString &method,
                                                     const QString &path) const;
 };
-
-// The text keys of the area's sources in `folder` (relative to the test program's folder) that
-// do not resolve in both languages, one line per problem. `notKeys` are key-shaped literals
-// that are not text keys (capabilities, memory keys); `extraKeys` are keys the code builds.
-[[nodiscard]] std::vector<QString> areaKeyProblems(const state::Strings &strings,
-                                                   const QString &folder,
-                                                   const std::set<QString> &notKeys,
-                                                   const std::set<QString> &extraKeys);
 
 } // namespace velto::pages::testing

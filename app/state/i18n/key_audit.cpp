@@ -46,16 +46,6 @@ std::set<QString> placeholderNames(const QString &text)
     return names;
 }
 
-std::set<QString> keyLiteralsIn(const QString &source)
-{
-    std::set<QString> keys;
-    static const QRegularExpression literal(
-        QStringLiteral(R"re("([A-Za-z]+(?:\.[A-Za-z0-9_]+)+)")re"));
-    for (auto it = literal.globalMatch(source); it.hasNext();)
-        keys.insert(it.next().captured(1));
-    return keys;
-}
-
 std::vector<QString> auditTextKeys(const Strings &strings, const std::set<QString> &keys)
 {
     std::vector<QString> problems;

@@ -15,9 +15,6 @@ namespace velto::state {
 // The names of the "{{name}}" placeholders of a text.
 [[nodiscard]] std::set<QString> placeholderNames(const QString &text);
 
-// String literals of a source text shaped like a text key ("area.key", "area.group.key").
-[[nodiscard]] std::set<QString> keyLiteralsIn(const QString &source);
-
 // One line per problem, naming the key and the language; empty when every key resolves.
 [[nodiscard]] std::vector<QString> auditTextKeys(const Strings &strings,
                                                  const std::set<QString> &keys);

@@ -1,39 +1,26 @@
 #include "pages/testing/area_fixture.h"
 
+#include "state/i18n/key_audit.h"
+
 #include <gtest/gtest.h>
 
 namespace velto::team {
 namespace {
 
-TEST(TeamStrings, EveryKeyTheCodeUsesResolvesInBothLanguages)
+// Configure holds the keys the sources spell out; these are made of a prefix and a code: the
+// people import's refusals, a request's status and a punch's kind.
+TEST(TeamStrings, KeysMadeFromCodesReadInBothLanguages)
 {
-    // Key-shaped literals that are capabilities, memory keys, file names or the stems of keys the
-    // code completes, not texts.
-    const std::set<QString> notKeys{"hr.staff.create",
-                                    "hr.staff.edit",
-                                    "hr.staff.delete",
-                                    "hr.payroll.edit",
-                                    "team.employees",
-                                    "hr.schedule.create",
-                                    "hr.schedule.edit",
-                                    "hr.schedule.delete",
-                                    "team.shifts",
-                                    "en.json",
-                                    "ar.json",
-                                    "staff.kind_",
-                                    "staff.status_",
-                                    "sulvane.warn_",
-                                    "hr.schedule.read",
-                                    "hr.schedule.publish",
-                                    "team.schedule",
-                                    "sulvane.kindHint_",
-                                    "hr.roster.settings",
-                                    "hr.rules.edit"};
+    std::set<QString> built;
+    for (const char *code : {"importNoName", "importBadPhone", "importDuplicatePhone",
+                             "importNoBranch", "importBadSalary"})
+        built.insert(QStringLiteral("sulvane.") + QString::fromLatin1(code));
+    for (const char *status : {"pending", "approved", "rejected", "cancelled"})
+        built.insert(QStringLiteral("staff.req_") + QString::fromLatin1(status));
+    for (const char *kind : {"app", "manual", "linked"})
+        built.insert(QStringLiteral("sulvane.kindHint_") + QString::fromLatin1(kind));
     const auto strings = pages::testing::areaStrings(QStringLiteral("team"));
-    const auto problems = pages::testing::areaKeyProblems(
-        *strings, QStringLiteral(VELTO_TEAM_SOURCE_DIR), notKeys,
-        {"sulvane.kindHint_app", "sulvane.kindHint_manual", "sulvane.kindHint_linked"});
-    for (const auto &problem : problems)
+    for (const auto &problem : state::auditTextKeys(*strings, built))
         ADD_FAILURE() << problem.toStdString();
 }
 

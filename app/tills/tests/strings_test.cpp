@@ -1,13 +1,15 @@
 #include "test_support.h"
 
+#include "state/i18n/key_audit.h"
+
 #include <gtest/gtest.h>
 
 namespace velto::tills {
 namespace {
 
-// Every text key of the tills code resolves in both languages with its placeholders filled;
-// the keys made of a prefix and a code are added to the literal keys of its sources.
-TEST(TillsStrings, EveryKeyTheCodeUsesResolvesInBothLanguagesWithItsPlaceholdersFilled)
+// Configure holds the keys the sources spell out; these are made of a prefix and a code the
+// service sends, and must read in both languages with their placeholders filled.
+TEST(TillsStrings, KeysMadeFromCodesReadInBothLanguages)
 {
     std::set<QString> built;
     for (const char *status : {"open", "closed", "force_closed"})
@@ -18,11 +20,7 @@ TEST(TillsStrings, EveryKeyTheCodeUsesResolvesInBothLanguagesWithItsPlaceholders
         built.insert(QStringLiteral("payments.") + method);
     for (const char *status : {"checked", "disagreed"})
         built.insert(QStringLiteral("tills.reconciliation.") + status);
-    // Capabilities, not texts.
-    const std::set<QString> notKeys{"till.read", "till.force_close", "till.delete"};
-    const auto problems = pages::testing::areaKeyProblems(
-        *testing::tillsStrings(), QStringLiteral(VELTO_TILLS_SOURCE_DIR), notKeys, built);
-    for (const auto &problem : problems)
+    for (const auto &problem : state::auditTextKeys(*testing::tillsStrings(), built))
         ADD_FAILURE() << problem.toStdString();
 }
 

@@ -59,11 +59,8 @@ TEST(KeyAuditTest, NamesEveryKeyThatDoesNotResolveInBothLanguages)
     }
 }
 
-TEST(KeyAuditTest, FindsKeyShapedLiteralsOnly)
+TEST(KeyAuditTest, NamesThePlaceholdersOfAText)
 {
-    const QString source = QStringLiteral(
-        R"(t(QStringLiteral("orders.void")); x("a.b_c.d"); y("velto.excluded-line-items."); z("plain");)");
-    EXPECT_EQ(keyLiteralsIn(source), (std::set<QString>{"orders.void", "a.b_c.d"}));
     EXPECT_EQ(placeholderNames(QStringLiteral("{{ name }} and {{count, number}} {single}")),
               (std::set<QString>{"name", "count"}));
 }

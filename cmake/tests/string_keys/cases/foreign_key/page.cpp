@@ -1,0 +1,1 @@
+void page(const Translator &t) { t(QStringLiteral("cafe.menu.title")); }

@@ -1,0 +1,1 @@
+void page(const Translator &t, const QString &size) { t(QStringLiteral("cafe.size_") + size); }
