@@ -10,6 +10,7 @@
 #include "menu/data/pricing_queries.h"
 
 #include "platform/widgets/providers.h"
+#include "state/i18n/strings.h"
 
 #include <QHash>
 #include <QList>
@@ -140,6 +141,8 @@ private:
     QWidget *buildCards(const QList<ShownItem> *items, const QList<ShownAddon> *addons);
     QWidget *cellControl(const PricingColumn &column, const PricingTarget &target, bool large);
     QWidget *targetLines(const PricingTarget &target);
+    // The toolbar's key to the cells' tints (pricing_views.cpp, with the matrix and the cards).
+    static QWidget *legend(const state::Translator &t);
     void retarget(const QList<ShownItem> *items, const QList<ShownAddon> *addons);
     // After an edit: the cells' drafts and tones, the heads' marks and the bar.
     void refreshDrafts();

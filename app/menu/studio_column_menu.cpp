@@ -1,5 +1,7 @@
 #include "menu/studio_column_menu.h"
 
+#include "menu/data/studio_drafts.h"
+
 #include "pages/dialog_frame.h"
 
 #include "kit/buttons.h"
