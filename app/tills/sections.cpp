@@ -189,9 +189,12 @@ QString openBillsText(const state::Translator &t, const state::DashFormat &forma
     state::TranslateOptions options;
     options.count = double(notice.openBillsCount);
     options.args["count"] = notice.openBillsCount;
-    if (!notice.since)
+    // "Open since" is the oldest bill's own time, which agrees with the count of old bills and
+    // stays put when a till closes; the last close stands in only when no bill time is known.
+    const auto since = notice.oldestOpenedAt ? notice.oldestOpenedAt : notice.since;
+    if (!since)
         return t(QStringLiteral("tills.openBillsCount"), options);
-    options.args["since"] = tillTimeText(format, *notice.since).toStdString();
+    options.args["since"] = tillTimeText(format, *since).toStdString();
     return t(QStringLiteral("tills.openBillsNotice"), options);
 }
 
@@ -352,7 +355,10 @@ void OpenNowSection::apply(const platform::AsyncValue<QList<api::Till>> &open,
         signature << QString::number(notice->openBillsCount)
                   << QString::number(notice->openBillsAmount)
                   << QString::number(notice->oldBillsCount) << QString::number(notice->oldBillHours)
-                  << QString::number(notice->since ? notice->since->time_since_epoch().count() : 0);
+                  << QString::number(notice->since ? notice->since->time_since_epoch().count() : 0)
+                  << QString::number(notice->oldestOpenedAt
+                                         ? notice->oldestOpenedAt->time_since_epoch().count()
+                                         : 0);
     const QString joined = signature.join(QLatin1Char('|'));
     if (joined == m_signature && m_content)
         return;

@@ -252,6 +252,16 @@ TEST(TillsSectionsRules, KpiCardsWithAndWithoutANotice)
     EXPECT_EQ(some[2].tone, DashTone::Warning);
     const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo", nullptr);
     EXPECT_EQ(openBillsText(t, format, notice), QStringLiteral("2 bills still open"));
+    // The oldest bill's time, not the branch's last till close: a close moved it to the close.
+    state::testing::TzTime rules;
+    const state::DashFormat cairo(QStringLiteral("en"), "Africa/Cairo", rules);
+    notice.since = *api::parseApiDateTime("2026-10-08T07:20:00Z");
+    const QString lastClose = openBillsText(t, cairo, notice);
+    EXPECT_TRUE(lastClose.contains(QStringLiteral("10:20"))) << lastClose.toStdString();
+    notice.oldestOpenedAt = *api::parseApiDateTime("2026-10-07T20:12:00Z");
+    const QString oldest = openBillsText(t, cairo, notice);
+    EXPECT_TRUE(oldest.contains(QStringLiteral("11:12"))) << oldest.toStdString();
+    EXPECT_FALSE(oldest.contains(QStringLiteral("10:20"))) << oldest.toStdString();
 }
 
 TEST(TillReportRules, DeductionTotals)
