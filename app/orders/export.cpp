@@ -79,6 +79,8 @@ QCoro::Task<> exportTask(QPointer<OrdersExportSheet> self, platform::ProviderCon
         state::ExcelConfig config;
         config.logoUrl = state::exportLogoUrl(brand);
         config.filePrefix = fileName;
+        // The name carries the period's own dates ("…_to_2026-10-08"), not the export's day again.
+        config.datedName = false;
         config.meta = exportMeta(branchName, merged, format, t);
         config.sheets = buildExportSheets(container->read(state::catalogPortProvider), format,
                                           grains, t.language(), answer.data, t);
@@ -364,8 +366,19 @@ void OrdersExportSheet::setCustomizeOpen(bool open)
 void OrdersExportSheet::refresh()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
-    // The estimate and the branch name follow their queries; a failed reload keeps the last value.
-    const auto list = m_watcher.watch(ordersListProvider(m_listKey));
+    const ExportPreset *preset = &exportPresets().front();
+    for (const auto &candidate : exportPresets()) {
+        if (candidate.id == m_preset)
+            preset = &candidate;
+    }
+    const OrdersExportFilters merged = mergedFilters(m_filters, *preset);
+    // The estimate counts what the export writes: the list under the preset's status and payment
+    // (voided orders counted in an export of completed ones). The estimate and the branch name
+    // follow their queries; a failed reload keeps the last value.
+    OrdersListKey estimateKey = m_listKey;
+    estimateKey.status = merged.status;
+    estimateKey.payment = merged.paymentMethod;
+    const auto list = m_watcher.watch(ordersListProvider(estimateKey));
     if (const auto *value = list.value())
         m_estimateCount = value->total;
     if (m_filters.branchId) {
@@ -373,12 +386,6 @@ void OrdersExportSheet::refresh()
         if (const auto *value = branch.value())
             m_branchName = value->name;
     }
-    const ExportPreset *preset = &exportPresets().front();
-    for (const auto &candidate : exportPresets()) {
-        if (candidate.id == m_preset)
-            preset = &candidate;
-    }
-    const OrdersExportFilters merged = mergedFilters(m_filters, *preset);
     const auto &colors = design::VeltoColors::of(this);
     for (auto *card : m_presetCards) {
         const bool selected = card->objectName() == QStringLiteral("preset-") + m_preset;

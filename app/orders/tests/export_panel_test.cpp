@@ -107,6 +107,30 @@ TEST_P(ExportPanelTest, TheEstimateGroupsItsThousands)
     EXPECT_TRUE(estimate->text().contains(grouped)) << estimate->text().toStdString();
 }
 
+// The estimate counts what the export writes: a preset of completed orders is not estimated
+// with the voided ones ("About 1,957 orders" for 1,932 written).
+TEST_P(ExportPanelTest, TheEstimateCountsThePresetsOrders)
+{
+    ExportHarness harness(QString::fromLatin1(GetParam()));
+    harness.transport->handler = [&harness](const api::ApiRequest &request) -> api::ApiResponse {
+        if (request.path != QStringLiteral("/orders"))
+            return velto::state::testing::jsonAnswer(harness.exportAnswer);
+        const bool completed = queryValue(request, QStringLiteral("status")) == "completed";
+        std::string page = testing::pageJson({testing::orderJson("o1")});
+        const std::string total = R"("total":45)";
+        page.replace(page.find(total), total.size(),
+                     completed ? R"("total":1932)" : R"("total":1957)");
+        return velto::state::testing::jsonAnswer(page);
+    };
+    auto *panel = harness.open(harness.filters());
+    ASSERT_NE(panel, nullptr);
+    testing::settle();
+    EXPECT_EQ(panel->rowEstimate(), 1932);
+    panel->pick(QStringLiteral("till_handoff"));
+    testing::settle();
+    EXPECT_EQ(panel->rowEstimate(), 1957);
+}
+
 // The summary's values start where the panel reads from: a Latin value (the dates, a branch
 // named in Latin) lined up by its own direction and stood at the far edge of an Arabic panel.
 TEST_P(ExportPanelTest, TheSummaryValuesStartAtTheReadingEdge)

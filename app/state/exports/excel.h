@@ -103,6 +103,8 @@ struct ExcelConfig
     std::optional<QString> meta{}; // one line added to every sheet's subtitle
     std::optional<QString> logoUrl{};
     QList<ExcelSheet> sheets{};
+    // The day of the export after the prefix; off for a prefix that names its own dates.
+    bool datedName = true;
 };
 
 template<typename T>

@@ -83,6 +83,8 @@ Instant DashExporter::now() const
 
 QString DashExporter::fileName(const ExcelConfig &config, const QString &extension) const
 {
+    if (!config.datedName)
+        return config.filePrefix + QLatin1Char('.') + extension;
     return config.filePrefix + QLatin1Char('-') + isoString(now()).left(10) + QLatin1Char('.')
            + extension;
 }

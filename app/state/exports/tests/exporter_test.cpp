@@ -74,6 +74,12 @@ TEST_F(DashExporterTest, FileStampIsTheUtcDate)
     ASSERT_EQ(files->saved.size(), 2u);
     EXPECT_EQ(files->saved[0].suggestedName, "Velto-Users-2024-03-04.xlsx");
     EXPECT_EQ(files->saved[1].suggestedName, "Velto-Users-2024-03-04.csv");
+    // A prefix with its own dates is not stamped again ("…_to_2024-03-04-2024-03-04").
+    ExcelConfig named{"orders-main-2024-03-01_to_2024-03-04", {}, {}, {lineSheet({{}})}};
+    named.datedName = false;
+    (void)velto::platform::testing::runTask(exporter().exportToExcel(named));
+    ASSERT_EQ(files->saved.size(), 3u);
+    EXPECT_EQ(files->saved[2].suggestedName, "orders-main-2024-03-01_to_2024-03-04.xlsx");
 }
 
 TEST_F(DashExporterTest, CancelledDialogIsDoneWithoutPath)
