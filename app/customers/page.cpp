@@ -613,8 +613,12 @@ void CustomersPage::apply()
     const CustomersListKey current = key();
     if (m_access.isLoaded && m_access.canView)
         loading = m_watcher.watch(customersListProvider(current)).isLoading();
+    // While the next fifty load, the last answer's rows stay on screen and so does the button,
+    // loading: hidden, it sent the focus to Export and the page to its top.
+    const int listed = int(m_list->rows().size());
+    const bool nextLoading = loading && listed > 0 && listed >= current.limit - kCustomersPageRows;
     const bool hasMore
-        = int(m_list->rows().size()) >= current.limit && current.limit < kCustomersMaxRows;
+        = nextLoading || (listed >= current.limit && current.limit < kCustomersMaxRows);
     kit::DashLoadMore more;
     more.hasMore = hasMore;
     more.loading = loading;
