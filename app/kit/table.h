@@ -357,6 +357,10 @@ private:
     };
     // Hides a cell widget that leaves its row; a focus inside it stays in the grid, on that row.
     void releaseCellWidget(const CellSlot &slot);
+    // Deletes the widgets of columns whose key is not among `live`.
+    void dropCellColumns(const std::vector<QString> &live);
+    // Every cell in view goes back to its pool (no rows to show).
+    void releaseAllCells();
 
     DashDataTable *m_table;
     DashTableWidths m_widths;

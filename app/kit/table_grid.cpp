@@ -137,6 +137,36 @@ void DashTableGrid::releaseCellWidget(const CellSlot &slot)
     slot.widget->hide();
 }
 
+void DashTableGrid::dropCellColumns(const std::vector<QString> &live)
+{
+    // Columns that no longer hold widgets give theirs back.
+    for (auto it = m_cellWidgets.begin(); it != m_cellWidgets.end();) {
+        if (std::find(live.begin(), live.end(), it->first) != live.end()) {
+            ++it;
+            continue;
+        }
+        const WidgetColumn gone = std::move(it->second);
+        it = m_cellWidgets.erase(it);
+        for (const CellSlot &slot : gone.inUse) {
+            releaseCellWidget(slot);
+            delete slot.widget;
+        }
+        for (QWidget *widget : gone.pool)
+            delete widget;
+    }
+}
+
+void DashTableGrid::releaseAllCells()
+{
+    for (auto &[key, column] : m_cellWidgets) {
+        const std::vector<CellSlot> released = std::exchange(column.inUse, {});
+        for (const CellSlot &slot : released) {
+            releaseCellWidget(slot);
+            column.pool.push_back(slot.widget);
+        }
+    }
+}
+
 void DashTableGrid::placeCellWidgetsNow(bool rebind)
 {
     struct Source
@@ -157,34 +187,14 @@ void DashTableGrid::placeCellWidgetsNow(bool rebind)
         sources.push_back({QString(), &m_table->m_actionsCreate, &m_table->m_actionsBind,
                            QRectF(m_widths.total - VeltoSpace::md - width, 0, width, 0), true});
     }
-    // Columns that no longer hold widgets give theirs back.
-    for (auto it = m_cellWidgets.begin(); it != m_cellWidgets.end();) {
-        const bool live = std::any_of(sources.begin(), sources.end(), [&](const Source &source) {
-            return source.key == it->first;
-        });
-        if (live) {
-            ++it;
-            continue;
-        }
-        const WidgetColumn gone = std::move(it->second);
-        it = m_cellWidgets.erase(it);
-        for (const CellSlot &slot : gone.inUse) {
-            releaseCellWidget(slot);
-            delete slot.widget;
-        }
-        for (QWidget *widget : gone.pool)
-            delete widget;
-    }
+    std::vector<QString> live;
+    for (const Source &source : sources)
+        live.push_back(source.key);
+    dropCellColumns(live);
     const bool rows = !m_table->m_loading && !m_table->m_shown.empty() && !sources.empty();
     m_cellLayer->setVisible(rows);
     if (!rows) {
-        for (auto &[key, column] : m_cellWidgets) {
-            const std::vector<CellSlot> released = std::exchange(column.inUse, {});
-            for (const CellSlot &slot : released) {
-                releaseCellWidget(slot);
-                column.pool.push_back(slot.widget);
-            }
-        }
+        releaseAllCells();
         placeSidewaysBar();
         return;
     }
