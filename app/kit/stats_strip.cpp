@@ -1,0 +1,215 @@
+// The ledger strip: its stat cards in as many columns as fit, counted up once on entering.
+#include "kit/stats.h"
+
+#include "kit/misc.h"
+
+#include "design/tokens/spacing.h"
+
+#include <QResizeEvent>
+#include <QShowEvent>
+
+#include <algorithm>
+
+namespace velto::kit {
+
+using design::VeltoSize;
+using design::VeltoSpace;
+
+int DashLedgerStrip::columns(double w, int n)
+{
+    if (w < VeltoSize::windowSm)
+        return std::min(n, 2);
+    const bool wide = w >= VeltoSize::windowLg;
+    switch (n) {
+    case 1:
+    case 2:
+    case 3:
+        return n;
+    case 5:
+        return wide ? 5 : 3;
+    case 6:
+        return wide ? 6 : 3;
+    default:
+        return wide ? 4 : 2;
+    }
+}
+
+DashLedgerStrip::DashLedgerStrip(std::vector<DashLedgerItem> items, std::optional<bool> compact,
+                                 QWidget *parent)
+    : QWidget(parent)
+    , m_items(std::move(items))
+    , m_compact(compact)
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    rebuild();
+}
+
+bool DashLedgerStrip::compact() const
+{
+    return m_compact.value_or(m_items.size() >= 5);
+}
+
+void DashLedgerStrip::rebuild()
+{
+    for (DashStatCard *card : m_cards) {
+        card->hide();
+        card->deleteLater();
+    }
+    m_cards.clear();
+    m_columns = std::max(1, columns(window()->width(), int(m_items.size())));
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        const DashLedgerItem &item = m_items[i];
+        // A row reserves the footer line when any of its cards has one.
+        const std::size_t rowStart = i / std::size_t(m_columns) * std::size_t(m_columns);
+        bool footer = false;
+        for (std::size_t j = rowStart;
+             j < std::min(m_items.size(), rowStart + std::size_t(m_columns)); ++j)
+            footer |= m_items[j].delta.has_value() || m_items[j].caption.has_value();
+        DashStatCardSpec spec;
+        spec.label = item.label;
+        spec.value = item.value;
+        spec.valueText = item.valueText;
+        spec.format = item.format;
+        spec.icon = item.icon;
+        spec.tone = item.tone;
+        spec.delta = item.delta;
+        spec.caption = item.caption;
+        spec.loading = item.loading;
+        spec.trailing = item.trailing;
+        spec.compact = compact();
+        spec.reserveFooter = footer;
+        auto *card = new DashStatCard(spec, this);
+        card->setObjectName(item.id);
+        // Cards are made again for new items and new column counts; a figure counts up once.
+        if (card->figure() && m_counted.contains(itemKey(i)))
+            card->figure()->number()->setCounted();
+        card->show();
+        m_cards.push_back(card);
+    }
+    if (m_entered)
+        recordCounted();
+    place();
+}
+
+QString DashLedgerStrip::itemKey(std::size_t index) const
+{
+    const QString &id = m_items[index].id;
+    return id.isEmpty() ? QString::number(index) : id;
+}
+
+void DashLedgerStrip::recordCounted()
+{
+    for (std::size_t i = 0; i < m_cards.size(); ++i)
+        if (m_cards[i]->figure())
+            m_counted.insert(itemKey(i));
+}
+
+void DashLedgerStrip::setItems(std::vector<DashLedgerItem> items)
+{
+    m_items = std::move(items);
+    rebuild();
+    updateGeometry();
+}
+
+int DashLedgerStrip::heightForWidth(int width) const
+{
+    if (m_cards.empty())
+        return 0;
+    const int gap = window()->width() >= VeltoSize::windowSm ? VeltoSpace::xl : VeltoSpace::lg;
+    int height = 0;
+    const int rows = (int(m_cards.size()) + m_columns - 1) / m_columns;
+    const int cardWidth = (width - gap * (m_columns - 1)) / m_columns;
+    for (int r = 0; r < rows; ++r) {
+        int rowHeight = 0;
+        for (int c = 0; c < m_columns && r * m_columns + c < int(m_cards.size()); ++c) {
+            const QWidget *card = m_cards[std::size_t(r * m_columns + c)];
+            rowHeight
+                = std::max(rowHeight, card->hasHeightForWidth() ? card->heightForWidth(cardWidth)
+                                                                : card->sizeHint().height());
+        }
+        height += rowHeight + (r > 0 ? gap : 0);
+    }
+    return height;
+}
+
+QSize DashLedgerStrip::sizeHint() const
+{
+    return QSize(VeltoSize::ledgerStrip, heightForWidth(VeltoSize::ledgerStrip));
+}
+
+void DashLedgerStrip::place()
+{
+    if (m_cards.empty())
+        return;
+    const int gap = window()->width() >= VeltoSize::windowSm ? VeltoSpace::xl : VeltoSpace::lg;
+    const int cardWidth = (width() - gap * (m_columns - 1)) / m_columns;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    int y = 0;
+    const int rows = (int(m_cards.size()) + m_columns - 1) / m_columns;
+    for (int r = 0; r < rows; ++r) {
+        int rowHeight = 0;
+        for (int c = 0; c < m_columns && r * m_columns + c < int(m_cards.size()); ++c)
+            rowHeight
+                = std::max(rowHeight, m_cards[std::size_t(r * m_columns + c)]->sizeHint().height());
+        for (int c = 0; c < m_columns && r * m_columns + c < int(m_cards.size()); ++c) {
+            // Short last rows keep the card width: the empty cells are simply left blank.
+            const int logical = c * (cardWidth + gap);
+            const int x = rtl ? width() - logical - cardWidth : logical;
+            DashStatCard *card = m_cards[std::size_t(r * m_columns + c)];
+            card->setGeometry(x, y, cardWidth, rowHeight);
+        }
+        y += rowHeight + gap;
+    }
+    updateGeometry();
+}
+
+void DashLedgerStrip::fitColumns()
+{
+    const int wanted = std::max(1, columns(window()->width(), int(m_items.size())));
+    if (wanted == m_columns) {
+        place();
+        return;
+    }
+    // Qt sends a hidden widget's pending resize with its updates off while it renders it (an
+    // entrance effect drawing the page, a grab); cards made then would keep their updates off and
+    // never paint. The old cards serve that one drawing; the new ones come once it is over.
+    if (!updatesEnabled()) {
+        place();
+        if (!m_rebuildQueued) {
+            m_rebuildQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_rebuildQueued = false;
+                    if (std::max(1, columns(window()->width(), int(m_items.size()))) != m_columns)
+                        rebuild();
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    rebuild();
+}
+
+void DashLedgerStrip::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitColumns();
+}
+
+void DashLedgerStrip::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (window()->width() > 0)
+        fitColumns();
+    if (m_entered)
+        return;
+    m_entered = true;
+    recordCounted();
+    for (std::size_t i = 0; i < m_cards.size(); ++i)
+        DashEntrance::play(m_cards[i], std::chrono::milliseconds(50 * i), VeltoSpace::sm);
+}
+
+} // namespace velto::kit
