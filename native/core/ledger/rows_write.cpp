@@ -107,6 +107,139 @@ constexpr const char *kUpsertCash
 
 } // namespace
 
+namespace {
+
+std::string rows_text(const json::value &payload, const char *name, const char *fallback = "")
+{
+    return ledger_json_text_member(payload, name).value_or(fallback);
+}
+
+int64_t rows_integer(const json::value &payload, const char *name)
+{
+    return ledger_json_int(payload, name).value_or(0);
+}
+
+// The columns every ledger row carries beside its own, as one write makes them.
+struct RowWrite
+{
+    const std::string &key;
+    const std::string &raw;
+    const std::optional<std::string> &srv_raw;
+    const std::optional<std::string> &server_id;
+    const char *origin_text;
+    int64_t srv_seq;
+    int64_t acked;
+    int64_t now;
+};
+
+// Each upsert throws what the database throws.
+void rows_upsert_till(LedgerDb &db, const json::value &payload, const RowWrite &w)
+{
+    auto &st = db.statement(kUpsertTill);
+    st.bind(1, w.key);
+    st.bind(2, rows_text(payload, "branch_id"));
+    st.bind(3, rows_text(payload, "teller_id"));
+    st.bind(4, rows_text(payload, "status", "open"));
+    st.bind(5, rows_integer(payload, "opening_cash"));
+    rows_bind_opt(st, 6, ledger_json_int(payload, "closing_cash_system"));
+    st.bind(7, rows_text(payload, "opened_at"));
+    rows_bind_opt(st, 8, ledger_json_text_member(payload, "closed_at"));
+    st.bind(9, w.raw);
+    rows_bind_opt(st, 10, w.srv_raw);
+    st.bind(11, w.srv_seq);
+    st.bind(12, w.origin_text);
+    st.bind(13, w.now);
+    st.bind(14, w.acked);
+    st.exec();
+}
+
+// The order and its payment legs, which replace the ones stored.
+void rows_upsert_order(LedgerDb &db, const json::value &payload, const RowWrite &w)
+{
+    auto &st = db.statement(kUpsertOrder);
+    st.bind(1, w.key);
+    rows_bind_opt(st, 2, w.server_id);
+    rows_bind_opt(st, 3, ledger_json_text_member(payload, "order_ref"));
+    st.bind(4, rows_text(payload, "branch_id"));
+    st.bind(5, rows_text(payload, "till_id"));
+    st.bind(6, rows_text(payload, "status", "completed"));
+    st.bind(7, rows_text(payload, "payment_method"));
+    st.bind(8, rows_integer(payload, "total_amount"));
+    st.bind(9, rows_integer(payload, "tip_amount"));
+    rows_bind_opt(st, 10, ledger_json_bool(payload, "tip_is_cash"));
+    rows_bind_opt(st, 11, ledger_json_text_member(payload, "tip_payment_method"));
+    st.bind(12, rows_text(payload, "created_at"));
+    st.bind(13, w.raw);
+    rows_bind_opt(st, 14, w.srv_raw);
+    st.bind(15, w.srv_seq);
+    st.bind(16, w.origin_text);
+    st.bind(17, w.acked);
+    st.bind(18, w.now);
+    rows_bind_opt(st, 19, ledger_json_int(payload, "order_number"));
+    rows_bind_opt(st, 20, ledger_json_text_member(payload, "device_code"));
+    st.exec();
+    auto &clear = db.statement("DELETE FROM ledger_payments WHERE okey=?1");
+    clear.bind(1, w.key);
+    clear.exec();
+    const auto *legs
+        = payload.is_object() ? payload.get_object().if_contains("payment_legs") : nullptr;
+    if (legs && legs->is_array()) {
+        auto &leg = db.statement("INSERT INTO ledger_payments(okey, idx, method, amount, "
+                                 "is_cash) VALUES(?1,?2,?3,?4,?5)");
+        int64_t idx = 0;
+        for (const auto &item : legs->get_array()) {
+            leg.reset();
+            leg.bind(1, w.key);
+            leg.bind(2, idx++);
+            leg.bind(3, ledger_json_text_member(item, "method").value_or(""));
+            leg.bind(4, ledger_json_int(item, "amount").value_or(0));
+            rows_bind_opt(leg, 5, ledger_json_bool(item, "is_cash"));
+            leg.exec();
+        }
+    }
+}
+
+void rows_upsert_refund(LedgerDb &db, const json::value &payload, const RowWrite &w)
+{
+    auto &st = db.statement(kUpsertRefund);
+    st.bind(1, w.key);
+    rows_bind_opt(st, 2, w.server_id);
+    st.bind(3, rows_text(payload, "order_id"));
+    st.bind(4, rows_text(payload, "till_id"));
+    st.bind(5, rows_integer(payload, "amount"));
+    st.bind(6, rows_text(payload, "method"));
+    st.bind(7, ledger_json_bool(payload, "is_cash").value_or(0) == 1 ? 1 : 0);
+    st.bind(8, rows_text(payload, "issued_at"));
+    st.bind(9, w.raw);
+    rows_bind_opt(st, 10, w.srv_raw);
+    st.bind(11, w.srv_seq);
+    st.bind(12, w.origin_text);
+    st.bind(13, w.acked);
+    st.bind(14, w.now);
+    st.exec();
+}
+
+void rows_upsert_cash(LedgerDb &db, const json::value &payload, const RowWrite &w)
+{
+    auto &st = db.statement(kUpsertCash);
+    st.bind(1, w.key);
+    rows_bind_opt(st, 2, w.server_id);
+    st.bind(3, rows_text(payload, "till_id"));
+    st.bind(4, rows_integer(payload, "amount"));
+    st.bind(5, rows_text(payload, "kind"));
+    rows_bind_opt(st, 6, ledger_json_text_member(payload, "corrects_id"));
+    st.bind(7, rows_text(payload, "created_at"));
+    st.bind(8, w.raw);
+    rows_bind_opt(st, 9, w.srv_raw);
+    st.bind(10, w.srv_seq);
+    st.bind(11, w.origin_text);
+    st.bind(12, w.acked);
+    st.bind(13, w.now);
+    st.exec();
+}
+
+} // namespace
+
 CoreResult<std::string> ledger_write_row(LedgerDb &db, std::string_view type,
                                          const std::string &given_key, const json::value &payload,
                                          WriteOrigin origin, int64_t origin_seq,
@@ -147,104 +280,16 @@ CoreResult<std::string> ledger_write_row(LedgerDb &db, std::string_view type,
     const int64_t now = ledger_now_ms();
     const auto server_id
         = origin == WriteOrigin::Local ? std::nullopt : ledger_json_text_member(payload, "id");
-    auto text = [&](const char *name, const char *fallback = "") {
-        return ledger_json_text_member(payload, name).value_or(fallback);
-    };
-    auto integer = [&](const char *name) { return ledger_json_int(payload, name).value_or(0); };
+    const RowWrite w{key, raw, srv_raw, server_id, origin_text, srv_seq, acked, now};
     try {
-        if (type == "till") {
-            auto &st = db.statement(kUpsertTill);
-            st.bind(1, key);
-            st.bind(2, text("branch_id"));
-            st.bind(3, text("teller_id"));
-            st.bind(4, text("status", "open"));
-            st.bind(5, integer("opening_cash"));
-            rows_bind_opt(st, 6, ledger_json_int(payload, "closing_cash_system"));
-            st.bind(7, text("opened_at"));
-            rows_bind_opt(st, 8, ledger_json_text_member(payload, "closed_at"));
-            st.bind(9, raw);
-            rows_bind_opt(st, 10, srv_raw);
-            st.bind(11, srv_seq);
-            st.bind(12, origin_text);
-            st.bind(13, now);
-            st.bind(14, acked);
-            st.exec();
-        } else if (type == "order") {
-            auto &st = db.statement(kUpsertOrder);
-            st.bind(1, key);
-            rows_bind_opt(st, 2, server_id);
-            rows_bind_opt(st, 3, ledger_json_text_member(payload, "order_ref"));
-            st.bind(4, text("branch_id"));
-            st.bind(5, text("till_id"));
-            st.bind(6, text("status", "completed"));
-            st.bind(7, text("payment_method"));
-            st.bind(8, integer("total_amount"));
-            st.bind(9, integer("tip_amount"));
-            rows_bind_opt(st, 10, ledger_json_bool(payload, "tip_is_cash"));
-            rows_bind_opt(st, 11, ledger_json_text_member(payload, "tip_payment_method"));
-            st.bind(12, text("created_at"));
-            st.bind(13, raw);
-            rows_bind_opt(st, 14, srv_raw);
-            st.bind(15, srv_seq);
-            st.bind(16, origin_text);
-            st.bind(17, acked);
-            st.bind(18, now);
-            rows_bind_opt(st, 19, ledger_json_int(payload, "order_number"));
-            rows_bind_opt(st, 20, ledger_json_text_member(payload, "device_code"));
-            st.exec();
-            auto &clear = db.statement("DELETE FROM ledger_payments WHERE okey=?1");
-            clear.bind(1, key);
-            clear.exec();
-            const auto *legs
-                = payload.is_object() ? payload.get_object().if_contains("payment_legs") : nullptr;
-            if (legs && legs->is_array()) {
-                auto &leg = db.statement("INSERT INTO ledger_payments(okey, idx, method, amount, "
-                                         "is_cash) VALUES(?1,?2,?3,?4,?5)");
-                int64_t idx = 0;
-                for (const auto &item : legs->get_array()) {
-                    leg.reset();
-                    leg.bind(1, key);
-                    leg.bind(2, idx++);
-                    leg.bind(3, ledger_json_text_member(item, "method").value_or(""));
-                    leg.bind(4, ledger_json_int(item, "amount").value_or(0));
-                    rows_bind_opt(leg, 5, ledger_json_bool(item, "is_cash"));
-                    leg.exec();
-                }
-            }
-        } else if (type == "refund") {
-            auto &st = db.statement(kUpsertRefund);
-            st.bind(1, key);
-            rows_bind_opt(st, 2, server_id);
-            st.bind(3, text("order_id"));
-            st.bind(4, text("till_id"));
-            st.bind(5, integer("amount"));
-            st.bind(6, text("method"));
-            st.bind(7, ledger_json_bool(payload, "is_cash").value_or(0) == 1 ? 1 : 0);
-            st.bind(8, text("issued_at"));
-            st.bind(9, raw);
-            rows_bind_opt(st, 10, srv_raw);
-            st.bind(11, srv_seq);
-            st.bind(12, origin_text);
-            st.bind(13, acked);
-            st.bind(14, now);
-            st.exec();
-        } else {
-            auto &st = db.statement(kUpsertCash);
-            st.bind(1, key);
-            rows_bind_opt(st, 2, server_id);
-            st.bind(3, text("till_id"));
-            st.bind(4, integer("amount"));
-            st.bind(5, text("kind"));
-            rows_bind_opt(st, 6, ledger_json_text_member(payload, "corrects_id"));
-            st.bind(7, text("created_at"));
-            st.bind(8, raw);
-            rows_bind_opt(st, 9, srv_raw);
-            st.bind(10, srv_seq);
-            st.bind(11, origin_text);
-            st.bind(12, acked);
-            st.bind(13, now);
-            st.exec();
-        }
+        if (type == "till")
+            rows_upsert_till(db, payload, w);
+        else if (type == "order")
+            rows_upsert_order(db, payload, w);
+        else if (type == "refund")
+            rows_upsert_refund(db, payload, w);
+        else
+            rows_upsert_cash(db, payload, w);
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));
     }
