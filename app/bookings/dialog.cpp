@@ -27,7 +27,7 @@
 #include "platform/clock.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
-#include "state/data/realtime_bus.h"
+#include "state/data/stale_paths.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
@@ -228,7 +228,7 @@ QCoro::Task<> runSave(QPointer<BookingDialog> dialog, QPointer<kit::DashOverlayR
                       std::function<void(std::optional<QString>)> finished)
 {
     const state::Translator t = container->read(state::tProvider);
-    const auto bus = container->read(state::realtimeBusProvider);
+    const state::StaleMarker bookingsStale(*container, stale::bookings());
     const auto api = container->read(state::apiProvider);
     try {
         if (editingId)
@@ -241,7 +241,7 @@ QCoro::Task<> runSave(QPointer<BookingDialog> dialog, QPointer<kit::DashOverlayR
             finished(text);
         co_return;
     }
-    bus->invalidate({QStringLiteral("/bookings"), QStringLiteral("/floor")});
+    bookingsStale();
     if (!dialog)
         co_return;
     finished(std::nullopt);

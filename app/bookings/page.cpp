@@ -1,5 +1,6 @@
 #include "bookings/page.h"
 
+#include "bookings/data/bookings.h"
 #include "bookings/dialog.h"
 #include "bookings/export.h"
 #include "bookings/notice.h"
@@ -67,12 +68,12 @@ QLabel *textLabel(const QString &text, const design::VeltoTextStyle &style)
     return label;
 }
 
-// One row action: the call, then "/bookings" and "/floor" invalidated once the service took it.
+// One row action: the call, then the bookings marked stale once the service took it.
 QCoro::Task<> act(QPointer<BookingsPage> page, platform::ProviderContainer *container,
                   QString message, QString bookingId, QString action)
 {
     const state::Translator t = container->read(state::tProvider);
-    const auto bus = container->read(state::realtimeBusProvider);
+    const state::StaleMarker bookingsStale(*container, stale::bookings());
     try {
         const auto &api = container->read(state::apiProvider)->bookings();
         if (action == QLatin1String("seat"))
@@ -88,7 +89,7 @@ QCoro::Task<> act(QPointer<BookingsPage> page, platform::ProviderContainer *cont
             kit::DashToast::error(page, state::requestErrorText(std::current_exception(), t));
         co_return;
     }
-    bus->invalidate({QStringLiteral("/bookings"), QStringLiteral("/floor")});
+    bookingsStale();
     if (page)
         kit::DashToast::success(page, t(message));
 }

@@ -19,7 +19,7 @@
 #include "kit/toast.h"
 #include "platform/clock.h"
 #include "state/data/core_providers.h"
-#include "state/data/realtime_bus.h"
+#include "state/data/stale_paths.h"
 #include "state/i18n/providers.h"
 
 #include "design/theme.h"
@@ -69,7 +69,7 @@ QCoro::Task<> runSettingsSave(QPointer<BookingSettingsDialog> dialog,
                               std::function<void()> finished)
 {
     const state::Translator t = container->read(state::tProvider);
-    const auto bus = container->read(state::realtimeBusProvider);
+    const state::StaleMarker bookingsStale(*container, stale::bookings());
     try {
         (void)co_await container->read(state::apiProvider)
             ->bookings()
@@ -81,7 +81,7 @@ QCoro::Task<> runSettingsSave(QPointer<BookingSettingsDialog> dialog,
         }
         co_return;
     }
-    bus->invalidate({QStringLiteral("/bookings"), QStringLiteral("/floor")});
+    bookingsStale();
     if (!dialog)
         co_return;
     finished();

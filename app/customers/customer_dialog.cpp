@@ -30,7 +30,7 @@ QCoro::Task<> sendCustomer(QPointer<CustomerDialog> dialog, QPointer<QWidget> ho
                            QPointer<kit::DashOverlayRoute> route)
 {
     const state::Translator t = container->read(state::tProvider);
-    const auto invalidate = peopleInvalidator(*container);
+    const state::StaleMarker invalidate(*container, stale::people());
     const auto api = container->read(state::apiProvider);
     std::optional<api::CustomerDetail> saved;
     std::exception_ptr failure;

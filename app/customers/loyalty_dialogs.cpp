@@ -37,7 +37,7 @@ QCoro::Task<> sendAdjust(QPointer<AdjustDialog> dialog, platform::ProviderContai
                          QPointer<kit::DashOverlayRoute> route)
 {
     const state::Translator t = container->read(state::tProvider);
-    const auto invalidate = peopleInvalidator(*container);
+    const state::StaleMarker invalidate(*container, stale::people());
     std::exception_ptr failure;
     try {
         const auto api
@@ -267,7 +267,7 @@ private:
                               QPointer<kit::DashOverlayRoute> route)
     {
         const state::Translator t = container->read(state::tProvider);
-        const auto invalidate = peopleInvalidator(*container);
+        const state::StaleMarker invalidate(*container, stale::people());
         try {
             co_await container->read(state::apiProvider)->loyalty().deleteLoyaltyMember(memberId);
         } catch (...) {

@@ -41,7 +41,7 @@ QCoro::Task<> sendMerge(QPointer<MergeDialog> dialog, platform::ProviderContaine
                         QPointer<kit::DashOverlayRoute> route)
 {
     const state::Translator t = container->read(state::tProvider);
-    const auto invalidate = peopleInvalidator(*container);
+    const state::StaleMarker invalidate(*container, stale::people());
     std::optional<api::CustomerDetail> survivor;
     std::exception_ptr failure;
     try {

@@ -466,7 +466,7 @@ void CustomerSheet::erase()
             return;
         self->m_erasing = true;
         self->apply();
-        auto invalidate = peopleInvalidator(self->m_container);
+        state::StaleMarker invalidate(self->m_container, stale::people());
         const state::Translator t = self->m_container.read(state::tProvider);
         auto task = sendErase(self, &self->m_container, customer.id, std::move(invalidate), t);
         QCoro::connect(std::move(task), self.data(), [self, t](bool erased) {

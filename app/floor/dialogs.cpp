@@ -2,6 +2,7 @@
 
 #include "floor/data/clipboard.h"
 #include "floor/data/forms.h"
+#include "floor/data/live.h"
 #include "selling/data/tables.h"
 
 #include "pages/dialog_frame.h"
@@ -14,7 +15,7 @@
 #include "kit/select.h"
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
-#include "state/data/realtime_bus.h"
+#include "state/data/stale_paths.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 
@@ -35,7 +36,7 @@ QCoro::Task<> runCreateTable(QPointer<AddTableDialog> dialog, QPointer<kit::Dash
                              std::function<void(std::exception_ptr)> failed)
 {
     const state::Translator t = container->read(state::tProvider);
-    const auto bus = container->read(state::realtimeBusProvider);
+    const state::StaleMarker floorStale(*container, stale::floor());
     try {
         (void)co_await container->read(state::apiProvider)
             ->reservations()
@@ -45,7 +46,7 @@ QCoro::Task<> runCreateTable(QPointer<AddTableDialog> dialog, QPointer<kit::Dash
         failed(std::current_exception());
         co_return;
     }
-    bus->invalidate({QStringLiteral("/floor")});
+    floorStale();
     pages::dialogSucceeded(dialog.data(), route, t(QStringLiteral("floor.tableCreated")));
 }
 
@@ -56,7 +57,7 @@ QCoro::Task<> runSaveSection(QPointer<SectionDialog> dialog, QPointer<kit::DashO
                              std::function<void(std::exception_ptr)> failed)
 {
     const state::Translator t = container->read(state::tProvider);
-    const auto bus = container->read(state::realtimeBusProvider);
+    const state::StaleMarker floorStale(*container, stale::floor());
     const auto api = container->read(state::apiProvider);
     QString toast;
     try {
@@ -82,7 +83,7 @@ QCoro::Task<> runSaveSection(QPointer<SectionDialog> dialog, QPointer<kit::DashO
         failed(std::current_exception());
         co_return;
     }
-    bus->invalidate({QStringLiteral("/floor")});
+    floorStale();
     pages::dialogSucceeded(dialog.data(), route, toast);
 }
 

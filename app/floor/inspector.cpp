@@ -4,6 +4,7 @@
 
 #include "floor/data/forms.h"
 #include "floor/data/layout.h"
+#include "floor/data/live.h"
 
 #include "selling/data/labels.h"
 #include "selling/people.h"
@@ -17,7 +18,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
-#include "state/data/realtime_bus.h"
+#include "state/data/stale_paths.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
@@ -86,7 +87,7 @@ QCoro::Task<> runPatch(QPointer<FloorInspector> inspector, platform::ProviderCon
                        std::function<void(const QString &, const api::ApiDateTime &)> adoptToken)
 {
     const state::Translator t = container->read(state::tProvider);
-    const auto bus = container->read(state::realtimeBusProvider);
+    const state::StaleMarker floorStale(*container, stale::floor());
     try {
         const api::FloorTable updated = co_await container->read(state::apiProvider)
                                             ->reservations()
@@ -98,7 +99,7 @@ QCoro::Task<> runPatch(QPointer<FloorInspector> inspector, platform::ProviderCon
             kit::DashToast::error(inspector, state::requestErrorText(std::current_exception(), t));
         co_return;
     }
-    bus->invalidate({QStringLiteral("/floor")});
+    floorStale();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "floor/data/clipboard.h"
 #include "floor/data/forms.h"
+#include "floor/data/live.h"
 
 #include "selling/customer_link.h"
 #include "selling/data/branch.h"
@@ -28,7 +29,7 @@
 #include "platform/clock.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
-#include "state/data/realtime_bus.h"
+#include "state/data/stale_paths.h"
 #include "state/i18n/providers.h"
 #include "state/memory/remembered_state.h"
 #include "state/scope/state.h"
@@ -90,7 +91,7 @@ QCoro::Task<> runDeleteTables(QPointer<FloorBody> body, platform::ProviderContai
                               QStringList ids)
 {
     const state::Translator t = container->read(state::tProvider);
-    const auto bus = container->read(state::realtimeBusProvider);
+    const state::StaleMarker floorStale(*container, stale::floor());
     const auto api = container->read(state::apiProvider);
     try {
         for (const QString &id : ids)
@@ -98,19 +99,19 @@ QCoro::Task<> runDeleteTables(QPointer<FloorBody> body, platform::ProviderContai
     } catch (...) {
         if (body)
             kit::DashToast::error(body, state::requestErrorText(std::current_exception(), t));
-        bus->invalidate({QStringLiteral("/floor")});
+        floorStale();
         co_return;
     }
     if (body)
         body->setSelection({});
-    bus->invalidate({QStringLiteral("/floor")});
+    floorStale();
 }
 
 QCoro::Task<> runDeleteSection(QPointer<FloorBody> body, platform::ProviderContainer *container,
                                QString id)
 {
     const state::Translator t = container->read(state::tProvider);
-    const auto bus = container->read(state::realtimeBusProvider);
+    const state::StaleMarker floorStale(*container, stale::floor());
     try {
         co_await container->read(state::apiProvider)->reservations().deleteSection(id);
     } catch (...) {
@@ -118,7 +119,7 @@ QCoro::Task<> runDeleteSection(QPointer<FloorBody> body, platform::ProviderConta
             kit::DashToast::error(body, state::requestErrorText(std::current_exception(), t));
         co_return;
     }
-    bus->invalidate({QStringLiteral("/floor")});
+    floorStale();
     if (body)
         body->setSection(std::nullopt);
 }
@@ -128,7 +129,7 @@ QCoro::Task<> runPaste(QPointer<FloorBody> body, platform::ProviderContainer *co
                        std::vector<ClipboardTable> tables, QSet<QString> taken, QPointF anchor)
 {
     const state::Translator t = container->read(state::tProvider);
-    const auto bus = container->read(state::realtimeBusProvider);
+    const state::StaleMarker floorStale(*container, stale::floor());
     const auto api = container->read(state::apiProvider);
     QSet<QString> created;
     try {
@@ -158,7 +159,7 @@ QCoro::Task<> runPaste(QPointer<FloorBody> body, platform::ProviderContainer *co
             kit::DashToast::error(body, state::requestErrorText(std::current_exception(), t));
         co_return;
     }
-    bus->invalidate({QStringLiteral("/floor")});
+    floorStale();
     if (body)
         body->setSelection(created);
 }
@@ -178,7 +179,7 @@ FloorBody::FloorBody(platform::ProviderContainer &container, QString branchId, Q
     m_now = clockNow(container);
 
     QPointer<FloorBody> self(this);
-    const auto bus = container.read(state::realtimeBusProvider);
+    const state::StaleMarker floorStale(container, stale::floor());
     const auto api = container.read(state::apiProvider);
     FloorGeometry::Callbacks callbacks;
     callbacks.writeLayout
@@ -197,7 +198,7 @@ FloorBody::FloorBody(platform::ProviderContainer &container, QString branchId, Q
                   done(std::move(tables), failure);
               }(api, std::move(request), std::move(done));
           };
-    callbacks.onSaved = [bus] { bus->invalidate({QStringLiteral("/floor")}); };
+    callbacks.onSaved = floorStale;
     callbacks.onSaveFailed = [self](std::exception_ptr error, bool conflict) {
         if (self)
             self->saveFailed(error, conflict);
@@ -1106,11 +1107,11 @@ void FloorBody::saveFailed(std::exception_ptr error, bool conflict)
     options.durationMs = 12000;
     options.actionLabel = t(QStringLiteral("floor.reload"));
     QPointer<FloorBody> self(this);
-    const auto bus = m_container.read(state::realtimeBusProvider);
-    options.onAction = [self, bus] {
+    const state::StaleMarker floorStale(m_container, stale::floor());
+    options.onAction = [self, floorStale] {
         if (self)
             self->m_geometry->reload();
-        bus->invalidate({QStringLiteral("/floor")});
+        floorStale();
     };
     kit::DashToast::show(this, message, std::move(options));
 }

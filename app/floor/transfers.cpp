@@ -3,6 +3,7 @@
 #include "floor/chrome.h"
 
 #include "floor/data/forms.h"
+#include "floor/data/live.h"
 
 #include "selling/cell_grid.h"
 #include "selling/data/labels.h"
@@ -17,7 +18,7 @@
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
-#include "state/data/realtime_bus.h"
+#include "state/data/stale_paths.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
@@ -75,7 +76,7 @@ QCoro::Task<> runCancel(QPointer<TransferQueue> queue, platform::ProviderContain
                         QString id)
 {
     const state::Translator t = container->read(state::tProvider);
-    const auto bus = container->read(state::realtimeBusProvider);
+    const state::StaleMarker floorStale(*container, stale::tickets());
     try {
         (void)co_await container->read(state::apiProvider)->floorTransfers().cancelTransfer(id);
     } catch (...) {
@@ -83,7 +84,7 @@ QCoro::Task<> runCancel(QPointer<TransferQueue> queue, platform::ProviderContain
             kit::DashToast::error(queue, state::requestErrorText(std::current_exception(), t));
         co_return;
     }
-    bus->invalidate({QStringLiteral("/floor"), QStringLiteral("/open-tickets")});
+    floorStale();
     if (queue)
         kit::DashToast::success(queue, t(QStringLiteral("floor.transferCancelled")));
 }
@@ -93,7 +94,7 @@ QCoro::Task<> runFulfil(QPointer<FulfillDialog> dialog, QPointer<kit::DashOverla
                         std::function<void()> failed)
 {
     const state::Translator t = container->read(state::tProvider);
-    const auto bus = container->read(state::realtimeBusProvider);
+    const state::StaleMarker floorStale(*container, stale::tickets());
     try {
         api::FulfillTransferRequest request;
         request.tableId = tableId;
@@ -105,7 +106,7 @@ QCoro::Task<> runFulfil(QPointer<FulfillDialog> dialog, QPointer<kit::DashOverla
                             failed);
         co_return;
     }
-    bus->invalidate({QStringLiteral("/floor"), QStringLiteral("/open-tickets")});
+    floorStale();
     pages::dialogSucceeded(dialog.data(), route, t(QStringLiteral("floor.transferFulfilled")));
 }
 

@@ -97,7 +97,7 @@ QCoro::Task<> runCategoryOrder(QPointer<CategoryReorderList> self, std::weak_ptr
             done(false, error);
         co_return;
     }
-    MenuInvalidator(container->read(state::realtimeBusProvider)).catalog();
+    state::markStale(*container, stale::catalog());
     if (self && alive.lock())
         done(true, QString());
 }

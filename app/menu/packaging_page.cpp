@@ -84,8 +84,7 @@ std::optional<QString> ruleMatchLabel(const std::vector<kit::DashOption> &option
 
 void invalidateRuleList(platform::ProviderContainer &container)
 {
-    MenuInvalidator(container.read(state::realtimeBusProvider))
-        .paths({QStringLiteral("/packaging-rules")});
+    state::markStale(container, {QStringLiteral("/packaging-rules")});
 }
 
 } // namespace
@@ -262,7 +261,7 @@ QCoro::Task<> PackagingRulesPage::runApply(QPointer<PackagingRulesPage> self,
         error = state::requestErrorText(std::current_exception(), t);
     }
     if (result)
-        MenuInvalidator(container->read(state::realtimeBusProvider)).catalog();
+        state::markStale(*container, stale::catalog());
     if (!self)
         co_return;
     if (result)

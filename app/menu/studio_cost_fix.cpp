@@ -168,7 +168,7 @@ QCoro::Task<> StudioFixCostButton::runSave(QPointer<StudioFixCostButton> self,
         }
         co_return;
     }
-    MenuInvalidator(container->read(state::realtimeBusProvider)).ingredientCosts(orgId);
+    state::markStale(*container, stale::ingredientCosts(orgId));
     if (!self)
         co_return;
     kit::DashToast::success(self, t(QStringLiteral("menu.studio.recipe.costSet")));

@@ -322,7 +322,7 @@ void StudioModifiersSection::newGroup()
             self->hand(std::move(next));
         }
         // The groups list now holds the new group, and the studio answer may have moved.
-        MenuInvalidator(container->read(state::realtimeBusProvider)).studio();
+        state::markStale(*container, stale::studio());
     });
 }
 

@@ -677,7 +677,7 @@ QCoro::Task<> MenuStudioPage::runDuplicate(QPointer<MenuStudioPage> self,
             kit::DashToast::error(self, state::requestErrorText(std::current_exception(), t));
         co_return;
     }
-    MenuInvalidator(container->read(state::realtimeBusProvider)).catalog();
+    state::markStale(*container, stale::catalog());
     if (!self)
         co_return;
     kit::DashToast::success(self, t(QStringLiteral("menu.studio.duplicated")));

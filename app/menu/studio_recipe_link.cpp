@@ -222,7 +222,7 @@ QCoro::Task<> StudioRecipeLinkBar::runUnlink(QPointer<StudioRecipeLinkBar> self,
             kit::DashToast::error(self, state::requestErrorText(std::current_exception(), t));
         co_return;
     }
-    MenuInvalidator(container->read(state::realtimeBusProvider)).studio();
+    state::markStale(*container, stale::studio());
     if (self)
         kit::DashToast::success(self, t(QStringLiteral("modeling.linked.unlinked")));
 }
@@ -357,7 +357,7 @@ QCoro::Task<> StudioBasePicker::runApply(QPointer<StudioBasePicker> self,
         }
     }
     // Reloaded either way, so the picker shows what the service now holds.
-    MenuInvalidator(container->read(state::realtimeBusProvider)).studio();
+    state::markStale(*container, stale::studio());
     if (self) {
         self->m_busy = false;
         self->refresh();

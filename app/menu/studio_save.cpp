@@ -235,9 +235,8 @@ QCoro::Task<> MenuStudioPage::runSave(QPointer<MenuStudioPage> self,
             self->m_pristine.options = optionsSig(job.options);
     }
 
-    const MenuInvalidator invalidator(container->read(state::realtimeBusProvider));
-    invalidator.studio();
-    invalidator.catalog();
+    state::markStale(*container, stale::studio());
+    state::markStale(*container, stale::catalog());
     if (self)
         kit::DashToast::success(self, t(QStringLiteral("common.savedChanges")));
     saveEnded(self);

@@ -30,7 +30,7 @@
 #include "state/authz/gates.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
-#include "state/data/realtime_bus.h"
+#include "state/data/stale_paths.h"
 #include "state/format/menu_text.h"
 #include "state/gateways/files.h"
 #include "state/i18n/providers.h"
@@ -205,7 +205,7 @@ QCoro::Task<> runComboSave(QPointer<ComboEditor> self, platform::ProviderContain
         if (toasts)
             kit::DashToast::success(toasts, t(created ? QStringLiteral("combos.created")
                                                       : QStringLiteral("common.savedChanges")));
-        container->read(state::realtimeBusProvider)->invalidate(offersWritePrefixes());
+        state::markStale(*container, stale::offers());
         if (created && self) {
             const QString path = kListPath + QLatin1Char('/') + saved.id;
             container->read(state::dashListMemoryProvider)
@@ -234,7 +234,7 @@ QCoro::Task<> runComboDelete(QPointer<ComboEditor> self, platform::ProviderConta
             kit::DashToast::error(toasts, state::errorMessage(std::current_exception(), t));
         co_return;
     }
-    container->read(state::realtimeBusProvider)->invalidate(offersWritePrefixes());
+    state::markStale(*container, stale::offers());
     if (toasts)
         kit::DashToast::success(toasts, t(QStringLiteral("combos.deleted")));
     if (self)

@@ -20,7 +20,7 @@
 #include "state/authz/authz.h"
 #include "state/authz/gates.h"
 #include "state/authz/state.h"
-#include "state/data/realtime_bus.h"
+#include "state/data/stale_paths.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
 #include "state/memory/list_memory.h"
@@ -110,7 +110,7 @@ QCoro::Task<> runComboDelete(QPointer<CombosList> list, platform::ProviderContai
     }
     if (list)
         kit::DashToast::success(list, t(QStringLiteral("combos.deleted")));
-    container->read(state::realtimeBusProvider)->invalidate(offersWritePrefixes());
+    state::markStale(*container, stale::offers());
 }
 
 } // namespace

@@ -45,12 +45,12 @@ QCoro::Task<> aeSave(QPointer<AddEmployeeDialog> dialog, QPointer<kit::DashOverl
                      std::function<void()> failed)
 {
     const state::Translator t = container->read(state::tProvider);
-    auto &revisions = container->notifier(staffRevisionsProvider);
+    const state::StaleMarker staffStale(*container, stale::staff());
     try {
         const auto api = container->read(state::apiProvider);
         auto request = api->staff().createEmployee(body);
         (void)co_await std::move(request);
-        revisions.invalidateStaff();
+        staffStale();
         pages::dialogSucceeded(dialog.data(), route,
                                t(body.appAccess ? QStringLiteral("sulvane.employeeAdded")
                                                 : QStringLiteral("sulvane.employeeAddedNoApp")));

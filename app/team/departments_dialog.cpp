@@ -38,13 +38,13 @@ QCoro::Task<> ddAdd(QPointer<DepartmentsDialog> dialog, platform::ProviderContai
                     QString name, std::function<void(bool)> done)
 {
     const state::Translator t = container->read(state::tProvider);
-    auto &revisions = container->notifier(staffRevisionsProvider);
+    const state::StaleMarker staffStale(*container, stale::departments());
     bool added = false;
     try {
         api::UpsertDepartmentRequest request;
         request.name = name;
         (void)co_await container->read(state::apiProvider)->staff().createDepartment(request);
-        revisions.invalidateDepartments();
+        staffStale();
         added = true;
     } catch (...) {
         const auto error = std::current_exception();
@@ -59,10 +59,10 @@ QCoro::Task<> ddRemove(QPointer<DepartmentsDialog> dialog, platform::ProviderCon
                        QString id)
 {
     const state::Translator t = container->read(state::tProvider);
-    auto &revisions = container->notifier(staffRevisionsProvider);
+    const state::StaleMarker staffStale(*container, stale::departments());
     try {
         co_await container->read(state::apiProvider)->staff().deleteDepartment(id);
-        revisions.invalidateDepartments();
+        staffStale();
     } catch (...) {
         const auto error = std::current_exception();
         if (dialog)

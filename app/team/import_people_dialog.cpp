@@ -254,7 +254,7 @@ QCoro::Task<> ipRun(QPointer<ImportPeopleDialog> dialog, platform::ProviderConta
 {
     const state::Translator t = container->read(state::tProvider);
     const state::DashFormat format = container->read(state::formatProvider);
-    auto &revisions = container->notifier(staffRevisionsProvider);
+    const state::StaleMarker staffStale(*container, stale::staff());
     const auto api = container->read(state::apiProvider);
     // `results` are those the run started from and stay so; the dialog takes each new one.
     for (const NewPerson &person : parse.people) {
@@ -279,7 +279,7 @@ QCoro::Task<> ipRun(QPointer<ImportPeopleDialog> dialog, platform::ProviderConta
         if (dialog)
             dialog->recordResult(person.row, std::move(result));
     }
-    revisions.invalidateStaff();
+    staffStale();
     if (dialog) {
         dialog->m_busy = false;
         dialog->apply();

@@ -1,7 +1,6 @@
 #include "team/refresh_button.h"
 
-#include "team/data/staff_query.h"
-
+#include "state/data/stale_paths.h"
 #include "state/i18n/providers.h"
 
 #include "design/icons.h"
@@ -23,12 +22,12 @@ const QString kRefreshIcon = QStringLiteral("refresh-cw");
 } // namespace
 
 SulvaneRefreshButton::SulvaneRefreshButton(platform::ProviderContainer &container,
-                                           QStringList revisionKeys,
-                                           std::function<void()> onRefresh, QWidget *parent)
+                                           QStringList stalePaths, std::function<void()> onRefresh,
+                                           QWidget *parent)
     // The icon is painted here, turned, so the face gets none.
     : kit::DashIconButton(QString(), QString(), parent)
     , m_container(container)
-    , m_keys(std::move(revisionKeys))
+    , m_keys(std::move(stalePaths))
     , m_onRefresh(std::move(onRefresh))
     , m_rotation(new QVariantAnimation(this))
 {
@@ -75,7 +74,7 @@ void SulvaneRefreshButton::refresh()
     // A press while the reads load would only send them twice.
     if (m_busy)
         return;
-    m_container.notifier(staffRevisionsProvider).refetch(m_keys);
+    state::markStale(m_container, state::StalePaths(m_keys.cbegin(), m_keys.cend()));
     if (m_onRefresh)
         m_onRefresh();
 }

@@ -1,5 +1,5 @@
-// The refresh control in the header of every team page: it runs the page's staff reads again
-// through the staff revisions, and turns while any of them loads.
+// The refresh control in the header of every team page: it marks the page's staff paths stale,
+// so their reads run again, and turns while any of them loads.
 #pragma once
 
 #include "kit/buttons.h"
@@ -20,9 +20,9 @@ class SulvaneRefreshButton : public kit::DashIconButton
 {
     Q_OBJECT
 public:
-    // revisionKeys are refetched on a press; onRefresh runs after them when given.
+    // stalePaths are marked stale on a press; onRefresh runs after them when given.
     SulvaneRefreshButton(platform::ProviderContainer &container,
-                         QStringList revisionKeys = {QStringLiteral("/staff")},
+                         QStringList stalePaths = {QStringLiteral("/staff")},
                          std::function<void()> onRefresh = {}, QWidget *parent = nullptr);
 
     // Whether any of the page's reads is loading; the pages call it from their update.

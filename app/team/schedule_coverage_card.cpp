@@ -42,7 +42,7 @@ QCoro::Task<> ccSave(QPointer<ScheduleCoverageCard> card, platform::ProviderCont
 {
     const state::Translator t = container->read(state::tProvider);
     const state::DashFormat format = container->read(state::formatProvider);
-    auto &revisions = container->notifier(staffRevisionsProvider);
+    const state::StaleMarker staffStale(*container, stale::staff());
     const auto api = container->read(state::apiProvider);
     try {
         co_await api->staff().putCoverage(request);
@@ -53,7 +53,7 @@ QCoro::Task<> ccSave(QPointer<ScheduleCoverageCard> card, platform::ProviderCont
         done(false);
         co_return;
     }
-    revisions.invalidateStaff();
+    staffStale();
     if (card)
         kit::DashToast::success(card, t(QStringLiteral("sulvane.coverageSaved")));
     done(true);

@@ -104,7 +104,7 @@ QCoro::Task<> deRun(QPointer<ScheduleDayEditor> editor, platform::ProviderContai
 {
     const state::Translator t = container->read(state::tProvider);
     const state::DashFormat format = container->read(state::formatProvider);
-    auto &revisions = container->notifier(staffRevisionsProvider);
+    const state::StaleMarker staffStale(*container, stale::staff());
     const auto api = container->read(state::apiProvider);
     DeWarnings warnings;
     try {
@@ -118,7 +118,7 @@ QCoro::Task<> deRun(QPointer<ScheduleDayEditor> editor, platform::ProviderContai
         co_return;
     }
     // The week's reads run again even when the dialog has gone meanwhile.
-    revisions.invalidateStaff();
+    staffStale();
     if (editor) {
         kit::DashToast::success(editor, t(successKey));
         for (const api::LabourWarning &warning : warnings)

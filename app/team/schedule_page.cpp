@@ -101,10 +101,10 @@ QCoro::Task<> scRunAction(QPointer<ScheduleView> view, platform::ProviderContain
                           std::function<void()> done)
 {
     const state::Translator t = container->read(state::tProvider);
-    auto &revisions = container->notifier(staffRevisionsProvider);
+    const state::StaleMarker staffStale(*container, stale::staff());
     try {
         co_await action();
-        revisions.invalidateStaff();
+        staffStale();
         if (view)
             kit::DashToast::success(view, t(successKey));
     } catch (...) {

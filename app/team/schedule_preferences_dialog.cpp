@@ -63,7 +63,7 @@ QCoro::Task<> pdSave(QPointer<SchedulePreferencesDialog> dialog,
 {
     const state::Translator t = container->read(state::tProvider);
     const state::DashFormat format = container->read(state::formatProvider);
-    auto &revisions = container->notifier(staffRevisionsProvider);
+    const state::StaleMarker staffStale(*container, stale::staff());
     const auto api = container->read(state::apiProvider);
     try {
         co_await api->staff().putEmployeePreferences(body, employeeId);
@@ -74,7 +74,7 @@ QCoro::Task<> pdSave(QPointer<SchedulePreferencesDialog> dialog,
         done(false);
         co_return;
     }
-    revisions.invalidateStaff();
+    staffStale();
     if (dialog)
         kit::DashToast::success(dialog, t(QStringLiteral("sulvane.prefsSaved")));
     done(true);

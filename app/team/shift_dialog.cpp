@@ -55,14 +55,14 @@ QCoro::Task<> wsSave(QPointer<WorkShiftDialog> dialog, QPointer<kit::DashOverlay
                      std::optional<QString> id, std::function<void()> failed)
 {
     const state::Translator t = container->read(state::tProvider);
-    auto &revisions = container->notifier(staffRevisionsProvider);
+    const state::StaleMarker staffStale(*container, stale::staff());
     try {
         const auto api = container->read(state::apiProvider);
         // One await per statement: GCC 12 destroys a temporary of a conditional co_await twice.
         auto request
             = id ? api->staff().updateWorkShift(body, *id) : api->staff().createWorkShift(body);
         const api::WorkShift saved = co_await std::move(request);
-        revisions.invalidateStaff();
+        staffStale();
         if (dialog) {
             kit::DashToast::success(dialog, t(QStringLiteral("staff.shiftSaved")));
             if (saved.overPresenceCap.value_or(false))

@@ -56,10 +56,10 @@ QCoro::Task<> spDeleteShift(QPointer<QWidget> page, platform::ProviderContainer 
                             QString shiftId)
 {
     const state::Translator t = container->read(state::tProvider);
-    auto &revisions = container->notifier(staffRevisionsProvider);
+    const state::StaleMarker staffStale(*container, stale::staff());
     try {
         co_await container->read(state::apiProvider)->staff().deleteWorkShift(shiftId);
-        revisions.invalidateStaff();
+        staffStale();
         if (page)
             kit::DashToast::success(page, t(QStringLiteral("staff.shiftDeleted")));
     } catch (...) {

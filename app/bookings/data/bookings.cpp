@@ -5,6 +5,11 @@
 
 namespace velto::bookings {
 
+state::StalePaths stale::bookings()
+{
+    return {QStringLiteral("/bookings"), QStringLiteral("/floor")};
+}
+
 namespace {
 
 QCoro::Task<QList<api::BookingView>> loadDay(platform::Ref ref, BookingDayKey key)

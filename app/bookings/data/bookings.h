@@ -3,6 +3,7 @@
 #pragma once
 
 #include "api/client/bookings.h"
+#include "state/data/stale_paths.h"
 #include "state/i18n/strings.h"
 
 #include "platform/provider.h"
@@ -13,6 +14,11 @@
 #include <QStringList>
 
 namespace velto::bookings {
+
+// What the area's writes make stale: the bookings and the floor that holds their tables.
+namespace stale {
+[[nodiscard]] state::StalePaths bookings();
+} // namespace stale
 
 // The list's filters, in the order it offers them.
 [[nodiscard]] const QStringList &bookingFilters();

@@ -64,10 +64,9 @@ QCoro::Task<api::GoogleObjectDump> loadGoogleObject(platform::Ref ref, QString m
 
 } // namespace
 
-std::function<void()> peopleInvalidator(platform::ProviderContainer &container)
+state::StalePaths stale::people()
 {
-    const auto bus = container.read(state::realtimeBusProvider);
-    return [bus] { bus->invalidate({QStringLiteral("/customers"), QStringLiteral("/loyalty/")}); };
+    return {QStringLiteral("/customers"), QStringLiteral("/loyalty/")};
 }
 
 PeopleAccess PeopleAccess::of(const state::Authz &authz)

@@ -7,6 +7,7 @@
 #include "api/client/customers.h"
 #include "api/client/loyalty.h"
 #include "state/authz/authz.h"
+#include "state/data/stale_paths.h"
 #include "state/i18n/strings.h"
 
 #include "platform/provider.h"
@@ -131,10 +132,12 @@ extern const platform::Family<platform::FutureProvider<QList<api::Customer>>, QS
 extern const platform::Family<platform::FutureProvider<api::GoogleObjectDump>, QString>
     googleObjectProvider;
 
-// Announces "/customers" and "/loyalty/" on the bus read when it was made; a write makes it
-// before sending and calls it once the service took the write, whether or not its view is
-// still shown.
-[[nodiscard]] std::function<void()> peopleInvalidator(platform::ProviderContainer &container);
+// What the area's writes make stale: the customers and the loyalty members. A write takes its
+// state::StaleMarker before sending and calls it once the service took the write, whether or
+// not its view is still shown.
+namespace stale {
+[[nodiscard]] state::StalePaths people();
+} // namespace stale
 
 // The customers of a key from an offset, as the list asks for them (offset 0) and as the export
 // reads them page by page.

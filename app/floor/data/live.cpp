@@ -4,6 +4,16 @@
 
 namespace velto::floor {
 
+state::StalePaths stale::floor()
+{
+    return {QStringLiteral("/floor")};
+}
+
+state::StalePaths stale::tickets()
+{
+    return {QStringLiteral("/floor"), QStringLiteral("/open-tickets")};
+}
+
 namespace {
 
 QCoro::Task<QList<api::OpenTicketView>> loadTickets(platform::Ref ref, QString branchId)

@@ -6,6 +6,7 @@
 #include "api/client/floor_transfers.h"
 #include "api/client/open_tickets.h"
 #include "api/client/reservations.h"
+#include "state/data/stale_paths.h"
 
 #include "platform/provider.h"
 #include "platform/provider_async.h"
@@ -18,6 +19,13 @@
 #include <optional>
 
 namespace velto::floor {
+
+// What the area's writes make stale: the floor's reads (sections, tables, transfers), and with a
+// ticket's move the open tickets too.
+namespace stale {
+[[nodiscard]] state::StalePaths floor();
+[[nodiscard]] state::StalePaths tickets();
+} // namespace stale
 
 // Not retried after a failure: it stays failed until the next ticket event or resync.
 extern const platform::Family<platform::FutureProvider<QList<api::OpenTicketView>>, QString>

@@ -45,7 +45,7 @@ QCoro::Task<void> saveAddonRecipe(platform::ProviderContainer &container, QStrin
         lines << line;
     }
     (void)co_await container.read(state::apiProvider)->menu().putOptionRecipe(lines, addonId);
-    MenuInvalidator(container.read(state::realtimeBusProvider)).catalog();
+    state::markStale(container, stale::catalog());
 }
 
 } // namespace velto::menu

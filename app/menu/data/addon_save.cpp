@@ -38,7 +38,7 @@ QCoro::Task<void> saveAddon(platform::ProviderContainer &container, AddonDraft d
         request.price = price;
         (void)co_await api->menu().createOption(std::move(request), draft.groupId);
     }
-    MenuInvalidator(container.read(state::realtimeBusProvider)).catalog();
+    state::markStale(container, stale::catalog());
 }
 
 } // namespace velto::menu

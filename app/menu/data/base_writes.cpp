@@ -101,7 +101,7 @@ const MenuQuery<api::RecipeBaseUsage, QString> baseUsageProvider{"baseUsageProvi
 void invalidateBases(platform::ProviderContainer &container)
 {
     recipeBasesProvider.invalidateAll(container);
-    MenuInvalidator(container.read(state::realtimeBusProvider)).catalog();
+    state::markStale(container, stale::catalog());
 }
 
 } // namespace velto::menu

@@ -89,7 +89,7 @@ QCoro::Task<api::GroupOut> saveGroupDraft(platform::ProviderContainer &container
                                           std::shared_ptr<GroupSaveProgress> progress)
 {
     const auto api = container.read(state::apiProvider);
-    const MenuInvalidator invalidator(container.read(state::realtimeBusProvider));
+    const state::StaleMarker catalogStale(container, stale::catalog());
     const GroupDraft &draft = input.draft;
     QMap<QString, QString> units;
     for (const api::OrgIngredient &ingredient : input.ingredients)
@@ -241,7 +241,7 @@ QCoro::Task<api::GroupOut> saveGroupDraft(platform::ProviderContainer &container
             (void)co_await api->menu().putOptionRecipe(recipeInput(lines), *id);
     }
 
-    invalidator.catalog();
+    catalogStale();
     QList<api::GroupOut> active;
     try {
         active = co_await api->menu().listGroups(input.orgId, std::nullopt);

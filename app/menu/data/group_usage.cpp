@@ -94,10 +94,10 @@ QCoro::Task<> writeItemGroups(platform::ProviderContainer &container, QString it
 
 void refreshAfterUsageApply(platform::ProviderContainer &container)
 {
-    const MenuInvalidator invalidator(container.read(state::realtimeBusProvider));
-    invalidator.catalog();
-    invalidator.paths({QStringLiteral("/catalog"), QString::fromLatin1(MenuPaths::kAnyStudio),
-                       QStringLiteral("/modifier-groups")});
+    state::markStale(container, stale::catalog());
+    state::markStale(container,
+                     {QStringLiteral("/catalog"), QString::fromLatin1(MenuPaths::kAnyStudio),
+                      QStringLiteral("/modifier-groups")});
 }
 
 } // namespace velto::menu

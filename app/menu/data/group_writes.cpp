@@ -43,7 +43,7 @@ std::function<void()> groupListRefetcher(platform::ProviderContainer &container,
 void refreshAfterGroupWrite(platform::ProviderContainer &container, const QString &orgId)
 {
     groupListRefetcher(container, orgId)();
-    MenuInvalidator(container.read(state::realtimeBusProvider)).catalog();
+    state::markStale(container, stale::catalog());
 }
 
 } // namespace velto::menu

@@ -39,7 +39,7 @@ QCoro::Task<api::OrgIngredient> createIngredient(platform::ProviderContainer &co
     const api::OrgIngredient created = co_await container.read(state::apiProvider)
                                            ->inventory()
                                            .createCatalogItem(std::move(request), ingredient.orgId);
-    MenuInvalidator(container.read(state::realtimeBusProvider)).recipes();
+    state::markStale(container, stale::recipes());
     co_return created;
 }
 

@@ -199,7 +199,8 @@ QCoro::Task<void> saveNewMenuItem(platform::ProviderContainer &container, NewMen
                                   std::shared_ptr<ItemSaveProgress> progress)
 {
     const auto api = container.read(state::apiProvider);
-    const MenuInvalidator invalidate(container.read(state::realtimeBusProvider));
+    const state::StaleMarker catalogStale(container, stale::catalog());
+    const state::StaleMarker recipesStale(container, stale::recipes());
     QList<qint64> prices;
     for (const ItemSizeRow &row : item.sizes)
         prices << state::egpTextToPiastres(row.price).piastres.value_or(0);
@@ -315,11 +316,11 @@ QCoro::Task<void> saveNewMenuItem(platform::ProviderContainer &container, NewMen
     } catch (const ItemSaveError &) {
         // The item is there already; the lists show it while the dialog waits for a retry.
         if (progress->itemId)
-            invalidate.catalog();
+            catalogStale();
         throw;
     }
-    invalidate.catalog();
-    invalidate.recipes();
+    catalogStale();
+    recipesStale();
 }
 
 } // namespace velto::menu

@@ -14,7 +14,7 @@ namespace {
 
 void refreshCatalog(platform::ProviderContainer &container)
 {
-    MenuInvalidator(container.read(state::realtimeBusProvider)).catalog();
+    state::markStale(container, stale::catalog());
 }
 
 } // namespace

@@ -45,60 +45,45 @@ QString groupUsage(const QString &id)
 
 } // namespace MenuPaths
 
-void MenuInvalidator::catalog() const
+state::StalePaths stale::catalog()
 {
-    paths({QStringLiteral("/menu-items"), QStringLiteral("/categories"),
-           QStringLiteral("/addon-items"), QStringLiteral("/branch-menu-overrides"),
-           QStringLiteral("/branch-addon-overrides"), QStringLiteral("/catalog"),
-           QStringLiteral("/costing")});
+    return {QStringLiteral("/menu-items"),
+            QStringLiteral("/categories"),
+            QStringLiteral("/addon-items"),
+            QStringLiteral("/branch-menu-overrides"),
+            QStringLiteral("/branch-addon-overrides"),
+            QStringLiteral("/catalog"),
+            QStringLiteral("/costing")};
 }
 
-void MenuInvalidator::studio() const
+state::StalePaths stale::studio()
 {
-    paths({QStringLiteral("/menu-items"), QStringLiteral("/categories"), QStringLiteral("/catalog"),
-           QStringLiteral("/costing"), QStringLiteral("/modifier-groups")});
+    return {QStringLiteral("/menu-items"), QStringLiteral("/categories"),
+            QStringLiteral("/catalog"), QStringLiteral("/costing"),
+            QStringLiteral("/modifier-groups")};
 }
 
-void MenuInvalidator::recipes() const
+state::StalePaths stale::recipes()
 {
-    paths({QStringLiteral("/recipes"), QStringLiteral("/menu-items"),
-           QStringLiteral("/addon-items"), QStringLiteral("/costing"),
-           QStringLiteral("/inventory")});
+    return {QStringLiteral("/recipes"), QStringLiteral("/menu-items"),
+            QStringLiteral("/addon-items"), QStringLiteral("/costing"),
+            QStringLiteral("/inventory")};
 }
 
-void MenuInvalidator::pricingOverrides() const
+state::StalePaths stale::pricingOverrides()
 {
-    paths({QStringLiteral("/branch-menu-overrides"), QStringLiteral("/branch-addon-overrides"),
-           QStringLiteral("/delivery/channel-overrides"),
-           QStringLiteral("/delivery/channel-addon-overrides"),
-           QString::fromLatin1(MenuPaths::kAnyStudio)});
+    return {QStringLiteral("/branch-menu-overrides"), QStringLiteral("/branch-addon-overrides"),
+            QStringLiteral("/delivery/channel-overrides"),
+            QStringLiteral("/delivery/channel-addon-overrides"),
+            QString::fromLatin1(MenuPaths::kAnyStudio)};
 }
 
-void MenuInvalidator::ingredientCosts(const QString &orgId) const
+state::StalePaths stale::ingredientCosts(const QString &orgId)
 {
-    paths({MenuPaths::ingredientCatalog(orgId)});
-    studio();
-}
-
-void MenuInvalidator::paths(const std::vector<QString> &prefixes) const
-{
-    m_bus->invalidate(prefixes);
-}
-
-MenuInvalidator menuInvalidate(const platform::Ref &ref)
-{
-    return MenuInvalidator(ref.read(state::realtimeBusProvider));
-}
-
-void watchMenuPath(const platform::Ref &ref, const QString &path)
-{
-    (void)ref.watch(state::realtimeEpochProvider(path));
-}
-
-void watchStudioPaths(const platform::Ref &ref, const QString &itemId)
-{
-    watchMenuPath(ref, MenuPaths::studio(itemId));
-    watchMenuPath(ref, QString::fromLatin1(MenuPaths::kAnyStudio));
+    state::StalePaths paths{MenuPaths::ingredientCatalog(orgId)};
+    const state::StalePaths studioPaths = studio();
+    paths.insert(paths.end(), studioPaths.begin(), studioPaths.end());
+    return paths;
 }
 
 QList<std::pair<QString, api::OrgIngredient>>

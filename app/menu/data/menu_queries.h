@@ -1,8 +1,8 @@
-// The menu area's reads and their freshness: the service paths its queries watch, the groups of
-// path prefixes a write makes out of date, the shared catalogue queries (groups, ingredients,
+// The menu area's reads and their freshness: the service paths its queries read, the groups of
+// path prefixes a write makes stale, the shared catalogue queries (groups, ingredients,
 // add-ons, categories, recipe bases, ingredient categories) and the items area's queries (the
-// costed catalogue page, branch overrides, add-on costs). Each query reloads when an
-// announcement covers its path.
+// costed catalogue page, branch overrides, add-on costs). Each query reloads when a mark
+// covers its path.
 #pragma once
 
 #include "api/client/costing.h"
@@ -14,6 +14,7 @@
 #include "api/client/menu_groups.h"
 #include "api/client/menu_items.h"
 #include "api/client/menu_overrides.h"
+#include "state/data/stale_paths.h"
 
 #include "platform/provider_async.h"
 
@@ -25,10 +26,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-namespace velto::state {
-class RealtimeBus;
-} // namespace velto::state
 
 namespace velto::menu {
 
@@ -45,29 +42,16 @@ namespace MenuPaths {
 inline constexpr const char *kAnyStudio = "/menu-items/*/studio";
 } // namespace MenuPaths
 
-// What a write of the menu area makes out of date, announced on the realtime bus.
-class MenuInvalidator
-{
-public:
-    explicit MenuInvalidator(std::shared_ptr<state::RealtimeBus> bus)
-        : m_bus(std::move(bus))
-    {}
-    void catalog() const;
-    void studio() const;
-    void recipes() const;
-    void pricingOverrides() const;
-    // The organisation's ingredient catalogue, then everything studio() reaches.
-    void ingredientCosts(const QString &orgId) const;
-    void paths(const std::vector<QString> &prefixes) const;
+// What the menu area's writes make stale (state::markStale, state::StaleMarker).
+namespace stale {
+[[nodiscard]] state::StalePaths catalog();
+[[nodiscard]] state::StalePaths studio();
+[[nodiscard]] state::StalePaths recipes();
+[[nodiscard]] state::StalePaths pricingOverrides();
+// The organisation's ingredient catalogue and everything studio() reaches.
+[[nodiscard]] state::StalePaths ingredientCosts(const QString &orgId);
+} // namespace stale
 
-private:
-    std::shared_ptr<state::RealtimeBus> m_bus;
-};
-
-[[nodiscard]] MenuInvalidator menuInvalidate(const platform::Ref &ref);
-// Ties the calling query to the path: it runs again when an announcement covers the path.
-void watchMenuPath(const platform::Ref &ref, const QString &path);
-void watchStudioPaths(const platform::Ref &ref, const QString &itemId);
 // By id in the order first met; a later ingredient of the same id replaces the earlier.
 [[nodiscard]] QList<std::pair<QString, api::OrgIngredient>>
 ingredientsById(const QList<api::OrgIngredient> &ingredients);

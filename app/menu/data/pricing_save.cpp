@@ -47,7 +47,7 @@ QCoro::Task<QList<PricingCellResult>> sendPricingCells(platform::ProviderContain
         return sendPricingCell(api, results, branchId, index);
     };
     (void)co_await runBulk<int>(std::move(order), std::move(send));
-    MenuInvalidator(container.read(state::realtimeBusProvider)).pricingOverrides();
+    state::markStale(container, stale::pricingOverrides());
     co_return *results;
 }
 

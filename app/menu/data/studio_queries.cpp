@@ -9,7 +9,7 @@ namespace {
 QCoro::Task<api::StudioAggregate> loadStudio(platform::Ref ref, QString itemId)
 {
     const auto api = state::serviceRead(ref, MenuPaths::studio(itemId));
-    watchStudioPaths(ref, itemId);
+    state::readsPaths(ref, {QString::fromLatin1(MenuPaths::kAnyStudio)});
     return api->menu().getStudio(itemId);
 }
 

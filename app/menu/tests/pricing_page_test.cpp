@@ -244,7 +244,7 @@ TEST(PricingPage, AnAddOnInheritsTheBranchPriceInEveryChannel)
     row.price = 1234;
     row.explicitNulls = {QStringLiteral("is_available"), QStringLiteral("channel")};
     (void)platform::testing::runTask(h.service.api->menu().putPriceOverride(row));
-    MenuInvalidator(h.container->read(state::realtimeBusProvider)).pricingOverrides();
+    state::markStale(*h.container, stale::pricingOverrides());
     h.page->setTab(PricingTab::Addons);
     settle();
     const state::Translator t = h.container->read(state::tProvider);
@@ -279,7 +279,7 @@ TEST(PricingPage, ACardSaysWhetherItsCellHoldsItsOwnPriceOrWhatItInherits)
     row.price = 9999;
     row.explicitNulls = {QStringLiteral("is_available"), QStringLiteral("channel")};
     (void)platform::testing::runTask(h.service.api->menu().putPriceOverride(row));
-    MenuInvalidator(h.container->read(state::realtimeBusProvider)).pricingOverrides();
+    state::markStale(*h.container, stale::pricingOverrides());
     settle();
     const auto hint = [&](const PricingColumn &column) {
         auto *label = h.page->findChild<QLabel *>(QStringLiteral("pricing-hint-")

@@ -413,7 +413,7 @@ void followLatte(StudioHarness &h, const QString &copyId)
     (*item)["recipe_source_item_id"]
         = boost::json::string(mock::MenuSeedIds::item(u"latte").toStdString());
     ASSERT_GT(mock::menu::CatalogMenuData(db, *h.rules).rebuildItem(copyId), 0);
-    MenuInvalidator(h.container->read(state::realtimeBusProvider)).studio();
+    state::markStale(*h.container, stale::studio());
     settle();
 }
 
@@ -531,7 +531,7 @@ TEST(StudioBasePicker, AppliesOrClearsTheBaseOnEverySavedSize)
     one.baseId = espresso;
     (void)platform::testing::runTask(
         h.api->menu().putSizeBase(one, *h.block(QStringLiteral("Regular"))->id));
-    MenuInvalidator(h.container->read(state::realtimeBusProvider)).studio();
+    state::markStale(*h.container, stale::studio());
     settle();
     EXPECT_EQ(picker->select()->value().toString(), QStringLiteral("__mixed"));
     h.wire->sent.clear();
@@ -575,7 +575,7 @@ QString milkWithoutCost(StudioHarness &h)
     if (!row)
         return {};
     (*row)["cost_per_unit"] = nullptr;
-    MenuInvalidator(h.container->read(state::realtimeBusProvider)).ingredientCosts(*h.scope.orgId);
+    state::markStale(*h.container, stale::ingredientCosts(*h.scope.orgId));
     settle();
     return rowKey;
 }

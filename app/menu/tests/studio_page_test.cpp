@@ -148,7 +148,7 @@ TEST(MenuStudioPage, SavingSendsOnlyTheDirtySectionsAndKeepsAnInactiveSize)
     recipe.lines << api::RecipeLineInput{before.sizes.first().recipe.first().ingredientId, 300,
                                          before.sizes.first().recipe.first().unit};
     (void)platform::testing::runTask(h.api->menu().putSizeRecipe(recipe, jumboId));
-    MenuInvalidator(h.container->read(state::realtimeBusProvider)).studio();
+    state::markStale(*h.container, stale::studio());
     settle();
     ASSERT_EQ(h.page->sizes().size(), before.sizes.size() + 1);
 

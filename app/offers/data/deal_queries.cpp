@@ -2,7 +2,6 @@
 
 #include "state/catalog/menu_items.h"
 #include "state/data/core_providers.h"
-#include "state/data/realtime_bus.h"
 #include "state/i18n/providers.h"
 #include "state/query/service_read.h"
 #include "state/scope/state.h"
@@ -24,7 +23,7 @@ constexpr std::chrono::seconds kMenuStale{300};
 
 void announceOffers(platform::ProviderContainer &container)
 {
-    container.read(state::realtimeBusProvider)->invalidate(offersWritePrefixes());
+    state::markStale(container, stale::offers());
 }
 
 QCoro::Task<QList<api::DealRule>> loadDeals(platform::Ref ref, QString /*orgId*/)
@@ -44,13 +43,11 @@ QCoro::Task<QList<api::Category>> loadCategories(platform::Ref ref)
 
 } // namespace
 
-const std::vector<QString> &offersWritePrefixes()
+state::StalePaths stale::offers()
 {
-    static const std::vector<QString> prefixes{
-        QStringLiteral("/combos"),          QStringLiteral("/deals"),
-        QStringLiteral("/settings/combos"), QStringLiteral("/reports/bundles"),
-        QStringLiteral("/menu-items"),      QStringLiteral("/costing")};
-    return prefixes;
+    return {QStringLiteral("/combos"),          QStringLiteral("/deals"),
+            QStringLiteral("/settings/combos"), QStringLiteral("/reports/bundles"),
+            QStringLiteral("/menu-items"),      QStringLiteral("/costing")};
 }
 
 const platform::Family<platform::FutureProvider<QList<api::DealRule>>, QString> dealsProvider{

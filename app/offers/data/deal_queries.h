@@ -1,5 +1,5 @@
 // The deals of the organisation, the menu snapshot the offer editors pick from, and the deal
-// writes; every combo or deal write announces the offers' six prefixes so what shows them reads
+// writes; every combo or deal write marks the offers' six prefixes stale so what shows them reads
 // again.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include "api/client/menu_groups.h"
 #include "api/client/menu_items.h"
 #include "offers/data/menu_options.h"
+#include "state/data/stale_paths.h"
 
 #include "platform/provider_async.h"
 
@@ -24,8 +25,11 @@ class ProviderContainer;
 
 namespace velto::offers {
 
-// "/combos", "/deals", "/settings/combos", "/reports/bundles", "/menu-items", "/costing".
-[[nodiscard]] const std::vector<QString> &offersWritePrefixes();
+// What a combo or deal write makes stale: "/combos", "/deals", "/settings/combos",
+// "/reports/bundles", "/menu-items", "/costing".
+namespace stale {
+[[nodiscard]] state::StalePaths offers();
+} // namespace stale
 
 // The organisation's deals (the key is its id; the service answers for the caller's).
 extern const platform::Family<platform::FutureProvider<QList<api::DealRule>>, QString>

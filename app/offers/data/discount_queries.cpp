@@ -1,7 +1,7 @@
 #include "offers/data/discount_queries.h"
 
 #include "state/data/core_providers.h"
-#include "state/data/realtime_bus.h"
+#include "state/data/stale_paths.h"
 #include "state/query/service_read.h"
 
 #include "api/client/facade.h"
@@ -21,7 +21,7 @@ QCoro::Task<QList<api::Discount>> loadDiscounts(platform::Ref ref, QString orgId
 
 void announceDiscounts(platform::ProviderContainer &container)
 {
-    container.read(state::realtimeBusProvider)->invalidate({kDiscountsPath});
+    state::markStale(container, {kDiscountsPath});
 }
 
 } // namespace

@@ -388,7 +388,7 @@ TEST(CombosPageTest, DeleteAsksThenSendsTheMenuItemDeleteAndReadsTheListAgain)
     settle();
     EXPECT_EQ(h.sent(QStringLiteral("DELETE"), QStringLiteral("/menu-items/k1")).size(), 1u);
     ASSERT_EQ(announced.size(), 1u);
-    EXPECT_EQ(announced[0], offersWritePrefixes());
+    EXPECT_EQ(announced[0], stale::offers());
 }
 
 TEST(CombosPageTest, AFailedDeleteLeavesTheListAlone)

@@ -95,7 +95,7 @@ api::OrderListFilters listFilters(const OrdersListKey &key)
     return filters;
 }
 
-std::vector<QString> SellInvalidate::orderVoided(const QString &orderId)
+state::StalePaths stale::orderVoided(const QString &orderId)
 {
     return {QStringLiteral("/orders"), QStringLiteral("/orders/") + orderId};
 }

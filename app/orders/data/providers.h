@@ -11,6 +11,7 @@
 #include "api/client/menu.h"
 #include "api/client/orders.h"
 #include "api/client/reports.h"
+#include "state/data/stale_paths.h"
 #include "state/scope/state.h"
 
 #include "platform/provider_async.h"
@@ -57,11 +58,10 @@ struct OrdersKeys
 // The request filters of a list key.
 [[nodiscard]] api::OrderListFilters listFilters(const OrdersListKey &key);
 
-// The paths a void makes out of date.
-struct SellInvalidate
-{
-    [[nodiscard]] static std::vector<QString> orderVoided(const QString &orderId);
-};
+// What the area's writes make stale.
+namespace stale {
+[[nodiscard]] state::StalePaths orderVoided(const QString &orderId);
+} // namespace stale
 
 } // namespace velto::orders
 

@@ -1,6 +1,7 @@
 #include "state/data/realtime_bus.h"
 
 #include "state/data/core_providers.h"
+#include "state/data/stale_paths.h"
 
 namespace velto::state {
 
@@ -91,7 +92,7 @@ int RealtimeEpochNotifier::build()
     auto subscription = std::make_shared<BusSubscription>(
         bus->listenInvalidations([this, key = m_key](const RealtimeBus::Prefixes &prefixes) {
             for (const auto &prefix : prefixes) {
-                if (key.startsWith(prefix)) {
+                if (staleCovers(prefix, key)) {
                     setState(state() + 1);
                     return;
                 }

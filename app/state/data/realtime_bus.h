@@ -1,6 +1,7 @@
 // The realtime bus: service events and the app's own writes announce path prefixes whose data is
-// out of date; every counter keyed under an announced prefix rises, so the queries watching it
-// are computed again. "/" raises every counter.
+// out of date; every counter keyed at or under an announced prefix rises (staleCovers), so the
+// queries watching it are computed again. "/" raises every counter. Areas reach it through
+// state/data/stale_paths.h.
 #pragma once
 
 #include "state/gateways/realtime.h"

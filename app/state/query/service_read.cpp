@@ -1,6 +1,7 @@
 #include "state/query/service_read.h"
 
 #include "state/data/core_providers.h"
+#include "state/data/stale_paths.h"
 
 namespace velto::state {
 
@@ -8,7 +9,7 @@ std::shared_ptr<api::DashboardApi> serviceRead(const platform::Ref &ref, const Q
                                                std::chrono::milliseconds staleTime)
 {
     webCache(ref, staleTime);
-    (void)ref.watch(realtimeEpochProvider(path));
+    readsPaths(ref, {path});
     return ref.read(apiProvider);
 }
 

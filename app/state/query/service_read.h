@@ -1,6 +1,6 @@
 // The start of every query provider that reads the service: it joins the query's lifetime
-// (webCache), reloads when the realtime bus announces its path or a prefix of it, and hands back
-// the service client to read with.
+// (webCache), declares the path it reads (state/data/stale_paths.h: it reloads when a write or an
+// event marks the path or a prefix of it stale), and hands back the service client to read with.
 #pragma once
 
 #include "state/query/lifetime.h"

@@ -13,26 +13,26 @@ namespace velto::team {
 QCoro::Task<> putEmployee(platform::ProviderContainer &container, QString employeeId,
                           api::PutEmployeeRequest body)
 {
-    auto &revisions = container.notifier(staffRevisionsProvider);
+    const state::StaleMarker staffStale(container, stale::employees());
     const auto api = container.read(state::apiProvider);
     (void)co_await api->staff().putEmployee(std::move(body), employeeId);
-    revisions.invalidateEmployees();
+    staffStale();
 }
 
 QCoro::Task<> endEmployment(platform::ProviderContainer &container, QString employeeId)
 {
-    auto &revisions = container.notifier(staffRevisionsProvider);
+    const state::StaleMarker staffStale(container, stale::employees());
     const auto api = container.read(state::apiProvider);
     co_await api->staff().deleteEmployee(employeeId);
-    revisions.invalidateEmployees();
+    staffStale();
 }
 
 QCoro::Task<> revokeEmployeeDevice(platform::ProviderContainer &container, QString employeeId)
 {
-    auto &revisions = container.notifier(staffRevisionsProvider);
+    const state::StaleMarker staffStale(container, stale::employees());
     const auto api = container.read(state::apiProvider);
     co_await api->staff().revokeDevice(employeeId);
-    revisions.invalidateEmployees();
+    staffStale();
 }
 
 } // namespace velto::team

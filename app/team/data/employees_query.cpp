@@ -16,19 +16,17 @@ QCoro::Task<QList<api::Employee>> eqLoadEmployees(platform::Ref ref, EmployeesFi
 {
     if (filter.status == QStringLiteral("active") && !filter.departmentId) {
         state::webCache(ref);
-        (void)watchStaffPath(ref, QStringLiteral("/staff/employees"));
+        state::readsPaths(ref, {QStringLiteral("/staff/employees")});
         const auto shared = co_await platform::watchFuture(ref, staffActiveEmployeesProvider);
         co_return shared &&*shared ? **shared : QList<api::Employee>();
     }
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/employees"));
-    (void)watchStaffPath(ref, QStringLiteral("/staff/employees"));
     co_return co_await api->staff().listEmployees(filter.status, filter.departmentId);
 }
 
 QCoro::Task<QList<api::Department>> eqLoadDepartments(platform::Ref ref)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/departments"));
-    (void)watchStaffPath(ref, QStringLiteral("/staff/departments"));
     return api->staff().listDepartments();
 }
 

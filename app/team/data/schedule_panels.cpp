@@ -19,28 +19,24 @@ namespace {
 QCoro::Task<QList<api::Suggestion>> spLoadSuggestions(platform::Ref ref, ScheduleSuggestionsKey key)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/roster/suggestions"));
-    (void)watchStaffPath(ref, QStringLiteral("/staff/roster/suggestions"));
     return api->staff().suggestions(key.branchId, key.weekStart);
 }
 
 QCoro::Task<api::CoverageView> spLoadCoverage(platform::Ref ref, QString branchId)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/roster/coverage"));
-    (void)watchStaffPath(ref, QStringLiteral("/staff/roster/coverage"));
     return api->staff().getCoverage(branchId);
 }
 
 QCoro::Task<api::FairnessView> spLoadFairness(platform::Ref ref, QString month)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/roster/fairness"));
-    (void)watchStaffPath(ref, QStringLiteral("/staff/roster/fairness"));
     return api->staff().fairness(month);
 }
 
 QCoro::Task<QList<api::FairnessAudit>> spLoadAudits(platform::Ref ref)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/roster/fairness/audits"));
-    (void)watchStaffPath(ref, QStringLiteral("/staff/roster/fairness/audits"));
     return api->staff().fairnessAudits();
 }
 
@@ -49,7 +45,6 @@ QCoro::Task<QList<api::PreferenceChange>> spLoadPreferenceLog(platform::Ref ref,
     const QString path
         = QStringLiteral("/staff/employees/") + employeeId + QStringLiteral("/preferences/log");
     const auto api = state::serviceRead(ref, path);
-    (void)watchStaffPath(ref, path);
     return api->staff().preferenceLog(employeeId);
 }
 

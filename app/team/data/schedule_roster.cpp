@@ -18,7 +18,6 @@ namespace {
 QCoro::Task<api::RosterView> srLoadWeek(platform::Ref ref, ScheduleRosterKey key)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/roster"));
-    (void)watchStaffPath(ref, QStringLiteral("/staff/roster"));
     return api->staff().roster(key.branchId, key.from, key.to);
 }
 

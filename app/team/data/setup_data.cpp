@@ -2,8 +2,9 @@
 
 #include "team/data/staff_query.h"
 
-#include "state/data/core_providers.h"
+#include "state/data/stale_paths.h"
 #include "state/query/lifetime.h"
+#include "state/query/service_read.h"
 #include "state/session/org_selection.h"
 
 #include "api/client/facade.h"
@@ -15,33 +16,27 @@ namespace {
 
 QCoro::Task<std::optional<StaffEmployees>> sdLoadEmployees(platform::Ref ref)
 {
-    state::webCache(ref);
-    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/staff/employees")));
+    const auto api = state::serviceRead(ref, QStringLiteral("/staff/employees"));
     if (!ref.watch(state::orgIdProvider))
         co_return std::nullopt;
-    const auto api = ref.read(state::apiProvider);
     auto list = co_await api->staff().listEmployees(QStringLiteral("active"));
     co_return std::make_shared<const QList<api::Employee>>(std::move(list));
 }
 
 QCoro::Task<std::optional<StaffWorkShifts>> sdLoadShifts(platform::Ref ref)
 {
-    state::webCache(ref);
-    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/staff/work-shifts")));
+    const auto api = state::serviceRead(ref, QStringLiteral("/staff/work-shifts"));
     if (!ref.watch(state::orgIdProvider))
         co_return std::nullopt;
-    const auto api = ref.read(state::apiProvider);
     auto list = co_await api->staff().listWorkShifts();
     co_return std::make_shared<const QList<api::WorkShift>>(std::move(list));
 }
 
 QCoro::Task<std::optional<StaffSettings>> sdLoadSettings(platform::Ref ref)
 {
-    state::webCache(ref);
-    (void)ref.watch(state::realtimeEpochProvider(QStringLiteral("/staff/attendance/settings")));
+    const auto api = state::serviceRead(ref, QStringLiteral("/staff/attendance/settings"));
     if (!ref.watch(state::orgIdProvider))
         co_return std::nullopt;
-    const auto api = ref.read(state::apiProvider);
     auto settings = co_await api->staff().getAttendanceSettings();
     co_return std::make_shared<const api::AttendanceSettings>(std::move(settings));
 }
@@ -52,7 +47,7 @@ QCoro::Task<std::optional<T>> sdSetupRead(platform::Ref ref,
                                           const char *path)
 {
     state::webCache(ref);
-    (void)watchStaffPath(ref, QString::fromLatin1(path));
+    state::readsPaths(ref, {QString::fromLatin1(path)});
     if (!ref.watch(state::orgIdProvider))
         co_return std::nullopt;
     co_return co_await platform::watchFuture(ref, *core);

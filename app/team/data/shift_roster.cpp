@@ -16,7 +16,6 @@ namespace {
 QCoro::Task<QList<api::ScheduleAssignment>> srLoadRoster(platform::Ref ref)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/schedules"));
-    (void)watchStaffPath(ref, QStringLiteral("/staff/schedules"));
     return api->staff().listAssignments();
 }
 
@@ -86,7 +85,7 @@ QCoro::Task<RosterChangeOutcome> changeRosterCell(platform::ProviderContainer &c
                                                   std::optional<api::ScheduleAssignment> own,
                                                   std::optional<QString> shiftId)
 {
-    auto &revisions = container.notifier(staffRevisionsProvider);
+    const state::StaleMarker staffStale(container, stale::staff());
     const auto api = container.read(state::apiProvider);
     RosterChangeOutcome outcome;
     bool removed = false;
@@ -111,7 +110,7 @@ QCoro::Task<RosterChangeOutcome> changeRosterCell(platform::ProviderContainer &c
             outcome.change = RosterChange::Cleared;
         }
     }
-    revisions.invalidateStaff();
+    staffStale();
     co_return outcome;
 }
 

@@ -1,69 +1,20 @@
 #include "team/data/staff_query.h"
 
-#include "state/data/core_providers.h"
-#include "state/data/realtime_bus.h"
-
 namespace velto::team {
 
-int StaffRevisions::revisionOf(const QString &path) const
+state::StalePaths stale::staff()
 {
-    int revision = 0;
-    for (auto it = prefixes.cbegin(); it != prefixes.cend(); ++it) {
-        if (path.startsWith(it.key()))
-            revision += it.value();
-    }
-    for (auto it = refetches.cbegin(); it != refetches.cend(); ++it) {
-        if (keyUnder(path, {it.key()}))
-            revision += it.value();
-    }
-    return revision;
+    return {QStringLiteral("/staff")};
 }
 
-void StaffRevisionsNotifier::invalidatePrefix(const QString &prefix)
+state::StalePaths stale::employees()
 {
-    bump(prefix, false);
+    return {QStringLiteral("/staff/employees")};
 }
 
-void StaffRevisionsNotifier::refetch(const QStringList &keys)
+state::StalePaths stale::departments()
 {
-    for (const QString &key : keys)
-        bump(key, true);
-}
-
-void StaffRevisionsNotifier::bump(const QString &key, bool refetch)
-{
-    StaffRevisions next = state();
-    QMap<QString, int> &counts = refetch ? next.refetches : next.prefixes;
-    counts[key] = counts.value(key) + 1;
-    setState(std::move(next));
-    ref().read(state::realtimeBusProvider)->invalidate({key});
-}
-
-const platform::NotifierProvider<StaffRevisionsNotifier> staffRevisionsProvider{
-    "staffRevisionsProvider"};
-
-const platform::Family<platform::Provider<int>, QString> staffPathRevisionProvider{
-    "staffPathRevisionProvider", [](const platform::Ref &ref, const QString &path) {
-        return ref.watch(staffRevisionsProvider).revisionOf(path);
-    }};
-
-int watchStaffPath(const platform::Ref &ref, const QString &path)
-{
-    return ref.watch(staffPathRevisionProvider(path));
-}
-
-bool keyUnder(const QString &path, const QStringList &keys)
-{
-    for (const QString &key : keys) {
-        if (path == key || path.startsWith(key + QLatin1Char('/')))
-            return true;
-    }
-    return false;
-}
-
-StaffRevisionsNotifier &staffInvalidator(const platform::Ref &ref)
-{
-    return ref.notifier(staffRevisionsProvider);
+    return {QStringLiteral("/staff/departments")};
 }
 
 } // namespace velto::team

@@ -6,6 +6,7 @@
 #include "team/time_range_field.h"
 
 #include "pages/testing/area_fixture.h"
+#include "state/testing/stale_log.h"
 
 #include "kit/buttons.h"
 #include "kit/misc.h"
@@ -54,15 +55,12 @@ struct Chrome : pages::testing::AreaFixture
         auto *layer = kit::DashToastLayer::of(&window, false);
         return layer ? layer->entries().size() : 0;
     }
-    [[nodiscard]] int staffRevision(const QString &path)
-    {
-        return container->read(staffRevisionsProvider).revisionOf(path);
-    }
 };
 
-TEST(SulvaneRefreshButton, APressRefetchesTheKeysUnlessTheReadsAreLoading)
+TEST(SulvaneRefreshButton, APressMarksItsPathsStaleUnlessTheReadsAreLoading)
 {
     Chrome chrome;
+    const state::testing::StaleLog log(*chrome.container);
     int refreshed = 0;
     auto *button = new SulvaneRefreshButton(*chrome.container,
                                             {QStringLiteral("/staff"), QStringLiteral("/branches")},
@@ -70,16 +68,16 @@ TEST(SulvaneRefreshButton, APressRefetchesTheKeysUnlessTheReadsAreLoading)
     chrome.show(button);
     button->setBusy(true);
     button->refresh();
-    EXPECT_EQ(chrome.staffRevision(QStringLiteral("/staff/employees")), 0);
+    EXPECT_EQ(log.marksOf(QStringLiteral("/staff/employees")), 0);
     EXPECT_EQ(refreshed, 0);
     EXPECT_EQ(button->accessibleName(), QStringLiteral("Refreshing…"));
 
     button->setBusy(false);
     button->refresh();
-    EXPECT_EQ(chrome.staffRevision(QStringLiteral("/staff/employees")), 1);
-    EXPECT_EQ(chrome.staffRevision(QStringLiteral("/branches/b1")), 1);
-    // A refetch covers paths at or below a key, never a longer name sharing its start.
-    EXPECT_EQ(chrome.staffRevision(QStringLiteral("/staff-pool")), 0);
+    EXPECT_EQ(log.marksOf(QStringLiteral("/staff/employees")), 1);
+    EXPECT_EQ(log.marksOf(QStringLiteral("/branches/b1")), 1);
+    // A mark covers paths at or below a key, never a longer name sharing its start.
+    EXPECT_EQ(log.marksOf(QStringLiteral("/staff-pool")), 0);
     EXPECT_EQ(refreshed, 1);
     EXPECT_EQ(button->accessibleName(), QStringLiteral("Refresh"));
 }

@@ -102,9 +102,8 @@ TEST(DepartmentsDialog, AddSendsTheTrimmedNameAndABlankNameSendsNothing)
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(bodyOf(posts[0]), R"({"name":"Kitchen"})");
     EXPECT_EQ(h.dialog->nameInput()->lineEdit()->text(), QString());
-    EXPECT_EQ(
-        h.container->read(staffRevisionsProvider).revisionOf(QStringLiteral("/staff/departments")),
-        1);
+    // The list reads the departments again once the service took the new one.
+    EXPECT_EQ(h.sent(QStringLiteral("GET"), QStringLiteral("/staff/departments")).size(), 2u);
 }
 
 TEST(DepartmentsDialog, DeleteAsksFirstAndCancellingSendsNothing)

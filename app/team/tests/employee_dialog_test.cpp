@@ -204,7 +204,7 @@ TEST(EmployeeDialog, AReloadRefreshesAnUntouchedFormAndKeepsTyping)
 {
     EditHarness h(kEditor);
     h.listed = "[" + employeeJson("Mona Samir", R"(,"salary_set":false)") + "]";
-    h.container->notifier(staffRevisionsProvider).invalidateEmployees();
+    state::markStale(*h.container, stale::employees());
     settle();
     EXPECT_EQ(h.dialog->values().name, QStringLiteral("Mona Samir"));
     // The record lost its device: no sign-out button any more.
@@ -213,7 +213,7 @@ TEST(EmployeeDialog, AReloadRefreshesAnUntouchedFormAndKeepsTyping)
 
     h.dialog->edit([](EmployeeValues &v) { v.notes = QStringLiteral("typed"); });
     h.listed = "[" + employeeJson("Mona Hassan", R"(,"salary_set":false)") + "]";
-    h.container->notifier(staffRevisionsProvider).invalidateEmployees();
+    state::markStale(*h.container, stale::employees());
     settle();
     EXPECT_EQ(h.dialog->values().name, QStringLiteral("Mona Samir"));
     EXPECT_EQ(h.dialog->values().notes, QStringLiteral("typed"));

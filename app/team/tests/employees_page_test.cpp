@@ -14,6 +14,7 @@
 #include "kit/table.h"
 #include "kit/toast.h"
 #include "state/testing/fake_transport.h"
+#include "state/testing/stale_log.h"
 
 #include <QFontMetricsF>
 #include <QMainWindow>
@@ -211,15 +212,14 @@ TEST(EmployeesPage, EndingAnEmploymentDeletesAndReloadsOrShowsTheRefusal)
                 return state::testing::jsonAnswer("{}");
             };
         h.open();
+        const state::testing::StaleLog log(*h.container);
         h.page->endEmploymentOf(*h.page->shownRow(0));
         settle();
         h.confirm();
         EXPECT_EQ(h.sent(QStringLiteral("DELETE"), QStringLiteral("/staff/employees/e1")).size(),
                   1u);
-        // Only an accepted end bumps the employee reads.
-        EXPECT_EQ(h.container->read(staffRevisionsProvider)
-                      .revisionOf(QStringLiteral("/staff/employees")),
-                  refused ? 0 : 1);
+        // Only an accepted end marks the employee reads stale.
+        EXPECT_EQ(log.marksOf(QStringLiteral("/staff/employees")), refused ? 0 : 1);
         ASSERT_EQ(h.toasts(), 1u);
         EXPECT_EQ(kit::DashToastLayer::of(&h.window, false)->entries().front()->kind,
                   refused ? kit::DashToastKind::Error : kit::DashToastKind::Success);

@@ -109,13 +109,9 @@ TillsQuery patchQuery(const TillsQuery &current, const TillsQueryPatch &patch)
     return next;
 }
 
-std::function<void()> tillsInvalidator(platform::ProviderContainer &container)
+state::StalePaths stale::tills()
 {
-    std::weak_ptr<state::RealtimeBus> bus = container.read(state::realtimeBusProvider);
-    return [bus] {
-        if (const auto live = bus.lock())
-            live->invalidate({QStringLiteral("/tills"), QStringLiteral("/reports")});
-    };
+    return {QStringLiteral("/tills"), QStringLiteral("/reports")};
 }
 
 void warmTillReport(platform::ProviderContainer &container, const QString &tillId)

@@ -6,6 +6,7 @@
 #include "api/client/reports.h"
 #include "api/client/reports_audit.h"
 #include "api/client/tills.h"
+#include "state/data/stale_paths.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
 #include "state/ports/till.h"
@@ -52,9 +53,10 @@ using state::ReconcileTotal;
 // (in place, or appended), anything else removes it.
 [[nodiscard]] TillsQuery patchQuery(const TillsQuery &current, const TillsQueryPatch &patch);
 
-// Announces "/tills" and "/reports" on the realtime bus read now; safe to call after the page
-// that took it has gone.
-[[nodiscard]] std::function<void()> tillsInvalidator(platform::ProviderContainer &container);
+// What the area's writes make stale: every till read and the reports over tills.
+namespace stale {
+[[nodiscard]] state::StalePaths tills();
+} // namespace stale
 // Warms what the till report panel reads; the spot views only for a user who may read tills.
 void warmTillReport(platform::ProviderContainer &container, const QString &tillId);
 

@@ -4,13 +4,14 @@
 
 #include "state/data/core_providers.h"
 #include "state/data/header_transport.h"
+#include "state/data/stale_paths.h"
 
 namespace velto::tills {
 
 QCoro::Task<> openTill(platform::ProviderContainer &container, QString branchId,
                        api::OpenTillRequest request)
 {
-    const auto invalidate = tillsInvalidator(container);
+    const state::StaleMarker invalidate(container, stale::tills());
     const auto api = container.read(state::apiProvider);
     (void)co_await api->tills().openTill(branchId, request);
     invalidate();
@@ -19,7 +20,7 @@ QCoro::Task<> openTill(platform::ProviderContainer &container, QString branchId,
 QCoro::Task<> addCashMovement(platform::ProviderContainer &container, QString tillId,
                               api::CashMovementRequest request)
 {
-    const auto invalidate = tillsInvalidator(container);
+    const state::StaleMarker invalidate(container, stale::tills());
     const auto api = container.read(state::apiProvider);
     (void)co_await api->tills().addCashMovement(tillId, request);
     invalidate();
@@ -29,7 +30,7 @@ QCoro::Task<api::CloseTillResponse> closeTill(platform::ProviderContainer &conta
                                               QString tillId, QString idempotencyKey,
                                               api::CloseTillRequest request)
 {
-    const auto invalidate = tillsInvalidator(container);
+    const state::StaleMarker invalidate(container, stale::tills());
     const auto api
         = state::apiWithIdempotencyKey(container.read(state::transportProvider), idempotencyKey);
     api::CloseTillResponse answer = co_await api->tills().closeTill(tillId, request);
@@ -39,7 +40,7 @@ QCoro::Task<api::CloseTillResponse> closeTill(platform::ProviderContainer &conta
 
 QCoro::Task<> forceCloseTill(platform::ProviderContainer &container, QString tillId)
 {
-    const auto invalidate = tillsInvalidator(container);
+    const state::StaleMarker invalidate(container, stale::tills());
     const auto api = state::apiWithIdempotencyKey(container.read(state::transportProvider),
                                                   state::mintIdempotencyKey());
     (void)co_await api->tills().forceCloseTill(tillId);
@@ -48,7 +49,7 @@ QCoro::Task<> forceCloseTill(platform::ProviderContainer &container, QString til
 
 QCoro::Task<> deleteTill(platform::ProviderContainer &container, QString tillId)
 {
-    const auto invalidate = tillsInvalidator(container);
+    const state::StaleMarker invalidate(container, stale::tills());
     const auto api = container.read(state::apiProvider);
     co_await api->tills().deleteTill(tillId);
     invalidate();

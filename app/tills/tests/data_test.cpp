@@ -130,7 +130,7 @@ TEST_F(TillsProvidersTest, ListKeysSendOnlyTheFiltersThatAreSet)
         1u);
 }
 
-TEST_F(TillsProvidersTest, TheInvalidatorReloadsEveryLiveTillQuery)
+TEST_F(TillsProvidersTest, MarkingTheTillsStaleReloadsEveryLiveTillQuery)
 {
     auto &container = *fixture.container;
     TillsListKey key;
@@ -138,8 +138,7 @@ TEST_F(TillsProvidersTest, TheInvalidatorReloadsEveryLiveTillQuery)
     auto list = container.listen(tillsListProvider(key), [](auto, auto) {});
     auto open = container.listen(openTillsProvider(QStringLiteral("b1")), [](auto, auto) {});
     testing::settle();
-    const auto invalidate = tillsInvalidator(container);
-    invalidate();
+    state::markStale(container, stale::tills());
     testing::settle();
     EXPECT_EQ(fixture.sent(QStringLiteral("GET"), QStringLiteral("/tills/branches/b1")).size(), 2u);
     EXPECT_EQ(fixture.sent(QStringLiteral("GET"), QStringLiteral("/tills/branches/b1/open")).size(),

@@ -88,7 +88,7 @@ TEST(MenuQueriesTest, AnnouncementsReloadTheQueriesTheyCover)
         }
     }
 
-    MenuInvalidator(q.container.read(state::realtimeBusProvider)).catalog();
+    state::markStale(q.container, stale::catalog());
     platform::runMicrotasks();
     (void)q.read(menuCategoriesProvider(org));
     (void)q.read(modifierGroupsProvider(GroupsKey{false, org}));
@@ -103,8 +103,7 @@ TEST(MenuQueriesTest, PricingOverridesReachTheSharedStudioWatchOnly)
     const QString any = QString::fromLatin1(MenuPaths::kAnyStudio);
     auto a = container.listen(state::realtimeEpochProvider(one), [](const int *, const int &) {});
     auto b = container.listen(state::realtimeEpochProvider(any), [](const int *, const int &) {});
-    MenuInvalidator invalidate(container.read(state::realtimeBusProvider));
-    invalidate.pricingOverrides();
+    state::markStale(container, stale::pricingOverrides());
     platform::runMicrotasks();
     EXPECT_EQ(container.read(state::realtimeEpochProvider(one)), 0);
     EXPECT_EQ(container.read(state::realtimeEpochProvider(any)), 1);
@@ -112,7 +111,7 @@ TEST(MenuQueriesTest, PricingOverridesReachTheSharedStudioWatchOnly)
     const QString catalog = MenuPaths::ingredientCatalog(QStringLiteral("o1"));
     auto c
         = container.listen(state::realtimeEpochProvider(catalog), [](const int *, const int &) {});
-    invalidate.ingredientCosts(QStringLiteral("o1"));
+    state::markStale(container, stale::ingredientCosts(QStringLiteral("o1")));
     EXPECT_EQ(container.read(state::realtimeEpochProvider(catalog)), 1);
     EXPECT_EQ(container.read(state::realtimeEpochProvider(one)), 1);
 }
