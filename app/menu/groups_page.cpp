@@ -9,6 +9,7 @@
 #include "menu/group_usage_dialog.h"
 #include "menu/reorder_list.h"
 
+#include "pages/address_panel.h"
 #include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
@@ -30,7 +31,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
@@ -279,17 +279,18 @@ GroupsPage::GroupsPage(platform::ProviderContainer &container,
     , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("groups-page"));
+    pages::AddressPanelSpec edit;
+    edit.parameter = kEdit;
+    edit.record = [this](const QString &value) { return editorRecord(value); };
+    edit.open = [this](const QString &value) { return openEditorFor(value); };
+    m_edit = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(edit));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_navigator->onChanged(this, [this] { apply(); });
     apply();
 }
 
-GroupsPage::~GroupsPage()
-{
-    // An editor that closes while the page is being torn down finds it gone.
-    m_alive.reset();
-}
+GroupsPage::~GroupsPage() = default;
 
 GroupRow *GroupsPage::row(const QString &groupId) const
 {
@@ -432,10 +433,7 @@ void GroupsPage::apply()
 
 void GroupsPage::setEdit(const std::optional<QString> &value)
 {
-    const platform::Location here = m_navigator->location();
-    const platform::Location next
-        = value ? here.withQueryValue(kEdit, *value) : here.withoutQueryKey(kEdit);
-    m_navigator->go(next.toString());
+    m_edit->set(value);
 }
 
 void GroupsPage::move(int from, int to)
@@ -507,58 +505,46 @@ void GroupsPage::warmEditor(const std::optional<api::GroupOut> &group)
 
 void GroupsPage::syncEditor(const std::optional<QList<api::GroupOut>> &shared)
 {
-    const std::optional<QString> edit = m_navigator->location().queryValue(kEdit);
-    if (edit != m_handledEdit)
-        m_handledEdit.reset();
-    if (m_openingEdit || !edit || edit == m_handledEdit || !m_openEditor)
-        return;
-    std::optional<api::GroupOut> group;
-    if (*edit == kNew) {
-        if (!m_canEdit)
-            return;
-    } else {
-        if (!shared)
-            return;
-        const auto found = std::find_if(shared->begin(), shared->end(),
-                                        [&](const api::GroupOut &g) { return g.id == *edit; });
-        if (found == shared->end())
-            return;
-        group = *found;
+    m_listed = shared;
+    m_edit->sync();
+}
+
+pages::AddressRecord GroupsPage::editorRecord(const QString &value) const
+{
+    if (m_orgId.isEmpty() || !m_openEditor)
+        return pages::AddressRecord::Loading;
+    std::optional<QStringList> ids;
+    if (m_listed) {
+        ids.emplace();
+        for (const api::GroupOut &group : *m_listed)
+            ids->push_back(group.id);
     }
-    m_openingEdit = edit;
+    return pages::listedRecord(value, ids, m_canEdit);
+}
+
+kit::DashOverlayRoute *GroupsPage::openEditorFor(const QString &value)
+{
+    std::optional<api::GroupOut> group;
+    for (const api::GroupOut &listed : m_listed.value_or(QList<api::GroupOut>())) {
+        if (listed.id == value)
+            group = listed;
+    }
     QPointer<GroupsPage> self(this);
-    QTimer::singleShot(0, this, [self, group, edit] {
-        if (!self)
-            return;
-        GroupEditorArgs args;
-        args.orgId = self->m_orgId;
-        args.group = group;
-        args.readOnly = !self->m_canEdit;
-        args.onSaved = [refetch = groupListRefetcher(self->m_container, self->m_orgId)](
-                           const api::GroupOut &) { refetch(); };
-        if (group) {
-            args.usedOn = self->loadedUsage(group->id);
-            args.onManageItems = [self, group] {
-                if (self)
-                    self->openUsage(*group);
-            };
-        }
-        const auto closed = [self, edit, alive = std::weak_ptr<bool>(self->m_alive)] {
-            if (!self || !alive.lock())
-                return;
-            self->m_openingEdit.reset();
-            self->m_handledEdit = edit;
-            if (self->m_navigator->location().queryValue(kEdit))
-                self->setEdit(std::nullopt);
-            else
-                self->apply();
+    GroupEditorArgs args;
+    args.orgId = m_orgId;
+    args.group = group;
+    args.readOnly = !m_canEdit;
+    args.onSaved = [refetch = groupListRefetcher(m_container, m_orgId)](const api::GroupOut &) {
+        refetch();
+    };
+    if (group) {
+        args.usedOn = loadedUsage(group->id);
+        args.onManageItems = [self, group] {
+            if (self)
+                self->openUsage(*group);
         };
-        kit::DashOverlayRoute *route = self->m_openEditor(self, self->m_container, std::move(args));
-        if (route)
-            route->onFinished([closed](const std::optional<QVariant> &) { closed(); });
-        else
-            closed();
-    });
+    }
+    return m_openEditor(this, m_container, std::move(args));
 }
 
 } // namespace velto::menu

@@ -21,6 +21,11 @@
 
 class QHBoxLayout;
 
+namespace velto::pages {
+class AddressPanel;
+enum class AddressRecord;
+} // namespace velto::pages
+
 namespace velto::design {
 class VeltoClippedText;
 } // namespace velto::design
@@ -28,6 +33,7 @@ class VeltoClippedText;
 namespace velto::kit {
 class DashButton;
 class DashIconButton;
+class DashOverlayRoute;
 } // namespace velto::kit
 
 namespace velto::menu {
@@ -64,6 +70,8 @@ private:
     void commit(QList<api::GroupOut> order, const void *base);
     void syncEditor(const std::optional<QList<api::GroupOut>> &shared);
     void warmEditor(const std::optional<api::GroupOut> &group);
+    [[nodiscard]] pages::AddressRecord editorRecord(const QString &value) const;
+    kit::DashOverlayRoute *openEditorFor(const QString &value);
     [[nodiscard]] std::optional<int> loadedUsage(const QString &groupId) const;
 
     friend class GroupRow;
@@ -71,7 +79,6 @@ private:
     platform::ProviderContainer &m_container;
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
     GroupEditorOpener m_openEditor;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     platform::widgets::ProviderWatcher m_watcher;
 
     QString m_orgId;
@@ -82,8 +89,9 @@ private:
     std::optional<QList<api::GroupOut>> m_pendingOrder;
     const void *m_pendingBase = nullptr;
     bool m_busy = false;
-    std::optional<QString> m_openingEdit;
-    std::optional<QString> m_handledEdit;
+    std::unique_ptr<pages::AddressPanel> m_edit;
+    // The groups the editor may open, none while they load.
+    std::optional<QList<api::GroupOut>> m_listed;
     // The loaded usage of each shown group: the ids of the items that use it.
     QMap<QString, QStringList> m_usage;
 

@@ -4,6 +4,7 @@
 #include "offers/data/deal_texts.h"
 #include "offers/data/fingerprint.h"
 #include "offers/data/offers_format.h"
+#include "pages/address_panel.h"
 #include "pages/confirm.h"
 #include "pages/list_page.h"
 
@@ -327,7 +328,21 @@ DealsPage::DealsPage(platform::ProviderContainer &container,
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
 
-    m_edit = std::make_unique<EditDialogSync>(this, m_navigator, [this] { apply(); });
+    pages::AddressPanelSpec edit;
+    edit.parameter = QStringLiteral("edit");
+    edit.record = [this](const QString &value) {
+        if (!m_orgId)
+            return pages::AddressRecord::Loading;
+        std::optional<QStringList> ids;
+        if (m_listed) {
+            ids.emplace();
+            for (const api::DealRule &deal : *m_listed)
+                ids->push_back(deal.id);
+        }
+        return pages::listedRecord(value, ids, m_canEdit);
+    };
+    edit.open = [this](const QString &value) { return openDialog(value); };
+    m_edit = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(edit));
     m_navigator->onChanged(this, [this] { apply(); });
     m_list->start();
     apply();
@@ -372,14 +387,12 @@ void DealsPage::apply()
 
 void DealsPage::syncDialog(const std::optional<QList<api::DealRule>> &deals)
 {
-    if (!m_orgId)
-        return;
-    std::optional<QStringList> listed;
-    if (deals) {
-        listed.emplace();
-        for (const api::DealRule &deal : *deals)
-            listed->push_back(deal.id);
-    }
+    m_listed = deals;
+    m_edit->sync();
+}
+
+kit::DashOverlayRoute *DealsPage::openDialog(const QString &value)
+{
     QPointer<DealsPage> self(this);
     const DealToastFn toast = [self](DealToast kind, const QString &message) {
         if (!self)
@@ -389,20 +402,12 @@ void DealsPage::syncDialog(const std::optional<QList<api::DealRule>> &deals)
         else
             kit::DashToast::error(self, message);
     };
-    m_edit->sync(
-        listed, m_canEdit,
-        [this, deals, toast](const QString &value) {
-            std::optional<api::DealRule> deal;
-            for (const api::DealRule &listedDeal : deals.value_or(QList<api::DealRule>())) {
-                if (listedDeal.id == value)
-                    deal = listedDeal;
-            }
-            return showDealDialog(this, m_container, *m_orgId, m_canEdit, deal, toast, &m_dialog);
-        },
-        [this] {
-            if (m_dialog)
-                m_dialog->closeDialog();
-        });
+    std::optional<api::DealRule> deal;
+    for (const api::DealRule &listed : m_listed.value_or(QList<api::DealRule>())) {
+        if (listed.id == value)
+            deal = listed;
+    }
+    return showDealDialog(this, m_container, *m_orgId, m_canEdit, deal, toast, &m_dialog);
 }
 
 void DealsPage::remove(const api::DealRule &deal)

@@ -5,7 +5,6 @@
 
 #include "api/client/menu_deals.h"
 #include "offers/deal_dialog.h"
-#include "offers/edit_dialog_sync.h"
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
@@ -22,6 +21,7 @@ class DashOverlayRoute;
 } // namespace velto::kit
 
 namespace velto::pages {
+class AddressPanel;
 template<typename Row, typename Key, typename Answer> class ListPage;
 } // namespace velto::pages
 
@@ -48,6 +48,7 @@ private:
 
     void apply();
     void syncDialog(const std::optional<QList<api::DealRule>> &deals);
+    kit::DashOverlayRoute *openDialog(const QString &value);
 
     platform::ProviderContainer &m_container;
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
@@ -56,7 +57,9 @@ private:
     std::optional<QString> m_orgId;
     bool m_canEdit = false;
     int m_pageCount = 1;
-    std::unique_ptr<EditDialogSync> m_edit;
+    std::unique_ptr<pages::AddressPanel> m_edit;
+    // The listed deals, none while they load.
+    std::optional<QList<api::DealRule>> m_listed;
     QPointer<DealDialog> m_dialog;
     QWidget *m_create = nullptr;
 };

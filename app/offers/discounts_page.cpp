@@ -4,6 +4,7 @@
 #include "offers/data/discount_queries.h"
 #include "offers/data/fingerprint.h"
 #include "offers/discount_dialog.h"
+#include "pages/address_panel.h"
 #include "pages/confirm.h"
 #include "pages/list_export.h"
 #include "pages/list_page.h"
@@ -323,7 +324,21 @@ DiscountsPage::DiscountsPage(platform::ProviderContainer &container,
     m_noOrg->setObjectName(QStringLiteral("discounts-pick-org"));
     outer->addWidget(m_noOrg);
 
-    m_edit = std::make_unique<EditDialogSync>(this, m_navigator, [this] { apply(); });
+    pages::AddressPanelSpec edit;
+    edit.parameter = QStringLiteral("edit");
+    edit.record = [this](const QString &value) {
+        if (!m_orgId)
+            return pages::AddressRecord::Loading;
+        std::optional<QStringList> ids;
+        if (m_listed) {
+            ids.emplace();
+            for (const api::Discount &discount : *m_listed)
+                ids->push_back(discount.id);
+        }
+        return pages::listedRecord(value, ids, true);
+    };
+    edit.open = [this](const QString &value) { return openDialog(value); };
+    m_edit = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(edit));
     m_navigator->onChanged(this, [this] { apply(); });
     m_list->start();
     apply();
@@ -451,12 +466,12 @@ void DiscountsPage::rebuildCounters(const QList<api::Discount> *discounts, bool 
 
 void DiscountsPage::syncDialog(const std::optional<QList<api::Discount>> &discounts)
 {
-    std::optional<QStringList> listed;
-    if (discounts) {
-        listed.emplace();
-        for (const api::Discount &discount : *discounts)
-            listed->push_back(discount.id);
-    }
+    m_listed = discounts;
+    m_edit->sync();
+}
+
+kit::DashOverlayRoute *DiscountsPage::openDialog(const QString &value)
+{
     QPointer<DiscountsPage> self(this);
     const DiscountToastFn toast = [self](DiscountToast kind, const QString &message) {
         if (!self)
@@ -466,20 +481,12 @@ void DiscountsPage::syncDialog(const std::optional<QList<api::Discount>> &discou
         else
             kit::DashToast::error(self, message);
     };
-    m_edit->sync(
-        listed, true,
-        [this, discounts, toast](const QString &value) {
-            std::optional<api::Discount> discount;
-            for (const api::Discount &listedDiscount : discounts.value_or(QList<api::Discount>())) {
-                if (listedDiscount.id == value)
-                    discount = listedDiscount;
-            }
-            return showDiscountDialog(this, m_container, *m_orgId, discount, toast, &m_dialog);
-        },
-        [this] {
-            if (m_dialog)
-                m_dialog->closeDialog();
-        });
+    std::optional<api::Discount> discount;
+    for (const api::Discount &listed : m_listed.value_or(QList<api::Discount>())) {
+        if (listed.id == value)
+            discount = listed;
+    }
+    return showDiscountDialog(this, m_container, *m_orgId, discount, toast, &m_dialog);
 }
 
 void DiscountsPage::toggle(const api::Discount &discount)

@@ -5,7 +5,6 @@
 
 #include "api/client/discounts.h"
 #include "offers/discount_dialog.h"
-#include "offers/edit_dialog_sync.h"
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
@@ -28,6 +27,7 @@ class DashOverlayRoute;
 
 namespace velto::pages {
 class ListFilterBar;
+class AddressPanel;
 template<typename Row, typename Key, typename Answer> class ListPage;
 } // namespace velto::pages
 
@@ -62,6 +62,7 @@ private:
 
     void apply();
     void syncDialog(const std::optional<QList<api::Discount>> &discounts);
+    kit::DashOverlayRoute *openDialog(const QString &value);
     [[nodiscard]] QList<api::Discount> filtered() const;
     void rebuildCounters(const QList<api::Discount> *discounts, bool loading);
 
@@ -73,7 +74,9 @@ private:
     int m_pageCount = 1;
     QSet<QString> m_pending;
     bool m_exporting = false;
-    std::unique_ptr<EditDialogSync> m_edit;
+    std::unique_ptr<pages::AddressPanel> m_edit;
+    // The listed discounts, none while they load.
+    std::optional<QList<api::Discount>> m_listed;
     QPointer<DiscountDialog> m_dialog;
     QString m_countersSignature;
     QWidget *m_content = nullptr;

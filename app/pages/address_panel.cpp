@@ -8,6 +8,16 @@
 
 namespace velto::pages {
 
+AddressRecord listedRecord(const QString &value, const std::optional<QStringList> &listedIds,
+                           bool mayCreate)
+{
+    if (value == QLatin1String("new"))
+        return mayCreate ? AddressRecord::Present : AddressRecord::Absent;
+    if (!listedIds)
+        return AddressRecord::Loading;
+    return listedIds->contains(value) ? AddressRecord::Present : AddressRecord::Absent;
+}
+
 AddressPanel::AddressPanel(QWidget *page,
                            std::shared_ptr<platform::widgets::PageNavigator> navigator,
                            AddressPanelSpec spec)
@@ -65,31 +75,45 @@ void AddressPanel::syncFollowing(const std::optional<QString> &id)
 
 void AddressPanel::syncReopening(const std::optional<QString> &id)
 {
-    if (id == m_open)
-        return;
-    const bool hadPrevious = m_open.has_value();
-    m_open = id;
+    if (id != m_handled)
+        m_handled.reset();
     m_selection->setValue(id);
-    std::weak_ptr<bool> alive = m_alive;
-    QTimer::singleShot(0, m_page, [this, alive, hadPrevious, id] {
-        if (!alive.lock())
+    if (m_open) {
+        const bool stays = id == m_open
+                           && (!m_spec.record || present(*m_open)
+                               || m_spec.record(*m_open) == AddressRecord::Loading);
+        if (stays || m_closing || !route())
             return;
-        if (hadPrevious && route()) {
-            // The next panel opens once the previous one has gone.
-            m_route->onFinished([this, alive, id](const std::optional<QVariant> &) {
-                if (!alive.lock() || !id || m_open != id)
-                    return;
-                QTimer::singleShot(0, m_page, [this, alive, next = *id] {
-                    if (alive.lock() && m_open == std::optional<QString>(next))
-                        show(next);
-                });
-            });
-            m_route->pop();
+        // A new address, or a record gone from the list: the shown one goes first, and its end
+        // reads the address again.
+        m_closing = true;
+        std::weak_ptr<bool> alive = m_alive;
+        QTimer::singleShot(0, m_page, [this, alive] {
+            if (alive.lock() && route())
+                m_route->pop();
+        });
+        return;
+    }
+    if (!id || id == m_handled || !present(*id))
+        return;
+    m_open = id;
+    std::weak_ptr<bool> alive = m_alive;
+    QTimer::singleShot(0, m_page, [this, alive, next = *id] {
+        if (!alive.lock() || m_open != std::optional<QString>(next))
+            return;
+        if (named() == m_open && present(next)) {
+            show(next);
             return;
         }
-        if (id && m_open == id)
-            show(*id);
+        // The address or the record moved on before the panel could open.
+        m_open.reset();
+        sync();
     });
+}
+
+bool AddressPanel::present(const QString &id) const
+{
+    return !m_spec.record || m_spec.record(id) == AddressRecord::Present;
 }
 
 kit::DashOverlayRoute *AddressPanel::route() const
@@ -101,21 +125,38 @@ void AddressPanel::show(const QString &id)
 {
     m_route = m_spec.open(id);
     m_routeObject = m_route;
+    if (!m_route) {
+        finished(id);
+        return;
+    }
     std::weak_ptr<bool> alive = m_alive;
     m_route->onFinished([this, alive, id](const std::optional<QVariant> &) {
-        if (!alive.lock())
-            return;
-        if (m_spec.followsSelection) {
-            m_pending = false;
-            if (named())
-                set(std::nullopt);
-            return;
-        }
-        if (m_open != std::optional<QString>(id))
-            return;
-        m_open.reset();
-        if (named() == std::optional<QString>(id))
+        if (alive.lock())
+            finished(id);
+    });
+}
+
+void AddressPanel::finished(const QString &id)
+{
+    if (m_spec.followsSelection) {
+        m_pending = false;
+        if (named())
             set(std::nullopt);
+        return;
+    }
+    m_open.reset();
+    m_closing = false;
+    if (named() == std::optional<QString>(id)) {
+        // Closed by itself: the address lets it go.
+        m_handled = id;
+        set(std::nullopt);
+        return;
+    }
+    // Closed for another value: that one opens once this one has gone.
+    std::weak_ptr<bool> alive = m_alive;
+    QTimer::singleShot(0, m_page, [this, alive] {
+        if (alive.lock())
+            sync();
     });
 }
 
