@@ -197,7 +197,6 @@ bool DashSidebar::parentOpen(const QString &labelKey, const QString &basePath)
 
 void DashSidebar::rebuild()
 {
-    auto &container = m_watcher.container();
     const auto visible = m_watcher.watch(state::navLeafVisibleProvider);
     const auto t = m_watcher.watch(state::tProvider);
     const bool rail = railMode();
@@ -219,19 +218,7 @@ void DashSidebar::rebuild()
     if (rail) {
         m_outer->addSpacing(8);
     } else {
-        auto *brand = new kit::DashPressable(this);
-        brand->setObjectName(QStringLiteral("sidebar-brand"));
-        brand->setSemanticLabel(tx(t, QStringLiteral("app.name"), QStringLiteral("Velto")));
-        brand->setFixedHeight(48);
-        auto *brandRow = new QHBoxLayout(brand);
-        brandRow->setContentsMargins(8, 0, 8, 0);
-        auto *mark = new ShellWordmark(container, 28, true, true, brand);
-        mark->setAttribute(Qt::WA_TransparentForMouseEvents);
-        brandRow->addWidget(mark);
-        brandRow->addStretch(1);
-        brand->setOnTap([this] { go(QStringLiteral("/")); });
-        prefetchOnIntent(brand, QStringLiteral("/"));
-        m_outer->addWidget(brand);
+        m_outer->addWidget(buildBrand(t));
     }
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -351,24 +338,47 @@ void DashSidebar::rebuild()
     m_list->setAutoFillBackground(false);
     m_outer->addWidget(m_scroll, 1);
     m_scroll->verticalScrollBar()->setValue(scrollValue);
-    if (m_inDrawer) {
-        auto *foot = new QWidget(this);
-        foot->setObjectName(QStringLiteral("drawer-foot"));
-        auto *footColumn = new QVBoxLayout(foot);
-        auto *copyright = kit::styledLabel(copyrightLine(container), d::DashType::small(),
-                                           colors.sidebarMuted, foot);
-        copyright->setAlignment(Qt::AlignCenter);
-        footColumn->addWidget(copyright);
-        const auto brand = m_watcher.watch(publicBrandProvider);
-        if (const auto *value = brand.value(); value && *value && (*value)->customBranding) {
-            auto *credit = new PoweredByVelto(container, colors.sidebarMuted, foot);
-            credit->setHoverColor(colors.sidebarText);
-            footColumn->addWidget(credit, 0, Qt::AlignHCenter);
-        }
-        footColumn->addWidget(new DashLegalLinks(container, true, colors.sidebarMuted, foot));
-        m_outer->addWidget(foot);
-    }
+    if (m_inDrawer)
+        m_outer->addWidget(buildDrawerFoot());
     reveal();
+}
+
+QWidget *DashSidebar::buildBrand(const state::Translator &t)
+{
+    auto *brand = new kit::DashPressable(this);
+    brand->setObjectName(QStringLiteral("sidebar-brand"));
+    brand->setSemanticLabel(tx(t, QStringLiteral("app.name"), QStringLiteral("Velto")));
+    brand->setFixedHeight(48);
+    auto *brandRow = new QHBoxLayout(brand);
+    brandRow->setContentsMargins(8, 0, 8, 0);
+    auto *mark = new ShellWordmark(m_watcher.container(), 28, true, true, brand);
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    brandRow->addWidget(mark);
+    brandRow->addStretch(1);
+    brand->setOnTap([this] { go(QStringLiteral("/")); });
+    prefetchOnIntent(brand, QStringLiteral("/"));
+    return brand;
+}
+
+QWidget *DashSidebar::buildDrawerFoot()
+{
+    auto &container = m_watcher.container();
+    const auto &colors = d::VeltoColors::dark();
+    auto *foot = new QWidget(this);
+    foot->setObjectName(QStringLiteral("drawer-foot"));
+    auto *footColumn = new QVBoxLayout(foot);
+    auto *copyright = kit::styledLabel(copyrightLine(container), d::DashType::small(),
+                                       colors.sidebarMuted, foot);
+    copyright->setAlignment(Qt::AlignCenter);
+    footColumn->addWidget(copyright);
+    const auto brand = m_watcher.watch(publicBrandProvider);
+    if (const auto *value = brand.value(); value && *value && (*value)->customBranding) {
+        auto *credit = new PoweredByVelto(container, colors.sidebarMuted, foot);
+        credit->setHoverColor(colors.sidebarText);
+        footColumn->addWidget(credit, 0, Qt::AlignHCenter);
+    }
+    footColumn->addWidget(new DashLegalLinks(container, true, colors.sidebarMuted, foot));
+    return foot;
 }
 
 void DashSidebar::reveal()

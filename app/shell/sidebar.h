@@ -17,6 +17,10 @@
 class QScrollArea;
 class QVBoxLayout;
 
+namespace velto::state {
+class Translator;
+} // namespace velto::state
+
 namespace velto::shell {
 
 // One row of the sidebar.
@@ -74,6 +78,10 @@ protected:
 
 private:
     void rebuild();
+    // The brand row over the list, which leads home.
+    QWidget *buildBrand(const state::Translator &t);
+    // The drawer's foot: the copyright line, a custom brand's credit and the legal links.
+    QWidget *buildDrawerFoot();
     void go(const QString &path);
     void reveal();
     bool parentOpen(const QString &labelKey, const QString &basePath);
