@@ -450,8 +450,12 @@ std::optional<QString> FormDraft::checkMessage(const QString &key) const
         if (auto own = field->checks.custom(value, *this)) {
             // A field's own message may name its limits.
             json::object args;
-            if (field->checks.maxLength)
-                args["max"] = args["n"] = QString::number(*field->checks.maxLength).toStdString();
+            if (field->checks.maxLength) {
+                // Two statements: the second insertion may rehash and move the first's value.
+                const std::string limit = QString::number(*field->checks.maxLength).toStdString();
+                args["n"] = limit;
+                args["max"] = limit;
+            }
             if (field->checks.min)
                 args["min"] = jsNumberText(*field->checks.min).toStdString();
             if (field->checks.max)
