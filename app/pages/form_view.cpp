@@ -82,14 +82,18 @@ FormView::FormView(state::FormDraft &draft, state::Translator translator, QStrin
     m_entries.reserve(m_draft.spec().fields.size());
     for (const state::FormField &field : m_draft.spec().fields)
         build(field);
-    m_draft.setOnChanged([this](const QString &key) { changed(key); });
+    // The owner may drop its draft before this view (a dialog's members go before its child
+    // widgets): the draft's callback checks that the view is there, and the view's end leaves the
+    // draft alone.
+    QPointer<FormView> self(this);
+    m_draft.setOnChanged([self](const QString &key) {
+        if (self)
+            self->changed(key);
+    });
     changed({});
 }
 
-FormView::~FormView()
-{
-    m_draft.setOnChanged({});
-}
+FormView::~FormView() = default;
 
 QString FormView::label(const state::FormField &field) const
 {
