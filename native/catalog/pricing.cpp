@@ -173,6 +173,67 @@ std::vector<IngredientLine> catalog_option_lines(const OptionView &option,
     return merged;
 }
 
+namespace {
+
+// Of the picks that swap within one family only the first is kept, once; a note says so.
+std::vector<Pick> collapse_families(const CatalogView &view, std::vector<Pick> picks,
+                                    std::vector<LineNote> &notes)
+{
+    if (picks.size() < 2) {
+        return picks;
+    }
+    std::vector<std::optional<std::string>> keys;
+    keys.reserve(picks.size());
+    for (const auto &pick : picks) {
+        const OptionView *option = find_option(view, pick.id);
+        std::optional<SwapTarget> target = option ? target_of(*option) : std::nullopt;
+        keys.push_back(target ? std::optional<std::string>(target->family) : std::nullopt);
+    }
+    const std::vector<bool> keep = catalog_collapse_mask(keys);
+    std::vector<Pick> kept;
+    for (size_t i = 0; i < picks.size(); ++i) {
+        if (!keep[i]) {
+            continue;
+        }
+        Pick pick = picks[i];
+        if (keys[i]) {
+            pick.quantity = 1;
+        }
+        kept.push_back(std::move(pick));
+    }
+    if (kept.size() != picks.size()) {
+        notes.push_back(LineNote{LineNote::Kind::CollapsedFamily, {}, {}});
+    }
+    return kept;
+}
+
+// The line's option and optional totals, or the first amount whose sum leaves the 64-bit range.
+std::optional<LineError> add_line_totals(PricedLine &priced)
+{
+    int64_t option_total = 0;
+    for (const auto &option : priced.options) {
+        const auto product = base::checked_mul(option.quantity, option.unit_price);
+        const auto sum = product ? base::checked_add(option_total, *product) : std::nullopt;
+        if (!sum) {
+            return LineError{LineError::Kind::AmountOverflow, option.id};
+        }
+        option_total = *sum;
+    }
+    int64_t optional_total = 0;
+    for (const auto &optional : priced.optionals) {
+        const auto sum = base::checked_add(optional_total, optional.price);
+        if (!sum) {
+            return LineError{LineError::Kind::AmountOverflow, optional.id};
+        }
+        optional_total = *sum;
+    }
+    priced.option_total = option_total;
+    priced.optional_total = optional_total;
+    return std::nullopt;
+}
+
+} // namespace
+
 tl::expected<PricedLine, LineError> catalog_price_line(const CatalogView &view,
                                                        const Selection &selection)
 {
@@ -188,32 +249,7 @@ tl::expected<PricedLine, LineError> catalog_price_line(const CatalogView &view,
     }
 
     PricedLine priced;
-    std::vector<Pick> picks = selection.options;
-    if (picks.size() >= 2) {
-        std::vector<std::optional<std::string>> keys;
-        keys.reserve(picks.size());
-        for (const auto &pick : picks) {
-            const OptionView *option = find_option(view, pick.id);
-            std::optional<SwapTarget> target = option ? target_of(*option) : std::nullopt;
-            keys.push_back(target ? std::optional<std::string>(target->family) : std::nullopt);
-        }
-        const std::vector<bool> keep = catalog_collapse_mask(keys);
-        std::vector<Pick> kept;
-        for (size_t i = 0; i < picks.size(); ++i) {
-            if (!keep[i]) {
-                continue;
-            }
-            Pick pick = picks[i];
-            if (keys[i]) {
-                pick.quantity = 1;
-            }
-            kept.push_back(std::move(pick));
-        }
-        if (kept.size() != picks.size()) {
-            priced.notes.push_back(LineNote{LineNote::Kind::CollapsedFamily, {}, {}});
-        }
-        picks = std::move(kept);
-    }
+    const std::vector<Pick> picks = collapse_families(view, selection.options, priced.notes);
 
     std::vector<std::string> consumed_slugs;
     for (const auto &pick : picks) {
@@ -319,25 +355,9 @@ tl::expected<PricedLine, LineError> catalog_price_line(const CatalogView &view,
             LineNote{LineNote::Kind::OptionalSizeMismatch, id, *found->size_label});
     }
 
-    int64_t option_total = 0;
-    for (const auto &option : priced.options) {
-        const auto product = base::checked_mul(option.quantity, option.unit_price);
-        const auto sum = product ? base::checked_add(option_total, *product) : std::nullopt;
-        if (!sum) {
-            return tl::unexpected(LineError{LineError::Kind::AmountOverflow, option.id});
-        }
-        option_total = *sum;
+    if (auto overflow = add_line_totals(priced)) {
+        return tl::unexpected(std::move(*overflow));
     }
-    int64_t optional_total = 0;
-    for (const auto &optional : priced.optionals) {
-        const auto sum = base::checked_add(optional_total, optional.price);
-        if (!sum) {
-            return tl::unexpected(LineError{LineError::Kind::AmountOverflow, optional.id});
-        }
-        optional_total = *sum;
-    }
-    priced.option_total = option_total;
-    priced.optional_total = optional_total;
     return priced;
 }
 
