@@ -6,6 +6,7 @@
 #include "mock/response.h"
 #include "mock/selling/support.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -295,16 +296,29 @@ json::object menuItemFullJson(MockDb &db, const json::object &item)
     return out;
 }
 
-std::vector<OffersSize> itemSizesOf(MockDb &db, const json::object &item)
+std::vector<OffersSize> itemSizesOf(MockDb &db, const json::object &item,
+                                    const std::optional<QString> &branchId)
 {
     const QString id = textAt(item, "id");
+    // The branch's own size prices, by size id; a null price there inherits.
+    QHash<QString, qint64> branchPrices;
+    if (branchId) {
+        for (const MockRow &row : db.table(QStringLiteral("menu_price_overrides")).rows()) {
+            const std::optional<qint64> price = menu::wholeNumber(row->if_contains("price"));
+            if (price && textAt(*row, "scope") == QLatin1String("branch")
+                && textAt(*row, "branch_id") == *branchId
+                && textAt(*row, "target_type") == QLatin1String("menu_item_size"))
+                branchPrices.insert(textAt(*row, "target_id"), *price);
+        }
+    }
     std::vector<OffersSize> out;
     for (const MockRow &row : db.table(QStringLiteral("item_sizes")).rows()) {
         if (textAt(*row, "menu_item_id") != id)
             continue;
         const json::value *active = row->if_contains("is_active");
         out.push_back({!(active && active->is_bool() && !active->get_bool()), textAt(*row, "label"),
-                       mockIntOf(row->if_contains("price_override"))});
+                       branchPrices.value(textAt(*row, "id"),
+                                          mockIntOf(row->if_contains("price_override")))});
     }
     if (out.empty())
         out.push_back(
@@ -427,7 +441,7 @@ json::object analyseCombo(MockDb &db, const std::optional<QString> &branchId, co
                                 [&](const Candidate &c) { return c.item == id; }))
                     continue;
                 std::vector<OffersSize> sizes;
-                for (OffersSize &size : itemSizesOf(db, *row)) {
+                for (OffersSize &size : itemSizesOf(db, *row, branchId)) {
                     if (size.active)
                         sizes.push_back(std::move(size));
                 }

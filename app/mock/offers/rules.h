@@ -66,8 +66,10 @@ struct OffersSize
     qint64 price = 0;
 };
 
-// The item's size rows in table order, or its one implicit "one_size" at its base price.
-[[nodiscard]] std::vector<OffersSize> itemSizesOf(MockDb &db, const boost::json::object &item);
+// The item's size rows in table order, or its one implicit "one_size" at its base price; with a
+// branch, a size the branch prices itself carries the branch's price.
+[[nodiscard]] std::vector<OffersSize> itemSizesOf(MockDb &db, const boost::json::object &item,
+                                                  const std::optional<QString> &branchId = {});
 // A live plain item of the organisation: combos are never picks.
 [[nodiscard]] bool isLivePick(const MockRow &row, const QString &orgId);
 [[nodiscard]] std::optional<QString> comboMinMargin(MockDb &db, const QString &orgId);

@@ -99,14 +99,20 @@ json::object *TeamRoster::workShift(const json::value &id) const
 json::array TeamRoster::patternOf(const QString &employeeId, const QString &date) const
 {
     const int weekday = teamDow(date);
-    MockRows rows
-        = m_db->table(QStringLiteral("schedule_assignments")).where([&](const json::object &row) {
-              const json::value *to = row.if_contains("effective_to");
-              return teamText(row, "employee_id") == employeeId
-                     && roDay(row.if_contains("day_of_week")) == weekday
-                     && teamText(row, "effective_from") <= date
-                     && (!to || to->is_null() || teamText(row, "effective_to") >= date);
-          });
+    // A weekday's own assignment takes the place of the every-day one (no weekday) on that day.
+    const auto assignedOn = [&](int day) {
+        return m_db->table(QStringLiteral("schedule_assignments"))
+            .where([&](const json::object &row) {
+                const json::value *to = row.if_contains("effective_to");
+                return teamText(row, "employee_id") == employeeId
+                       && roDay(row.if_contains("day_of_week")) == day
+                       && teamText(row, "effective_from") <= date
+                       && (!to || to->is_null() || teamText(row, "effective_to") >= date);
+            });
+    };
+    MockRows rows = assignedOn(weekday);
+    if (rows.empty())
+        rows = assignedOn(-1);
     const auto newest = [](const MockRow &a, const MockRow &b) {
         return teamText(*a, "effective_from") > teamText(*b, "effective_from");
     };

@@ -219,6 +219,49 @@ TEST(OffersRulesTest, EconomicsOfSlots)
               "0.5500");
 }
 
+TEST(OffersRulesTest, EconomicsAtABranchUseItsOwnSizePrices)
+{
+    OffersService s;
+    EconomicsMenu menu(s.db());
+    const QString org = SeedIds::oakrunOrg();
+    s.db().table(QStringLiteral("item_sizes"))
+        .put(json::object{{"id", "cheap-regular"},
+                          {"menu_item_id", "cheap"},
+                          {"label", "Regular"},
+                          {"price_override", 3000}});
+    MockTable &overrides = s.db().table(QStringLiteral("menu_price_overrides"));
+    const auto priceAt = [&](const char *id, const char *branch, json::value price) {
+        overrides.put(json::object{{"id", id},
+                                   {"scope", "branch"},
+                                   {"branch_id", branch},
+                                   {"channel", nullptr},
+                                   {"target_type", "menu_item_size"},
+                                   {"target_id", "cheap-regular"},
+                                   {"price", std::move(price)}});
+    };
+    priceAt("o1", "zam", 3500);
+    // A branch override that only switches availability keeps the catalogue price.
+    priceAt("o2", "maa", nullptr);
+    const json::array regular{slot("s1", 1, 1, json::array{itemChoice("cheap", "Regular")})};
+    const struct
+    {
+        const char *name;
+        std::optional<QString> branch;
+        qint64 list;
+    } rows[] = {
+        {"organisation", std::nullopt, 3000},
+        {"branch with its own price", QStringLiteral("zam"), 3500},
+        {"branch with a null price", QStringLiteral("maa"), 3000},
+        {"branch without overrides", QStringLiteral("other"), 3000},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const json::object economics = analyseCombo(s.db(), row.branch, org, 2000, regular);
+        EXPECT_EQ(economics.at("list_default").to_number<qint64>(), row.list);
+        EXPECT_EQ(economics.at("saving_default").to_number<qint64>(), row.list - 2000);
+    }
+}
+
 TEST(OffersRulesTest, AvailabilityFollowsTheMockClockAndTheWindowsBranch)
 {
     OffersService s;

@@ -160,3 +160,35 @@ TEST_F(TeamRosterTest, ADayBackToItsPatternDropsTheDaySetButKeepsTheMark)
         json::array{rosterBlock(morning)},
         json::array{rosterBlock(morning, nullptr, nullptr, jsonString(zamalek))}));
 }
+
+TEST_F(TeamRosterTest, AnEveryDayAssignmentGivesWayToAWeekdaysOwn)
+{
+    // The owner is on no roster: only the assignments made here count.
+    const QString owner = SeedIds::employee(u"layla");
+    const QString early = shift("06:00", "12:00");
+    const auto assign = [&](const QString &workShift, json::value day) {
+        const MockResponse made = service.send(
+            "POST", QStringLiteral("/staff/schedules"),
+            json::object{{"employee_id", jsonString(owner)},
+                         {"work_shift_id", jsonString(workShift)},
+                         {"day_of_week", day},
+                         {"effective_from", "2026-10-01"}});
+        ASSERT_EQ(made.status, 201) << made.body.toStdString();
+    };
+    assign(early, nullptr);
+    // 2026-10-12 is a Monday, 2026-10-13 a Tuesday.
+    assign(evening, 2);
+    const struct
+    {
+        const char *date;
+        QString shift;
+    } cases[] = {{"2026-10-12", early}, {"2026-10-13", evening}, {"2026-10-16", early}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.date);
+        const json::array pattern = roster.patternOf(owner, QString::fromLatin1(c.date));
+        ASSERT_EQ(pattern.size(), 1u);
+        EXPECT_EQ(textAt(pattern.front(), "work_shift_id"), c.shift);
+    }
+    // Before the assignments begin there is nothing.
+    EXPECT_TRUE(roster.patternOf(owner, QStringLiteral("2026-09-28")).empty());
+}
