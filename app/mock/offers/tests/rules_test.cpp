@@ -224,7 +224,8 @@ TEST(OffersRulesTest, EconomicsAtABranchUseItsOwnSizePrices)
     OffersService s;
     EconomicsMenu menu(s.db());
     const QString org = SeedIds::oakrunOrg();
-    s.db().table(QStringLiteral("item_sizes"))
+    s.db()
+        .table(QStringLiteral("item_sizes"))
         .put(json::object{{"id", "cheap-regular"},
                           {"menu_item_id", "cheap"},
                           {"label", "Regular"},

@@ -167,12 +167,12 @@ TEST_F(TeamRosterTest, AnEveryDayAssignmentGivesWayToAWeekdaysOwn)
     const QString owner = SeedIds::employee(u"layla");
     const QString early = shift("06:00", "12:00");
     const auto assign = [&](const QString &workShift, json::value day) {
-        const MockResponse made = service.send(
-            "POST", QStringLiteral("/staff/schedules"),
-            json::object{{"employee_id", jsonString(owner)},
-                         {"work_shift_id", jsonString(workShift)},
-                         {"day_of_week", day},
-                         {"effective_from", "2026-10-01"}});
+        const MockResponse made
+            = service.send("POST", QStringLiteral("/staff/schedules"),
+                           json::object{{"employee_id", jsonString(owner)},
+                                        {"work_shift_id", jsonString(workShift)},
+                                        {"day_of_week", day},
+                                        {"effective_from", "2026-10-01"}});
         ASSERT_EQ(made.status, 201) << made.body.toStdString();
     };
     assign(early, nullptr);
