@@ -363,16 +363,15 @@ void scApplySuggestion(const MockRequest &request, const TeamRoster &roster,
                     {"effective_from", jsonString(date)}});
         return;
     }
+    if (!person)
+        request.notFound(QStringLiteral("Employee not found"));
     json::array blocks = roster.dayOf(employeeId, date);
     blocks.push_back(json::object{{"work_shift_id", suggestion.at("work_shift_id")},
                                   {"start_time", nullptr},
                                   {"end_time", nullptr},
                                   {"branch_id", jsonString(branchId)}});
-    db.table(QStringLiteral("roster_day_sets"))
-        .put(json::object{{"id", jsonString(employeeId + QLatin1Char('|') + date)},
-                          {"employee_id", jsonString(employeeId)},
-                          {"on_date", jsonString(date)},
-                          {"blocks", std::move(blocks)}});
+    // Through the roster, so a published week marks the day changed like any other edit.
+    roster.setDay(request, *person, date, blocks);
 }
 
 MockResponse scDecideSuggestion(const MockRequest &request, const TeamRoster &roster)

@@ -451,3 +451,32 @@ TEST_F(TeamScheduleTest, ASuggestionIsDecidedOnceAndAnAcceptedDayOffPatternDrops
                        json::object{{"branch_id", jsonString(zamalek)}, {"id", "nodate"}});
     EXPECT_EQ(unknown.status, 400);
 }
+
+TEST_F(TeamScheduleTest, AnAcceptedSuggestionInAPublishedWeekMarksTheDayChanged)
+{
+    // The week of 2026-10-03 is published at Zamalek.
+    const QString zamalek = SeedIds::zamalek();
+    const MockResponse listed
+        = service.send("GET", QStringLiteral("/staff/roster/suggestions?branch_id=") + zamalek
+                                  + QStringLiteral("&week_start=2026-10-03"));
+    ASSERT_EQ(listed.status, 200) << listed.text().toStdString();
+    const json::array suggestions = jsonOf(listed).as_array();
+    const auto added = std::find_if(suggestions.begin(), suggestions.end(), [](const auto &s) {
+        return !textAt(s, "id").startsWith(QLatin1String("pattern|"));
+    });
+    ASSERT_NE(added, suggestions.end());
+    const QString key = textAt(*added, "employee_id") + QLatin1Char('|') + textAt(*added, "date");
+    ASSERT_FALSE(service.db().table(QStringLiteral("roster_changed")).find(key));
+    const MockResponse decided = service.send(
+        "POST", QStringLiteral("/staff/roster/suggestions/decide"),
+        json::object{
+            {"branch_id", jsonString(zamalek)}, {"id", added->at("id")}, {"accept", true}});
+    ASSERT_EQ(decided.status, 204) << decided.text().toStdString();
+    EXPECT_TRUE(service.db().table(QStringLiteral("roster_changed")).find(key));
+    const MockRow day = service.db().table(QStringLiteral("roster_day_sets")).find(key);
+    ASSERT_TRUE(day);
+    const json::array &blocks = day->at("blocks").as_array();
+    EXPECT_TRUE(std::any_of(blocks.begin(), blocks.end(), [&](const json::value &block) {
+        return block.at("work_shift_id") == added->at("work_shift_id");
+    }));
+}
