@@ -375,6 +375,55 @@ double json_number(const boost::json::value &v)
     return v.get_double();
 }
 
+// The sheet's stat figures: their captions over them (rows 3 and 4, counting from 0), a figure over
+// several columns merged across them.
+base::Status write_stat_figures(lxw_worksheet *ws, Formats &formats, const SheetSpec &sheet)
+{
+    // Every figure is checked in list order first, then captions (row 3) are written before
+    // figures (row 4): a workbook streamed row by row cannot go back to an earlier row.
+    struct Figure
+    {
+        const StatSpec *stat;
+        std::uint64_t lo, hi;
+    };
+    std::vector<Figure> figures;
+    for (const auto &stat : sheet.stats) {
+        const auto from = parse_column_letters(stat.from_col);
+        const auto to = parse_column_letters(stat.to_col);
+        if (!from || !to)
+            return base::fail(
+                base::Error::invalid_input("stat columns " + stat.from_col + ".." + stat.to_col));
+        const std::uint64_t lo = std::min(*from, *to) - 1, hi = std::max(*from, *to) - 1;
+        if (auto ok = check_cell(3, hi); !ok)
+            return ok;
+        if (lo < hi)
+            for (const auto &f : figures)
+                if (f.lo < f.hi && lo <= f.hi && f.lo <= hi)
+                    return base::fail(
+                        base::Error::internal("merged range overlaps an earlier merged range"));
+        figures.push_back({&stat, lo, hi});
+    }
+    for (const auto &f : figures) {
+        if (f.lo < f.hi) {
+            if (auto ok = merge(ws, 3, f.lo, f.hi, f.stat->label, formats.caption); !ok)
+                return ok;
+        } else if (auto ok
+                   = write_cell(ws, 3, f.lo, boost::json::value(f.stat->label), formats.caption);
+                   !ok) {
+            return ok;
+        }
+    }
+    for (const auto &f : figures) {
+        lxw_format *figure = formats.figure(f.stat->num_fmt);
+        if (f.lo < f.hi)
+            if (auto ok = merge(ws, 4, f.lo, f.hi, "", figure); !ok)
+                return ok;
+        if (auto ok = write_cell(ws, 4, f.lo, f.stat->value, figure); !ok)
+            return ok;
+    }
+    return {};
+}
+
 base::Status write_sheet(lxw_workbook *wb, Formats &formats, const WorkbookSpec &spec,
                          std::size_t index, std::vector<std::string> &used,
                          const std::optional<LogoImage> &logo, std::optional<double> scale)
@@ -445,48 +494,8 @@ base::Status write_sheet(lxw_workbook *wb, Formats &formats, const WorkbookSpec 
     if (auto ok = set_row_height(ws, 2, 8); !ok)
         return ok;
 
-    // Every figure is checked in list order first, then captions (row 3) are written before
-    // figures (row 4): a workbook streamed row by row cannot go back to an earlier row.
-    struct Figure
-    {
-        const StatSpec *stat;
-        std::uint64_t lo, hi;
-    };
-    std::vector<Figure> figures;
-    for (const auto &stat : sheet.stats) {
-        const auto from = parse_column_letters(stat.from_col);
-        const auto to = parse_column_letters(stat.to_col);
-        if (!from || !to)
-            return base::fail(
-                base::Error::invalid_input("stat columns " + stat.from_col + ".." + stat.to_col));
-        const std::uint64_t lo = std::min(*from, *to) - 1, hi = std::max(*from, *to) - 1;
-        if (auto ok = check_cell(3, hi); !ok)
-            return ok;
-        if (lo < hi)
-            for (const auto &f : figures)
-                if (f.lo < f.hi && lo <= f.hi && f.lo <= hi)
-                    return base::fail(
-                        base::Error::internal("merged range overlaps an earlier merged range"));
-        figures.push_back({&stat, lo, hi});
-    }
-    for (const auto &f : figures) {
-        if (f.lo < f.hi) {
-            if (auto ok = merge(ws, 3, f.lo, f.hi, f.stat->label, formats.caption); !ok)
-                return ok;
-        } else if (auto ok
-                   = write_cell(ws, 3, f.lo, boost::json::value(f.stat->label), formats.caption);
-                   !ok) {
-            return ok;
-        }
-    }
-    for (const auto &f : figures) {
-        lxw_format *figure = formats.figure(f.stat->num_fmt);
-        if (f.lo < f.hi)
-            if (auto ok = merge(ws, 4, f.lo, f.hi, "", figure); !ok)
-                return ok;
-        if (auto ok = write_cell(ws, 4, f.lo, f.stat->value, figure); !ok)
-            return ok;
-    }
+    if (auto ok = write_stat_figures(ws, formats, sheet); !ok)
+        return ok;
     if (auto ok = set_row_height(ws, 5, 8); !ok)
         return ok;
 
