@@ -10,17 +10,23 @@
 #include "kit/misc.h"
 #include "kit/select.h"
 #include "kit/time.h"
+#include "platform/clock.h"
 #include "platform/widgets/providers.h"
 #include "state/i18n/providers.h"
+#include "state/scope/state.h"
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <chrono>
 
 namespace velto::offers {
 
@@ -35,6 +41,18 @@ std::optional<QDate> dayOf(const QString &text)
     const QDate date(match.captured(1).toInt(), match.captured(2).toInt(),
                      match.captured(3).toInt());
     return date.isValid() ? std::optional(date) : std::nullopt;
+}
+
+// Today on the app's clock in the branch's zone, not the machine's: the pickers mark it.
+QDate appToday(platform::ProviderContainer &container)
+{
+    QTimeZone zone(container.read(state::activeTimezoneProvider).toUtf8());
+    if (!zone.isValid())
+        zone = QTimeZone(QByteArrayLiteral("Africa/Cairo"));
+    const auto now = container.read(platform::clockProvider)->now();
+    const qint64 epochMs
+        = std::chrono::floor<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    return QDateTime::fromMSecsSinceEpoch(epochMs, zone).date();
 }
 
 QLabel *caption(const QString &text)
@@ -198,11 +216,13 @@ QWidget *WindowsEditor::card(int index, const std::optional<WindowErrors> &error
 
     column->addWidget(caption(t(QStringLiteral("combos.windows.dates"))));
     auto *dates = new QHBoxLayout;
+    const QDate today = appToday(m_container);
     for (const bool from : {true, false}) {
         auto *field = new kit::DashDateField;
         field->setLabel(t(from ? QStringLiteral("combos.windows.fromDate")
                                : QStringLiteral("combos.windows.toDate")));
         field->setValue(dayOf(from ? window.validFrom : window.validTo));
+        field->setToday(today);
         field->setFieldEnabled(m_enabled);
         if (!from)
             field->setInvalid(errors && errors->dates);

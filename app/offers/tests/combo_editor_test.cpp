@@ -8,14 +8,17 @@
 #include "offers/data/combo_queries.h"
 #include "offers/data/deal_queries.h"
 #include "offers/slots_editor.h"
+#include "offers/windows_editor.h"
 
 #include "pages/testing/area_fixture.h"
 
 #include "api/exception.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/dates.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/foundation/l10n.h"
 #include "kit/overlays.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
@@ -620,6 +623,54 @@ TEST(ComboEditorTest, ThePriceCheckMovesBesideTheSectionsAt1024)
         ASSERT_EQ(editor->width(), width);
         EXPECT_EQ(editor->wide(), wide) << width;
         EXPECT_EQ(editor->priceCheck()->isVisibleTo(editor), true) << width;
+    }
+}
+
+// Weeks from Saturday, which is all a month grid asks of the calendar rules.
+class SaturdayWeeks : public kit::DashRulesPort
+{
+public:
+    std::optional<QString> weekStart(const QString &day) override
+    {
+        const QDate date = QDate::fromString(day, Qt::ISODate);
+        return date.isValid()
+                   ? std::optional(kit::dashYmd(date.addDays(-((date.dayOfWeek() + 1) % 7))))
+                   : std::nullopt;
+    }
+    std::optional<kit::DashPayPeriod> payPeriod(const QString &, qint64) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> foodCostBand(qint64, qint64) override { return std::nullopt; }
+};
+
+TEST(WindowsEditorTest, TheDatePickersMarkTheAppsTodayNotTheMachines)
+{
+    // The harness clock stands at 2026-05-12 10:00 UTC, 13:00 in Cairo.
+    EditorHarness h(QStringLiteral("new"));
+    h.open();
+    QWidget root;
+    kit::DashKitLocalizations::install(
+        &root,
+        kit::DashKitLocalizations(kit::DashKitStrings::forLanguage(QStringLiteral("en")),
+                                  kit::DashKitFormats(QStringLiteral("en"), QStringLiteral("EGP"),
+                                                      std::make_shared<SaturdayWeeks>()),
+                                  {}));
+    auto *windows = new WindowsEditor(*h.container, &root);
+    windows->show({WindowDraft::empty()}, {}, {}, true);
+    root.show();
+    const QList<kit::DashDateField *> fields = windows->findChildren<kit::DashDateField *>();
+    ASSERT_EQ(fields.size(), 2);
+    for (kit::DashDateField *field : fields) {
+        field->open();
+        settle();
+        ASSERT_NE(field->calendar(), nullptr);
+        std::vector<QDate> marked;
+        for (const kit::DashCalendarCell &cell : field->calendar()->cells()) {
+            if (cell.isToday && cell.day)
+                marked.push_back(*cell.day);
+        }
+        EXPECT_EQ(marked, std::vector<QDate>{QDate(2026, 5, 12)});
     }
 }
 
