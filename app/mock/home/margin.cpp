@@ -118,6 +118,20 @@ json::object signal(const char *kind, const char *link, json::object params = {}
     return out;
 }
 
+// Rows with a known margin first, the largest first, then the others by revenue.
+void sortLedgerRows(std::vector<json::object> &rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const json::object &a, const json::object &b) {
+        const json::value &ma = a.at("margin");
+        const json::value &mb = b.at("margin");
+        if (ma.is_null() != mb.is_null())
+            return !ma.is_null();
+        if (!ma.is_null())
+            return ma.as_int64() > mb.as_int64();
+        return a.at("revenue").as_int64() > b.at("revenue").as_int64();
+    });
+}
+
 } // namespace
 
 std::optional<qint64> homeUnitCost(const QString &menuItemId, const QString &sizeKey)
@@ -274,16 +288,7 @@ MarginLedger marginLedger(const SalesSums &current, const SalesSums &previous, b
             row["margin_share_pct"]
                 = std::round(double(margin.as_int64()) / double(marginKnown) * 1000.0) / 10.0;
     }
-    std::stable_sort(ledger.rows.begin(), ledger.rows.end(),
-                     [](const json::object &a, const json::object &b) {
-                         const json::value &ma = a.at("margin");
-                         const json::value &mb = b.at("margin");
-                         if (ma.is_null() != mb.is_null())
-                             return !ma.is_null();
-                         if (!ma.is_null())
-                             return ma.as_int64() > mb.as_int64();
-                         return a.at("revenue").as_int64() > b.at("revenue").as_int64();
-                     });
+    sortLedgerRows(ledger.rows);
 
     json::object totals;
     totals["below_target_gap"] = belowTargetGap;
