@@ -234,10 +234,11 @@ void DepartmentsDialog::apply()
         auto *name = new design::VeltoClippedText(department.name, card);
         name->setTextStyle(design::DashType::bodyMedium());
         line->addWidget(name, 1);
-        line->addWidget(
-            new kit::DashBadge(t(QStringLiteral("staff.employeeCount"),
-                                 textArgs({{"count", QString::number(department.employeeCount)}})),
-                               design::DashTone::Neutral, card));
+        state::TranslateOptions people
+            = textArgs({{"count", QString::number(department.employeeCount)}});
+        people.count = int(department.employeeCount);
+        line->addWidget(new kit::DashBadge(t(QStringLiteral("staff.employeeCount"), people),
+                                           design::DashTone::Neutral, card));
         if (canDelete) {
             auto *remove = new kit::DashIconButton(QStringLiteral("trash-2"),
                                                    t(QStringLiteral("common.delete")), card);

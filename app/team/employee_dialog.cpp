@@ -159,7 +159,7 @@ EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container, kit::Dash
                                              t(QStringLiteral("sulvane.onPayrollHint")), box);
     m_onPayroll->setObjectName(QStringLiteral("employee-on-payroll"));
     m_onPayroll->setOnChanged([this](bool on) { edit([&](auto &v) { v.onPayroll = on; }); });
-    m_salary = new SalaryCalculator(container, t(QStringLiteral("staff.baseSalary")), box);
+    m_salary = new SalaryCalculator(container, t(QStringLiteral("staff.baseSalaryEgp")), box);
     m_salary->setHidePast(true);
     m_salary->setOnChanged(
         [this](const QString &text) { edit([&](auto &v) { v.salary = text; }); });

@@ -236,8 +236,11 @@ ShiftRowTexts WorkShiftsPage::rowTexts(const api::WorkShift &shift) const
         days.append(int(day));
     parts << summarizeDays(days, spShortDays(t), t.language(), t(QStringLiteral("staff.everyDay")),
                            t(QStringLiteral("inputs.noDays")));
-    if (const qsizetype own = shift.dayTimes ? shift.dayTimes->size() : 0; own > 0)
-        parts << t(QStringLiteral("staff.ownTimesOn"), textArgs({{"n", QString::number(own)}}));
+    if (const qsizetype own = shift.dayTimes ? shift.dayTimes->size() : 0; own > 0) {
+        state::TranslateOptions count = textArgs({{"n", QString::number(own)}});
+        count.count = int(own);
+        parts << t(QStringLiteral("staff.ownTimesOn"), count);
+    }
     texts.subtitle = parts.join(QStringLiteral(" · "));
     return texts;
 }

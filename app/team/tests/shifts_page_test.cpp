@@ -295,9 +295,16 @@ TEST(ShiftRosterGrid, HeadingsShowWholeOnAPhone)
 TEST(WorkShiftsPage, RowTextsSayHoursNextDayBadgesAndDays)
 {
     ShiftsHarness h(kManager);
-    h.shifts = "[" + shiftJson("same", "Same", "09:00:00", "09:00:00") + ","
+    h.shifts = "["
+               + shiftJson("same", "Same", "09:00:00", "09:00:00",
+                           R"(,"day_times":[{"day_of_week":1,"end_time":"10:00:00",)"
+                           R"("start_time":"09:00:00"},{"day_of_week":2,)"
+                           R"("end_time":"10:00:00","start_time":"09:00:00"}])")
+               + ","
                + shiftJson("night", "Night", "22:00:00", "06:00:00",
-                           R"(,"overtime_multiplier":2.0,"crosses_midnight":true)")
+                           R"(,"overtime_multiplier":2.0,"crosses_midnight":true,)"
+                           R"("day_times":[{"day_of_week":1,"end_time":"07:00:00",)"
+                           R"("start_time":"23:00:00"}])")
                + "," + shiftJson("late", "Late", "22:00:00", "06:00:00") + "]";
     h.open();
     struct Row
@@ -307,12 +314,13 @@ TEST(WorkShiftsPage, RowTextsSayHoursNextDayBadgesAndDays)
         bool nextDay;
         bool length;
         const char *overtime;
+        const char *ownHours; // "" for none
     };
     const Row rows[] = {
-        {"same", "clock", false, false, "Overtime ×1.5"},
-        {"night", "moon", true, true, "Overtime ×2"},
+        {"same", "clock", false, false, "Overtime ×1.5", "Own hours on 2 days"},
+        {"night", "moon", true, true, "Overtime ×2", "Own hours on 1 day"},
         // Not marked as crossing midnight by the service, yet it ends the next day.
-        {"late", "clock", true, true, "Overtime ×1.5"},
+        {"late", "clock", true, true, "Overtime ×1.5", ""},
     };
     const auto list = h.container->read(staffWorkShiftsProvider);
     ASSERT_TRUE(list.value() && *list.value());
@@ -327,6 +335,11 @@ TEST(WorkShiftsPage, RowTextsSayHoursNextDayBadgesAndDays)
         EXPECT_FALSE(texts.subtitle.contains(QStringLiteral("(0")));
         EXPECT_TRUE(texts.subtitle.contains(QString::fromUtf8(row.overtime)));
         EXPECT_TRUE(texts.subtitle.contains(QStringLiteral("Every day")));
+        if (*row.ownHours)
+            EXPECT_TRUE(texts.subtitle.endsWith(QString::fromLatin1(row.ownHours)))
+                << texts.subtitle.toStdString();
+        else
+            EXPECT_FALSE(texts.subtitle.contains(QStringLiteral("Own hours")));
     }
 }
 
