@@ -59,6 +59,17 @@ QString roKey(const QString &first, const QString &second)
     return first + QLatin1Char('|') + second;
 }
 
+// The seeded week is published at every branch.
+void publishSeedWeek(MockDb &db, const QString &week)
+{
+    for (const QString &branch :
+         {SeedIds::zamalek(), SeedIds::heliopolis(), SeedIds::maadi(), SeedIds::dokki()})
+        db.table(QStringLiteral("week_publications"))
+            .put(json::object{{"id", jsonString(roKey(branch, week))},
+                              {"branch_id", jsonString(branch)},
+                              {"week_start", jsonString(week)}});
+}
+
 } // namespace
 
 QString rosterSec(const QString &time)
@@ -468,12 +479,7 @@ void TeamRoster::seed(MockDb &db)
     const QString evening = TeamSeedIds::workShift(u"oakrun", u"evening");
     const QString zamalek = SeedIds::zamalek();
     const QString week = QStringLiteral("2026-10-03");
-    for (const QString &branch :
-         {zamalek, SeedIds::heliopolis(), SeedIds::maadi(), SeedIds::dokki()})
-        db.table(QStringLiteral("week_publications"))
-            .put(json::object{{"id", jsonString(roKey(branch, week))},
-                              {"branch_id", jsonString(branch)},
-                              {"week_start", jsonString(week)}});
+    publishSeedWeek(db, week);
     const auto employeeId = [](const char16_t *label) {
         return SeedIds::employee(teamPersonKey(QStringView(label)));
     };
