@@ -2,10 +2,10 @@
 
 #include "team/add_employee_dialog.h"
 #include "team/employees_page.h"
-#include "team/placeholder_page.h"
 #include "team/schedule_page.h"
 #include "team/shifts_page.h"
 
+#include "pages/placeholder_page.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 #include "shell/add_employee_opener.h"
@@ -20,12 +20,9 @@ namespace {
 
 shell::DashRoute teamPlaceholderRoute(const char *path, const char *titleKey, const char *fallback)
 {
-    return shell::dashRoute(
-        QString::fromLatin1(path),
-        [key = QString::fromLatin1(titleKey), text = QString::fromLatin1(fallback)](
-            const shell::DashRouteContext &context) -> QWidget * {
-            return new TeamPlaceholderPage(key, text, context.parent);
-        });
+    return pages::placeholderRoute(QString::fromLatin1(path), QString::fromLatin1(titleKey),
+                                   QString::fromLatin1(fallback),
+                                   QStringLiteral("staff.placeholderBody"));
 }
 
 template<typename Page> shell::DashRoute teamPageRoute(const char *path)

@@ -4,6 +4,7 @@
 #include "mock/request.h"
 #include "mock/seed.h"
 #include "mock/server.h"
+#include "mock/set_up_count.h"
 
 #include <boost/json/array.hpp>
 
@@ -22,22 +23,6 @@ QString onbText(const json::object &row, std::string_view key)
     return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
 }
 
-bool onbTrue(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    return value && value->is_bool() && value->get_bool();
-}
-
-// Rows of a table that may not exist yet: a missing table counts as empty and is not created.
-template<class Test> qint64 onbCount(MockDb &db, const QString &table, const Test &test)
-{
-    if (!db.hasTable(table))
-        return 0;
-    const MockRows &rows = db.table(table).rows();
-    return qint64(std::count_if(rows.begin(), rows.end(),
-                                [&test](const MockRow &row) { return test(*row); }));
-}
-
 // The active add-on items of an organisation, as addonItemRows lists them, without making the
 // rows: an item is an option of a group with a legacy add-on type.
 qint64 activeAddonItems(MockDb &db, std::string_view orgKey)
@@ -52,7 +37,7 @@ qint64 activeAddonItems(MockDb &db, std::string_view orgKey)
         if (!options || !options->is_array())
             continue;
         for (const json::value &option : options->get_array())
-            count += option.is_object() && onbTrue(option.get_object(), "is_active") ? 1 : 0;
+            count += option.is_object() && setUpActive(option.get_object()) ? 1 : 0;
     }
     return count;
 }
@@ -187,7 +172,7 @@ json::object onboardingStatus(MockDb &db, const QString &orgId, OrderCountsByBra
     TextSet liveItems;
     if (db.hasTable(QStringLiteral("menu_items"))) {
         for (const MockRow &row : db.table(QStringLiteral("menu_items")).rows()) {
-            if (ofOrg(*row) && mockUnset(*row, "deleted_at") && onbTrue(*row, "is_active"))
+            if (ofOrg(*row) && mockUnset(*row, "deleted_at") && setUpActive(*row))
                 liveItems.emplace(mockTextView(*row, "id"));
         }
     }
@@ -207,7 +192,7 @@ json::object onboardingStatus(MockDb &db, const QString &orgId, OrderCountsByBra
             if (const auto found = byBranch->find(branch); found != byBranch->end())
                 firstOrders += found->second;
     } else {
-        firstOrders = onbCount(db, QStringLiteral("orders"), [&](const json::object &row) {
+        firstOrders = setUpCount(db, QStringLiteral("orders"), [&](const json::object &row) {
             return branchIds.count(mockTextView(row, "branch_id")) > 0;
         });
     }
@@ -222,19 +207,18 @@ json::object onboardingStatus(MockDb &db, const QString &orgId, OrderCountsByBra
         {"org_profile", false, mockUnset(org, "logo_url") ? 0 : 1},
         {"branch", true, qint64(branchIds.size())},
         {"payment_methods", true,
-         onbCount(
-             db, QStringLiteral("payment_methods"),
-             [&](const json::object &row) { return ofOrg(row) && onbTrue(row, "is_active"); })},
-        {"categories", true, onbCount(db, QStringLiteral("categories"), ofOrg)},
+         setUpCount(db, QStringLiteral("payment_methods"),
+                    [&](const json::object &row) { return ofOrg(row) && setUpActive(row); })},
+        {"categories", true, setUpCount(db, QStringLiteral("categories"), ofOrg)},
         {"menu_items", true, qint64(liveItems.size())},
-        {"ingredients", false, onbCount(db, QStringLiteral("org_ingredients"), ofOrg)},
+        {"ingredients", false, setUpCount(db, QStringLiteral("org_ingredients"), ofOrg)},
         {"recipes", false, qint64(withRecipe.size())},
         {"addons", false, addons},
         {"team", false,
-         onbCount(db, QStringLiteral("users"),
-                  [&](const json::object &row) {
-                      return ofOrg(row) && mockTextView(row, "role") != "org_admin";
-                  })},
+         setUpCount(db, QStringLiteral("users"),
+                    [&](const json::object &row) {
+                        return ofOrg(row) && mockTextView(row, "role") != "org_admin";
+                    })},
         {"first_order", false, firstOrders},
     };
     json::array list;

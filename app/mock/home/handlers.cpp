@@ -7,6 +7,7 @@
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
 #include "mock/server.h"
+#include "mock/set_up_count.h"
 
 #include <algorithm>
 #include <string>
@@ -33,19 +34,6 @@ QString branchLabel(MockDb &db, const QString &branchId)
     return rowText(
         db.table(QStringLiteral("branches")).get(branchId, QStringLiteral("Branch not found")),
         "name");
-}
-
-qint64 countWhere(MockDb &db, const QString &table, const MockRowTest &test)
-{
-    if (!db.hasTable(table))
-        return 0;
-    return qint64(db.table(table).where(test).size());
-}
-
-bool notFalse(const json::object &row, std::string_view key)
-{
-    const auto *value = row.if_contains(key);
-    return !(value && value->is_bool() && !value->as_bool());
 }
 
 } // namespace
@@ -102,8 +90,8 @@ json::object homeOnboarding(MockDb &db, const QString &orgId)
     const auto ofOrg
         = [&orgId](const json::object &row) { return rowText(row, "org_id") == orgId; };
     const qint64 menuItems
-        = countWhere(db, QStringLiteral("menu_items"), [&](const json::object &row) {
-              return ofOrg(row) && notFalse(row, "is_active") && mockUnset(row, "deleted_at");
+        = setUpCount(db, QStringLiteral("menu_items"), [&](const json::object &row) {
+              return ofOrg(row) && setUpActive(row) && mockUnset(row, "deleted_at");
           });
     const qint64 recipes = orgId == SeedIds::oakrunOrg() ? homeItemsWithRecipes() : 0;
     // Compared as stored: the first home page asks this over every order.
@@ -126,19 +114,17 @@ json::object homeOnboarding(MockDb &db, const QString &orgId)
         {"org_profile", false, mockUnset(org, "logo_url") ? 0 : 1},
         {"branch", true, qint64(branchIds.size())},
         {"payment_methods", true,
-         countWhere(
-             db, QStringLiteral("payment_methods"),
-             [&](const json::object &row) { return ofOrg(row) && notFalse(row, "is_active"); })},
-        {"categories", true, countWhere(db, QStringLiteral("categories"), ofOrg)},
+         setUpCount(db, QStringLiteral("payment_methods"),
+                    [&](const json::object &row) { return ofOrg(row) && setUpActive(row); })},
+        {"categories", true, setUpCount(db, QStringLiteral("categories"), ofOrg)},
         {"menu_items", true, menuItems},
-        {"ingredients", false, countWhere(db, QStringLiteral("ingredients"), ofOrg)},
+        {"ingredients", false, setUpCount(db, QStringLiteral("ingredients"), ofOrg)},
         {"recipes", false, recipes},
         {"addons", false,
-         countWhere(
-             db, QStringLiteral("addon_items"),
-             [&](const json::object &row) { return ofOrg(row) && notFalse(row, "is_active"); })},
+         setUpCount(db, QStringLiteral("addon_items"),
+                    [&](const json::object &row) { return ofOrg(row) && setUpActive(row); })},
         {"team", false,
-         countWhere(db, QStringLiteral("users"),
+         setUpCount(db, QStringLiteral("users"),
                     [&](const json::object &row) {
                         return ofOrg(row) && rowText(row, "role") != QLatin1String("org_admin");
                     })},

@@ -1,5 +1,5 @@
+#include "pages/placeholder_page.h"
 #include "team/area.h"
-#include "team/placeholder_page.h"
 
 #include "design/tokens/typography.h"
 #include "shell/area.h"
@@ -63,12 +63,12 @@ TEST(TeamArea, EveryTeamRouteOpensItsPageInBothLanguages)
             // The built pages have tests of their own.
             if (builtPages.contains(path))
                 continue;
-            auto *page = dynamic_cast<team::TeamPlaceholderPage *>(route->builder(context));
+            auto *page = dynamic_cast<pages::PlaceholderPage *>(route->builder(context));
             ASSERT_NE(page, nullptr);
             EXPECT_FALSE(page->titleText().isEmpty());
             if (path == u"/staff/approvals") {
                 EXPECT_EQ(page->titleText(), QString::fromUtf8(row.approvals));
-                const auto *note = page->findChild<QLabel *>(QStringLiteral("teamPlaceholderNote"));
+                const auto *note = page->findChild<QLabel *>(QStringLiteral("placeholderNote"));
                 ASSERT_NE(note, nullptr);
                 EXPECT_EQ(note->text(), QString::fromUtf8(row.note));
             }
@@ -87,10 +87,11 @@ TEST(TeamArea, APlaceholderTitleStandsAboveItsNote)
         {state::tProvider.overrideWithValue(state::Translator(strings, QStringLiteral("en")))});
     QWidget root;
     platform::widgets::setProviderContainer(&root, &container);
-    auto *page = new team::TeamPlaceholderPage(QStringLiteral("staff.approvals"),
-                                               QStringLiteral("Approvals"), &root);
-    const auto *title = page->findChild<QLabel *>(QStringLiteral("teamPlaceholderTitle"));
-    const auto *note = page->findChild<QLabel *>(QStringLiteral("teamPlaceholderNote"));
+    auto *page
+        = new pages::PlaceholderPage(QStringLiteral("staff.approvals"), QStringLiteral("Approvals"),
+                                     QStringLiteral("staff.placeholderBody"), &root);
+    const auto *title = page->findChild<QLabel *>(QStringLiteral("placeholderTitle"));
+    const auto *note = page->findChild<QLabel *>(QStringLiteral("placeholderNote"));
     ASSERT_NE(title, nullptr);
     ASSERT_NE(note, nullptr);
     EXPECT_GT(QFontInfo(title->font()).pixelSize(), QFontInfo(note->font()).pixelSize());

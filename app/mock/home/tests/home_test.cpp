@@ -661,6 +661,10 @@ TEST_F(HomeMockRoutes, OnboardingCountsTheOrganisationsTables)
         .insert(json::parse(R"({"org_id":")" + SeedIds::oakrunOrg().toStdString()
                             + R"(","is_active":false})")
                     .as_object());
+    // Counted as the onboarding answers count it: a method not marked active is not set up.
+    db.table(QStringLiteral("payment_methods"))
+        .insert(json::parse(R"({"org_id":")" + SeedIds::oakrunOrg().toStdString() + R"("})")
+                    .as_object());
     const json::value status = jsonOf(ask("/orgs/" + SeedIds::oakrunOrg() + "/onboarding").body);
     const json::array &steps = status.at("steps").as_array();
     ASSERT_EQ(steps.size(), 10u);

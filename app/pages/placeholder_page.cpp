@@ -1,4 +1,4 @@
-#include "team/placeholder_page.h"
+#include "pages/placeholder_page.h"
 
 #include "state/i18n/providers.h"
 
@@ -7,24 +7,26 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace velto::team {
+namespace velto::pages {
 
-TeamPlaceholderPage::TeamPlaceholderPage(QString titleKey, QString fallback, QWidget *parent)
+PlaceholderPage::PlaceholderPage(QString titleKey, QString fallback, QString bodyKey,
+                                 QWidget *parent)
     : QWidget(parent)
     , m_titleKey(std::move(titleKey))
     , m_fallback(std::move(fallback))
+    , m_bodyKey(std::move(bodyKey))
     , m_watcher(this, [this] { apply(); })
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(12);
     m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("teamPlaceholderTitle"));
+    m_title->setObjectName(QStringLiteral("placeholderTitle"));
     // The kit's size, not a multiple of the label's: the application's font is set in pixels,
     // which leaves it no point size to scale.
     m_title->setFont(design::DashType::paneTitle().font());
     m_note = new QLabel(this);
-    m_note->setObjectName(QStringLiteral("teamPlaceholderNote"));
+    m_note->setObjectName(QStringLiteral("placeholderNote"));
     QFont noteFont = m_note->font();
     noteFont.setWeight(QFont::DemiBold);
     m_note->setFont(noteFont);
@@ -39,20 +41,29 @@ TeamPlaceholderPage::TeamPlaceholderPage(QString titleKey, QString fallback, QWi
     apply();
 }
 
-QString TeamPlaceholderPage::titleText() const
+QString PlaceholderPage::titleText() const
 {
     return m_title->text();
 }
 
-void TeamPlaceholderPage::apply()
+void PlaceholderPage::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     state::TranslateOptions title;
     title.defaultValue = m_fallback;
     m_title->setText(t(m_titleKey, title));
-    m_note->setText(t(QStringLiteral("staff.placeholderTitle")));
-    m_body->setText(t(QStringLiteral("staff.placeholderBody")));
+    m_note->setText(t(QStringLiteral("placeholder.note")));
+    m_body->setText(t(m_bodyKey));
     setLayoutDirection(t.textDirection());
 }
 
-} // namespace velto::team
+shell::DashRoute placeholderRoute(const QString &path, const QString &titleKey,
+                                  const QString &fallback, const QString &bodyKey)
+{
+    return shell::dashRoute(path, [titleKey, fallback, bodyKey](
+                                      const shell::DashRouteContext &context) -> QWidget * {
+        return new PlaceholderPage(titleKey, fallback, bodyKey, context.parent);
+    });
+}
+
+} // namespace velto::pages
