@@ -60,10 +60,10 @@ void PlaceholderPage::apply()
 shell::DashRoute placeholderRoute(const QString &path, const QString &titleKey,
                                   const QString &fallback, const QString &bodyKey)
 {
-    return shell::dashRoute(path, [titleKey, fallback, bodyKey](
-                                      const shell::DashRouteContext &context) -> QWidget * {
-        return new PlaceholderPage(titleKey, fallback, bodyKey, context.parent);
-    });
+    return shell::dashRoute(
+        path, [titleKey, fallback, bodyKey](const shell::DashRouteContext &context) -> QWidget * {
+            return new PlaceholderPage(titleKey, fallback, bodyKey, context.parent);
+        });
 }
 
 } // namespace velto::pages

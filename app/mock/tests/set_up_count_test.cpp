@@ -21,9 +21,12 @@ TEST(SetUpCountTest, OnlyARowMarkedActiveCounts)
         bool active;
     };
     const Row rows[] = {
-        {R"({"is_active":true})", true},   {R"({"is_active":false})", false},
-        {R"({})", false},                  {R"({"is_active":null})", false},
-        {R"({"is_active":"true"})", false}, {R"({"is_active":1})", false},
+        {R"({"is_active":true})", true},
+        {R"({"is_active":false})", false},
+        {R"({})", false},
+        {R"({"is_active":null})", false},
+        {R"({"is_active":"true"})", false},
+        {R"({"is_active":1})", false},
     };
     for (const Row &row : rows)
         EXPECT_EQ(setUpActive(json::parse(row.row).as_object()), row.active) << row.row;
@@ -36,7 +39,8 @@ TEST(SetUpCountTest, AMissingTableCountsNothingAndIsNotMade)
     const auto any = [](const json::object &) { return true; };
     EXPECT_EQ(setUpCount(db, QStringLiteral("payment_methods"), any), 0);
     EXPECT_FALSE(db.hasTable(QStringLiteral("payment_methods")));
-    db.table(QStringLiteral("payment_methods")).insert(json::parse(R"({"is_active":true})").as_object());
+    db.table(QStringLiteral("payment_methods"))
+        .insert(json::parse(R"({"is_active":true})").as_object());
     db.table(QStringLiteral("payment_methods")).insert(json::parse(R"({})").as_object());
     EXPECT_EQ(setUpCount(db, QStringLiteral("payment_methods"), any), 2);
     EXPECT_EQ(setUpCount(db, QStringLiteral("payment_methods"), setUpActive), 1);
