@@ -765,9 +765,10 @@ void ScheduleDayEditor::dayOff()
     QStringList names;
     for (const api::RosterShift &shift : m_day.shifts)
         names.append(shift.shiftName);
-    QString message
-        = t(QStringLiteral("sulvaneOps.dayOffHint"),
-            textArgs({{"shifts", names.join(t(QStringLiteral("common.listSeparator")))}}));
+    state::TranslateOptions shifts
+        = textArgs({{"shifts", names.join(t(QStringLiteral("common.listSeparator")))}});
+    shifts.count = int(names.size());
+    QString message = t(QStringLiteral("sulvaneOps.dayOffHint"), shifts);
     if (published())
         message += QLatin1Char(' ') + t(QStringLiteral("sulvaneOps.toldPublished"));
     auto *confirm = kit::showDashConfirm(
