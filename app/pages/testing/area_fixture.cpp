@@ -106,7 +106,12 @@ AreaFixture::AreaFixture(std::shared_ptr<const state::Strings> areaStrings)
     };
 }
 
-AreaFixture::~AreaFixture() = default;
+AreaFixture::~AreaFixture()
+{
+    // A request still in flight answers after the fixture is gone: it finds no handler (an
+    // offline failure) instead of this fixture's freed routes.
+    transport->handler = {};
+}
 
 void AreaFixture::answer(const QString &route, const std::string &json)
 {
