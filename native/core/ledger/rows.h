@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -92,6 +93,15 @@ struct LedgerRowState
 //   Local       the local view built from queued commands: "local", srv_seq and acked kept
 //   Peer(seq)   a LAN peer's copy: "peer", srv_seq 0, acked 0, peer_seq seq
 enum class WriteOrigin { Feed, Fetched, Acked, Local, Peer };
+
+// The members of a ledger type's row that carry piastres (an order's payment legs carry "amount"
+// besides); none for another type.
+[[nodiscard]] std::span<const char *const> ledger_amount_members(std::string_view type);
+// The first amount member of the row (the legs' included) that is there, not null and not a JSON
+// integer within the signed 64-bit range, as "name" or "payment_legs[i].amount"; none when every
+// one reads.
+[[nodiscard]] std::optional<std::string> ledger_unreadable_amount(std::string_view type,
+                                                                  const boost::json::value &row);
 
 // The largest amount (piastres, either sign) a peer's copy may carry.
 inline constexpr int64_t kLedgerPeerAmountLimit = 100'000'000'000'000;

@@ -15,35 +15,53 @@ namespace {
 
 namespace json = boost::json;
 
+constexpr const char *kTillAmounts[]
+    = {"opening_cash", "closing_cash_system", "closing_cash_declared", "opening_cash_original"};
+constexpr const char *kOrderAmounts[] = {"total_amount",
+                                         "tip_amount",
+                                         "amount",
+                                         "tax_amount",
+                                         "service_charge_amount",
+                                         "service_charge_waived_amount",
+                                         "discount_amount"};
+constexpr const char *kRefundAmounts[] = {"amount", "tax_amount", "service_charge_amount"};
+constexpr const char *kCashAmounts[] = {"amount"};
+
+// A member that is there, not null and not a JSON integer within the signed 64-bit range.
+bool rows_amount_unreadable(const json::value &row, const char *name)
+{
+    const auto *v = ledger_json_member(row, name);
+    return v && !v->is_null() && !ledger_json_int(row, name);
+}
+
 // A peer's amounts are whole piastres within the limit, either sign; an absent or null
 // member is left to the column's default.
 bool rows_peer_amount_ok(const json::value &payload, const char *name)
 {
-    if (!payload.is_object())
-        return true;
-    const auto *v = payload.get_object().if_contains(name);
+    const auto *v = ledger_json_member(payload, name);
     if (!v || v->is_null())
         return true;
     const auto amount = ledger_json_int(payload, name);
     return amount && *amount <= kLedgerPeerAmountLimit && *amount >= -kLedgerPeerAmountLimit;
 }
 
+const json::array *rows_legs(std::string_view type, const json::value &row)
+{
+    if (type != "order")
+        return nullptr;
+    const auto *legs = ledger_json_member(row, "payment_legs");
+    return legs && legs->is_array() ? &legs->get_array() : nullptr;
+}
+
 bool rows_peer_amounts_ok(std::string_view type, const json::value &payload)
 {
-    static constexpr std::array<const char *, 3> kTill
-        = {"opening_cash", "closing_cash_system", "closing_cash_declared"};
-    static constexpr std::array<const char *, 3> kOrder = {"total_amount", "tip_amount", "amount"};
-    static constexpr std::array<const char *, 3> kOther = {"amount", "amount", "amount"};
-    const auto &names = type == "till" ? kTill : type == "order" ? kOrder : kOther;
-    for (const char *name : names)
+    for (const char *name : ledger_amount_members(type))
         if (!rows_peer_amount_ok(payload, name))
             return false;
-    if (type == "order" && payload.is_object())
-        if (const auto *legs = payload.get_object().if_contains("payment_legs");
-            legs && legs->is_array())
-            for (const auto &leg : legs->get_array())
-                if (!rows_peer_amount_ok(leg, "amount"))
-                    return false;
+    if (const auto *legs = rows_legs(type, payload))
+        for (const auto &leg : *legs)
+            if (!rows_peer_amount_ok(leg, "amount"))
+                return false;
     return true;
 }
 
@@ -240,6 +258,31 @@ void rows_upsert_cash(LedgerDb &db, const json::value &payload, const RowWrite &
 
 } // namespace
 
+std::span<const char *const> ledger_amount_members(std::string_view type)
+{
+    if (type == "till")
+        return kTillAmounts;
+    if (type == "order")
+        return kOrderAmounts;
+    if (type == "refund")
+        return kRefundAmounts;
+    if (type == "cash_movement")
+        return kCashAmounts;
+    return {};
+}
+
+std::optional<std::string> ledger_unreadable_amount(std::string_view type, const json::value &row)
+{
+    for (const char *name : ledger_amount_members(type))
+        if (rows_amount_unreadable(row, name))
+            return std::string(name);
+    if (const auto *legs = rows_legs(type, row))
+        for (std::size_t i = 0; i < legs->size(); ++i)
+            if (rows_amount_unreadable((*legs)[i], "amount"))
+                return "payment_legs[" + std::to_string(i) + "].amount";
+    return std::nullopt;
+}
+
 CoreResult<std::string> ledger_write_row(LedgerDb &db, std::string_view type,
                                          const std::string &given_key, const json::value &payload,
                                          WriteOrigin origin, int64_t origin_seq,
@@ -255,6 +298,10 @@ CoreResult<std::string> ledger_write_row(LedgerDb &db, std::string_view type,
     if (!adopted)
         return tl::unexpected(adopted.error());
     const std::string key = *adopted;
+    // Kept as it came, but no total is made of it: its columns would read 0.
+    if (const auto member = ledger_unreadable_amount(type, payload))
+        db.log("warn", "ledger: " + std::string(type) + " " + key + " keeps its " + *member
+                           + " unread: not a whole number of piastres");
     auto state = ledger_row_state(db, type, key);
     if (!state)
         return tl::unexpected(state.error());

@@ -75,6 +75,19 @@ CoreError summary_overflow()
     return CoreError::internal("Cannot total the till: an amount is out of range");
 }
 
+// A row whose amount does not read is never counted as 0: the total would be wrong unseen. The
+// first such row is kept in `unreadable`.
+void summary_check_amounts(std::optional<CoreError> &unreadable, std::string_view type,
+                           const std::string &key, const json::value &raw)
+{
+    if (unreadable)
+        return;
+    if (const auto member = ledger_unreadable_amount(type, raw))
+        unreadable = CoreError::internal("Cannot total the till: the " + *member + " of "
+                                         + std::string(type) + " " + key
+                                         + " is not a whole number of piastres");
+}
+
 // R(value × part ÷ whole), halves away from zero, for value, part ≥ 0 and whole > 0; none when
 // it does not fit.
 std::optional<int64_t> summary_share(int64_t value, int64_t part, int64_t whole)
@@ -188,11 +201,13 @@ struct SummaryRows
     std::vector<SummaryOrder> orders;
     std::vector<SummaryRefund> refunds;
     std::set<std::string> refunded_ids;
+    std::optional<CoreError> unreadable; // the first row with an amount that does not read
 };
 
 // The till's row into `out`; false when the ledger has no such till. Throws what the database
 // throws, as do the other reads.
-bool summary_read_till(LedgerDb &db, const std::string &till_id, LocalTillSummary &out)
+bool summary_read_till(LedgerDb &db, const std::string &till_id, LocalTillSummary &out,
+                       std::optional<CoreError> &unreadable)
 {
     auto &st = db.statement("SELECT raw, complete, srv_seq FROM ledger_tills WHERE id=?1");
     st.bind(1, till_id);
@@ -201,11 +216,13 @@ bool summary_read_till(LedgerDb &db, const std::string &till_id, LocalTillSummar
     out.till = ledger_json_parse(store_column_text(st, 0));
     out.complete = store_column_int(st, 1) != 0;
     (void)st.tryReset();
+    summary_check_amounts(unreadable, "till", till_id, out.till);
     return true;
 }
 
 // The till's orders, in key order, with their payment legs.
-std::vector<SummaryOrder> summary_read_orders(LedgerDb &db, const std::string &till_id)
+std::vector<SummaryOrder> summary_read_orders(LedgerDb &db, const std::string &till_id,
+                                              std::optional<CoreError> &unreadable)
 {
     std::vector<SummaryOrder> orders;
     std::unordered_map<std::string, std::size_t> by_key;
@@ -235,6 +252,7 @@ std::vector<SummaryOrder> summary_read_orders(LedgerDb &db, const std::string &t
             json::monotonic_resource scratch(order_buffer, sizeof order_buffer);
             auto read = ledger_json_read(st.getColumn(11).getText(), &scratch);
             const json::value raw = read ? std::move(*read) : json::value(nullptr);
+            summary_check_amounts(unreadable, "order", order.okey, raw);
             order.tax_amount = ledger_json_int(raw, "tax_amount").value_or(0);
             order.service_charge_amount = ledger_json_int(raw, "service_charge_amount").value_or(0);
             order.service_charge_waived_amount
@@ -265,7 +283,8 @@ std::vector<SummaryOrder> summary_read_orders(LedgerDb &db, const std::string &t
 
 // The till's cash movements into `out`, each with its id and the kind of the movement it
 // corrects.
-void summary_read_cash(LedgerDb &db, const std::string &till_id, LocalTillSummary &out)
+void summary_read_cash(LedgerDb &db, const std::string &till_id, LocalTillSummary &out,
+                       std::optional<CoreError> &unreadable)
 {
     auto &st = db.statement("SELECT ckey, server_id, amount, kind, corrects_id, "
                             "created_at, raw FROM ledger_cash WHERE till_id=?1");
@@ -281,6 +300,7 @@ void summary_read_cash(LedgerDb &db, const std::string &till_id, LocalTillSummar
         m.corrects_id = store_column_opt_text(st, 4);
         m.created_at = store_column_text(st, 5);
         const auto raw = ledger_json_parse(store_column_text(st, 6));
+        summary_check_amounts(unreadable, "cash_movement", ckeys.back(), raw);
         m.note = ledger_json_string(raw, "note").value_or("");
         m.moved_by_name = ledger_json_string(raw, "moved_by_name").value_or("");
         out.cash_movements.push_back(std::move(m));
@@ -304,11 +324,14 @@ void summary_read_cash(LedgerDb &db, const std::string &till_id, LocalTillSummar
 void summary_read_refunds(LedgerDb &db, const std::string &till_id, SummaryRows &rows)
 {
     {
-        auto &st = db.statement("SELECT rkey, amount, method, is_cash, order_id FROM "
+        auto &st = db.statement("SELECT rkey, amount, method, is_cash, order_id, raw FROM "
                                 "ledger_refunds WHERE till_id=?1");
         st.bind(1, till_id);
-        while (st.executeStep())
+        while (st.executeStep()) {
+            summary_check_amounts(rows.unreadable, "refund", store_column_text(st, 0),
+                                  ledger_json_parse(store_column_text(st, 5)));
             rows.refunds.push_back({store_column_int(st, 1), store_column_int(st, 3) != 0});
+        }
     }
     // Orders without any refund split to nothing: only these need the split's queries.
     auto &st = db.statement("SELECT r.order_id FROM ledger_orders o JOIN ledger_refunds r ON "
@@ -493,14 +516,16 @@ CoreResult<std::optional<LocalTillSummary>> ledger_till_summary_on(LedgerDb &db,
     LocalTillSummary out;
     SummaryRows rows;
     try {
-        if (!summary_read_till(db, till_id, out))
+        if (!summary_read_till(db, till_id, out, rows.unreadable))
             return std::optional<LocalTillSummary>{};
-        rows.orders = summary_read_orders(db, till_id);
-        summary_read_cash(db, till_id, out);
+        rows.orders = summary_read_orders(db, till_id, rows.unreadable);
+        summary_read_cash(db, till_id, out, rows.unreadable);
         summary_read_refunds(db, till_id, rows);
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));
     }
+    if (rows.unreadable)
+        return tl::unexpected(*rows.unreadable);
     summary_sort_cash(out.cash_movements);
     SummarySum sum;
     if (auto parts = summary_refunded_parts(db, rows, sum); !parts)

@@ -248,4 +248,62 @@ TEST_F(FeedPages, OlderDeletesAndUpsertsChangeNothing)
     }
 }
 
+// An amount past 64 bits, a fraction or a text used to count as 0 without a word: the till's
+// expected cash came out wrong. The row is kept, the summary refuses naming it, a log line says
+// which member.
+TEST_F(FeedPages, AnAmountThatIsNotWholePiastresFailsTheSummaryNamingTheRow)
+{
+    const std::string refund_id = "55555555-0000-4000-8000-000000000005";
+    const auto refund = [&](const std::string &extra) {
+        return R"({"id":")" + refund_id + R"(","client_ref":"rf-1","order_id":")" + kFeedOrder
+               + R"(","till_id":")" + kFeedTill + R"(","amount":100,"method":"cash",)"
+               + R"("is_cash":true,"issued_at":"2026-12-01T10:00:00Z",)" + extra + "}";
+    };
+    const auto replaced = [](std::string row, const std::string &from, const std::string &to) {
+        return row.replace(row.find(from), from.size(), to);
+    };
+    const struct
+    {
+        const char *name;
+        FeedChange change;
+        std::string table;
+        std::string named; // what the error and the log line name
+    } cases[] = {
+        {"order total past 64 bits",
+         {"order", kFeedOrder, 2,
+          replaced(feed_order_row(""), "\"total_amount\":10000",
+                   "\"total_amount\":9223372036854775808")},
+         "ledger_orders", "total_amount of order ok-1"},
+        {"order tip as text",
+         {"order", kFeedOrder, 2, feed_order_row(R"("tip_amount":"2000")")},
+         "ledger_orders", "tip_amount of order ok-1"},
+        {"payment leg as a fraction",
+         {"order", kFeedOrder, 2,
+          replaced(feed_order_row(""), "\"amount\":10000,", "\"amount\":1000.5,")},
+         "ledger_orders", "payment_legs[0].amount of order ok-1"},
+        {"cash movement as a fraction",
+         {"cash_movement", kFeedCash, 2,
+          replaced(feed_cash_row(""), "\"amount\":500", "\"amount\":500.25")},
+         "ledger_cash", "amount of cash_movement cm-1"},
+        {"refund tax as a fraction",
+         {"refund", refund_id, 2, refund(R"("tax_amount":1.5)")},
+         "ledger_refunds", "tax_amount of refund rf-1"},
+        {"till opening cash as text",
+         {"till", kFeedTill, 2, replaced(feed_till_row(""), "3000", "\"3000\"")},
+         "ledger_tills", "opening_cash of till " + kFeedTill},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        apply_ok({{"till", kFeedTill, 1, feed_till_row("")}, c.change});
+        EXPECT_EQ(sql_int(*store_, "SELECT COUNT(*) FROM " + c.table), 1);
+        auto sum = summary();
+        ASSERT_FALSE(sum);
+        EXPECT_EQ(sum.error().first,
+                  "Cannot total the till: the " + c.named + " is not a whole number of piastres");
+        const auto member = c.named.substr(0, c.named.find(' '));
+        EXPECT_TRUE(logged(member + " unread")) << member;
+    }
+}
+
 } // namespace
