@@ -222,19 +222,23 @@ TEST_F(LedgerRows, APeerCopyNeverTakesOverTheDevicesOwnRows)
     // Amounts out of range are refused before anything is touched.
     auto l = store_->lock();
     LedgerDb db(l);
-    const char *kBad[] = {
-        R"({"id":"N","total_amount":100000000000000001})",
-        R"({"id":"N","total_amount":"5"})",
-        R"({"id":"N","payment_legs":[{"method":"cash","amount":-100000000000000001}]})",
-        R"({"id":"N","tip_amount":1.5})",
+    const std::pair<const char *, const char *> kBad[] = {
+        {"order", R"({"id":"N","total_amount":100000000000000001})"},
+        {"order", R"({"id":"N","total_amount":"5"})"},
+        {"order", R"({"id":"N","payment_legs":[{"method":"cash","amount":-100000000000000001}]})"},
+        {"order", R"({"id":"N","tip_amount":1.5})"},
+        {"order", R"({"id":"N","tax_amount":100000000000000001})"},
+        {"refund", R"({"id":"N","amount":5,"tax_amount":100000000000000001})"},
+        {"refund", R"({"id":"N","amount":5,"service_charge_amount":"1"})"},
+        {"till", R"({"id":"N","closing_cash_declared":-100000000000000001})"},
     };
-    for (const char *payload : kBad) {
-        auto written
-            = ledger_write_row(db, "order", "N", json::parse(payload), WriteOrigin::Peer, 1);
+    for (const auto &[type, payload] : kBad) {
+        auto written = ledger_write_row(db, type, "N", json::parse(payload), WriteOrigin::Peer, 1);
         ASSERT_FALSE(written) << payload;
         EXPECT_EQ(written.error().kind, CoreError::Kind::invalid) << payload;
     }
     EXPECT_EQ(l.db().execAndGet("SELECT COUNT(*) FROM ledger_orders").getInt64(), 2);
+    EXPECT_EQ(l.db().execAndGet("SELECT COUNT(*) FROM ledger_refunds").getInt64(), 0);
 }
 
 TEST_F(LedgerRows, EachOriginLeavesItsMarks)
