@@ -245,6 +245,8 @@ CoreResult<uint32_t> ledger_retention_sweep(Store &store, int64_t now_ms,
                       "till_reports ORDER BY "
                       "fetched_at DESC LIMIT ?1)",
                       kRetentionTillReportsKept},
+                     // A delete is told to peers for as long as the rows it removed are kept.
+                     {"DELETE FROM sync_tombstones WHERE recorded_at < ?1", std::nullopt},
                  }) {
                 SQLite::Statement del(db, sql);
                 del.bind(1, limit ? *limit : now_ms - kRetentionAgeMs);

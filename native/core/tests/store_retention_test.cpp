@@ -228,6 +228,16 @@ TEST_F(RetentionFixture, CachesAreCappedByAgeAndCount)
         1999);
 }
 
+TEST_F(RetentionFixture, TombstonesGoAfterThirtyDays)
+{
+    for (const auto &[id, age] : {std::pair{"old", 31 * kDay}, {"young", 29 * kDay}})
+        exec(std::string("INSERT INTO sync_tombstones(branch_id, type, id, seq, peer, recorded_at) "
+                         "VALUES ('b', 'order', '")
+             + id + "', 1, 0, " + std::to_string(kNow - age) + ")");
+    EXPECT_EQ(sweep(), 1u);
+    EXPECT_EQ(sql_text(*store, "SELECT group_concat(id) FROM sync_tombstones"), "young");
+}
+
 TEST_F(RetentionFixture, ASweepThatRemovesNothingRunsNoVacuum)
 {
     closed_till("young", kNow - kDay);
