@@ -44,12 +44,6 @@ CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config,
     NetOptions net;
     net.executor = std::move(executor);
     auto core = std::make_shared<Core>(std::move(*store), config, std::move(net), std::move(keys));
-    // What the ledger and sync note while they work under the store lock reaches the core's log.
-    core->store().set_log_sink(
-        [weak = std::weak_ptr<Core>(core)](std::string_view level, std::string_view message) {
-            if (auto held = weak.lock())
-                held->log(level, message);
-        });
     // The key store may take seconds (a locked keyring): asked here, on the opening job thread,
     // never later by a seal on a runtime worker. Without a key nothing is sealed nor kept.
     (void)core->secrets().load();

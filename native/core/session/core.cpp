@@ -112,6 +112,15 @@ Core::Core(std::shared_ptr<Store> store, const CoreConfig &config, NetOptions ne
     // The last scope the app set survives a restart.
     if (auto stored = store_->kv_get(kScopeKey); stored && *stored)
         scope_ = active_scope_from_json(**stored);
+    // What the ledger and sync note while they work under the store lock reaches the core's log.
+    store_->set_log_sink(
+        [this](std::string_view level, std::string_view message) { log(level, message); }, this);
+}
+
+Core::~Core()
+{
+    // Waits for a line being told: none reaches the core once it goes.
+    store_->clear_log_sink(this);
 }
 
 std::optional<SessionSnapshot> Core::current_session() const

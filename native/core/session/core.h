@@ -66,6 +66,10 @@ public:
     // (tests); the base URL, device id, client version and skew cell come from the core.
     Core(std::shared_ptr<Store> store, const CoreConfig &config, NetOptions net,
          std::unique_ptr<SecretKeySource> keys = nullptr);
+    // Takes the core's log back from the store, which may outlive it.
+    ~Core();
+    Core(const Core &) = delete;
+    Core &operator=(const Core &) = delete;
 
     Store &store() { return *store_; }
     std::shared_ptr<Store> shared_store() { return store_; }

@@ -460,21 +460,28 @@ CoreResult<void> Store::kv_put(const std::string &key, const std::string &value)
     }
 }
 
-void Store::set_log_sink(LogSink sink)
+void Store::set_log_sink(LogSink sink, const void *owner)
 {
     std::lock_guard g(log_mutex_);
     log_sink_ = std::move(sink);
+    log_owner_ = owner;
+}
+
+void Store::clear_log_sink(const void *owner)
+{
+    std::lock_guard g(log_mutex_);
+    if (log_owner_ != owner)
+        return;
+    log_sink_ = nullptr;
+    log_owner_ = nullptr;
 }
 
 void Store::log(std::string_view level, std::string_view message)
 {
-    LogSink sink;
-    {
-        std::lock_guard g(log_mutex_);
-        sink = log_sink_;
-    }
-    if (sink)
-        sink(level, message);
+    // Held while the sink runs, so that clearing it waits for a line being told.
+    std::lock_guard g(log_mutex_);
+    if (log_sink_)
+        log_sink_(level, message);
 }
 
 CoreResult<void> Store::kv_delete(const std::string &key)

@@ -120,9 +120,12 @@ public:
 
     // Where the store's users send a line for the core's log (level, message); lines sent
     // before a sink is set, or without one, are dropped. The sink is called with the store lock
-    // possibly held: it must not take it.
+    // possibly held and lines told one at a time: it must neither take the store lock nor log
+    // through the store. Setting a sink waits for a line being told.
     using LogSink = std::function<void(std::string_view level, std::string_view message)>;
-    void set_log_sink(LogSink sink);
+    void set_log_sink(LogSink sink, const void *owner);
+    // Drops the sink when `owner` set it: another core over the same store keeps its own.
+    void clear_log_sink(const void *owner);
     void log(std::string_view level, std::string_view message);
 
 private:
@@ -143,7 +146,8 @@ private:
     // Stopped before the connection closes. Set once by open.
     std::unique_ptr<StoreCheckpointer> checkpointer_;
     std::mutex log_mutex_;
-    LogSink log_sink_; // guarded by log_mutex_
+    LogSink log_sink_;                // guarded by log_mutex_
+    const void *log_owner_ = nullptr; // guarded by log_mutex_
 };
 
 // A second, read-only connection to the same file (no schema work); busy timeout 5 s.

@@ -71,9 +71,11 @@ protected:
     {
         store_ = open_store_or_fail("");
         logged_.clear();
-        store_->set_log_sink([this](std::string_view level, std::string_view message) {
-            logged_.push_back(std::string(level) + " " + std::string(message));
-        });
+        store_->set_log_sink(
+            [this](std::string_view level, std::string_view message) {
+                logged_.push_back(std::string(level) + " " + std::string(message));
+            },
+            this);
     }
     CoreResult<PageApplied> apply(const std::vector<FeedChange> &changes)
     {
@@ -273,24 +275,30 @@ TEST_F(FeedPages, AnAmountThatIsNotWholePiastresFailsTheSummaryNamingTheRow)
          {"order", kFeedOrder, 2,
           replaced(feed_order_row(""), "\"total_amount\":10000",
                    "\"total_amount\":9223372036854775808")},
-         "ledger_orders", "total_amount of order ok-1"},
+         "ledger_orders",
+         "total_amount of order ok-1"},
         {"order tip as text",
          {"order", kFeedOrder, 2, feed_order_row(R"("tip_amount":"2000")")},
-         "ledger_orders", "tip_amount of order ok-1"},
+         "ledger_orders",
+         "tip_amount of order ok-1"},
         {"payment leg as a fraction",
          {"order", kFeedOrder, 2,
           replaced(feed_order_row(""), "\"amount\":10000,", "\"amount\":1000.5,")},
-         "ledger_orders", "payment_legs[0].amount of order ok-1"},
+         "ledger_orders",
+         "payment_legs[0].amount of order ok-1"},
         {"cash movement as a fraction",
          {"cash_movement", kFeedCash, 2,
           replaced(feed_cash_row(""), "\"amount\":500", "\"amount\":500.25")},
-         "ledger_cash", "amount of cash_movement cm-1"},
+         "ledger_cash",
+         "amount of cash_movement cm-1"},
         {"refund tax as a fraction",
          {"refund", refund_id, 2, refund(R"("tax_amount":1.5)")},
-         "ledger_refunds", "tax_amount of refund rf-1"},
+         "ledger_refunds",
+         "tax_amount of refund rf-1"},
         {"till opening cash as text",
          {"till", kFeedTill, 2, replaced(feed_till_row(""), "3000", "\"3000\"")},
-         "ledger_tills", "opening_cash of till " + kFeedTill},
+         "ledger_tills",
+         "opening_cash of till " + kFeedTill},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
