@@ -1,5 +1,6 @@
 #include "core/ledger_ops/till_parity.h"
 
+#include "core/ledger/queries.h"
 #include "core/ledger/summary.h"
 #include "core/ledger/till_report.h"
 #include "core/ledger/windows.h"
@@ -9,6 +10,7 @@
 #include "core/store/payment_labels.h"
 
 #include "base/checked.h"
+#include "base/uuid.h"
 
 namespace velto::core {
 
@@ -49,14 +51,42 @@ void parity_report_divergence(Core &core, const std::vector<std::string> &lines)
     publish_topic_change(core.store(), "tills");
 }
 
+// The refused commands of the till, by id and command.
+std::string parity_dead_ops_of(Store &store, const std::string &till_id)
+{
+    auto dead = ledger_dead_ops(store);
+    if (!dead)
+        return {};
+    std::string ids;
+    for (const auto &op : *dead)
+        if (op.till_id == till_id)
+            ids += (ids.empty() ? "" : ", ") + op.id + " (" + op.op_type + ")";
+    return ids;
+}
+
+// Logs why the till was not compared, once for each till and feed sequence: the sweep asks
+// again every ten minutes and the reason stays until something changes.
+void parity_note_skip(Core &core, const std::string &till_id, int64_t seq, const std::string &why)
+{
+    const std::string key = "ledger:parity_skip:" + till_id;
+    const std::string mark = std::to_string(seq) + " " + why;
+    if (auto stored = core.store().kv_get(key); stored && *stored == mark)
+        return;
+    core.log("warn", "till " + till_id + ": " + why);
+    (void)core.store().kv_put(key, mark);
+}
+
 } // namespace
 
 base::Task<CoreResult<FetchedTillReport>> fetch_till_report(NetClient &net, ApiConfig config,
                                                             std::string till_id)
 {
-    auto asking
-        = api_get_json(net, std::move(config), "/tills/" + api_path_segment(till_id) + "/report",
-                       {}, "models::TillReportResponse");
+    const auto id = base::Uuid::parse(till_id);
+    if (!id)
+        co_return tl::unexpected(CoreError::invalid("till_id", "not a UUID"));
+    auto asking = api_get_json(net, std::move(config),
+                               "/tills/" + api_path_segment(id->hyphenated()) + "/report", {},
+                               "models::TillReportResponse");
     auto answer = co_await std::move(asking);
     if (!answer)
         co_return tl::unexpected(answer.error());
@@ -151,12 +181,23 @@ base::Task<ParityCheckResult> check_till_parity(std::shared_ptr<Core> core, std:
     Store &store = core->store();
     auto summary = ledger_till_summary_of(store, till_id);
     if (!summary || !*summary || !(*summary)->complete || (*summary)->pending_ops != 0
-        || (*summary)->acked_unseen != 0)
-        co_return ParityCheckResult{};
+        || (*summary)->acked_unseen != 0) {
+        ParityCheckResult waiting;
+        if (summary && *summary && (*summary)->pending_ops != 0)
+            if (const auto dead = parity_dead_ops_of(store, till_id); !dead.empty())
+                waiting.skipped = "parity skipped: dead ops " + dead;
+        co_return waiting;
+    }
     auto fetching = fetch_till_report(core->net(), core->net().api_config(), till_id);
     auto fetched = co_await std::move(fetching);
-    if (!fetched)
-        co_return ParityCheckResult{};
+    if (!fetched) {
+        ParityCheckResult waiting;
+        // A report that does not decode stays so until the service's figures change.
+        if (fetched.error().is_internal() && fetched.error().first.starts_with("decode:"))
+            waiting.skipped
+                = "parity skipped: the till report does not decode: " + fetched.error().first;
+        co_return waiting;
+    }
     (void)till_report_cache_put(store, till_id, fetched->raw);
     // Both sides must describe the same point of the till's feed.
     auto snapshot = ledger_till_parity_snapshot(store, till_id);
@@ -192,12 +233,19 @@ base::Task<void> sweep_till_parity(std::shared_ptr<Core> core, const base::Clock
         if (!ids)
             co_return;
         for (const auto &id : *ids) {
+            // The id goes into the report's path: anything but a UUID is not asked for.
+            if (!base::Uuid::parse(id)) {
+                core->log("warn", "ledger: till \"" + id + "\" skipped: its id is not a UUID");
+                continue;
+            }
             auto seq = ledger_till_max_srv_seq(store, id);
             const int64_t current = seq ? *seq : 0;
             if (parity_kv_integer(store, parity_seq_key(id)) == current)
                 continue;
             auto checking = check_till_parity(core, id);
             auto checked = co_await std::move(checking);
+            if (checked.skipped)
+                parity_note_skip(*core, id, current, *checked.skipped);
             // A till that could not be compared is looked at again next sweep.
             if (checked.outcome == ParityCheck::compared)
                 (void)store.kv_put(parity_seq_key(id), std::to_string(current));

@@ -118,6 +118,9 @@ struct ParityCheckResult
 {
     ParityCheck outcome = ParityCheck::waiting;
     std::vector<std::string> lines;
+    // Why a till that waits will keep waiting until something changes (refused commands, a
+    // report that does not decode); none for a passing reason.
+    std::optional<std::string> skipped;
 };
 
 // One till: gates, fetch, compare, report.

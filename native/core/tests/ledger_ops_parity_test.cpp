@@ -9,6 +9,7 @@
 #include "core/ledger/rows.h"
 #include "core/ledger/till_report.h"
 #include "core/ledger_ops/till_parity.h"
+#include "core/sync/apply.h"
 
 #include "base/testing/loopback_server.h"
 #include "base/time_rfc3339.h"
@@ -251,6 +252,86 @@ TEST_F(TillParity, TheSweepAsksAgainOnlyWhenItCouldNotCompareOrTheFeedMoved)
     core_->note_online(true);
     run(sweep_till_parity(core_, &clock_));
     EXPECT_EQ(targets().size(), 3u); // "+11" reads as 11, not the till's 12
+}
+
+// A till id went into the report's path as it was stored: ".." asked for GET /report.
+TEST_F(TillParity, ATillWhoseIdIsNotAUuidIsNeverAskedFor)
+{
+    // The feed's change ids are UUIDs, but a till is keyed by the id its row carries.
+    std::string changes;
+    int seq = 30;
+    for (const char *id : {"..", "x?admin=1", "a/b"}) {
+        changes += std::string(changes.empty() ? "" : ",")
+                   + R"({"type":"till","id":"00000000-0000-4000-8000-0000000000)"
+                   + std::to_string(seq) + R"(","op":"upsert","seq":)" + std::to_string(seq)
+                   + R"(,"data":{"id":")" + id + R"(","status":"open","opened_at":"x"}})";
+        ++seq;
+    }
+    auto page = pull_response_from_json(
+        R"({"full":false,"has_more":false,"server_time":"x","next":40,"changes":[)" + changes
+        + "]}");
+    ASSERT_TRUE(page) << page.error().display();
+    ASSERT_TRUE(sync_apply_page(core_->store(), kParityBranch, *page, {}, {}));
+    ASSERT_EQ(sql_int(core_->store(), "SELECT COUNT(*) FROM ledger_tills"), 4);
+    sql_exec(core_->store(), "UPDATE ledger_tills SET complete=1");
+    run(sweep_till_parity(core_, &clock_));
+    EXPECT_EQ(targets(), std::vector<std::string>{"/tills/" + kParityTill + "/report"});
+    const auto logged = warnings();
+    for (const char *id : {"..", "x?admin=1", "a/b"})
+        EXPECT_NE(std::find(logged.begin(), logged.end(),
+                            std::string("ledger: till \"") + id
+                                + "\" skipped: its id is not a UUID"),
+                  logged.end())
+            << id;
+    auto direct = run(fetch_till_report(core_->net(), core_->net().api_config(), ".."));
+    ASSERT_FALSE(direct);
+    EXPECT_EQ(direct.error().kind, CoreError::Kind::invalid);
+    EXPECT_EQ(targets().size(), 1u);
+}
+
+// A till that waits for a reason that stays (a refused command, a report that does not decode)
+// was asked about every sweep without a word; it is told once for each feed sequence.
+TEST_F(TillParity, ATillThatCannotBeComparedForGoodIsLoggedOncePerVersion)
+{
+    const struct
+    {
+        const char *name;
+        std::string sql;
+        int64_t report_cash; // a cash movement's amount in the service's report
+        std::string logged;
+        std::size_t fetches; // over the two sweeps
+    } rows[] = {
+        {"refused command",
+         "INSERT INTO outbox(id, op_type, idempotency_key, payload, event_at, enqueued_at, "
+         "status, till_id) VALUES ('q', 'cash_movement', 'k', '{}', 'x', 'x', 'dead', '"
+             + kParityTill + "')",
+         200, "till " + kParityTill + ": parity skipped: dead ops q (cash_movement)", 0},
+        {"cash movement past 32 bits", "", 3'000'000'000,
+         "till " + kParityTill + ": parity skipped: the till report does not decode", 2},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        if (!row.sql.empty())
+            sql_exec(core_->store(), row.sql);
+        {
+            std::lock_guard g(lock_);
+            report_["cash_movements"].as_array()[0].as_object()["amount"] = row.report_cash;
+        }
+        for (int sweep = 0; sweep < 2; ++sweep) {
+            run(sweep_till_parity(core_, &clock_));
+            clock_.advance(std::chrono::minutes(11));
+        }
+        EXPECT_EQ(targets().size(), row.fetches);
+        const auto logged = warnings();
+        const auto told
+            = std::count_if(logged.begin(), logged.end(), [&](const std::string &line) {
+                  return line.starts_with(row.logged);
+              });
+        EXPECT_EQ(told, 1) << (logged.empty() ? "nothing logged" : logged.front());
+        std::lock_guard g(lock_);
+        targets_.clear();
+    }
 }
 
 TEST(ParityDiffLines, ServerKeysInOrderThenLocalOnesCutAtTwenty)
