@@ -100,11 +100,58 @@ struct CycleState
     std::string branch_id;
     std::optional<int64_t> since;
     std::optional<SnapshotCursor> cursor;
+    std::vector<SnapshotCursor> cursors_seen; // this cycle's, the resumed one included
     std::optional<SnapshotAccumulator> accumulator;
     std::optional<std::map<std::string, TypeChecksum>> first_checksums;
     uint32_t count = 0;
     std::optional<std::string> mismatch;
 };
+
+std::string cycle_snapshot_pages_key(const std::string &branch_id)
+{
+    return "sync:snapshot_pages:" + branch_id;
+}
+
+// A page whose cursor does not move past those before it ends the cycle before it is applied:
+// applied, it would commit the cursor.
+std::optional<CoreError> cycle_cursor_refusal(const CycleState &state, const PullResponse &answer)
+{
+    if (!answer.has_more)
+        return std::nullopt;
+    if (answer.full) {
+        if (!answer.snapshot_cursor)
+            return CoreError::internal("sync pull: a full page has more but no cursor");
+        // A cursor seen before in this cycle would lead round the same pages again.
+        if (std::find(state.cursors_seen.begin(), state.cursors_seen.end(), *answer.snapshot_cursor)
+            != state.cursors_seen.end())
+            return CoreError::internal("sync pull: the snapshot cursor did not advance");
+    } else if (answer.next && state.since && *answer.next <= *state.since) {
+        return CoreError::internal("sync pull: the feed cursor did not advance");
+    }
+    return std::nullopt;
+}
+
+// Counts a snapshot page that has more; true when the snapshot reached its cap and was set back
+// to its first page for the next cycle.
+bool cycle_snapshot_capped(Core &core, const SyncCycleLimits &limits, CycleState &state)
+{
+    Store &store = core.store();
+    const auto key = cycle_snapshot_pages_key(state.branch_id);
+    auto stored = cycle_kv_integer(store, key);
+    const int64_t pages = (stored ? stored->value_or(0) : 0) + 1;
+    if (pages < limits.max_snapshot_pages) {
+        (void)store.kv_put(key, std::to_string(pages));
+        return false;
+    }
+    core.log("warn", "sync pull: the snapshot did not end within "
+                         + std::to_string(limits.max_snapshot_pages)
+                         + " pages; it starts again from its first page");
+    (void)store.kv_delete(key);
+    (void)store.kv_delete(sync_snapshot_key(state.branch_id));
+    state.cursor.reset();
+    state.accumulator.reset();
+    return true;
+}
 
 // One repair exchange for the types whose mirror drifted.
 base::Task<CoreResult<void>> cycle_checksum_phase(std::shared_ptr<Core> core, SyncLoop &loop,
@@ -159,6 +206,7 @@ CoreResult<void> cycle_start(Store &store, bool full, CycleState &state)
     if (*stored) {
         if (auto snapshot = base::json::read_text<StoredSnapshot>(**stored)) {
             state.cursor = snapshot->cursor;
+            state.cursors_seen.push_back(snapshot->cursor);
             state.accumulator.emplace();
             state.accumulator->fresh = false;
             state.accumulator->types_seen.insert(snapshot->types.begin(), snapshot->types.end());
@@ -330,9 +378,12 @@ base::Task<CoreResult<uint32_t>> run_sync_cycle(std::shared_ptr<Core> core, bool
         core->update_sync_phase("pulling");
         PullRequest request{state.branch_id, state.since, SnapshotIncremental{}, std::nullopt,
                             std::nullopt};
-        if (!state.since)
+        if (!state.since) {
             request.snapshot = state.cursor ? SnapshotRequest(SnapshotContinue{*state.cursor})
                                             : SnapshotRequest(SnapshotFirstPage{});
+            if (!state.cursor)
+                (void)store.kv_delete(cycle_snapshot_pages_key(state.branch_id));
+        }
         auto sending = sync_pull_request(*core, std::move(request));
         auto answered = co_await std::move(sending);
         if (!answered)
@@ -353,6 +404,8 @@ base::Task<CoreResult<uint32_t>> run_sync_cycle(std::shared_ptr<Core> core, bool
             (void)store.kv_delete(sync_snapshot_key(state.branch_id));
             continue;
         }
+        if (auto refused = cycle_cursor_refusal(state, answer))
+            co_return tl::unexpected(*refused);
         loop.set_phase("applying");
         core->update_sync_phase("applying");
         const auto pending = pending_sync_entities(store);
@@ -379,17 +432,11 @@ base::Task<CoreResult<uint32_t>> run_sync_cycle(std::shared_ptr<Core> core, bool
             break;
         }
         if (answer.full) {
-            if (!answer.snapshot_cursor)
-                co_return tl::unexpected(
-                    CoreError::internal("sync pull: a full page has more but no cursor"));
-            if (state.cursor && *state.cursor == *answer.snapshot_cursor)
-                co_return tl::unexpected(
-                    CoreError::internal("sync pull: the snapshot cursor did not advance"));
             state.cursor = answer.snapshot_cursor;
+            state.cursors_seen.push_back(*answer.snapshot_cursor);
+            if (cycle_snapshot_capped(*core, loop.limits(), state))
+                co_return state.count;
         } else {
-            if (answer.next && state.since && *answer.next <= *state.since)
-                co_return tl::unexpected(
-                    CoreError::internal("sync pull: the feed cursor did not advance"));
             state.since = answer.next;
             if (!state.since) {
                 state.cursor.reset();

@@ -44,6 +44,9 @@ struct SyncCycleLimits
 {
     int max_pages = 1000;
     std::chrono::milliseconds max_duration{600'000};
+    // Pages of one snapshot across cycles; one that goes on past them starts again from its
+    // first page, so that what it gathers stays bounded.
+    int max_snapshot_pages = 20'000;
 };
 
 // The pull state of one core: the gate, the last cycle's generation and result, the status and

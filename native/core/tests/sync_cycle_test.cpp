@@ -242,6 +242,56 @@ TEST_F(SyncCycle, ACursorThatDoesNotMoveEndsTheCycleInsteadOfSpinning)
     EXPECT_EQ(bodies().size(), 2u);
 }
 
+// A page whose cursor goes back was applied before the stop, so the stored cursor went back too.
+TEST_F(SyncCycle, AFeedCursorGoingBackIsRefusedBeforeTheCursorIsCommitted)
+{
+    ASSERT_TRUE(core_->store().kv_put("sync:next:" + kCycleBranch, "10"));
+    answer(R"({"full":false,"server_time":"2026-12-18T01:00:00+00:00","changes":[{"type":)"
+           R"("menu_item","id":"00000000-0000-4000-8000-000000000009","op":"upsert","seq":5,)"
+           R"("data":{}}],"next":5,"has_more":true})");
+    auto pulled = pull();
+    ASSERT_FALSE(pulled);
+    EXPECT_EQ(pulled.error().first, "sync pull: the feed cursor did not advance");
+    EXPECT_EQ(kv("sync:next:" + kCycleBranch), "10");
+    EXPECT_EQ(menu_count(), 0);
+}
+
+// Compared with the last cursor only, A, B, A, B ... ran to the page cap every cycle.
+TEST_F(SyncCycle, ASnapshotCursorSeenBeforeInTheCycleEndsIt)
+{
+    for (const int cursor : {4, 5, 4, 5, 4, 5})
+        answer(cycle_snapshot_page(cycle_all_types(), "[]", cursor, 1));
+    auto pulled = pull();
+    ASSERT_FALSE(pulled);
+    EXPECT_EQ(pulled.error().first, "sync pull: the snapshot cursor did not advance");
+    EXPECT_EQ(bodies().size(), 3u);
+}
+
+// A snapshot that never ends gathered its seen rows without bound, cycle after cycle.
+TEST_F(SyncCycle, ASnapshotPastItsCapStartsAgainFromItsFirstPage)
+{
+    loop_ = std::make_shared<SyncLoop>(SyncCycleLimits{3, std::chrono::minutes(10), 5});
+    for (int page = 1; page <= 7; ++page)
+        answer(cycle_snapshot_page(cycle_all_types(), cycle_menu_rows(page * 10, page * 10 + 2),
+                                   page < 7 ? std::optional(page) : std::nullopt, 1));
+    ASSERT_TRUE(pull()); // three pages: the cycle's own cap
+    EXPECT_EQ(sql_int(core_->store(), "SELECT COUNT(*) FROM sync_snapshot_seen"), 6);
+    ASSERT_TRUE(pull()); // two more: the snapshot's cap
+    EXPECT_EQ(bodies().size(), 5u);
+    EXPECT_EQ(kv(sync_snapshot_key(kCycleBranch)), std::nullopt);
+    const auto logs = core_->log_entries();
+    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const auto &entry) {
+        return entry.message.find("the snapshot did not end within 5 pages") != std::string::npos;
+    }));
+    ASSERT_TRUE(pull());
+    const auto sent = bodies();
+    ASSERT_EQ(sent.size(), 7u);
+    EXPECT_EQ(sent[5].find("snapshot_cursor"), std::string::npos);
+    // The new round judged by its own pages alone: the old round's rows are pruned.
+    EXPECT_EQ(menu_count(), 4);
+    EXPECT_EQ(sql_int(core_->store(), "SELECT COUNT(*) FROM sync_snapshot_seen"), 0);
+}
+
 TEST_F(SyncCycle, ACycleStopsAtItsPageCapAndTheNextGoesOnFromTheCursor)
 {
     loop_ = std::make_shared<SyncLoop>(SyncCycleLimits{3, std::chrono::minutes(10)});
