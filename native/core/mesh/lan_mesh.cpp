@@ -120,6 +120,10 @@ CoreResult<LanMessage> lan_read_line(std::string_view key, std::string_view line
     const auto refuse = [](std::string reason) {
         return tl::unexpected(CoreError::invalid("lan line", std::move(reason)));
     };
+    if (key.size() < kLanMinKeyBytes)
+        return refuse("the mesh key is too short");
+    if (line.size() > kLanMaxLineBytes)
+        return refuse("the line is too long");
     if (!line.starts_with("MSG "))
         return refuse("not a message line");
     line.remove_prefix(4);
@@ -164,6 +168,25 @@ CoreResult<LanMessage> lan_read_line(std::string_view key, std::string_view line
     if (const auto *replay = m.if_contains("replay_op"); replay && replay->is_string())
         out.replay_op = std::string(replay->as_string());
     return out;
+}
+
+CoreResult<LanMessage> LanLineReader::read(std::string_view line, int64_t now_ms)
+{
+    auto message = lan_read_line(key_, line);
+    if (!message)
+        return message;
+    // Compared as a distance that cannot overflow: INT64_MAX or INT64_MIN are simply far.
+    const bool ahead = message->sent_at_ms > now_ms;
+    const uint64_t apart
+        = ahead ? static_cast<uint64_t>(message->sent_at_ms) - static_cast<uint64_t>(now_ms)
+                : static_cast<uint64_t>(now_ms) - static_cast<uint64_t>(message->sent_at_ms);
+    if (apart > static_cast<uint64_t>(kLanClockWindowMs))
+        return tl::unexpected(
+            CoreError::invalid("lan line", "sent at a time too far from this device's clock"));
+    std::lock_guard g(lock_);
+    if (!seen_.insert(message->msg_id))
+        return tl::unexpected(CoreError::invalid("lan line", "a message already read"));
+    return message;
 }
 
 bool lan_address_allowed(std::string_view address)

@@ -35,6 +35,10 @@ namespace velto::core {
 
 inline constexpr std::size_t kLanMinKeyBytes = 32;
 inline constexpr std::size_t kLanSeenCapacity = 4096;
+// The longest line a reader takes, its line feed included.
+inline constexpr std::size_t kLanMaxLineBytes = 256 * 1024;
+// How far a message's sent_at_ms may be from the reader's clock, either way.
+inline constexpr int64_t kLanClockWindowMs = 300'000;
 inline constexpr int64_t kLanPeerLiveMs = 12'000;
 
 struct LanMessage
@@ -64,8 +68,9 @@ struct SignedMessage
 // "MSG " + the envelope text (the line feed is the sender's).
 [[nodiscard]] std::string lan_line_of(const SignedMessage &envelope);
 
-// A received line read back: the signature checked (in constant time) against the exact `msg`
-// bytes under the key, then the message read. Invalid "lan line" with the reason otherwise.
+// A received line read back: the key held to the sending side's floor, the line to
+// kLanMaxLineBytes, the signature checked (in constant time) against the exact `msg` bytes under
+// the key, then the message read. Invalid "lan line" with the reason otherwise.
 [[nodiscard]] CoreResult<LanMessage> lan_read_line(std::string_view key, std::string_view line);
 
 // Whether a literal address may receive lines: loopback, private (10/8, 172.16/12, 192.168/16,
@@ -93,6 +98,23 @@ public:
 private:
     std::unordered_set<std::string> ids_;
     std::deque<std::string> order_;
+};
+
+// The read side a receiver uses: lan_read_line, then the message's clock held within
+// kLanClockWindowMs of this device's, then its id against the newest kLanSeenCapacity read (a
+// line seen before is a replay). Only a line that passes all is remembered. Any thread.
+class LanLineReader
+{
+public:
+    explicit LanLineReader(std::string key)
+        : key_(std::move(key))
+    {}
+    [[nodiscard]] CoreResult<LanMessage> read(std::string_view line, int64_t now_ms);
+
+private:
+    const std::string key_;
+    std::mutex lock_;
+    LanSeen seen_; // guarded by lock_
 };
 
 // Peers of the branch seen within 12 s (a last seen in the future counts), other than this

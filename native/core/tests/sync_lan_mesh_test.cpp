@@ -76,6 +76,59 @@ TEST(LanLine, TamperedForeignOrMalformedLinesAreRefused)
     EXPECT_EQ(lan_read_line(kMeshKey, flipped).error().second, "bad signature");
 }
 
+// The read side took an empty key, a replayed line, any clock and any size.
+TEST(LanLine, TheReaderHoldsKeyReplaysClockAndSize)
+{
+    constexpr int64_t kNow = 1'800'000'000'000;
+    const auto line_of = [](const std::string &key, const std::string &id, int64_t sent,
+                            const std::string &data = "{}") {
+        auto message = mesh_message();
+        message.msg_id = id;
+        message.sent_at_ms = sent;
+        message.data = data;
+        return lan_line_of(lan_sign_message(key, message));
+    };
+    LanLineReader reader(kMeshKey);
+    const struct
+    {
+        const char *name;
+        std::string line;
+        std::string refusal; // empty when read
+    } rows[] = {
+        {"fresh", line_of(kMeshKey, "m-1", kNow - 1000), ""},
+        {"the same line again", line_of(kMeshKey, "m-1", kNow - 1000), "a message already read"},
+        {"the same id resent later", line_of(kMeshKey, "m-1", kNow), "a message already read"},
+        {"another id", line_of(kMeshKey, "m-2", kNow + kLanClockWindowMs), ""},
+        {"past the clock window", line_of(kMeshKey, "m-3", kNow + kLanClockWindowMs + 1),
+         "sent at a time too far from this device's clock"},
+        {"far in the past", line_of(kMeshKey, "m-4", INT64_MIN),
+         "sent at a time too far from this device's clock"},
+        {"at the end of time", line_of(kMeshKey, "m-5", INT64_MAX),
+         "sent at a time too far from this device's clock"},
+        {"over the size cap", line_of(kMeshKey, "m-6", kNow, std::string(kLanMaxLineBytes, 'x')),
+         "the line is too long"},
+        // A refused line is not remembered: once it is within the window it reads.
+        {"the clock refusal again, in time", line_of(kMeshKey, "m-3", kNow), ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto read = reader.read(row.line, kNow);
+        if (row.refusal.empty()) {
+            EXPECT_TRUE(read) << read.error().second;
+        } else {
+            ASSERT_FALSE(read);
+            EXPECT_EQ(read.error().second, row.refusal);
+        }
+    }
+    // The sending side's key floor holds for reading too: an empty key is no key.
+    EXPECT_EQ(lan_read_line("", line_of("", "m-7", kNow)).error().second,
+              "the mesh key is too short");
+    EXPECT_EQ(lan_read_line(std::string(31, 'k'), line_of(std::string(31, 'k'), "m-8", kNow))
+                  .error()
+                  .second,
+              "the mesh key is too short");
+}
+
 TEST(LanMeshTargets, OnlyLivePeersOfTheBranchAndConfiguredOnesOnTheLocalNetwork)
 {
     std::vector<std::string> sent;
