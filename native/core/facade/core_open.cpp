@@ -23,6 +23,9 @@ CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config,
     // The access token must not travel in clear to anything but this machine.
     if (auto checked = net_check_base_url(config.base_url); !checked)
         return tl::unexpected(checked.error());
+    // Refused before any folder of it is made.
+    if (auto checked = store_check_path(config.db_path); !checked)
+        return tl::unexpected(checked.error());
     if (!config.db_path.empty()) {
         std::error_code ec;
         const auto parent = std::filesystem::path(config.db_path).parent_path();

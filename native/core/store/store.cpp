@@ -237,15 +237,20 @@ CoreResult<int64_t> store_user_version(SQLite::Database &db)
     }
 }
 
+CoreResult<void> store_check_path(const std::string &path)
+{
+    if (!path.empty() && path.front() != '/')
+        return tl::unexpected(
+            CoreError::db("cannot open store \"" + path + "\": not an absolute file path"));
+    return {};
+}
+
 CoreResult<std::shared_ptr<Store>> Store::open_upgraded(const std::string &path, const char *vfs,
                                                         Upgrade upgrade)
 {
     const bool in_memory = path.empty();
-    // The main connection reads URIs and the side connections do not: only a plain absolute
-    // path names the same file for all of them.
-    if (!in_memory && path.front() != '/')
-        return tl::unexpected(
-            CoreError::db("cannot open store \"" + path + "\": not an absolute file path"));
+    if (auto checked = store_check_path(path); !checked)
+        return tl::unexpected(checked.error());
     if (!in_memory) {
         if (auto made = store_make_private(path); !made)
             return tl::unexpected(made.error());

@@ -154,6 +154,11 @@ private:
 [[nodiscard]] CoreResult<std::unique_ptr<SQLite::Database>>
 store_open_readonly(const std::string &path);
 
+// Whether a store may be opened at `path`: empty (in memory) or a plain absolute file path. The
+// main connection reads URIs and the side connections do not, so only such a path names the same
+// file for all of them. Internal "db: cannot open store …" otherwise.
+[[nodiscard]] CoreResult<void> store_check_path(const std::string &path);
+
 // PRAGMA user_version as a signed 64-bit number.
 [[nodiscard]] CoreResult<int64_t> store_user_version(SQLite::Database &db);
 

@@ -1,5 +1,6 @@
 #include "store_test_support.h"
 
+#include "core/session/core.h"
 #include "core/store/owner.h"
 
 #include "core/ledger/schema.h"
@@ -379,6 +380,22 @@ TEST(StoreOpen, OnlyAnAbsoluteFilePathIsAStore)
         SCOPED_TRACE(path);
         EXPECT_FALSE(Store::open(path));
         EXPECT_FALSE(std::filesystem::exists(path));
+    }
+}
+
+// The core made the folders of a refused path under the working folder before the store refused
+// it.
+TEST(StoreOpen, TheCoreRefusesAPathBeforeMakingAnyFolderOfIt)
+{
+    const std::string top = "file:velto-open-" + std::to_string(::getpid());
+    for (const std::string &path : {top + "/sub/v.db", std::string("relative-") + top + "/v.db"}) {
+        SCOPED_TRACE(path);
+        const auto folder = std::filesystem::path(path).begin()->string();
+        auto core = Core::open(CoreConfig{"http://127.0.0.1:9", "prod", path, "en", "0.7.0"});
+        EXPECT_FALSE(core);
+        EXPECT_FALSE(std::filesystem::exists(folder));
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
     }
 }
 
