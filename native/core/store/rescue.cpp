@@ -29,6 +29,32 @@ std::optional<int64_t> rescue_count_queued(const std::string &path)
     }
 }
 
+// The count from the database file alone, its log left unread: a log of another database in its
+// place would hide the file's own tables. Read-only and without locks (an immutable open).
+std::optional<int64_t> rescue_count_queued_in_file(const std::string &path)
+{
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[static_cast<unsigned char>(c) >> 4];
+            uri += kHex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
+    try {
+        SQLite::Database db(uri, SQLite::OPEN_READONLY | SQLite::OPEN_URI);
+        return db
+            .execAndGet("SELECT COUNT(*) FROM outbox WHERE status IN ('pending','inflight','dead')")
+            .getInt64();
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 std::optional<UnusableStore> store_diagnose(const std::string &path)
@@ -51,7 +77,7 @@ std::optional<UnusableStore> store_diagnose(const std::string &path)
         if (auto owner = store_check_owner(db, path); !owner) {
             unusable.reason = UnusableStore::Reason::corrupt;
             unusable.detail = owner.error().first;
-            unusable.queued_commands = rescue_count_queued(path);
+            unusable.queued_commands = rescue_count_queued_in_file(path);
             return unusable;
         }
         if (db.execAndGet("PRAGMA user_version").getInt64() > Store::kSchemaVersion) {

@@ -123,6 +123,9 @@ TEST(StoreRescue, AnotherDatabasesLogOrFileInTheStoresPlaceIsRefusedAndKept)
         EXPECT_EQ(diagnosis->reason, UnusableStore::Reason::corrupt);
         EXPECT_NE(diagnosis->detail.find("belongs to another database"), std::string::npos);
         if (c.foreign_log) {
+            // Counted from the file, the stray log left unread and in place.
+            EXPECT_EQ(diagnosis->queued_commands, std::optional<int64_t>(60));
+            EXPECT_TRUE(fs::exists(path + "-wal"));
             // Nothing was copied into the store: without the stray log it holds every command.
             foreign.reset();
             fs::remove(path + "-wal");
