@@ -268,6 +268,8 @@ CoreError net_error_from_transport(const base::Error &error)
     const auto failure = base::http_failure(error);
     if (failure && is_connection_failure(*failure))
         return CoreError::offline(error.message());
+    if (failure == base::HttpFailure::TooLarge)
+        return CoreError::transient(std::string(kAnswerTooLarge) + ": " + error.message());
     // Building the request, an oversized answer or a cancelled transfer: the service was
     // reached or never tried, so being offline is not the cause.
     return CoreError::transient(error.message());

@@ -20,6 +20,10 @@ namespace velto::core {
 inline constexpr std::string_view kBlockedUpstream
     = "blocked before reaching the Velto server (403 without a Velto answer)";
 
+// How the text of a Transient error for an answer past a size cap (a body, a stream's line or
+// event) begins.
+inline constexpr std::string_view kAnswerTooLarge = "answer too large";
+
 // Maps a failed answer (status outside 2xx) to the core's error.
 CoreError net_error_from_response(uint16_t status, const std::vector<uint8_t> &body);
 // Maps a failure of the HTTP client: Offline when the service could not be reached, the

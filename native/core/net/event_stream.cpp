@@ -1,13 +1,15 @@
 #include "core/net/event_stream.h"
 
+#include "core/net/errors.h"
+
 #include "base/text_utf8.h"
 
 namespace velto::core {
 
 CoreResult<bool> EventStreamParser::too_large(const char *what, std::size_t cap) const
 {
-    return tl::unexpected(CoreError::transient(std::string("event stream: one ") + what
-                                               + " is larger than " + std::to_string(cap)
+    return tl::unexpected(CoreError::transient(std::string(kAnswerTooLarge) + ": event stream: one "
+                                               + what + " is larger than " + std::to_string(cap)
                                                + " bytes"));
 }
 

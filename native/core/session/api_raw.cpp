@@ -115,7 +115,7 @@ bool raw_value_allowed(std::string_view value)
     });
 }
 
-constexpr std::array<std::array<std::string_view, 2>, 9> kFallbackTexts{{
+constexpr std::array<std::array<std::string_view, 2>, 10> kFallbackTexts{{
     {"Your session has expired. Please sign in again.", "انتهت جلستك. الرجاء تسجيل الدخول مجدداً."},
     {"Network error — please check your connection.", "خطأ في الشبكة — يرجى التحقق من الاتصال."},
     {"You don't have permission to perform this action.", "ليس لديك صلاحية لتنفيذ هذا الإجراء."},
@@ -125,6 +125,7 @@ constexpr std::array<std::array<std::string_view, 2>, 9> kFallbackTexts{{
     {"Server error — please try again later.", "خطأ في الخادم — حاول مرة أخرى لاحقاً."},
     {"Too many requests just now. Try again in a moment.",
      "طلبات كثيرة في الوقت الحالي. حاول مرة أخرى بعد لحظات."},
+    {"The service's answer was too large to read.", "رد الخادم أكبر من أن يُقرأ."},
     {"An unexpected error occurred.", "حدث خطأ غير متوقع."},
 }};
 
@@ -331,7 +332,13 @@ ApiFailure api_failure_from_error(const std::string &locale, const CoreError &er
         f.detail = error.first;
         break;
     case CoreError::Kind::transient:
-        f.message = fallback_failure_text(locale, FailureText::network);
+        // The service was reached: an answer past a cap is not the connection's fault.
+        if (error.first.starts_with(kAnswerTooLarge)) {
+            f.message = fallback_failure_text(locale, FailureText::answer_too_large);
+            f.detail = error.first;
+        } else {
+            f.message = fallback_failure_text(locale, FailureText::network);
+        }
         break;
     case CoreError::Kind::internal:
         f.message = fallback_failure_text(locale, FailureText::unexpected);

@@ -66,6 +66,7 @@ enum class FailureText {
     check_fields,
     server_error,
     too_many_requests,
+    answer_too_large,
     unexpected
 };
 

@@ -113,6 +113,33 @@ TEST(StreamRelay, ACancelBeforeTheAnswerEndsWithNothing)
     }
 }
 
+// An over-long line reached the app as a network error: the service was reached, its answer was
+// too large.
+TEST(StreamRelay, AnOverLongLineSaysTheAnswerWasTooLarge)
+{
+    LoopbackServer server;
+    server.server().Get("/long", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("data: " + std::string(200, 'x') + "\n\n", "text/event-stream");
+    });
+    auto store = Store::open("");
+    ASSERT_TRUE(store);
+    NetOptions net;
+    net.limits.max_event_bytes = 64;
+    for (const char *locale : {"en", "ar"}) {
+        SCOPED_TRACE(locale);
+        auto core = std::make_unique<Core>(*store, CoreConfig{server.url(""), "prod", "", locale, "0.7.0"}, net);
+        core->net().replace_token(std::string("tok"));
+        Relayed relayed;
+        auto failure = velto::core::testing::run(
+            api_stream_relay(*core, RawRequest{"GET", "/long", {}, {}, {}}, relayed.handlers(), {}));
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->kind, ApiFailureKind::transient);
+        EXPECT_EQ(failure->message, fallback_failure_text(locale, FailureText::answer_too_large));
+        EXPECT_NE(failure->message, fallback_failure_text(locale, FailureText::network));
+        EXPECT_NE(failure->detail.value_or("").find("one line is larger than 64 bytes"), std::string::npos);
+    }
+}
+
 TEST(StreamRelay, RefusalsAreOneFailureWithoutOpening)
 {
     LoopbackServer server;
