@@ -202,6 +202,15 @@ TEST_F(LedgerRows, AnOrderReferenceAdoptsOnlyTheSameSaleOnTheSameTill)
           WriteOrigin::Feed, 9);
     EXPECT_EQ(text("SELECT okey || '/' || server_id FROM ledger_orders WHERE order_ref='R9'"),
               "P/S5");
+
+    // The same plain row on another till is another sale: only the till tells them apart.
+    write("order", "Q", R"({"order_ref":"R7","branch_id":"b","till_id":"t2","total_amount":300})",
+          WriteOrigin::Fetched);
+    write("order", "S6", R"({"id":"S6","order_ref":"R7","branch_id":"b","till_id":"t1"})",
+          WriteOrigin::Feed, 10);
+    EXPECT_EQ(text("SELECT group_concat(okey || '/' || till_id || '/' || total_amount, ',') FROM "
+                   "(SELECT * FROM ledger_orders WHERE order_ref='R7' ORDER BY okey)"),
+              "Q/t2/300,S6/t1/0");
 }
 
 TEST_F(LedgerRows, APeerCopyNeverTakesOverTheDevicesOwnRows)
