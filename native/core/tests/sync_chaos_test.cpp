@@ -1,4 +1,4 @@
-// Queue, drain and pull, 200 seeded rounds against a loopback service that refuses, applies and
+// Queue, drain (through the service client) and pull, 200 seeded rounds against a loopback service that refuses, applies and
 // then answers 5xx, stalls, drops connections and is killed and restarted: at the end the service
 // applied every command exactly once (counted by idempotency key) and the ledger holds exactly the
 // service's orders, as the feed describes them.
@@ -262,6 +262,11 @@ TEST(SyncChaos, EveryCommandAppliedOnceAndTheLedgerEqualsTheService)
     ASSERT_TRUE((*store)->kv_put("ledger:history_backfilled:" + kChaosBranch, "x"));
     ASSERT_TRUE((*store)->kv_put("ledger:parity_checked_at", "99999999999999"));
     TestOutboxHost host{*store, service.url()};
+    // Through the service client's own mapping of answers to errors, not the test host's: a
+    // wrong mapping of a 5xx would kill queued commands here.
+    NetClient net{service.url(), "1.2.3"};
+    net.replace_token("tok");
+    host.send_through(net);
     OutboxDrain drain{host};
     SyncLoop loop;
     int queued = 0;
