@@ -1,6 +1,6 @@
 #include "bookings/dialog.h"
 
-#include "bookings/data/bookings.h"
+#include "bookings/data/bookings_queries.h"
 #include "bookings/data/day.h"
 
 #include "selling/cell_grid.h"

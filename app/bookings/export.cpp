@@ -1,6 +1,6 @@
 #include "bookings/export.h"
 
-#include "bookings/data/bookings.h"
+#include "bookings/data/bookings_queries.h"
 #include "selling/phone_rule.h"
 
 #include "pages/list_export.h"

@@ -1,6 +1,6 @@
 #include "bookings/page.h"
 
-#include "bookings/data/bookings.h"
+#include "bookings/data/bookings_queries.h"
 #include "bookings/dialog.h"
 #include "bookings/export.h"
 #include "bookings/notice.h"

@@ -3,7 +3,7 @@
 // timeline by table. Until a branch is picked it asks for one.
 #pragma once
 
-#include "bookings/data/bookings.h"
+#include "bookings/data/bookings_queries.h"
 #include "bookings/data/day.h"
 
 #include "api/client/reservations.h"

@@ -1,6 +1,6 @@
 #include "bookings/settings_dialog.h"
 
-#include "bookings/data/bookings.h"
+#include "bookings/data/bookings_queries.h"
 #include "bookings/data/settings.h"
 
 #include "selling/cell_grid.h"

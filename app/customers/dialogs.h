@@ -5,7 +5,7 @@
 #pragma once
 
 #include "customers/data/forms.h"
-#include "customers/data/people.h"
+#include "customers/data/people_queries.h"
 
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"

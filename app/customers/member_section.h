@@ -2,7 +2,7 @@
 // user may take (adjust, the wallet pass object, leave) and the member's ledger.
 #pragma once
 
-#include "customers/data/people.h"
+#include "customers/data/people_queries.h"
 #include "selling/order_opener.h"
 
 #include "platform/provider_container.h"

@@ -3,7 +3,7 @@
 // and the whole filtered list out to a workbook.
 #pragma once
 
-#include "customers/data/people.h"
+#include "customers/data/people_queries.h"
 #include "selling/order_opener.h"
 
 #include "platform/widgets/page_navigator.h"

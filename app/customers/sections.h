@@ -3,7 +3,7 @@
 // fail on their own with an inline retry.
 #pragma once
 
-#include "customers/data/people.h"
+#include "customers/data/people_queries.h"
 #include "selling/order_opener.h"
 
 #include "pages/shown_values.h"

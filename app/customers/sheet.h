@@ -4,7 +4,7 @@
 // gets the membership alone.
 #pragma once
 
-#include "customers/data/people.h"
+#include "customers/data/people_queries.h"
 #include "selling/order_opener.h"
 
 #include "pages/shown_values.h"

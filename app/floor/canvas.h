@@ -7,9 +7,9 @@
 
 #include "floor/painter.h"
 
+#include "floor/data/floor_queries.h"
 #include "floor/data/geometry.h"
 #include "floor/data/interaction.h"
-#include "floor/data/live.h"
 #include "floor/data/viewport.h"
 
 #include "api/client/reservations.h"

@@ -1,8 +1,8 @@
 #include "floor/dialogs.h"
 
 #include "floor/data/clipboard.h"
+#include "floor/data/floor_queries.h"
 #include "floor/data/forms.h"
-#include "floor/data/live.h"
 #include "selling/data/tables.h"
 
 #include "pages/dialog_frame.h"

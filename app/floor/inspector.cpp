@@ -2,9 +2,9 @@
 
 #include "floor/chrome.h"
 
+#include "floor/data/floor_queries.h"
 #include "floor/data/forms.h"
 #include "floor/data/layout.h"
-#include "floor/data/live.h"
 
 #include "selling/data/labels.h"
 #include "selling/people.h"

@@ -7,8 +7,8 @@
 #include "floor/transfers.h"
 
 #include "floor/data/clipboard.h"
+#include "floor/data/floor_queries.h"
 #include "floor/data/forms.h"
-#include "floor/data/live.h"
 
 #include "selling/customer_link.h"
 #include "selling/data/branch.h"

@@ -5,9 +5,9 @@
 // picked it asks for one.
 #pragma once
 
+#include "floor/data/floor_queries.h"
 #include "floor/data/geometry.h"
 #include "floor/data/layout.h"
-#include "floor/data/live.h"
 #include "floor/data/viewport.h"
 
 #include "api/client/floor_transfers.h"

@@ -2,8 +2,8 @@
 
 #include "floor/chrome.h"
 
+#include "floor/data/floor_queries.h"
 #include "floor/data/forms.h"
-#include "floor/data/live.h"
 
 #include "selling/cell_grid.h"
 #include "selling/data/labels.h"

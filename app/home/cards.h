@@ -4,7 +4,7 @@
 // good, and keeps its previous figures during a reload.
 #pragma once
 
-#include "home/data/data.h"
+#include "home/data/home_queries.h"
 
 #include "platform/widgets/providers.h"
 

@@ -3,7 +3,7 @@
 // and whether the onboarding nudge shows.
 #pragma once
 
-#include "home/data/data.h"
+#include "home/data/home_queries.h"
 
 #include "api/client/orgs.h"
 #include "design/tokens/colors.h"

@@ -3,7 +3,7 @@
 // payment mix side by side from 1024 pixels on.
 #pragma once
 
-#include "home/data/data.h"
+#include "home/data/home_queries.h"
 
 #include "platform/widgets/providers.h"
 

@@ -1,6 +1,6 @@
 #include "home/route.h"
 
-#include "home/data/data.h"
+#include "home/data/home_queries.h"
 #include "home/page.h"
 
 #include "platform/widgets/providers.h"

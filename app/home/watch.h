@@ -2,7 +2,7 @@
 // and the per-build snapshot of the reports the cards share.
 #pragma once
 
-#include "home/data/data.h"
+#include "home/data/home_queries.h"
 
 #include "platform/widgets/providers.h"
 

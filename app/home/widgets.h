@@ -2,7 +2,7 @@
 // scope line under the greeting, the weighted equal-height row and the staggered entrance.
 #pragma once
 
-#include "home/data/data.h"
+#include "home/data/home_queries.h"
 
 #include "design/tokens/colors.h"
 #include "design/tokens/typography.h"

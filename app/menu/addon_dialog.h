@@ -3,7 +3,7 @@
 // of the add-ons shows the stored values.
 #pragma once
 
-#include "menu/data/addon_save.h"
+#include "menu/data/addon_writes.h"
 #include "menu/menu_controls.h"
 
 #include "api/client/menu_groups.h"

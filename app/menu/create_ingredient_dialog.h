@@ -3,7 +3,7 @@
 // failure after that is reported on its own and never leads to a second create.
 #pragma once
 
-#include "menu/data/ingredient_create.h"
+#include "menu/data/ingredient_writes.h"
 
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"

@@ -1,6 +1,6 @@
 #include "orders/area.h"
 
-#include "orders/data/providers.h"
+#include "orders/data/orders_queries.h"
 #include "orders/route.h"
 #include "orders/sheet.h"
 

@@ -1,7 +1,7 @@
 #include "orders/exclude.h"
 
 #include "orders/data/lines.h"
-#include "orders/data/providers.h"
+#include "orders/data/orders_queries.h"
 
 #include "design/tokens/colors.h"
 #include "kit/buttons.h"

@@ -2,7 +2,7 @@
 // workbook (orders/data/workbook.h).
 #pragma once
 
-#include "orders/data/providers.h"
+#include "orders/data/orders_queries.h"
 #include "orders/data/workbook.h"
 
 #include "platform/provider_container.h"

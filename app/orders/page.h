@@ -2,7 +2,7 @@
 // sheet named by the address's "order" parameter, voiding and the export.
 #pragma once
 
-#include "orders/data/providers.h"
+#include "orders/data/orders_queries.h"
 #include "orders/exclude.h"
 #include "orders/void_dialog.h"
 

@@ -4,7 +4,7 @@
 
 #include "selling/customer_link.h"
 
-#include "orders/data/providers.h"
+#include "orders/data/orders_queries.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"

@@ -5,7 +5,7 @@
 #include "selling/customer_link.h"
 #include "selling/data/phone.h"
 
-#include "orders/data/providers.h"
+#include "orders/data/orders_queries.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"

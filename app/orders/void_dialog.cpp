@@ -1,7 +1,7 @@
 #include "orders/void_dialog.h"
 
-#include "orders/data/providers.h"
-#include "orders/data/writes.h"
+#include "orders/data/orders_queries.h"
+#include "orders/data/orders_writes.h"
 
 #include "pages/dialog_frame.h"
 

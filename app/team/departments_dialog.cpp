@@ -1,8 +1,8 @@
 #include "team/departments_dialog.h"
 
 #include "team/data/attendance_errors.h"
-#include "team/data/employees_query.h"
-#include "team/data/staff_query.h"
+#include "team/data/employees_queries.h"
+#include "team/data/staff_queries.h"
 #include "team/data/team_format.h"
 
 #include "pages/confirm.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "team/data/employee_form.h"
-#include "team/data/employees_query.h"
+#include "team/data/employees_queries.h"
 
 #include "platform/widgets/providers.h"
 

@@ -4,7 +4,7 @@
 #include "team/data/attendance_errors.h"
 #include "team/data/employee_writes.h"
 #include "team/data/setup_data.h"
-#include "team/data/staff_query.h"
+#include "team/data/staff_queries.h"
 #include "team/data/team_format.h"
 #include "team/departments_dialog.h"
 #include "team/employee_dialog.h"

@@ -4,7 +4,7 @@
 // comes back after half a minute.
 #pragma once
 
-#include "team/data/employees_query.h"
+#include "team/data/employees_queries.h"
 #include "team/resume_clock.h"
 
 #include "platform/widgets/page_navigator.h"

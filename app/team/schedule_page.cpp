@@ -1,7 +1,7 @@
 #include "team/schedule_page.h"
 
 #include "team/data/attendance_errors.h"
-#include "team/data/staff_query.h"
+#include "team/data/staff_queries.h"
 #include "team/data/team_format.h"
 #include "team/data/week.h"
 #include "team/page_gate.h"

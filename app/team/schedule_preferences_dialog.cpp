@@ -2,7 +2,7 @@
 
 #include "team/data/attendance_errors.h"
 #include "team/data/schedule_panels.h"
-#include "team/data/staff_query.h"
+#include "team/data/staff_queries.h"
 #include "team/data/team_format.h"
 #include "team/data/week.h"
 #include "team/wrapped_label.h"

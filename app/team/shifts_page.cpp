@@ -3,7 +3,7 @@
 #include "team/data/attendance_errors.h"
 #include "team/data/setup_data.h"
 #include "team/data/shift_roster.h"
-#include "team/data/staff_query.h"
+#include "team/data/staff_queries.h"
 #include "team/data/team_format.h"
 #include "team/data/week.h"
 #include "team/refresh_button.h"

@@ -1,6 +1,6 @@
 #include "tills/badges.h"
 
-#include "tills/data/data.h"
+#include "tills/data/tills_queries.h"
 
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"

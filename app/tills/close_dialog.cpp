@@ -1,7 +1,7 @@
 #include "tills/close_dialog.h"
 
 #include "tills/amounts.h"
-#include "tills/data/writes.h"
+#include "tills/data/tills_writes.h"
 
 #include "pages/dialog_frame.h"
 #include "state/data/header_transport.h"

@@ -5,7 +5,7 @@
 // warning when the service reports one.
 #pragma once
 
-#include "tills/data/data.h"
+#include "tills/data/tills_queries.h"
 
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"

@@ -1,8 +1,8 @@
 #include "tills/dialogs.h"
 
 #include "tills/amounts.h"
-#include "tills/data/data.h"
-#include "tills/data/writes.h"
+#include "tills/data/tills_queries.h"
+#include "tills/data/tills_writes.h"
 
 #include "pages/dialog_frame.h"
 #include "state/data/header_transport.h"

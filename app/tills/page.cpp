@@ -1,7 +1,7 @@
 #include "tills/page.h"
 
 #include "tills/close_dialog.h"
-#include "tills/data/writes.h"
+#include "tills/data/tills_writes.h"
 #include "tills/dialogs.h"
 
 #include "pages/address_panel.h"

@@ -4,7 +4,7 @@
 // when it becomes empty.
 #pragma once
 
-#include "tills/data/data.h"
+#include "tills/data/tills_queries.h"
 
 #include "pages/panel_selection.h"
 

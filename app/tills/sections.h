@@ -3,7 +3,7 @@
 // provider values and callbacks and calls apply() when they change.
 #pragma once
 
-#include "tills/data/data.h"
+#include "tills/data/tills_queries.h"
 
 #include "pages/list_columns.h"
 

@@ -1,4 +1,4 @@
-#include "bookings/data/bookings.h"
+#include "bookings/data/bookings_queries.h"
 #include "bookings/export.h"
 #include "bookings/page.h"
 #include "bookings/timeline.h"

@@ -1,4 +1,4 @@
-#include "customers/data/people.h"
+#include "customers/data/people_queries.h"
 #include "customers/page.h"
 
 #include "pages/list_filter_bar.h"

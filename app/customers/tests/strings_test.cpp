@@ -1,4 +1,4 @@
-#include "customers/data/people.h"
+#include "customers/data/people_queries.h"
 
 #include "pages/testing/area_fixture.h"
 

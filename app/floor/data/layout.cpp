@@ -1,6 +1,6 @@
 #include "floor/data/layout.h"
 
-#include "floor/data/live.h"
+#include "floor/data/floor_queries.h"
 
 #include <algorithm>
 #include <cmath>

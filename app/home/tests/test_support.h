@@ -3,7 +3,7 @@
 #pragma once
 
 #include "home/area.h"
-#include "home/data/data.h"
+#include "home/data/home_queries.h"
 #include "home/route.h"
 
 #include "pages/testing/area_fixture.h"

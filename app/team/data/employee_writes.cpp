@@ -1,6 +1,6 @@
 #include "team/data/employee_writes.h"
 
-#include "team/data/staff_query.h"
+#include "team/data/staff_queries.h"
 
 #include "state/data/core_providers.h"
 

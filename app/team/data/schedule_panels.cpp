@@ -1,6 +1,6 @@
 #include "team/data/schedule_panels.h"
 
-#include "team/data/staff_query.h"
+#include "team/data/staff_queries.h"
 
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"

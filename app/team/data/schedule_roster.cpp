@@ -1,6 +1,6 @@
 #include "team/data/schedule_roster.h"
 
-#include "team/data/staff_query.h"
+#include "team/data/staff_queries.h"
 #include "team/data/week.h"
 
 #include "state/query/key_hash.h"

@@ -1,6 +1,6 @@
 #include "team/data/setup_data.h"
 
-#include "team/data/staff_query.h"
+#include "team/data/staff_queries.h"
 
 #include "state/data/stale_paths.h"
 #include "state/query/lifetime.h"

@@ -1,7 +1,7 @@
 #include "team/data/shift_roster.h"
 
 #include "team/data/schedule_roster.h"
-#include "team/data/staff_query.h"
+#include "team/data/staff_queries.h"
 
 #include "state/data/core_providers.h"
 #include "state/query/service_read.h"

@@ -1,5 +1,5 @@
 #include "team/data/setup_data.h"
-#include "team/data/staff_query.h"
+#include "team/data/staff_queries.h"
 #include "team/refresh_button.h"
 #include "team/refresh_toast.h"
 #include "team/rules_banner.h"

@@ -1,5 +1,5 @@
-#include "team/data/employees_query.h"
-#include "team/data/staff_query.h"
+#include "team/data/employees_queries.h"
+#include "team/data/staff_queries.h"
 #include "team/employee_controls.h"
 #include "team/employee_dialog.h"
 

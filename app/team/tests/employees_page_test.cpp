@@ -1,6 +1,6 @@
-#include "team/data/employees_query.h"
+#include "team/data/employees_queries.h"
 #include "team/data/setup_data.h"
-#include "team/data/staff_query.h"
+#include "team/data/staff_queries.h"
 #include "team/employees_page.h"
 
 #include "pages/list_filter_bar.h"

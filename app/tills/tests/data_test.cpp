@@ -1,8 +1,8 @@
 #include "test_support.h"
 
 #include "tills/amounts.h"
-#include "tills/data/data.h"
-#include "tills/data/writes.h"
+#include "tills/data/tills_queries.h"
+#include "tills/data/tills_writes.h"
 
 #include "state/data/core_providers.h"
 

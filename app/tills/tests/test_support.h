@@ -3,7 +3,7 @@
 // JSON tills.
 #pragma once
 
-#include "tills/data/data.h"
+#include "tills/data/tills_queries.h"
 
 #include "pages/testing/area_fixture.h"
 #include "shell/strings.h"

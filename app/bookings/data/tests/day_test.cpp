@@ -1,4 +1,4 @@
-#include "bookings/data/bookings.h"
+#include "bookings/data/bookings_queries.h"
 #include "bookings/data/day.h"
 
 #include "state/testing/time_port.h"

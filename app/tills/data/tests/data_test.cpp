@@ -1,4 +1,4 @@
-#include "tills/data/data.h"
+#include "tills/data/tills_queries.h"
 
 #include "state/testing/till_port.h"
 #include "state/testing/time_port.h"

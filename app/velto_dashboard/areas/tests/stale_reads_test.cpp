@@ -3,7 +3,7 @@
 // and not after another area's write.
 #include "menu/data/items_writes.h"
 #include "team/data/employee_writes.h"
-#include "tills/data/writes.h"
+#include "tills/data/tills_writes.h"
 
 #include "pages/testing/area_fixture.h"
 #include "state/query/service_read.h"

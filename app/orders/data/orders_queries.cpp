@@ -1,4 +1,4 @@
-#include "orders/data/providers.h"
+#include "orders/data/orders_queries.h"
 
 #include "state/data/core_providers.h"
 #include "state/format/time_zones.h"

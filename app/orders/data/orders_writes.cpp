@@ -1,6 +1,6 @@
-#include "orders/data/writes.h"
+#include "orders/data/orders_writes.h"
 
-#include "orders/data/providers.h"
+#include "orders/data/orders_queries.h"
 
 #include "state/data/core_providers.h"
 #include "state/data/header_transport.h"

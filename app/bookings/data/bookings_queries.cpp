@@ -1,4 +1,4 @@
-#include "bookings/data/bookings.h"
+#include "bookings/data/bookings_queries.h"
 
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"

@@ -1,4 +1,4 @@
-#include "home/data/data.h"
+#include "home/data/home_queries.h"
 
 #include "api/client/facade.h"
 #include "api/client/reports.h"

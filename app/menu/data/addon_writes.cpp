@@ -1,4 +1,4 @@
-#include "menu/data/addon_save.h"
+#include "menu/data/addon_writes.h"
 
 #include "menu/data/menu_queries.h"
 

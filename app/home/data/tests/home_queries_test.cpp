@@ -1,4 +1,4 @@
-#include "home/data/data.h"
+#include "home/data/home_queries.h"
 
 #include <boost/json/parse.hpp>
 

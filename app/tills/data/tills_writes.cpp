@@ -1,6 +1,6 @@
-#include "tills/data/writes.h"
+#include "tills/data/tills_writes.h"
 
-#include "tills/data/data.h"
+#include "tills/data/tills_queries.h"
 
 #include "state/data/core_providers.h"
 #include "state/data/header_transport.h"

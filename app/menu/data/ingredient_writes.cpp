@@ -1,4 +1,4 @@
-#include "menu/data/ingredient_create.h"
+#include "menu/data/ingredient_writes.h"
 
 #include "menu/data/menu_queries.h"
 

@@ -1,4 +1,4 @@
-#include "tills/data/data.h"
+#include "tills/data/tills_queries.h"
 
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"

@@ -1,7 +1,7 @@
-#include "team/data/employees_query.h"
+#include "team/data/employees_queries.h"
 
 #include "team/data/setup_data.h"
-#include "team/data/staff_query.h"
+#include "team/data/staff_queries.h"
 
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"

@@ -1,4 +1,4 @@
-#include "floor/data/live.h"
+#include "floor/data/floor_queries.h"
 
 #include <gtest/gtest.h>
 

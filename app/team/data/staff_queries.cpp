@@ -1,4 +1,4 @@
-#include "team/data/staff_query.h"
+#include "team/data/staff_queries.h"
 
 namespace velto::team {
 

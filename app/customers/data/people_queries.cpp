@@ -1,4 +1,4 @@
-#include "customers/data/people.h"
+#include "customers/data/people_queries.h"
 
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"

@@ -1,6 +1,6 @@
 // A new ingredient from a recipe editor: the category it starts in and the create against the
 // demo service with its explicit nulls.
-#include "menu/data/ingredient_create.h"
+#include "menu/data/ingredient_writes.h"
 #include "menu/data/tests/logged_service.h"
 
 #include <gtest/gtest.h>
