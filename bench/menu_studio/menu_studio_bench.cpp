@@ -107,6 +107,9 @@ struct Keyed
 {
     std::vector<double> grid;
     std::vector<double> bare;
+    // The layout and paint each key's events bring, outside the figures.
+    std::vector<double> gridAfter;
+    std::vector<double> bareAfter;
     bool same = true;
 };
 
@@ -123,14 +126,18 @@ Keyed typeBoth(QLineEdit *field, BareCell *bare, const std::function<QString()> 
         timer.start();
         QTest::keyClick(field, key);
         out.grid.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
         QApplication::processEvents();
+        out.gridAfter.push_back(double(timer.nsecsElapsed()) / 1e6);
 
         bare->field->setFocus();
         bare->field->end(false);
         timer.restart();
         QTest::keyClick(bare->field, key);
         out.bare.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
         QApplication::processEvents();
+        out.bareAfter.push_back(double(timer.nsecsElapsed()) / 1e6);
         out.same
             = out.same && bare->field->text() == field->text() && bare->label->text() == gridText();
     }
@@ -149,8 +156,7 @@ int main(int argc, char **argv)
     bridge->init(options);
     const std::shared_ptr<state::CatalogPort> native = bridge_client::bridgeCatalogPort(bridge);
 
-    pages::testing::AreaFixture fixture(
-        pages::testing::areaStrings(QStringLiteral("menu")));
+    pages::testing::AreaFixture fixture(pages::testing::areaStrings(QStringLiteral("menu")));
     fixture.capabilities = QList<QString>{QStringLiteral("menu.items.edit")};
     fixture.start(QStringLiteral("en"), {state::catalogPortProvider.overrideWithValue(native)});
     const state::DashFormat format = fixture.container->read(state::formatProvider);
@@ -259,5 +265,10 @@ int main(int argc, char **argv)
     std::printf("quantity keystroke: %.3f ms   baseline (bare line edit, the typed line converted, "
                 "one recipe cost, one margin, one label): %.3f ms   ratio %.2f (target <= 2)\n",
                 quantity50, bareQuantity50, bareQuantity50 > 0 ? quantity50 / bareQuantity50 : 0.0);
+    std::printf(
+        "not in the figures, the layout and paint that follow: price %.3f ms, bare %.3f ms; "
+        "quantity %.3f ms, bare %.3f ms\n",
+        medianOf(priced.gridAfter), medianOf(priced.bareAfter), medianOf(quantities.gridAfter),
+        medianOf(quantities.bareAfter));
     return 0;
 }

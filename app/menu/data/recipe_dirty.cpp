@@ -8,12 +8,29 @@ const QString &RecipeSigKeeper::sigOf(const GridBlockPtr &block)
 {
     Kept &kept = m_sigs[block->key];
     // Shared storage is the same lines: a list that was changed was detached first.
-    if (kept.lines.constData() != block->lines.constData()
-        || kept.lines.size() != block->lines.size() || kept.sig.isNull()) {
-        kept.lines = block->lines;
-        kept.sig = ownRecipeSig(block->lines);
-        ++m_computed;
+    if (kept.lines.constData() == block->lines.constData()
+        && kept.lines.size() == block->lines.size() && !kept.sig.isNull())
+        return kept.sig;
+    QStringList records;
+    QStringList counted;
+    for (qsizetype i = 0; i < block->lines.size(); ++i) {
+        const GridLine &line = block->lines[i];
+        QString record;
+        if (i < kept.lines.size() && kept.lines[i] == line && i < kept.records.size()) {
+            record = kept.records[i];
+        } else {
+            // The one line's signature without its brackets.
+            const QString alone = ownRecipeSig({line});
+            record = alone.mid(1, alone.size() - 2);
+        }
+        if (!record.isEmpty())
+            counted << record;
+        records << record;
     }
+    kept.lines = block->lines;
+    kept.records = std::move(records);
+    kept.sig = QLatin1Char('[') + counted.join(QLatin1Char(',')) + QLatin1Char(']');
+    ++m_computed;
     return kept.sig;
 }
 

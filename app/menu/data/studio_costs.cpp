@@ -7,22 +7,6 @@
 
 namespace velto::menu {
 
-namespace {
-
-QString linesKey(const QList<GridLine> &lines)
-{
-    QString key;
-    for (const GridLine &line : lines) {
-        if (line.qty.trimmed().isEmpty())
-            continue;
-        key += line.ingredientId + QLatin1Char('\x1f') + line.qty.trimmed() + QLatin1Char('\x1f')
-               + line.unit + QLatin1Char('\x1e');
-    }
-    return key;
-}
-
-} // namespace
-
 IngredientIndex indexIngredients(const QList<api::OrgIngredient> &ingredients)
 {
     IngredientIndex index;
@@ -79,6 +63,41 @@ void ColumnCosts::setCatalogue(const IngredientIndex *ingredients, qint64 revisi
     m_estimates.clear();
 }
 
+const std::optional<state::RecipeCost> &ColumnCosts::estimateOf(state::CatalogPort &rules,
+                                                                const SizeBlock &block)
+{
+    Kept &kept = m_estimates[block.key];
+    // Shared storage is the same lines: a list that was changed was detached first.
+    if (kept.made && kept.lines.constData() == block.lines.constData()
+        && kept.lines.size() == block.lines.size())
+        return kept.estimate;
+    ++computed;
+    static const IngredientIndex none;
+    const IngredientIndex &ingredients = m_ingredients ? *m_ingredients : none;
+    QList<std::optional<state::CostLine>> costLines;
+    QList<state::CostLine> counted;
+    for (qsizetype i = 0; i < block.lines.size(); ++i) {
+        const GridLine &line = block.lines[i];
+        std::optional<state::CostLine> costLine;
+        if (i < kept.lines.size() && kept.lines[i] == line && i < kept.costLines.size()) {
+            costLine = kept.costLines[i];
+        } else if (!line.qty.trimmed().isEmpty()) {
+            const auto found = ingredients.constFind(line.ingredientId);
+            costLine = recipeCostLine(rules, found == ingredients.constEnd() ? nullptr : &*found,
+                                      line.unit, state::jsNumber(line.qty.trimmed()));
+            ++converted;
+        }
+        if (costLine)
+            counted << *costLine;
+        costLines << costLine;
+    }
+    kept.lines = block.lines;
+    kept.costLines = std::move(costLines);
+    kept.estimate = recipeCostOf(rules, counted);
+    kept.made = true;
+    return kept.estimate;
+}
+
 ColumnCost ColumnCosts::of(state::CatalogPort &rules, const SizeBlock &block, bool recipeDirty)
 {
     if (block.lines.isEmpty())
@@ -87,15 +106,7 @@ ColumnCost ColumnCosts::of(state::CatalogPort &rules, const SizeBlock &block, bo
         = !block.id || recipeDirty || block.price != block.savedPrice.value_or(QString());
     std::optional<state::RecipeCost> cost;
     if (estimated) {
-        const QString key = linesKey(block.lines);
-        auto found = m_estimates.constFind(key);
-        if (found == m_estimates.constEnd()) {
-            ++computed;
-            static const IngredientIndex none;
-            found = m_estimates.insert(
-                key, estimateLines(rules, m_ingredients ? *m_ingredients : none, block.lines));
-        }
-        cost = *found;
+        cost = estimateOf(rules, block);
     } else if (block.savedCost && block.savedCost->piastres) {
         cost = state::RecipeCost{*block.savedCost->piastres, !block.savedCost->incomplete};
     }

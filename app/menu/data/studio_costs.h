@@ -1,7 +1,8 @@
 // What a size column of the studio's recipe grid costs: the service's saved cost while the column
 // is untouched, else an estimate from the ingredient catalogue through the native rules, with the
-// margin against the typed price. Estimates are kept by the column's lines and the catalogue's
-// revision, so a keystroke in one column costs only that column again.
+// margin against the typed price. Estimates are kept by column with each line's conversion until
+// the catalogue's revision moves, so a keystroke converts only the line it changed and costs only
+// its column again.
 #pragma once
 
 #include "api/client/inventory_catalog.h"
@@ -51,13 +52,26 @@ public:
     void setCatalogue(const IngredientIndex *ingredients, qint64 revision);
     [[nodiscard]] ColumnCost of(state::CatalogPort &rules, const SizeBlock &block,
                                 bool recipeDirty);
-    // Estimates computed rather than found.
+    // Estimates computed rather than found, and lines converted rather than kept.
     int computed = 0;
+    int converted = 0;
 
 private:
+    struct Kept
+    {
+        // Held so that the lines an estimate was made from stay the same storage.
+        QList<GridLine> lines;
+        // One per line; none for a line without a quantity.
+        QList<std::optional<state::CostLine>> costLines;
+        std::optional<state::RecipeCost> estimate;
+        bool made = false;
+    };
+    [[nodiscard]] const std::optional<state::RecipeCost> &estimateOf(state::CatalogPort &rules,
+                                                                     const SizeBlock &block);
+
     const IngredientIndex *m_ingredients = nullptr;
     qint64 m_revision = -1;
-    QHash<QString, std::optional<state::RecipeCost>> m_estimates;
+    QHash<QString, Kept> m_estimates;
 };
 
 } // namespace velto::menu

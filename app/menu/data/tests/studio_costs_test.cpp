@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace velto::menu {
 namespace {
 
@@ -129,6 +131,45 @@ TEST(StudioCosts, EstimatesAreKeptPerLinesUntilTheCatalogueMoves)
     costs.setCatalogue(&catalogue, 2);
     EXPECT_EQ(costs.of(rules, column(lines, "21", false), false).piastres, 20);
     EXPECT_EQ(costs.computed, 2);
+}
+
+TEST(StudioCosts, AnEditConvertsOnlyTheLinesItChangedAndCostsAsAFreshEstimate)
+{
+    state::testing::LocalCatalogPort rules;
+    IngredientIndex catalogue = indexIngredients(
+        {ingredient("bean", "g", 1.2), ingredient("milk", "g", 0.5), ingredient("cup", "g", 3)});
+    ColumnCosts costs;
+    costs.setCatalogue(&catalogue, 1);
+    QList<GridLine> lines{{"bean", "10", "g", LineSource::Own},
+                          {"milk", "200", "g", LineSource::Own},
+                          {"cup", "", "g", LineSource::Own}};
+    const auto fresh = [&] { return estimateLines(rules, catalogue, lines)->piastres; };
+    EXPECT_EQ(costs.of(rules, column(lines, "20", false), false).piastres, fresh());
+    EXPECT_EQ(costs.converted, 2);
+    struct Case
+    {
+        const char *name;
+        std::function<void()> edit;
+        int converted;
+    };
+    const Case cases[] = {
+        {"a quantity typed", [&] { lines[1].qty = QStringLiteral("250"); }, 1},
+        {"an empty cell filled", [&] { lines[2].qty = QStringLiteral("1"); }, 1},
+        {"a cell emptied", [&] { lines[0].qty = QString(); }, 0},
+        {"a line added",
+         [&] {
+             lines << GridLine{"milk", "5", "g", LineSource::Base};
+         },
+         1},
+        {"a line removed before others", [&] { lines.removeFirst(); }, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.edit();
+        const int before = costs.converted;
+        EXPECT_EQ(costs.of(rules, column(lines, "20", false), false).piastres, fresh());
+        EXPECT_EQ(costs.converted - before, c.converted);
+    }
 }
 
 } // namespace
