@@ -513,13 +513,7 @@ pages::AddressRecord GroupsPage::editorRecord(const QString &value) const
 {
     if (m_orgId.isEmpty() || !m_openEditor)
         return pages::AddressRecord::Loading;
-    std::optional<QStringList> ids;
-    if (m_listed) {
-        ids.emplace();
-        for (const api::GroupOut &group : *m_listed)
-            ids->push_back(group.id);
-    }
-    return pages::listedRecord(value, ids, m_canEdit);
+    return pages::listedRecordOf(value, m_listed, m_canEdit);
 }
 
 kit::DashOverlayRoute *GroupsPage::openEditorFor(const QString &value)

@@ -333,13 +333,7 @@ DealsPage::DealsPage(platform::ProviderContainer &container,
     edit.record = [this](const QString &value) {
         if (!m_orgId)
             return pages::AddressRecord::Loading;
-        std::optional<QStringList> ids;
-        if (m_listed) {
-            ids.emplace();
-            for (const api::DealRule &deal : *m_listed)
-                ids->push_back(deal.id);
-        }
-        return pages::listedRecord(value, ids, m_canEdit);
+        return pages::listedRecordOf(value, m_listed, m_canEdit);
     };
     edit.open = [this](const QString &value) { return openDialog(value); };
     m_edit = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(edit));

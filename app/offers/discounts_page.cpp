@@ -329,13 +329,7 @@ DiscountsPage::DiscountsPage(platform::ProviderContainer &container,
     edit.record = [this](const QString &value) {
         if (!m_orgId)
             return pages::AddressRecord::Loading;
-        std::optional<QStringList> ids;
-        if (m_listed) {
-            ids.emplace();
-            for (const api::Discount &discount : *m_listed)
-                ids->push_back(discount.id);
-        }
-        return pages::listedRecord(value, ids, true);
+        return pages::listedRecordOf(value, m_listed, true);
     };
     edit.open = [this](const QString &value) { return openDialog(value); };
     m_edit = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(edit));

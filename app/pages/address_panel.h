@@ -50,6 +50,21 @@ struct AddressPanelSpec
 [[nodiscard]] AddressRecord
 listedRecord(const QString &value, const std::optional<QStringList> &listedIds, bool mayCreate);
 
+// The same over the listed records themselves, each known by its `id`.
+template <typename Row>
+[[nodiscard]] AddressRecord listedRecordOf(const QString &value,
+                                           const std::optional<QList<Row>> &listed, bool mayCreate)
+{
+    std::optional<QStringList> ids;
+    if (listed) {
+        ids.emplace();
+        ids->reserve(listed->size());
+        for (const Row &row : *listed)
+            ids->push_back(row.id);
+    }
+    return listedRecord(value, ids, mayCreate);
+}
+
 class AddressPanel
 {
 public:
