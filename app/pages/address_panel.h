@@ -51,7 +51,7 @@ struct AddressPanelSpec
 listedRecord(const QString &value, const std::optional<QStringList> &listedIds, bool mayCreate);
 
 // The same over the listed records themselves, each known by its `id`.
-template <typename Row>
+template<typename Row>
 [[nodiscard]] AddressRecord listedRecordOf(const QString &value,
                                            const std::optional<QList<Row>> &listed, bool mayCreate)
 {
