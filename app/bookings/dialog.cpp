@@ -444,6 +444,7 @@ BookingDialog::BookingDialog(platform::ProviderContainer &container, QString bra
             if (m_applying)
                 return;
             m_confirm = on;
+            m_confirmSwitch->setValue(on);
             apply();
         });
         tablesColumn->addWidget(switchRow(t(QStringLiteral("bookings.sendConfirmation")),
@@ -729,6 +730,8 @@ void BookingDialog::setManualTables(bool manual)
     if (m_applying)
         return;
     m_values.manualTables = manual;
+    // The switch only tells the tap; the grid opens with it shown on.
+    m_manual->setValue(manual);
     apply();
 }
 
@@ -746,6 +749,7 @@ void BookingDialog::setForce(bool force)
     if (m_applying)
         return;
     m_values.force = force;
+    m_force->setValue(force);
     apply();
 }
 

@@ -190,8 +190,12 @@ void BookingSettingsDialog::buildForm()
         control->setObjectName(QStringLiteral("settings-") + QString::fromLatin1(key));
         control->setLabel(t(QString::fromLatin1(label)));
         control->setValue(value);
-        control->setOnChanged([this, write](bool on) {
+        QPointer<kit::DashSwitch> shown(control);
+        control->setOnChanged([this, write, shown](bool on) {
             edit([&](api::BookingSettings &settings) { write(settings, on); });
+            // The switch only tells the tap: it shows the value the copy now holds.
+            if (shown)
+                shown->setValue(on);
         });
         row->addWidget(control, 0, Qt::AlignVCenter);
         box->setChild(holder);

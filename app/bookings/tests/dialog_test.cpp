@@ -7,6 +7,7 @@
 
 #include "api/codec.h"
 #include "design/tokens/typography.h"
+#include "kit/controls.h"
 #include "kit/dates.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
@@ -20,6 +21,8 @@
 #include <QMainWindow>
 
 #include <boost/json.hpp>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +255,35 @@ TEST_P(BookingDialogTest, AnUntouchedEditFollowsTheBooking)
     settle();
     EXPECT_EQ(dialog->values().party, QStringLiteral("6"));
     EXPECT_EQ(dialog->values().name, QStringLiteral("Salma Adel"));
+}
+
+// "Choose tables by hand" opened its grid while the switch still showed off: the dialog kept the
+// choice and never showed it. The other switches of the card keep theirs the same way.
+TEST_P(BookingDialogTest, TheSwitchesShowTheChoiceTheDialogKeeps)
+{
+    DialogHarness harness(QString::fromLatin1(GetParam()));
+    BookingDialog *dialog = harness.open(std::nullopt);
+    ASSERT_TRUE(dialog);
+    const struct
+    {
+        const char *name;
+        std::function<bool()> kept;
+    } rows[] = {
+        {"booking-manual-tables", [dialog] { return dialog->values().manualTables; }},
+        {"booking-force", [dialog] { return dialog->values().force; }},
+        {"booking-confirmation", [dialog] { return dialog->confirmGuest(); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto *toggle = dialog->findChild<kit::DashSwitch *>(QString::fromLatin1(row.name));
+        ASSERT_TRUE(toggle);
+        const bool before = row.kept();
+        EXPECT_EQ(toggle->value(), before);
+        toggle->activate();
+        settle();
+        EXPECT_EQ(row.kept(), !before);
+        EXPECT_EQ(toggle->value(), !before);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, BookingDialogTest, ::testing::Values("en", "ar"));

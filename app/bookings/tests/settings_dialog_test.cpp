@@ -3,6 +3,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/controls.h"
 #include "kit/fields.h"
 #include "state/data/core_providers.h"
 #include "state/data/realtime_bus.h"
@@ -136,6 +137,36 @@ TEST_P(BookingSettingsDialogTest, AnEmptiedReminderIsSentAsNullAndAnEmptiedLimit
     EXPECT_TRUE(body.at("reminder_lead_minutes").is_null());
     EXPECT_EQ(body.at("hold_minutes").to_number<qint64>(), 0);
     EXPECT_EQ(body.at("horizon_days").to_number<qint64>(), 999'999'999'999'999'999);
+}
+
+// "Take bookings" and "Ask for a one-time code" stayed where they were while each tap flipped
+// the value the save sends: the screen and the saved settings disagreed.
+TEST_P(BookingSettingsDialogTest, TheSwitchesShowTheValueTheySave)
+{
+    SettingsHarness harness(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(harness.dialog && harness.dialog->working());
+    const struct
+    {
+        const char *key;
+        bool api::BookingSettings::*member;
+    } rows[] = {{"enabled", &api::BookingSettings::enabled},
+                {"require_otp", &api::BookingSettings::requireOtp}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.key);
+        const auto toggle = [&] {
+            return harness.dialog->findChild<kit::DashSwitch *>(QStringLiteral("settings-")
+                                                                + QString::fromLatin1(row.key));
+        };
+        ASSERT_TRUE(toggle());
+        const bool before = (*harness.dialog->working()).*row.member;
+        EXPECT_EQ(toggle()->value(), before);
+        for (const bool expected : {!before, before}) {
+            toggle()->activate();
+            settle();
+            EXPECT_EQ((*harness.dialog->working()).*row.member, expected);
+            EXPECT_EQ(toggle()->value(), expected);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, BookingSettingsDialogTest, ::testing::Values("en", "ar"));
