@@ -15,6 +15,7 @@
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "state/data/header_transport.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/testing/time_port.h"
 
@@ -322,6 +323,24 @@ TEST(CustomerDialogs, TakenPhoneShowsOnItsFieldUntilTyped)
     type(dialog->phoneField(), "0");
     settle();
     EXPECT_NE(dialog->phoneField()->message(), taken);
+}
+
+// Cancel, close and Escape drop what was typed only once the user says so.
+TEST(CustomerDialogs, LeavingWithTypedEditsAsksFirst)
+{
+    DialogHarness harness(kAll, QStringLiteral("en"));
+    kit::DashOverlayRoute *route
+        = showCustomerDialog(harness.window.centralWidget(), *harness.container, std::nullopt, {});
+    QPointer<kit::DashOverlayRoute> alive(route);
+    auto *dialog = harness.dialog<CustomerDialog>("customer-dialog");
+    ASSERT_TRUE(dialog);
+    type(dialog->nameField(), "Mona");
+    settle();
+    ASSERT_TRUE(dialog->draft().dirty());
+    route->dismiss();
+    settle();
+    EXPECT_TRUE(alive && !alive->isFinished());
+    EXPECT_TRUE(harness.dialog<CustomerDialog>("customer-dialog"));
 }
 
 // A lost answer followed by a second press sent a second adjustment under a new key, so the
