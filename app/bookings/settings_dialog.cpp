@@ -2,10 +2,12 @@
 
 #include "bookings/data/bookings_queries.h"
 #include "bookings/data/settings.h"
+#include "bookings/data/settings_form.h"
 
 #include "selling/cell_grid.h"
 
 #include "pages/dialog_frame.h"
+#include "pages/form_view.h"
 #include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
@@ -13,6 +15,7 @@
 #include "kit/dates.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/form_fields.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
@@ -20,6 +23,7 @@
 #include "platform/clock.h"
 #include "state/data/core_providers.h"
 #include "state/data/stale_paths.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 
 #include "design/theme.h"
@@ -40,6 +44,8 @@ namespace velto::bookings {
 namespace {
 
 constexpr int kSettingsWidth = 672;
+// Below this width of the form the figures stand one to a row.
+constexpr int kFiguresSideBySide = 420;
 
 QLabel *settingsLabel(const QString &text, const design::VeltoTextStyle &style, bool muted = false)
 {
@@ -66,7 +72,7 @@ void clear(QLayout *layout)
 QCoro::Task<> runSettingsSave(QPointer<BookingSettingsDialog> dialog,
                               QPointer<kit::DashOverlayRoute> route,
                               platform::ProviderContainer *container, api::BookingSettings settings,
-                              std::function<void()> finished)
+                              std::function<void(std::exception_ptr)> finished)
 {
     const state::Translator t = container->read(state::tProvider);
     const state::StaleMarker bookingsStale(*container, stale::bookings());
@@ -75,16 +81,14 @@ QCoro::Task<> runSettingsSave(QPointer<BookingSettingsDialog> dialog,
             ->bookings()
             .putBookingSettings(settingsToSend(std::move(settings)));
     } catch (...) {
-        if (dialog) {
-            kit::DashToast::error(dialog, state::requestErrorText(std::current_exception(), t));
-            finished();
-        }
+        if (dialog)
+            finished(std::current_exception());
         co_return;
     }
     bookingsStale();
     if (!dialog)
         co_return;
-    finished();
+    finished(nullptr);
     kit::DashToast::success(dialog, t(QStringLiteral("common.savedChanges")));
     if (route)
         route->pop();
@@ -99,6 +103,8 @@ BookingSettingsDialog::BookingSettingsDialog(platform::ProviderContainer &contai
     , m_container(container)
     , m_branchId(std::move(branchId))
     , m_route(route)
+    , m_draft(std::make_unique<state::FormDraft>(bookingSettingsForm(),
+                                                 container.read(state::tProvider)))
     , m_watcher(this, container, [this] { apply(); })
     , m_seededFrom(platform::AsyncValue<api::BookingSettings>::loading())
 {
@@ -116,16 +122,24 @@ BookingSettingsDialog::BookingSettingsDialog(platform::ProviderContainer &contai
     if (frame.cancel)
         frame.cancel->setObjectName(QStringLiteral("settings-cancel"));
     m_body = frame.column;
+    QPointer<BookingSettingsDialog> self(this);
+    pages::guardLeavingWhile(
+        route, this, [self] { return self && self->dirty(); }, t);
     apply();
 }
+
+BookingSettingsDialog::~BookingSettingsDialog() = default;
 
 void BookingSettingsDialog::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     const auto settings = m_watcher.watch(bookingSettingsProvider(m_branchId));
     // A new answer seeds the copy until the user's first edit.
-    if (!m_dirty && settings.value() && settings.value() != m_seededFrom.value()) {
+    if (!dirty() && settings.value() && settings.value() != m_seededFrom.value()) {
         m_seededFrom = settings;
+        // The fields write themselves over the copy as they change: the copy comes last.
+        m_draft->setTranslator(t);
+        m_draft->load(settings.value()->toJson());
         m_working = *settings.value();
         m_stateShown.clear();
     }
@@ -137,6 +151,7 @@ void BookingSettingsDialog::apply()
         m_stateShown = shown;
         clear(m_body);
         m_form = nullptr;
+        m_fields = nullptr;
         if (state == QLatin1String("form")) {
             buildForm();
         } else if (state == QLatin1String("failed")) {
@@ -156,9 +171,25 @@ void BookingSettingsDialog::apply()
     refresh();
 }
 
+bool BookingSettingsDialog::dirty() const
+{
+    return m_listsEdited || m_draft->touched();
+}
+
+void BookingSettingsDialog::syncWorking()
+{
+    if (!m_working)
+        return;
+    // The declared fields over the copy that holds the week and the blackout dates.
+    boost::json::object merged = m_working->toJson();
+    for (const auto &member : m_draft->body())
+        merged[member.key()] = member.value();
+    m_working = api::BookingSettings::fromJson(merged);
+}
+
 void BookingSettingsDialog::refresh()
 {
-    m_save->setLoading(m_saving);
+    m_save->setLoading(m_draft->submitting());
     m_save->setPressEnabled(m_working.has_value());
     if (m_add && m_working)
         m_add->setPressEnabled(
@@ -174,37 +205,20 @@ void BookingSettingsDialog::buildForm()
     column->setSpacing(24);
     const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
 
-    const auto toggle = [&](const char *key, const char *label, const char *hint, bool value,
-                            std::function<void(api::BookingSettings &, bool)> write) {
+    m_fields = new pages::FormView(*m_draft, t, QStringLiteral("settings"));
+    m_fields->setOnChanged([this](const QString &) {
+        syncWorking();
+        refresh();
+    });
+    for (const char *key : {"enabled", "require_otp"}) {
+        const QString name = QLatin1String(key);
+        kit::DashSwitchField *field = m_fields->switchField(name);
+        field->setObjectName(QString());
+        field->toggle()->setObjectName(QStringLiteral("settings-") + name);
         auto *box = new kit::DashCard(nullptr, nullptr, 12);
-        auto *holder = new QWidget;
-        auto *row = new QHBoxLayout(holder);
-        row->setContentsMargins(0, 0, 0, 0);
-        auto *texts = new QVBoxLayout;
-        texts->addWidget(
-            settingsLabel(t(QString::fromLatin1(label)), design::DashType::bodyMedium()));
-        texts->addWidget(
-            settingsLabel(t(QString::fromLatin1(hint)), design::DashType::small(), true));
-        row->addLayout(texts, 1);
-        auto *control = new kit::DashSwitch;
-        control->setObjectName(QStringLiteral("settings-") + QString::fromLatin1(key));
-        control->setLabel(t(QString::fromLatin1(label)));
-        control->setValue(value);
-        QPointer<kit::DashSwitch> shown(control);
-        control->setOnChanged([this, write, shown](bool on) {
-            edit([&](api::BookingSettings &settings) { write(settings, on); });
-            // The switch only tells the tap: it shows the value the copy now holds.
-            if (shown)
-                shown->setValue(on);
-        });
-        row->addWidget(control, 0, Qt::AlignVCenter);
-        box->setChild(holder);
+        box->setChild(m_fields->takeField(name));
         column->addWidget(box);
-    };
-    toggle("enabled", "bookings.enabled", "bookings.enabledHint", m_working->enabled,
-           [](api::BookingSettings &s, bool on) { s.enabled = on; });
-    toggle("require_otp", "bookings.requireOtp", "bookings.requireOtpHint", m_working->requireOtp,
-           [](api::BookingSettings &s, bool on) { s.requireOtp = on; });
+    }
 
     auto *hours = new QWidget;
     auto *hoursColumn = new QVBoxLayout(hours);
@@ -223,93 +237,8 @@ void BookingSettingsDialog::buildForm()
     column->addWidget(hours);
     buildHours();
 
-    std::vector<QWidget *> numbers;
-    auto *slot = new QWidget;
-    auto *slotColumn = new QVBoxLayout(slot);
-    slotColumn->setContentsMargins(0, 0, 0, 0);
-    slotColumn->addWidget(
-        settingsLabel(t(QStringLiteral("bookings.slot")), design::DashType::smallMedium()));
-    auto *slotChoice
-        = new kit::DashSegmentedControl({kit::dashOption(qint64(15), QStringLiteral("15")),
-                                         kit::dashOption(qint64(30), QStringLiteral("30")),
-                                         kit::dashOption(qint64(60), QStringLiteral("60"))});
-    slotChoice->setObjectName(QStringLiteral("settings-slot_minutes"));
-    slotChoice->setLabel(t(QStringLiteral("bookings.slot")));
-    slotChoice->setValue(m_working->slotMinutes);
-    slotChoice->setOnChanged([this](const QVariant &value) {
-        const qint64 minutes = value.toLongLong();
-        edit([minutes](api::BookingSettings &s) { s.slotMinutes = minutes; });
-    });
-    slotColumn->addWidget(slotChoice, 0, Qt::AlignLeading);
-    numbers.push_back(slot);
-
-    using Member = qint64 api::BookingSettings::*;
-    using Optional = std::optional<qint64> api::BookingSettings::*;
-    const auto number = [&](const char *key, const char *label, const char *hint,
-                            std::variant<Member, Optional> member) {
-        auto *field = new QWidget;
-        auto *fieldColumn = new QVBoxLayout(field);
-        fieldColumn->setContentsMargins(0, 0, 0, 0);
-        fieldColumn->setSpacing(4);
-        fieldColumn->addWidget(
-            settingsLabel(t(QString::fromLatin1(label)), design::DashType::smallMedium()));
-        auto *input = new kit::DashTextInput;
-        input->setObjectName(QStringLiteral("settings-") + QString::fromLatin1(key));
-        input->setTextDirection(Qt::LeftToRight);
-        input->setAccessibleName(t(QString::fromLatin1(label)));
-        const bool optional = std::holds_alternative<Optional>(member);
-        const std::optional<qint64> current
-            = optional ? (*m_working).*std::get<Optional>(member)
-                       : std::optional<qint64>((*m_working).*std::get<Member>(member));
-        input->setValue(current ? QString::number(*current) : QString());
-        QPointer<kit::DashTextInput> guard(input);
-        input->setOnChanged([this, member, optional, guard](const QString &text) {
-            const FigureRead read = readFigure(text, optional);
-            if (std::holds_alternative<FigureRefused>(read)) {
-                // Only digits within 64 bits: the field goes back to the value it holds.
-                if (guard && m_working) {
-                    const std::optional<qint64> kept
-                        = optional ? (*m_working).*std::get<Optional>(member)
-                                   : std::optional<qint64>((*m_working).*std::get<Member>(member));
-                    guard->setValue(kept ? QString::number(*kept) : QString());
-                }
-                return;
-            }
-            const std::optional<qint64> value = std::get<std::optional<qint64>>(read);
-            edit([member, value](api::BookingSettings &s) {
-                if (std::holds_alternative<Optional>(member))
-                    s.*std::get<Optional>(member) = value;
-                else
-                    s.*std::get<Member>(member) = value.value_or(0);
-            });
-        });
-        fieldColumn->addWidget(input);
-        if (hint)
-            fieldColumn->addWidget(
-                settingsLabel(t(QString::fromLatin1(hint)), design::DashType::small(), true));
-        // A field beside a taller one (with a hint) keeps its label and input at the row's top.
-        fieldColumn->addStretch(1);
-        numbers.push_back(field);
-    };
-    number("default_duration_minutes", "bookings.defaultDuration", nullptr,
-           &api::BookingSettings::defaultDurationMinutes);
-    number("min_party", "bookings.minParty", nullptr, &api::BookingSettings::minParty);
-    number("max_party", "bookings.maxParty", "bookings.maxPartyHint",
-           &api::BookingSettings::maxParty);
-    number("lead_time_minutes", "bookings.leadTime", "bookings.leadTimeHint",
-           &api::BookingSettings::leadTimeMinutes);
-    number("horizon_days", "bookings.horizon", nullptr, &api::BookingSettings::horizonDays);
-    number("hold_minutes", "bookings.hold", "bookings.holdHint",
-           &api::BookingSettings::holdMinutes);
-    number("auto_no_show_minutes", "bookings.autoNoShow", "bookings.autoNoShowHint",
-           &api::BookingSettings::autoNoShowMinutes);
-    number("reminder_lead_minutes", "bookings.reminder", "bookings.reminderHint",
-           &api::BookingSettings::reminderLeadMinutes);
-    number("max_covers_per_slot", "bookings.coversCap", "bookings.coversCapHint",
-           &api::BookingSettings::maxCoversPerSlot);
-    auto *grid = new selling::EqualCellGrid(std::move(numbers),
-                                            [](int width) { return width >= 640 ? 2 : 1; });
-    column->addWidget(grid);
+    buildFigures();
+    column->addWidget(m_fields);
 
     auto *blackouts = new QWidget;
     auto *blackoutColumn = new QVBoxLayout(blackouts);
@@ -351,6 +280,47 @@ void BookingSettingsDialog::buildForm()
     buildBlackouts();
     Q_UNUSED(colors);
     m_body->addWidget(m_form);
+}
+
+void BookingSettingsDialog::buildFigures()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    auto *slotChoice
+        = new kit::DashSegmentedControl({kit::dashOption(qint64(15), QStringLiteral("15")),
+                                         kit::dashOption(qint64(30), QStringLiteral("30")),
+                                         kit::dashOption(qint64(60), QStringLiteral("60"))});
+    slotChoice->setLabel(t(QStringLiteral("bookings.slot")));
+    slotChoice->setOnChanged([this](const QVariant &value) {
+        m_draft->setValue(QStringLiteral("slot_minutes"), QString::number(value.toLongLong()));
+    });
+    // Labelled as the figures beside it are.
+    auto *slotRow = new QWidget;
+    auto *slotLine = new QHBoxLayout(slotRow);
+    slotLine->setContentsMargins(0, 0, 0, 0);
+    slotLine->addWidget(slotChoice);
+    slotLine->addStretch(1);
+    auto *slot = new kit::DashFormField;
+    slot->setLabel(t(QStringLiteral("bookings.slot")));
+    slot->setInput(slotRow, {});
+    m_fields->setEditor(QStringLiteral("slot_minutes"),
+                        {slot,
+                         [slotChoice](const QVariant &value) {
+                             slotChoice->setValue(value.toString().toLongLong());
+                         },
+                         {}});
+    slot->setObjectName(QString());
+    slotChoice->setObjectName(QStringLiteral("settings-slot_minutes"));
+    for (const QString &key : settingsFigureKeys()) {
+        kit::DashTextField *field = m_fields->textField(key);
+        // The input carries the member's name, as the rules' other inputs do.
+        field->setObjectName(QString());
+        field->input()->setObjectName(QStringLiteral("settings-") + key);
+        field->input()->setAccessibleName(t(m_draft->spec().field(key)->labelKey));
+    }
+    const QStringList &keys = settingsFigureKeys();
+    m_fields->placeSideBySide({QStringLiteral("slot_minutes"), keys.at(0)}, kFiguresSideBySide);
+    for (qsizetype i = 1; i + 1 < keys.size(); i += 2)
+        m_fields->placeSideBySide({keys.at(i), keys.at(i + 1)}, kFiguresSideBySide);
 }
 
 void BookingSettingsDialog::buildHours()
@@ -470,7 +440,7 @@ void BookingSettingsDialog::edit(const std::function<void(api::BookingSettings &
 {
     if (!m_working)
         return;
-    m_dirty = true;
+    m_listsEdited = true;
     change(*m_working);
     refresh();
 }
@@ -507,15 +477,17 @@ void BookingSettingsDialog::addBlackout()
 
 void BookingSettingsDialog::save()
 {
-    if (!m_working || m_saving)
+    if (!m_working || !m_fields || !m_fields->submit())
         return;
-    m_saving = true;
     refresh();
     QPointer<BookingSettingsDialog> self(this);
-    runSettingsSave(self, m_route, &m_container, *m_working, [self] {
+    runSettingsSave(self, m_route, &m_container, *m_working, [self](std::exception_ptr failure) {
         if (!self)
             return;
-        self->m_saving = false;
+        if (failure)
+            self->m_fields->failed(failure);
+        else
+            self->m_draft->submitSucceeded();
         self->refresh();
     });
 }

@@ -17,9 +17,18 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QVBoxLayout;
+
+namespace velto::pages {
+class FormView;
+} // namespace velto::pages
+
+namespace velto::state {
+class FormDraft;
+} // namespace velto::state
 
 namespace velto::kit {
 class DashButton;
@@ -33,9 +42,10 @@ class BookingSettingsDialog : public QWidget
 public:
     BookingSettingsDialog(platform::ProviderContainer &container, QString branchId,
                           kit::DashOverlayRoute *route, QWidget *parent = nullptr);
+    ~BookingSettingsDialog() override;
 
     [[nodiscard]] const std::optional<api::BookingSettings> &working() const { return m_working; }
-    [[nodiscard]] bool dirty() const { return m_dirty; }
+    [[nodiscard]] bool dirty() const;
     void edit(const std::function<void(api::BookingSettings &)> &change);
     void setHours(qint64 dow, const std::optional<api::HoursEntry> &entry);
     void pickBlackout(const std::optional<QDate> &day);
@@ -45,23 +55,28 @@ public:
 private:
     void apply();
     void buildForm();
+    void buildFigures();
     void buildHours();
+    void syncWorking();
     void buildBlackouts();
     void refresh();
 
     platform::ProviderContainer &m_container;
     QString m_branchId;
     QPointer<kit::DashOverlayRoute> m_route;
+    // The declared fields (switches, slot, figures); the week and the blackout dates are edited
+    // in m_working, which the fields are written over as they change.
+    std::unique_ptr<state::FormDraft> m_draft;
     platform::widgets::ProviderWatcher m_watcher;
     platform::AsyncValue<api::BookingSettings> m_seededFrom;
     std::optional<api::BookingSettings> m_working;
-    bool m_dirty = false;
-    bool m_saving = false;
+    bool m_listsEdited = false;
     std::optional<QDate> m_blackoutPick;
     QString m_stateShown;
 
     QVBoxLayout *m_body = nullptr;
     QWidget *m_form = nullptr;
+    pages::FormView *m_fields = nullptr;
     QVBoxLayout *m_hoursBox = nullptr;
     QVBoxLayout *m_blackoutsBox = nullptr;
     kit::DashButton *m_add = nullptr;

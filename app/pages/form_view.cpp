@@ -124,23 +124,24 @@ void FormView::build(const state::FormField &field)
         text->setLabel(label(field));
         if (field.checks.maxLength && field.kind == FieldKind::Text)
             text->input()->setMaxLength(*field.checks.maxLength);
-        if (field.kind != FieldKind::Text) {
-            text->input()->setTextDirection(Qt::LeftToRight);
+        std::function<bool(const QString &)> accepts = field.accepts;
+        if (!accepts && field.kind != FieldKind::Text) {
             const std::optional<int> decimals
                 = field.kind == FieldKind::Money ? field.amount.maxDecimals : std::nullopt;
-            text->setOnChanged([this, key, decimals, text](const QString &typed) {
-                if (m_applying)
-                    return;
-                // Refused whole: the field goes back to the text its draft holds.
-                if (!typableNumber(typed, decimals)) {
-                    show(key);
-                    return;
-                }
-                edit(key, typed);
-            });
-        } else {
-            text->setOnChanged([this, key](const QString &typed) { edit(key, typed); });
+            accepts = [decimals](const QString &typed) { return typableNumber(typed, decimals); };
         }
+        if (field.kind != FieldKind::Text)
+            text->input()->setTextDirection(Qt::LeftToRight);
+        text->setOnChanged([this, key, accepts](const QString &typed) {
+            if (m_applying)
+                return;
+            // Refused whole: the field goes back to the text its draft holds.
+            if (accepts && !accepts(typed)) {
+                show(key);
+                return;
+            }
+            edit(key, typed);
+        });
         text->input()->setOnSubmitted([this](const QString &) {
             if (m_onSubmit)
                 m_onSubmit();
@@ -177,7 +178,8 @@ void FormView::build(const state::FormField &field)
         break;
     }
     case FieldKind::Switch: {
-        auto *toggle = new kit::DashSwitchField(label(field));
+        auto *toggle = new kit::DashSwitchField(
+            label(field), field.hintKey.isEmpty() ? QString() : m_t(field.hintKey));
         toggle->toggle()->setOnChanged([this, key](bool on) { edit(key, on); });
         entry.toggle = toggle;
         entry.message = toggle;
@@ -236,6 +238,8 @@ void FormView::build(const state::FormField &field)
         break;
     }
     }
+    if (entry.message && !field.hintKey.isEmpty() && field.kind != FieldKind::Switch)
+        entry.message->setDescription(m_t(field.hintKey));
     entry.frame->setObjectName(name);
     m_column->addWidget(entry.frame);
     m_entries.push_back(std::move(entry));
@@ -277,6 +281,18 @@ void FormView::resizeEvent(QResizeEvent *event)
     arrange();
 }
 
+QWidget *FormView::takeField(const QString &key)
+{
+    QWidget *widget = fieldWidget(key);
+    if (!widget)
+        return nullptr;
+    m_column->removeWidget(widget);
+    for (const auto &[row, minWidth] : m_rows)
+        row->removeWidget(widget);
+    widget->setParent(nullptr);
+    return widget;
+}
+
 void FormView::setOptions(const QString &key, std::vector<kit::DashOption> options)
 {
     for (Entry &entry : m_entries)
@@ -298,6 +314,15 @@ void FormView::setEditor(const QString &key, FormEditor editor)
             m_column->removeWidget(entry.frame);
         }
         entry.frame->deleteLater();
+        // The default widgets go with their frame; the page's editor shows value and error now.
+        entry.message = nullptr;
+        entry.text = nullptr;
+        entry.bilingual = nullptr;
+        entry.select = nullptr;
+        entry.toggle = nullptr;
+        entry.date = nullptr;
+        entry.time = nullptr;
+        entry.timeEnd = nullptr;
         entry.frame = editor.widget;
         entry.editor = std::move(editor);
         show(key);
@@ -470,15 +495,17 @@ void FormView::focusField(const QString &key)
     }
 }
 
-void FormView::guardLeaving(kit::DashOverlayRoute *route)
+void guardLeavingWhile(kit::DashOverlayRoute *route, QWidget *context, std::function<bool()> dirty,
+                       state::Translator translator)
 {
+    if (!route)
+        return;
     QPointer<kit::DashOverlayRoute> guard(route);
-    QPointer<FormView> self(this);
-    route->setCloseGuard([self, guard] {
-        if (!self || !self->m_draft.dirty())
+    QPointer<QWidget> asker(context);
+    route->setCloseGuard([guard, asker, dirty = std::move(dirty), t = std::move(translator)] {
+        if (!asker || !dirty())
             return true;
-        const state::Translator &t = self->m_t;
-        confirmThen(self, t(QStringLiteral("common.forms.leaveTitle")),
+        confirmThen(asker, t(QStringLiteral("common.forms.leaveTitle")),
                     t(QStringLiteral("common.forms.leaveBody")),
                     t(QStringLiteral("common.forms.leave")),
                     t(QStringLiteral("common.forms.keepEditing")), true, [guard] {
@@ -487,6 +514,13 @@ void FormView::guardLeaving(kit::DashOverlayRoute *route)
                     });
         return false;
     });
+}
+
+void FormView::guardLeaving(kit::DashOverlayRoute *route)
+{
+    state::FormDraft *draft = &m_draft;
+    guardLeavingWhile(
+        route, this, [draft] { return draft->dirty(); }, m_t);
 }
 
 QWidget *FormView::fieldWidget(const QString &key) const

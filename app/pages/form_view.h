@@ -51,6 +51,11 @@ struct FormEditor
     std::function<void(const std::optional<QString> &error)> showError;
 };
 
+// Escape, the barrier, close and cancel of the route ask before leaving while `dirty()` holds;
+// for a dialog whose unsaved state is more than one form's.
+void guardLeavingWhile(kit::DashOverlayRoute *route, QWidget *context, std::function<bool()> dirty,
+                       state::Translator translator);
+
 class FormView : public QWidget
 {
 public:
@@ -60,6 +65,9 @@ public:
 
     // Lays the fields side by side while the form is at least `minWidth` wide.
     void placeSideBySide(const QStringList &keys, int minWidth = 300);
+    // Hands the field's widget to the page to place elsewhere (a card of its own); the view keeps
+    // showing its value and error.
+    [[nodiscard]] QWidget *takeField(const QString &key);
     // The choices of a ProviderSelect (or a Select's, replaced).
     void setOptions(const QString &key, std::vector<kit::DashOption> options);
     void setEditor(const QString &key, FormEditor editor);

@@ -93,7 +93,8 @@ public:
                                                        const QVariantMap &values);
 
     // Told after every change of values, errors or the saving state; the key is the field that
-    // changed, empty for the whole form.
+    // changed, empty for the whole form. One listener at a time: the view showing the draft (a
+    // view rebuilt in its place takes over).
     void setOnChanged(std::function<void(const QString &key)> onChanged);
 
 private:

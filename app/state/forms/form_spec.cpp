@@ -86,6 +86,18 @@ FormField &FormField::notSent()
     return *this;
 }
 
+FormField &FormField::hint(QString key)
+{
+    hintKey = std::move(key);
+    return *this;
+}
+
+FormField &FormField::typing(std::function<bool(const QString &typed)> accepted)
+{
+    accepts = std::move(accepted);
+    return *this;
+}
+
 QVariant FormField::emptyValue() const
 {
     switch (kind) {

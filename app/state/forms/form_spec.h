@@ -102,6 +102,10 @@ struct FormField
     FieldRead read;                          // the record's member by default
     FieldWrite write;                        // the wire member by kind and `empty` by default
     bool sent = true; // false: kept in the draft only (a choice that shapes other fields)
+    QString hintKey;  // a line under the field (beside a switch) saying what it does
+    // What the field takes as it is typed; a keystroke or paste it refuses leaves the field as it
+    // was. Number, money and percent fields take digits, separators and a sign by default.
+    std::function<bool(const QString &typed)> accepts;
 
     // Declaring, chained: textField("name", "x.name").required().maxLength(120)
     FormField &required(bool on = true);
@@ -119,6 +123,8 @@ struct FormField
     FormField &writeWith(FieldWrite function);
     FormField &amountRules(AmountRules rules);
     FormField &notSent();
+    FormField &hint(QString key);
+    FormField &typing(std::function<bool(const QString &typed)> accepted);
 
     [[nodiscard]] const QString &wireKey() const { return wire.isEmpty() ? key : wire; }
     // The value standing for nothing in this kind.

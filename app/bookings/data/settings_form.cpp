@@ -1,0 +1,93 @@
+#include "bookings/data/settings_form.h"
+
+#include "bookings/data/settings.h"
+
+#include <boost/json/object.hpp>
+
+namespace velto::bookings {
+
+namespace {
+
+struct Figure
+{
+    const char *key;
+    const char *labelKey;
+    const char *hintKey;
+    bool optional; // empty means no rule (null) rather than 0
+};
+
+constexpr Figure kFigures[] = {
+    {"default_duration_minutes", "bookings.defaultDuration", nullptr, false},
+    {"min_party", "bookings.minParty", nullptr, false},
+    {"max_party", "bookings.maxParty", "bookings.maxPartyHint", false},
+    {"lead_time_minutes", "bookings.leadTime", "bookings.leadTimeHint", false},
+    {"horizon_days", "bookings.horizon", nullptr, false},
+    {"hold_minutes", "bookings.hold", "bookings.holdHint", false},
+    {"auto_no_show_minutes", "bookings.autoNoShow", "bookings.autoNoShowHint", true},
+    {"reminder_lead_minutes", "bookings.reminder", "bookings.reminderHint", true},
+    {"max_covers_per_slot", "bookings.coversCap", "bookings.coversCapHint", true},
+};
+
+void putNumber(boost::json::object &body, const QString &key, std::optional<qint64> value)
+{
+    const std::string name = key.toStdString();
+    if (value)
+        body[name] = *value;
+    else
+        body[name] = nullptr;
+}
+
+state::FormField figureField(const Figure &figure)
+{
+    const QString key = QLatin1String(figure.key);
+    const bool optional = figure.optional;
+    state::FormField field
+        = state::numberField(key, QLatin1String(figure.labelKey))
+              .typing([optional](const QString &typed) {
+                  return !std::holds_alternative<FigureRefused>(readFigure(typed, optional));
+              })
+              .writeWith([key, optional](boost::json::object &body, const QVariant &value) {
+                  const FigureRead read = readFigure(value.toString(), optional);
+                  if (const auto *number = std::get_if<0>(&read))
+                      putNumber(body, key, *number);
+              });
+    if (figure.hintKey)
+        field.hint(QLatin1String(figure.hintKey));
+    return field;
+}
+
+} // namespace
+
+const QStringList &settingsFigureKeys()
+{
+    static const QStringList keys = [] {
+        QStringList out;
+        for (const Figure &figure : kFigures)
+            out << QLatin1String(figure.key);
+        return out;
+    }();
+    return keys;
+}
+
+state::FormSpec bookingSettingsForm()
+{
+    state::FormSpec spec;
+    spec.fields = {
+        state::switchField(QStringLiteral("enabled"), QStringLiteral("bookings.enabled"))
+            .hint(QStringLiteral("bookings.enabledHint")),
+        state::switchField(QStringLiteral("require_otp"), QStringLiteral("bookings.requireOtp"))
+            .hint(QStringLiteral("bookings.requireOtpHint")),
+        state::selectField(QStringLiteral("slot_minutes"), QStringLiteral("bookings.slot"),
+                           {{QStringLiteral("15"), {}, QStringLiteral("15")},
+                            {QStringLiteral("30"), {}, QStringLiteral("30")},
+                            {QStringLiteral("60"), {}, QStringLiteral("60")}})
+            .writeWith([](boost::json::object &body, const QVariant &value) {
+                body["slot_minutes"] = value.toString().toLongLong();
+            }),
+    };
+    for (const Figure &figure : kFigures)
+        spec.fields.push_back(figureField(figure));
+    return spec;
+}
+
+} // namespace velto::bookings
