@@ -214,6 +214,14 @@ DashOverlayEntry *DashOverlayLayer::push(QWidget *surface, DashOverlayOptions op
     return entry;
 }
 
+DashOverlayLayer::~DashOverlayLayer()
+{
+    // A route inside one entry (a confirmation asked from a dialog) ends as its entry goes and
+    // asks the layer to drop another: the entries go while the layer is whole, with an empty list.
+    m_entries.clear();
+    qDeleteAll(findChildren<DashOverlayEntry *>(Qt::FindDirectChildrenOnly));
+}
+
 void DashOverlayLayer::remove(DashOverlayEntry *entry)
 {
     const auto it = std::find(m_entries.begin(), m_entries.end(), entry);

@@ -71,6 +71,7 @@ class DashOverlayLayer : public QWidget
 {
     Q_OBJECT
 public:
+    ~DashOverlayLayer() override;
     // The layer of the context's window, created on first use.
     static DashOverlayLayer *of(QWidget *context);
 

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 using namespace velto::kit;
 
@@ -451,4 +452,28 @@ TEST(Overlays, SurfaceBodyPaddingIsDirectional)
             = direction == Qt::LeftToRight ? inSurface.left() : 399 - inSurface.right();
         EXPECT_EQ(startGap, 40);
     }
+}
+
+// A confirmation asked from inside a dialog ended, as its window went, by asking the half-gone
+// layer to drop its entry: the window's close crashed while the question was up.
+TEST(Overlays, AConfirmationAskedFromADialogGoesWithItsWindow)
+{
+    auto w = std::make_unique<OverlayWindow>();
+    QPointer<QWidget> inside;
+    showDashDialog(&w->window, [&inside](DashOverlayRoute *) {
+        auto *box = new QWidget;
+        inside = new QLabel(QStringLiteral("Body"), box);
+        return box;
+    });
+    ASSERT_TRUE(inside);
+    bool told = false;
+    DashOverlayRoute *confirm = showDashConfirm(inside, QStringLiteral("Discard?"),
+                                                QStringLiteral("Unsaved"), QStringLiteral("OK"));
+    confirm->onFinished([&told](const std::optional<QVariant> &result) {
+        told = true;
+        EXPECT_EQ(result, QVariant(false));
+    });
+    EXPECT_EQ(w->layer()->count(), 2);
+    w.reset();
+    EXPECT_TRUE(told);
 }
