@@ -10,6 +10,7 @@
 #include "selling/phone_rule.h"
 
 #include "pages/dialog_frame.h"
+#include "pages/form_view.h"
 #include "state/errors/request_error.h"
 
 #include "api/codec.h"
@@ -461,6 +462,10 @@ BookingDialog::BookingDialog(platform::ProviderContainer &container, QString bra
     m_errorLine->hide();
     column->addWidget(m_errorLine);
 
+    QPointer<BookingDialog> self(this);
+    pages::guardLeavingWhile(
+        route, this, [self] { return self && !self->m_busy && self->m_values != self->m_seeded; },
+        t);
     seed(m_entry);
     apply();
 }

@@ -286,6 +286,20 @@ TEST_P(BookingDialogTest, TheSwitchesShowTheChoiceTheDialogKeeps)
     }
 }
 
+// Cancel and Escape had dropped a half-typed booking at once.
+TEST_P(BookingDialogTest, LeavingWithTypedEditsAsksFirst)
+{
+    DialogHarness harness(QString::fromLatin1(GetParam()));
+    BookingDialog *dialog = harness.open(std::nullopt);
+    ASSERT_TRUE(dialog);
+    auto *cancel = dialog->findChild<kit::DashPressable *>(QStringLiteral("booking-cancel"));
+    ASSERT_TRUE(cancel);
+    dialog->setName(QStringLiteral("Salma"));
+    cancel->activate();
+    settle();
+    EXPECT_TRUE(harness.window.findChild<QWidget *>(QStringLiteral("booking-dialog")));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDirections, BookingDialogTest, ::testing::Values("en", "ar"));
 
 } // namespace
