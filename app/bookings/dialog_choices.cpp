@@ -1,0 +1,271 @@
+#include "bookings/dialog.h"
+
+#include "bookings/dialog_labels.h"
+
+#include "bookings/data/bookings_queries.h"
+#include "bookings/data/day.h"
+
+#include "selling/cell_grid.h"
+#include "selling/dashes.h"
+#include "selling/data/labels.h"
+#include "selling/data/tables.h"
+#include "selling/phone_rule.h"
+
+#include "pages/dialog_frame.h"
+#include "pages/form_view.h"
+#include "state/errors/request_error.h"
+
+#include "api/codec.h"
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/dates.h"
+#include "kit/display.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/foundation/press.h"
+#include "kit/misc.h"
+#include "kit/overlays.h"
+#include "kit/select.h"
+#include "kit/toast.h"
+#include "platform/clock.h"
+#include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
+#include "state/data/stale_paths.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
+
+#include "design/icons.h"
+#include "design/states.h"
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QDate>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+namespace velto::bookings {
+
+namespace {
+
+using dialog_parts::dialogLabel;
+using dialog_parts::wide;
+
+class SlotButton : public kit::DashPressable
+{
+public:
+    SlotButton(const QString &label, bool selected, bool full, const QString &fullText,
+               std::function<void()> onTap)
+        : m_label(label)
+        , m_chosen(selected)
+        , m_full(full)
+    {
+        setFixedHeight(44);
+        setSemanticLabel(full ? label + QStringLiteral(", ") + fullText : label);
+        if (full)
+            setToolTip(fullText);
+        setSelected(selected);
+        setChecked(selected);
+        setOnTap(std::move(onTap));
+    }
+    [[nodiscard]] QSize sizeHint() const override { return {72, 44}; }
+    [[nodiscard]] bool full() const { return m_full; }
+    [[nodiscard]] bool chosen() const { return m_chosen; }
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override
+    {
+        const design::VeltoColors &c = colors();
+        const QRectF face = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath outline;
+        outline.addRoundedRect(face, 6, 6);
+        QColor ink = c.text;
+        if (m_chosen) {
+            painter.fillPath(outline, c.ink);
+            painter.setPen(QPen(c.ink, 1));
+            painter.drawPath(outline);
+            ink = c.onInk;
+        } else if (m_full) {
+            painter.setPen(QPen(c.border, 1, Qt::SolidLine, Qt::FlatCap));
+            selling::drawDashed(painter, outline, 4, 4);
+            ink = design::withAlpha(c.textFaint, 0.6);
+        } else {
+            if (state.highlighted())
+                painter.fillPath(outline, c.inkSoft);
+            painter.setPen(QPen(c.border, 1));
+            painter.drawPath(outline);
+        }
+        kit::dashFocusRing(painter, face, state, 6, c);
+        painter.setFont(design::DashType::mono().font());
+        painter.setPen(ink);
+        // Arabic times read "08:00 م" right to left, as the lists show them.
+        painter.setLayoutDirection(layoutDirection());
+        painter.drawText(rect, Qt::AlignCenter, m_label);
+    }
+
+private:
+    QString m_label;
+    bool m_chosen;
+    bool m_full;
+};
+
+class TableTick : public kit::DashPressable
+{
+public:
+    TableTick(const api::FloorTable &table, bool selected, std::function<void(bool)> onChanged)
+        : m_label(table.label)
+        , m_seats(QString::number(table.seats))
+        , m_ticked(selected)
+    {
+        setFixedHeight(44);
+        setSemanticLabel(m_label + QStringLiteral(" · ") + m_seats);
+        setChecked(selected);
+        setOnTap([this, onChanged = std::move(onChanged)] { onChanged(!m_ticked); });
+    }
+    [[nodiscard]] QSize sizeHint() const override { return {96, 44}; }
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override
+    {
+        const design::VeltoColors &c = colors();
+        const QRectF face = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath outline;
+        outline.addRoundedRect(face, 6, 6);
+        if (m_ticked)
+            painter.fillPath(outline, design::withAlpha(c.ink, 0.05));
+        painter.setPen(QPen(m_ticked ? c.ink : c.border, 1));
+        painter.drawPath(outline);
+        kit::dashFocusRing(painter, face, state, 6, c);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QRectF box(rtl ? face.right() - 26 : face.left() + 10, face.center().y() - 8, 16, 16);
+        painter.setPen(QPen(m_ticked ? c.ink : c.border, 1.5));
+        painter.setBrush(m_ticked ? c.ink : QColor(Qt::transparent));
+        painter.drawRoundedRect(box, 4, 4);
+        if (m_ticked)
+            design::paintVeltoIcon(painter, box.adjusted(2, 2, -2, -2), QStringLiteral("check"),
+                                   c.onInk, c.ink, rtl);
+        const QFont small = design::DashType::small().font();
+        const double seatsWidth = QFontMetricsF(small).horizontalAdvance(m_seats);
+        painter.setFont(small);
+        painter.setPen(c.textMuted);
+        const QRectF seatsRect(rtl ? face.left() + 8 : face.right() - 8 - seatsWidth, face.top(),
+                               seatsWidth, face.height());
+        painter.drawText(seatsRect, Qt::AlignVCenter, m_seats);
+        const QFont body = design::DashType::body().font();
+        painter.setFont(body);
+        painter.setPen(c.text);
+        const double left = rtl ? seatsRect.right() + 6 : box.right() + 8;
+        const double right = rtl ? box.left() - 8 : seatsRect.left() - 6;
+        const QRectF labelRect(left, face.top(), std::max(0.0, right - left), face.height());
+        painter.drawText(
+            labelRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+            QFontMetricsF(body).elidedText(m_label, Qt::ElideRight, labelRect.width()));
+    }
+
+private:
+    QString m_label;
+    QString m_seats;
+    bool m_ticked;
+};
+
+} // namespace
+
+void BookingDialog::applySlots(const platform::AsyncValue<api::AvailabilityResponse> &answer)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    m_slots = answer.value() ? answer.value()->timeSlots : QList<api::SlotAvailability>();
+    const bool awaiting = state::awaitingFirst(answer);
+    m_slotsBusy->setVisible(answer.isLoading());
+    const auto matching = matchingSlot();
+    QStringList shown{t.language(), QString::number(awaiting), QString::number(wide(this))};
+    if (m_values.picked)
+        shown << QString::number(epochMs(*m_values.picked));
+    for (const api::SlotAvailability &slot : m_slots)
+        shown << slot.toString();
+    const QString key = shown.join(QChar(0x1F));
+    if (key != m_slotsShown) {
+        m_slotsShown = key;
+        while (QLayoutItem *item = m_slotsBox->takeAt(0)) {
+            if (QWidget *widget = item->widget())
+                widget->deleteLater();
+            delete item;
+        }
+        if (!m_slots.isEmpty() || awaiting) {
+            std::vector<QWidget *> buttons;
+            QPointer<BookingDialog> self(this);
+            for (const api::SlotAvailability &slot : m_slots) {
+                const api::ApiDateTime at = slot.startsAt;
+                auto *button = new SlotButton(format.fmtTime(state::Instant(at)),
+                                              m_values.picked == at, !slot.available,
+                                              t(QStringLiteral("bookings.slotFull")), [self, at] {
+                                                  if (self)
+                                                      self->pick(at);
+                                              });
+                button->setObjectName(QStringLiteral("slot-") + api::encDateTime(at));
+                buttons.push_back(button);
+            }
+            auto *grid = new selling::EqualCellGrid(std::move(buttons),
+                                                    [](int width) { return width >= 640 ? 6 : 4; });
+            grid->setObjectName(QStringLiteral("booking-slots"));
+            m_slotsBox->addWidget(grid);
+        } else {
+            auto *none = dialogLabel(t(QStringLiteral("bookings.noSlots")),
+                                     design::DashType::small(), true);
+            none->setObjectName(QStringLiteral("booking-no-slots"));
+            m_slotsBox->addWidget(none);
+        }
+    }
+    if (m_values.picked) {
+        QString line
+            = selling::translateWith(t, QStringLiteral("bookings.chosen"),
+                                     {{"time", format.fmtTime(state::Instant(*m_values.picked))}});
+        if (!matching)
+            line += QStringLiteral(" · ") + t(QStringLiteral("bookings.offGrid"));
+        m_chosen->setText(line);
+    } else {
+        m_chosen->clear();
+    }
+    m_fullWarning->setVisible(matching && !matching->available && !m_values.manualTables);
+}
+
+void BookingDialog::applyTables()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    m_autoHint->setText(tablesHint(t, m_values, m_offered, matchingSlot()));
+    QStringList shown{QString::number(m_values.manualTables),
+                      m_values.tableIds.join(QLatin1Char(',')), QString::number(wide(this))};
+    for (const api::FloorTable &table : m_offered)
+        shown << table.id + table.label + QString::number(table.seats);
+    const QString key = shown.join(QChar(0x1F));
+    if (key == m_tablesShown)
+        return;
+    m_tablesShown = key;
+    while (QLayoutItem *item = m_tablesBox->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    if (!m_values.manualTables)
+        return;
+    std::vector<QWidget *> ticks;
+    QPointer<BookingDialog> self(this);
+    for (const api::FloorTable &table : m_offered) {
+        const QString id = table.id;
+        auto *tick = new TableTick(table, m_values.tableIds.contains(id), [self, id](bool on) {
+            if (self)
+                self->tickTable(id, on);
+        });
+        tick->setObjectName(QStringLiteral("booking-table-") + id);
+        ticks.push_back(tick);
+    }
+    m_tablesBox->addWidget(new selling::EqualCellGrid(
+        std::move(ticks), [](int width) { return width >= 640 ? 5 : 3; }));
+}
+
+} // namespace velto::bookings

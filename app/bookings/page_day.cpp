@@ -1,0 +1,290 @@
+#include "bookings/page.h"
+
+#include "bookings/data/bookings_queries.h"
+#include "bookings/dialog.h"
+#include "bookings/export.h"
+#include "bookings/notice.h"
+#include "bookings/settings_dialog.h"
+
+#include "bookings/timeline.h"
+#include "selling/cell_grid.h"
+#include "selling/customer_link.h"
+#include "selling/data/branch.h"
+#include "selling/data/labels.h"
+#include "selling/data/tables.h"
+#include "selling/status.h"
+
+#include "state/errors/request_error.h"
+
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/dates.h"
+#include "kit/display.h"
+#include "kit/foundation/popover.h"
+#include "kit/foundation/wrap_layout.h"
+#include "kit/misc.h"
+#include "kit/overlays.h"
+#include "kit/stats.h"
+#include "kit/table.h"
+#include "kit/table_cells.h"
+#include "kit/toast.h"
+#include "platform/clock.h"
+#include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
+#include "state/i18n/providers.h"
+#include "state/memory/remembered_state.h"
+#include "state/scope/state.h"
+
+#include "design/clipped_text.h"
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+namespace velto::bookings {
+
+void BookingsPage::applyStats(const QList<api::BookingView> &day, bool awaiting)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const DayTotals totals = DayTotals::of(day);
+    if (!m_statsShown.changed({t.language(), QString::number(awaiting),
+                               QString::number(totals.bookings), QString::number(totals.covers),
+                               QString::number(totals.seated), QString::number(totals.noShows)}))
+        return;
+    const auto card = [&](const char *label, qint64 value, const char *icon,
+                          design::DashTone tone) -> QWidget * {
+        kit::DashStatCardSpec spec;
+        spec.label = t(QString::fromLatin1(label));
+        spec.value = double(value);
+        spec.icon = QString::fromLatin1(icon);
+        spec.tone = tone;
+        spec.loading = awaiting;
+        auto *widget = new kit::DashStatCard(spec);
+        widget->setObjectName(QString::fromLatin1(label));
+        if (kit::DashStatValue *figure = widget->figure()) {
+            if (m_statsCounted.contains(widget->objectName()))
+                figure->number()->setCounted();
+            else
+                m_statsCounted.insert(widget->objectName());
+        }
+        return widget;
+    };
+    m_stats->setCells(
+        {card("bookings.statBookings", totals.bookings, "calendar-days", design::DashTone::Neutral),
+         card("bookings.statCovers", totals.covers, "users", design::DashTone::Neutral),
+         card("bookings.statSeated", totals.seated, "armchair", design::DashTone::Neutral),
+         card("bookings.statNoShow", totals.noShows, "user-x",
+              totals.noShows >= 1 ? design::DashTone::Danger : design::DashTone::Neutral)});
+}
+
+void BookingsPage::applyNeedsTable(const QList<api::BookingView> &day)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    QList<api::BookingView> waiting;
+    for (const api::BookingView &booking : day)
+        if (booking.needsTable)
+            waiting.append(booking);
+    QStringList shown{t.language()};
+    for (const api::BookingView &booking : waiting)
+        shown << booking.toString();
+    if (!m_needsShown.changed(shown))
+        return;
+    for (QWidget *child :
+         m_needsTable->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        child->deleteLater();
+    m_needsTable->setVisible(!waiting.isEmpty());
+    if (waiting.isEmpty())
+        return;
+    state::TranslateOptions options;
+    options.count = double(waiting.size());
+    options.args["count"] = qint64(waiting.size());
+    auto *buttons = new QWidget;
+    auto *row = new kit::DashWrapLayout(buttons, 8, 8);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (const api::BookingView &booking : waiting) {
+        auto *button
+            = new kit::DashButton(QChar(0x2066) + format.fmtTime(state::Instant(booking.startsAt))
+                                  + QChar(0x2069) + QStringLiteral(" · ") + booking.guestName
+                                  + QStringLiteral(" · ") + QString::number(booking.partySize));
+        button->setObjectName(QStringLiteral("needs-table-") + booking.id);
+        button->setButtonSize(kit::DashButtonSize::Compact);
+        button->setAction([this, booking] { openDialog(booking); });
+        button->setOnIntent([this, booking] { warmDialog(booking); });
+        row->addWidget(button);
+    }
+    auto *box = new BookingNotice(QStringLiteral("alert-triangle"),
+                                  t(QStringLiteral("bookings.needsTableTitle"), options), buttons,
+                                  design::DashTone::Warning);
+    box->setObjectName(QStringLiteral("bookings-needs-table"));
+    m_needsTable->layout()->addWidget(box);
+}
+
+void BookingsPage::applyList(const platform::AsyncValue<QList<api::BookingView>> &day)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const QList<api::BookingView> all = day.value() ? *day.value() : QList<api::BookingView>();
+    m_rows = filterBookings(all, m_filter);
+    // The table's count changes with the rows: any refresh below (loading, error, empty) reads
+    // the cells, and the old count past the new rows' end crashed after a day with more rows.
+    m_table->setRows(int(m_rows.size()), [this](int row) { return QVariant(m_rows[row].id); });
+    m_filterSwitch->setValue(m_filter);
+    QStringList shown{
+        t.language(),
+        m_filter,
+        QString::number(state::awaitingFirst(day)),
+        QString::number(day.hasError() && !day.isRetrying()),
+        QString::number(day.isLoading()),
+        QString::number(
+            std::chrono::floor<std::chrono::minutes>(m_now).time_since_epoch().count())};
+    for (const api::BookingView &booking : m_rows)
+        shown << booking.toString();
+    if (!m_listShown.changed(shown))
+        return;
+    m_table->setLoading(state::awaitingFirst(day));
+    if (day.hasError() && !day.isRetrying() && !day.value()) {
+        m_table->setError(
+            state::requestErrorText(day.error(), t), [this] { refetchDay(); }, day.isLoading());
+    } else {
+        m_table->setError(std::nullopt);
+    }
+    const bool emptyDay = all.isEmpty();
+    auto *empty = new kit::DashEmptyState(
+        t(emptyDay ? QStringLiteral("bookings.emptyDay") : QStringLiteral("bookings.emptyFilter")),
+        emptyDay ? t(QStringLiteral("bookings.emptyHint")) : QString(),
+        QStringLiteral("calendar-clock"));
+    empty->setObjectName(QStringLiteral("bookings-empty"));
+    m_table->setEmpty(empty);
+    m_table->setRowLabel([this](int row) { return m_rows[row].guestName; });
+}
+
+void BookingsPage::applyTimeline(const platform::AsyncValue<QList<api::BookingView>> &day,
+                                 const platform::AsyncValue<QList<api::FloorTable>> &tables,
+                                 const DayWindow &window)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    QList<api::BookingView> active;
+    if (const auto *list = day.value())
+        for (const api::BookingView &booking : *list)
+            if (isActiveBooking(booking))
+                active.append(booking);
+    const QList<api::FloorTable> lanesTables = selling::activeTablesByLabel(tables.value());
+    QStringList shown{t.language(), m_date, QString::number(window.start),
+                      QString::number(window.end), QString::number(lanesTables.size())};
+    for (const api::FloorTable &table : lanesTables)
+        shown << table.id + table.label + QString::number(table.seats);
+    for (const api::BookingView &booking : active)
+        shown << booking.toString();
+    if (!m_timelineShown.changed(shown))
+        return;
+    BookingsTimeline::Spec spec;
+    spec.date = m_date;
+    spec.window = window;
+    spec.lanes = timelineLanes(lanesTables, active, t(QStringLiteral("bookings.needsTable")));
+    spec.ticks = hourTicks(window);
+    spec.tableHeader = t(QStringLiteral("bookings.table"));
+    spec.hourLabel = [format](int hour) { return format.fmtHour(hour); };
+    // The day's local midnight is asked of the zone rules once for all blocks.
+    const auto midnight
+        = localInstant(format.rules(), m_date, QStringLiteral("00:00"), format.timezone());
+    spec.span = [midnight, window](const api::BookingView &booking) {
+        return midnight ? timelineSpanFrom(*midnight, epochMs(booking.startsAt),
+                                           epochMs(booking.endsAt), window)
+                        : BlockSpan{};
+    };
+    const api::ApiDateTime now = m_now;
+    spec.held = [now](const api::BookingView &booking) { return isHeldBooking(booking, now); };
+    spec.onOpen = [this](const api::BookingView &booking) { openDialog(booking); };
+    spec.tooltip = [format](const api::BookingView &booking) {
+        return booking.guestName + QStringLiteral(" · ") + QString::number(booking.partySize)
+               + QStringLiteral(" · ") + format.fmtTime(state::Instant(booking.startsAt))
+               + QStringLiteral("–") + format.fmtTime(state::Instant(booking.endsAt));
+    };
+    m_timeline->setSpec(std::move(spec));
+}
+
+void BookingsPage::followLink(const platform::AsyncValue<QList<api::BookingView>> &day)
+{
+    if (!m_linkedBooking || m_followed == m_linkedBooking || !day.value() || day.hasError())
+        return;
+    if (m_linkedDate && *m_linkedDate != m_date)
+        return;
+    // A link names its branch: until the scope shows that branch, the day answered is another
+    // branch's, so the link waits and keeps its address.
+    const auto linkedBranch = m_navigator->location().queryValue(QStringLiteral("branchId"));
+    if (linkedBranch && linkedBranch != m_branch)
+        return;
+    m_followed = m_linkedBooking;
+    std::optional<api::BookingView> linked;
+    for (const api::BookingView &booking : *day.value())
+        if (booking.id == *m_linkedBooking)
+            linked = booking;
+    QPointer<BookingsPage> self(this);
+    QTimer::singleShot(0, this, [self, linked] {
+        if (!self)
+            return;
+        platform::Location location = self->m_navigator->location();
+        location = location.withoutQueryKey(QStringLiteral("date"))
+                       .withoutQueryKey(QStringLiteral("booking"))
+                       .withoutQueryKey(QStringLiteral("branchId"));
+        self->m_navigator->go(location.toString());
+        if (linked) {
+            self->setFilter(QStringLiteral("all"));
+            self->openDialog(linked);
+        }
+    });
+}
+
+void BookingsPage::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    (void)m_watcher.watch(state::formatProvider);
+    m_branch = m_watcher.watch(selling::sellBranchIdProvider);
+    m_gate->setVisible(!m_branch);
+    m_content->setVisible(m_branch.has_value());
+    m_export->setVisible(m_branch.has_value());
+    m_create->setVisible(m_branch.has_value());
+    m_settings->setVisible(m_branch.has_value());
+    if (!m_branch)
+        return;
+    const auto settings = m_watcher.watch(bookingSettingsProvider(*m_branch));
+    const auto tables = m_watcher.watch(selling::floorTablesProvider(*m_branch));
+    const auto day = m_watcher.watch(bookingDayProvider({*m_branch, m_date}));
+
+    const QString todayText = today();
+    const auto ymd = parts(m_date);
+    if (ymd)
+        m_dateField->setValue(QDate(ymd->year, ymd->month, ymd->day));
+    if (const auto todayParts = parts(todayText))
+        m_dateField->setToday(QDate(todayParts->year, todayParts->month, todayParts->day));
+    m_today->setVisible(m_date != todayText);
+    m_viewSwitch->setValue(m_view);
+    m_onlineOff->setVisible(settings.value() && !settings.value()->enabled);
+
+    const QList<api::BookingView> all = day.value() ? *day.value() : QList<api::BookingView>();
+    // Enabled while the day has a booking, whatever the filter hides.
+    m_export->setLoading(m_exporting);
+    m_export->setExportEnabled(!all.isEmpty() && !m_exporting);
+    applyStats(all, state::awaitingFirst(day));
+    applyNeedsTable(all);
+    const bool list = m_view != QLatin1String("timeline");
+    m_listBox->setVisible(list);
+    m_timelineBox->setVisible(!list);
+    if (list)
+        applyList(day);
+    else
+        applyTimeline(day, tables, dayWindow(settings.value(), m_date));
+    followLink(day);
+}
+
+} // namespace velto::bookings
