@@ -34,6 +34,7 @@ class QLabel;
 class QScrollArea;
 class QStackedWidget;
 class QTimer;
+class QVBoxLayout;
 
 namespace velto::kit {
 class DashButton;
@@ -103,6 +104,12 @@ private:
     void applyChips(const state::Translator &t);
     void applyToolbar();
     void applyLayout();
+    void fillEmpty(const state::Translator &t);
+    void applyInspector(const QList<api::OpenTicketView> &ticketList);
+    void buildGeometry();
+    void buildHeader(QVBoxLayout *outer, const state::Translator &t);
+    void buildToolbar(QVBoxLayout *frameColumn, const state::Translator &t);
+    void buildSplit(QVBoxLayout *frameColumn, const state::Translator &t);
     // An editable text field or something inside one has the key: the receiver, else the focus.
     [[nodiscard]] bool typing(const QWidget *receiver) const;
     [[nodiscard]] bool topmost() const;
