@@ -179,59 +179,7 @@ BookingDialog::BookingDialog(platform::ProviderContainer &container, QString bra
     m_party->setOnChanged([this](const QString &text) { setParty(text); });
     column->addWidget(pair(this, dateBox, m_party));
 
-    auto *time = new QWidget;
-    auto *timeColumn = new QVBoxLayout(time);
-    timeColumn->setContentsMargins(0, 0, 0, 0);
-    timeColumn->setSpacing(8);
-    auto *timeTitle = new QHBoxLayout;
-    timeTitle->addWidget(
-        dialogLabel(t(QStringLiteral("bookings.time")), design::DashType::bodyMedium()));
-    m_slotsBusy = new design::VeltoSpinner(14);
-    m_slotsBusy->setObjectName(QStringLiteral("booking-slots-busy"));
-    timeTitle->addWidget(m_slotsBusy);
-    timeTitle->addStretch(1);
-    timeColumn->addLayout(timeTitle);
-    auto *offered = new QWidget;
-    m_slotsBox = new QVBoxLayout(offered);
-    m_slotsBox->setContentsMargins(0, 0, 0, 0);
-    timeColumn->addWidget(offered);
-    auto *custom = new QHBoxLayout;
-    m_customTime = new kit::DashTextInput;
-    m_customTime->setObjectName(QStringLiteral("booking-custom-time"));
-    m_customTime->setPlaceholder(QStringLiteral("19:30"));
-    m_customTime->setTextDirection(Qt::LeftToRight);
-    m_customTime->setAccessibleName(t(QStringLiteral("bookings.customTime")));
-    m_customTime->setFixedWidth(112);
-    m_customTime->setOnChanged([this](const QString &text) {
-        if (!m_applying)
-            m_values.customTime = text;
-    });
-    custom->addWidget(m_customTime);
-    auto *use = new kit::DashButton(t(QStringLiteral("bookings.useTime")));
-    use->setObjectName(QStringLiteral("booking-use-time"));
-    use->setButtonSize(kit::DashButtonSize::Compact);
-    use->setAction([this] { useCustomTime(m_values.customTime); });
-    custom->addWidget(use);
-    m_chosen = dialogLabel(QString(), design::DashType::small(), true);
-    m_chosen->setObjectName(QStringLiteral("booking-chosen"));
-    custom->addWidget(m_chosen, 1);
-    timeColumn->addLayout(custom);
-    m_fullWarning = new QWidget;
-    m_fullWarning->setObjectName(QStringLiteral("booking-slot-full"));
-    auto *warningRow = new QHBoxLayout(m_fullWarning);
-    warningRow->setContentsMargins(0, 0, 0, 0);
-    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
-    auto *warningIcon = new design::VeltoIcon(QStringLiteral("alert-triangle"), 14);
-    warningIcon->setColor(colors.warning);
-    warningRow->addWidget(warningIcon);
-    auto *warningText
-        = dialogLabel(t(QStringLiteral("bookings.slotFullHint")), design::DashType::small());
-    QPalette warningPalette = warningText->palette();
-    warningPalette.setColor(QPalette::WindowText, colors.warning);
-    warningText->setPalette(warningPalette);
-    warningRow->addWidget(warningText, 1);
-    timeColumn->addWidget(m_fullWarning);
-    column->addWidget(time);
+    column->addWidget(buildTimeSection(t));
 
     m_name = new kit::DashTextField;
     m_name->setObjectName(QStringLiteral("booking-name"));
@@ -286,6 +234,88 @@ BookingDialog::BookingDialog(platform::ProviderContainer &container, QString bra
     });
     column->addWidget(m_notes);
 
+    column->addWidget(buildTablesCard(t, edit));
+
+    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+    m_errorLine = dialogLabel(QString(), design::DashType::small());
+    m_errorLine->setObjectName(QStringLiteral("booking-error"));
+    QPalette errorPalette = m_errorLine->palette();
+    errorPalette.setColor(QPalette::WindowText, colors.errorText());
+    m_errorLine->setPalette(errorPalette);
+    m_errorLine->hide();
+    column->addWidget(m_errorLine);
+
+    QPointer<BookingDialog> self(this);
+    pages::guardLeavingWhile(
+        route, this, [self] { return self && !self->m_busy && self->m_values != self->m_seeded; },
+        t);
+    seed(m_entry);
+    apply();
+}
+
+// The time block: its title with the busy mark, the offered slots, a typed time and the warning
+// shown when the chosen slot is full.
+QWidget *BookingDialog::buildTimeSection(const state::Translator &t)
+{
+    auto *time = new QWidget;
+    auto *timeColumn = new QVBoxLayout(time);
+    timeColumn->setContentsMargins(0, 0, 0, 0);
+    timeColumn->setSpacing(8);
+    auto *timeTitle = new QHBoxLayout;
+    timeTitle->addWidget(
+        dialogLabel(t(QStringLiteral("bookings.time")), design::DashType::bodyMedium()));
+    m_slotsBusy = new design::VeltoSpinner(14);
+    m_slotsBusy->setObjectName(QStringLiteral("booking-slots-busy"));
+    timeTitle->addWidget(m_slotsBusy);
+    timeTitle->addStretch(1);
+    timeColumn->addLayout(timeTitle);
+    auto *offered = new QWidget;
+    m_slotsBox = new QVBoxLayout(offered);
+    m_slotsBox->setContentsMargins(0, 0, 0, 0);
+    timeColumn->addWidget(offered);
+    auto *custom = new QHBoxLayout;
+    m_customTime = new kit::DashTextInput;
+    m_customTime->setObjectName(QStringLiteral("booking-custom-time"));
+    m_customTime->setPlaceholder(QStringLiteral("19:30"));
+    m_customTime->setTextDirection(Qt::LeftToRight);
+    m_customTime->setAccessibleName(t(QStringLiteral("bookings.customTime")));
+    m_customTime->setFixedWidth(112);
+    m_customTime->setOnChanged([this](const QString &text) {
+        if (!m_applying)
+            m_values.customTime = text;
+    });
+    custom->addWidget(m_customTime);
+    auto *use = new kit::DashButton(t(QStringLiteral("bookings.useTime")));
+    use->setObjectName(QStringLiteral("booking-use-time"));
+    use->setButtonSize(kit::DashButtonSize::Compact);
+    use->setAction([this] { useCustomTime(m_values.customTime); });
+    custom->addWidget(use);
+    m_chosen = dialogLabel(QString(), design::DashType::small(), true);
+    m_chosen->setObjectName(QStringLiteral("booking-chosen"));
+    custom->addWidget(m_chosen, 1);
+    timeColumn->addLayout(custom);
+    m_fullWarning = new QWidget;
+    m_fullWarning->setObjectName(QStringLiteral("booking-slot-full"));
+    auto *warningRow = new QHBoxLayout(m_fullWarning);
+    warningRow->setContentsMargins(0, 0, 0, 0);
+    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+    auto *warningIcon = new design::VeltoIcon(QStringLiteral("alert-triangle"), 14);
+    warningIcon->setColor(colors.warning);
+    warningRow->addWidget(warningIcon);
+    auto *warningText
+        = dialogLabel(t(QStringLiteral("bookings.slotFullHint")), design::DashType::small());
+    QPalette warningPalette = warningText->palette();
+    warningPalette.setColor(QPalette::WindowText, colors.warning);
+    warningText->setPalette(warningPalette);
+    warningRow->addWidget(warningText, 1);
+    timeColumn->addWidget(m_fullWarning);
+    return time;
+}
+
+// The tables card: the manual choice with its grid, the override and, for a new booking, the
+// guest confirmation.
+QWidget *BookingDialog::buildTablesCard(const state::Translator &t, bool edit)
+{
     auto *tables = new kit::DashCard(nullptr, nullptr, 12);
     tables->setObjectName(QStringLiteral("booking-tables"));
     auto *tablesHolder = new QWidget;
@@ -321,22 +351,7 @@ BookingDialog::BookingDialog(platform::ProviderContainer &container, QString bra
                                           std::nullopt, m_confirmSwitch));
     }
     tables->setChild(tablesHolder);
-    column->addWidget(tables);
-
-    m_errorLine = dialogLabel(QString(), design::DashType::small());
-    m_errorLine->setObjectName(QStringLiteral("booking-error"));
-    QPalette errorPalette = m_errorLine->palette();
-    errorPalette.setColor(QPalette::WindowText, colors.errorText());
-    m_errorLine->setPalette(errorPalette);
-    m_errorLine->hide();
-    column->addWidget(m_errorLine);
-
-    QPointer<BookingDialog> self(this);
-    pages::guardLeavingWhile(
-        route, this, [self] { return self && !self->m_busy && self->m_values != self->m_seeded; },
-        t);
-    seed(m_entry);
-    apply();
+    return tables;
 }
 
 void BookingDialog::seed(const std::optional<api::BookingView> &booking)

@@ -31,6 +31,10 @@ class DashTextField;
 class DashTextInput;
 } // namespace velto::kit
 
+namespace velto::state {
+class Translator;
+} // namespace velto::state
+
 namespace velto::selling {
 class EqualCellGrid;
 } // namespace velto::selling
@@ -62,6 +66,8 @@ public:
     void submit();
 
 private:
+    QWidget *buildTimeSection(const state::Translator &t);
+    QWidget *buildTablesCard(const state::Translator &t, bool edit);
     void seed(const std::optional<api::BookingView> &booking);
     void apply();
     void applyNow();

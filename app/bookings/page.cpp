@@ -130,44 +130,7 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 24, 24, 24);
     outer->setSpacing(16);
-    auto *headerBar = new QWidget;
-    headerBar->setObjectName(QStringLiteral("bookings-header"));
-    auto *headerLine = new QBoxLayout(QBoxLayout::LeftToRight, headerBar);
-    headerLine->setContentsMargins(0, 0, 0, 0);
-    headerLine->setSpacing(8);
-    auto *title = textLabel(t(QStringLiteral("bookings.title")), design::DashType::pageTitle());
-    title->setObjectName(QStringLiteral("bookings-title"));
-    headerLine->addWidget(title, 1);
-    auto *actions = new QWidget;
-    auto *header = new QHBoxLayout(actions);
-    header->setContentsMargins(0, 0, 0, 0);
-    auto *settingsButton = new kit::DashButton(t(QStringLiteral("bookings.settings")));
-    settingsButton->setObjectName(QStringLiteral("bookings-settings"));
-    settingsButton->setIcon(QStringLiteral("settings-2"));
-    settingsButton->setAction([this] {
-        if (const auto branch = m_container.read(selling::sellBranchIdProvider))
-            showBookingSettingsDialog(this, m_container, *branch);
-    });
-    settingsButton->setOnIntent([this] {
-        if (const auto branch = m_container.read(selling::sellBranchIdProvider))
-            state::DashPrefetcher(m_container).warm(bookingSettingsProvider(*branch));
-    });
-    m_settings = settingsButton;
-    header->addWidget(settingsButton, 0, Qt::AlignTop);
-    auto *create = new kit::DashButton(t(QStringLiteral("bookings.new")));
-    create->setObjectName(QStringLiteral("bookings-new"));
-    create->setIcon(QStringLiteral("plus"));
-    create->setVariant(kit::DashButtonVariant::Primary);
-    create->setAction([this] { openDialog(std::nullopt); });
-    create->setOnIntent([this] { warmDialog(std::nullopt); });
-    m_create = create;
-    header->addWidget(create, 0, Qt::AlignTop);
-    m_export = new kit::DashExportButton([this] { exportDay(); });
-    m_export->setObjectName(QStringLiteral("bookings-export"));
-    header->addWidget(m_export, 0, Qt::AlignTop);
-    headerLine->addWidget(actions, 0, Qt::AlignLeading | Qt::AlignTop);
-    new EndsOrLines(headerBar, headerLine, title, actions);
-    outer->addWidget(headerBar);
+    outer->addWidget(buildHeader(t));
 
     m_gate = selling::branchRequiredState(t, QStringLiteral("bookings.pickBranch"),
                                           QStringLiteral("calendar-clock"));
@@ -210,6 +173,89 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
     m_needsTable->hide();
     layout->addWidget(m_needsTable);
 
+    layout->addWidget(buildList(t), 1);
+
+    m_timelineBox = new QScrollArea;
+    static_cast<QScrollArea *>(m_timelineBox)->setWidgetResizable(true);
+    static_cast<QScrollArea *>(m_timelineBox)->setFrameShape(QFrame::NoFrame);
+    m_timelineBox->setMinimumHeight(240);
+    m_timeline = new BookingsTimeline;
+    static_cast<QScrollArea *>(m_timelineBox)->setWidget(m_timeline);
+    layout->addWidget(m_timelineBox, 1);
+    scroll->setWidget(holder);
+    outer->addWidget(scroll, 1);
+
+    buildColumns(t);
+    buildRowMenu();
+
+    m_refresh = new QTimer(this);
+    m_refresh->setInterval(30000);
+    connect(m_refresh, &QTimer::timeout, this, [this] {
+        if (!isVisible())
+            return;
+        m_now = clockNow(m_container);
+        refetchDay();
+    });
+    m_refresh->start();
+
+    m_memory = std::make_unique<state::DashRememberedState>(
+        container, state::DashRememberedState::Page{
+                       QStringLiteral("sell.bookings"),
+                       [this] {
+                           return QVariantMap{{QStringLiteral("date"), m_date},
+                                              {QStringLiteral("view"), m_view},
+                                              {QStringLiteral("filter"), m_filter}};
+                       },
+                       [this](const state::DashMemo &memo) { restore(memo); }});
+    apply();
+}
+
+// The title with the settings, new booking and export actions, side by side while they fit.
+QWidget *BookingsPage::buildHeader(const state::Translator &t)
+{
+    auto *headerBar = new QWidget;
+    headerBar->setObjectName(QStringLiteral("bookings-header"));
+    auto *headerLine = new QBoxLayout(QBoxLayout::LeftToRight, headerBar);
+    headerLine->setContentsMargins(0, 0, 0, 0);
+    headerLine->setSpacing(8);
+    auto *title = textLabel(t(QStringLiteral("bookings.title")), design::DashType::pageTitle());
+    title->setObjectName(QStringLiteral("bookings-title"));
+    headerLine->addWidget(title, 1);
+    auto *actions = new QWidget;
+    auto *header = new QHBoxLayout(actions);
+    header->setContentsMargins(0, 0, 0, 0);
+    auto *settingsButton = new kit::DashButton(t(QStringLiteral("bookings.settings")));
+    settingsButton->setObjectName(QStringLiteral("bookings-settings"));
+    settingsButton->setIcon(QStringLiteral("settings-2"));
+    settingsButton->setAction([this] {
+        if (const auto branch = m_container.read(selling::sellBranchIdProvider))
+            showBookingSettingsDialog(this, m_container, *branch);
+    });
+    settingsButton->setOnIntent([this] {
+        if (const auto branch = m_container.read(selling::sellBranchIdProvider))
+            state::DashPrefetcher(m_container).warm(bookingSettingsProvider(*branch));
+    });
+    m_settings = settingsButton;
+    header->addWidget(settingsButton, 0, Qt::AlignTop);
+    auto *create = new kit::DashButton(t(QStringLiteral("bookings.new")));
+    create->setObjectName(QStringLiteral("bookings-new"));
+    create->setIcon(QStringLiteral("plus"));
+    create->setVariant(kit::DashButtonVariant::Primary);
+    create->setAction([this] { openDialog(std::nullopt); });
+    create->setOnIntent([this] { warmDialog(std::nullopt); });
+    m_create = create;
+    header->addWidget(create, 0, Qt::AlignTop);
+    m_export = new kit::DashExportButton([this] { exportDay(); });
+    m_export->setObjectName(QStringLiteral("bookings-export"));
+    header->addWidget(m_export, 0, Qt::AlignTop);
+    headerLine->addWidget(actions, 0, Qt::AlignLeading | Qt::AlignTop);
+    new EndsOrLines(headerBar, headerLine, title, actions);
+    return headerBar;
+}
+
+// The filter strip, scrolling sideways on a narrow page, above the day's table.
+QWidget *BookingsPage::buildList(const state::Translator &t)
+{
     m_listBox = new QWidget;
     auto *listLayout = new QVBoxLayout(m_listBox);
     listLayout->setContentsMargins(0, 0, 0, 0);
@@ -257,187 +303,7 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
             warmDialog(m_rows[row]);
     });
     listLayout->addWidget(m_table, 1);
-    layout->addWidget(m_listBox, 1);
-
-    m_timelineBox = new QScrollArea;
-    static_cast<QScrollArea *>(m_timelineBox)->setWidgetResizable(true);
-    static_cast<QScrollArea *>(m_timelineBox)->setFrameShape(QFrame::NoFrame);
-    m_timelineBox->setMinimumHeight(240);
-    m_timeline = new BookingsTimeline;
-    static_cast<QScrollArea *>(m_timelineBox)->setWidget(m_timeline);
-    layout->addWidget(m_timelineBox, 1);
-    scroll->setWidget(holder);
-    outer->addWidget(scroll, 1);
-
-    // The columns read the rows shown; the table repaints when they change.
-    const auto format = [this] { return m_container.read(state::formatProvider); };
-    std::vector<kit::DashColumn> columns;
-    kit::DashColumn time;
-    time.key = QStringLiteral("time");
-    time.label = t(QStringLiteral("bookings.time"));
-    time.value = [this, format](int row) {
-        return format().fmtTime(state::Instant(m_rows[row].startsAt));
-    };
-    time.numeric = true;
-    time.align = kit::DashAlign::Start;
-    time.minWidth = 120;
-    columns.push_back(time);
-    kit::DashColumn guest;
-    guest.key = QStringLiteral("guest");
-    guest.label = t(QStringLiteral("bookings.guest"));
-    guest.value = [this](int row) { return m_rows[row].guestName; };
-    guest.flex = 3;
-    guest.minWidth = 240;
-    guest.phoneRole = kit::DashPhoneRole::Title;
-    guest.createCell = [](QWidget *parent) {
-        auto *cell = new QWidget(parent);
-        auto *cellLayout = new QHBoxLayout(cell);
-        cellLayout->setContentsMargins(0, 0, 0, 0);
-        cellLayout->setSpacing(8);
-        return cell;
-    };
-    guest.bindCell = [this](QWidget *cell, int row, const kit::DashCellContext &) {
-        kit::dashClearCell(cell);
-        const api::BookingView &booking = m_rows[row];
-        const state::Translator tr = m_container.read(state::tProvider);
-        cell->layout()->addWidget(
-            new selling::CustomerLink(booking.guestName, booking.customerId,
-                                      selling::customerSheetControl(this, m_container), cell));
-        if (booking.source == QLatin1String("public"))
-            cell->layout()->addWidget(new kit::DashBadge(tr(QStringLiteral("bookings.online")),
-                                                         design::DashTone::Neutral, cell));
-        if (isLateBooking(booking, m_now)) {
-            auto *late = new kit::DashStatusPill(tr(QStringLiteral("bookings.late")),
-                                                 design::DashTone::Warning, cell);
-            late->setObjectName(QStringLiteral("booking-late"));
-            cell->layout()->addWidget(late);
-        } else if (isHeldBooking(booking, m_now)) {
-            auto *due = new kit::DashStatusPill(tr(QStringLiteral("bookings.dueNow")),
-                                                design::DashTone::Warning, cell);
-            due->setIcon(QStringLiteral("calendar-clock"));
-            cell->layout()->addWidget(due);
-        }
-        static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
-    };
-    columns.push_back(guest);
-    kit::DashColumn party;
-    party.key = QStringLiteral("party");
-    party.label = t(QStringLiteral("bookings.party"));
-    party.value = [this](int row) { return QString::number(m_rows[row].partySize); };
-    party.numeric = true;
-    party.minWidth = 80;
-    columns.push_back(party);
-    kit::DashColumn tables;
-    tables.key = QStringLiteral("tables");
-    tables.label = t(QStringLiteral("bookings.tables"));
-    tables.value = [this](int row) {
-        return bookingTablesText(m_container.read(state::tProvider), m_rows[row]);
-    };
-    tables.flex = 2;
-    tables.minWidth = 120;
-    columns.push_back(tables);
-    kit::DashColumn status;
-    status.key = QStringLiteral("status");
-    status.label = t(QStringLiteral("common.status"));
-    status.value = [this](int row) {
-        return selling::bookingStatusLabel(m_container.read(state::tProvider), m_rows[row].status);
-    };
-    status.minWidth = 120;
-    status.createCell = guest.createCell;
-    status.bindCell = [this](QWidget *cell, int row, const kit::DashCellContext &) {
-        kit::dashClearCell(cell);
-        cell->layout()->addWidget(selling::bookingStatusPill(m_container.read(state::tProvider),
-                                                             m_rows[row].status, cell));
-        static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
-    };
-    columns.push_back(status);
-    m_table->setColumns(std::move(columns));
-    m_table->setActionsCell(
-        [](QWidget *parent) {
-            auto *cell = new QWidget(parent);
-            auto *cellLayout = new QHBoxLayout(cell);
-            cellLayout->setContentsMargins(0, 0, 0, 0);
-            auto *more
-                = new kit::DashIconButton(QStringLiteral("more-horizontal"), QString(), cell);
-            more->setObjectName(QStringLiteral("booking-actions"));
-            more->setVariant(kit::DashButtonVariant::Ghost);
-            more->setIconSizePx(16);
-            auto *menu = new kit::DashMenu(more, {});
-            menu->setObjectName(QStringLiteral("booking-actions-menu"));
-            menu->setWidth(224);
-            menu->setAlign(kit::DashPopoverAlign::End);
-            more->setAction([menu] { menu->controller()->toggle(); });
-            cellLayout->addWidget(more, 0, Qt::AlignCenter);
-            return cell;
-        },
-        [this](QWidget *cell, int row, const kit::DashCellContext &) {
-            const api::BookingView booking = m_rows[row];
-            const state::Translator tr = m_container.read(state::tProvider);
-            auto *more = cell->findChild<kit::DashIconButton *>(QStringLiteral("booking-actions"));
-            more->setAccessibleName(tr(QStringLiteral("common.actions")));
-            cell->setObjectName(QStringLiteral("booking-actions-") + booking.id);
-            auto *menu = more->findChild<kit::DashMenu *>(QStringLiteral("booking-actions-menu"));
-            std::vector<kit::DashMenuItem> items;
-            QPointer<BookingsPage> self(this);
-            const auto item = [&](const char *key, const char *icon, auto run) {
-                kit::DashMenuItem entry;
-                entry.label = tr(QString::fromLatin1(key));
-                entry.icon = QString::fromLatin1(icon);
-                entry.onTap = [self, booking, run] {
-                    if (self)
-                        (self->*run)(booking);
-                };
-                return entry;
-            };
-            if (isActiveBooking(booking)) {
-                auto edit = item("common.edit", "pencil", &BookingsPage::openDialog);
-                edit.onIntent = [self, booking] {
-                    if (self)
-                        self->warmDialog(booking);
-                };
-                items.push_back(edit);
-            }
-            if (booking.status == QLatin1String("confirmed")) {
-                items.push_back(item("bookings.seat", "armchair", &BookingsPage::seat));
-                items.push_back(item("bookings.noShow", "user-x", &BookingsPage::noShow));
-            }
-            if (booking.status == QLatin1String("seated"))
-                items.push_back(item("bookings.complete", "check", &BookingsPage::complete));
-            if (isActiveBooking(booking)) {
-                items.push_back(kit::DashMenuItem::separator());
-                auto cancelItem = item("bookings.cancelBooking", "x-circle", &BookingsPage::cancel);
-                cancelItem.destructive = true;
-                items.push_back(cancelItem);
-            } else {
-                kit::DashMenuItem shown;
-                shown.label = selling::bookingStatusLabel(tr, booking.status);
-                shown.enabled = false;
-                items.push_back(shown);
-            }
-            menu->setItems(std::move(items));
-        },
-        60);
-
-    m_refresh = new QTimer(this);
-    m_refresh->setInterval(30000);
-    connect(m_refresh, &QTimer::timeout, this, [this] {
-        if (!isVisible())
-            return;
-        m_now = clockNow(m_container);
-        refetchDay();
-    });
-    m_refresh->start();
-
-    m_memory = std::make_unique<state::DashRememberedState>(
-        container, state::DashRememberedState::Page{
-                       QStringLiteral("sell.bookings"),
-                       [this] {
-                           return QVariantMap{{QStringLiteral("date"), m_date},
-                                              {QStringLiteral("view"), m_view},
-                                              {QStringLiteral("filter"), m_filter}};
-                       },
-                       [this](const state::DashMemo &memo) { restore(memo); }});
-    apply();
+    return m_listBox;
 }
 
 BookingsPage::~BookingsPage() = default;

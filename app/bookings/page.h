@@ -33,6 +33,7 @@ class DashExportButton;
 
 namespace velto::state {
 class DashRememberedState;
+class Translator;
 struct DashMemo;
 } // namespace velto::state
 
@@ -78,6 +79,10 @@ public:
 
 private:
     void apply();
+    QWidget *buildHeader(const state::Translator &t);
+    QWidget *buildList(const state::Translator &t);
+    void buildColumns(const state::Translator &t);
+    void buildRowMenu();
     void buildDayBar(QVBoxLayout *layout);
     void applyStats(const QList<api::BookingView> &day, bool awaiting);
     void applyNeedsTable(const QList<api::BookingView> &day);
