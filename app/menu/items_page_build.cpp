@@ -1,0 +1,482 @@
+#include "menu/items_page.h"
+
+#include "menu/addon_dialog.h"
+#include "menu/addon_recipe_dialog.h"
+#include "menu/branch_switch.h"
+#include "menu/category_dialog.h"
+#include "menu/category_reorder.h"
+#include "menu/data/items_writes.h"
+#include "menu/data/menu_export.h"
+#include "menu/image_tile.h"
+#include "menu/item_dialog.h"
+#include "menu/menu_controls.h"
+
+#include "pages/confirm.h"
+#include "pages/list_export.h"
+#include "state/errors/request_error.h"
+
+#include "kit/buttons.h"
+#include "kit/cost_cells.h"
+#include "kit/display.h"
+#include "kit/editable_cards.h"
+#include "kit/filters.h"
+#include "kit/foundation/l10n.h"
+#include "kit/foundation/popover.h"
+#include "kit/misc.h"
+#include "kit/overlays.h"
+#include "kit/page.h"
+#include "kit/tabs.h"
+#include "kit/toast.h"
+#include "state/authz/state.h"
+#include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
+#include "state/exports/gather.h"
+#include "state/format/menu_text.h"
+#include "state/i18n/providers.h"
+#include "state/memory/remembered_state.h"
+#include "state/scope/state.h"
+#include "state/session/org_selection.h"
+
+#include "design/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto::menu {
+
+namespace {
+
+kit::DashMenuItem menuAction(const QString &label, std::function<void()> onTap, const QString &icon,
+                             bool destructive = false)
+{
+    kit::DashMenuItem item;
+    item.label = label;
+    item.onTap = std::move(onTap);
+    item.icon = icon;
+    item.destructive = destructive;
+    return item;
+}
+
+} // namespace
+
+void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    if (m_itemsGrid)
+        m_itemsGrid->deleteLater();
+    m_itemsEmpty.reset();
+    kit::DashEditableGridSpec items;
+    items.titleField.key = QStringLiteral("name");
+    items.titleField.label = t(QStringLiteral("common.name"));
+    items.titleField.valueOf = [this](int i) {
+        const state::Translator tr = m_container.read(state::tProvider);
+        return QVariant(
+            state::translatedName(m_items[i].name, m_items[i].nameTranslations, tr.language()));
+    };
+    kit::DashEditableField price;
+    price.key = QStringLiteral("base_price");
+    price.label = t(QStringLiteral("common.price"));
+    price.type = kit::DashEditableType::Money;
+    price.editable = false;
+    price.valueOf = [this](int i) { return QVariant(m_items[i].basePrice); };
+    kit::DashEditableField category;
+    category.key = QStringLiteral("category_id");
+    category.label = t(QStringLiteral("common.category"));
+    category.type = kit::DashEditableType::Select;
+    category.options = options;
+    category.valueOf
+        = [this](int i) { return QVariant(m_items[i].categoryId.value_or(QString())); };
+    kit::DashEditableField active;
+    active.key = QStringLiteral("is_active");
+    active.label = t(QStringLiteral("common.active"));
+    active.type = kit::DashEditableType::Boolean;
+    active.valueOf = [this](int i) { return QVariant(m_items[i].isActive); };
+    items.fields = {price, category, active};
+    items.onCommit = [this](int i, QVariantMap changes) {
+        const QString id = m_items[i].id;
+        write([id, changes](platform::ProviderContainer &c) { return commitItem(c, id, changes); });
+    };
+    items.leading = [this](int i) {
+        return new MenuImageTile(menuImageUrl(m_items[i].image, m_items[i].imageUrl),
+                                 QStringLiteral("cup-soda"), 44);
+    };
+    items.footer = [this](int i) -> QWidget * {
+        std::vector<kit::DashSkuCost> skus;
+        for (const api::SkuCost &sku : m_items[i].skuCosts)
+            skus.push_back({sku.sizeLabel, sku.cost, sku.price, sku.costMissing});
+        QWidget *cost = nullptr;
+        try {
+            cost = new kit::DashItemCostCell(kit::dashFormats(this).rules(), std::move(skus), {},
+                                             this);
+        } catch (const std::exception &) {
+            // Without the native rules the card shows no cost line.
+        }
+        if (!m_branchId)
+            return cost;
+        auto *footer = new QWidget;
+        auto *layout = new QVBoxLayout(footer);
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (cost)
+            layout->addWidget(cost);
+        const QString id = m_items[i].id;
+        const auto found = m_itemOverrides.find(id);
+        const bool available = found == m_itemOverrides.end() || found->isAvailable;
+        auto *toggle
+            = new BranchSwitch(m_container, available,
+                               [branch = *m_branchId, id](platform::ProviderContainer &c, bool on) {
+                                   return switchItemInBranch(c, branch, id, on);
+                               });
+        toggle->setObjectName(QStringLiteral("branch-switch-") + id);
+        layout->addWidget(toggle);
+        return footer;
+    };
+    items.menuItems = [this](int i) {
+        const state::Translator tr = m_container.read(state::tProvider);
+        const api::MenuItemWithCosts item = m_items[i];
+        const QString name = state::translatedName(item.name, item.nameTranslations, tr.language());
+        std::vector<kit::DashMenuItem> menu;
+        if (item.kind == QStringLiteral("combo")) {
+            menu.push_back(menuAction(
+                tr(QStringLiteral("menu.grid.comboEditor")), [this, item] { openEditor(item); },
+                QStringLiteral("pencil")));
+        } else {
+            menu.push_back(menuAction(
+                tr(QStringLiteral("menu.grid.fullEditor")), [this, item] { openEditor(item); },
+                QStringLiteral("pencil")));
+            menu.push_back(menuAction(
+                tr(QStringLiteral("menu.grid.duplicate")), [this, item] { duplicate(item); },
+                QStringLiteral("copy")));
+        }
+        kit::DashMenuItem remove = menuAction(
+            tr(QStringLiteral("common.delete")),
+            [this, name, id = item.id] {
+                confirmDelete(
+                    name,
+                    m_container.read(state::tProvider)(
+                        QStringLiteral("menu.deleteItemConsequence")),
+                    [id](platform::ProviderContainer &c) { return deleteMenuItem(c, id); });
+            },
+            QStringLiteral("trash-2"), true);
+        menu.push_back(remove);
+        return menu;
+    };
+    items.searchPlaceholder = t(QStringLiteral("common.searchPlaceholder"));
+    m_categorySelect = new kit::DashFilterSelect(t(QStringLiteral("common.category")),
+                                                 t(QStringLiteral("menu.allCategories")), options);
+    m_categorySelect->setObjectName(QStringLiteral("filter-category"));
+    m_categorySelect->setMinWidth(144);
+    m_categorySelect->setOnChanged([this](const std::optional<QVariant> &value) {
+        setCategoryFilter(value ? std::optional<QString>(value->toString()) : std::nullopt);
+    });
+    auto *toolbar = new QWidget;
+    auto *toolbarRow = new QHBoxLayout(toolbar);
+    toolbarRow->setContentsMargins(0, 0, 0, 0);
+    toolbarRow->setSpacing(8);
+    toolbarRow->addWidget(m_categorySelect);
+    m_recipeSelect = new kit::DashFilterSelect(
+        t(QStringLiteral("menu.recipeFilter")), t(QStringLiteral("menu.recipeAll")),
+        {kit::dashOption(int(RecipeFilter::Missing), t(QStringLiteral("menu.recipeMissing"))),
+         kit::dashOption(int(RecipeFilter::Has), t(QStringLiteral("menu.recipeHas")))});
+    m_recipeSelect->setObjectName(QStringLiteral("filter-recipe"));
+    m_recipeSelect->setMinWidth(144);
+    m_recipeSelect->setOnChanged([this](const std::optional<QVariant> &value) {
+        setRecipeFilter(value ? RecipeFilter(value->toInt()) : RecipeFilter::All);
+    });
+    toolbarRow->addWidget(m_recipeSelect);
+    items.toolbar = toolbar;
+    items.onPaste = [this](std::vector<kit::DashPasteRow> rows,
+                           std::function<void(std::exception_ptr)> done) {
+        QList<PastedRow> pasted;
+        for (const kit::DashPasteRow &row : rows) {
+            PastedRow out;
+            for (const auto &[key, value] : row)
+                out.insert(key, value);
+            pasted << out;
+        }
+        pasteItems(std::move(pasted), std::move(done));
+    };
+    items.validateRow = [this](const kit::DashPasteRow &row) -> std::optional<QString> {
+        PastedRow pasted;
+        for (const auto &[key, value] : row)
+            pasted.insert(key, value);
+        const auto error = pasteRowError(pasted, m_allCategories);
+        return error ? std::optional<QString>(m_container.read(state::tProvider)(*error))
+                     : std::nullopt;
+    };
+    items.pasteColumns = std::vector<kit::DashPasteColumn>{
+        {QStringLiteral("name"), t(QStringLiteral("common.name"))},
+        {QStringLiteral("base_price"), t(QStringLiteral("common.price"))},
+        {QStringLiteral("category"), t(QStringLiteral("common.category"))},
+        {QStringLiteral("description"), t(QStringLiteral("common.description"))}};
+    items.addLabel = t(QStringLiteral("menu.newItem"));
+    items.onAdd
+        = [this] { (void)showMenuItemDialog(this, m_container, m_orgId, m_categoryFilter); };
+    items.onPage = [this](int page) { setItemsPage(page); };
+    items.onQuery = [this](const QString &text) { setItemsSearch(text.trimmed()); };
+    m_itemsGrid = new kit::DashEditableCardGrid(std::move(items), this);
+    m_itemsGrid->setObjectName(QStringLiteral("menu-grid-items"));
+    m_itemsBox->layout()->addWidget(m_itemsGrid);
+}
+
+void MenuItemsPage::build(bool hasOrg)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    if (m_content)
+        m_content->deleteLater();
+    m_tabs = nullptr;
+    m_itemsGrid = m_addonsGrid = m_categoriesGrid = nullptr;
+    m_addonTypeSelect = nullptr;
+    m_addonTypeHolder = nullptr;
+    m_addonTypesKey.reset();
+    m_reorderList = nullptr;
+    m_categoryOptionsKey.reset();
+    m_itemsEmpty.reset();
+    m_addonsEmpty.reset();
+    m_categoriesEmpty.reset();
+    if (!hasOrg) {
+        auto *column = new QWidget;
+        auto *layout = new QVBoxLayout(column);
+        auto *title = new QLabel(t(QStringLiteral("nav.menu")));
+        layout->addWidget(title);
+        layout->addWidget(new kit::DashEmptyState(QString(), t(QStringLiteral("menu.pickOrg")),
+                                                  QStringLiteral("store"), nullptr, true));
+        layout->addStretch(1);
+        m_content = column;
+        this->layout()->addWidget(m_content);
+        return;
+    }
+
+    m_tabs = new kit::DashTabStrip;
+    m_tabs->setObjectName(QStringLiteral("menu-tabs"));
+    m_tabs->setOnSelect([this](const QVariant &value) { setTab(MenuTab(value.toInt())); });
+
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    m_branchHint = new QLabel(t(QStringLiteral("menu.branchToggleHint")));
+    m_branchHint->setObjectName(QStringLiteral("menu-branch-hint"));
+    m_branchHint->setWordWrap(true);
+    column->addWidget(m_branchHint);
+
+    // Items.
+    m_itemsBox = new QWidget;
+    auto *itemsLayout = new QVBoxLayout(m_itemsBox);
+    itemsLayout->setContentsMargins(0, 0, 0, 0);
+    buildItemsGrid({});
+    column->addWidget(m_itemsBox);
+
+    kit::DashEditableField active;
+    active.key = QStringLiteral("is_active");
+    active.label = t(QStringLiteral("common.active"));
+    active.type = kit::DashEditableType::Boolean;
+
+    // Add-ons.
+    m_addonsBox = new QWidget;
+    auto *addonsLayout = new QVBoxLayout(m_addonsBox);
+    addonsLayout->setContentsMargins(0, 0, 0, 0);
+    kit::DashEditableGridSpec addons;
+    addons.titleField.key = QStringLiteral("name");
+    addons.titleField.label = t(QStringLiteral("common.name"));
+    addons.titleField.valueOf = [this](int i) {
+        const state::Translator tr = m_container.read(state::tProvider);
+        return QVariant(
+            state::translatedName(m_addons[i].name, m_addons[i].nameTranslations, tr.language()));
+    };
+    kit::DashEditableField type;
+    type.key = QStringLiteral("addon_type");
+    type.label = t(QStringLiteral("menu.addonType"));
+    type.editable = false;
+    type.valueOf = [this](int i) { return QVariant(m_addons[i].addonType); };
+    kit::DashEditableField addonPrice;
+    addonPrice.key = QStringLiteral("default_price");
+    addonPrice.label = t(QStringLiteral("common.price"));
+    addonPrice.type = kit::DashEditableType::Money;
+    addonPrice.valueOf = [this](int i) { return QVariant(m_addons[i].defaultPrice); };
+    kit::DashEditableField addonActive = active;
+    addonActive.valueOf = [this](int i) { return QVariant(m_addons[i].isActive); };
+    addons.fields = {type, addonPrice, addonActive};
+    addons.onCommit = [this](int i, QVariantMap changes) {
+        const QString id = m_addons[i].id;
+        write(
+            [id, changes](platform::ProviderContainer &c) { return commitAddon(c, id, changes); });
+    };
+    addons.leading = [](int) { return new MenuImageTile(std::nullopt, QStringLiteral("tag"), 44); };
+    addons.footer = [this](int i) -> QWidget * {
+        const auto found
+            = std::find_if(m_addonCosts.begin(), m_addonCosts.end(), [&](const api::AddonCost &c) {
+                  return c.addonItemId == m_addons[i].id;
+              });
+        QWidget *cost = nullptr;
+        if (found == m_addonCosts.end()) {
+            cost = new QLabel(QStringLiteral("—"));
+        } else {
+            try {
+                cost = new kit::DashAddonCostCell(kit::dashFormats(this).rules(), found->cost,
+                                                  found->price, found->costMissing, {}, this);
+            } catch (const std::exception &) {
+            }
+        }
+        if (!m_branchId)
+            return cost;
+        auto *footer = new QWidget;
+        auto *layout = new QVBoxLayout(footer);
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (cost)
+            layout->addWidget(cost);
+        const QString id = m_addons[i].id;
+        const auto override = m_addonOverrides.find(id);
+        const bool available = override == m_addonOverrides.end() || override->isAvailable;
+        const std::optional<qint64> price
+            = override == m_addonOverrides.end() ? std::nullopt : override->priceOverride;
+        auto *toggle = new BranchSwitch(
+            m_container, available,
+            [branch = *m_branchId, id, price](platform::ProviderContainer &c, bool on) {
+                return switchAddonInBranch(c, branch, id, price, on);
+            });
+        toggle->setObjectName(QStringLiteral("branch-switch-") + id);
+        layout->addWidget(toggle);
+        return footer;
+    };
+    addons.menuItems = [this](int i) {
+        const state::Translator tr = m_container.read(state::tProvider);
+        const api::AddonItem addon = m_addons[i];
+        kit::DashMenuItem edit = menuAction(
+            tr(QStringLiteral("common.edit")),
+            [this, addon] { (void)showAddonDialog(this, m_container, m_orgId, addon); },
+            QStringLiteral("pencil"));
+        kit::DashMenuItem recipe = menuAction(
+            tr(QStringLiteral("menu.addonRecipe.edit")),
+            [this, addon] { (void)showAddonRecipeDialog(this, m_container, m_orgId, addon); },
+            QStringLiteral("chef-hat"));
+        kit::DashMenuItem remove = menuAction(
+            tr(QStringLiteral("common.delete")),
+            [this, addon] {
+                const state::Translator now = m_container.read(state::tProvider);
+                confirmDelete(
+                    state::translatedName(addon.name, addon.nameTranslations, now.language()),
+                    now(QStringLiteral("menu.deleteAddonConsequence")),
+                    [id = addon.id](platform::ProviderContainer &c) { return deleteAddon(c, id); });
+            },
+            QStringLiteral("trash-2"), true);
+        return std::vector<kit::DashMenuItem>{edit, recipe, remove};
+    };
+    // The type filter is made again in this holder when the types in use change.
+    m_addonTypeHolder = new QWidget;
+    auto *typeRow = new QHBoxLayout(m_addonTypeHolder);
+    typeRow->setContentsMargins(0, 0, 0, 0);
+    addons.toolbar = m_addonTypeHolder;
+    addons.addLabel = t(QStringLiteral("menu.newAddon"));
+    addons.onAdd = [this] { (void)showAddonDialog(this, m_container, m_orgId, std::nullopt); };
+    addons.searchPlaceholder = t(QStringLiteral("common.searchPlaceholder"));
+    addons.onPage = [this](int page) { setGridPage(page); };
+    addons.onQuery = [this](const QString &text) { setGridSearch(text.trimmed()); };
+    m_addonsGrid = new kit::DashEditableCardGrid(std::move(addons), this);
+    m_addonsGrid->setObjectName(QStringLiteral("menu-grid-addons"));
+    addonsLayout->addWidget(m_addonsGrid);
+    column->addWidget(m_addonsBox);
+
+    // Categories.
+    m_categoriesBox = new QWidget;
+    auto *categoriesLayout = new QVBoxLayout(m_categoriesBox);
+    categoriesLayout->setContentsMargins(0, 0, 0, 0);
+    auto *reorder = new kit::DashButton(t(QStringLiteral("menu.categoriesReorder")));
+    reorder->setObjectName(QStringLiteral("menu-categories-reorder"));
+    reorder->setVariant(kit::DashButtonVariant::Outline);
+    reorder->setButtonSize(kit::DashButtonSize::Compact);
+    reorder->setAction([this] { setReordering(true); });
+    m_reorder = reorder;
+    auto *done = new kit::DashButton(t(QStringLiteral("menu.categoriesDoneReordering")));
+    done->setVariant(kit::DashButtonVariant::Outline);
+    done->setButtonSize(kit::DashButtonSize::Compact);
+    done->setAction([this] { setReordering(false); });
+    m_doneReordering = done;
+    categoriesLayout->addWidget(m_doneReordering, 0, Qt::AlignTrailing);
+    kit::DashEditableGridSpec categories;
+    categories.titleField.key = QStringLiteral("name");
+    categories.titleField.label = t(QStringLiteral("common.name"));
+    categories.titleField.valueOf = [this](int i) {
+        const state::Translator tr = m_container.read(state::tProvider);
+        return QVariant(state::translatedName(
+            m_categoriesShown[i].name, m_categoriesShown[i].nameTranslations, tr.language()));
+    };
+    kit::DashEditableField categoryActive = active;
+    categoryActive.valueOf = [this](int i) { return QVariant(m_categoriesShown[i].isActive); };
+    categories.fields = {categoryActive};
+    categories.onCommit = [this](int i, QVariantMap changes) {
+        const QString id = m_categoriesShown[i].id;
+        write([id, changes](platform::ProviderContainer &c) {
+            return commitCategory(c, id, changes);
+        });
+    };
+    categories.leading
+        = [](int) { return new MenuImageTile(std::nullopt, QStringLiteral("tag"), 44); };
+    categories.menuItems = [this](int i) {
+        const state::Translator tr = m_container.read(state::tProvider);
+        const api::Category category = m_categoriesShown[i];
+        kit::DashMenuItem edit = menuAction(
+            tr(QStringLiteral("common.edit")),
+            [this, category] { (void)showCategoryDialog(this, m_container, m_orgId, category); },
+            QStringLiteral("pencil"));
+        kit::DashMenuItem remove = menuAction(
+            tr(QStringLiteral("common.delete")),
+            [this, category] {
+                const state::Translator now = m_container.read(state::tProvider);
+                confirmDelete(
+                    state::translatedName(category.name, category.nameTranslations, now.language()),
+                    now(QStringLiteral("menu.deleteCategoryConsequence")),
+                    [id = category.id](platform::ProviderContainer &c) {
+                        return deleteMenuCategory(c, id);
+                    });
+            },
+            QStringLiteral("trash-2"), true);
+        return std::vector<kit::DashMenuItem>{edit, remove};
+    };
+    categories.searchPlaceholder = t(QStringLiteral("common.searchPlaceholder"));
+    categories.toolbar = m_reorder;
+    categories.addLabel = t(QStringLiteral("menu.newCategory"));
+    categories.onAdd
+        = [this] { (void)showCategoryDialog(this, m_container, m_orgId, std::nullopt); };
+    categories.onPage = [this](int page) { setGridPage(page); };
+    categories.onQuery = [this](const QString &text) { setGridSearch(text.trimmed()); };
+    m_categoriesGrid = new kit::DashEditableCardGrid(std::move(categories), this);
+    m_categoriesGrid->setObjectName(QStringLiteral("menu-grid-categories"));
+    categoriesLayout->addWidget(m_categoriesGrid);
+    m_reorderList = new CategoryReorderList(m_container, m_orgId);
+    categoriesLayout->addWidget(m_reorderList);
+    column->addWidget(m_categoriesBox);
+    column->addStretch(1);
+
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("nav.menu"));
+    auto *subtitle = new QWidget;
+    auto *subtitleColumn = new QVBoxLayout(subtitle);
+    subtitleColumn->setContentsMargins(0, 0, 0, 0);
+    subtitleColumn->setSpacing(2);
+    auto *subtitleText = new QLabel(t(QStringLiteral("menu.subtitle")));
+    subtitleText->setWordWrap(true);
+    QPalette muted = subtitleText->palette();
+    muted.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().textMuted);
+    subtitleText->setPalette(muted);
+    subtitleColumn->addWidget(subtitleText);
+    subtitleColumn->addWidget(new PriceTaxHint(m_container));
+    header.subtitleWidget = subtitle;
+    // The workbook holds all three tabs, so its button stands over them.
+    m_export = new kit::DashExportButton([this] { exportItems(); }, {}, this);
+    m_export->setObjectName(QStringLiteral("menu-export"));
+    header.actions = {m_export};
+    header.tabs = m_tabs;
+    m_content = new kit::DashPageScaffold(std::move(header), body);
+    layout()->addWidget(m_content);
+}
+
+} // namespace velto::menu
