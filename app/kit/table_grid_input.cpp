@@ -1,0 +1,177 @@
+// The data table's grid: the pointer and keyboard handling.
+#include "kit/table.h"
+
+#include "kit/table_accessible.h"
+
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/foundation/l10n.h"
+#include "kit/foundation/page_storage.h"
+#include "kit/foundation/popover.h"
+#include "kit/misc.h"
+#include "kit/pagination.h"
+
+#include "design/clipped_text.h"
+
+#include "design/icons.h"
+#include "design/theme.h"
+#include "design/tokens/motion.h"
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QScrollBar>
+#include <QTextOption>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto::kit {
+
+using design::VeltoRadius;
+
+using design::VeltoSize;
+using design::VeltoSpace;
+
+using design::withAlpha;
+
+void DashTableGrid::setHovered(int position)
+{
+    if (position == m_hoveredRow)
+        return;
+    m_hoveredRow = position;
+    m_intent.stop();
+    if (position >= 0 && m_table->m_onRowTap && m_table->m_onRowIntent) {
+        m_intentRow = position;
+        m_intent.start();
+    }
+    viewport()->update();
+}
+
+void DashTableGrid::fireIntent(int position)
+{
+    m_intent.stop();
+    if (position < 0 || position >= int(m_table->m_shown.size()))
+        return;
+    if (m_table->m_onRowTap && m_table->m_onRowIntent)
+        m_table->m_onRowIntent(m_table->m_shown[std::size_t(position)]);
+}
+
+bool DashTableGrid::viewportEvent(QEvent *event)
+{
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void DashTableGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_table->m_onRowTap)
+        setHovered(rowAt(event->position().toPoint()));
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void DashTableGrid::mousePressEvent(QMouseEvent *event)
+{
+    const int position = rowAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && position >= 0
+        && (m_table->m_onRowTap || actionAt(event->position().toPoint(), position) >= 0)) {
+        m_pressedRow = position;
+        m_keyboardFocus = false;
+        if (m_table->m_onRowTap) {
+            m_focusedRow = position;
+            fireIntent(position);
+        }
+        viewport()->update();
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void DashTableGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int pressed = m_pressedRow;
+    m_pressedRow = -1;
+    viewport()->update();
+    const QPoint point = event->position().toPoint();
+    if (pressed < 0 || rowAt(point) != pressed)
+        return;
+    const int row = m_table->m_shown[std::size_t(pressed)];
+    const int action = actionAt(point, pressed);
+    if (action >= 0) {
+        if (const auto &tap = m_table->m_actions[std::size_t(action)].onTap)
+            tap(row);
+        return;
+    }
+    if (m_table->m_onRowTap)
+        m_table->m_onRowTap(row);
+}
+
+void DashTableGrid::leaveEvent(QEvent *event)
+{
+    setHovered(-1);
+    QAbstractScrollArea::leaveEvent(event);
+}
+
+void DashTableGrid::keyPressEvent(QKeyEvent *event)
+{
+    const int count = int(m_table->m_shown.size());
+    if (!m_table->m_onRowTap || count == 0) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    m_keyboardFocus = true;
+    switch (event->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up: {
+        m_focusedRow
+            = std::clamp(m_focusedRow + (event->key() == Qt::Key_Down ? 1 : -1), 0, count - 1);
+        const int top = kHeaderHeight + m_focusedRow * kRowPitch;
+        const int value = verticalScrollBar()->value();
+        if (top - kHeaderHeight < value)
+            verticalScrollBar()->setValue(top - kHeaderHeight);
+        else if (top + kRowHeight > value + viewport()->height())
+            verticalScrollBar()->setValue(top + kRowHeight - viewport()->height());
+        fireIntent(m_focusedRow);
+        viewport()->update();
+        return;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_focusedRow >= 0 && m_focusedRow < count)
+            m_table->m_onRowTap(m_table->m_shown[std::size_t(m_focusedRow)]);
+        return;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+void DashTableGrid::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    m_keyboardFocus = event->reason() != Qt::MouseFocusReason;
+    if (m_focusedRow < 0 && !m_table->m_shown.empty())
+        m_focusedRow = 0;
+    if (m_keyboardFocus)
+        fireIntent(m_focusedRow);
+    viewport()->update();
+}
+
+void DashTableGrid::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+} // namespace velto::kit

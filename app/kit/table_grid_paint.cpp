@@ -1,0 +1,292 @@
+// The data table's grid: the hit tests and the painting of the header, rows and cells.
+#include "kit/table.h"
+
+#include "kit/table_accessible.h"
+
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/foundation/l10n.h"
+#include "kit/foundation/page_storage.h"
+#include "kit/foundation/popover.h"
+#include "kit/misc.h"
+#include "kit/pagination.h"
+
+#include "design/clipped_text.h"
+
+#include "design/icons.h"
+#include "design/theme.h"
+#include "design/tokens/motion.h"
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QScrollBar>
+#include <QTextOption>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto::kit {
+
+using design::VeltoRadius;
+
+using design::VeltoSize;
+using design::VeltoSpace;
+
+using design::withAlpha;
+
+QRectF DashTableGrid::columnRect(int visibleIndex) const
+{
+    double x = VeltoSpace::md;
+    for (int i = 0; i < visibleIndex; ++i)
+        x += m_widths.widths[std::size_t(i)];
+    return QRectF(x, 0, m_widths.widths[std::size_t(visibleIndex)], 0);
+}
+
+int DashTableGrid::rowAt(const QPoint &point) const
+{
+    const int y = point.y() + verticalScrollBar()->value() - kHeaderHeight;
+    if (y < 0 || m_table->m_loading)
+        return -1;
+    const int position = y / kRowPitch;
+    if (position >= int(m_table->m_shown.size()) || y % kRowPitch >= kRowHeight)
+        return -1;
+    return position;
+}
+
+int DashTableGrid::actionAt(const QPoint &point, int position) const
+{
+    if (m_table->m_actions.empty() || position < 0)
+        return -1;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const double scroll = horizontalScrollBar()->value();
+    const double logicalEnd = m_widths.total - VeltoSpace::md;
+    const double x = rtl ? viewport()->width() - point.x() - 1 + scroll : point.x() + scroll;
+    const int count = int(m_table->m_actions.size());
+    for (int i = 0; i < count; ++i) {
+        // Touch-sized buttons sit at the end of the cell, the last one at the very end.
+        const double right = logicalEnd - (count - 1 - i) * VeltoSize::touch;
+        if (x >= right - VeltoSize::touch && x < right)
+            return i;
+    }
+    return -1;
+}
+
+void DashTableGrid::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    const double viewWidth = viewport()->width();
+    const double width = std::max(viewWidth, m_widths.total);
+    const double scrollX = horizontalScrollBar()->value();
+    const double scrollY = verticalScrollBar()->value();
+    if (m_table->m_framed) {
+        QPainterPath frame;
+        frame.addRoundedRect(QRectF(0.5, 0.5, viewWidth - 1, viewport()->height() - 1),
+                             VeltoRadius::card, VeltoRadius::card);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(c.surface);
+        painter.drawPath(frame);
+        painter.setClipPath(frame);
+    }
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const double x0 = rtl ? -(width - viewWidth - scrollX) : -scrollX;
+
+    const QRect exposed = event->rect();
+    const int rows
+        = m_table->m_loading ? std::min(m_table->m_pageSize, 6) : int(m_table->m_shown.size());
+    const int first = std::max(0, int((exposed.top() + scrollY - kHeaderHeight) / kRowPitch));
+    const int last
+        = std::min(rows - 1, int((exposed.bottom() + scrollY - kHeaderHeight) / kRowPitch));
+    for (int position = first; position <= last; ++position) {
+        const double y = kHeaderHeight + position * kRowPitch - scrollY;
+        paintRow(painter, position, y, x0, width);
+        if (position < rows - 1)
+            painter.fillRect(QRectF(0, y + kRowHeight, viewWidth, 1), c.divider);
+    }
+    // The header stays on top while the rows scroll under it.
+    painter.fillRect(QRectF(0, 0, viewWidth, kHeaderHeight),
+                     m_table->m_framed ? c.surface : c.canvas);
+    paintHeader(painter, x0, width);
+    painter.fillRect(QRectF(0, kHeaderHeight - 1, viewWidth, 1), c.divider);
+    if (m_table->m_framed) {
+        painter.setClipping(false);
+        painter.setPen(QPen(c.divider, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(0.5, 0.5, viewWidth - 1, viewport()->height() - 1),
+                                VeltoRadius::card, VeltoRadius::card);
+    }
+}
+
+void DashTableGrid::paintHeader(QPainter &painter, double x0, double width)
+{
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QFont font = design::DashType::tableHeader().font();
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    painter.setPen(c.textMuted);
+    for (std::size_t i = 0; i < m_visible.size(); ++i) {
+        const QRectF logical = columnRect(int(i));
+        const double left
+            = rtl ? x0 + width - logical.left() - logical.width() : x0 + logical.left();
+        const QRectF cell(left + VeltoSpace::lg, 0, logical.width() - 2 * VeltoSpace::lg,
+                          kHeaderHeight);
+        const DashAlign align = m_visible[i]->effectiveAlign();
+        Qt::Alignment h = Qt::AlignHCenter;
+        if (align == DashAlign::Start)
+            h = dashStartEdge(layoutDirection());
+        else if (align == DashAlign::End)
+            h = dashEndEdge(layoutDirection());
+        // A heading reads in its own script's direction: an Arabic heading naming a Latin word
+        // had its words laid out left to right.
+        const QString label = m_visible[i]->label.toUpper();
+        QTextOption option(h | Qt::AlignVCenter | Qt::AlignAbsolute);
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(
+            dashTextDirectionOf(label).value_or(rtl ? Qt::RightToLeft : Qt::LeftToRight));
+        painter.drawText(cell, metrics.elidedText(label, Qt::ElideRight, cell.width()), option);
+    }
+}
+
+void DashTableGrid::paintRow(QPainter &painter, int position, double y, double x0, double width)
+{
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const double viewWidth = viewport()->width();
+    if (m_table->m_loading) {
+        painter.save();
+        painter.setOpacity(m_pulseOpacity);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(c.surfaceMuted);
+        for (std::size_t i = 0; i < m_visible.size(); ++i) {
+            const QRectF logical = columnRect(int(i));
+            const double bar
+                = std::min(double(VeltoSize::cellPlaceholder),
+                           (logical.width() - 2 * VeltoSpace::lg) * (i == 0 ? 0.75 : 0.5));
+            const double start = logical.left() + VeltoSpace::lg;
+            const double left = rtl ? x0 + width - start - bar : x0 + start;
+            painter.drawRoundedRect(QRectF(left, y + (kRowHeight - VeltoSize::icon) / 2.0,
+                                           std::max(0.0, bar), VeltoSize::icon),
+                                    VeltoRadius::sm, VeltoRadius::sm);
+        }
+        painter.restore();
+        return;
+    }
+    const int row = m_table->m_shown[std::size_t(position)];
+    const bool active = m_table->isActiveRow(row);
+    const bool interactive = bool(m_table->m_onRowTap);
+    const bool hovered = interactive && (position == m_hoveredRow || position == m_pressedRow);
+    const bool focused = interactive && m_keyboardFocus && hasFocus() && position == m_focusedRow;
+    const QRectF rowRect(0, y, viewWidth, kRowHeight);
+    if (active) {
+        painter.fillRect(rowRect, c.inkSoft);
+        painter.fillRect(
+            rtl ? QRectF(viewWidth - VeltoSize::rowMarker, y, VeltoSize::rowMarker, kRowHeight)
+                : QRectF(0, y, VeltoSize::rowMarker, kRowHeight),
+            c.ink);
+    } else if (hovered || focused) {
+        painter.fillRect(rowRect, withAlpha(c.inkSoft, 0.5));
+    }
+    if (focused) {
+        painter.save();
+        painter.setPen(QPen(c.ring(), 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(rowRect.adjusted(1.5, 1.5, -1.5, -1.5), VeltoRadius::xs,
+                                VeltoRadius::xs);
+        painter.restore();
+    }
+    DashCellContext context{rtl, active, hovered, &c};
+    for (std::size_t i = 0; i < m_visible.size(); ++i) {
+        QRectF logical = columnRect(int(i));
+        const std::size_t first = i;
+        if (m_visible[first]->span
+            && !(m_visible[first]->createCell && m_visible[first]->bindCell)) {
+            const int span = m_visible[first]->span(row);
+            for (int k = 0; k < span && i + 1 < m_visible.size(); ++k)
+                logical.setWidth(logical.width() + m_widths.widths[++i]);
+        }
+        const double left
+            = rtl ? x0 + width - logical.left() - logical.width() : x0 + logical.left();
+        if (left > viewWidth || left + logical.width() < 0)
+            continue;
+        if (m_visible[first]->createCell && m_visible[first]->bindCell)
+            continue;
+        const QRectF cell(left + VeltoSpace::lg, y + VeltoSpace::md,
+                          logical.width() - 2 * VeltoSpace::lg, kRowHeight - 2 * VeltoSpace::md);
+        paintCell(painter, *m_visible[first], cell, row, context, rtl);
+    }
+    if (!m_table->m_actions.empty()) {
+        const int count = int(m_table->m_actions.size());
+        for (int i = 0; i < count; ++i) {
+            const double logicalRight
+                = m_widths.total - VeltoSpace::md - (count - 1 - i) * VeltoSize::touch;
+            const double left
+                = rtl ? x0 + width - logicalRight : x0 + logicalRight - VeltoSize::touch;
+            const QRectF button(left, y + (kRowHeight - VeltoSize::touch) / 2.0, VeltoSize::touch,
+                                VeltoSize::touch);
+            design::paintVeltoIcon(painter,
+                                   QRectF(button.center().x() - VeltoSize::icon / 2.0,
+                                          button.center().y() - VeltoSize::icon / 2.0,
+                                          VeltoSize::icon, VeltoSize::icon),
+                                   m_table->m_actions[std::size_t(i)].icon, c.textMuted, c.surface,
+                                   rtl);
+        }
+    }
+}
+
+void DashTableGrid::paintCell(QPainter &painter, const DashColumn &column, const QRectF &cell,
+                              int row, const DashCellContext &context, bool rtl)
+{
+    const design::VeltoColors &c = *context.colors;
+    if (column.paint) {
+        painter.save();
+        painter.setFont(
+            (column.numeric ? design::DashType::mono() : design::DashType::body()).font());
+        painter.setPen(c.text);
+        column.paint(painter, cell, row, context);
+        painter.restore();
+        return;
+    }
+    const QString text = column.value ? column.value(row) : QString();
+    if (text.isEmpty())
+        return;
+    static const QFont monoFont = design::DashType::mono().font();
+    static const QFont bodyFont = design::DashType::body().font();
+    const QFont &font = column.numeric ? monoFont : bodyFont;
+    painter.setFont(font);
+    painter.setPen(c.text);
+    const QFontMetricsF metrics(font);
+    QString shown = metrics.elidedText(text, Qt::ElideRight, cell.width());
+    Qt::Alignment h = Qt::AlignHCenter;
+    const DashAlign align = column.effectiveAlign();
+    if (align == DashAlign::Start)
+        h = dashStartEdge(layoutDirection());
+    else if (align == DashAlign::End)
+        h = dashEndEdge(layoutDirection());
+    // Physical alignment: the text direction must not flip it.
+    QTextOption option(h | Qt::AlignVCenter | Qt::AlignAbsolute);
+    option.setWrapMode(QTextOption::NoWrap);
+    if (column.numeric) {
+        shown = dashFigure(shown);
+        option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    } else {
+        option.setTextDirection(
+            dashTextDirectionOf(text).value_or(rtl ? Qt::RightToLeft : Qt::LeftToRight));
+    }
+    painter.drawText(cell, shown, option);
+}
+
+} // namespace velto::kit
