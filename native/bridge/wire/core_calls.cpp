@@ -516,6 +516,8 @@ Prepared decode_new(WireReader &r)
         loop->set_realtime(std::make_shared<core::RealtimeStreams>(),
                            &Executor::get().runtime().context());
         steps.sync_pull_loop = core::sync_pull_step(std::move(loop));
+        // Passes every 5 to 60 s while someone is signed in.
+        steps.scheduler_loop = &core::Core::run_scheduler_loop;
         (*core)->set_background_steps(std::move(steps));
         const uint64_t id = core_handles().add(std::make_shared<BridgeObject>(std::move(*core)));
         begin_success(w);

@@ -195,8 +195,11 @@ std::optional<SessionSnapshot> Core::restore_session_cached()
     }
     SessionSnapshot copy = state->snapshot;
     (void)session_migrate_current_shift(*store_);
-    std::unique_lock g(session_lock_);
-    session_ = std::move(*state);
+    {
+        std::unique_lock g(session_lock_);
+        session_ = std::move(*state);
+    }
+    start_scheduler();
     return copy;
 }
 

@@ -221,8 +221,14 @@ public:
     void request_sync();
     // A request after `delay`, from a task that holds only a weak reference to the core.
     void request_sync_after(std::chrono::nanoseconds delay);
-    // Starts the periodic scheduler loop unless it runs.
+    // Starts the periodic scheduler loop unless it runs; from any thread, once a runtime is
+    // attached.
     void start_scheduler();
+    // The scheduler loop (BackgroundSteps::scheduler_loop): a pass (the outbox drain, then the
+    // pull) every 5 to 60 s, 5 s after a pass that brought changes, twice the last wait (at
+    // most 60 s) after one that brought none or failed, 60 s as the base while the slow-poll
+    // flag is set. Ends when the core is gone or nobody is signed in at a wake.
+    static base::Task<void> run_scheduler_loop(std::weak_ptr<Core> core);
     // Starts the run of pending queued commands for the topics of a local write.
     void start_op_run(std::vector<std::string> topics);
     [[nodiscard]] uint64_t sync_requests() const { return facade_.sync_requests.load(); }
@@ -273,7 +279,14 @@ private:
     static base::Task<void> sync_round_task(std::shared_ptr<Core> core);
     static base::Task<void> scheduler_task(std::weak_ptr<Core> core,
                                            std::shared_ptr<const BackgroundSteps> steps);
+    // Whether the loop goes on at a wake: a session is held, or one came while the loop let go
+    // of its flag and no other loop has taken it.
+    bool scheduler_keeps_running();
 };
+
+// The scheduler's next wait after a pass whose base wait was `base`.
+[[nodiscard]] std::chrono::nanoseconds scheduler_next_wait(std::chrono::nanoseconds base,
+                                                           const CoreResult<uint32_t> &pulled);
 
 // A token expiry as stored under "staff:token_expires_at": RFC 3339 in UTC written "+00:00",
 // milliseconds only when not 0; the empty text outside years 0001 to 9999.

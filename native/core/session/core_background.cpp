@@ -96,7 +96,7 @@ base::Task<void> Core::sync_round_task(std::shared_ptr<Core> core)
     }
     if (steps->sync_pull_loop) {
         auto pulling = steps->sync_pull_loop(core);
-        co_await std::move(pulling);
+        (void)co_await std::move(pulling);
     }
 }
 
@@ -105,9 +105,63 @@ base::Task<void> Core::scheduler_task(std::weak_ptr<Core> core,
 {
     auto looping = steps->scheduler_loop(core);
     co_await std::move(looping);
-    // A later start_scheduler starts the loop again.
-    if (auto strong = core.lock())
-        strong->facade_.scheduler_running.store(false);
+}
+
+bool Core::scheduler_keeps_running()
+{
+    if (is_authenticated())
+        return true;
+    facade_.scheduler_running.store(false);
+    // A sign-in between the two reads found the flag held and started nothing: this loop
+    // takes the flag back instead, unless a new loop already holds it.
+    if (!is_authenticated())
+        return false;
+    bool expected = false;
+    return facade_.scheduler_running.compare_exchange_strong(expected, true);
+}
+
+std::chrono::nanoseconds scheduler_next_wait(std::chrono::nanoseconds base,
+                                             const CoreResult<uint32_t> &pulled)
+{
+    if (pulled && *pulled != 0)
+        return CoreFacadeState::kSchedulerMinWait;
+    const auto doubled = base * 2;
+    if (doubled < CoreFacadeState::kSchedulerMinWait)
+        return CoreFacadeState::kSchedulerMinWait;
+    if (doubled > CoreFacadeState::kSchedulerMaxWait)
+        return CoreFacadeState::kSchedulerMaxWait;
+    return doubled;
+}
+
+base::Task<void> Core::run_scheduler_loop(std::weak_ptr<Core> weak)
+{
+    std::chrono::nanoseconds wait = CoreFacadeState::kSchedulerMinWait;
+    while (true) {
+        std::shared_ptr<SyncTimer> timer;
+        if (auto core = weak.lock())
+            timer = core->sync_timer();
+        else
+            co_return;
+        // Only the timer is held while waiting: the loop never keeps a closed core alive.
+        auto sleeping = timer->sleep(wait);
+        co_await std::move(sleeping);
+        auto core = weak.lock();
+        if (!core || !core->scheduler_keeps_running())
+            co_return;
+        const std::chrono::nanoseconds base
+            = core->shared_flag() ? CoreFacadeState::kSchedulerMaxWait : wait;
+        const auto steps = core->background_steps();
+        if (steps->outbox_drain) {
+            auto draining = steps->outbox_drain(core);
+            co_await std::move(draining);
+        }
+        CoreResult<uint32_t> pulled = tl::unexpected(CoreError::internal("no pull step"));
+        if (steps->sync_pull_loop) {
+            auto pulling = steps->sync_pull_loop(core);
+            pulled = co_await std::move(pulling);
+        }
+        wait = scheduler_next_wait(base, pulled);
+    }
 }
 
 void Core::request_sync()
@@ -144,7 +198,12 @@ void Core::start_scheduler()
     if (facade_.scheduler_running.exchange(true))
         return;
     auto self = weak_from_this().lock();
-    auto *runtime = self ? current_runtime() : nullptr;
+    boost::asio::io_context *runtime = nullptr;
+    if (self) {
+        // Sign-in and a restored session come from any thread: the loop only needs a runtime.
+        std::lock_guard g(facade_.runtime_mutex);
+        runtime = facade_.runtime;
+    }
     auto steps = background_steps();
     if (!runtime || !steps->scheduler_loop) {
         facade_.scheduler_running.store(false);

@@ -4,6 +4,8 @@
 // the mutex named beside it; any thread may use it.
 #pragma once
 
+#include "core/error.h"
+
 #include "base/async_runtime.h"
 
 #include <atomic>
@@ -55,8 +57,10 @@ public:
 struct BackgroundSteps
 {
     std::function<base::Task<void>(std::shared_ptr<Core>)> outbox_drain;
-    std::function<base::Task<void>(std::shared_ptr<Core>)> sync_pull_loop;
-    // Runs while the core exists and a user is signed in; holds only the weak reference.
+    // Answers the number of changes the pull applied, or its failure.
+    std::function<base::Task<CoreResult<uint32_t>>(std::shared_ptr<Core>)> sync_pull_loop;
+    // Runs while the core exists and a user is signed in; holds only the weak reference
+    // (Core::run_scheduler_loop in production).
     std::function<base::Task<void>(std::weak_ptr<Core>)> scheduler_loop;
     std::function<base::Task<void>(std::shared_ptr<Core>, std::vector<std::string>)> op_run;
 };
@@ -65,6 +69,10 @@ struct CoreFacadeState
 {
     static constexpr std::size_t kMaxLogEntries = 200;
     static constexpr std::chrono::milliseconds kRoundDelay{250};
+    // The scheduler's wait between passes: back to the least after news, doubled up to the
+    // most without, the most while the slow-poll flag is set.
+    static constexpr std::chrono::seconds kSchedulerMinWait{5};
+    static constexpr std::chrono::seconds kSchedulerMaxWait{60};
 
     std::atomic<uint32_t> failures{0};      // consecutive failed server calls
     std::atomic<bool> token_refused{false}; // the service refused the session's token

@@ -244,6 +244,7 @@ base::Task<CoreResult<SessionSnapshot>> Core::sign_in(std::string email, std::st
                 "signed out while signing in")); // the sign-out already took the token back
         apply_login(std::move(*state));
     }
+    start_scheduler();
     co_return copy;
 }
 

@@ -472,15 +472,16 @@ base::Task<CoreResult<uint32_t>> run_sync_cycle(std::shared_ptr<Core> core, bool
 
 namespace {
 
-base::Task<void> sync_step_run(std::shared_ptr<SyncLoop> loop, std::shared_ptr<Core> core)
+base::Task<CoreResult<uint32_t>> sync_step_run(std::shared_ptr<SyncLoop> loop,
+                                               std::shared_ptr<Core> core)
 {
     auto pulling = loop->pull(std::move(core), false);
-    (void)co_await std::move(pulling);
+    co_return co_await std::move(pulling);
 }
 
 } // namespace
 
-std::function<base::Task<void>(std::shared_ptr<Core>)>
+std::function<base::Task<CoreResult<uint32_t>>(std::shared_ptr<Core>)>
 sync_pull_step(std::shared_ptr<SyncLoop> loop)
 {
     return [loop](std::shared_ptr<Core> core) { return sync_step_run(loop, std::move(core)); };

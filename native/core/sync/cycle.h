@@ -99,8 +99,9 @@ private:
 [[nodiscard]] base::Task<CoreResult<uint32_t>> run_sync_cycle(std::shared_ptr<Core> core, bool full,
                                                               SyncLoop &loop);
 
-// The background step of the core's sync rounds (BackgroundSteps::sync_pull_loop).
-[[nodiscard]] std::function<base::Task<void>(std::shared_ptr<Core>)>
+// The background step of the core's sync rounds (BackgroundSteps::sync_pull_loop); answers
+// the pull's count of applied changes.
+[[nodiscard]] std::function<base::Task<CoreResult<uint32_t>>(std::shared_ptr<Core>)>
 sync_pull_step(std::shared_ptr<SyncLoop> loop);
 
 } // namespace velto::core

@@ -328,6 +328,8 @@ void RealtimeStreams::stop(Core &core)
     if (running)
         running->cancel();
     core.stop_realtime();
+    // Without the stream, periodic passes keep the branch current.
+    core.start_scheduler();
 }
 
 bool RealtimeStreams::finished() const

@@ -2,12 +2,15 @@
 
 #include "facade_test_support.h"
 
+#include "base/testing/loopback_server.h"
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 using namespace velto::core;
@@ -21,11 +24,12 @@ struct SyncFixture {
     velto::base::Runtime runtime{2};
     velto::base::ManualClock clock;
     std::shared_ptr<ManualSyncTimer> timer = std::make_shared<ManualSyncTimer>(clock);
-    std::shared_ptr<Core> core = velto::core::testing::facade_core();
+    std::shared_ptr<Core> core;
     std::atomic<int> drains{0};
     std::atomic<int> pulls{0};
 
-    SyncFixture()
+    explicit SyncFixture(std::shared_ptr<Core> over = velto::core::testing::facade_core())
+        : core(std::move(over))
     {
         core->attach_runtime(&runtime.context());
         core->set_sync_timer(timer);
@@ -34,14 +38,47 @@ struct SyncFixture {
             drains.fetch_add(1);
             co_return;
         };
-        steps.sync_pull_loop = [this](std::shared_ptr<Core>) -> velto::base::Task<void> {
+        steps.sync_pull_loop = [this](std::shared_ptr<Core>) -> velto::base::Task<CoreResult<uint32_t>> {
             // The pull runs after the drain of the same round.
             EXPECT_EQ(pulls.load() + 1, drains.load());
+            CoreResult<uint32_t> answer = next_pull();
             pulls.fetch_add(1);
-            co_return;
+            co_return answer;
         };
+        steps.scheduler_loop = &Core::run_scheduler_loop;
         core->set_background_steps(std::move(steps));
     }
+
+    // What the next pull answers: the queued counts in turn, then no news.
+    CoreResult<uint32_t> next_pull()
+    {
+        std::lock_guard g(answers_lock);
+        if (answers.empty())
+            return 0u;
+        auto answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+    void queue_pulls(std::vector<CoreResult<uint32_t>> more)
+    {
+        std::lock_guard g(answers_lock);
+        answers.insert(answers.end(), more.begin(), more.end());
+    }
+
+    // The loop's next pass comes exactly `wait` after its last: not a moment sooner.
+    void expect_pass_after(std::chrono::nanoseconds wait)
+    {
+        const int before = pulls.load();
+        ASSERT_TRUE(timer->wait_for_sleepers(1));
+        timer->advance(wait - 1ms);
+        std::this_thread::sleep_for(2ms);
+        EXPECT_EQ(pulls.load(), before) << "a pass came before " << wait.count() << " ns";
+        timer->advance(1ms);
+        ASSERT_TRUE(rounds_done(before + 1)) << "no pass after " << wait.count() << " ns";
+    }
+
+    std::mutex answers_lock;
+    std::vector<CoreResult<uint32_t>> answers; // guarded by answers_lock
     ~SyncFixture() { runtime.shutdown(); }
 
     // Runs `body` on one of the runtime's threads, as the core's own callers do.
@@ -139,7 +176,7 @@ TEST(FacadeSync, DelayedRequestDoesNotKeepTheCoreAlive)
     EXPECT_EQ(f.timer->sleepers(), 0u);
 }
 
-TEST(FacadeSync, SchedulerStartsOnceAndAgainAfterItEnds)
+TEST(FacadeSync, SchedulerStartsOnce)
 {
     SyncFixture f;
     std::atomic<int> loops{0};
@@ -157,19 +194,102 @@ TEST(FacadeSync, SchedulerStartsOnceAndAgainAfterItEnds)
     };
     f.core->set_background_steps(std::move(steps));
     f.on_runtime([&] { f.core->start_scheduler(); });
-    f.on_runtime([&] { f.core->start_scheduler(); });
+    f.core->start_scheduler(); // from another thread: still the one loop
     EXPECT_TRUE(f.core->scheduler_running());
     for (int i = 0; i < 1000 && loops.load() == 0; ++i)
         std::this_thread::sleep_for(1ms);
     EXPECT_EQ(loops.load(), 1);
     gate->set_value();
+}
+
+TEST(FacadeSync, SchedulerWaitsGrowWithoutNewsAndShrinkWithIt)
+{
+    SyncFixture f;
+    f.core->apply_login(velto::core::testing::facade_session());
+    f.core->start_scheduler();
+    // A failure counts as a pass without news.
+    f.queue_pulls({0u, tl::unexpected(CoreError::offline("down")), 0u, 0u, 0u, 3u, 0u});
+    for (auto wait : {5s, 10s, 20s, 40s, 60s, 60s})
+        f.expect_pass_after(wait);
+    // The sixth pass brought news.
+    f.expect_pass_after(5s);
+    f.expect_pass_after(10s);
+    EXPECT_EQ(f.drains.load(), f.pulls.load());
+    EXPECT_EQ(f.core->sync_rounds(), 0u); // passes are not coalesced rounds
+}
+
+TEST(FacadeSync, SignInStartsTheScheduler)
+{
+    velto::base::testing::LoopbackServer server;
+    server.server().Post("/auth/login", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(R"({"token":"tok-9","user":{"id":"7d3a1c2e-0000-4000-8000-00000000000a",)"
+                        R"("name":"Mona","role":"org_admin",)"
+                        R"("org_id":"7d3a1c2e-0000-4000-8000-0000000000b0"},"currency_code":"EGP",)"
+                        R"("tax_policy":{"service_charge_rate":0,"service_charge_taxable":false,)"
+                        R"("tax_inclusive":false,"tax_rate":14},"require_table_for_orders":false})",
+                        "application/json");
+    });
+    auto store = Store::open("");
+    ASSERT_TRUE(store);
+    SyncFixture f(std::make_shared<Core>(*store, CoreConfig{server.url(""), "test", "", "en", "0.7.0"}));
+    auto signed_in = f.runtime.block_on(f.core->sign_in("mona@oakrun.test", "pw", std::nullopt));
+    ASSERT_TRUE(signed_in) << signed_in.error().display();
+    EXPECT_TRUE(f.core->scheduler_running());
+    f.queue_pulls({0u, 0u, 1u});
+    for (auto wait : {5s, 10s, 20s, 5s})
+        f.expect_pass_after(wait);
+}
+
+TEST(FacadeSync, SlowPollFlagMakesSixtySecondsTheBase)
+{
+    SyncFixture f;
+    f.core->apply_login(velto::core::testing::facade_session());
+    f.core->shared_flag_cell()->store(true);
+    f.core->start_scheduler();
+    f.queue_pulls({0u, 2u, 0u});
+    f.expect_pass_after(5s); // the first wait is always 5 s
+    f.expect_pass_after(60s);
+    f.expect_pass_after(5s); // news
+    f.expect_pass_after(60s);
+}
+
+TEST(FacadeSync, SchedulerEndsAtAWakeWithoutSessionAndStartsAfresh)
+{
+    SyncFixture f;
+    f.core->apply_login(velto::core::testing::facade_session());
+    f.core->start_scheduler();
+    f.expect_pass_after(5s);
+    f.expect_pass_after(10s);
+    ASSERT_TRUE(f.timer->wait_for_sleepers(1));
+    ASSERT_TRUE(f.core->logout(false));
+    f.timer->advance(20s);
     for (int i = 0; i < 5000 && f.core->scheduler_running(); ++i)
         std::this_thread::sleep_for(1ms);
     EXPECT_FALSE(f.core->scheduler_running());
-    f.on_runtime([&] { f.core->start_scheduler(); });
-    for (int i = 0; i < 1000 && loops.load() < 2; ++i)
+    EXPECT_EQ(f.pulls.load(), 2);
+    EXPECT_EQ(f.timer->sleepers(), 0u);
+
+    // A new session: a fresh loop, whose first wait is 5 s again.
+    f.core->apply_login(velto::core::testing::facade_session());
+    f.core->start_scheduler();
+    EXPECT_TRUE(f.core->scheduler_running());
+    f.expect_pass_after(5s);
+}
+
+TEST(FacadeSync, SchedulerDoesNotKeepTheCoreAlive)
+{
+    SyncFixture f;
+    f.core->apply_login(velto::core::testing::facade_session());
+    f.core->start_scheduler();
+    ASSERT_TRUE(f.timer->wait_for_sleepers(1));
+    std::weak_ptr<Core> weak = f.core;
+    f.core.reset();
+    EXPECT_TRUE(weak.expired());
+    f.timer->advance(5s);
+    for (int i = 0; i < 100 && f.timer->sleepers() != 0; ++i)
         std::this_thread::sleep_for(1ms);
-    EXPECT_EQ(loops.load(), 2);
+    EXPECT_EQ(f.timer->sleepers(), 0u);
+    EXPECT_EQ(f.pulls.load(), 0);
 }
 
 TEST(FacadeSync, OpRunGetsTheTopics)
