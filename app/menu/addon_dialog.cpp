@@ -1,6 +1,7 @@
 #include "menu/addon_dialog.h"
 
 #include "menu/data/menu_queries.h"
+#include "menu/data/price_text.h"
 #include "menu/group_editor.h"
 #include "menu/menu_controls.h"
 
@@ -226,9 +227,11 @@ void AddonDialog::save()
     m_groupError = !group || group->isEmpty()
                        ? std::optional(t(QStringLiteral("common.requiredField")))
                        : std::nullopt;
-    m_priceError = state::egpTextToPiastres(m_draft.price).tooLarge
-                       ? std::optional(t(QStringLiteral("menu.priceTooLarge")))
-                       : std::nullopt;
+    const state::TypedAmount price = readPrice(m_draft.price);
+    m_priceError = price.tooLarge() ? std::optional(t(QStringLiteral("menu.priceTooLarge")))
+                   : price.ok() || price.blank()
+                       ? std::nullopt
+                       : std::optional(t(QLatin1String(state::amountRefusalKey(price.refusal))));
     if (m_nameError || m_groupError || m_priceError) {
         refresh();
         return;

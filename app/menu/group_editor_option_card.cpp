@@ -1,3 +1,4 @@
+#include "menu/data/price_text.h"
 #include "menu/group_editor.h"
 #include "menu/group_editor_form.h"
 
@@ -87,7 +88,8 @@ OptionCard::OptionCard(GroupEditorDialog *dialog, QString key)
     m_price->input()->setTextDirection(Qt::LeftToRight);
     m_price->setFixedWidth(120);
     m_price->setOnChanged([this](const QString &typed) {
-        const std::optional<QString> kept = filtered(typed, 2);
+        const std::optional<QString> kept
+            = typablePrice(typed) ? std::optional<QString>(typed) : std::nullopt;
         QString previous;
         editOption([&](OptionDraft &option) {
             previous = option.price;

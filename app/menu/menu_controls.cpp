@@ -1,5 +1,7 @@
 #include "menu/menu_controls.h"
 
+#include "menu/data/price_text.h"
+
 #include "kit/controls.h"
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
@@ -63,14 +65,17 @@ MenuPriceField::MenuPriceField(const QString &label, const QString &price,
     input()->setTextDirection(Qt::LeftToRight);
     setValue(m_price);
     setOnChanged([this](const QString &typed) {
-        const state::DecimalEdit edit = state::decimalInput(typed, 2);
-        if (edit.accepted && edit.text != m_price) {
-            m_price = edit.text;
+        // A keystroke or paste that cannot become a price puts back the text the owner holds:
+        // the field's own value is not moved by typing, so it is set again either way.
+        if (!typablePrice(typed)) {
+            setValue(m_price);
+            return;
+        }
+        if (typed != m_price) {
+            m_price = typed;
             if (m_onPrice)
                 m_onPrice(m_price);
         }
-        if (value() != m_price)
-            setValue(m_price);
     });
     if (onSubmit)
         input()->setOnSubmitted([submit = std::move(onSubmit)](const QString &) { submit(); });
@@ -79,7 +84,7 @@ MenuPriceField::MenuPriceField(const QString &label, const QString &price,
 void MenuPriceField::setPrice(const QString &price)
 {
     m_price = price;
-    if (value() != price)
+    if (input()->text() != price)
         setValue(price);
 }
 

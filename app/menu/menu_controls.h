@@ -35,8 +35,9 @@ ingredientOptions(const QList<api::OrgIngredient> &ingredients, const state::Tra
                                                      std::function<void(const QString &)> onArabic,
                                                      std::function<void()> onSubmit);
 
-// A price in pounds, left to right: a change that does not read as a price of at most two
-// decimals is refused and the last valid text stays.
+// A price in pounds, left to right, held as typed and read by the menu's price reader
+// (menu/data/price_text.h): a keystroke or paste that cannot become a price of at most two
+// decimals is refused and the text before it stays on screen.
 class MenuPriceField : public kit::DashTextField
 {
 public:

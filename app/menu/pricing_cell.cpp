@@ -1,5 +1,7 @@
 #include "menu/pricing_cell.h"
 
+#include "menu/data/price_text.h"
+
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/misc.h"
@@ -72,6 +74,12 @@ PricingCellControl::PricingCellControl(const QString &key, bool large, PricingCe
     m_price->setObjectName(QStringLiteral("pricing-price-") + key);
     m_price->setTextDirection(Qt::LeftToRight);
     m_price->setOnChanged([this](const QString &text) {
+        // A keystroke that cannot become a price puts back the text before it.
+        if (!typablePrice(text)) {
+            m_price->setValue(m_typed);
+            return;
+        }
+        m_typed = text;
         if (m_onChange)
             m_onChange(std::nullopt, text);
     });
@@ -108,6 +116,7 @@ void PricingCellControl::setState(const ResolvedCell &cell, const PricingDraft &
                                   const QString &currencyLabel)
 {
     // The user's typing already equals the draft; only a different text replaces it.
+    m_typed = draft.price;
     if (m_price->text() != draft.price)
         m_price->setValue(draft.price);
     const QString price = state::egpText(cell.price);

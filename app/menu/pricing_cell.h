@@ -78,6 +78,7 @@ private:
     kit::DashIconButton *m_clear;
     QLabel *m_hint = nullptr;
     bool m_available = true;
+    QString m_typed; // the price text last taken
     QString m_placeholder;
     QString m_hintText;
 };

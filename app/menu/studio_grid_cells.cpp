@@ -1,6 +1,7 @@
 // The cells of the studio's recipe grid, each made once by id and set again from the pass.
 #include "menu/studio_grid.h"
 
+#include "menu/data/price_text.h"
 #include "menu/menu_controls.h"
 #include "menu/studio_column_menu.h"
 #include "menu/studio_cost_fix.h"
@@ -111,11 +112,17 @@ QWidget *StudioRecipeGrid::priceCell(int column, const Pass &pass, bool full)
     QWidget *price = cell(QStringLiteral("price|") + key, [&] {
         auto *input = new kit::DashTextInput;
         input->setTextDirection(Qt::LeftToRight);
-        input->setOnChanged([this, key](const QString &text) {
-            const QString clean = state::cleanDecimal(state::latinDigits(text));
+        input->setOnChanged([this, key, input](const QString &text) {
+            // A keystroke that cannot become a price puts back the size's price.
+            if (!typablePrice(text)) {
+                for (const GridBlockPtr &b : visible())
+                    if (b->key == key)
+                        input->setValue(sizeOf(b).price);
+                return;
+            }
             GridBlocks next;
             for (const GridBlockPtr &b : visible())
-                next << (b->key == key ? sizeOf(b).withPrice(clean) : b);
+                next << (b->key == key ? sizeOf(b).withPrice(text) : b);
             set(next);
         });
         input->setOnKeyEvent([this, key](QKeyEvent *event) { return onKey(-1, key, event); });

@@ -1,6 +1,7 @@
 #include "menu/studio_sections.h"
 
 #include "menu/category_dialog.h"
+#include "menu/data/price_text.h"
 #include "menu/menu_controls.h"
 
 #include "kit/buttons.h"
@@ -506,10 +507,14 @@ void StudioOptionsSection::rebuild()
         w.price->setPlaceholder(QStringLiteral("0"));
         w.price->setTextDirection(Qt::LeftToRight);
         w.price->setOnChanged([this, i](const QString &text) {
-            const QString clean = state::decimal(text);
-            change(i, [&](OptionRow &row) { row.price = clean; });
-            if (clean != text)
-                m_widgets[i].price->setValue(clean);
+            if (i >= m_rows.size())
+                return;
+            // What cannot become a price is put back, so the field shows what is saved.
+            if (!typablePrice(text)) {
+                m_widgets[i].price->setValue(m_rows[i].price);
+                return;
+            }
+            change(i, [&](OptionRow &row) { row.price = text; });
         });
         line->addWidget(w.price, 1);
         w.ingredient = new kit::DashSelect(ingredientOptions(m_ingredients, t),
@@ -595,6 +600,8 @@ void StudioOptionsSection::change(int index, const std::function<void(OptionRow 
     QList<OptionRow> rows = m_rows;
     edit(rows[index]);
     m_rows = rows;
+    // The select shows only what it is given: the row's choice goes back into it now.
+    fill();
     if (m_onChanged)
         m_onChanged(rows);
 }

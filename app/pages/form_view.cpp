@@ -41,22 +41,6 @@ struct FormView::Entry
 
 namespace {
 
-// What a number field may hold while it is typed: digits (Latin or Arabic-Indic), grouping, one
-// point and a leading sign; anything else is refused as it is typed or pasted.
-bool typableNumber(const QString &typed, const std::optional<int> &maxDecimals)
-{
-    QString text = state::latinDigits(typed).trimmed();
-    text.replace(QChar(0x066B), u'.');
-    text.replace(QChar(0x066C), u',');
-    static const QRegularExpression shape(QStringLiteral("^[+\\-\\x{2212}]?[0-9,]*(\\.[0-9]*)?$"));
-    const QRegularExpressionMatch match = shape.match(text);
-    if (!match.hasMatch())
-        return false;
-    if (maxDecimals && match.capturedLength(1) > *maxDecimals + 1)
-        return false;
-    return true;
-}
-
 std::vector<kit::DashOption> optionsOf(const state::FormField &field, const state::Translator &t)
 {
     std::vector<kit::DashOption> options;
@@ -128,7 +112,9 @@ void FormView::build(const state::FormField &field)
         if (!accepts && field.kind != FieldKind::Text) {
             const std::optional<int> decimals
                 = field.kind == FieldKind::Money ? field.amount.maxDecimals : std::nullopt;
-            accepts = [decimals](const QString &typed) { return typableNumber(typed, decimals); };
+            accepts = [decimals](const QString &typed) {
+                return state::typableAmount(typed, decimals);
+            };
         }
         if (field.kind != FieldKind::Text)
             text->input()->setTextDirection(Qt::LeftToRight);

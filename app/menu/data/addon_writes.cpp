@@ -1,6 +1,7 @@
 #include "menu/data/addon_writes.h"
 
 #include "menu/data/menu_queries.h"
+#include "menu/data/price_text.h"
 
 #include "api/client/menu.h"
 #include "state/data/core_providers.h"
@@ -18,9 +19,10 @@ QCoro::Task<void> saveAddon(platform::ProviderContainer &container, AddonDraft d
     // An Arabic name cleared in the dialog is cleared in the service too.
     else if (draft.stored && !state::arOf(draft.stored->nameTranslations).isEmpty())
         translations = api::JsonObject{};
-    const state::TypedPrice typed = state::egpTextToPiastres(draft.price);
-    if (typed.tooLarge)
-        throw std::range_error("Cannot save the add-on: its price is too large");
+    // A blank price is a free add-on; any other text must read as a price.
+    const state::TypedAmount typed = readPrice(draft.price);
+    if (!typed.ok() && !typed.blank())
+        throw std::range_error("Cannot save the add-on: its price is not a price");
     const qint64 price = typed.piastres.value_or(0);
     const auto api = container.read(state::apiProvider);
     if (draft.stored) {

@@ -1,5 +1,7 @@
 #include "menu/data/group_form.h"
 
+#include "menu/data/price_text.h"
+
 #include "state/format/menu_text.h"
 
 #include <algorithm>
@@ -180,11 +182,11 @@ GroupErrors validateGroup(const GroupDraft &draft, const GroupMessages &messages
         const QString prefix = QStringLiteral("options.%1.").arg(i);
         if (option.name.trimmed().isEmpty())
             set(prefix + QStringLiteral("name"), messages.required);
-        const double price = state::jsNumber(option.price);
-        if (std::isnan(price))
-            set(prefix + QStringLiteral("price"), messages.notANumber);
-        else if (price < 0)
+        const state::TypedAmount price = readPrice(option.price);
+        if (price.refusal == state::AmountRefusal::Negative)
             set(prefix + QStringLiteral("price"), messages.priceMin);
+        else if (!price.ok() && !price.blank())
+            set(prefix + QStringLiteral("price"), messages.notANumber);
         if (swaps && option.swapIngredientId.isEmpty())
             set(prefix + QStringLiteral("swap_ingredient_id"), messages.swapNeedsIngredient);
         if (draft.effect != GroupEffect::Adds)

@@ -1,5 +1,7 @@
 #include "menu/data/group_save.h"
 
+#include "menu/data/price_text.h"
+
 #include "menu/data/menu_queries.h"
 
 #include "api/exception.h"
@@ -65,10 +67,10 @@ QList<api::OptionRecipeLineInput> recipeInput(const QList<RecipeLineRecord> &lin
 
 qint64 priceMinorUnits(const QString &typed)
 {
-    const QString trimmed = typed.trimmed();
-    if (trimmed.isEmpty())
-        return 0;
-    return qint64(std::floor(state::jsNumber(trimmed) * 100 + 0.5));
+    // Checked before a save (checkGroupDraft); a blank price is a free option.
+    state::AmountRules rules = priceRules();
+    rules.maxDecimals.reset();
+    return state::readAmount(typed, rules).piastres.value_or(0);
 }
 
 QString effectName(GroupEffect effect)

@@ -1,6 +1,7 @@
 #include "menu/data/item_create.h"
 
 #include "menu/data/menu_queries.h"
+#include "menu/data/price_text.h"
 #include "menu/data/pricing_model.h"
 
 #include "api/client/facade.h"
@@ -82,8 +83,7 @@ std::optional<qint64> itemSizePrice(
 {
     QList<UnitPriceRow> entries;
     for (const ItemSizeRow &row : rows)
-        entries.append(UnitPriceRow{std::nullopt, true, row.label,
-                                    state::egpTextToPiastres(row.price).piastres});
+        entries.append(UnitPriceRow{std::nullopt, true, row.label, readPrice(row.price).piastres});
     return unitPrice(entries, label, rule);
 }
 
@@ -106,11 +106,13 @@ ItemFormProblems checkNewMenuItem(const NewMenuItem &item)
             problems.labels.insert(row.key, QStringLiteral("menu.sizeLabelTaken"));
         seen.insert(label);
         // An empty price would go out as a free size.
-        const state::TypedPrice price = state::egpTextToPiastres(row.price);
-        if (price.tooLarge)
-            problems.prices.insert(row.key, QStringLiteral("menu.priceTooLarge"));
-        else if (!price.piastres)
+        const state::TypedAmount price = readPrice(row.price);
+        if (price.blank())
             problems.prices.insert(row.key, kRequired);
+        else if (price.tooLarge())
+            problems.prices.insert(row.key, QStringLiteral("menu.priceTooLarge"));
+        else if (!price.ok())
+            problems.prices.insert(row.key, QLatin1String(state::amountRefusalKey(price.refusal)));
     }
     return problems;
 }
@@ -203,7 +205,7 @@ QCoro::Task<void> saveNewMenuItem(platform::ProviderContainer &container, NewMen
     const state::StaleMarker recipesStale(container, stale::recipes());
     QList<qint64> prices;
     for (const ItemSizeRow &row : item.sizes)
-        prices << state::egpTextToPiastres(row.price).piastres.value_or(0);
+        prices << readPrice(row.price).piastres.value_or(0);
     ItemSaveProgress::Basics basics;
     basics.name = item.name;
     basics.nameAr = item.nameAr;

@@ -1,5 +1,7 @@
 #include "menu/data/pricing_model.h"
 
+#include "menu/data/price_text.h"
+
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
 
@@ -92,23 +94,6 @@ bool isDirtyCell(const PricingDraft &draft, const ResolvedCell &cell)
            || draft.available != pristine.available;
 }
 
-double typedEgp(const QString &text)
-{
-    return state::jsParseFloat(text.trimmed());
-}
-
-namespace {
-
-// Piastres past what a JSON number carries are refused, not wrapped into another price.
-std::optional<qint64> usablePiastres(double pounds)
-{
-    if (!(pounds >= 0))
-        return std::nullopt;
-    return state::checkedPiastres(pounds, state::kMaxPiastres);
-}
-
-} // namespace
-
 QList<PendingCell> collectPending(const QList<PricingTarget> &targets, const QString &label,
                                   const QHash<QString, PricingDraft> &drafts,
                                   const QSet<QString> &cleared)
@@ -133,7 +118,7 @@ std::optional<QString> firstInvalidLabel(const QList<PendingCell> &cells)
 {
     for (const PendingCell &cell : cells) {
         const QString price = cell.draft.price.trimmed();
-        if (!price.isEmpty() && !usablePiastres(typedEgp(price)))
+        if (!price.isEmpty() && !readPrice(price).ok())
             return cell.label;
     }
     return std::nullopt;
@@ -144,7 +129,7 @@ std::optional<CellPlan> planCell(const PendingCell &cell, const QString &branchI
     std::optional<qint64> price;
     const QString typed = cell.draft.price.trimmed();
     if (!cell.cleared && !typed.isEmpty()) {
-        price = usablePiastres(typedEgp(typed));
+        price = readPrice(typed).piastres;
         if (!price)
             return std::nullopt;
     }

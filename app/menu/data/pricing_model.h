@@ -110,8 +110,6 @@ using UnitPriceRule
                                        const PricingOverride &channel);
 [[nodiscard]] PricingDraft pristineDraft(const ResolvedCell &cell);
 [[nodiscard]] bool isDirtyCell(const PricingDraft &draft, const ResolvedCell &cell);
-// The leading number of the trimmed text, in pounds; NaN when none leads it.
-[[nodiscard]] double typedEgp(const QString &text);
 [[nodiscard]] QList<PendingCell> collectPending(const QList<PricingTarget> &targets,
                                                 const QString &label,
                                                 const QHash<QString, PricingDraft> &drafts,

@@ -1,5 +1,7 @@
 #include "menu/data/studio_costs.h"
 
+#include "menu/data/price_text.h"
+
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
 
@@ -112,10 +114,7 @@ ColumnCost ColumnCosts::of(state::CatalogPort &rules, const SizeBlock &block, bo
     }
     if (!cost)
         return ColumnCost{ColumnCost::Kind::Incomplete, 0, estimated, false, std::nullopt};
-    const double pounds = state::jsNumber(block.price);
-    const qint64 price = std::isfinite(pounds)
-                             ? state::checkedPiastres(pounds, state::kMaxPiastres).value_or(0)
-                             : 0;
+    const qint64 price = readPrice(block.price).piastres.value_or(0);
     ColumnCost out{ColumnCost::Kind::Known, cost->piastres, estimated, cost->complete,
                    std::nullopt};
     if (cost->complete)

@@ -1,5 +1,7 @@
 #include "menu/data/studio_drafts.h"
 
+#include "menu/data/price_text.h"
+
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
 
@@ -31,17 +33,15 @@ QString sigOf(const boost::json::array &records)
     return QString::fromStdString(boost::json::serialize(records));
 }
 
-// Pounds as typed, to piastres: the leading number, × 100, halves up.
+// A price the checks have read already (badPrice first), to piastres.
 qint64 typedPiastres(const QString &price)
 {
-    return state::egpToPiastres(state::jsParseFloat(price));
+    return readPrice(price).piastres.value_or(0);
 }
 
 bool badPrice(const QString &price)
 {
-    const double value = state::jsParseFloat(price);
-    return !std::isfinite(value) || value < 0
-           || !state::checkedPiastres(value, state::kMaxPiastres).has_value();
+    return !readPrice(price).ok();
 }
 
 LineSource sourceOf(const std::optional<QString> &source)

@@ -14,6 +14,7 @@
 #include "state/ports/catalog.h"
 
 #include <QLineEdit>
+#include <QTest>
 
 #include <boost/json/parse.hpp>
 
@@ -116,6 +117,36 @@ TEST(AddonDialog, AHugePriceIsRefusedOnItsFieldAndNothingIsSent)
     const boost::json::object body
         = boost::json::parse(h.service.writeBodies().first().toStdString()).as_object();
     EXPECT_EQ(body.at("price").to_number<qint64>(), 1250);
+}
+
+// The field kept "7.555" on screen while the dialog held and saved 7.55: what cannot be a price
+// is refused as it is typed, so the text shown is the price sent.
+TEST(AddonDialog, ThePriceShownIsThePriceSaved)
+{
+    AddonHarness h;
+    AddonDialog *dialog = h.openDialog(std::nullopt);
+    ASSERT_NE(dialog, nullptr);
+    AddonHarness::typeInto(dialog->names()->english(), QStringLiteral("Vanilla shot"));
+    QLineEdit *line = dialog->priceField()->input()->lineEdit();
+    line->clear();
+    QTest::keyClicks(line, QStringLiteral("7.555"));
+    EXPECT_EQ(line->text(), QStringLiteral("7.55"));
+    // Pasted whole, a text with letters leaves the field as it was.
+    line->selectAll();
+    line->insert(QStringLiteral("12,555abc-"));
+    EXPECT_EQ(line->text(), QStringLiteral("7.55"));
+    const auto groups = h.service.groups(false);
+    const auto group = std::find_if(groups.begin(), groups.end(), [](const api::GroupOut &g) {
+        return g.legacyAddonType.has_value();
+    });
+    ASSERT_NE(group, groups.end());
+    dialog->chooseGroup(group->id);
+    dialog->save();
+    settle();
+    ASSERT_EQ(h.service.writeBodies().size(), 1);
+    const boost::json::object body
+        = boost::json::parse(h.service.writeBodies().first().toStdString()).as_object();
+    EXPECT_EQ(body.at("price").to_number<qint64>(), 755);
 }
 
 TEST(AddonDialog, ClearingTheArabicNameOfAnAddOnClearsItInTheService)

@@ -143,7 +143,7 @@ TEST(GroupEditor, ThePriceKeepsItsLastValidTextThroughTheDecimalFilter)
         const char *typed;
         const char *kept;
     };
-    for (const Case c : {Case{"0", "1,5", "1.5"}, Case{"1.23", "1.234", "1.23"},
+    for (const Case c : {Case{"0", "1,250", "1,250"}, Case{"1.23", "1.234", "1.23"},
                          Case{"0", "1.2.3", "1.23"}, Case{"0", "4a2", "42"}}) {
         SCOPED_TRACE(c.typed);
         card->price()->input()->lineEdit()->setText(QString::fromLatin1(c.before));

@@ -19,6 +19,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 #include <boost/json/parse.hpp>
 
@@ -96,7 +97,7 @@ TEST(MenuItemDialog, ASaveNeedsANameACategoryAndLabelledPricedSizes)
 
     // Adding a size leaves the single price: its row keeps the price and loses its label.
     const int first = dialog->item().sizes.first().key;
-    ItemDialogHarness::typeInto(dialog->priceField(first), QStringLiteral("12,5"));
+    ItemDialogHarness::typeInto(dialog->priceField(first), QStringLiteral("12.5"));
     EXPECT_EQ(dialog->item().sizes.first().price, QStringLiteral("12.5"));
     dialog->addSize();
     settle();
@@ -134,6 +135,45 @@ TEST(MenuItemDialog, ASaveNeedsANameACategoryAndLabelledPricedSizes)
     EXPECT_EQ(dialog->sizesTitle()->text(), QStringLiteral("Price"));
 }
 
+// "12,555abc-" stayed on screen while the dialog went on with 12.55: a price field refuses what
+// cannot become a price, as typed or pasted, and shows exactly what the item holds.
+TEST(MenuItemDialog, APriceFieldShowsOnlyWhatTheItemHolds)
+{
+    ItemDialogHarness h;
+    MenuItemDialog *dialog = h.openDialog();
+    ASSERT_NE(dialog, nullptr);
+    const int key = dialog->item().sizes.first().key;
+    QLineEdit *line = dialog->priceField(key)->input()->lineEdit();
+    struct Case
+    {
+        const char *name;
+        QString before;
+        QString typed; // typed one key at a time after `before`; pasted whole when `paste`
+        bool paste;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"letters pasted", QStringLiteral("12.5"), QStringLiteral("12,555abc-"), true,
+         QStringLiteral("12.5")},
+        {"letters typed", QString(), QStringLiteral("1a2b"), false, QStringLiteral("12")},
+        {"a third decimal", QString(), QStringLiteral("7.555"), false, QStringLiteral("7.55")},
+        {"a sign", QString(), QStringLiteral("-5"), false, QStringLiteral("5")},
+        {"Arabic digits", QString(), QStringLiteral("١٢٫٥"), true, QStringLiteral("١٢٫٥")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemDialogHarness::typeInto(dialog->priceField(key), c.before);
+        if (c.paste) {
+            line->selectAll();
+            line->insert(c.typed);
+        } else {
+            QTest::keyClicks(line, c.typed);
+        }
+        EXPECT_EQ(line->text(), c.shown);
+        EXPECT_EQ(dialog->item().sizes.first().price, c.shown);
+    }
+}
+
 TEST(MenuItemDialog, TheRecipeBuilderHasASectionPerLabelledSize)
 {
     ItemDialogHarness h;
@@ -164,7 +204,7 @@ TEST(MenuItemDialog, ASaveStoresTheItemAndCloses)
     EXPECT_EQ(dialog->categoryField()->select()->value().toString(), category);
     ItemDialogHarness::typeInto(dialog->names()->english(), QStringLiteral("Dialog latte"));
     ItemDialogHarness::typeInto(dialog->priceField(dialog->item().sizes.first().key),
-                                QStringLiteral("12,5"));
+                                QStringLiteral("١٢٫٥"));
     dialog->save();
     settle();
     const QStringList writes = h.service.writes();

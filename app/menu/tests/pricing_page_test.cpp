@@ -185,13 +185,37 @@ TEST(PricingPage, SavingStoresEveryPendingCellAndDropsTheirDrafts)
     EXPECT_EQ(target->resolve(kPickup).price, 4000);
 }
 
+// A cell took any of 0-9, "." and "-" in any order, and letters typed around them: now a key that
+// cannot become a price is refused as it is typed.
+TEST(PricingPage, ACellTakesOnlyWhatCanBecomeAPrice)
+{
+    PricingHarness h;
+    h.page->toggle(h.latte);
+    settle();
+    const struct
+    {
+        const char *typed;
+        const char *shown;
+    } cases[] = {{"ab-5c", "5"}, {"7.555", "7.55"}, {"1.2.3", "1.23"}, {"1,250", "1,250"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        h.type(kInStore, h.regular, QString::fromLatin1(c.typed));
+        EXPECT_EQ(h.priceEdit(kInStore, h.regular)->text(), QString::fromLatin1(c.shown));
+    }
+    h.page->save();
+    settle();
+    ASSERT_EQ(h.puts(), QStringList{QStringLiteral("PUT /menu-price-overrides")});
+    const QString body = h.service.writeBodies().front();
+    EXPECT_NE(body.indexOf(QStringLiteral("\"price\":125000")), -1) << body.toStdString();
+}
+
 TEST(PricingPage, AnUnreadablePriceStopsTheWholeSaveNamingItsItem)
 {
     PricingHarness h;
     h.page->toggle(h.latte);
     settle();
     h.type(kInStore, h.regular, QStringLiteral("40"));
-    h.type(kInStore, h.large, QStringLiteral("abc"));
+    h.type(kInStore, h.large, QStringLiteral("1,2"));
     h.page->save();
     settle();
     EXPECT_TRUE(h.puts().isEmpty());

@@ -1,9 +1,11 @@
 // The item studio against the demo service: seeding, unsaved sections and their count, the grid's
 // costs and keyboard moves, and saving section by section, including a failure part way.
 #include "menu/data/menu_queries.h"
+#include "menu/data/price_text.h"
 #include "menu/data/studio_queries.h"
 #include "menu/studio_grid.h"
 #include "menu/studio_page.h"
+
 #include "menu/studio_sections.h"
 #include "menu/tests/studio_harness.h"
 #include "menu/unsaved_bar.h"
@@ -13,6 +15,8 @@
 #include "api/exception.h"
 #include "kit/buttons.h"
 #include "kit/fields.h"
+#include "kit/foundation/press.h"
+#include "kit/select.h"
 #include "mock/menu/register.h"
 #include "mock/seed_ids.h"
 #include "mock/selling/tests/test_support.h"
@@ -71,9 +75,11 @@ TEST(MenuStudioPage, APriceEditMarksTheSizesAndEstimatesThatColumnOnly)
     EXPECT_EQ(h.page->grid()->priceInput(regularKey), price);
     EXPECT_EQ(h.page->grid()->cellsMade(), made);
     EXPECT_TRUE(price->focused());
-    // A comma and Arabic digits read as a decimal price.
-    StudioHarness::type(price, QStringLiteral("١٢,٥"));
-    EXPECT_EQ(h.block(QStringLiteral("Regular"))->price, QStringLiteral("12.5"));
+    // Arabic digits and decimal point read as a price; letters are refused as they are typed.
+    StudioHarness::type(price, QStringLiteral("١٢٫٥"));
+    EXPECT_EQ(readPrice(h.block(QStringLiteral("Regular"))->price).piastres, 1250);
+    StudioHarness::type(price, QStringLiteral("ab-5c"));
+    EXPECT_EQ(price->text(), QStringLiteral("١٢٫٥"));
 }
 
 TEST(MenuStudioPage, ArrowsAndEnterMoveWithinAColumnInBothDirections)
@@ -286,6 +292,30 @@ TEST(MenuStudioPage, AnUnknownItemShowsTheLoadError)
     StudioHarness h(QStringLiteral("No such item"));
     EXPECT_EQ(h.page->stateView()->findChild<QWidget *>(QStringLiteral("studio-error")) != nullptr,
               true);
+}
+
+// The ingredient picked for an option kept showing "Uses no ingredient" until a save, while the
+// option held the pick: the select shows the option's ingredient as soon as it is picked.
+TEST(MenuStudioPage, AnOptionShowsTheIngredientPickedForIt)
+{
+    testing::StudioHarness h;
+    StudioOptionsSection *options = h.page->optionsSection();
+    ASSERT_NE(options, nullptr);
+    const qsizetype before = options->rowWidgets().size();
+    options->addButton()->activate();
+    pages::testing::settle();
+    ASSERT_EQ(options->rowWidgets().size(), before + 1);
+    kit::DashSelect *select = options->rowWidgets().back().ingredient;
+    select->trigger()->activate();
+    pages::testing::settle();
+    ASSERT_NE(select->openList(), nullptr);
+    const auto choices = select->openList()->findChildren<kit::DashPressable *>();
+    ASSERT_FALSE(choices.isEmpty());
+    choices.front()->activate();
+    pages::testing::settle();
+    const QString picked = h.page->options().back().ingredientId;
+    ASSERT_FALSE(picked.isEmpty());
+    EXPECT_EQ(select->value().toString(), picked);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "state/format/menu_text.h"
 
+#include <QRegularExpression>
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -146,6 +148,34 @@ std::optional<double> readFinePiastres(const QString &text, int piastreDecimals)
         return std::nullopt;
     // A typed "-0" is 0.
     return std::fabs(piastres);
+}
+
+const char *amountRefusalKey(AmountRefusal refusal)
+{
+    switch (refusal) {
+    case AmountRefusal::TooManyDecimals:
+        return "common.forms.tooManyDecimals";
+    case AmountRefusal::Negative:
+        return "common.forms.notNegative";
+    case AmountRefusal::Zero:
+        return "common.forms.moreThanZero";
+    case AmountRefusal::TooLarge:
+        return "common.forms.tooLarge";
+    default:
+        return "common.forms.notAnAmount";
+    }
+}
+
+bool typableAmount(const QString &typed, std::optional<int> maxDecimals)
+{
+    QString text = latinDigits(typed).trimmed();
+    text.replace(QChar(0x066B), u'.');
+    text.replace(QChar(0x066C), u',');
+    static const QRegularExpression shape(QStringLiteral("^[+\\-\\x{2212}]?[0-9,]*(\\.[0-9]*)?$"));
+    const QRegularExpressionMatch match = shape.match(text);
+    if (!match.hasMatch())
+        return false;
+    return !maxDecimals || match.capturedLength(1) <= *maxDecimals + 1;
 }
 
 } // namespace velto::state

@@ -48,6 +48,14 @@ struct TypedAmount
 // floating point, as the service's clients do ("1.005" → 100).
 [[nodiscard]] TypedAmount readAmount(const QString &text, const AmountRules &rules = {});
 
+// The text key telling why a text is not an amount ("common.forms.tooManyDecimals", ...).
+[[nodiscard]] const char *amountRefusalKey(AmountRefusal refusal);
+
+// Whether a field may hold the text while it is typed toward an amount: digits (Latin or
+// Arabic-Indic), grouping, one point with at most `maxDecimals` digits after it, a leading sign.
+// Money fields refuse any other keystroke or paste, so what shows is what readAmount reads.
+[[nodiscard]] bool typableAmount(const QString &typed, std::optional<int> maxDecimals);
+
 // The same text read to piastres kept to `piastreDecimals` decimals (a cost per gram below half a
 // piastre stays above 0); none unless it is a non-negative amount.
 [[nodiscard]] std::optional<double> readFinePiastres(const QString &text, int piastreDecimals);

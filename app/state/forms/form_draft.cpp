@@ -217,22 +217,6 @@ bool sameValue(const FormField &field, const QVariant &a, const QVariant &b)
     return a == b;
 }
 
-const char *amountRefusalKey(AmountRefusal refusal)
-{
-    switch (refusal) {
-    case AmountRefusal::TooManyDecimals:
-        return "common.forms.tooManyDecimals";
-    case AmountRefusal::Negative:
-        return "common.forms.notNegative";
-    case AmountRefusal::Zero:
-        return "common.forms.moreThanZero";
-    case AmountRefusal::TooLarge:
-        return "common.forms.tooLarge";
-    default:
-        return "common.forms.notAnAmount";
-    }
-}
-
 struct CheckText
 {
     QString key;

@@ -81,11 +81,6 @@ TEST(PricingModelTest, DraftsAndTypedPrices)
     EXPECT_FALSE(isDirtyCell(PricingDraft{true, QString()}, inherited));
     EXPECT_EQ(pristineDraft(resolveCell(kInStore, 0, {std::nullopt, 2500}, {})).price,
               QStringLiteral("25"));
-
-    EXPECT_DOUBLE_EQ(typedEgp(QStringLiteral("12.5")), 12.5);
-    EXPECT_DOUBLE_EQ(typedEgp(QStringLiteral("12abc")), 12);
-    EXPECT_TRUE(std::isnan(typedEgp(QStringLiteral("abc"))));
-    EXPECT_TRUE(std::isinf(typedEgp(QStringLiteral("1e999"))));
 }
 
 PendingCell pending(PricingColumn column, PricingOverride branch, PricingOverride channel,
@@ -124,8 +119,15 @@ TEST(PricingModelTest, PendingCellsBecomeRequests)
     const Row rows[] = {
         {"typed price", pending(kInStore, {}, {}, {true, QStringLiteral("12.5")}), true, true, 1250,
          std::nullopt},
-        {"leading number", pending(kInStore, {}, {}, {true, QStringLiteral("12abc")}), true, true,
-         1200, std::nullopt},
+        {"Arabic digits", pending(kInStore, {}, {}, {true, QStringLiteral("١٢٫٥")}), true, true,
+         1250, std::nullopt},
+        {"grouped", pending(kInStore, {}, {}, {true, QStringLiteral("1,250")}), true, true, 125000,
+         std::nullopt},
+        // Letters after a number are no price, where the leading number had gone out.
+        {"leading number", pending(kInStore, {}, {}, {true, QStringLiteral("12abc")}), false, false,
+         std::nullopt, std::nullopt},
+        {"three decimals", pending(kInStore, {}, {}, {true, QStringLiteral("7.555")}), false, false,
+         std::nullopt, std::nullopt},
         {"zero is a price", pending(kInStore, {}, {}, {true, QStringLiteral("0")}), true, true, 0,
          std::nullopt},
         {"negative", pending(kInStore, {}, {}, {true, QStringLiteral("-5")}), false, false,
@@ -159,8 +161,10 @@ TEST(PricingModelTest, PendingCellsBecomeRequests)
     const QList<PendingCell> cells{pending(kInStore, {}, {}, {true, QStringLiteral("5")}),
                                    pending(kOutside, {}, {}, {true, QStringLiteral("abc")})};
     EXPECT_EQ(firstInvalidLabel(cells), QStringLiteral("Latte"));
-    EXPECT_EQ(firstInvalidLabel({pending(kInStore, {}, {}, {true, QStringLiteral("1e20")})}),
-              QStringLiteral("Latte"));
+    for (const char *typed : {"1e20", "12abc", "7.555", "-5"})
+        EXPECT_EQ(firstInvalidLabel({pending(kInStore, {}, {}, {true, QString::fromUtf8(typed)})}),
+                  QStringLiteral("Latte"))
+            << typed;
 }
 
 TEST(PricingModelTest, OnlyDirtyDraftsArePending)

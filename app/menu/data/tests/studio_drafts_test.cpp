@@ -282,17 +282,17 @@ TEST(StudioDrafts, ItemBodySendsItsNullsAndKeepsAnUnknownArabicDescription)
 TEST(StudioDrafts, SizeAndRecipeBodies)
 {
     const GridBlocks blocks{
-        block("r", " Regular ", "12abc",
+        block("r", " Regular ", "12",
               {GridLine{"milk", "180", "ml", LineSource::Own},
                GridLine{"shot", "1", "pcs", LineSource::Base},
                GridLine{"sugar", "12abc", "g", LineSource::Own},
                GridLine{"", "5", "g", LineSource::Own}, GridLine{"ice", "", "g", LineSource::Own}}),
-        block("n", "Tiny", "0.125", {}, false), block("t", "Tinier", "0.124", {}, false),
+        block("n", "Tiny", "0.13", {}, false), block("t", "Tinier", "12.5", {}, false),
         block("old", "Jumbo", "30", {}, true, false)};
     EXPECT_EQ(body(sizesPayload(blocks)), json(R"({"sizes":[
         {"is_active":true,"label":"Regular","price":1200,"sort":0},
         {"is_active":true,"label":"Tiny","price":13,"sort":1},
-        {"is_active":true,"label":"Tinier","price":12,"sort":2},
+        {"is_active":true,"label":"Tinier","price":1250,"sort":2},
         {"is_active":false,"label":"Jumbo","price":3000,"sort":3}]})"));
     EXPECT_EQ(body(recipePayload(blocks[0]->lines)),
               json(R"({"lines":[{"ingredient_id":"milk","quantity":180.0,"unit":"ml"}]})"));
@@ -427,13 +427,21 @@ TEST(StudioDrafts, ValidationReportsTheFirstProblemInOrder)
          {},
          {},
          std::nullopt},
-        {"leading number is enough",
+        // Letters after the number are no price: it had been saved as its leading number.
+        {"letters after the number",
          {block("a", "Large", "12abc")},
          named,
          {},
          {},
          {},
-         std::nullopt},
+         StudioProblem{"menu.studio.validate.priceFor", Vars{{"name", "Large"}}}},
+        {"three decimals",
+         {block("a", "Large", "7.555")},
+         named,
+         {},
+         {},
+         {},
+         StudioProblem{"menu.studio.validate.priceFor", Vars{{"name", "Large"}}}},
         {"empty price",
          {block("a", " Large", "")},
          named,

@@ -1,0 +1,25 @@
+#include "menu/data/price_text.h"
+
+namespace velto::menu {
+
+const state::AmountRules &priceRules()
+{
+    static const state::AmountRules rules{false, true, 2, state::kMaxPiastres};
+    return rules;
+}
+
+state::TypedAmount readPrice(const QString &text)
+{
+    return state::readAmount(text, priceRules());
+}
+
+bool typablePrice(const QString &typed)
+{
+    // No price is below zero: a sign is refused as it is typed.
+    const QString trimmed = typed.trimmed();
+    if (trimmed.startsWith(u'-') || trimmed.startsWith(QChar(0x2212)))
+        return false;
+    return state::typableAmount(typed, priceRules().maxDecimals);
+}
+
+} // namespace velto::menu
