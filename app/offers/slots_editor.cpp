@@ -61,6 +61,73 @@ QString numberWord(double value)
     return QString::number(value);
 }
 
+QString slotTitle(const state::Translator &t, const SlotDraft &slot, int index)
+{
+    const QString title = slot.name.trimmed();
+    if (!title.isEmpty())
+        return title;
+    state::TranslateOptions numbered;
+    numbered.args["n"] = index + 1;
+    return t(QStringLiteral("combos.slots.slotN"), numbered);
+}
+
+QString slotSubtitle(const state::Translator &t, const SlotDraft &slot)
+{
+    const double min = offersNumber(slot.min);
+    const double max = offersNumber(slot.max);
+    if (min != max) {
+        state::TranslateOptions range;
+        range.args["min"]
+            = (slot.min.trimmed().isEmpty() ? QStringLiteral("0") : slot.min).toStdString();
+        range.args["max"]
+            = (slot.max.trimmed().isEmpty() ? QStringLiteral("0") : slot.max).toStdString();
+        return t(QStringLiteral("combos.slots.pickRange"), range);
+    }
+    state::TranslateOptions exactly;
+    exactly.args["count"] = numberWord(min).toStdString();
+    return t(QStringLiteral("combos.slots.pickExactly"), exactly);
+}
+
+QString errorWords(const std::optional<QString> &error)
+{
+    return error ? *error : QStringLiteral("-");
+}
+
+// Everything the cards show but the typed words: while it stays, the cards are edited in place.
+QString cardsShape(const QList<SlotDraft> &slotList, const MenuOptions &options,
+                   const ComboErrors &errors, bool enabled)
+{
+    QStringList out{QString::number(enabled), errorWords(errors.slots_)};
+    for (int i = 0; i < slotList.size(); ++i) {
+        const SlotDraft &slot = slotList[i];
+        out << slot.key << QString::number(offersNumber(slot.min) == 0) << slot.defaultItemId
+            << slot.defaultSizeLabel;
+        for (const ChoiceDraft &choice : slot.choices)
+            out << choice.key << choiceTargetName(choice.target) << choice.menuItemId
+                << choice.categoryId << choice.includedSizeLabel;
+        const SlotErrors slotErrors
+            = i < errors.slotErrors.size() ? errors.slotErrors[i] : SlotErrors();
+        out << errorWords(slotErrors.name) << errorWords(slotErrors.min)
+            << errorWords(slotErrors.max) << errorWords(slotErrors.choices)
+            << errorWords(slotErrors.defaultItem);
+        for (const ChoiceErrors &choiceErrors : slotErrors.choiceErrors) {
+            QStringList bad(choiceErrors.badSizes.begin(), choiceErrors.badSizes.end());
+            bad.sort();
+            out << errorWords(choiceErrors.target) << errorWords(choiceErrors.surcharge)
+                << bad.join(QChar(0x1d));
+        }
+    }
+    for (const ItemOption &item : options.items()) {
+        out << item.id << item.name << item.categoryId.value_or(QString())
+            << QString::number(item.isActive);
+        for (const SizeOption &size : item.sizes)
+            out << size.label << QString::number(size.price);
+    }
+    for (const auto &[id, name] : options.categories())
+        out << id << name;
+    return out.join(QChar(0x1f));
+}
+
 } // namespace
 
 ChoiceSizes choiceSizes(const ChoiceDraft &choice, const MenuOptions &options)
@@ -178,6 +245,12 @@ void SlotsEditor::show(const QList<SlotDraft> &slotList, const MenuOptions &opti
     m_slots = slotList;
     m_options = options;
     m_enabled = enabled;
+    const QString shape = cardsShape(slotList, options, errors, enabled);
+    if (m_content && shape == m_shape) {
+        editInPlace();
+        return;
+    }
+    m_shape = shape;
     if (m_content) {
         m_content->hide();
         m_content->deleteLater();
@@ -216,6 +289,37 @@ void SlotsEditor::show(const QList<SlotDraft> &slotList, const MenuOptions &opti
     }
 }
 
+void SlotsEditor::editInPlace()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const auto keepText = [this](const QString &name, const QString &text) {
+        auto *input = m_content->findChild<kit::DashTextInput *>(name);
+        if (input && input->lineEdit() && input->lineEdit()->text() != text)
+            input->setValue(text);
+    };
+    for (int i = 0; i < m_slots.size(); ++i) {
+        const SlotDraft &slot = m_slots[i];
+        const QString title = slotTitle(t, slot, i);
+        if (auto *card = m_content->findChild<QWidget *>(QStringLiteral("slot-") + slot.key))
+            card->setAccessibleName(title);
+        if (auto *label = m_content->findChild<QLabel *>(QStringLiteral("slot-title-") + slot.key))
+            label->setText(title);
+        if (auto *label
+            = m_content->findChild<QLabel *>(QStringLiteral("slot-subtitle-") + slot.key))
+            label->setText(slotSubtitle(t, slot));
+        keepText(QStringLiteral("slot-name-") + slot.key, slot.name);
+        keepText(QStringLiteral("slot-nameAr-") + slot.key, slot.nameAr);
+        keepText(QStringLiteral("slot-min-") + slot.key, slot.min);
+        keepText(QStringLiteral("slot-max-") + slot.key, slot.max);
+        for (const ChoiceDraft &choice : slot.choices) {
+            keepText(QStringLiteral("choice-surcharge-") + choice.key, choice.surcharge);
+            for (const SizeSurchargeDraft &size : choice.sizeSurcharges)
+                keepText(QStringLiteral("choice-size-%1-%2").arg(choice.key, size.label),
+                         size.surcharge);
+        }
+    }
+}
+
 QWidget *SlotsEditor::card(int index, const SlotErrors &errors)
 {
     const state::Translator t = m_container.read(state::tProvider);
@@ -229,28 +333,9 @@ QWidget *SlotsEditor::card(int index, const SlotErrors &errors)
     card->setObjectName(QStringLiteral("slot-") + key);
 
     // Title and pick range.
-    QString title = slot.name.trimmed();
-    if (title.isEmpty()) {
-        state::TranslateOptions numbered;
-        numbered.args["n"] = index + 1;
-        title = t(QStringLiteral("combos.slots.slotN"), numbered);
-    }
+    const QString title = slotTitle(t, slot, index);
     card->setAccessibleName(title);
-    const double min = offersNumber(slot.min);
-    const double max = offersNumber(slot.max);
-    QString subtitle;
-    if (min != max) {
-        state::TranslateOptions range;
-        range.args["min"]
-            = (slot.min.trimmed().isEmpty() ? QStringLiteral("0") : slot.min).toStdString();
-        range.args["max"]
-            = (slot.max.trimmed().isEmpty() ? QStringLiteral("0") : slot.max).toStdString();
-        subtitle = t(QStringLiteral("combos.slots.pickRange"), range);
-    } else {
-        state::TranslateOptions exactly;
-        exactly.args["count"] = numberWord(min).toStdString();
-        subtitle = t(QStringLiteral("combos.slots.pickExactly"), exactly);
-    }
+    const QString subtitle = slotSubtitle(t, slot);
     auto *head = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -372,8 +457,8 @@ QWidget *SlotsEditor::card(int index, const SlotErrors &errors)
         column->addWidget(errorLine(this, t(*errors.min)));
     else if (errors.max)
         column->addWidget(errorLine(this, t(*errors.max)));
-    if (slot.min.trimmed().isEmpty() || min == 0) {
-        if (min == 0) {
+    if (offersNumber(slot.min) == 0) {
+        {
             QLabel *optional = hintLine(t(QStringLiteral("combos.slots.optionalHint")));
             optional->setObjectName(QStringLiteral("slot-optional-") + key);
             column->addWidget(optional);

@@ -26,7 +26,8 @@ public:
 
     explicit SlotsEditor(platform::ProviderContainer &container, QWidget *parent = nullptr);
 
-    // Rebuilds the cards; the field that had the keyboard keeps it.
+    // Rebuilds the cards when more than the typed words changed (the field that had the keyboard
+    // keeps it), else edits them in place, so typing keeps the field and the form's scroll.
     void show(const QList<SlotDraft> &slotList, const MenuOptions &options,
               const ComboErrors &errors, bool enabled);
     void setOnChanged(OnChanged onChanged) { m_onChanged = std::move(onChanged); }
@@ -37,6 +38,7 @@ public:
 
 private:
     void change(QList<SlotDraft> slotList);
+    void editInPlace();
     QWidget *card(int index, const SlotErrors &errors);
     QWidget *choiceRow(int slotIndex, int choiceIndex, const ChoiceErrors &errors);
     void editSlot(int index, const std::function<void(SlotDraft &)> &apply, bool now = false);
@@ -44,6 +46,7 @@ private:
     platform::ProviderContainer &m_container;
     QVBoxLayout *m_column;
     QPointer<QWidget> m_content;
+    QString m_shape;
     QList<SlotDraft> m_slots;
     MenuOptions m_options;
     bool m_enabled = true;

@@ -33,6 +33,9 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <boost/json/parse.hpp>
@@ -611,6 +614,54 @@ TEST(SlotsEditorTest, APickedCategoryCountsItsItems)
     ASSERT_TRUE(hint);
     // Burger, Fries and the inactive soup.
     EXPECT_EQ(hint->text(), QStringLiteral("3 items in this category"));
+}
+
+// A key typed in a slot's field edits its card in place: the field keeps its editor and the
+// form keeps its scroll, where a rebuild of every card per key jumped the form away.
+TEST(SlotsEditorTest, TypingInASlotFieldKeepsTheFieldAndTheScroll)
+{
+    EditorHarness h(QStringLiteral("k1"));
+    h.window.resize(1280, 500);
+    ComboEditor *editor = h.open();
+    const QString key = editor->draft().slots_[0].key;
+    const QString choiceKey = editor->draft().slots_[0].choices[0].key;
+    QScrollArea *scroll = nullptr;
+    for (QWidget *up = editor->slotsEditor(); up && !scroll; up = up->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(up);
+    ASSERT_TRUE(scroll);
+    for (const QString &name :
+         {QStringLiteral("slot-name-") + key, QStringLiteral("slot-max-") + key,
+          QStringLiteral("choice-surcharge-") + choiceKey}) {
+        QPointer<kit::DashTextInput> input
+            = editor->slotsEditor()->findChild<kit::DashTextInput *>(name);
+        ASSERT_TRUE(input) << name.toStdString();
+        scroll->ensureWidgetVisible(input);
+        settle();
+        const int before = scroll->verticalScrollBar()->value();
+        ASSERT_GT(before, 0) << name.toStdString();
+        QWidget *typedInto = input->editor();
+        input->focusEditor();
+        QTest::keyClick(typedInto, Qt::Key_End);
+        QTest::keyClicks(typedInto, QStringLiteral("2"));
+        settle();
+        ASSERT_TRUE(input) << name.toStdString();
+        EXPECT_EQ(input->editor(), typedInto) << name.toStdString();
+        EXPECT_EQ(h.window.focusWidget(), typedInto) << name.toStdString();
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), before) << name.toStdString();
+    }
+    const SlotDraft typed = editor->draft().slots_[0];
+    EXPECT_EQ(typed.name, QStringLiteral("Main2"));
+    EXPECT_EQ(typed.max, QStringLiteral("12"));
+    EXPECT_EQ(typed.choices[0].surcharge, QStringLiteral("2"));
+    // What the card says of its slot follows the typing.
+    EXPECT_EQ(
+        editor->slotsEditor()->findChild<QLabel *>(QStringLiteral("slot-title-") + key)->text(),
+        QStringLiteral("Main2"));
+    EXPECT_NE(editor->slotsEditor()
+                  ->findChild<QLabel *>(QStringLiteral("slot-subtitle-") + key)
+                  ->text()
+                  .indexOf(QStringLiteral("12")),
+              -1);
 }
 
 TEST(ComboEditorTest, ThePriceCheckMovesBesideTheSectionsAt1024)
