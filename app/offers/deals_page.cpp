@@ -58,6 +58,19 @@ QWidget *dealCell(QWidget *parent)
     return cell;
 }
 
+// Up to two lines, the second ended by an ellipsis when the text goes on (the whole text is its
+// hold hint), in the small style: two body lines are taller than a row's room, and a wrapped label
+// there fell back to one line and lost its second without a sign.
+void twoLines(QWidget *cell, const QString &name, const QString &text, std::optional<QColor> color)
+{
+    auto *shown = new design::VeltoClippedText(text, cell);
+    shown->setObjectName(name);
+    shown->setTextStyle(design::DashType::small());
+    shown->setMaxLines(2);
+    shown->setColor(color);
+    cell->layout()->addWidget(shown);
+}
+
 QString ruleOf(const state::Translator &t, const state::DashFormat &format,
                const api::DealRule &deal)
 {
@@ -162,9 +175,7 @@ DealsPage::DealsPage(platform::ProviderContainer &container,
     rule.bindCell
         = [tr, format](QWidget *cell, const api::DealRule &deal, const kit::DashCellContext &) {
               kit::dashClearCell(cell);
-              auto *text = new QLabel(ruleOf(tr(), format(), deal), cell);
-              text->setWordWrap(true);
-              cell->layout()->addWidget(text);
+              twoLines(cell, QStringLiteral("deal-rule"), ruleOf(tr(), format(), deal), {});
           };
     columns.push_back(rule);
 
@@ -181,12 +192,8 @@ DealsPage::DealsPage(platform::ProviderContainer &container,
         kit::dashClearCell(cell);
         const design::VeltoColors &colors
             = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-        QLabel *text = kit::styledLabel(poolOf(tr(), deal, options()), design::DashType::body(),
-                                        colors.textMuted, cell);
-        text->setObjectName(QStringLiteral("deal-pool"));
-        text->setWordWrap(true);
-        kit::dashKeepAtStart(text);
-        cell->layout()->addWidget(text);
+        twoLines(cell, QStringLiteral("deal-pool"), poolOf(tr(), deal, options()),
+                 colors.textMuted);
     };
     columns.push_back(pool);
 

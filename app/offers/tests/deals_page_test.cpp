@@ -140,29 +140,51 @@ TEST(DealsPageTest, NamesShowWholeBesideTheSidebar)
 }
 
 // Beside the sidebar at 1280 a pool with its reward, or a sized item, wraps to a second line that
-// must show, and the branch exceptions pill shows whole beside the other columns.
+// must show; a pool longer than two lines ends its second in an ellipsis; and the branch exceptions
+// pill shows whole beside the other columns.
 TEST(DealsPageTest, PoolsTakeTwoLinesAndTheExceptionsPillShowsWhole)
 {
     std::string deals = kDeals;
     deals.replace(
         deals.find("\"reward_pool\":[]"), 16,
         R"("reward_pool":[{"menu_item_id":"i1","category_id":null,"size_label":"Large"}])");
+    const std::string sized = R"({"menu_item_id":"i1","category_id":null,"size_label":"Large"})";
+    std::string longPool = sized;
+    for (int i = 0; i < 7; ++i)
+        longPool += "," + sized;
+    deals.replace(deals.find(sized), sized.size(), longPool);
     DealsHarness h(QStringLiteral("/menu/deals"));
     h.answer(QStringLiteral("GET /deals"), deals);
     h.window.resize(1000, 800);
     h.open();
     int pools = 0;
-    for (QLabel *pool : h.page->findChildren<QLabel *>(QStringLiteral("deal-pool"))) {
-        if (!pool->isVisible())
-            continue;
-        ++pools;
-        EXPECT_LE(pool->heightForWidth(pool->width()), pool->height())
-            << pool->text().toStdString();
+    int cut = 0;
+    for (const char *name : {"deal-pool", "deal-rule"}) {
+        for (design::VeltoClippedText *text :
+             h.page->findChildren<design::VeltoClippedText *>(QString::fromLatin1(name))) {
+            if (!text->isVisible())
+                continue;
+            pools += QLatin1String(name) == QLatin1String("deal-pool");
+            const QStringList lines = text->shownLines();
+            EXPECT_LE(lines.size(), 2) << text->text().toStdString();
+            // Tall enough for the lines it shows.
+            EXPECT_GE(text->height(), text->sizeHint().height()) << text->text().toStdString();
+            if (text->isCut()) {
+                ++cut;
+                ASSERT_FALSE(lines.isEmpty());
+                EXPECT_TRUE(lines.back().endsWith(QChar(0x2026))) << text->text().toStdString();
+            } else {
+                EXPECT_EQ(lines.join(QLatin1Char(' ')).simplified(), text->text().simplified());
+            }
+        }
     }
     EXPECT_EQ(pools, 2);
+    EXPECT_EQ(cut, 1);
+    // The pills have no meta-object of their own: findChildren would give every widget.
     int pills = 0;
-    for (kit::DashStatusPill *pill : h.page->findChildren<kit::DashStatusPill *>()) {
-        if (!pill->isVisible())
+    for (QWidget *widget : h.page->findChildren<QWidget *>()) {
+        auto *pill = dynamic_cast<kit::DashStatusPill *>(widget);
+        if (!pill || !pill->isVisible())
             continue;
         ++pills;
         EXPECT_GE(pill->width(), pill->sizeHint().width());
