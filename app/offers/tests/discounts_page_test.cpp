@@ -7,9 +7,12 @@
 #include "pages/testing/area_fixture.h"
 
 #include "api/exception.h"
+#include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/table.h"
@@ -217,6 +220,44 @@ TEST(DiscountsPageTest, TheStatusSwitchSendsOnlyTheFlagAndTakesPressesAgain)
                   reads + (refused ? 0 : 1))
             << refused;
     }
+}
+
+// After a delete the rows that move up keep their kind badge and status pill: their cells are
+// bound again for the row they now show.
+TEST(DiscountsPageTest, RowsKeepTheirBadgesAfterADelete)
+{
+    Harness h;
+    h.list = "[" + discountJson("d1", "Late Order", "fixed", 1250) + ","
+             + discountJson("d2", "Student", "percentage", 0.15, false) + ","
+             + discountJson("d3", "Staff", "percentage", 0.2) + "]";
+    h.routes[QStringLiteral("DELETE /discounts/d1")] = [&h](const api::ApiRequest &) {
+        h.list = "[" + discountJson("d2", "Student", "percentage", 0.15, false) + ","
+                 + discountJson("d3", "Staff", "percentage", 0.2) + "]";
+        return state::testing::jsonAnswer("{}");
+    };
+    h.open();
+    const auto shown = [&h] {
+        int badges = 0;
+        int pills = 0;
+        for (QWidget *widget : h.page->findChildren<QWidget *>()) {
+            if (!widget->isVisibleTo(h.page))
+                continue;
+            badges += dynamic_cast<kit::DashBadge *>(widget) != nullptr;
+            pills += dynamic_cast<kit::DashStatusPill *>(widget) != nullptr;
+        }
+        return std::pair{badges, pills};
+    };
+    EXPECT_EQ(shown(), (std::pair{3, 3}));
+    auto *remove = h.page->findChild<kit::DashIconButton *>(QStringLiteral("discount-delete-d1"));
+    ASSERT_TRUE(remove);
+    remove->activate();
+    settle();
+    auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();
+    ASSERT_TRUE(confirm);
+    static_cast<kit::DashButton *>(confirm->confirmButton())->activate();
+    settle();
+    ASSERT_EQ(h.page->shownRows(), 2);
+    EXPECT_EQ(shown(), (std::pair{2, 2}));
 }
 
 } // namespace discounts_tests
