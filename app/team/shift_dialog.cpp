@@ -92,7 +92,6 @@ WorkShiftDialog::WorkShiftDialog(platform::ProviderContainer &container,
 {
     setObjectName(QStringLiteral("shift-dialog"));
     const state::Translator t = container.read(state::tProvider);
-    const state::DashFormat format = container.read(state::formatProvider);
     if (!allowWholeBusiness && m_values.branch == kWholeBusiness && !branches.isEmpty())
         m_values.branch = branches.front().id;
 
@@ -101,27 +100,8 @@ WorkShiftDialog::WorkShiftDialog(platform::ProviderContainer &container,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
-    if (!m_shift) {
-        auto *heading = new QLabel(t(QStringLiteral("staff.startFrom")), body);
-        column->addWidget(heading);
-        // Two a row, so each preset's name and hours fit.
-        auto *presets = new QGridLayout;
-        presets->setSpacing(8);
-        for (int i = 0; i < int(std::size(kShiftPresets)); ++i) {
-            const ShiftPreset &preset = kShiftPresets[i];
-            const QString times = format.fmtWireTime(QString::fromLatin1(preset.start))
-                                  + QStringLiteral(" – ")
-                                  + format.fmtWireTime(QString::fromLatin1(preset.end));
-            auto *chip = new kit::DashChoiceChip(t(QString::fromLatin1(preset.key))
-                                                     + QStringLiteral("  ") + state::isolate(times),
-                                                 false, body);
-            chip->setObjectName(QStringLiteral("shift-preset-%1").arg(i));
-            chip->setOnTap([this, i] { applyPreset(i); });
-            presets->addWidget(chip, i / 2, i % 2);
-            m_presets.push_back(chip);
-        }
-        column->addLayout(presets);
-    }
+    if (!m_shift)
+        buildPresets(body, column);
 
     m_name = new kit::DashTextField(body);
     m_name->setObjectName(QStringLiteral("shift-name"));
@@ -165,6 +145,52 @@ WorkShiftDialog::WorkShiftDialog(platform::ProviderContainer &container,
     m_hours = new TeamTimeRangeField(container, hours, body);
     column->addWidget(m_hours);
 
+    buildDays(body, column);
+    buildDayTimes(body, column);
+    buildNumbers(body, column);
+
+    pages::DialogFrameSpec frame;
+    frame.title = t(m_shift ? QStringLiteral("staff.editShift") : QStringLiteral("staff.newShift"));
+    frame.description = t(QStringLiteral("staff.shiftDialogHintV2"));
+    frame.body = body;
+    frame.cancelLabel = t(QStringLiteral("common.cancel"));
+    frame.cancelVariant = kit::DashButtonVariant::Ghost;
+    frame.submitLabel = t(QStringLiteral("common.save"));
+    frame.submitKey = QStringLiteral("shift-save");
+    frame.onSubmit = [this] { save(); };
+    m_save = pages::buildDialogFrame(this, route, std::move(frame)).submit;
+    refresh();
+}
+
+void WorkShiftDialog::buildPresets(QWidget *body, QVBoxLayout *column)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    auto *heading = new QLabel(t(QStringLiteral("staff.startFrom")), body);
+    column->addWidget(heading);
+    // Two a row, so each preset's name and hours fit.
+    auto *presets = new QGridLayout;
+    presets->setSpacing(8);
+    for (int i = 0; i < int(std::size(kShiftPresets)); ++i) {
+        const ShiftPreset &preset = kShiftPresets[i];
+        const QString times = format.fmtWireTime(QString::fromLatin1(preset.start))
+                              + QStringLiteral(" – ")
+                              + format.fmtWireTime(QString::fromLatin1(preset.end));
+        auto *chip = new kit::DashChoiceChip(t(QString::fromLatin1(preset.key))
+                                                 + QStringLiteral("  ") + state::isolate(times),
+                                             false, body);
+        chip->setObjectName(QStringLiteral("shift-preset-%1").arg(i));
+        chip->setOnTap([this, i] { applyPreset(i); });
+        presets->addWidget(chip, i / 2, i % 2);
+        m_presets.push_back(chip);
+    }
+    column->addLayout(presets);
+}
+
+// The weekday chips, with "Every day" and "Clear days" under them.
+void WorkShiftDialog::buildDays(QWidget *body, QVBoxLayout *column)
+{
+    const state::Translator t = m_container.read(state::tProvider);
     m_daysField = new kit::DashFormField(body);
     m_daysField->setObjectName(QStringLiteral("shift-days"));
     m_daysField->setLabel(t(QStringLiteral("staff.validDays")));
@@ -182,10 +208,36 @@ WorkShiftDialog::WorkShiftDialog(platform::ProviderContainer &container,
         m_dayChips[std::size_t(day)] = chip;
     }
     days->addStretch(1);
-    m_daysField->setInput(dayRow, [](bool) {});
-    column->addWidget(m_daysField);
 
-    // Own hours of single weekdays, folded away unless the shift has some.
+    auto *daysBox = new QWidget;
+    auto *daysColumn = new QVBoxLayout(daysBox);
+    daysColumn->setContentsMargins(0, 0, 0, 0);
+    daysColumn->setSpacing(6);
+    daysColumn->addWidget(dayRow);
+    auto *quick = new QHBoxLayout;
+    quick->setContentsMargins(0, 0, 0, 0);
+    quick->setSpacing(6);
+    const auto quickButton = [&](const char *name, const char *key, QList<int> to) {
+        auto *button = new kit::DashButton(t(QString::fromLatin1(key)), daysBox);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setVariant(kit::DashButtonVariant::Ghost);
+        button->setButtonSize(kit::DashButtonSize::Compact);
+        button->setAction([this, to] { setDays(to); });
+        quick->addWidget(button);
+        return button;
+    };
+    m_everyDay = quickButton("shift-every-day", "staff.everyDay", {0, 1, 2, 3, 4, 5, 6});
+    m_clearDays = quickButton("shift-clear-days", "staff.clearDays", {});
+    quick->addStretch(1);
+    daysColumn->addLayout(quick);
+    m_daysField->setInput(daysBox, [](bool) {});
+    column->addWidget(m_daysField);
+}
+
+// Own hours of single weekdays, folded away unless the shift has some.
+void WorkShiftDialog::buildDayTimes(QWidget *body, QVBoxLayout *column)
+{
+    const state::Translator t = m_container.read(state::tProvider);
     m_dayTimesToggle = new kit::DashButton(t(QStringLiteral("staff.dayTimes")), body);
     m_dayTimesToggle->setObjectName(QStringLiteral("shift-day-times"));
     m_dayTimesToggle->setVariant(kit::DashButtonVariant::Ghost);
@@ -223,7 +275,7 @@ WorkShiftDialog::WorkShiftDialog(platform::ProviderContainer &container,
             m_values.dayTimes[std::size_t(day)] = {start, end};
             edited();
         };
-        auto *field = new TeamTimeRangeField(container, range, dayLine);
+        auto *field = new TeamTimeRangeField(m_container, range, dayLine);
         line->addWidget(field, 1);
         dayTimes->addWidget(dayLine);
         m_dayRows[std::size_t(day)] = dayLine;
@@ -231,7 +283,11 @@ WorkShiftDialog::WorkShiftDialog(platform::ProviderContainer &container,
     }
     column->addWidget(m_dayTimesBody);
     m_dayTimesOpen = m_values.hasDayTimes();
+}
 
+void WorkShiftDialog::buildNumbers(QWidget *body, QVBoxLayout *column)
+{
+    const state::Translator t = m_container.read(state::tProvider);
     struct Number
     {
         const char *key;
@@ -295,18 +351,6 @@ WorkShiftDialog::WorkShiftDialog(platform::ProviderContainer &container,
         edited();
     });
     column->addWidget(active);
-
-    pages::DialogFrameSpec frame;
-    frame.title = t(m_shift ? QStringLiteral("staff.editShift") : QStringLiteral("staff.newShift"));
-    frame.description = t(QStringLiteral("staff.shiftDialogHintV2"));
-    frame.body = body;
-    frame.cancelLabel = t(QStringLiteral("common.cancel"));
-    frame.cancelVariant = kit::DashButtonVariant::Ghost;
-    frame.submitLabel = t(QStringLiteral("common.save"));
-    frame.submitKey = QStringLiteral("shift-save");
-    frame.onSubmit = [this] { save(); };
-    m_save = pages::buildDialogFrame(this, route, std::move(frame)).submit;
-    refresh();
 }
 
 std::optional<QString> WorkShiftDialog::shownProblem(const QString &key) const
@@ -341,6 +385,12 @@ void WorkShiftDialog::toggleDay(int day)
     edited();
 }
 
+void WorkShiftDialog::setDays(QList<int> days)
+{
+    m_values.days = std::move(days);
+    edited();
+}
+
 void WorkShiftDialog::setName(const QString &name)
 {
     m_values.name = name;
@@ -369,6 +419,8 @@ void WorkShiftDialog::refresh()
                                       && m_values.end == QString::fromLatin1(kShiftPresets[i].end));
     for (int day = 0; day < 7; ++day)
         m_dayChips[std::size_t(day)]->setChipSelected(m_values.days.contains(day));
+    m_everyDay->setEnabled(m_values.days.size() < 7);
+    m_clearDays->setEnabled(!m_values.days.isEmpty());
     m_name->setErrorText(shownProblem(QStringLiteral("name")));
     const auto hours = shownProblem(QStringLiteral("start"));
     m_hours->setError(hours ? hours : shownProblem(QStringLiteral("end")));

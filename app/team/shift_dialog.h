@@ -10,10 +10,13 @@
 #include "platform/widgets/providers.h"
 
 #include <QHash>
+#include <QList>
 #include <QWidget>
 
 #include <optional>
 #include <vector>
+
+class QVBoxLayout;
 
 namespace velto::kit {
 class DashButton;
@@ -44,12 +47,18 @@ public:
     void applyPreset(int index);
     // Toggles a weekday (0 = Sunday).
     void toggleDay(int day);
+    // Every day ({0, ..., 6}) or none.
+    void setDays(QList<int> days);
     void setName(const QString &name);
     void save();
     // Every field shows the values again (after a change made outside them).
     void refresh();
 
 private:
+    void buildPresets(QWidget *body, QVBoxLayout *column);
+    void buildDays(QWidget *body, QVBoxLayout *column);
+    void buildDayTimes(QWidget *body, QVBoxLayout *column);
+    void buildNumbers(QWidget *body, QVBoxLayout *column);
     void edited();
 
     platform::ProviderContainer &m_container;
@@ -63,6 +72,8 @@ private:
     TeamTimeRangeField *m_hours = nullptr;
     kit::DashFormField *m_daysField = nullptr;
     std::vector<kit::DashChoiceChip *> m_dayChips;
+    kit::DashButton *m_everyDay = nullptr;
+    kit::DashButton *m_clearDays = nullptr;
     std::vector<kit::DashChoiceChip *> m_presets;
     QHash<QString, kit::DashFormField *> m_numberFields;
     bool m_dayTimesOpen = false;

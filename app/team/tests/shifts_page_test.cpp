@@ -9,6 +9,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/display.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/popover.h"
 #include "kit/overlays.h"
@@ -435,6 +436,59 @@ TEST(WorkShiftDialog, ASaveWithProblemsSendsNothingAndAValidOneCreatesTheShift)
     EXPECT_NE(body.find(R"("valid_days":[0,1,2,3,4,6])"), std::string::npos);
     EXPECT_NE(body.find(R"("branch_id":null)"), std::string::npos);
     EXPECT_EQ(h.window.findChild<QWidget *>(QStringLiteral("shift-dialog")), nullptr);
+}
+
+// "Clear days" leaves no day (and the save says so), "Every day" picks the seven; each is offered
+// only while it would change the days.
+TEST(WorkShiftDialog, EveryDayAndClearDaysSetTheChips)
+{
+    ShiftsHarness h(kManager);
+    h.routes[QStringLiteral("POST /staff/work-shifts")] = [](const api::ApiRequest &) {
+        return state::testing::jsonAnswer(shiftJson("new", "Day", "09:00:00", "17:00:00"));
+    };
+    h.open();
+    h.page->newButton()->activate();
+    settle();
+    auto *dialog = dynamic_cast<WorkShiftDialog *>(
+        h.window.findChild<QWidget *>(QStringLiteral("shift-dialog")));
+    ASSERT_NE(dialog, nullptr);
+    auto *everyDay = dialog->findChild<kit::DashButton *>(QStringLiteral("shift-every-day"));
+    auto *clearDays = dialog->findChild<kit::DashButton *>(QStringLiteral("shift-clear-days"));
+    ASSERT_TRUE(everyDay && clearDays);
+    const auto chipsOn = [dialog] {
+        QList<int> on;
+        for (int day = 0; day < 7; ++day) {
+            auto *chip = dialog->findChild<kit::DashChoiceChip *>(
+                QStringLiteral("shift-day-chip-%1").arg(day));
+            if (chip && chip->selected().value_or(false))
+                on.append(day);
+        }
+        return on;
+    };
+    dialog->setName(QStringLiteral("Day"));
+    ASSERT_EQ(chipsOn().size(), 7);
+    EXPECT_FALSE(everyDay->isEnabled());
+
+    clearDays->activate();
+    settle();
+    EXPECT_TRUE(chipsOn().isEmpty());
+    EXPECT_TRUE(dialog->values().days.isEmpty());
+    EXPECT_FALSE(clearDays->isEnabled());
+    dialog->save();
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/staff/work-shifts")).empty());
+    EXPECT_TRUE(dialog->shownProblem(QStringLiteral("days")).has_value());
+
+    dialog->toggleDay(2);
+    everyDay->activate();
+    settle();
+    EXPECT_EQ(chipsOn(), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_FALSE(dialog->shownProblem(QStringLiteral("days")).has_value());
+    dialog->save();
+    settle();
+    const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/staff/work-shifts"));
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_NE(bodyOf(posts[0]).find(R"("valid_days":[0,1,2,3,4,5,6])"), std::string::npos);
 }
 
 TEST(WorkShiftDialog, EditingPatchesTheShiftAndARefusalKeepsTheForm)
