@@ -15,9 +15,17 @@
 
 #include <functional>
 
+class QHBoxLayout;
 class QVBoxLayout;
 
+namespace velto::kit {
+class DashSegmentedControl;
+} // namespace velto::kit
+
 namespace velto::offers {
+
+class BreakBox;
+struct ChoiceSizes;
 
 class SlotsEditor : public QWidget
 {
@@ -37,10 +45,26 @@ public:
     [[nodiscard]] const QList<SlotDraft> &slotList() const { return m_slots; }
 
 private:
+    using ChoiceEdit = std::function<void(std::function<void(ChoiceDraft &)>)>;
+
     void change(QList<SlotDraft> slotList);
     void editInPlace();
     QWidget *card(int index, const SlotErrors &errors);
+    QHBoxLayout *cardHead(const SlotDraft &slot, int index);
+    BreakBox *cardFields(QVBoxLayout *column, const SlotDraft &slot, int index,
+                         const SlotErrors &errors);
+    void cardChoices(QVBoxLayout *column, const SlotDraft &slot, int index,
+                     const SlotErrors &errors);
+    void cardDefault(QVBoxLayout *column, const SlotDraft &slot, int index,
+                     const SlotErrors &errors);
     QWidget *choiceRow(int slotIndex, int choiceIndex, const ChoiceErrors &errors);
+    kit::DashSegmentedControl *choiceTarget(const ChoiceDraft &choice, const ChoiceEdit &edit);
+    QWidget *choicePicker(const ChoiceDraft &choice, const ChoiceErrors &errors,
+                          const ChoiceEdit &edit);
+    BreakBox *choiceSizesBox(const ChoiceDraft &choice, const ChoiceErrors &errors,
+                             const ChoiceEdit &edit);
+    QWidget *otherSizes(const ChoiceDraft &choice, const ChoiceErrors &errors,
+                        const ChoiceEdit &edit, const ChoiceSizes &sizes);
     void editSlot(int index, const std::function<void(SlotDraft &)> &apply, bool now = false);
 
     platform::ProviderContainer &m_container;
