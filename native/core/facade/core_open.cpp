@@ -1,9 +1,10 @@
-// The opening of a core over its database file: the folder, the store, the crash reports, the
-// secret key, the integrity check and the clean-up of held orders, in that order.
+// The opening of a core over its database file: the folder, the store, the telemetry and crash
+// reports, the secret key, the integrity check and the clean-up of held orders, in that order.
 #include "core/session/core.h"
 
 #include "core/facade/held_cleanup.h"
 #include "core/facade/store_open.h"
+#include "core/facade/telemetry.h"
 #include "core/obs/obs.h"
 #include "core/outbox/core.h"
 #include "core/store/integrity.h"
@@ -40,9 +41,13 @@ CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config,
     if (!store)
         return tl::unexpected(store.error());
     (void)store_outbox_reread_unreadable(**store, config.client_version);
-    // Crash reports stay on this machine, beside the database.
-    (void)obs_init({config.env, config.db_path.empty() ? "memory" : "file",
-                    config.db_path.empty() ? std::string() : config.db_path + ".crash-report"});
+    // A crash file of an earlier run becomes a stored envelope before this run may write one;
+    // events of this run go to this store.
+    const std::string storage = config.db_path.empty() ? "memory" : "file";
+    const std::string crash_path
+        = config.db_path.empty() ? std::string() : config.db_path + ".crash-report";
+    telemetry_open(*store, crash_path, config.env, storage);
+    (void)obs_init({config.env, storage, crash_path});
     const bool newer = (*store)->future_schema();
     NetOptions net;
     net.executor = std::move(executor);

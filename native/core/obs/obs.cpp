@@ -1,5 +1,9 @@
 #include "core/obs/obs.h"
 
+#include "core/obs/envelope.h"
+#include "core/obs/scrub.h"
+#include "core/obs/telemetry.h"
+
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -130,8 +134,11 @@ bool obs_init(const ObsOptions &options)
     return true;
 }
 
-void obs_breadcrumb(std::string_view text)
+void obs_breadcrumb(std::string_view raw)
 {
+    // Scrubbed before it is kept: the crash file never holds what the scrubber removes.
+    const auto scrubbed = obs_scrub_text(raw);
+    const std::string_view text = scrubbed ? std::string_view(*scrubbed) : raw;
     ObsState &s = obs_state();
     std::lock_guard g(s.mutex);
     const uint64_t at = s.crumb_count.load(std::memory_order_relaxed);
@@ -158,7 +165,31 @@ bool obs_record_event_at(std::string_view name, uint8_t level, std::string_view 
     std::string line = std::string(kLevels[std::min<std::size_t>(level, 4)]) + " ";
     line.append(name).append(": ").append(message);
     obs_breadcrumb(line);
+    if (auto queue = obs_telemetry_queue())
+        (void)queue->offer(obs_event_envelope(name, level, message));
     return true;
+}
+
+std::string obs_event_envelope(std::string_view name, uint8_t level, std::string_view message)
+{
+    ObsEvent event;
+    event.event_id = obs_new_event_id();
+    event.timestamp_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    event.level = level;
+    event.logger = "velto-core.background";
+    event.message = std::string(name) + ": " + std::string(message);
+    event.tags.emplace_back("bg.site", std::string(name));
+    if (const auto dot = name.find('.'); dot != std::string_view::npos)
+        event.tags.emplace_back("bg.subsystem", std::string(name.substr(0, dot)));
+    auto crumbs = obs_breadcrumbs();
+    // The newest 30, as the service keeps them.
+    const std::size_t first = crumbs.size() > 30 ? crumbs.size() - 30 : 0;
+    for (std::size_t i = first; i < crumbs.size(); ++i)
+        event.breadcrumbs.push_back({std::move(crumbs[i]), {}});
+    obs_scrub_event(event);
+    return obs_envelope(event, obs_telemetry_context());
 }
 
 bool obs_record_event(std::string_view name, uint8_t level, std::string_view message)

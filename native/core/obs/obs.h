@@ -1,8 +1,8 @@
 // Crash reporting of the native core, kept on this machine: a fatal signal writes an owner-only
 // report file (the environment, the storage kind, the signal and the newest breadcrumbs) with
-// async-signal-safe calls only, then lets the process die as it would have. Nothing is sent
-// over the network. Events are kept as breadcrumbs, each name at most once per five minutes.
-// Any thread.
+// async-signal-safe calls only, then lets the process die as it would have. Events are kept as
+// breadcrumbs, each name at most once per five minutes, and once reporting is on
+// (obs/telemetry.h) offered as envelopes to the drainer. Any thread.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,12 @@ void obs_breadcrumb(std::string_view text);
 bool obs_record_event(std::string_view name, uint8_t level, std::string_view message);
 bool obs_record_event_at(std::string_view name, uint8_t level, std::string_view message,
                          int64_t now_ms);
+
+// The scrubbed envelope of a named event: "name: message", logger "velto-core.background",
+// tags bg.site (the name) and bg.subsystem (the name up to its first "."), the breadcrumbs.
+// Recorded events are offered to the telemetry queue once reporting is on.
+[[nodiscard]] std::string obs_event_envelope(std::string_view name, uint8_t level,
+                                             std::string_view message);
 
 // The breadcrumbs held now, oldest first.
 std::vector<std::string> obs_breadcrumbs();

@@ -1,0 +1,37 @@
+// Personal data taken out of telemetry before anything is kept or sent: e-mail addresses and
+// phone-like numbers in free text, and the values of keys that name personal data. Pure; any
+// thread.
+#pragma once
+
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velto::core {
+
+inline constexpr std::string_view kObsRedacted = "[redacted]";
+inline constexpr std::string_view kObsRedactedNumber = "[redacted-number]";
+inline constexpr std::string_view kObsRedactedEmail = "[redacted-email]";
+
+// Whether a key names personal data: its ASCII letters lower-cased, it holds one of the 68
+// fragments ("name", "phone", "pan", "tel", ...) anywhere, so "branch_name" and "hotel" do too.
+[[nodiscard]] bool obs_key_is_personal(std::string_view key);
+
+// The text with every white-space-separated token holding "@" and "." replaced by
+// "[redacted-email]" and every number of at least 7 digits (of any decimal script, Arabic-Indic
+// included), whose digits may be joined by single spaces, "(", ")", "+", "-" or ".", replaced by
+// "[redacted-number]"; none when nothing changes (a text without "@" and without such a number
+// is not copied). Invalid UTF-8 comes back valid, each bad sequence as U+FFFD, when the text
+// changes.
+[[nodiscard]] std::optional<std::string> obs_scrub_text(std::string_view text);
+
+// A JSON value scrubbed in place: texts as above, personal keys' values "[redacted]" at any depth.
+// Nesting is walked with an explicit stack, so a deep value cannot exhaust the call stack.
+void obs_scrub_value(boost::json::value &value);
+// Each entry of a map of values: personal keys' values "[redacted]", the others scrubbed.
+void obs_scrub_object(boost::json::object &object);
+
+} // namespace velto::core
