@@ -183,7 +183,6 @@ public:
     void setAxisWidth(double width);
 
     [[nodiscard]] const std::vector<double> &ticks() const { return m_ticks; }
-    [[nodiscard]] const std::set<int> &shownLabels() const { return m_shown; }
     [[nodiscard]] std::optional<int> selected() const { return m_selection.selected(); }
     [[nodiscard]] platform::charts::LineChartView *view() const { return m_view; }
     // The description for the current width and selection.

@@ -191,7 +191,6 @@ public:
 
     [[nodiscard]] bool outOfOrder() const;
     [[nodiscard]] DashDateField *fromField() const { return m_fromField; }
-    [[nodiscard]] DashDateField *toField() const { return m_toField; }
     // The chips in order, each with its range and whether it shows as selected.
     struct Chip
     {

@@ -40,7 +40,6 @@ public:
     void setShellEnabled(bool enabled);
     void setMultiline(bool multiline);
 
-    [[nodiscard]] bool focusedState() const { return m_focused; }
     [[nodiscard]] QColor borderColor() const;
 
 protected:

@@ -56,8 +56,6 @@ public:
     [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
     [[nodiscard]] QString shownText() const;
     [[nodiscard]] DashTextInput *input() const { return m_input; }
-    [[nodiscard]] DashPressable *minusButton() const { return m_minus; }
-    [[nodiscard]] DashPressable *plusButton() const { return m_plus; }
     [[nodiscard]] QLabel *messageLabel() const { return m_message; }
     // Whether the on-screen keyboard would offer a sign and a decimal key.
     [[nodiscard]] bool wantsSignKey() const { return m_min < 0; }

@@ -154,7 +154,6 @@ public:
     [[nodiscard]] DashPageHeader *header() const { return m_header; }
     [[nodiscard]] QScrollArea *scrollArea() const { return m_scroll; }
     void setTitle(const QString &title);
-    [[nodiscard]] DashPullIndicator *pullIndicator() const { return m_pull; }
     [[nodiscard]] DashPagePadding padding() const { return m_padding; }
     [[nodiscard]] std::optional<int> pendingOffset() const { return m_pending; }
 

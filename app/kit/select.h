@@ -62,7 +62,6 @@ public:
     [[nodiscard]] int highlight() const { return m_highlight; }
     [[nodiscard]] const QString &query() const { return m_query; }
     [[nodiscard]] std::vector<int> filtered() const;
-    [[nodiscard]] DashTextInput *searchBox() const { return m_search; }
     void setQuery(const QString &query);
     // The list's key handling (Up, Down, Enter); answers whether the key was used.
     bool handleKey(QKeyEvent *event);

@@ -275,7 +275,6 @@ public:
     void setProgress(double value, double max);
     void setLabel(const QString &label);
     [[nodiscard]] double fraction() const { return m_fraction; }
-    [[nodiscard]] double shownFraction() const { return m_shown; }
     [[nodiscard]] QString valueText() const;
     [[nodiscard]] static double fractionOf(double value, double max);
     [[nodiscard]] QSize sizeHint() const override

@@ -279,7 +279,6 @@ public:
     // The columns drawn at the grid's present width, in their order.
     [[nodiscard]] const std::vector<const DashColumn *> &shownColumns() const { return m_visible; }
     [[nodiscard]] int focusedRow() const { return m_focusedRow; }
-    [[nodiscard]] int hoveredRow() const { return m_hoveredRow; }
     // The shown-row position at a viewport point, or -1.
     [[nodiscard]] int rowAt(const QPoint &point) const;
     [[nodiscard]] int contentHeight() const;

@@ -94,7 +94,6 @@ public:
     [[nodiscard]] bool hasImage() const;
     [[nodiscard]] bool showsLocalBytes() const { return m_localBytes.has_value(); }
     [[nodiscard]] DashPressable *emptyBox() const { return m_empty; }
-    [[nodiscard]] DashIconButton *replaceButton() const { return m_replace; }
     [[nodiscard]] DashIconButton *removeButton() const { return m_remove; }
     [[nodiscard]] QLabel *messageLabel() const { return m_message; }
 

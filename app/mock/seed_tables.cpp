@@ -331,11 +331,6 @@ std::span<const SeedFloorTable> floorTables()
 {
     return kFloorTables;
 }
-std::span<const BranchStaff> branchStaff()
-{
-    return kBranchStaff;
-}
-
 const BranchStaff &staffOf(Text branchKey)
 {
     for (const BranchStaff &staff : kBranchStaff) {

@@ -104,7 +104,6 @@ struct BranchStaff
 {
     Text branch, manager, morningTeller, eveningTeller;
 };
-[[nodiscard]] std::span<const BranchStaff> branchStaff();
 [[nodiscard]] const BranchStaff &staffOf(Text branchKey);
 [[nodiscard]] std::span<const int> hours();
 [[nodiscard]] std::span<const double> hourWeights();

@@ -40,8 +40,6 @@ public:
         : m_state(std::make_shared<State>())
     {}
 
-    [[nodiscard]] bool isCompleted() const { return m_state->done; }
-
     // Delivers the value; later completions are ignored.
     template<typename U = T>
     requires(!std::is_void_v<U>) void complete(U value) const

@@ -315,11 +315,6 @@ public:
     [[nodiscard]] bool hasListeners() const { return !m_dependents.empty() || m_listenerCount > 0; }
     [[nodiscard]] bool isKeptAlive() const { return m_keepAliveCount > 0; }
     [[nodiscard]] bool isRetrying() const { return m_retrying; }
-    [[nodiscard]] int retryCount() const { return m_retryCount; }
-    [[nodiscard]] std::size_t listenerCount() const
-    {
-        return m_dependents.size() + static_cast<std::size_t>(m_listenerCount);
-    }
 
     // Brings the state up to date: settles what it watches, then recomputes when needed.
     void flush();

@@ -107,7 +107,6 @@ class DashHeader : public QWidget
 {
 public:
     explicit DashHeader(platform::ProviderContainer &container, QWidget *parent = nullptr);
-    [[nodiscard]] PaletteButton *paletteButton() const { return m_palette; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -121,7 +120,6 @@ class DashPhoneBar : public QWidget
 {
 public:
     explicit DashPhoneBar(platform::ProviderContainer &container, QWidget *parent = nullptr);
-    [[nodiscard]] kit::DashIconButton *filtersButton() const { return m_filters; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -133,7 +133,6 @@ class DashFooter : public QWidget
 {
 public:
     DashFooter(platform::ProviderContainer &container, QWidget *parent = nullptr);
-    [[nodiscard]] bool showsCredit() const { return m_credit != nullptr; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

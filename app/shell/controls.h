@@ -57,7 +57,6 @@ class DashUserMenu : public kit::DashPressable
 {
 public:
     explicit DashUserMenu(platform::ProviderContainer &container, QWidget *parent = nullptr);
-    [[nodiscard]] QString avatarText() const { return m_initial; }
     [[nodiscard]] kit::DashMenu *menu() const { return m_menu; }
     [[nodiscard]] QSize sizeHint() const override { return QSize(44, 44); }
 

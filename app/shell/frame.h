@@ -109,12 +109,6 @@ public:
     [[nodiscard]] QWidget *bottomBar() const { return m_bottomBar; }
     [[nodiscard]] QWidget *edgeHandle() const { return m_edge; }
     [[nodiscard]] DashFooter *footer() const { return m_footer; }
-    [[nodiscard]] bool footerShown() const { return m_footerShown; }
-    [[nodiscard]] kit::DashPageRefresh *pageRefresh() const { return m_refresh; }
-    [[nodiscard]] const std::shared_ptr<state::BranchRealtime> &heldStream() const
-    {
-        return m_held;
-    }
     // The frame's key handling; answers whether the key was used.
     bool handleKey(QKeyEvent *event);
 

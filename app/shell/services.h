@@ -66,7 +66,6 @@ public:
     ~DashLeaveGuard() override;
     void setDirty(bool dirty) { m_dirty = dirty; }
     [[nodiscard]] bool dirty() const { return m_dirty; }
-    [[nodiscard]] const std::optional<QString> &registeredKey() const { return m_key; }
     // Reads the page key again (done when shown and when moved to another parent).
     void syncRegistration();
 

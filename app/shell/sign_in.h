@@ -93,9 +93,7 @@ public:
                    const platform::widgets::RouteState &state, QWidget *parent = nullptr);
 
     [[nodiscard]] bool busy() const { return m_busy; }
-    [[nodiscard]] const SignInLayout &layoutNow() const { return m_layout; }
     [[nodiscard]] QWidget *brandPanel() const { return m_brand; }
-    [[nodiscard]] QWidget *formPanel() const { return m_formPanel; }
     // The form's parts; none until the form is made, which under its entrance is once the page's
     // first frame is up.
     [[nodiscard]] kit::DashTextInput *emailField() const { return m_email; }

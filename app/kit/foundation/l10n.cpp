@@ -427,11 +427,6 @@ QString dashLanguageOf(const QWidget *widget)
     return QLocale::languageToCode(locale.language());
 }
 
-bool dashIsRtl(const QWidget *widget)
-{
-    return widget && widget->layoutDirection() == Qt::RightToLeft;
-}
-
 Qt::Alignment dashStartEdge(Qt::LayoutDirection direction)
 {
     return Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);

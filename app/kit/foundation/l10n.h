@@ -198,7 +198,6 @@ private:
 
 // The language code of the widget's locale ("en" for the C locale).
 [[nodiscard]] QString dashLanguageOf(const QWidget *widget);
-[[nodiscard]] bool dashIsRtl(const QWidget *widget);
 // The edge where reading starts in that direction (the right in right to left), as an absolute
 // horizontal alignment: neither a label's own script nor a painter's direction turns it around.
 [[nodiscard]] Qt::Alignment dashStartEdge(Qt::LayoutDirection direction);

@@ -49,7 +49,6 @@ public:
     // Stops watching everything; the next watch() calls subscribe again.
     void clear();
     // Whether an update is queued.
-    [[nodiscard]] bool updatePending() const { return m_updatePending; }
 
 private:
     // Listens to the provider (once) and marks it watched by the current update.

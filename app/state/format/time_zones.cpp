@@ -82,26 +82,6 @@ std::optional<Instant> parseIsoText(const QString &text)
 
 } // namespace
 
-DateValue dateValueOf(const boost::json::value &value)
-{
-    switch (value.kind()) {
-    case boost::json::kind::null:
-        return std::monostate{};
-    case boost::json::kind::bool_:
-        return value.get_bool();
-    case boost::json::kind::int64:
-        return value.get_int64();
-    case boost::json::kind::uint64:
-        return static_cast<double>(value.get_uint64());
-    case boost::json::kind::double_:
-        return value.get_double();
-    case boost::json::kind::string:
-        return std::string(value.get_string().data(), value.get_string().size());
-    default:
-        return OtherDateValue{};
-    }
-}
-
 std::int64_t floorMillis(Instant instant)
 {
     return std::chrono::floor<std::chrono::milliseconds>(instant).time_since_epoch().count();

@@ -31,8 +31,6 @@ struct OtherDateValue
 using DateValue = std::variant<std::monostate, Instant, double, std::int64_t, std::string, bool,
                                OtherDateValue>;
 
-[[nodiscard]] DateValue dateValueOf(const boost::json::value &value);
-
 // Milliseconds since the epoch, floored toward negative infinity.
 [[nodiscard]] std::int64_t floorMillis(Instant instant);
 [[nodiscard]] Instant instantFromMillis(std::int64_t epochMs);
