@@ -1,16 +1,17 @@
 // The floor canvas of one branch: 300 tables of mixed shapes, sizes, tones, seats, chips and
 // turns, all in view on a 1280 × 800 canvas. Timed per step: one pointer move of a drag of one
 // table, through the geometry store, and the whole canvas painted into an image. The baseline
-// fills the same 300 rounded rectangles (where the tables stand, antialiased) with a bare
-// QPainter into an image of the same size. Target: at most 2.5× the baseline and under 8 ms.
+// stamps 300 table images drawn beforehand (each the size of the canvas's kept glyph of that
+// table) where the tables stand, into an image of the same size. Target: at most 2.5× the baseline
+// and under 8 ms.
 
 #include "common/benchmarks.h"
 #include "common/widget_app.h"
 
 #include "floor/canvas.h"
+#include "floor/painter.h"
 
 #include "floor/data/geometry.h"
-
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -19,7 +20,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 using namespace velto;
@@ -53,17 +56,6 @@ QList<api::FloorTable> floorTables()
         list.append(table);
     }
     return list;
-}
-
-std::vector<QRectF> screenRects(const FloorViewport &viewport, const QList<api::FloorTable> &tables)
-{
-    std::vector<QRectF> rects;
-    for (const api::FloorTable &table : tables) {
-        const QPointF at = viewport.toScreen(table.posX, table.posY);
-        const double zoom = viewport.view().zoom;
-        rects.emplace_back(at.x(), at.y(), table.width * zoom, table.height * zoom);
-    }
-    return rects;
 }
 
 double g_baseline = 0;
@@ -110,10 +102,52 @@ struct Scene
     }
 };
 
-void BM_BareRoundedRectangles(benchmark::State &state)
+// Each table's image, drawn once: a rounded body in the margin the canvas keeps around a glyph.
+struct Stamp
+{
+    QImage image;
+    QPointF at;
+};
+
+std::vector<Stamp> tableStamps(const FloorViewport &viewport, const QList<api::FloorTable> &tables)
+{
+    std::vector<Stamp> stamps;
+    const double zoom = viewport.view().zoom;
+    const double margin = FloorGlyphCache::kMargin * zoom;
+    for (const api::FloorTable &table : tables) {
+        // Turned tables stand in a box that holds them turned, as the canvas keeps them.
+        const double angle = table.rotation * std::numbers::pi / 180.0;
+        const double boxW = table.width * zoom + 2 * margin;
+        const double boxH = table.height * zoom + 2 * margin;
+        const QSize pixels(
+            int(std::ceil(std::abs(boxW * std::cos(angle)) + std::abs(boxH * std::sin(angle)))) + 2,
+            int(std::ceil(std::abs(boxW * std::sin(angle)) + std::abs(boxH * std::cos(angle))))
+                + 2);
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xF1, 0xF3, 0xF3));
+        painter.translate(pixels.width() / 2.0, pixels.height() / 2.0);
+        painter.rotate(table.rotation);
+        painter.drawRoundedRect(QRectF(-table.width * zoom / 2, -table.height * zoom / 2,
+                                       table.width * zoom, table.height * zoom),
+                                5, 5);
+        painter.end();
+        const QPointF centre
+            = viewport.toScreen(table.posX + table.width / 2.0, table.posY + table.height / 2.0);
+        const QPointF at(std::round(centre.x() - pixels.width() / 2.0),
+                         std::round(centre.y() - pixels.height() / 2.0));
+        stamps.push_back({std::move(image), at});
+    }
+    return stamps;
+}
+
+void BM_StampedTables(benchmark::State &state)
 {
     Scene scene;
-    const std::vector<QRectF> rects = screenRects(scene.viewport, scene.tables);
+    const std::vector<Stamp> stamps = tableStamps(scene.viewport, scene.tables);
     QImage frame(kCanvas, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> frames;
     for (auto _ : state) {
@@ -121,21 +155,18 @@ void BM_BareRoundedRectangles(benchmark::State &state)
         timer.start();
         frame.fill(Qt::white);
         QPainter painter(&frame);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0xF1, 0xF3, 0xF3));
-        for (const QRectF &rect : rects)
-            painter.drawRoundedRect(rect, 5, 5);
+        for (const Stamp &stamp : stamps)
+            painter.drawImage(stamp.at, stamp.image);
         painter.end();
         frames.push_back(double(timer.nsecsElapsed()) / 1e6);
         benchmark::DoNotOptimize(frame.bits());
     }
     g_baseline = medianOf(frames);
     state.counters["median_ms"] = g_baseline;
-    std::printf("floor_canvas %d bare rounded rectangles (baseline): median %.2f ms\n", kTables,
+    std::printf("floor_canvas %d stamped table images (baseline): median %.2f ms\n", kTables,
                 g_baseline);
 }
-BENCHMARK(BM_BareRoundedRectangles)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StampedTables)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 void BM_DragStep(benchmark::State &state)
 {

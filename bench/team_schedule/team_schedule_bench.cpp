@@ -1,9 +1,9 @@
 // The schedule's week grid for 300 people by 7 days with two shifts each day, as a manager who
 // may edit it sees it (every day cell a pressable, a post-open button per day). First paint: the
-// grid built, laid out and rendered into an image, next to a bare grid of as many QLabels in a
-// scroll area of the same size (the baseline). Scroll step: the days moved sideways by one step
-// and the grid rendered, next to the same grid without a pinned column, scrolled whole. Medians
-// of several runs.
+// grid built, laid out and rendered into an image, next to a bare grid of one QLabel per cell
+// holding the same four lines, in a scroll area of the same size (the baseline). Scroll step: the
+// days moved sideways by one step and the grid rendered, next to the same grid without a pinned
+// column, scrolled whole. Medians of several runs.
 
 #include "common/benchmarks.h"
 #include "common/widget_app.h"
@@ -12,7 +12,6 @@
 #include "team/schedule_grid.h"
 
 #include "kit/pinned_scroller.h"
-
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -105,7 +104,8 @@ GridRun buildGrid(const api::RosterView &roster, const team::RosterIndex &index,
     return run;
 }
 
-// As many labels as the grid shows texts: a name per person, a name and times per shift.
+// The fastest honest grid of the same texts: one label per cell holding its four lines, a
+// label per name.
 std::unique_ptr<QScrollArea> labelGrid(const QStringList &days)
 {
     auto area = std::make_unique<QScrollArea>();
@@ -113,13 +113,12 @@ std::unique_ptr<QScrollArea> labelGrid(const QStringList &days)
     area->setWidgetResizable(true);
     auto *body = new QWidget;
     auto *grid = new QGridLayout(body);
+    const QString lines = QString::fromUtf8("Morning\n07:00–11:00\nEvening\n15:00–19:00");
     for (int p = 0; p < kPeople; ++p) {
         grid->addWidget(new QLabel(QStringLiteral("Person %1").arg(p)), p, 0);
         for (int d = 0; d < days.size(); ++d) {
-            auto *cell = new QWidget;
-            auto *column = new QVBoxLayout(cell);
-            for (const char *text : {"Morning", "07:00–11:00", "Evening", "15:00–19:00"})
-                column->addWidget(new QLabel(QString::fromUtf8(text)));
+            auto *cell = new QLabel(lines);
+            cell->setAlignment(Qt::AlignCenter);
             grid->addWidget(cell, p, d + 1);
         }
     }
