@@ -1,32 +1,74 @@
 #include "bookings/timeline.h"
 
+#include "platform/charts/painter_text.h"
+#include "platform/charts/raster.h"
+
+#include "design/icons.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStaticText>
 #include <QToolTip>
 
+#include <cmath>
+#include <optional>
+
 namespace velto::bookings {
+
+namespace {
+
+constexpr double kTimelineIconSize = 12;
+constexpr double kTimelineIconGap = 4;
+constexpr double kCaptionRoom = 1;
+
+// Whole pixels blended over: by our rasteriser into a raster image (a thousand one-pixel spans
+// of QPainter's fill cost more than the rest of the frame), else by QPainter.
+void fillPixels(QPainter &painter, const std::optional<platform::charts::RasterTarget> &raster,
+                const QRect &rect, const QColor &color)
+{
+    if (!raster) {
+        painter.fillRect(rect, color);
+        return;
+    }
+    const QPointF from = raster->map(QPointF(rect.topLeft()));
+    const QPointF to = raster->map(QPointF(rect.x() + rect.width(), rect.y() + rect.height()));
+    platform::charts::rasterFillRect(*raster->image,
+                                     QRect(QPoint(qRound(from.x()), qRound(from.y())),
+                                           QPoint(qRound(to.x()) - 1, qRound(to.y()) - 1)),
+                                     color, raster->clip);
+}
+
+} // namespace
 
 std::vector<TimelineLane> timelineLanes(const QList<api::FloorTable> &activeTables,
                                         const QList<api::BookingView> &bookings,
                                         const QString &noTableLabel)
 {
     std::vector<TimelineLane> lanes;
+    lanes.reserve(std::size_t(activeTables.size()) + 1);
+    QHash<QString, std::size_t> laneOf;
     for (const api::FloorTable &table : activeTables) {
-        TimelineLane lane{
-            table.id, table.label + QStringLiteral(" · ") + QString::number(table.seats), {}};
-        for (const api::BookingView &booking : bookings)
-            if (booking.tableIds.contains(table.id))
-                lane.bookings.append(booking);
-        lanes.push_back(std::move(lane));
+        laneOf.insert(table.id, lanes.size());
+        lanes.push_back(
+            {table.id, table.label + QStringLiteral(" · ") + QString::number(table.seats), {}});
     }
+    // One pass over the day keeps each lane in the day's order.
     TimelineLane none{QStringLiteral("__none"), noTableLabel, {}};
-    for (const api::BookingView &booking : bookings)
-        if (booking.tableIds.isEmpty())
+    for (const api::BookingView &booking : bookings) {
+        if (booking.tableIds.isEmpty()) {
             none.bookings.append(booking);
+            continue;
+        }
+        for (qsizetype i = 0; i < booking.tableIds.size(); ++i) {
+            const auto lane = laneOf.constFind(booking.tableIds[i]);
+            // A table named twice still draws the booking once in its lane.
+            if (lane != laneOf.constEnd() && booking.tableIds.indexOf(booking.tableIds[i]) == i)
+                lanes[*lane].bookings.append(booking);
+        }
+    }
     if (!none.bookings.isEmpty())
         lanes.push_back(std::move(none));
     return lanes;
@@ -44,9 +86,23 @@ BookingsTimeline::BookingsTimeline(QWidget *parent)
     setMouseTracking(true);
 }
 
-const QStaticText &BookingsTimeline::caption(const QString &text, int width, const QFont &font)
+QString BookingsTimeline::captionLook(const QFont &font, const QColor &ink, qreal ratio) const
 {
-    const QString key = text + QChar(0x1F) + QString::number(width);
+    return font.key() + QChar(0x1F) + QString::number(ink.rgba()) + QChar(0x1F)
+           + QString::number(ratio) + QChar(0x1F) + QString::number(int(layoutDirection()));
+}
+
+const TimelineCaption &BookingsTimeline::caption(const QString &text, int width,
+                                                 const QString &look, const QFont &font,
+                                                 const QColor &ink, qreal ratio)
+{
+    QString key;
+    key.reserve(text.size() + look.size() + 8);
+    key += text;
+    key += QChar(0x1F);
+    key += QString::number(width);
+    key += QChar(0x1F);
+    key += look;
     auto shown = m_shownCaptions.constFind(key);
     if (shown != m_shownCaptions.constEnd())
         return *shown;
@@ -58,9 +114,34 @@ const QStaticText &BookingsTimeline::caption(const QString &text, int width, con
                              : metrics.elidedText(text, Qt::ElideRight, width));
         laid.setTextFormat(Qt::PlainText);
         laid.prepare(QTransform(), font);
-        kept = m_captions.insert(key, laid);
+        TimelineCaption made;
+        made.size = laid.size();
+        // A pixel of room on each side for the glyphs' overhang.
+        const QSizeF room = made.size + QSizeF(2 * kCaptionRoom, 2 * kCaptionRoom);
+        made.image
+            = QImage((room * ratio).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+        made.image.setDevicePixelRatio(ratio);
+        made.image.fill(Qt::transparent);
+        {
+            QPainter painter(&made.image);
+            painter.setFont(font);
+            painter.setPen(ink);
+            painter.setLayoutDirection(layoutDirection());
+            painter.drawStaticText(QPointF(kCaptionRoom, kCaptionRoom), laid);
+        }
+        kept = m_captions.insert(key, std::move(made));
     }
     return *m_shownCaptions.insert(key, *kept);
+}
+
+void BookingsTimeline::drawCaption(QPainter &painter, const TimelineCaption &text,
+                                   const QPointF &at) const
+{
+    // On whole device pixels a kept image is copied, not resampled.
+    const qreal ratio = text.image.devicePixelRatio();
+    painter.drawImage(QPointF(std::round((at.x() - kCaptionRoom) * ratio) / ratio,
+                              std::round((at.y() - kCaptionRoom) * ratio) / ratio),
+                      text.image);
 }
 
 void BookingsTimeline::setSpec(Spec spec)
@@ -69,6 +150,7 @@ void BookingsTimeline::setSpec(Spec spec)
     m_captions = std::move(m_shownCaptions);
     m_shownCaptions.clear();
     m_spec = std::move(spec);
+    m_laidWidth = -1;
     setMinimumWidth(timelineContentWidth(0, m_spec.ticks.size()));
     setMinimumHeight(kTimelineHeaderHeight + kTimelineLaneHeight * int(m_spec.lanes.size()));
     updateGeometry();
@@ -91,32 +173,60 @@ double BookingsTimeline::timeX(double percent) const
     return kTimelineLabelWidth + offset;
 }
 
-std::vector<TimelineBlock> BookingsTimeline::blocks() const
+const std::vector<TimelineBlock> &BookingsTimeline::blocks() const
 {
-    std::vector<TimelineBlock> out;
+    if (m_laidWidth == width() && m_laidDirection == layoutDirection())
+        return m_blocks;
+    m_laidWidth = width();
+    m_laidDirection = layoutDirection();
+    m_blocks.clear();
     const double area = std::max(0, width() - kTimelineLabelWidth - kTimelineEndGap);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
     for (std::size_t lane = 0; lane < m_spec.lanes.size(); ++lane) {
         const double top = kTimelineHeaderHeight + double(lane) * kTimelineLaneHeight + 6;
         for (const api::BookingView &booking : m_spec.lanes[lane].bookings) {
             const BlockSpan span = m_spec.span ? m_spec.span(booking) : BlockSpan{};
             const double blockWidth = span.width / 100.0 * area;
             const double start = timeX(span.left);
-            const double x = layoutDirection() == Qt::RightToLeft ? start - blockWidth : start;
-            out.push_back(
-                {booking, QRectF(x, top, blockWidth, 32), m_spec.held && m_spec.held(booking)});
+            const double x = rtl ? start - blockWidth : start;
+            m_blocks.push_back(
+                {&booking, QRectF(x, top, blockWidth, 32), m_spec.held && m_spec.held(booking)});
         }
     }
-    return out;
+    return m_blocks;
 }
 
-std::optional<TimelineBlock> BookingsTimeline::blockAt(const QPointF &point) const
+const TimelineBlock *BookingsTimeline::blockAt(const QPointF &point) const
 {
-    const std::vector<TimelineBlock> laid = blocks();
+    const std::vector<TimelineBlock> &laid = blocks();
     // Later blocks lie on top.
     for (auto it = laid.rbegin(); it != laid.rend(); ++it)
         if (it->rect.contains(point))
-            return *it;
-    return std::nullopt;
+            return &*it;
+    return nullptr;
+}
+
+const QImage &BookingsTimeline::icon(const QString &name, const QColor &color, qreal ratio)
+{
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QString key = name + QChar(0x1F) + QString::number(color.rgba()) + QChar(0x1F)
+                        + QString::number(ratio) + (rtl ? QStringLiteral("r") : QString());
+    auto kept = m_icons.constFind(key);
+    if (kept != m_icons.constEnd())
+        return *kept;
+    const int side = int(std::ceil(kTimelineIconSize * ratio));
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        design::paintVeltoIcon(painter, QRectF(0, 0, kTimelineIconSize, kTimelineIconSize), name,
+                               color, Qt::transparent, rtl);
+    }
+    // A theme or language switch leaves a few looks behind; they are few and small.
+    if (m_icons.size() > 32)
+        m_icons.clear();
+    return *m_icons.insert(key, std::move(image));
 }
 
 void BookingsTimeline::paintEvent(QPaintEvent *)
@@ -126,116 +236,149 @@ void BookingsTimeline::paintEvent(QPaintEvent *)
     const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const int rows = int(m_spec.lanes.size());
+    const int lanesBottom = kTimelineHeaderHeight + rows * kTimelineLaneHeight;
     const QRect labels
         = rtl ? QRect(width() - kTimelineLabelWidth, 0, kTimelineLabelWidth, height())
               : QRect(0, 0, kTimelineLabelWidth, height());
+    const std::optional<platform::charts::RasterTarget> raster
+        = platform::charts::rasterEngineTarget(painter);
 
     // Header.
-    painter.fillRect(QRect(0, 0, width(), kTimelineHeaderHeight),
-                     design::withAlpha(colors.surfaceMuted, 0.4));
-    painter.setPen(colors.border);
-    painter.drawLine(0, kTimelineHeaderHeight, width(), kTimelineHeaderHeight);
+    fillPixels(painter, raster, QRect(0, 0, width(), kTimelineHeaderHeight),
+               design::withAlpha(colors.surfaceMuted, 0.4));
+    fillPixels(painter, raster, QRect(0, kTimelineHeaderHeight, width(), 1), colors.border);
     painter.setFont(design::DashType::small().font());
     painter.setPen(colors.textMuted);
     const QRect headerLabel(labels.x() + 8, 0, kTimelineLabelWidth - 16, kTimelineHeaderHeight);
-    painter.drawText(headerLabel, int((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter),
-                     m_spec.tableHeader);
+    platform::charts::drawChartText(painter, headerLabel,
+                                    int((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter),
+                                    m_spec.tableHeader);
     painter.setFont(design::DashType::mono().withSize(11).font());
     const QFontMetrics tickMetrics(painter.font());
     for (const HourTick &tick : m_spec.ticks) {
         const QString text
             = m_spec.hourLabel ? m_spec.hourLabel(tick.hour) : QString::number(tick.hour);
         const int textWidth = tickMetrics.horizontalAdvance(text);
-        painter.drawText(QPointF(timeX(tick.left) - textWidth / 2.0, 6 + tickMetrics.ascent()),
-                         text);
+        platform::charts::drawChartText(
+            painter, QPointF(timeX(tick.left) - textWidth / 2.0, 6 + tickMetrics.ascent()), text);
     }
 
-    // Lanes: rules and hour lines in one batch each, without antialiasing.
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    std::vector<QLineF> rules;
-    std::vector<QLineF> hours;
-    rules.reserve(std::size_t(rows) + 1);
-    hours.reserve(std::size_t(rows) * m_spec.ticks.size());
-    std::vector<double> tickXs;
-    for (const HourTick &tick : m_spec.ticks)
-        tickXs.push_back(timeX(tick.left));
-    for (int lane = 0; lane < rows; ++lane) {
-        const int top = kTimelineHeaderHeight + lane * kTimelineLaneHeight;
-        if (lane + 1 < rows)
-            rules.emplace_back(0, top + kTimelineLaneHeight, width(), top + kTimelineLaneHeight);
-        for (const double x : tickXs)
-            hours.emplace_back(x, top, x, top + kTimelineLaneHeight);
+    // Lanes: each line one pixel wide, where an aliased pen puts it; an hour line runs down all
+    // lanes at once, under the rules.
+    if (rows > 0) {
+        const QColor hourColor = design::withAlpha(colors.border, 0.4);
+        for (const HourTick &tick : m_spec.ticks)
+            fillPixels(painter, raster,
+                       QRect(int(std::floor(timeX(tick.left))), kTimelineHeaderHeight, 1,
+                             lanesBottom - kTimelineHeaderHeight + 1),
+                       hourColor);
     }
+    for (int lane = 0; lane + 1 < rows; ++lane)
+        fillPixels(painter, raster,
+                   QRect(0, kTimelineHeaderHeight + (lane + 1) * kTimelineLaneHeight, width(), 1),
+                   colors.border);
     const int edge = rtl ? width() - kTimelineLabelWidth : kTimelineLabelWidth;
-    rules.emplace_back(edge, 0, edge, height());
-    painter.setPen(design::withAlpha(colors.border, 0.4));
-    painter.drawLines(hours.data(), int(hours.size()));
-    painter.setPen(colors.border);
-    painter.drawLines(rules.data(), int(rules.size()));
+    fillPixels(painter, raster, QRect(edge, 0, 1, height()), colors.border);
     const QFont laneFont = design::DashType::bodyMedium().font();
-    painter.setFont(laneFont);
-    painter.setPen(colors.text);
+    const qreal ratio = devicePixelRatioF();
+    const QString laneLook = captionLook(laneFont, colors.text, ratio);
     for (int lane = 0; lane < rows; ++lane) {
         const int top = kTimelineHeaderHeight + lane * kTimelineLaneHeight;
         const QRect label(labels.x() + 8, top, kTimelineLabelWidth - 16, kTimelineLaneHeight);
-        const QStaticText &text
-            = caption(m_spec.lanes[std::size_t(lane)].label, label.width(), laneFont);
-        const QSizeF size = text.size();
-        painter.drawStaticText(QPointF(rtl ? label.right() - size.width() : label.left(),
-                                       top + (kTimelineLaneHeight - size.height()) / 2),
-                               text);
+        const TimelineCaption &text = caption(m_spec.lanes[std::size_t(lane)].label, label.width(),
+                                              laneLook, laneFont, colors.text, ratio);
+        const QSizeF size = text.size;
+        drawCaption(painter, text,
+                    QPointF(rtl ? label.right() - size.width() : label.left(),
+                            top + (kTimelineLaneHeight - size.height()) / 2));
     }
+    paintBlocks(painter, raster, colors);
+}
 
-    // Blocks, later ones over earlier ones.
+// Blocks, later ones over earlier ones: on a raster image (the window's backing store, or an image
+// the timeline is rendered into) our rasteriser fills and outlines them, as the charts draw their
+// rounded boxes; QPainter's stroker costs most of a frame there.
+void BookingsTimeline::paintBlocks(QPainter &painter,
+                                   const std::optional<platform::charts::RasterTarget> &raster,
+                                   const design::VeltoColors &colors)
+{
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
     painter.setRenderHint(QPainter::Antialiasing);
     const QFont blockFont = design::DashType::smallMedium().font();
-    painter.setFont(blockFont);
+    const qreal ratio = devicePixelRatioF();
     const QColor warning = design::DashToneColors::foreground(design::DashTone::Warning, colors);
+    const QColor seatedBorder = design::withAlpha(colors.text, 0.3);
+    const QColor heldBorder = design::withAlpha(warning, 0.6);
+    const QString plainLook = captionLook(blockFont, colors.text, ratio);
+    const QString heldLook = captionLook(blockFont, warning, ratio);
+    const QImage seatedIcon = icon(QStringLiteral("armchair"), colors.text, ratio);
+    const QImage heldIcon = icon(QStringLiteral("calendar-clock"), warning, ratio);
     for (const TimelineBlock &block : blocks()) {
         if (block.rect.width() <= 0)
             continue;
-        const bool seated = block.booking.status == QLatin1String("seated");
+        const bool seated = block.booking->status == QLatin1String("seated");
         QColor fill = colors.surface;
         QColor border = colors.border;
         QColor ink = colors.text;
+        const QImage *mark = nullptr;
         if (seated) {
             fill = colors.surfaceMuted;
-            border = design::withAlpha(colors.text, 0.3);
+            border = seatedBorder;
+            mark = &seatedIcon;
         } else if (block.held) {
             fill = colors.warningSoft;
-            border = design::withAlpha(warning, 0.6);
+            border = heldBorder;
             ink = warning;
+            mark = &heldIcon;
         }
-        painter.setPen(QPen(border, 1));
-        painter.setBrush(fill);
-        painter.drawRoundedRect(block.rect.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        painter.setPen(ink);
-        const QRectF area = block.rect.adjusted(8, 0, -8, 0);
+        const QRectF outline = block.rect.adjusted(0.5, 0.5, -0.5, -0.5);
+        if (raster) {
+            platform::charts::rasterRoundedRect(
+                *raster->image,
+                QRectF(raster->map(outline.topLeft()), raster->map(outline.bottomRight())),
+                6 * raster->scale, fill, border, raster->scale, raster->clip);
+        } else {
+            painter.setPen(QPen(border, 1));
+            painter.setBrush(fill);
+            painter.drawRoundedRect(outline, 6, 6);
+        }
+        QRectF area = block.rect.adjusted(8, 0, -8, 0);
         if (area.width() < 1)
             continue;
-        const QStaticText &text = caption(block.booking.guestName + QStringLiteral(" · ")
-                                              + QString::number(block.booking.partySize),
-                                          int(area.width()), blockFont);
-        const QSizeF size = text.size();
-        painter.drawStaticText(QPointF(rtl ? area.right() - size.width() : area.left(),
-                                       area.top() + (area.height() - size.height()) / 2),
-                               text);
+        if (mark && area.width() >= kTimelineIconSize) {
+            const double top = area.top() + (area.height() - kTimelineIconSize) / 2;
+            const double left = rtl ? area.right() - kTimelineIconSize : area.left();
+            painter.drawImage(
+                QPointF(std::round(left * ratio) / ratio, std::round(top * ratio) / ratio), *mark);
+            const double taken = kTimelineIconSize + kTimelineIconGap;
+            area = rtl ? area.adjusted(0, 0, -taken, 0) : area.adjusted(taken, 0, 0, 0);
+            if (area.width() < 1)
+                continue;
+        }
+        const TimelineCaption &text = caption(
+            block.booking->guestName + QStringLiteral(" · ")
+                + QString::number(block.booking->partySize),
+            int(area.width()), block.held && !seated ? heldLook : plainLook, blockFont, ink, ratio);
+        const QSizeF size = text.size;
+        drawCaption(painter, text,
+                    QPointF(rtl ? area.right() - size.width() : area.left(),
+                            area.top() + (area.height() - size.height()) / 2));
     }
 }
 
 void BookingsTimeline::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (const auto block = blockAt(event->position()); block && m_spec.onOpen)
-        m_spec.onOpen(block->booking);
+    if (const TimelineBlock *block = blockAt(event->position()); block && m_spec.onOpen)
+        m_spec.onOpen(*block->booking);
 }
 
 bool BookingsTimeline::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
-        const auto block = blockAt(help->pos());
+        const TimelineBlock *block = blockAt(help->pos());
         if (block && m_spec.tooltip)
-            QToolTip::showText(help->globalPos(), m_spec.tooltip(block->booking), this);
+            QToolTip::showText(help->globalPos(), m_spec.tooltip(*block->booking), this);
         else
             QToolTip::hideText();
         return true;

@@ -7,14 +7,20 @@
 
 #include "api/client/reservations.h"
 
+#include "platform/charts/raster.h"
+
+#include "design/tokens/colors.h"
+
 #include <QHash>
-#include <QStaticText>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 #include <vector>
+
+class QPainter;
 
 namespace velto::bookings {
 
@@ -38,9 +44,17 @@ inline constexpr int kTimelineEndGap = 32;
 // The content is at least 720 wide and 64 per hour tick plus the label column.
 [[nodiscard]] int timelineContentWidth(int available, std::size_t ticks);
 
+// A caption cut to its width and drawn once into an image, with the size of its laid text.
+struct TimelineCaption
+{
+    QImage image;
+    QSizeF size;
+};
+
 struct TimelineBlock
 {
-    api::BookingView booking;
+    // Into the shown spec's lanes.
+    const api::BookingView *booking = nullptr;
     QRectF rect; // in widget pixels
     bool held = false;
 };
@@ -65,7 +79,7 @@ public:
     explicit BookingsTimeline(QWidget *parent = nullptr);
     void setSpec(Spec spec);
     // The blocks as laid out for the current width, lanes in order.
-    [[nodiscard]] std::vector<TimelineBlock> blocks() const;
+    [[nodiscard]] const std::vector<TimelineBlock> &blocks() const;
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
@@ -75,13 +89,27 @@ protected:
 
 private:
     [[nodiscard]] double timeX(double percent) const;
-    // The caption cut to the width, laid out once and kept while it is shown.
-    const QStaticText &caption(const QString &text, int width, const QFont &font);
-    [[nodiscard]] std::optional<TimelineBlock> blockAt(const QPointF &point) const;
+    // The caption cut to the width, drawn once and kept while it is shown: stamping a kept image
+    // costs a fifth of drawing its glyphs.
+    const TimelineCaption &caption(const QString &text, int width, const QString &look,
+                                   const QFont &font, const QColor &ink, qreal ratio);
+    // What a caption's image depends on beside its text and width.
+    [[nodiscard]] QString captionLook(const QFont &font, const QColor &ink, qreal ratio) const;
+    void drawCaption(QPainter &painter, const TimelineCaption &text, const QPointF &at) const;
+    [[nodiscard]] const TimelineBlock *blockAt(const QPointF &point) const;
+    void paintBlocks(QPainter &painter, const std::optional<platform::charts::RasterTarget> &raster,
+                     const design::VeltoColors &colors);
+    // The block's icon drawn once per look and resolution.
+    const QImage &icon(const QString &name, const QColor &color, qreal ratio);
 
     Spec m_spec;
-    QHash<QString, QStaticText> m_captions;
-    QHash<QString, QStaticText> m_shownCaptions;
+    QHash<QString, TimelineCaption> m_captions;
+    QHash<QString, TimelineCaption> m_shownCaptions;
+    QHash<QString, QImage> m_icons;
+    // The blocks, laid out again when the spec, width or direction changes.
+    mutable std::vector<TimelineBlock> m_blocks;
+    mutable int m_laidWidth = -1;
+    mutable Qt::LayoutDirection m_laidDirection = Qt::LeftToRight;
 };
 
 } // namespace velto::bookings

@@ -1,16 +1,20 @@
 // The bookings timeline of one day: 60 active tables and 300 bookings of the noon-to-midnight
 // window, each on one table. Timed per frame: the lanes and the blocks' places laid out and the
-// whole timeline painted into an image. The baseline paints the same blocks (rounded, bordered,
-// filled) with a bare QPainter into an image of the same size. Target: at most 2× the baseline.
+// whole timeline painted into an image. The baseline draws the same blocks (rounded, bordered,
+// filled in their looks' colours) with our own rasteriser into an image of the same size. Target:
+// at most 2× the baseline.
 
 #include "common/benchmarks.h"
 #include "common/widget_app.h"
 
 #include "bookings/timeline.h"
 
+#include "platform/charts/raster.h"
+
+#include "design/theme.h"
+
 #include <QElapsedTimer>
 #include <QImage>
-#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -81,36 +85,44 @@ BookingsTimeline::Spec specFor(const QList<api::FloorTable> &active,
 }
 
 double g_baseline = 0;
-std::vector<QRectF> g_rects;
+
+// A block as the timeline shows it: where it stands and the colours of its look.
+struct BareBlock
+{
+    QRectF rect;
+    QColor fill;
+    QColor border;
+};
+std::vector<BareBlock> g_blocks;
 
 void BM_BareRectangles(benchmark::State &state)
 {
     BookingsTimeline timeline;
     timeline.setSpec(specFor(tables(), bookingsOfTheDay()));
     timeline.resize(1400, timeline.sizeHint().height());
-    for (const TimelineBlock &block : timeline.blocks())
-        g_rects.push_back(block.rect);
+    const design::VeltoColors &colors = design::VeltoTheme::of(&timeline).colors();
+    for (const TimelineBlock &block : timeline.blocks()) {
+        const bool seated = block.booking->status == QLatin1String("seated");
+        g_blocks.push_back({block.rect, seated ? colors.surfaceMuted : colors.surface,
+                            seated ? design::withAlpha(colors.text, 0.3) : colors.border});
+    }
     QImage frame(timeline.size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> frames;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         frame.fill(Qt::white);
-        QPainter painter(&frame);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(0xD3, 0xDA, 0xDB), 1));
-        painter.setBrush(QColor(0xF1, 0xF3, 0xF3));
-        for (const QRectF &rect : g_rects)
-            painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        painter.end();
+        for (const BareBlock &block : g_blocks)
+            platform::charts::rasterRoundedRect(frame, block.rect.adjusted(0.5, 0.5, -0.5, -0.5), 6,
+                                                block.fill, block.border, 1, frame.rect());
         frames.push_back(double(timer.nsecsElapsed()) / 1e6);
         benchmark::DoNotOptimize(frame.bits());
     }
     g_baseline = medianOf(frames);
     state.counters["median_ms"] = g_baseline;
-    std::printf(
-        "bookings_timeline %zu blocks as bare rounded rectangles (baseline): median %.2f ms\n",
-        g_rects.size(), g_baseline);
+    std::printf("bookings_timeline %zu blocks as rasterised rounded rectangles (baseline): median "
+                "%.2f ms\n",
+                g_blocks.size(), g_baseline);
 }
 BENCHMARK(BM_BareRectangles)->Iterations(200)->Unit(benchmark::kMillisecond);
 
@@ -128,7 +140,8 @@ void BM_TimelineFrame(benchmark::State &state)
         timer.start();
         timeline.setSpec(specFor(active, bookings));
         frame.fill(Qt::white);
-        timeline.render(&frame);
+        // The frame's fill is the background on both sides: render paints no second one.
+        timeline.render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
         frames.push_back(double(timer.nsecsElapsed()) / 1e6);
         benchmark::DoNotOptimize(frame.bits());
     }

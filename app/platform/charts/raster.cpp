@@ -1,6 +1,7 @@
 #include "platform/charts/raster.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 
 #if defined(__x86_64__)
@@ -672,6 +673,26 @@ bool rasterDashedRow(QImage &image, double from, double to, double y, const QLis
     return true;
 }
 
+void rasterFillRect(QImage &image, const QRect &rect, const QColor &color, const QRect &clip)
+{
+    const QRect area = rect & clip & image.rect();
+    if (area.isEmpty() || color.alpha() == 0)
+        return;
+    const quint32 source = qPremultiply(color.rgba());
+    const quint32 inverse = 255 - qAlpha(source);
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int row = area.top(); row <= area.bottom(); ++row) {
+        auto *line = reinterpret_cast<quint32 *>(bits + row * stride) + area.left();
+        if (inverse == 0) {
+            std::fill_n(line, area.width(), source);
+            continue;
+        }
+        for (int c = 0; c < area.width(); ++c)
+            line[c] = source + rasterByteMul(line[c], inverse);
+    }
+}
+
 void rasterRoundedRect(QImage &image, const QRectF &rect, double radius, const QColor &fill,
                        const QColor &border, double borderWidth, const QRect &clip)
 {
@@ -733,8 +754,10 @@ void rasterRoundedRect(QImage &image, const QRectF &rect, double radius, const Q
         if (source != 0)
             pixel = source + rasterByteMul(pixel, 255 - qAlpha(source));
     };
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     for (int r = r0; r <= r1; ++r) {
-        auto *line = reinterpret_cast<quint32 *>(image.scanLine(r));
+        auto *line = reinterpret_cast<quint32 *>(bits + r * stride);
         const double y = r + 0.5;
         // The inner span of this row, as pixel columns whose centres lie on it.
         int inner0 = c1 + 1;
@@ -845,12 +868,11 @@ QPolygonF RasterTarget::map(const QPolygonF &polygon) const
     return mapped;
 }
 
-std::optional<RasterTarget> rasterTarget(QPainter &painter)
+namespace {
+
+// The painter's state lets us write the image's pixels ourselves.
+std::optional<RasterTarget> rasterTargetOn(QPainter &painter, QImage *image, const QRect &clip)
 {
-    QPaintDevice *device = painter.device();
-    if (!device || device->devType() != QInternal::Image)
-        return std::nullopt;
-    auto *image = static_cast<QImage *>(device);
     // QPainter detaches the image it paints on; were it shared, our first write would copy it
     // behind the painter's back.
     if (!image->isDetached()
@@ -864,7 +886,36 @@ std::optional<RasterTarget> rasterTarget(QPainter &painter)
     if (transform.type() > QTransform::TxScale || transform.m11() <= 0
         || std::abs(transform.m11() - transform.m22()) > 1e-9)
         return std::nullopt;
-    return RasterTarget{image, image->rect(), transform.m11(), transform.dx(), transform.dy()};
+    const QRect inside = clip & image->rect();
+    if (inside.isEmpty())
+        return std::nullopt;
+    return RasterTarget{image, inside, transform.m11(), transform.dx(), transform.dy()};
+}
+
+} // namespace
+
+std::optional<RasterTarget> rasterTarget(QPainter &painter)
+{
+    QPaintDevice *device = painter.device();
+    if (!device || device->devType() != QInternal::Image)
+        return std::nullopt;
+    auto *image = static_cast<QImage *>(device);
+    return rasterTargetOn(painter, image, image->rect());
+}
+
+std::optional<RasterTarget> rasterEngineTarget(QPainter &painter)
+{
+    QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return std::nullopt;
+    QPaintDevice *device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return std::nullopt;
+    auto *image = static_cast<QImage *>(device);
+    const QRegion system = engine->systemClip();
+    if (system.rectCount() > 1)
+        return std::nullopt;
+    return rasterTargetOn(painter, image, system.isEmpty() ? image->rect() : system.boundingRect());
 }
 
 } // namespace velto::platform::charts

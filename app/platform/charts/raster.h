@@ -40,6 +40,10 @@ void rasterStroke(QImage &image, const QPolygonF &polygon, double width, const Q
 bool rasterDashedRow(QImage &image, double from, double to, double y, const QList<qreal> &dash,
                      const QColor &color, const QRect &clip);
 
+// Blends `color` over the whole pixels of `rect`, as QPainter fills an integer rectangle with a
+// solid colour. Only pixels inside `clip` change.
+void rasterFillRect(QImage &image, const QRect &rect, const QColor &color, const QRect &clip);
+
 // Fills a rounded rectangle with `fill` and strokes its outline `borderWidth` wide (centred on the
 // outline) with `border`, antialiased: a pixel's fill coverage is how far its centre lies inside
 // the outline, its border coverage how far inside the border's edge, each clamped to one pixel;
@@ -69,6 +73,10 @@ struct RasterTarget
     [[nodiscard]] bool identity() const { return scale == 1 && dx == 0 && dy == 0; }
 };
 [[nodiscard]] std::optional<RasterTarget> rasterTarget(QPainter &painter);
+// The same for the image a painter's raster engine draws into behind the device it was begun on:
+// a widget's backing store, or the image a widget is rendered into. The clip is the part of the
+// image the engine may paint (its system clip); a clip of more than one rectangle is refused.
+[[nodiscard]] std::optional<RasterTarget> rasterEngineTarget(QPainter &painter);
 
 // Whether fills and strokes may use AVX2 on processors that have it (the default). Tests turn it
 // off to check the path other processors take; both paths draw the same pixels.

@@ -584,6 +584,36 @@ TEST(ChartsRaster, OnlyPaintersItCanFollowAreRasterisedByUs)
     EXPECT_FALSE(rasterTarget(other).has_value());
 }
 
+TEST(ChartsRaster, AFilledRectangleBlendsAsQPaintersFill)
+{
+    struct Case
+    {
+        const char *name;
+        QRect rect;
+        QColor color;
+        QRect clip;
+    };
+    const Case cases[] = {
+        {"opaque", QRect(3, 4, 20, 6), QColor(10, 200, 30), QRect(0, 0, 40, 30)},
+        {"translucent column", QRect(7, 0, 1, 30), QColor(0, 0, 120, 100), QRect(0, 0, 40, 30)},
+        {"cut by the clip", QRect(-5, 20, 60, 20), QColor(200, 0, 0, 30), QRect(10, 0, 12, 25)},
+        {"clear", QRect(0, 0, 40, 30), QColor(0, 0, 0, 0), QRect(0, 0, 40, 30)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage ours(40, 30, QImage::Format_ARGB32_Premultiplied);
+        ours.fill(QColor(90, 140, 220));
+        QImage qt = ours.copy();
+        rasterFillRect(ours, c.rect, c.color, c.clip);
+        {
+            QPainter painter(&qt);
+            painter.setClipRect(c.clip);
+            painter.fillRect(c.rect, c.color);
+        }
+        EXPECT_EQ(ours, qt);
+    }
+}
+
 TEST(ChartsPie, GapsRunAlongTheEdgeRaysOfEverySection)
 {
     // Sections cut for their gaps: a strip of the gap's width is clear along each edge ray, the

@@ -1,0 +1,120 @@
+#include "bookings/timeline.h"
+
+#include "design/theme.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace velto::bookings {
+namespace {
+
+api::BookingView booking(const char *id, QStringList tables, const char *status = "confirmed")
+{
+    api::BookingView view;
+    view.id = QString::fromLatin1(id);
+    view.guestName = QStringLiteral("Guest ") + view.id;
+    view.partySize = 2;
+    view.status = QString::fromLatin1(status);
+    view.tableIds = std::move(tables);
+    return view;
+}
+
+api::FloorTable table(const char *id)
+{
+    api::FloorTable made;
+    made.id = QString::fromLatin1(id);
+    made.label = made.id.toUpper();
+    made.seats = 4;
+    return made;
+}
+
+TEST(BookingsTimelineLanes, EachTableTakesItsBookingsInTheDaysOrderOnce)
+{
+    const QList<api::BookingView> day{
+        booking("a", {QStringLiteral("t2"), QStringLiteral("t1")}),
+        booking("b", {QStringLiteral("t1"), QStringLiteral("t1")}),
+        booking("c", {}),
+        booking("d", {QStringLiteral("t2")}),
+    };
+    const auto lanes = timelineLanes({table("t1"), table("t2")}, day, QStringLiteral("None"));
+    ASSERT_EQ(lanes.size(), 3u);
+    const auto ids = [](const TimelineLane &lane) {
+        QStringList out;
+        for (const api::BookingView &view : lane.bookings)
+            out << view.id;
+        return out;
+    };
+    EXPECT_EQ(ids(lanes[0]), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(ids(lanes[1]), (QStringList{QStringLiteral("a"), QStringLiteral("d")}));
+    EXPECT_EQ(lanes[2].key, QStringLiteral("__none"));
+    EXPECT_EQ(ids(lanes[2]), QStringList{QStringLiteral("c")});
+}
+
+// The blocks are drawn straight into the image under the widget, so they must land where the
+// layout puts them wherever the timeline sits in its window, in both directions; seated and held
+// blocks carry their icon.
+TEST(BookingsTimelinePaint, BlocksLandWhereTheyAreLaidOutWithTheirLooksIcons)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "rtl" : "ltr");
+        QWidget window;
+        window.setLayoutDirection(direction);
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(37, 23, 11, 5);
+        auto *timeline = new BookingsTimeline;
+        column->addWidget(timeline);
+        BookingsTimeline::Spec spec;
+        spec.window = DayWindow{720, 1440};
+        spec.ticks = hourTicks(spec.window);
+        api::BookingView seated = booking("s", {QStringLiteral("t1")}, "seated");
+        api::BookingView held = booking("h", {QStringLiteral("t1")});
+        api::BookingView plain = booking("p", {QStringLiteral("t1")});
+        spec.lanes = {{QStringLiteral("t1"), QStringLiteral("T1 · 4"), {seated, held, plain}}};
+        spec.span = [](const api::BookingView &view) {
+            return view.id == QStringLiteral("s")   ? BlockSpan{5, 20}
+                   : view.id == QStringLiteral("h") ? BlockSpan{35, 20}
+                                                    : BlockSpan{65, 20};
+        };
+        spec.held = [](const api::BookingView &view) { return view.id == QStringLiteral("h"); };
+        timeline->setSpec(std::move(spec));
+        window.resize(1100, 200);
+        window.show();
+        QApplication::processEvents();
+
+        QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::white);
+        window.render(&frame);
+        const design::VeltoColors &c = design::VeltoTheme::of(timeline).colors();
+        const auto &blocks = timeline->blocks();
+        ASSERT_EQ(blocks.size(), 3u);
+        const QPoint origin = timeline->mapTo(&window, QPoint(0, 0));
+        const QColor fills[] = {c.surfaceMuted, c.warningSoft, c.surface};
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            SCOPED_TRACE(blocks[i].booking->id.toStdString());
+            const QRect rect = blocks[i].rect.toRect().translated(origin);
+            // Inside the block, between its text and its far end, the look's fill.
+            const QPoint inside(direction == Qt::RightToLeft ? rect.left() + 4 : rect.right() - 4,
+                                rect.center().y());
+            EXPECT_EQ(frame.pixelColor(inside).rgb(), fills[i].rgb());
+            // Just above it, the window's background.
+            EXPECT_EQ(frame.pixelColor(rect.center().x(), rect.top() - 3).rgb(),
+                      frame.pixelColor(2, 2).rgb());
+            if (i == 2)
+                continue;
+            // The icon's square at the block's start side.
+            const int start
+                = direction == Qt::RightToLeft ? rect.right() - 8 - 12 : rect.left() + 8;
+            int marked = 0;
+            for (int y = rect.center().y() - 6; y < rect.center().y() + 6; ++y)
+                for (int x = start; x < start + 12; ++x)
+                    marked += frame.pixelColor(x, y).rgb() != fills[i].rgb();
+            EXPECT_GT(marked, 6);
+        }
+    }
+}
+
+} // namespace
+} // namespace velto::bookings
