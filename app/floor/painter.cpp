@@ -90,24 +90,6 @@ QString styleKey(const FloorPaintStyle &style)
     return parts.join(QLatin1Char(':'));
 }
 
-QString visualKey(const FloorTableVisual &visual, const QString &style, double zoom, double ratio)
-{
-    return QStringList{visual.shape,
-                       visual.label,
-                       QString::number(visual.seats),
-                       visual.status,
-                       visual.occupant ? QStringLiteral("o") + *visual.occupant : QString(),
-                       visual.hint ? QStringLiteral("h") + *visual.hint : QString(),
-                       QString::number(visual.held),
-                       QString::number(visual.geo.w, 'g', 10),
-                       QString::number(visual.geo.h, 'g', 10),
-                       QString::number(visual.geo.rot, 'g', 10),
-                       QString::number(zoom, 'g', 10),
-                       QString::number(ratio),
-                       style}
-        .join(QChar(0x1F));
-}
-
 } // namespace
 
 QString FloorTableVisual::title(const QString &seatsShort) const
@@ -246,14 +228,28 @@ void paintTableGlyph(QPainter &painter, const FloorTableVisual &visual,
     painter.restore();
 }
 
+size_t qHash(const FloorGlyphCache::GlyphKey &key, size_t seed)
+{
+    return qHashMulti(seed, key.label, key.status, key.seats, key.w, key.h, key.rot, key.zoom,
+                      key.occupant.value_or(QString()), key.hint.value_or(QString()), key.style);
+}
+
 const QImage *FloorGlyphCache::glyph(const FloorTableVisual &visual, const FloorPaintStyle &style,
                                      double zoom, double pixelRatio)
 {
     if (m_styleFor != m_paint) {
         m_styleFor = m_paint;
-        m_style = styleKey(style);
+        QString current = styleKey(style);
+        if (current != m_style) {
+            m_style = std::move(current);
+            ++m_styleNumber;
+        }
     }
-    const QString key = visualKey(visual, m_style, zoom, pixelRatio);
+    // A key of fields, not of text: printing its numbers for every table cost more than the
+    // drag step's stamping.
+    const GlyphKey key{visual.shape, visual.label, visual.status, visual.occupant, visual.hint,
+                       visual.seats, visual.held,  visual.geo.w,  visual.geo.h,    visual.geo.rot,
+                       zoom,         pixelRatio,   m_styleNumber};
     auto it = m_images.find(key);
     if (it != m_images.end()) {
         it->used = m_paint;
@@ -319,16 +315,14 @@ void paintGrid(QPainter &painter, const FloorView &view, const QSizeF &size,
 const QImage &FloorGlyphCache::ground(const FloorView &view, const QSizeF &size,
                                       const FloorPaintStyle &style, double pixelRatio)
 {
-    const QString key = QStringLiteral("%1:%2:%3:%4:%5:%6:%7:%8")
-                            .arg(view.x, 0, 'g', 17)
-                            .arg(view.y, 0, 'g', 17)
-                            .arg(view.zoom, 0, 'g', 17)
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(pixelRatio)
-                            .arg(style.colors.surface.rgba())
-                            .arg(style.colors.border.rgba());
-    if (key == m_groundKey && !m_ground.isNull())
+    const GroundKey key{view.x,
+                        view.y,
+                        view.zoom,
+                        size,
+                        pixelRatio,
+                        style.colors.surface.rgba(),
+                        style.colors.border.rgba()};
+    if (m_groundKey && *m_groundKey == key && !m_ground.isNull())
         return m_ground;
     m_groundKey = key;
     const QSize pixels(int(std::ceil(size.width() * pixelRatio)),
@@ -364,7 +358,6 @@ void paintFloor(QPainter &painter, const QSizeF &size, const FloorScene &scene,
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const FloorTableVisual &visual : scene.visuals) {
         const GeoItem &g = visual.geo;
-        painter.save();
         const QImage *image = cache ? cache->glyph(visual, style, z, ratio) : nullptr;
         const QPointF centre((g.x + g.w / 2 - view.x) * z, (g.y + g.h / 2 - view.y) * z);
         if (image) {
@@ -374,12 +367,17 @@ void paintFloor(QPainter &painter, const QSizeF &size, const FloorScene &scene,
                                       std::round(corner.y() * ratio) / ratio),
                               *image);
         }
+        const bool selected = scene.selected.contains(visual.id);
+        // A stamped table needs no turned painter unless its selection is drawn round it.
+        if (image && !selected)
+            continue;
+        painter.save();
         painter.translate(centre);
         painter.rotate(g.rot);
         painter.translate(-g.w * z / 2, -g.h * z / 2);
         if (!image)
             paintTableGlyph(painter, visual, style, z);
-        if (scene.selected.contains(visual.id)) {
+        if (selected) {
             QPainterPath outline;
             outline.addRect(QRectF(-4 * z, -4 * z, (g.w + 8) * z, (g.h + 8) * z));
             painter.setBrush(Qt::NoBrush);

@@ -81,19 +81,53 @@ public:
     void endPaint();
     [[nodiscard]] qsizetype size() const { return m_images.size(); }
 
+    // What a glyph's image depends on; the style is the number of the paint style it was drawn in.
+    struct GlyphKey
+    {
+        QString shape;
+        QString label;
+        QString status;
+        std::optional<QString> occupant;
+        std::optional<QString> hint;
+        qint64 seats = 0;
+        bool held = false;
+        double w = 0;
+        double h = 0;
+        double rot = 0;
+        double zoom = 0;
+        double ratio = 0;
+        quint64 style = 0;
+
+        [[nodiscard]] bool operator==(const GlyphKey &other) const = default;
+    };
+
 private:
     struct Entry
     {
         QImage image;
         quint64 used = 0;
     };
-    QHash<QString, Entry> m_images;
+    QHash<GlyphKey, Entry> m_images;
     quint64 m_paint = 1;
     quint64 m_styleFor = 0;
     QString m_style;
+    // Counts the paint styles met; a glyph's key holds the one it was drawn in.
+    quint64 m_styleNumber = 0;
     qint64 m_bytes = 0;
+    struct GroundKey
+    {
+        double x = 0;
+        double y = 0;
+        double zoom = 0;
+        QSizeF size;
+        double ratio = 0;
+        QRgb surface = 0;
+        QRgb border = 0;
+
+        [[nodiscard]] bool operator==(const GroundKey &other) const = default;
+    };
     QImage m_ground;
-    QString m_groundKey;
+    std::optional<GroundKey> m_groundKey;
 };
 
 // The grid lines every 50 floor units, one pixel wide, on the ground.
@@ -102,5 +136,7 @@ void paintGrid(QPainter &painter, const FloorView &view, const QSizeF &size,
 // Without a cache the ground is left as it is and only the grid is drawn on it.
 void paintFloor(QPainter &painter, const QSizeF &size, const FloorScene &scene,
                 const FloorPaintStyle &style, FloorGlyphCache *cache = nullptr);
+
+[[nodiscard]] size_t qHash(const FloorGlyphCache::GlyphKey &key, size_t seed = 0);
 
 } // namespace velto::floor

@@ -1,8 +1,8 @@
 // The floor canvas of one branch: 300 tables of mixed shapes, sizes, tones, seats, chips and
 // turns, all in view on a 1280 × 800 canvas. Timed per step: one pointer move of a drag of one
 // table, through the geometry store, and the whole canvas painted into an image. The baseline
-// stamps 300 table images drawn beforehand (each the size of the canvas's kept glyph of that
-// table) where the tables stand, into an image of the same size. Target: at most 2.5× the baseline
+// stamps the 300 tables' glyphs, drawn beforehand as the canvas keeps them, where the tables
+// stand, into an image of the same size. Target: at most 2.5× the baseline
 // and under 8 ms.
 
 #include "common/benchmarks.h"
@@ -13,6 +13,8 @@
 
 #include "floor/data/geometry.h"
 
+#include "design/theme.h"
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -22,7 +24,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <vector>
 
 using namespace velto;
@@ -102,44 +103,32 @@ struct Scene
     }
 };
 
-// Each table's image, drawn once: a rounded body in the margin the canvas keeps around a glyph.
+// Each table's glyph, drawn once as the canvas keeps it, and where the canvas stamps it.
 struct Stamp
 {
     QImage image;
     QPointF at;
 };
 
-std::vector<Stamp> tableStamps(const FloorViewport &viewport, const QList<api::FloorTable> &tables)
+std::vector<Stamp> tableStamps(const FloorCanvas &canvas)
 {
+    const FloorScene scene = canvas.scene();
+    FloorPaintStyle style;
+    style.colors = design::VeltoTheme::of(&canvas).colors();
+    style.seatsShort = QStringLiteral("seats");
+    style.direction = canvas.layoutDirection();
+    FloorGlyphCache cache;
     std::vector<Stamp> stamps;
-    const double zoom = viewport.view().zoom;
-    const double margin = FloorGlyphCache::kMargin * zoom;
-    for (const api::FloorTable &table : tables) {
-        // Turned tables stand in a box that holds them turned, as the canvas keeps them.
-        const double angle = table.rotation * std::numbers::pi / 180.0;
-        const double boxW = table.width * zoom + 2 * margin;
-        const double boxH = table.height * zoom + 2 * margin;
-        const QSize pixels(
-            int(std::ceil(std::abs(boxW * std::cos(angle)) + std::abs(boxH * std::sin(angle)))) + 2,
-            int(std::ceil(std::abs(boxW * std::sin(angle)) + std::abs(boxH * std::cos(angle))))
-                + 2);
-        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0xF1, 0xF3, 0xF3));
-        painter.translate(pixels.width() / 2.0, pixels.height() / 2.0);
-        painter.rotate(table.rotation);
-        painter.drawRoundedRect(QRectF(-table.width * zoom / 2, -table.height * zoom / 2,
-                                       table.width * zoom, table.height * zoom),
-                                5, 5);
-        painter.end();
-        const QPointF centre
-            = viewport.toScreen(table.posX + table.width / 2.0, table.posY + table.height / 2.0);
-        const QPointF at(std::round(centre.x() - pixels.width() / 2.0),
-                         std::round(centre.y() - pixels.height() / 2.0));
-        stamps.push_back({std::move(image), at});
+    const FloorView &view = scene.view;
+    for (const FloorTableVisual &visual : scene.visuals) {
+        const QImage *image = cache.glyph(visual, style, view.zoom, 1);
+        if (!image)
+            continue;
+        const GeoItem &g = visual.geo;
+        const QPointF centre((g.x + g.w / 2 - view.x) * view.zoom,
+                             (g.y + g.h / 2 - view.y) * view.zoom);
+        const QPointF corner = centre - QPointF(image->width(), image->height()) / 2;
+        stamps.push_back({*image, QPointF(std::round(corner.x()), std::round(corner.y()))});
     }
     return stamps;
 }
@@ -147,7 +136,7 @@ std::vector<Stamp> tableStamps(const FloorViewport &viewport, const QList<api::F
 void BM_StampedTables(benchmark::State &state)
 {
     Scene scene;
-    const std::vector<Stamp> stamps = tableStamps(scene.viewport, scene.tables);
+    const std::vector<Stamp> stamps = tableStamps(*scene.canvas);
     QImage frame(kCanvas, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> frames;
     for (auto _ : state) {
