@@ -250,9 +250,8 @@ json::object CatalogMenuData::skuCost(const json::object &item, const json::obje
 
 json::array CatalogMenuData::skuCosts(const json::object &item) const
 {
+    // An inactive item keeps its costs: its studio shows them, and so does its card.
     json::array out;
-    if (!boolAt(item, "is_active"))
-        return out;
     for (const MockRow &size : sizesOf(textAt(item, "id"))) {
         if (boolAt(*size, "is_active"))
             out.push_back(skuCost(item, *size));

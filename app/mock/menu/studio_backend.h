@@ -16,9 +16,11 @@
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace velto::mock::menu {
 
@@ -94,6 +96,39 @@ public:
     QString slugOf(const QString &ingredientId);
     static std::optional<QString> swapSlugOf(const boost::json::object &group);
     bool isPackaging(const QString &ingredientId);
+    struct PreviewOffer
+    {
+        boost::json::object option;
+        const boost::json::object *group;
+    };
+    // The options an item's links offer, each swap group's default (the option matching the
+    // recipe's own line) and the warnings of swap groups with nothing to swap.
+    struct PreviewOffers
+    {
+        std::map<QString, PreviewOffer> offered;
+        std::map<QString, boost::json::object> fallbacks; // group id → its default option
+        boost::json::object defaultIds;                   // group id → its default's id
+        boost::json::array warnings;
+    };
+    PreviewOffers previewOffers(const QString &itemId, const MockRows &recipe);
+    // The picked options' price lines, the swaps they make and the lines they add.
+    struct PreviewPicks
+    {
+        boost::json::array priceLines;
+        std::map<QString, boost::json::object> swaps; // slug → the swapping recipe line
+        std::vector<boost::json::object> optionLines;
+        qint64 deltas = 0;
+    };
+    PreviewPicks previewPicks(const MockRequest &request, const boost::json::object &body,
+                              const PreviewOffers &offers);
+    struct PreviewCost
+    {
+        boost::json::array deductions;
+        std::optional<double> total;
+        bool missing = false;
+    };
+    PreviewCost previewDeductions(const MockRows &recipe, const PreviewPicks &picks,
+                                  qint64 quantity, bool dineIn);
     MockResponse preview(const MockRequest &request);
 
     // Reads answered where no other area does.

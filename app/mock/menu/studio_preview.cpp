@@ -49,6 +49,163 @@ bool StudioBackend::isPackaging(const QString &ingredientId)
                || textAt(*category, "slug") == QLatin1String("packaging"));
 }
 
+StudioBackend::PreviewOffers StudioBackend::previewOffers(const QString &itemId,
+                                                          const MockRows &recipe)
+{
+    PreviewOffers out;
+    const MockRow own = optionsGroup(itemId);
+    MockRows itemLinks = links().where(
+        [&](const json::object &link) { return textAt(link, "menu_item_id") == itemId; });
+    sortRowsStably(itemLinks,
+                   [](const MockRow &a, const MockRow &b) { return sortOf(*a) < sortOf(*b); });
+    for (const MockRow &link : itemLinks) {
+        const MockRow group = groups().find(textAt(*link, "group_id"));
+        if (!group)
+            continue;
+        const bool isOwn = own && textAt(*own, "id") == textAt(*group, "id");
+        const bool all = isOwn || !has(*link, "included_option_ids");
+        const QStringList included = textsAt(*link, "included_option_ids");
+        for (const json::value &value : optionsOf(*group)) {
+            if (!value.is_object())
+                continue;
+            const json::object &option = value.get_object();
+            if (boolAt(option, "is_active") && (all || included.contains(textAt(option, "id"))))
+                out.offered[textAt(option, "id")] = PreviewOffer{option, group.get()};
+        }
+        const std::optional<QString> slug = swapSlugOf(*group);
+        if (isOwn || !slug)
+            continue;
+        const auto target = std::find_if(recipe.begin(), recipe.end(), [&](const MockRow &line) {
+            return slugOf(textAt(*line, "ingredient_id")) == *slug;
+        });
+        if (target == recipe.end()) {
+            out.warnings.push_back(json::object{
+                {"rule", "F4"},
+                {"message", jsonString(QStringLiteral("\"%1\" swaps the drink's %2 but this "
+                                                      "recipe has no %2 line: no swap, no "
+                                                      "default, full option price charged")
+                                           .arg(textAt(*group, "name"), *slug))}});
+            continue;
+        }
+        // The default is the option matching the recipe's own line, whether or not the link
+        // offers it: a group offering only "Oat milk" still swaps the drink's milk for oat.
+        const QString targetIngredient = textAt(**target, "ingredient_id");
+        for (const json::value &value : optionsOf(*group)) {
+            if (!value.is_object() || !boolAt(value.get_object(), "is_active"))
+                continue;
+            const json::object &option = value.get_object();
+            bool matches = textAt(option, "replaces_ingredient_id") == targetIngredient;
+            if (const json::value *r = option.if_contains("recipe"); r && r->is_array()) {
+                for (const json::value &line : r->get_array())
+                    matches
+                        = matches
+                          || (line.is_object()
+                              && textAt(line.get_object(), "ingredient_id") == targetIngredient);
+            }
+            if (matches) {
+                const QString groupId = textAt(*group, "id");
+                out.defaultIds[groupId.toStdString()] = jsonString(textAt(option, "id"));
+                out.fallbacks[groupId] = option;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+StudioBackend::PreviewPicks StudioBackend::previewPicks(const MockRequest &request,
+                                                        const json::object &body,
+                                                        const PreviewOffers &offers)
+{
+    PreviewPicks out;
+    for (const QString &id : textsAt(body, "option_ids")) {
+        const auto found = offers.offered.find(id);
+        if (found == offers.offered.end())
+            request.badRequest(QStringLiteral("Option %1 is not offered on this item").arg(id));
+        const json::object &option = found->second.option;
+        const json::object &group = *found->second.group;
+        const std::optional<QString> slug = swapSlugOf(group);
+        const auto fallback = offers.fallbacks.find(textAt(group, "id"));
+        json::array optionRecipe;
+        if (const json::value *r = option.if_contains("recipe"); r && r->is_array())
+            optionRecipe = r->get_array();
+        const qint64 price = intAt(option, "price");
+        if (!slug || fallback == offers.fallbacks.end()) {
+            out.deltas += price;
+            out.priceLines.push_back(
+                json::object{{"option_id", jsonString(id)},
+                             {"name", valueAt(option, "name")},
+                             {"price_delta", price},
+                             {"reason", optionRecipe.empty() ? "none" : "adds"}});
+            for (const json::value &line : optionRecipe) {
+                if (line.is_object())
+                    out.optionLines.push_back(line.get_object());
+            }
+            continue;
+        }
+        const json::object &fallbackOption = fallback->second;
+        const qint64 delta = price - intAt(fallbackOption, "price");
+        out.deltas += delta;
+        out.priceLines.push_back(json::object{
+            {"option_id", jsonString(id)},
+            {"name", valueAt(option, "name")},
+            {"price_delta", delta},
+            {"reason", jsonString(QStringLiteral("swap over ") + textAt(fallbackOption, "name"))}});
+        if (id != textAt(fallbackOption, "id") && !optionRecipe.empty()
+            && optionRecipe[0].is_object())
+            out.swaps[*slug] = optionRecipe[0].get_object();
+    }
+    return out;
+}
+
+StudioBackend::PreviewCost StudioBackend::previewDeductions(const MockRows &recipe,
+                                                            const PreviewPicks &picks,
+                                                            qint64 quantity, bool dineIn)
+{
+    PreviewCost out;
+    auto add = [&](const json::object &line, const char *source,
+                   std::optional<QString> ingredientId, const json::value &note) {
+        const QString id = ingredientId.value_or(textAt(line, "ingredient_id"));
+        const bool packaging = isPackaging(id);
+        const bool skipped = dineIn && packaging;
+        const double amount = state::jsNumber(mockValueText(valueAt(line, "quantity")))
+                              * static_cast<double>(quantity);
+        out.deductions.push_back(
+            json::object{{"ingredient_id", jsonString(id)},
+                         {"name", jsonString(m_data.ingredientName(id))},
+                         {"category_slug", jsonString(slugOf(id))},
+                         {"quantity", amount},
+                         {"unit", valueAt(line, "unit")},
+                         {"source", packaging ? "packaging" : source},
+                         {"note", skipped ? json::value("skipped on dine-in") : note},
+                         {"skipped", skipped}});
+        if (skipped)
+            return;
+        const MockRow ingredient = m_data.ingredient(id);
+        const json::value *cost = ingredient ? ingredient->if_contains("cost_per_unit") : nullptr;
+        if (!cost || !cost->is_number() || !std::isfinite(amount)) {
+            out.missing = true;
+            return;
+        }
+        out.total = out.total.value_or(0) + cost->to_number<double>() * amount;
+    };
+    for (const MockRow &line : recipe) {
+        const QString ownIngredient = textAt(*line, "ingredient_id");
+        const auto swap = picks.swaps.find(slugOf(ownIngredient));
+        if (swap != picks.swaps.end()) {
+            const QString name = m_data.ingredientName(ownIngredient);
+            add(*line, "swap", textAt(swap->second, "ingredient_id"),
+                name.isEmpty() ? json::value(nullptr)
+                               : json::value(jsonString(QStringLiteral("swapped from ") + name)));
+        } else {
+            add(*line, "recipe", std::nullopt, nullptr);
+        }
+    }
+    for (const json::object &line : picks.optionLines)
+        add(line, "option", std::nullopt, nullptr);
+    return out;
+}
+
 MockResponse StudioBackend::preview(const MockRequest &request)
 {
     request.requireCap("menu.items.read");
@@ -79,171 +236,26 @@ MockResponse StudioBackend::preview(const MockRequest &request)
     const qint64 basePrice = chosen ? CatalogMenuData::priceOf(*chosen, item)
                                     : optIntAt(item, "base_price").value_or(0);
     const MockRows recipe = chosen ? m_data.linesOf(textAt(*chosen, "id")) : MockRows{};
+    PreviewOffers offers = previewOffers(itemId, recipe);
+    PreviewPicks picks = previewPicks(request, body, offers);
+    const PreviewCost costs = previewDeductions(recipe, picks, quantity, dineIn);
 
-    // Offers and each swap group's default.
-    struct Offer
-    {
-        json::object option;
-        const json::object *group;
-    };
-    std::map<QString, Offer> offered;
-    json::object defaults;
-    json::array warnings;
-    const MockRow own = optionsGroup(itemId);
-    MockRows itemLinks = links().where(
-        [&](const json::object &link) { return textAt(link, "menu_item_id") == itemId; });
-    sortRowsStably(itemLinks,
-                   [](const MockRow &a, const MockRow &b) { return sortOf(*a) < sortOf(*b); });
-    for (const MockRow &link : itemLinks) {
-        const MockRow group = groups().find(textAt(*link, "group_id"));
-        if (!group)
-            continue;
-        const bool isOwn = own && textAt(*own, "id") == textAt(*group, "id");
-        const bool all = isOwn || !has(*link, "included_option_ids");
-        const QStringList included = textsAt(*link, "included_option_ids");
-        auto passes = [&](const json::object &option) {
-            return boolAt(option, "is_active") && (all || included.contains(textAt(option, "id")));
-        };
-        for (const json::value &value : optionsOf(*group)) {
-            if (value.is_object() && passes(value.get_object()))
-                offered[textAt(value.get_object(), "id")] = Offer{value.get_object(), group.get()};
-        }
-        const std::optional<QString> slug = swapSlugOf(*group);
-        if (isOwn || !slug)
-            continue;
-        const auto target = std::find_if(recipe.begin(), recipe.end(), [&](const MockRow &line) {
-            return slugOf(textAt(*line, "ingredient_id")) == *slug;
-        });
-        if (target == recipe.end()) {
-            warnings.push_back(json::object{
-                {"rule", "F4"},
-                {"message", jsonString(QStringLiteral("\"%1\" swaps the drink's %2 but this "
-                                                      "recipe has no %2 line: no swap, no "
-                                                      "default, full option price charged")
-                                           .arg(textAt(*group, "name"), *slug))}});
-            continue;
-        }
-        const QString targetIngredient = textAt(**target, "ingredient_id");
-        for (const json::value &value : optionsOf(*group)) {
-            if (!value.is_object() || !passes(value.get_object()))
-                continue;
-            const json::object &option = value.get_object();
-            bool matches = textAt(option, "replaces_ingredient_id") == targetIngredient;
-            if (const json::value *r = option.if_contains("recipe"); r && r->is_array()) {
-                for (const json::value &line : r->get_array())
-                    matches
-                        = matches
-                          || (line.is_object()
-                              && textAt(line.get_object(), "ingredient_id") == targetIngredient);
-            }
-            if (matches) {
-                defaults[jsonString(textAt(*group, "id"))] = jsonString(textAt(option, "id"));
-                break;
-            }
-        }
-    }
-
-    // Picked options.
-    json::array priceLines;
-    std::map<QString, json::object> swaps; // slug → the swapping recipe line
-    std::vector<json::object> optionLines;
-    qint64 deltas = 0;
-    for (const QString &id : textsAt(body, "option_ids")) {
-        const auto found = offered.find(id);
-        if (found == offered.end())
-            request.badRequest(QStringLiteral("Option %1 is not offered on this item").arg(id));
-        const json::object &option = found->second.option;
-        const json::object &group = *found->second.group;
-        const std::optional<QString> slug = swapSlugOf(group);
-        const QString groupId = textAt(group, "id");
-        const json::value *fallbackId = defaults.if_contains(groupId.toStdString());
-        json::array optionRecipe;
-        if (const json::value *r = option.if_contains("recipe"); r && r->is_array())
-            optionRecipe = r->get_array();
-        const qint64 price = intAt(option, "price");
-        if (!slug || !fallbackId) {
-            deltas += price;
-            priceLines.push_back(json::object{{"option_id", jsonString(id)},
-                                              {"name", valueAt(option, "name")},
-                                              {"price_delta", price},
-                                              {"reason", optionRecipe.empty() ? "none" : "adds"}});
-            for (const json::value &line : optionRecipe) {
-                if (line.is_object())
-                    optionLines.push_back(line.get_object());
-            }
-            continue;
-        }
-        const json::object &fallback = offered.at(mockValueText(*fallbackId)).option;
-        const qint64 delta = price - intAt(fallback, "price");
-        deltas += delta;
-        priceLines.push_back(json::object{
-            {"option_id", jsonString(id)},
-            {"name", valueAt(option, "name")},
-            {"price_delta", delta},
-            {"reason", jsonString(QStringLiteral("swap over ") + textAt(fallback, "name"))}});
-        if (id != textAt(fallback, "id") && !optionRecipe.empty() && optionRecipe[0].is_object())
-            swaps[*slug] = optionRecipe[0].get_object();
-    }
-
-    // Deductions.
-    json::array deductions;
-    std::optional<double> costTotal;
-    bool costMissing = false;
-    auto add = [&](const json::object &line, const char *source,
-                   std::optional<QString> ingredientId, const json::value &note) {
-        const QString id = ingredientId.value_or(textAt(line, "ingredient_id"));
-        const bool packaging = isPackaging(id);
-        const bool skipped = dineIn && packaging;
-        const double amount = state::jsNumber(mockValueText(valueAt(line, "quantity")))
-                              * static_cast<double>(quantity);
-        deductions.push_back(
-            json::object{{"ingredient_id", jsonString(id)},
-                         {"name", jsonString(m_data.ingredientName(id))},
-                         {"category_slug", jsonString(slugOf(id))},
-                         {"quantity", amount},
-                         {"unit", valueAt(line, "unit")},
-                         {"source", packaging ? "packaging" : source},
-                         {"note", skipped ? json::value("skipped on dine-in") : note},
-                         {"skipped", skipped}});
-        if (skipped)
-            return;
-        const MockRow ingredient = m_data.ingredient(id);
-        const json::value *cost = ingredient ? ingredient->if_contains("cost_per_unit") : nullptr;
-        if (!cost || !cost->is_number() || !std::isfinite(amount)) {
-            costMissing = true;
-            return;
-        }
-        costTotal = costTotal.value_or(0) + cost->to_number<double>() * amount;
-    };
-    for (const MockRow &line : recipe) {
-        const QString ownIngredient = textAt(*line, "ingredient_id");
-        const auto swap = swaps.find(slugOf(ownIngredient));
-        if (swap != swaps.end()) {
-            const QString name = m_data.ingredientName(ownIngredient);
-            add(*line, "swap", textAt(swap->second, "ingredient_id"),
-                name.isEmpty() ? json::value(nullptr)
-                               : json::value(jsonString(QStringLiteral("swapped from ") + name)));
-        } else {
-            add(*line, "recipe", std::nullopt, nullptr);
-        }
-    }
-    for (const json::object &line : optionLines)
-        add(line, "option", std::nullopt, nullptr);
-
-    const qint64 total = quantity * (basePrice + deltas);
-    const qint64 cost = state::jsRound(costTotal.value_or(0));
-    const json::value margin = costMissing || total <= 0
+    const qint64 total = quantity * (basePrice + picks.deltas);
+    const qint64 cost = state::jsRound(costs.total.value_or(0));
+    const json::value margin = costs.missing || total <= 0
                                    ? json::value(nullptr)
                                    : json::value(double(total - cost) / double(total));
     return MockResponse::ok(json::object{
         {"size_label", chosen ? valueAt(*chosen, "label") : json::value(nullptr)},
         {"quantity", quantity},
-        {"price", json::object{{"base", basePrice}, {"options", priceLines}, {"total", total}}},
-        {"deductions", std::move(deductions)},
+        {"price", json::object{{"base", basePrice},
+                               {"options", std::move(picks.priceLines)},
+                               {"total", total}}},
+        {"deductions", costs.deductions},
         {"cost",
-         json::object{{"total", cost}, {"cost_missing", costMissing}, {"margin_pct", margin}}},
-        {"warnings", std::move(warnings)},
-        {"defaults", std::move(defaults)}});
+         json::object{{"total", cost}, {"cost_missing", costs.missing}, {"margin_pct", margin}}},
+        {"warnings", std::move(offers.warnings)},
+        {"defaults", std::move(offers.defaultIds)}});
 }
 
 } // namespace velto::mock::menu

@@ -209,7 +209,14 @@ TEST(CatalogDataTest, CostsAndPrices)
         = f.data.skuCost(json::object{{"id", "i"}, {"is_active", true}}, size);
     EXPECT_TRUE(record.at("margin_pct").is_null());
     EXPECT_TRUE(record.at("food_cost_pct").is_null());
-    EXPECT_TRUE(f.data.skuCosts(json::object{{"id", "i"}, {"is_active", false}}).empty());
+    // An inactive item showed "—" on its card while its studio showed the costs.
+    CatalogFixture seeded;
+    CatalogMenuSeed::loadInto(seeded.db, seeded.rules);
+    json::object inactive = itemRow(seeded.db, "latte");
+    inactive["is_active"] = false;
+    const json::array costs = seeded.data.skuCosts(inactive);
+    ASSERT_FALSE(costs.empty());
+    EXPECT_EQ(costs, seeded.data.skuCosts(itemRow(seeded.db, "latte")));
 
     // Stored amounts: rounded in the base unit, grossed up by the yield, a still-valid amount kept.
     EXPECT_DOUBLE_EQ(*f.data.storedOf(QStringLiteral("beans"), 12.3456, QStringLiteral("g"),

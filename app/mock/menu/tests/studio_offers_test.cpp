@@ -190,6 +190,34 @@ TEST(StudioOffersTest, MealTargetsMustOfferTheItem)
     EXPECT_TRUE(items.find(latte)->at("meal").is_null());
 }
 
+// A swap group attached offering only the option ticked left the recipe's own line out of the
+// offer, so the pick was priced and deducted as an added option on top of the drink's beans.
+TEST(StudioPreviewTest, AGroupOfferingOnlyOneOptionStillSwapsOverItsDefault)
+{
+    MenuService s;
+    const QString espresso = MenuSeedIds::item(u"espresso");
+    const QString ethiopia = MockSeed::optionId(u"beans", u"ethiopia");
+    MockRows links
+        = s.db().table(QStringLiteral("item_group_links")).where([&](const json::object &l) {
+              return textAt(l, "menu_item_id") == espresso
+                     && textAt(l, "group_id") == MenuSeedIds::group(u"beans");
+          });
+    ASSERT_EQ(links.size(), 1u);
+    (*links.front())["included_option_ids"] = json::array{idText(ethiopia)};
+
+    const json::value swapped = s.answer(request("POST", itemPath(espresso, "/preview"),
+                                                 {{"option_ids", json::array{idText(ethiopia)}}}));
+    const json::object &line = swapped.at("price").at("options").at(0).as_object();
+    EXPECT_EQ(line.at("reason").as_string(), "swap over House blend");
+    EXPECT_EQ(line.at("price_delta").as_int64(), 2500);
+    int swaps = 0;
+    for (const json::value &d : swapped.at("deductions").as_array()) {
+        EXPECT_NE(d.at("source"), json::value("option")) << json::serialize(d);
+        swaps += d.at("source") == json::value("swap") ? 1 : 0;
+    }
+    EXPECT_EQ(swaps, 1);
+}
+
 } // namespace
 } // namespace velto::mock::menu::studio_offers_tests
 
