@@ -19,6 +19,7 @@
 #include "kit/cost_cells.h"
 #include "kit/display.h"
 #include "kit/editable_cards.h"
+#include "kit/fields.h"
 #include "kit/filters.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/popover.h"
@@ -305,6 +306,19 @@ void MenuItemsPage::write(std::function<QCoro::Task<>(platform::ProviderContaine
              t(QStringLiteral("common.savedChanges")));
 }
 
+bool MenuItemsPage::refusedName(const QVariantMap &changes)
+{
+    const std::optional<QString> problem = inlineNameProblem(changes);
+    if (!problem)
+        return false;
+    // Nothing goes out; the card shows the stored name again.
+    const state::Translator t = m_container.read(state::tProvider);
+    state::TranslateOptions limit;
+    limit.args["n"] = kMenuNameLength;
+    kit::DashToast::error(this, t(*problem, limit));
+    return true;
+}
+
 void MenuItemsPage::confirmDelete(
     const QString &name, const QString &consequence,
     std::function<QCoro::Task<>(platform::ProviderContainer &)> action)
@@ -411,6 +425,18 @@ void MenuItemsPage::showEmpty(kit::DashEditableCardGrid *grid, std::optional<QSt
     grid->setEmpty(empty);
 }
 
+namespace {
+
+// The box shows the search the page keeps, one restored from the list memory or kept across a
+// rebuilt grid included; a text differing only by the spaces around it is the user's typing.
+void showSearch(kit::DashEditableCardGrid *grid, const QString &search)
+{
+    if (grid && grid->search()->typed().trimmed() != search.trimmed())
+        grid->setQuery(search);
+}
+
+} // namespace
+
 void MenuItemsPage::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
@@ -431,10 +457,34 @@ void MenuItemsPage::apply()
     const auto costs = m_watcher.watch(addonCostsProvider(m_orgId));
     m_allCategories = categories.value() ? *categories.value() : QList<api::Category>();
     m_allAddons = addons.value() ? *addons.value() : QList<api::AddonItem>();
-    const QList<api::AddonItem> &allAddons = m_allAddons;
     m_addonCosts = costs.value() ? *costs.value() : QList<api::AddonCost>();
+    dropGoneFilters(bool(categories.value()), bool(addons.value()));
+    applyBranch();
+    const auto catalog = m_watcher.watch(menuCatalogProvider(query()));
+    if (catalog.value())
+        m_lastPage = *catalog.value();
+
+    m_tabs->setTabs(
+        {{int(MenuTab::Items), t(QStringLiteral("nav.items")) + QLatin1Char(' ')
+                                   + QString::number(m_lastPage ? m_lastPage->total : 0)},
+         {int(MenuTab::Addons), t(QStringLiteral("menu.addons")) + QLatin1Char(' ')
+                                    + QString::number(m_allAddons.size())},
+         {int(MenuTab::Categories), t(QStringLiteral("menu.categories")) + QLatin1Char(' ')
+                                        + QString::number(m_allCategories.size())}},
+        int(m_tab));
+    m_itemsBox->setVisible(m_tab == MenuTab::Items);
+    m_addonsBox->setVisible(m_tab == MenuTab::Addons);
+    m_categoriesBox->setVisible(m_tab == MenuTab::Categories);
+
+    applyItems(t, catalog);
+    applyAddons(t, addons);
+    applyCategories(t, categories);
+}
+
+void MenuItemsPage::dropGoneFilters(bool categoriesKnown, bool addonsKnown)
+{
     // A remembered filter whose category is gone is dropped once the categories are known.
-    if (categories.value() && m_categoryFilter
+    if (categoriesKnown && m_categoryFilter
         && std::none_of(m_allCategories.begin(), m_allCategories.end(),
                         [&](const api::Category &c) { return c.id == *m_categoryFilter; })) {
         m_categoryFilter.reset();
@@ -443,15 +493,18 @@ void MenuItemsPage::apply()
     }
 
     // A remembered add-on type that no add-on has any more is dropped once the add-ons are known.
-    if (addons.value() && m_addonTypeFilter
-        && std::none_of(allAddons.begin(), allAddons.end(), [&](const api::AddonItem &a) {
+    if (addonsKnown && m_addonTypeFilter
+        && std::none_of(m_allAddons.begin(), m_allAddons.end(), [&](const api::AddonItem &a) {
                return a.addonType == *m_addonTypeFilter;
            })) {
         m_addonTypeFilter.reset();
         m_gridPage = 0;
         remember();
     }
+}
 
+void MenuItemsPage::applyBranch()
+{
     m_branchId = m_watcher.watch(state::currentScopeProvider).branchId;
     m_itemOverrides.clear();
     m_addonOverrides.clear();
@@ -466,22 +519,10 @@ void MenuItemsPage::apply()
             m_addonOverrides.insert(row.addonItemId, row);
     }
     m_branchHint->setVisible(!m_branchId && m_tab != MenuTab::Categories);
-    const auto catalog = m_watcher.watch(menuCatalogProvider(query()));
-    if (catalog.value())
-        m_lastPage = *catalog.value();
+}
 
-    m_tabs->setTabs(
-        {{int(MenuTab::Items), t(QStringLiteral("nav.items")) + QLatin1Char(' ')
-                                   + QString::number(m_lastPage ? m_lastPage->total : 0)},
-         {int(MenuTab::Addons),
-          t(QStringLiteral("menu.addons")) + QLatin1Char(' ') + QString::number(allAddons.size())},
-         {int(MenuTab::Categories), t(QStringLiteral("menu.categories")) + QLatin1Char(' ')
-                                        + QString::number(m_allCategories.size())}},
-        int(m_tab));
-    m_itemsBox->setVisible(m_tab == MenuTab::Items);
-    m_addonsBox->setVisible(m_tab == MenuTab::Addons);
-    m_categoriesBox->setVisible(m_tab == MenuTab::Categories);
-
+void MenuItemsPage::applyItems(const state::Translator &t, const CatalogState &catalog)
+{
     // Items: the last shown page stays while another key loads.
     std::vector<kit::DashOption> options;
     QString optionsKey;
@@ -514,7 +555,12 @@ void MenuItemsPage::apply()
             || m_recipeFilter != RecipeFilter::All);
     m_itemsGrid->setPages(m_itemsPage,
                           m_lastPage ? int(std::max<qint64>(1, m_lastPage->totalPages)) : 1);
+    showSearch(m_itemsGrid, m_itemsSearch);
+}
 
+void MenuItemsPage::applyAddons(const state::Translator &t, const AddonsState &addons)
+{
+    const QList<api::AddonItem> &allAddons = m_allAddons;
     // Add-ons and categories: searched and paged here, sharing the grid's search and page.
     QStringList types;
     for (const api::AddonItem &addon : allAddons) {
@@ -563,7 +609,11 @@ void MenuItemsPage::apply()
         QStringLiteral("menu.noAddons"), QStringLiteral("tag"),
         !allAddons.isEmpty() && (!m_gridSearch.trimmed().isEmpty() || m_addonTypeFilter));
     m_addonsGrid->setPages(std::min(m_gridPage, addonPages - 1), addonPages);
+    showSearch(m_addonsGrid, m_gridSearch);
+}
 
+void MenuItemsPage::applyCategories(const state::Translator &t, const CategoriesState &categories)
+{
     const QList<api::Category> foundCategories
         = searchRows(m_allCategories, m_gridSearch, [&t](const api::Category &c) {
               return c.name + QLatin1Char(' ')
@@ -588,6 +638,7 @@ void MenuItemsPage::apply()
     m_doneReordering->setVisible(m_reordering);
     m_reorderList->setVisible(m_reordering);
     m_reorderList->setCategories(m_allCategories, !categories.value());
+    showSearch(m_categoriesGrid, m_gridSearch);
 }
 
 } // namespace velto::menu

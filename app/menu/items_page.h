@@ -9,6 +9,7 @@
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
+#include "state/i18n/strings.h"
 
 #include "kit/select.h"
 
@@ -85,7 +86,16 @@ public:
     void pasteItems(QList<PastedRow> rows, std::function<void(std::exception_ptr)> done = {});
 
 private:
+    using CatalogState = platform::FutureProvider<api::PaginatedMenuItems>::State;
+    using AddonsState = platform::FutureProvider<QList<api::AddonItem>>::State;
+    using CategoriesState = platform::FutureProvider<QList<api::Category>>::State;
     void apply();
+    // A remembered category or add-on type that is gone is dropped once the lists are known.
+    void dropGoneFilters(bool categoriesKnown, bool addonsKnown);
+    void applyBranch();
+    void applyItems(const state::Translator &t, const CatalogState &catalog);
+    void applyAddons(const state::Translator &t, const AddonsState &addons);
+    void applyCategories(const state::Translator &t, const CategoriesState &categories);
     // Writes the tab, filters, searches and pages to the list memory.
     void remember();
     void build(bool hasOrg);
@@ -95,6 +105,8 @@ private:
                    std::function<void()> retry, const QString &emptyKey, const QString &icon,
                    bool narrowed);
     void write(std::function<QCoro::Task<>(platform::ProviderContainer &)> action);
+    // An inline name edit that may not go out is told in a toast and sends nothing.
+    bool refusedName(const QVariantMap &changes);
 
     platform::ProviderContainer &m_container;
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;

@@ -101,6 +101,8 @@ void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
     active.valueOf = [this](int i) { return QVariant(m_items[i].isActive); };
     items.fields = {price, category, active};
     items.onCommit = [this](int i, QVariantMap changes) {
+        if (refusedName(changes))
+            return;
         const QString id = m_items[i].id;
         write([id, changes](platform::ProviderContainer &c) { return commitItem(c, id, changes); });
     };
@@ -306,6 +308,8 @@ void MenuItemsPage::build(bool hasOrg)
     addonActive.valueOf = [this](int i) { return QVariant(m_addons[i].isActive); };
     addons.fields = {type, addonPrice, addonActive};
     addons.onCommit = [this](int i, QVariantMap changes) {
+        if (refusedName(changes))
+            return;
         const QString id = m_addons[i].id;
         write(
             [id, changes](platform::ProviderContainer &c) { return commitAddon(c, id, changes); });
@@ -413,6 +417,8 @@ void MenuItemsPage::build(bool hasOrg)
     categoryActive.valueOf = [this](int i) { return QVariant(m_categoriesShown[i].isActive); };
     categories.fields = {categoryActive};
     categories.onCommit = [this](int i, QVariantMap changes) {
+        if (refusedName(changes))
+            return;
         const QString id = m_categoriesShown[i].id;
         write([id, changes](platform::ProviderContainer &c) {
             return commitCategory(c, id, changes);

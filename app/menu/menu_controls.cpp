@@ -1,5 +1,6 @@
 #include "menu/menu_controls.h"
 
+#include "menu/data/items_writes.h"
 #include "menu/data/price_text.h"
 
 #include "kit/controls.h"
@@ -49,8 +50,10 @@ kit::DashBilingualField *menuNameField(const QString &label,
     auto *names = new kit::DashBilingualField(label);
     names->english()->setOnChanged(std::move(onEnglish));
     names->arabic()->setOnChanged(std::move(onArabic));
-    for (kit::DashTextField *field : {names->english(), names->arabic()})
+    for (kit::DashTextField *field : {names->english(), names->arabic()}) {
         field->input()->setOnSubmitted([onSubmit](const QString &) { onSubmit(); });
+        field->input()->setMaxLength(kMenuNameLength);
+    }
     return names;
 }
 

@@ -1,6 +1,7 @@
 #include "menu/studio_sections.h"
 
 #include "menu/category_dialog.h"
+#include "menu/data/items_writes.h"
 #include "menu/data/price_text.h"
 #include "menu/menu_controls.h"
 
@@ -194,6 +195,8 @@ StudioItemSection::StudioItemSection(platform::ProviderContainer &container, QWi
         [this](const QString &text) { change([&](ItemDraft &d) { d.name = text; }); });
     m_name->arabic()->setOnChanged(
         [this](const QString &text) { change([&](ItemDraft &d) { d.nameAr = text; }); });
+    for (kit::DashTextField *field : {m_name->english(), m_name->arabic()})
+        field->input()->setMaxLength(kMenuNameLength);
     column->addWidget(m_name);
 
     m_description = new kit::DashBilingualField(t(QStringLiteral("common.description")), true);

@@ -19,6 +19,19 @@ void refreshCatalog(platform::ProviderContainer &container)
 
 } // namespace
 
+std::optional<QString> inlineNameProblem(const QVariantMap &changes)
+{
+    const auto name = changes.constFind(QStringLiteral("name"));
+    if (name == changes.constEnd())
+        return std::nullopt;
+    const QString text = name->toString().trimmed();
+    if (text.isEmpty())
+        return QStringLiteral("common.requiredField");
+    if (text.size() > kMenuNameLength)
+        return QStringLiteral("common.atMostChars");
+    return std::nullopt;
+}
+
 QCoro::Task<> commitItem(platform::ProviderContainer &container, QString id, QVariantMap changes)
 {
     api::UpdateMenuItemRequest request;

@@ -14,9 +14,18 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
+
 #include <QCoroTask>
 
 namespace velto::menu {
+
+// The longest name a menu item, add-on or category takes (a 5,000-character one squeezed the
+// studio header's buttons to nothing).
+inline constexpr int kMenuNameLength = 120;
+// Why an inline edit's name may not go out ("common.requiredField", "common.atMostChars"); none
+// when it may, or when the edit holds no name.
+[[nodiscard]] std::optional<QString> inlineNameProblem(const QVariantMap &changes);
 
 // One field of a card as the grid commits it: {"name"}, {"category_id"}, {"is_active"}, ...
 [[nodiscard]] QCoro::Task<> commitItem(platform::ProviderContainer &container, QString id,

@@ -593,3 +593,66 @@ TEST(MenuItemsPage, ASearchThatMatchesNothingSaysSoInsteadOfAnEmptyMenu)
 
 } // namespace
 } // namespace velto::menu
+
+namespace velto::menu {
+namespace {
+
+// Leaving and coming back applied the remembered search with an empty box; and "Caffe" did not
+// find "Caffè Latte" while the add-ons search folds accents.
+TEST(MenuItemsPage, TheSearchBoxShowsTheRememberedSearchAndAccentsFold)
+{
+    ItemsHarness h;
+    h.page->setItemsSearch(QStringLiteral("Caffe"));
+    settle();
+    EXPECT_GE(h.itemIndex(QStringLiteral("Caffè Latte")), 0);
+
+    auto *again = new MenuItemsPage(*h.container, std::make_shared<pages::testing::FakeNavigator>(
+                                                      QStringLiteral("/menu/items")));
+    h.show(again);
+    settle();
+    EXPECT_EQ(again->itemsGrid()->search()->typed(), QStringLiteral("Caffe"));
+    EXPECT_EQ(again->query().search, QStringLiteral("Caffe"));
+}
+
+// An inline edit to an empty name was saved ("Changes saved", the card showing "—"), and a
+// 5,000-character one was taken whole.
+TEST(MenuItemsPage, AnInlineNameMustBeGivenAndShort)
+{
+    ItemsHarness h;
+    h.page->setItemsSearch(QStringLiteral("Espresso"));
+    settle();
+    const int index = h.itemIndex(QStringLiteral("Espresso"));
+    ASSERT_GE(index, 0);
+    const QString id = h.page->items()[index].id;
+    const struct
+    {
+        const char *name;
+        QString typed;
+        QString toast;
+    } cases[] = {{"empty", QStringLiteral("   "), QStringLiteral("This field is required")},
+                 {"too long", QString(5000, u'x'), QStringLiteral("At most 120 characters")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *title
+            = h.page->itemsGrid()->cards()[size_t(index)]->findChild<kit::DashInlineCell *>();
+        ASSERT_NE(title, nullptr);
+        title->startEditing();
+        title->setEditText(c.typed);
+        title->commitEdit();
+        settle();
+        const auto toasts = h.toasts();
+        EXPECT_NE(std::find(toasts.begin(), toasts.end(),
+                            std::make_pair(kit::DashToastKind::Error, c.toast)),
+                  toasts.end());
+        EXPECT_EQ(h.toastsOf(kit::DashToastKind::Success), 0);
+        EXPECT_EQ(title->shownText(), QStringLiteral("Espresso"));
+        const QList<api::MenuItem> stored = h.storedItems();
+        const auto item = std::find_if(stored.begin(), stored.end(),
+                                       [&](const api::MenuItem &i) { return i.id == id; });
+        ASSERT_NE(item, stored.end());
+        EXPECT_EQ(item->name, QStringLiteral("Espresso"));
+    }
+}
+
+} // namespace
+} // namespace velto::menu

@@ -6,6 +6,7 @@
 #include "mock/response.h"
 #include "mock/selling/support.h"
 #include "mock/server.h"
+#include "state/format/names.h"
 #include "state/ports/catalog.h"
 
 #include <QStringList>
@@ -46,8 +47,9 @@ public:
         if (hasRecipe)
             request.requireCap("recipes.read");
         const std::optional<QString> category = request.q(QStringLiteral("category_id"));
+        // Accents folded as the add-ons search does: "Caffe" finds "Caffè Latte".
         const QString search
-            = request.q(QStringLiteral("search")).value_or(QString()).trimmed().toLower();
+            = state::foldName(request.q(QStringLiteral("search")).value_or(QString()).trimmed());
         MockRowQuery query;
         query.filters["org_id"] = jsonString(org);
         if (category)
@@ -55,7 +57,7 @@ public:
         query.where = [&](const json::object &row) {
             if (!isLive(row))
                 return false;
-            if (!search.isEmpty() && !textAt(row, "name").toLower().contains(search))
+            if (!search.isEmpty() && !state::foldName(textAt(row, "name")).contains(search))
                 return false;
             return !hasRecipe || m_data.hasRecipe(textAt(row, "id")) == *hasRecipe;
         };
