@@ -161,17 +161,21 @@ void DealDialog::build()
     names->addWidget(m_nameAr, 1, Qt::AlignTop);
     column->addLayout(names);
 
-    m_kind = new kit::DashSelectField(
+    // Two kinds side by side: a choice seen at once, not behind a list.
+    m_kind = new kit::DashSegmentedControl(
         {kit::dashOption(QStringLiteral("n_for_price"), t(QStringLiteral("deals.kind.nForPrice"))),
-         kit::dashOption(QStringLiteral("buy_get"), t(QStringLiteral("deals.kind.buyGet")))},
-        t(QStringLiteral("deals.fields.kind")));
+         kit::dashOption(QStringLiteral("buy_get"), t(QStringLiteral("deals.kind.buyGet")))});
     m_kind->setObjectName(QStringLiteral("deal-kind"));
-    m_kind->select()->setValue(m_draft.kind);
-    m_kind->select()->setSelectEnabled(m_canEdit);
-    m_kind->select()->setOnChanged([this](const QVariant &value) {
+    m_kind->setLabel(t(QStringLiteral("deals.fields.kind")));
+    m_kind->setValue(m_draft.kind);
+    m_kind->setControlEnabled(m_canEdit);
+    m_kind->setOnChanged([this](const QVariant &value) {
         edit([kind = value.toString()](DealDraft &d) { d.kind = kind; });
     });
-    column->addWidget(m_kind);
+    auto *kindField = new kit::DashFormField;
+    kindField->setLabel(t(QStringLiteral("deals.fields.kind")));
+    kindField->setInput(m_kind, [](bool) {});
+    column->addWidget(kindField);
 
     m_numbers = new QWidget;
     auto *numbers = new QHBoxLayout(m_numbers);
@@ -271,7 +275,7 @@ void DealDialog::rebuildNumbers()
 {
     const state::Translator t = m_container.read(state::tProvider);
     const bool nForPrice = m_draft.isNForPrice();
-    m_kind->select()->setValue(m_draft.kind);
+    m_kind->setValue(m_draft.kind);
     m_qty->setLabel(
         t(nForPrice ? QStringLiteral("deals.fields.qtyN") : QStringLiteral("deals.fields.qtyBuy")));
     m_price->setVisible(nForPrice);

@@ -21,7 +21,7 @@ class QVBoxLayout;
 namespace velto::kit {
 class DashButton;
 class DashOverlayRoute;
-class DashSelectField;
+class DashSegmentedControl;
 class DashSwitchField;
 class DashTextField;
 } // namespace velto::kit
@@ -78,7 +78,7 @@ private:
 
     kit::DashTextField *m_name = nullptr;
     kit::DashTextField *m_nameAr = nullptr;
-    kit::DashSelectField *m_kind = nullptr;
+    kit::DashSegmentedControl *m_kind = nullptr;
     QWidget *m_numbers = nullptr;
     kit::DashTextField *m_qty = nullptr;
     kit::DashTextField *m_price = nullptr;

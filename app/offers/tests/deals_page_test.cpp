@@ -7,7 +7,9 @@
 #include "pages/testing/area_fixture.h"
 
 #include "design/clipped_text.h"
+#include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/foundation/press.h"
 
 #include "state/i18n/key_audit.h"
 #include "state/testing/fake_transport.h"
@@ -224,6 +226,40 @@ TEST(DealsPageTest, ARefusedSaveSendsNothingAndAValidOneGoesAtTheEndOfTheList)
     EXPECT_EQ(body.at("sort").to_number<qint64>(), 2); // after the two listed deals
     EXPECT_EQ(body.at("price").to_number<qint64>(), 9000);
     EXPECT_TRUE(body.at("get_qty").is_null());
+}
+
+// The kind is a segmented choice: a press switches the kind and the fields that go with it, and
+// the segments follow a kind set from elsewhere.
+TEST(DealsPageTest, TheKindIsASegmentedChoiceThatShowsItsFields)
+{
+    DealsHarness h(QStringLiteral("/menu/deals?edit=new"));
+    h.open();
+    DealDialog *dialog = h.page->dialog();
+    ASSERT_TRUE(dialog);
+    auto *kind = dialog->findChild<kit::DashSegmentedControl *>(QStringLiteral("deal-kind"));
+    ASSERT_TRUE(kind);
+    ASSERT_EQ(kind->segments().size(), 2u);
+    const auto visible = [dialog](const char *name) {
+        auto *field = dialog->findChild<QWidget *>(QLatin1String(name));
+        return field && field->isVisibleTo(dialog);
+    };
+    EXPECT_EQ(dialog->draft().kind, QStringLiteral("n_for_price"));
+    EXPECT_TRUE(kind->segments()[0]->selected().value_or(false));
+    EXPECT_TRUE(visible("deal-price"));
+    EXPECT_FALSE(visible("deal-get"));
+
+    kind->segments()[1]->activate();
+    settle();
+    EXPECT_EQ(dialog->draft().kind, QStringLiteral("buy_get"));
+    EXPECT_TRUE(kind->segments()[1]->selected().value_or(false));
+    EXPECT_FALSE(visible("deal-price"));
+    EXPECT_TRUE(visible("deal-get"));
+    EXPECT_TRUE(visible("deal-percent"));
+
+    dialog->edit([](DealDraft &d) { d.kind = QStringLiteral("n_for_price"); });
+    settle();
+    EXPECT_TRUE(kind->segments()[0]->selected().value_or(false));
+    EXPECT_FALSE(kind->segments()[1]->selected().value_or(false));
 }
 
 // Configure holds the keys the sources spell out; the sale window's day names are made from the
