@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 
 namespace velto::kit {
 
@@ -496,6 +498,16 @@ void DashTextInput::setTextDirection(std::optional<Qt::LayoutDirection> directio
             e->setLayoutDirection(*direction);
         else
             e->unsetLayoutDirection();
+    }
+    // A text area's paragraphs take their direction and side from its document, not from the
+    // widget: an Arabic description stood at the left of its right-to-left field.
+    if (m_multi) {
+        const Qt::LayoutDirection shown = direction.value_or(m_multi->layoutDirection());
+        QTextOption option = m_multi->document()->defaultTextOption();
+        option.setTextDirection(shown);
+        // A plain text layout does not mirror a leading alignment itself.
+        option.setAlignment(shown == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+        m_multi->document()->setDefaultTextOption(option);
     }
 }
 

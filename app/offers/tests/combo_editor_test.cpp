@@ -33,6 +33,9 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -662,6 +665,25 @@ TEST(SlotsEditorTest, TypingInASlotFieldKeepsTheFieldAndTheScroll)
                   ->text()
                   .indexOf(QStringLiteral("12")),
               -1);
+}
+
+// The Arabic description reads from the right edge of its field, in an English editor too; the
+// text area's paragraphs stood at the left of the right-to-left field.
+TEST(ComboEditorTest, TheArabicDescriptionStandsAtTheRight)
+{
+    EditorHarness h(QStringLiteral("k1"));
+    ComboEditor *editor = h.open();
+    auto *input = editor->findChild<kit::DashTextInput *>(QStringLiteral("combo-description-ar"));
+    ASSERT_TRUE(input);
+    input->setValue(QStringLiteral("طبقا فطور ومشروبان."));
+    settle();
+    auto *area = qobject_cast<QPlainTextEdit *>(input->editor());
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->document()->defaultTextOption().textDirection(), Qt::RightToLeft);
+    QTextCursor start(area->document());
+    start.movePosition(QTextCursor::Start);
+    // The first letter's place is in the right half of the field.
+    EXPECT_GT(area->cursorRect(start).x(), area->viewport()->width() / 2);
 }
 
 TEST(ComboEditorTest, ThePriceCheckMovesBesideTheSectionsAt1024)
