@@ -46,6 +46,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -77,6 +78,29 @@ QWidget *section(const QString &title, const QString &description, QWidget *chil
     column->addSpacing(4);
     column->addWidget(child);
     return box;
+}
+
+// The new form's scroll reaches its range over a few layout passes: the place is taken back as
+// the range grows to it, until it is reached, the user scrolls, or a second has passed.
+void scrollBackTo(QScrollBar *bar, int value)
+{
+    bar->setValue(value);
+    if (bar->value() == value)
+        return;
+    auto connections = std::make_shared<std::vector<QMetaObject::Connection>>();
+    const auto stop = [connections] {
+        for (const QMetaObject::Connection &connection : *connections)
+            QObject::disconnect(connection);
+        connections->clear();
+    };
+    connections->push_back(
+        QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar, value, stop](int, int max) {
+            bar->setValue(value);
+            if (max >= value)
+                stop();
+        }));
+    connections->push_back(QObject::connect(bar, &QScrollBar::actionTriggered, bar, stop));
+    QTimer::singleShot(1000, bar, stop);
 }
 
 QScrollArea *scroller(QWidget *content)
@@ -483,6 +507,10 @@ void ComboEditor::buildForm()
         return;
     }
     m_frameSignature = signature;
+    // A form made again for the same combo (a save, a discard, a newer record) keeps the place
+    // the user was at instead of jumping to the top.
+    const int keptScroll
+        = m_scaffold && m_mainScroll ? m_mainScroll->verticalScrollBar()->value() : 0;
     m_slotsSignature.clear();
     m_windowsSignature.clear();
     m_categorySignature.clear();
@@ -764,6 +792,8 @@ void ComboEditor::buildForm()
 
     arrange(true);
     refresh();
+    if (keptScroll > 0)
+        scrollBackTo(m_mainScroll->verticalScrollBar(), keptScroll);
 }
 
 void ComboEditor::fillFields()

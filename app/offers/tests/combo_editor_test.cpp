@@ -34,12 +34,12 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <boost/json/parse.hpp>
 
@@ -684,6 +684,35 @@ TEST(ComboEditorTest, TheArabicDescriptionStandsAtTheRight)
     start.movePosition(QTextCursor::Start);
     // The first letter's place is in the right half of the field.
     EXPECT_GT(area->cursorRect(start).x(), area->viewport()->width() / 2);
+}
+
+// A save keeps the form where the user was, where it jumped back to the top.
+TEST(ComboEditorTest, ASaveKeepsTheFormsScroll)
+{
+    EditorHarness h(QStringLiteral("k1"));
+    h.window.resize(1280, 500);
+    ComboEditor *editor = h.open();
+    QScrollArea *scroll = nullptr;
+    for (QWidget *up = editor->slotsEditor(); up && !scroll; up = up->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(up);
+    ASSERT_TRUE(scroll);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    settle();
+    const int before = scroll->verticalScrollBar()->value();
+    ASSERT_GT(before, 0);
+    ComboDraft draft = editor->draft();
+    draft.name = QStringLiteral("Lunch special");
+    editor->set(draft);
+    editor->submit();
+    settle();
+    ASSERT_FALSE(editor->dirty());
+    ASSERT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/combos/k1")).size(), 1u);
+    // The form may be made again; the place stays.
+    QScrollArea *after = nullptr;
+    for (QWidget *up = editor->slotsEditor(); up && !after; up = up->parentWidget())
+        after = qobject_cast<QScrollArea *>(up);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->verticalScrollBar()->value(), before);
 }
 
 TEST(ComboEditorTest, ThePriceCheckMovesBesideTheSectionsAt1024)
