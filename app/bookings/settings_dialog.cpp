@@ -10,6 +10,8 @@
 #include "pages/form_view.h"
 #include "state/errors/request_error.h"
 
+#include "api/exception.h"
+
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/dates.h"
@@ -67,6 +69,33 @@ void clear(QLayout *layout)
             widget->deleteLater();
         delete item;
     }
+}
+
+QString dayNameOf(const state::Translator &t, qint64 dow)
+{
+    const QLocale locale(t.language().startsWith(QLatin1String("ar")) ? QStringLiteral("ar")
+                                                                      : QStringLiteral("en_GB"));
+    return locale.toString(QDate(2024, 1, int(7 + dow)), QStringLiteral("dddd"));
+}
+
+// The service words an unreadable hour in English only ("hours.open / hours.close must be
+// HH:MM"): a bare refusal of hours that do not read says which day, in the user's language.
+std::optional<QString> hoursRefusalText(const std::exception_ptr &failure,
+                                        const api::BookingSettings &sent,
+                                        const state::Translator &t)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const api::ApiException &refused) {
+        const auto day = unreadableHoursDay(sent.hours);
+        if (refused.status() != 400 || refused.code() || !day)
+            return std::nullopt;
+        state::TranslateOptions options;
+        options.args["day"] = dayNameOf(t, *day).toStdString();
+        return t(QStringLiteral("bookings.hoursUnreadable"), options);
+    } catch (...) {
+    }
+    return std::nullopt;
 }
 
 QCoro::Task<> runSettingsSave(QPointer<BookingSettingsDialog> dialog,
@@ -329,15 +358,12 @@ void BookingSettingsDialog::buildHours()
         return;
     const state::Translator t = m_container.read(state::tProvider);
     clear(m_hoursBox);
-    const QLocale locale(t.language().startsWith(QLatin1String("ar")) ? QStringLiteral("ar")
-                                                                      : QStringLiteral("en_GB"));
     for (qint64 dow = 0; dow < 7; ++dow) {
         std::optional<api::HoursEntry> entry;
         for (const api::HoursEntry &day : m_working->hours)
             if (day.dow == dow)
                 entry = day;
-        const QString dayName
-            = locale.toString(QDate(2024, 1, int(7 + dow)), QStringLiteral("dddd"));
+        const QString dayName = dayNameOf(t, dow);
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("settings-hours-") + QString::number(dow));
         auto *line = new QHBoxLayout(row);
@@ -481,13 +507,19 @@ void BookingSettingsDialog::save()
         return;
     refresh();
     QPointer<BookingSettingsDialog> self(this);
-    runSettingsSave(self, m_route, &m_container, *m_working, [self](std::exception_ptr failure) {
+    const api::BookingSettings sent = *m_working;
+    runSettingsSave(self, m_route, &m_container, sent, [self, sent](std::exception_ptr failure) {
         if (!self)
             return;
-        if (failure)
+        const state::Translator t = self->m_container.read(state::tProvider);
+        if (const auto hours = failure ? hoursRefusalText(failure, sent, t) : std::nullopt) {
+            (void)self->m_draft->submitFailed(failure);
+            kit::DashToast::error(self, *hours);
+        } else if (failure) {
             self->m_fields->failed(failure);
-        else
+        } else {
             self->m_draft->submitSucceeded();
+        }
         self->refresh();
     });
 }

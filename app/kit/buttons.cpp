@@ -200,8 +200,14 @@ void DashButton::refresh()
 {
     // A loading button keeps its colours but takes no taps.
     const bool active = bool(m_action) && !m_loading && m_wantEnabled;
+    // The tap and the enabled flag change one after the other, and the control is inactive
+    // between them: the focus stays through that, and through loading.
+    setKeepsFocusWhileBusy(true);
     setOnTap(active ? m_action : std::function<void()>());
     DashPressable::setPressEnabled(active);
+    setKeepsFocusWhileBusy(m_loading);
+    if (!active && !m_loading && hasFocus())
+        clearFocus();
     // The name follows the label unless the caller gave its own; compare with the label last
     // applied, since m_label already holds the new one.
     if (accessibleName().isEmpty() || accessibleName() == m_appliedName) {

@@ -208,10 +208,13 @@ void DashDataTable::setLoading(bool loading)
 void DashDataTable::setError(std::optional<QString> error, std::function<void()> onRetry,
                              bool retrying)
 {
+    // No error before or now leaves the body as it is: rebuilt, it hid the focused grid, and the
+    // page's scroll followed the focus to the next control.
+    if (m_error || error)
+        m_bodyKind = -1;
     m_error = std::move(error);
     m_onRetry = std::move(onRetry);
     m_retrying = retrying;
-    m_bodyKind = -1;
     refresh();
 }
 

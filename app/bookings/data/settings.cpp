@@ -1,5 +1,7 @@
 #include "bookings/data/settings.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <limits>
 
@@ -27,6 +29,20 @@ QList<QString> withBlackout(const QList<QString> &dates, const QString &day)
         list.append(day);
     std::sort(list.begin(), list.end());
     return list;
+}
+
+std::optional<qint64> unreadableHoursDay(const QList<api::HoursEntry> &hours)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*([0-9]{1,2}):([0-9]{2})\\s*$"));
+    const auto reads = [](const QString &text) {
+        const QRegularExpressionMatch match = pattern.match(text);
+        return match.hasMatch() && match.captured(1).toInt() < 24 && match.captured(2).toInt() < 60;
+    };
+    std::optional<qint64> first;
+    for (const api::HoursEntry &day : hours)
+        if ((!reads(day.open) || !reads(day.close)) && (!first || day.dow < *first))
+            first = day.dow;
+    return first;
 }
 
 FigureRead readFigure(const QString &text, bool optional)

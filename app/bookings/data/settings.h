@@ -27,6 +27,10 @@ struct FigureRefused
 using FigureRead = std::variant<std::optional<qint64>, FigureRefused>;
 [[nodiscard]] FigureRead readFigure(const QString &text, bool optional);
 
+// The first weekday (0 Sunday) whose opening or closing time the service cannot read as a clock
+// time "H:MM" or "HH:MM" before 24:00, the refusal a save meets; none when every day reads.
+[[nodiscard]] std::optional<qint64> unreadableHoursDay(const QList<api::HoursEntry> &hours);
+
 // The settings as sent: every key present, a rule that is off as null.
 [[nodiscard]] api::BookingSettings settingsToSend(api::BookingSettings settings);
 

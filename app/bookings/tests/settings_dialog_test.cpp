@@ -1,14 +1,20 @@
+#include "bookings/data/settings.h"
 #include "bookings/settings_dialog.h"
 
 #include "pages/testing/area_fixture.h"
 
+#include "api/exception.h"
+
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/fields.h"
+#include "kit/toast.h"
 #include "state/data/core_providers.h"
 #include "state/data/realtime_bus.h"
 
+#include <QDate>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMainWindow>
 #include <QTest>
 
@@ -167,6 +173,61 @@ TEST_P(BookingSettingsDialogTest, TheSwitchesShowTheValueTheySave)
             EXPECT_EQ(toggle()->value(), expected);
         }
     }
+}
+
+// An hour the service cannot read was refused with its own English words ("hours.open /
+// hours.close must be HH:MM") in both languages; the toast names the day in the user's language.
+TEST_P(BookingSettingsDialogTest, AnUnreadableHourIsRefusedInTheUsersWords)
+{
+    SettingsHarness harness(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(harness.dialog && harness.dialog->working());
+    harness.routes[QStringLiteral("PUT /bookings/settings")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(
+            400, std::nullopt,
+            QStringLiteral("Bad request: hours.open / hours.close must be HH:MM"));
+    };
+    auto *open = harness.dialog->findChild<QWidget *>(QStringLiteral("settings-hours-1"))
+                     ->findChild<QWidget *>(QStringLiteral("hours-open"));
+    ASSERT_TRUE(open);
+    type(open, QStringLiteral("25:00"));
+    settle();
+    harness.dialog->save();
+    settle();
+    std::vector<QString> toasts;
+    if (const auto *layer = kit::DashToastLayer::of(&harness.window, false))
+        for (const auto &entry : layer->entries())
+            toasts.push_back(entry->title);
+    ASSERT_EQ(toasts.size(), 1u);
+    const QString monday
+        = QLocale(GetParam() == std::string("ar") ? QStringLiteral("ar") : QStringLiteral("en_GB"))
+              .toString(QDate(2024, 1, 8), QStringLiteral("dddd"));
+    EXPECT_TRUE(toasts[0].contains(monday)) << toasts[0].toStdString();
+    EXPECT_FALSE(toasts[0].contains(QStringLiteral("HH:MM"))) << toasts[0].toStdString();
+    // The edit stays for another try.
+    EXPECT_EQ(harness.dialog->working()->hours.value(0).open, QStringLiteral("25:00"));
+}
+
+TEST(BookingSettingsData, TheFirstDayWhoseHoursDoNotRead)
+{
+    const auto day = [](qint64 dow, const char *open, const char *close) {
+        return api::HoursEntry{QString::fromLatin1(close), dow, QString::fromLatin1(open)};
+    };
+    struct Case
+    {
+        QList<api::HoursEntry> hours;
+        std::optional<qint64> first;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt},
+        {{day(1, "9:00", "23:30"), day(5, " 12:00 ", "02:00")}, std::nullopt},
+        {{day(1, "12:00", "24:00")}, 1},
+        {{day(4, "noon", "23:00"), day(2, "12:00", "12:60")}, 2},
+        {{day(3, "12:0", "23:00")}, 3},
+        {{day(0, "", "23:00")}, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(unreadableHoursDay(c.hours), c.first) << c.hours.size();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, BookingSettingsDialogTest, ::testing::Values("en", "ar"));

@@ -1,10 +1,14 @@
 #include "customers/data/people_queries.h"
+#include "customers/dialogs.h"
 #include "customers/page.h"
 
 #include "pages/list_filter_bar.h"
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/foundation/overlay_layer.h"
 #include "kit/page.h"
 #include "kit/table.h"
 #include "state/authz/authz.h"
@@ -12,10 +16,13 @@
 #include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -369,6 +376,79 @@ TEST(CustomersPage, APhonesSearchNarrowsWithThePage)
         = search->mapTo(scaffold->scrollArea()->viewport(), QPoint(search->width(), 0)).x();
     EXPECT_LE(right, scaffold->scrollArea()->viewport()->width());
     EXPECT_GT(search->width(), 400); // still the whole row
+}
+
+// The list behind a sheet stays where it was, and a press of "Load more" keeps the focus on it.
+// Each apply rebuilt the table's body, hiding the focused grid, and the page's scroll followed
+// the focus to "Load more" at the end; the button dropped its focus as its load ended, so the
+// next Tab started again at Export, at the page's top.
+TEST(CustomersPage, OpeningASheetKeepsTheListsScrollAndFocus)
+{
+    Harness harness(kViewer);
+    harness.available = 120;
+    harness.open();
+    auto *scaffold = harness.page->findChild<kit::DashPageScaffold *>();
+    ASSERT_NE(scaffold, nullptr);
+    QScrollBar *bar = scaffold->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    kit::DashButton *more = harness.page->table()->loadMoreButton();
+
+    harness.page->table()->grid()->setFocus();
+    bar->setValue(0);
+    settle();
+    harness.page->table()->grid()->activateRow(1);
+    settle();
+    ASSERT_TRUE(harness.page->openId());
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_NE(QApplication::focusWidget(), more);
+}
+
+TEST(CustomersPage, LoadingMoreKeepsTheScrollAndTheFocus)
+{
+    Harness harness(kViewer);
+    harness.available = 120;
+    harness.open();
+    QScrollBar *bar
+        = harness.page->findChild<kit::DashPageScaffold *>()->scrollArea()->verticalScrollBar();
+    kit::DashButton *more = harness.page->table()->loadMoreButton();
+    bar->setValue(bar->maximum());
+    const int end = bar->value();
+    more->setFocus();
+    ASSERT_TRUE(more->hasFocus());
+    more->activate();
+    EXPECT_TRUE(more->hasFocus()); // loading, it takes no press but keeps its place
+    settle();
+    ASSERT_EQ(harness.page->table()->shown().size(), 100u);
+    EXPECT_TRUE(more->hasFocus());
+    EXPECT_EQ(bar->value(), end);
+}
+
+// A double-click on the dialog's "Add customer": the first press saves and opens the new
+// customer's sheet, still sliding in, and the second landed beside it and closed it again.
+TEST(CustomersPage, ADoubleClickedAddLeavesTheNewCustomersSheetOpen)
+{
+    Harness harness({QStringLiteral("customers.view"), QStringLiteral("customers.create")});
+    harness.answer(QStringLiteral("POST /customers"),
+                   R"({"customer":{"id":"c77","name":"Mona","orders_count":0,"total_spent":0,
+                       "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
+                       "merged_from":[],"recent_orders":[]})");
+    harness.open();
+    harness.page->add();
+    settle();
+    auto *dialog = harness.window.findChild<CustomerDialog *>(QStringLiteral("customer-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClicks(dialog->nameField()->input()->editor(), QStringLiteral("Mona"));
+    dialog->submit();
+    settle();
+    ASSERT_EQ(harness.page->openId(), std::optional<QString>(QStringLiteral("c77")));
+    auto *entry = harness.window.findChildren<kit::DashOverlayEntry *>().value(0);
+    ASSERT_NE(entry, nullptr);
+    const QPointF outside(4, 4);
+    QMouseEvent second(QEvent::MouseButtonDblClick, outside, entry->mapToGlobal(outside),
+                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(entry, &second);
+    settle();
+    EXPECT_EQ(harness.page->openId(), std::optional<QString>(QStringLiteral("c77")));
 }
 
 } // namespace

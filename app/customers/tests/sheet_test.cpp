@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QMainWindow>
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 namespace velto::customers {
@@ -375,12 +377,17 @@ TEST(CustomerDialogs, AdjustRetriesCarryTheDialogsOneKey)
     type(dialog->reasonField(), "goodwill");
     dialog->submit();
     settle();
+    // The dialog closes once the retry is taken: its key is read while it is still open.
+    const QString key = dialog->idempotencyKey();
+    QPointer<AdjustDialog> alive(dialog);
     dialog->submit();
     settle();
+    EXPECT_FALSE(alive);
     const auto sent = harness.sent(QStringLiteral("POST"), QStringLiteral("/loyalty/adjust"));
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0].headers.value(state::kIdempotencyHeader), dialog->idempotencyKey());
-    EXPECT_EQ(sent[1].headers.value(state::kIdempotencyHeader), dialog->idempotencyKey());
+    EXPECT_FALSE(key.isEmpty());
+    EXPECT_EQ(sent[0].headers.value(state::kIdempotencyHeader), key);
+    EXPECT_EQ(sent[1].headers.value(state::kIdempotencyHeader), key);
     EXPECT_EQ(bodyOf(sent[1]),
               R"({"branch_id":"b1","customer_id":"c1","note":"goodwill","points":5})");
 }

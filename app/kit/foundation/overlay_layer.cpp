@@ -268,6 +268,10 @@ bool DashOverlayLayer::eventFilter(QObject *watched, QEvent *event)
                 entry->setGeometry(rect());
         return false;
     }
+    // The second press of a double-click is no click outside an overlay: the first one may have
+    // just opened it (a dialog's save opening a sheet that is still sliding in), and dismissed it.
+    if (event->type() == QEvent::MouseButtonDblClick && qobject_cast<DashOverlayEntry *>(watched))
+        return true;
     if (event->type() == QEvent::KeyPress && !m_entries.empty()) {
         auto *key = static_cast<QKeyEvent *>(event);
         auto *target = qobject_cast<QWidget *>(watched);

@@ -198,6 +198,11 @@ void DashPressable::setPressScale(bool on, double factor)
     m_pressScaleFactor = factor;
 }
 
+void DashPressable::setKeepsFocusWhileBusy(bool keeps)
+{
+    m_keepsFocus = keeps;
+}
+
 bool DashPressable::isActive() const
 {
     // A control its owner disabled as a widget takes no taps, so it looks and acts disabled too.
@@ -234,7 +239,7 @@ void DashPressable::refreshInteractivity()
         setHovered(false);
         setPressed(false);
         m_intentTimer.stop();
-        if (hasFocus())
+        if (hasFocus() && !m_keepsFocus)
             clearFocus();
     }
 }

@@ -57,6 +57,9 @@ public:
     void setButtonRole(bool button);
     // Shrink to `factor` while pressed (0.98 for the kit's controls).
     void setPressScale(bool on, double factor = 0.98);
+    // A busy control that has the focus keeps it while it takes no input: cleared, the next Tab
+    // started again at the window's first control.
+    void setKeepsFocusWhileBusy(bool keeps);
 
     [[nodiscard]] bool isActive() const;
     [[nodiscard]] DashPressState pressState() const;
@@ -103,6 +106,7 @@ private:
     std::function<void()> m_onTap;
     std::function<void()> m_onIntent;
     bool m_enabled = true;
+    bool m_keepsFocus = false;
     bool m_hovered = false;
     bool m_focused = false;
     bool m_pressed = false;

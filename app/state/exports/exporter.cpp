@@ -1,5 +1,7 @@
 #include "state/exports/exporter.h"
 
+#include "state/format/number_text.h"
+
 #include "state/exports/values.h"
 
 #include <QDebug>
@@ -49,6 +51,8 @@ QString ExportDone::message(const Translator &translator) const
 {
     TranslateOptions options = exportDefault(QStringLiteral("Exported {{count}} rows"));
     options.count = double(rows);
+    // The figure reads like every other count: grouped, Latin digits in both languages.
+    options.args["count"] = icuDecimal(QStringLiteral("en-GB"), double(rows)).toStdString();
     return translator(QStringLiteral("excel.done"), options);
 }
 

@@ -293,7 +293,8 @@ QString interpolate(const QString &text, const boost::json::object &args,
     if (!text.contains(QStringLiteral("{{")))
         return text;
     boost::json::object variables = args;
-    if (count)
+    // A count the caller formatted itself ("1,932") stays; the plural count only fills a gap.
+    if (count && !variables.contains("count"))
         variables["count"] = *count;
     static const QRegularExpression placeholder(QStringLiteral(R"(\{\{(-?)\s*([^{}]+?)\s*\}\})"));
     QString result;

@@ -138,6 +138,8 @@ TEST_F(DashExporterTest, FailuresBecomeExportFailed)
     EXPECT_TRUE(files->saved.empty());
 
     EXPECT_EQ(ExportOutcome(ExportDone{5, {}}).message(translator), "5 rows out");
+    // Grouped like every other figure; the plural count had overwritten the grouped text.
+    EXPECT_EQ(ExportOutcome(ExportDone{1932, {}}).message(translator), "1,932 rows out");
 }
 
 TEST_F(DashExporterTest, CsvTextOfTheFirstSheet)

@@ -113,6 +113,9 @@ TEST(InterpolateTest, PlaceholderForms)
     EXPECT_EQ(interpolate("[{{missing}}]", args, std::nullopt), "[]");
     EXPECT_EQ(interpolate("{{- name}}", args, std::nullopt), "Mona");
     EXPECT_EQ(interpolate("no braces", args, std::nullopt), "no braces");
+    // A count the caller formatted survives the plural count, which picks only the form.
+    boost::json::object grouped{{"count", "1,932"}};
+    EXPECT_EQ(interpolate("Exported {{count}} rows", grouped, 1932.0), "Exported 1,932 rows");
 }
 
 TEST(JsStringTest, NumbersPrintLikeAWebRuntime)
