@@ -16,21 +16,24 @@
 
 namespace velto::till {
 
-// Optional members keep absent and null apart, and are written back the same way.
+// Optional members keep absent and null apart, and are written back the same way. Members in
+// the byte order of their keys, the order of the array form. The ids are checked as UUIDs and
+// kept in their lower-case hyphenated form; `reconciled_at` is checked as RFC 3339 with an
+// offset and kept as sent.
 struct TillReconciliationLine
 {
-    std::string method;
-    std::string status;
-    base::json::Presence<std::string> note;
-    base::json::Presence<int32_t> declared_amount;
-    std::string reconciled_at; // RFC 3339 with its offset, kept as sent
-    int32_t current_system_total = 0;
-    int32_t order_count = 0;
-    int32_t system_total = 0;
     bool changed_after_close = false;
+    int32_t current_system_total = 0;
+    base::json::Presence<int32_t> declared_amount;
     bool is_cash = false;
+    std::string method;
+    base::json::Presence<std::string> note;
+    int32_t order_count = 0;
     base::json::Presence<std::string> payment_method_id;
+    std::string reconciled_at;
     base::json::Presence<std::string> reconciled_by;
+    std::string status; // any text
+    int32_t system_total = 0;
     friend bool operator==(const TillReconciliationLine &, const TillReconciliationLine &)
         = default;
 };
@@ -61,20 +64,51 @@ reconciliation_rows_from_lines(std::span<const TillReconciliationLine> lines,
 
 namespace velto::base::json {
 
+// A UUID kept as its lower-case hyphenated text.
+struct UuidText
+{
+    static constexpr std::string_view expecting = Codec<Uuid>::expecting;
+    template<class Src> static void read(Src &src, std::string &out)
+    {
+        Uuid id;
+        Codec<Uuid>::read(src, id);
+        out = id.hyphenated();
+    }
+    static void write(Writer &w, const std::string &v) { w.string(v); }
+};
+
+// An RFC 3339 date-time with an offset, kept as the text sent.
+struct DateTimeText
+{
+    static constexpr std::string_view expecting = Codec<DateTime>::expecting;
+    template<class Src> static void read(Src &src, std::string &out)
+    {
+        if (src.peek() != Kind::String)
+            src.invalid_type(expecting);
+        std::string scratch;
+        const std::string_view text = src.read_string(scratch);
+        if (!parse_rfc3339(text))
+            src.invalid_value(describe_string(text), expecting);
+        out.assign(text);
+    }
+    static void write(Writer &w, const std::string &v) { w.string(v); }
+};
+
 template<> struct Record<till::TillReconciliationLine>
 {
     using T = till::TillReconciliationLine;
+    using TriUuid = PresenceVia<UuidText>;
     static constexpr std::string_view name = "TillReconciliationLine";
     static constexpr auto fields = std::make_tuple(
-        required("method", &T::method), required("status", &T::status),
-        field("note", &T::note, Skip::IfAbsent),
-        field("declared_amount", &T::declared_amount, Skip::IfAbsent),
-        required("reconciled_at", &T::reconciled_at),
+        required("changed_after_close", &T::changed_after_close),
         required("current_system_total", &T::current_system_total),
-        required("order_count", &T::order_count), required("system_total", &T::system_total),
-        required("changed_after_close", &T::changed_after_close), required("is_cash", &T::is_cash),
-        field("payment_method_id", &T::payment_method_id, Skip::IfAbsent),
-        field("reconciled_by", &T::reconciled_by, Skip::IfAbsent));
+        field("declared_amount", &T::declared_amount, Skip::IfAbsent),
+        required("is_cash", &T::is_cash), required("method", &T::method),
+        field("note", &T::note, Skip::IfAbsent), required("order_count", &T::order_count),
+        custom_field<TriUuid>("payment_method_id", &T::payment_method_id, false, Skip::IfAbsent),
+        custom_field<DateTimeText>("reconciled_at", &T::reconciled_at, true),
+        custom_field<TriUuid>("reconciled_by", &T::reconciled_by, false, Skip::IfAbsent),
+        required("status", &T::status), required("system_total", &T::system_total));
 };
 
 } // namespace velto::base::json

@@ -5,9 +5,40 @@
 #include "core/ledger/summary.h"
 #include "core/ledger/windows.h"
 
+#include "base/json_record.h"
+#include "base/uuid.h"
+#include "till/report_rows.h"
+
 #include <SQLiteCpp/Statement.h>
 
 #include <boost/json.hpp>
+
+namespace velto::core {
+namespace {
+
+// What the report takes of the kept close-till answer: its lines, read as strictly as the
+// service's own reader does, beside a till it does not look into.
+struct KeptCloseAnswer
+{
+    base::json::RawJson last_till_warning;
+    std::vector<till::TillReconciliationLine> reconciliation;
+    base::json::RawJson till;
+};
+
+} // namespace
+} // namespace velto::core
+namespace velto::base::json {
+
+template<> struct Record<core::KeptCloseAnswer>
+{
+    using T = core::KeptCloseAnswer;
+    static constexpr std::string_view name = "CloseTillResponse";
+    static constexpr auto fields = std::make_tuple(
+        field("last_till_warning", &T::last_till_warning),
+        required("reconciliation", &T::reconciliation), required("till", &T::till));
+};
+
+} // namespace velto::base::json
 
 namespace velto::core {
 
@@ -37,6 +68,44 @@ till_report_lines(const json::value *lines, const ParityNameResolver &resolve)
         out.push_back(std::move(line));
     }
     return out;
+}
+
+std::string kept_close_key(const std::string &till_id)
+{
+    const auto id = base::Uuid::parse(till_id);
+    return till_close_result_key(id ? id->hyphenated() : till_id);
+}
+
+// The lines of the kept answer; none without one, and none, with a log line, when it does not
+// read.
+CoreResult<std::optional<std::vector<ParityReconciliationLine>>>
+kept_close_lines(Store &store, const std::string &till_id, const ParityNameResolver &resolve)
+{
+    auto kept = store.kv_get(kept_close_key(till_id));
+    if (!kept)
+        return tl::unexpected(kept.error());
+    if (!*kept)
+        return std::optional<std::vector<ParityReconciliationLine>>{};
+    auto answer = base::json::read_text<KeptCloseAnswer>(**kept);
+    if (!answer) {
+        store.log("warn", "ledger: the kept close-till answer of till " + till_id
+                              + " does not read: " + answer.error().message());
+        return std::optional<std::vector<ParityReconciliationLine>>{};
+    }
+    std::vector<ParityReconciliationLine> out;
+    for (const auto &kept_line : answer->reconciliation) {
+        ParityReconciliationLine line;
+        line.method = resolve ? resolve(kept_line.method) : kept_line.method;
+        line.status = kept_line.status;
+        if (kept_line.declared_amount.has_value())
+            line.declared_amount = kept_line.declared_amount.value();
+        line.note = kept_line.note.get();
+        line.system_total = kept_line.system_total;
+        line.is_cash = kept_line.is_cash;
+        line.changed_after_close = kept_line.changed_after_close;
+        out.push_back(std::move(line));
+    }
+    return std::optional<std::vector<ParityReconciliationLine>>(std::move(out));
 }
 
 } // namespace
@@ -88,16 +157,10 @@ ledger_till_report_build(Store &store, const std::string &till_id,
 
     auto lines = till_report_lines(ledger_json_member(till, "reconciliation"), name_resolver);
     if (!lines || lines->empty()) {
-        auto closed = store.kv_get(till_close_result_key(till_id));
+        auto closed = kept_close_lines(store, till_id, name_resolver);
         if (!closed)
             return tl::unexpected(closed.error());
-        lines.reset();
-        if (*closed) {
-            const auto answer = ledger_json_parse(**closed);
-            if (ledger_json_member(answer, "till"))
-                lines = till_report_lines(ledger_json_member(answer, "reconciliation"),
-                                          name_resolver);
-        }
+        lines = std::move(*closed);
     }
     if (lines)
         f.reconciliation = std::move(*lines);

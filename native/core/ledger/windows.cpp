@@ -77,9 +77,9 @@ CoreResult<int64_t> ledger_till_max_srv_seq(Store &store, const std::string &til
 }
 
 CoreResult<void> till_report_cache_put(Store &store, const std::string &till_id,
-                                       const boost::json::value &report)
+                                       std::string_view report_text)
 {
-    const std::string text = boost::json::serialize(report);
+    const std::string text(report_text);
     auto l = store.lock();
     try {
         SQLite::Statement st(l.db(),

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velto::core {
@@ -32,9 +33,10 @@ ledger_recent_till_ids(Store &store, const base::Clock &clock = base::system_clo
 // The highest feed sequence among the till's row and its orders, cash movements and refunds.
 [[nodiscard]] CoreResult<int64_t> ledger_till_max_srv_seq(Store &store, const std::string &till_id);
 
-// Keeps the service's report of the till (one per till; a later one replaces it).
+// Keeps the service's report of the till as the text it came in (one per till; a later one
+// replaces it), so a member this build does not know is kept too.
 [[nodiscard]] CoreResult<void> till_report_cache_put(Store &store, const std::string &till_id,
-                                                     const boost::json::value &report);
+                                                     std::string_view report_text);
 
 // The kept report of the till, parsed; none without one or when it does not parse.
 [[nodiscard]] std::optional<boost::json::value>

@@ -49,12 +49,28 @@ std::string_view till_verification_text(TillVerification verification)
     return "server";
 }
 
+std::string_view staff_role_text(StaffRole role)
+{
+    for (const auto &[value, name] : base::json::EnumNames<StaffRole>::values)
+        if (value == role)
+            return name;
+    return "teller";
+}
+
+std::optional<StaffRole> staff_role_of(std::string_view text)
+{
+    for (const auto &[value, name] : base::json::EnumNames<StaffRole>::values)
+        if (name == text)
+            return value;
+    return std::nullopt;
+}
+
 std::string till_time_text(const base::DateTime &time)
 {
     return base::format_rfc3339(time, base::Offset::Keep, base::Fraction::Auto);
 }
 
-TillRecord till_record_from_till(const ServiceTill &till)
+TillRecord till_record_from_till(const Till &till)
 {
     TillRecord record;
     record.id = till.id.hyphenated();

@@ -1,5 +1,5 @@
-// The service's till as its REST answers carry it (the members the core reads; the rest are
-// skipped), a page of them, and the ledger document the core keeps for one: ids as lower-case
+// The service's till as its REST answers carry it, a page of them, the till and staff
+// enumerations, and the ledger document the core keeps for one: ids as lower-case
 // UUID text, times in the offset the service sent (a zero offset written +00:00), amounts
 // widened to 64 bits. Pure; any thread.
 #pragma once
@@ -21,44 +21,58 @@ namespace velto::core {
 
 enum class TillStatus { open, closed, force_closed };
 enum class TillVerification { server, lan, unverified, legacy };
+// The role of a person on the service's staff records.
+enum class StaffRole { super_admin, org_admin, branch_manager, teller, waiter, kitchen };
 
 [[nodiscard]] std::string_view till_status_text(TillStatus status);
 [[nodiscard]] std::string_view till_verification_text(TillVerification verification);
+[[nodiscard]] std::string_view staff_role_text(StaffRole role);
+[[nodiscard]] std::optional<StaffRole> staff_role_of(std::string_view text);
 
-struct ServiceTill
+// The service's till as its answers carry it: 34 members in the byte order of their keys (the
+// order of the array form too). Nothing writes one back, so absent and null are both none.
+struct Till
 {
-    base::Uuid id;
     base::Uuid branch_id;
     std::optional<std::string> branch_name;
-    base::Uuid teller_id;
-    std::string teller_name;
-    TillStatus status = TillStatus::open;
-    TillVerification verification = TillVerification::server;
-    int32_t opening_cash = 0;
-    std::optional<int32_t> opening_cash_original;
-    bool opening_cash_was_edited = false;
-    std::optional<std::string> opening_cash_edit_reason;
+    std::optional<int32_t> cash_discrepancy;
+    std::optional<base::DateTime> closed_at;
+    std::optional<base::Uuid> closed_by;
     std::optional<int32_t> closing_cash_declared;
     std::optional<int32_t> closing_cash_system;
-    std::optional<int32_t> cash_discrepancy;
-    base::DateTime opened_at;
-    std::optional<base::DateTime> closed_at;
-    std::optional<base::DateTime> force_closed_at;
-    std::optional<std::string> timezone;
-    std::optional<base::Uuid> device_id;
     std::optional<std::string> device_code;
+    std::optional<base::Uuid> device_id;
     std::optional<std::string> device_label;
-    bool opened_while_another_open = false;
-    std::optional<base::Uuid> other_till_id;
-    std::optional<std::string> reconciliation_status;
     int64_t disagreement_count = 0;
-    std::optional<int32_t> open_bills_at_close;
+    std::optional<base::DateTime> flagged_at;
+    std::optional<std::string> force_close_reason;
+    std::optional<base::DateTime> force_closed_at;
+    std::optional<base::Uuid> force_closed_by;
+    std::optional<int32_t> held_orders_left_open;
+    std::optional<int32_t> held_orders_left_open_total;
+    base::Uuid id;
+    std::optional<std::string> notes;
     std::optional<int32_t> old_bills_at_close;
+    std::optional<int32_t> open_bills_at_close;
+    base::DateTime opened_at;
+    bool opened_while_another_open = false;
+    int32_t opening_cash = 0;
+    std::optional<std::string> opening_cash_edit_reason;
+    std::optional<int32_t> opening_cash_original;
+    bool opening_cash_was_edited = false;
+    std::optional<base::Uuid> other_till_id;
+    std::optional<std::string> reconciliation_status; // any text
+    TillStatus status = TillStatus::open;
+    base::Uuid teller_id;
+    std::string teller_name;
+    std::optional<std::string> timezone;
+    TillVerification verification = TillVerification::server;
+    friend bool operator==(const Till &, const Till &) = default;
 };
 
 struct PaginatedTills
 {
-    std::vector<ServiceTill> data;
+    std::vector<Till> data;
     int64_t page = 0;
     int64_t per_page = 0;
     int64_t total = 0;
@@ -66,7 +80,7 @@ struct PaginatedTills
 };
 
 // The ledger document of a service till; cannot fail.
-[[nodiscard]] TillRecord till_record_from_till(const ServiceTill &till);
+[[nodiscard]] TillRecord till_record_from_till(const Till &till);
 
 // RFC 3339 in the offset the time was sent with, "+00:00" for zero, fraction only when needed.
 [[nodiscard]] std::string till_time_text(const base::DateTime &time);
@@ -93,6 +107,19 @@ template<> struct EnumNames<core::TillVerification>
         {core::TillVerification::lan, "lan"},
         {core::TillVerification::unverified, "unverified"},
         {core::TillVerification::legacy, "legacy"},
+    }};
+};
+
+template<> struct EnumNames<core::StaffRole>
+{
+    static constexpr std::string_view name = "StaffRole";
+    static constexpr std::array<std::pair<core::StaffRole, std::string_view>, 6> values{{
+        {core::StaffRole::super_admin, "super_admin"},
+        {core::StaffRole::org_admin, "org_admin"},
+        {core::StaffRole::branch_manager, "branch_manager"},
+        {core::StaffRole::teller, "teller"},
+        {core::StaffRole::waiter, "waiter"},
+        {core::StaffRole::kitchen, "kitchen"},
     }};
 };
 
@@ -137,32 +164,42 @@ struct OptServiceDateTime
     }
 };
 
-template<> struct Record<core::ServiceTill>
+template<> struct Record<core::Till>
 {
-    using T = core::ServiceTill;
+    using T = core::Till;
+    using Status = UnitVariant<core::TillStatus>;
+    using Verification = UnitVariant<core::TillVerification>;
     static constexpr std::string_view name = "Till";
     static constexpr auto fields = std::make_tuple(
-        required("id", &T::id), required("branch_id", &T::branch_id),
-        field("branch_name", &T::branch_name), required("teller_id", &T::teller_id),
-        required("teller_name", &T::teller_name), required("status", &T::status),
-        required("verification", &T::verification), required("opening_cash", &T::opening_cash),
-        field("opening_cash_original", &T::opening_cash_original),
-        required("opening_cash_was_edited", &T::opening_cash_was_edited),
-        field("opening_cash_edit_reason", &T::opening_cash_edit_reason),
+        required("branch_id", &T::branch_id), field("branch_name", &T::branch_name),
+        field("cash_discrepancy", &T::cash_discrepancy),
+        custom_field<OptServiceDateTime>("closed_at", &T::closed_at),
+        field("closed_by", &T::closed_by),
         field("closing_cash_declared", &T::closing_cash_declared),
         field("closing_cash_system", &T::closing_cash_system),
-        field("cash_discrepancy", &T::cash_discrepancy),
-        custom_field<ServiceDateTime>("opened_at", &T::opened_at, true),
-        custom_field<OptServiceDateTime>("closed_at", &T::closed_at),
+        field("device_code", &T::device_code), field("device_id", &T::device_id),
+        field("device_label", &T::device_label),
+        required("disagreement_count", &T::disagreement_count),
+        custom_field<OptServiceDateTime>("flagged_at", &T::flagged_at),
+        field("force_close_reason", &T::force_close_reason),
         custom_field<OptServiceDateTime>("force_closed_at", &T::force_closed_at),
-        field("timezone", &T::timezone), field("device_id", &T::device_id),
-        field("device_code", &T::device_code), field("device_label", &T::device_label),
+        field("force_closed_by", &T::force_closed_by),
+        field("held_orders_left_open", &T::held_orders_left_open),
+        field("held_orders_left_open_total", &T::held_orders_left_open_total),
+        required("id", &T::id), field("notes", &T::notes),
+        field("old_bills_at_close", &T::old_bills_at_close),
+        field("open_bills_at_close", &T::open_bills_at_close),
+        custom_field<ServiceDateTime>("opened_at", &T::opened_at, true),
         required("opened_while_another_open", &T::opened_while_another_open),
+        required("opening_cash", &T::opening_cash),
+        field("opening_cash_edit_reason", &T::opening_cash_edit_reason),
+        field("opening_cash_original", &T::opening_cash_original),
+        required("opening_cash_was_edited", &T::opening_cash_was_edited),
         field("other_till_id", &T::other_till_id),
         field("reconciliation_status", &T::reconciliation_status),
-        required("disagreement_count", &T::disagreement_count),
-        field("open_bills_at_close", &T::open_bills_at_close),
-        field("old_bills_at_close", &T::old_bills_at_close));
+        custom_field<Status>("status", &T::status, true), required("teller_id", &T::teller_id),
+        required("teller_name", &T::teller_name), field("timezone", &T::timezone),
+        custom_field<Verification>("verification", &T::verification, true));
 };
 
 template<> struct Record<core::PaginatedTills>

@@ -84,17 +84,26 @@ base::Task<CoreResult<FetchedTillReport>> fetch_till_report(NetClient &net, ApiC
     const auto id = base::Uuid::parse(till_id);
     if (!id)
         co_return tl::unexpected(CoreError::invalid("till_id", "not a UUID"));
-    auto asking = api_get_json(net, std::move(config),
-                               "/tills/" + api_path_segment(id->hyphenated()) + "/report", {},
-                               "models::TillReportResponse");
+    auto asking = api_get_json_text(net, std::move(config),
+                                    "/tills/" + api_path_segment(id->hyphenated()) + "/report", {},
+                                    "models::TillReportResponse");
     auto answer = co_await std::move(asking);
     if (!answer)
         co_return tl::unexpected(answer.error());
-    auto report = base::json::read_value<TillReportResponse>(*answer);
+    auto report = till_report_from_text(*answer);
     if (!report)
         co_return tl::unexpected(CoreError::internal("decode: " + report.error().message()));
     co_return FetchedTillReport{std::move(*answer), std::move(*report)};
 }
+
+namespace {
+
+std::optional<int64_t> widened(const base::json::Presence<int32_t> &value)
+{
+    return value.has_value() ? std::optional<int64_t>(value.value()) : std::nullopt;
+}
+
+} // namespace
 
 TillParityFacts till_record_from_report(const TillReportResponse &report)
 {
@@ -116,12 +125,11 @@ TillParityFacts till_record_from_report(const TillReportResponse &report)
     facts.opened_while_another_open = till.opened_while_another_open;
     facts.verification = std::string(till_verification_text(till.verification));
     facts.device_code = till.device_code;
-    if (report.order_number_range) {
-        if (!facts.device_code)
-            facts.device_code = report.order_number_range->device_code;
-        facts.order_number_first = report.order_number_range->first;
-        facts.order_number_last = report.order_number_range->last;
-    }
+    const auto &range = report.order_number_range;
+    if (!facts.device_code)
+        facts.device_code = range.device_code.get();
+    facts.order_number_first = widened(range.first);
+    facts.order_number_last = widened(range.last);
     facts.expected_cash = report.expected_cash;
     facts.total_payments = report.total_payments;
     facts.net_payments = report.net_payments;
@@ -133,22 +141,22 @@ TillParityFacts till_record_from_report(const TillReportResponse &report)
     facts.cash_movements_net = report.cash_movements_net;
     facts.cash_in = report.cash_movements_in;
     facts.cash_out = report.cash_movements_out;
-    facts.old_bills_count = report.old_bills_at_close;
-    facts.open_bills_count = report.open_bills_at_close;
-    facts.held_orders_left_open = report.held_orders_left_open;
-    facts.held_orders_left_open_total_minor = report.held_orders_left_open_total;
+    facts.old_bills_count = widened(report.old_bills_at_close);
+    facts.open_bills_count = widened(report.open_bills_at_close);
+    facts.held_orders_left_open = widened(report.held_orders_left_open);
+    facts.held_orders_left_open_total_minor = widened(report.held_orders_left_open_total);
     for (const auto &row : report.payment_summary)
         facts.payment_summary.push_back(
             {row.payment_method, row.order_count, row.total, row.is_cash});
     for (const auto &row : report.cash_movements)
-        facts.cash_movements.push_back({row.note.value_or(""), row.moved_by_name.value_or(""),
-                                        till_time_text(row.created_at), row.amount});
+        facts.cash_movements.push_back(
+            {row.note, row.moved_by_name, till_time_text(row.created_at), row.amount});
     for (const auto &line : report.reconciliation) {
         ParityReconciliationLine out{};
         out.method = line.method;
         out.status = line.status;
-        out.declared_amount = line.declared_amount;
-        out.note = line.note;
+        out.declared_amount = widened(line.declared_amount);
+        out.note = line.note.get();
         out.system_total = line.system_total;
         out.is_cash = line.is_cash;
         out.changed_after_close = line.changed_after_close;

@@ -26,10 +26,9 @@ std::string api_path_segment(std::string_view text)
     return out;
 }
 
-base::Task<CoreResult<boost::json::value>> api_get_json(NetClient &net, ApiConfig config,
-                                                        std::string path,
-                                                        std::vector<TextPair> query,
-                                                        std::string model)
+base::Task<CoreResult<std::string>> api_get_json_text(NetClient &net, ApiConfig config,
+                                                      std::string path, std::vector<TextPair> query,
+                                                      std::string model)
 {
     RawRequest request{"GET", std::move(path), std::move(query), {}, {}};
     request.headers.emplace_back("User-Agent", config.user_agent);
@@ -68,8 +67,20 @@ base::Task<CoreResult<boost::json::value>> api_get_json(NetClient &net, ApiConfi
             "decode: Received `" + type + "` content type response that cannot be converted to `"
             + model + "`"));
     }
-    auto parsed = base::json::parse(
-        std::string_view(reinterpret_cast<const char *>(answer->body.data()), answer->body.size()));
+    co_return std::string(reinterpret_cast<const char *>(answer->body.data()), answer->body.size());
+}
+
+base::Task<CoreResult<boost::json::value>> api_get_json(NetClient &net, ApiConfig config,
+                                                        std::string path,
+                                                        std::vector<TextPair> query,
+                                                        std::string model)
+{
+    auto asking = api_get_json_text(net, std::move(config), std::move(path), std::move(query),
+                                    std::move(model));
+    auto text = co_await std::move(asking);
+    if (!text)
+        co_return tl::unexpected(text.error());
+    auto parsed = base::json::parse(*text);
     if (!parsed)
         co_return tl::unexpected(CoreError::internal("decode: " + parsed.error().message()));
     co_return std::move(*parsed);

@@ -24,6 +24,10 @@ namespace velto::core {
 [[nodiscard]] base::Task<CoreResult<boost::json::value>>
 api_get_json(NetClient &net, ApiConfig config, std::string path, std::vector<TextPair> query,
              std::string model);
+// The same checks, answering the body's text unparsed for a reader that reads it in one pass.
+[[nodiscard]] base::Task<CoreResult<std::string>>
+api_get_json_text(NetClient &net, ApiConfig config, std::string path, std::vector<TextPair> query,
+                  std::string model);
 // The same under a deadline: when it passes first the request is dropped and the answer is
 // Offline "the server did not answer in time".
 [[nodiscard]] base::Task<CoreResult<boost::json::value>>

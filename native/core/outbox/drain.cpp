@@ -6,6 +6,7 @@
 #include "core/ledger/retention.h"
 #include "core/ledger/rows.h"
 #include "core/ledger_ops/pay_out_notices.h"
+#include "core/ledger_ops/till_answers.h"
 #include "core/outbox/attendance.h"
 #include "core/outbox/customers.h"
 #include "core/store/outbox_ops.h"
@@ -178,10 +179,11 @@ void OutboxDrain::read_answer(const OutboxRow &row, const ReplaySendAnswer &answ
         replayed.outcome
             = id && !id->empty() ? ReplayOutcome::of(C::done, *id) : ReplayOutcome::of(C::done);
     } else if (op == "close_till" || op == "close_shift") {
-        if (const auto *till = object->if_contains("till"); till && till->is_object())
-            if (auto till_id = drain_text_member(till->get_object(), "id"))
-                replayed.kv_puts.emplace_back(till_close_result_key(*till_id),
-                                              json::serialize(*object));
+        // Kept as the service sent it, so a member this build does not read is not lost; an
+        // answer that is not a close-till answer is nothing to keep.
+        if (auto closed = close_till_response_from_value(json::value(*object)))
+            replayed.kv_puts.emplace_back(till_close_result_key(closed->till.id.hyphenated()),
+                                          std::string(answer.body.begin(), answer.body.end()));
         replayed.outcome = ReplayOutcome::of(C::done);
     } else if (op == "create_order") {
         replayed.id_map_type = "order";

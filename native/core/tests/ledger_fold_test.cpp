@@ -423,7 +423,13 @@ TEST_F(LedgerFold, TheLedgerBuiltReportFillsWhatTheParityCheckReads)
     apply("order", R"({"id":"o2","till_id":"t","order_number":3,"device_code":"B2"})", 3);
     sql_exec(
         *store_,
-        R"(INSERT INTO kv(k, v, updated_at) VALUES ('till:close_result:t', '{"till":{"id":"t"},"reconciliation":[{"method":"cash","status":"checked","system_total":5,"is_cash":true},{"method":"card","status":"disagreed","declared_amount":4,"note":"short","system_total":9}]}', 'x'))");
+        R"(INSERT INTO kv(k, v, updated_at) VALUES ('till:close_result:t', '{"till":{"id":"t"},"reconciliation":[)"
+        R"({"method":"cash","status":"checked","system_total":5,"is_cash":true,)"
+        R"("changed_after_close":false,"current_system_total":5,"order_count":1,)"
+        R"("reconciled_at":"2026-12-17T21:00:00+02:00"},)"
+        R"({"method":"card","status":"disagreed","declared_amount":4,"note":"short","system_total":9,)"
+        R"("is_cash":false,"changed_after_close":false,"current_system_total":9,"order_count":1,)"
+        R"("reconciled_at":"2026-12-17T21:00:00+02:00"}]}', 'x'))");
     auto facts = ledger_till_report_build(
         *store_, "t", [](const std::string &m) { return m == "card" ? std::string("Card") : m; });
     ASSERT_TRUE(facts && *facts);
@@ -444,6 +450,21 @@ TEST_F(LedgerFold, TheLedgerBuiltReportFillsWhatTheParityCheckReads)
     ASSERT_TRUE(unchecked);
     EXPECT_FALSE(*unchecked);
     EXPECT_FALSE(*ledger_till_report_build(*store_, "missing", {}));
+
+    // A kept answer whose line lacks its time gives no lines, and says so, rather than lines
+    // read with a default.
+    std::vector<std::string> lines;
+    store_->set_log_sink(
+        [&](std::string_view, std::string_view message) { lines.emplace_back(message); }, this);
+    sql_exec(
+        *store_,
+        R"(UPDATE kv SET v=replace(v, '"reconciled_at":"2026-12-17T21:00:00+02:00"', '"x":0') WHERE k='till:close_result:t')");
+    auto unread = ledger_till_report_build(*store_, "t", {});
+    store_->clear_log_sink(this);
+    ASSERT_TRUE(unread && *unread);
+    EXPECT_TRUE((*unread)->reconciliation.empty());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("missing field `reconciled_at`"), std::string::npos) << lines[0];
 }
 
 } // namespace

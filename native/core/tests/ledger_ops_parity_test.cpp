@@ -53,12 +53,23 @@ json::object parity_report_of(const TillParityFacts &f, int64_t as_of_seq)
                             {"total", p.total},
                             {"is_cash", p.is_cash}});
     json::array movements;
+    int movement = 0;
     for (const auto &m : f.cash_movements)
-        movements.push_back({{"note", m.note},
-                             {"moved_by_name", m.moved_by_name},
-                             {"created_at", m.created_at},
-                             {"amount", m.amount}});
+        movements.push_back(
+            {{"id", "00000000-0000-4000-8000-0000000001" + std::to_string(10 + movement++)},
+             {"kind", m.amount < 0 ? "pay_out" : "pay_in"},
+             {"note", m.note},
+             {"moved_by_name", m.moved_by_name},
+             {"created_at", m.created_at},
+             {"amount", m.amount}});
     return {{"till", till},
+            {"cash_adjustments", 0},
+            {"cash_tips", 0},
+            {"non_cash_tips", 0},
+            {"total_tips", 0},
+            {"safe_drops", 0},
+            {"printed_at", "2026-12-18T10:00:00+02:00"},
+            {"order_number_range", json::object()},
             {"expected_cash", f.expected_cash},
             {"total_payments", f.total_payments},
             {"net_payments", f.net_payments},
@@ -278,10 +289,10 @@ TEST_F(TillParity, ATillWhoseIdIsNotAUuidIsNeverAskedFor)
     EXPECT_EQ(targets(), std::vector<std::string>{"/tills/" + kParityTill + "/report"});
     const auto logged = warnings();
     for (const char *id : {"..", "x?admin=1", "a/b"})
-        EXPECT_NE(std::find(logged.begin(), logged.end(),
-                            std::string("ledger: till \"") + id
-                                + "\" skipped: its id is not a UUID"),
-                  logged.end())
+        EXPECT_NE(
+            std::find(logged.begin(), logged.end(),
+                      std::string("ledger: till \"") + id + "\" skipped: its id is not a UUID"),
+            logged.end())
             << id;
     auto direct = run(fetch_till_report(core_->net(), core_->net().api_config(), ".."));
     ASSERT_FALSE(direct);
@@ -324,10 +335,9 @@ TEST_F(TillParity, ATillThatCannotBeComparedForGoodIsLoggedOncePerVersion)
         }
         EXPECT_EQ(targets().size(), row.fetches);
         const auto logged = warnings();
-        const auto told
-            = std::count_if(logged.begin(), logged.end(), [&](const std::string &line) {
-                  return line.starts_with(row.logged);
-              });
+        const auto told = std::count_if(logged.begin(), logged.end(), [&](const std::string &line) {
+            return line.starts_with(row.logged);
+        });
         EXPECT_EQ(told, 1) << (logged.empty() ? "nothing logged" : logged.front());
         std::lock_guard g(lock_);
         targets_.clear();

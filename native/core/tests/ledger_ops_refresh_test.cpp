@@ -34,7 +34,7 @@ std::string refresh_till_json(const std::string &id, const std::string &extra = 
              R"("status":"closed","verification":"server","opening_cash":500,)"
              R"("opening_cash_was_edited":false,"opened_while_another_open":false,)"
              R"("disagreement_count":0,"opened_at":"2026-12-17T09:00:00+02:00",)"
-             R"("closed_by":"someone","notes":"n")"
+             R"("closed_by":"22222222-2222-4333-8444-555555555555","notes":"n")"
            + extra + "}";
 }
 
@@ -238,7 +238,7 @@ TEST(TillRecordFromTill, TimesKeepTheirOffsetAndOptionalsReadAsNone)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        auto till = velto::base::json::read_text<ServiceTill>(
+        auto till = velto::base::json::read_text<Till>(
             refresh_till_json("0000000A-0000-4000-8000-00000000000B",
                               row.extra + R"(,"cash_discrepancy":-25,"device_id":null)"));
         ASSERT_TRUE(till) << till.error().message();

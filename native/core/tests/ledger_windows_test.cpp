@@ -77,9 +77,9 @@ TEST_F(TillWindows, TheKeptReportIsComparedOnlyAtTheSameMomentOfTheFeed)
         return got && *got;
     };
     EXPECT_FALSE(snapshot()); // nothing kept
-    ASSERT_TRUE(till_report_cache_put(*store_, "t", json::parse(R"({"as_of_seq":0})")));
+    ASSERT_TRUE(till_report_cache_put(*store_, "t", R"({"as_of_seq":0})"));
     EXPECT_FALSE(snapshot());
-    ASSERT_TRUE(till_report_cache_put(*store_, "t", json::parse(R"({"as_of_seq":120})")));
+    ASSERT_TRUE(till_report_cache_put(*store_, "t", R"({"as_of_seq":120})"));
     EXPECT_EQ(sql_int(*store_, "SELECT COUNT(*) FROM till_reports"), 1);
     EXPECT_FALSE(snapshot()); // no cursor yet
     sql_exec(*store_, "INSERT INTO kv(k, v, updated_at) VALUES ('sync:next:b', '100', 'x')");

@@ -86,7 +86,8 @@ std::string key_of(const std::string &id)
 // An order body as queued, with the members its record needs.
 std::string order_payload_of(const std::string &key, bool with_total = true)
 {
-    return R"({"request":{"idempotency_key":")" + key + (with_total ? R"(","total_amount":100,)" : R"(",)")
+    return R"({"request":{"idempotency_key":")" + key
+           + (with_total ? R"(","total_amount":100,)" : R"(",)")
            + R"("branch_id":"00000000-0000-4000-8000-000000000001",)"
              R"("items":[],"payment_method":"cash","till_id":"00000000-0000-4000-8000-000000000002"}})";
 }
@@ -356,7 +357,8 @@ TEST_F(DrainFixture, PausedOrTokenlessPassesOnlyKeepHouse)
 TEST_F(DrainFixture, AClosingWaitsForItsTillWhileOtherTillsOvertake)
 {
     queue(order_op("t1-order", std::string("t1")));
-    queue(op_of("t1-close", "close_till", R"({"till_id":"t1","request":{"closing_cash_declared":0}})", std::string("t1")));
+    queue(op_of("t1-close", "close_till",
+                R"({"till_id":"t1","request":{"closing_cash_declared":0}})", std::string("t1")));
     queue(order_op("t2-order", std::string("t2")));
     sql_exec(*store, "UPDATE outbox SET next_attempt_at=" + std::to_string(now_ms() + 60'000)
                          + " WHERE id='t1-order'");
@@ -554,7 +556,9 @@ TEST_F(DrainFixture, SettledCommandsAnnounceTheirTopicsAfterTheCommit)
     EXPECT_EQ(statuses, std::vector<std::string>{"acked"});
 
     heard.clear();
-    queue(op_of("refused", "cash_movement", R"({"request":{"client_ref":"00000000-0000-4000-8000-0000000000c1","amount":5,"note":""}})"));
+    queue(op_of(
+        "refused", "cash_movement",
+        R"({"request":{"client_ref":"00000000-0000-4000-8000-0000000000c1","amount":5,"note":""}})"));
     server.answer([](auto &, auto &a) { answer_status(a, 422, R"({"message":"bad amount"})"); });
     pass();
     EXPECT_EQ(status_of("refused"), "dead");
@@ -599,6 +603,31 @@ TEST_F(DrainFixture, AFailedFoldLeavesTheRowUnacknowledged)
 
 // The id the service gave, the order number and the loyalty refusal commit with the
 // acknowledgement: a failed id-map write undoes all of it, and the row is sent again.
+TEST_F(DrainFixture, AClosedTillsAnswerIsKeptAsSentUnderItsTillsCanonicalId)
+{
+    const std::string till
+        = R"({"branch_id":"67e55044-10b1-426f-9247-bb680e5fe0c8","disagreement_count":0,)"
+          R"("id":"ABCDEF00-0000-4000-8000-000000000001","opened_at":"2026-12-17T09:00:00+02:00",)"
+          R"("opened_while_another_open":false,"opening_cash":500,"opening_cash_was_edited":false,)"
+          R"("status":"closed","teller_id":"11111111-2222-4333-8444-555555555555",)"
+          R"("teller_name":"Mona","verification":"server","a_member_added_later":[1]})";
+    const std::string kept = R"({ "reconciliation": [], "till": )" + till + R"(, "extra": 1 })";
+    const std::string refused = R"({"reconciliation":[],"till":{"id":"c"}})";
+    server.answer([&](const json::object &item, httplib::Response &a) {
+        a.set_content(item.at("op") == "close_till" ? kept : refused, "application/json");
+    });
+    queue(op_of("c1", "close_till", R"({"till_id":"t1","request":{"closing_cash_declared":0}})",
+                std::string("t1")));
+    queue(op_of("c2", "close_shift", R"({"till_id":"t2","request":{"closing_cash_declared":0}})",
+                std::string("t2")));
+    pass();
+    EXPECT_EQ(status_of("c1"), "acked");
+    EXPECT_EQ(status_of("c2"), "acked");
+    EXPECT_EQ(*store->kv_get("till:close_result:abcdef00-0000-4000-8000-000000000001"), kept);
+    // An answer that is not a close-till answer is nothing to keep.
+    EXPECT_FALSE(*store->kv_get("till:close_result:c"));
+}
+
 TEST_F(DrainFixture, WhatTheAnswerBringsCommitsWithTheAcknowledgement)
 {
     server.answer([](auto &, httplib::Response &a) {
@@ -641,7 +670,9 @@ TEST_F(DrainFixture, AcknowledgedTicketCommandsMoveAndStampTheCustomerMarks)
         answer.set_content(R"({"id":"t-srv"})", "application/json");
     });
     ASSERT_TRUE(store->kv_put("ticket_customer:t-local", R"({"customer_id":"c-1","sent_seq":0})"));
-    queue(op_of("t-local", "open_ticket", R"({"ticket_id":"t-local","request":{"branch_id":"00000000-0000-4000-8000-000000000001","items":[]}})"));
+    queue(op_of(
+        "t-local", "open_ticket",
+        R"({"ticket_id":"t-local","request":{"branch_id":"00000000-0000-4000-8000-000000000001","items":[]}})"));
     pass();
     ASSERT_EQ(status_of("t-local"), "acked");
     EXPECT_FALSE(*store->kv_get("ticket_customer:t-local"));
@@ -727,7 +758,8 @@ TEST_F(DrainFixture, AFailedAcknowledgementLeavesTheRowSentAheadToBeSentAgain)
     EXPECT_EQ(status_of("c"), "pending");
     fail = false;
     ASSERT_TRUE(run(folding_drain.drain()));
-    EXPECT_EQ(sent_ops(), (std::vector<std::string>{key_of("a"), key_of("b"), key_of("a"), key_of("b"), key_of("c")}));
+    EXPECT_EQ(sent_ops(), (std::vector<std::string>{key_of("a"), key_of("b"), key_of("a"),
+                                                    key_of("b"), key_of("c")}));
     for (const char *id : {"a", "b", "c"})
         EXPECT_EQ(status_of(id), "acked") << id;
 }
