@@ -77,6 +77,7 @@ struct PaginatedTills
     int64_t per_page = 0;
     int64_t total = 0;
     int64_t total_pages = 0;
+    friend bool operator==(const PaginatedTills &, const PaginatedTills &) = default;
 };
 
 // The ledger document of a service till; cannot fail.
