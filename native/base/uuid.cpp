@@ -16,31 +16,54 @@ Result<Uuid> Uuid::new_v4()
     return Uuid(bytes);
 }
 
+namespace {
+
+constexpr std::array<std::int8_t, 256> kUuidNibbles = [] {
+    std::array<std::int8_t, 256> table{};
+    table.fill(-1);
+    for (int c = '0'; c <= '9'; ++c)
+        table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c)
+        table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c)
+        table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'A' + 10);
+    return table;
+}();
+
+// The byte from two hex digits, or -1.
+int uuid_byte(const char *two)
+{
+    const int high = kUuidNibbles[static_cast<unsigned char>(two[0])];
+    const int low = kUuidNibbles[static_cast<unsigned char>(two[1])];
+    return (high | low) < 0 ? -1 : high << 4 | low;
+}
+
+} // namespace
+
+// Without allocating: ids are read by the thousand from every till answer.
 std::optional<Uuid> Uuid::parse(std::string_view text)
 {
     if (text.size() == 45 && text.substr(0, 9) == "urn:uuid:")
         text.remove_prefix(9);
     else if (text.size() == 38 && text.front() == '{' && text.back() == '}')
         text = text.substr(1, 36);
-    std::string digits;
-    if (text.size() == 36) {
-        for (std::size_t i = 0; i < 36; ++i) {
-            const bool dash_place = i == 8 || i == 13 || i == 18 || i == 23;
-            if (dash_place != (text[i] == '-'))
-                return std::nullopt;
-            if (!dash_place)
-                digits.push_back(text[i]);
-        }
-    } else if (text.size() == 32) {
-        digits.assign(text);
-    } else {
+    // Where each byte's two digits start, in the hyphenated and the plain form.
+    static constexpr std::array<std::uint8_t, 16> kHyphenated{0,  2,  4,  6,  9,  11, 14, 16,
+                                                              19, 21, 24, 26, 28, 30, 32, 34};
+    const bool hyphenated = text.size() == 36;
+    if (hyphenated) {
+        if (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-')
+            return std::nullopt;
+    } else if (text.size() != 32) {
         return std::nullopt;
     }
-    const auto bytes = from_hex(digits);
-    if (!bytes)
-        return std::nullopt;
     std::array<std::uint8_t, 16> out{};
-    std::copy(bytes->begin(), bytes->end(), out.begin());
+    for (std::size_t i = 0; i < 16; ++i) {
+        const int value = uuid_byte(text.data() + (hyphenated ? kHyphenated[i] : 2 * i));
+        if (value < 0)
+            return std::nullopt;
+        out[i] = static_cast<std::uint8_t>(value);
+    }
     return Uuid(out);
 }
 
