@@ -10,6 +10,7 @@
 #include "base/uuid.h"
 #include "core/ledger/order_items.h"
 #include "core/ledger/replay_approval.h"
+#include "core/ledger_ops/service_till.h"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
@@ -88,6 +89,18 @@ struct ReconciliationInput
     friend bool operator==(const ReconciliationInput &, const ReconciliationInput &) = default;
 };
 
+struct OpenTillRequest
+{
+    Tri<base::Uuid> device_id;
+    Tri<std::string> edit_reason;
+    Tri<base::Uuid> id;
+    Tri<base::DateTime> opened_at;
+    int32_t opening_cash = 0;
+    Tri<bool> opening_cash_edited;
+    Tri<TillVerification> verification;
+    friend bool operator==(const OpenTillRequest &, const OpenTillRequest &) = default;
+};
+
 struct CloseTillRequest
 {
     Tri<std::string> cash_note;
@@ -127,6 +140,16 @@ struct CreateRefundRequest
     RefundReason reason = RefundReason::CustomerRequest;
     Tri<base::Uuid> till_id; // an older body's "shift_id" is read here
     friend bool operator==(const CreateRefundRequest &, const CreateRefundRequest &) = default;
+};
+
+struct VoidOrderRequest
+{
+    Tri<ReplayApproval> live_approval;
+    Tri<std::string> note;
+    std::string reason; // any text
+    Tri<bool> restore_inventory;
+    Tri<base::DateTime> voided_at;
+    friend bool operator==(const VoidOrderRequest &, const VoidOrderRequest &) = default;
 };
 
 struct VoidOpenTicketRequest
@@ -366,6 +389,31 @@ template<> struct Record<core::ReconciliationInput>
         = std::make_tuple(field("declared_amount", &T::declared_amount, Skip::IfAbsent),
                           required("method", &T::method), field("note", &T::note, Skip::IfAbsent),
                           required("status", &T::status));
+};
+
+template<> struct Record<core::OpenTillRequest>
+{
+    using T = core::OpenTillRequest;
+    static constexpr std::string_view name = "OpenTillRequest";
+    static constexpr auto fields = std::make_tuple(
+        field("device_id", &T::device_id, Skip::IfAbsent),
+        field("edit_reason", &T::edit_reason, Skip::IfAbsent), field("id", &T::id, Skip::IfAbsent),
+        field("opened_at", &T::opened_at, Skip::IfAbsent),
+        required("opening_cash", &T::opening_cash),
+        field("opening_cash_edited", &T::opening_cash_edited, Skip::IfAbsent),
+        custom_field<PresenceVia<UnitVariant<core::TillVerification>>>(
+            "verification", &T::verification, false, Skip::IfAbsent));
+};
+
+template<> struct Record<core::VoidOrderRequest>
+{
+    using T = core::VoidOrderRequest;
+    static constexpr std::string_view name = "VoidOrderRequest";
+    static constexpr auto fields
+        = std::make_tuple(field("live_approval", &T::live_approval, Skip::IfAbsent),
+                          field("note", &T::note, Skip::IfAbsent), required("reason", &T::reason),
+                          field("restore_inventory", &T::restore_inventory, Skip::IfAbsent),
+                          field("voided_at", &T::voided_at, Skip::IfAbsent));
 };
 
 template<> struct Record<core::CloseTillRequest>

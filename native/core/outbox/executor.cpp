@@ -268,6 +268,20 @@ struct ExecState
     }
 };
 
+// The body as its typed record writes it, so only the members it defines reach the service; a
+// body the record refuses was queued by an older build and goes as stored (a dead open or void
+// would lose the till's day), with a line saying so.
+template<class Body>
+json::object exec_typed_body(ExecState &s, const json::object &request, std::string_view op)
+{
+    auto typed = base::json::read_value<Body>(json::value(request));
+    if (typed)
+        return request_body_to_value(*typed).as_object();
+    s.context.store.log(
+        "warn", std::string(op) + ": the queued body goes as stored: " + typed.error().message());
+    return request;
+}
+
 json::value exec_open_till(ExecState &s, json::value payload)
 {
     auto &command = exec_record(payload);
@@ -301,7 +315,7 @@ json::value exec_open_till(ExecState &s, json::value payload)
     body["device_id"] = device;
     body["device_code"] = device_code;
     body["verification"] = verification;
-    body["request"] = request;
+    body["request"] = exec_typed_body<OpenTillRequest>(s, request, "open_till");
     return body;
 }
 
@@ -447,7 +461,7 @@ json::value exec_void_order(ExecState &s, Checked<VoidOrderCommand> checked)
         order = *server;
     auto body = exec_body("void_order", s.teller);
     body["order_id"] = order;
-    body["request"] = request;
+    body["request"] = exec_typed_body<VoidOrderRequest>(s, request, "void_order");
     exec_copy_approval(command, body);
     return body;
 }
@@ -734,11 +748,26 @@ std::string checkout_device_code(Store &store)
     if (auto stored = store.kv_get("device_code"); stored && *stored && !(*stored)->empty())
         return **stored;
     auto uuid = base::Uuid::new_v4();
-    std::string code = (uuid ? uuid->simple() : base::Uuid().simple()).substr(0, 3);
-    for (auto &c : code)
+    std::string minted = (uuid ? uuid->simple() : base::Uuid().simple()).substr(0, 3);
+    for (auto &c : minted)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    (void)store.kv_put("device_code", code);
-    return code;
+    // Read again and minted in one transaction: two drains that both found no code would each
+    // mint their own.
+    auto l = store.lock();
+    auto code = store_transaction(
+        l.db(),
+        [&]() -> CoreResult<std::string> {
+            auto &read = l.cached("SELECT v FROM kv WHERE k=?1");
+            read.bind(1, "device_code");
+            std::string kept = read.executeStep() ? read.getColumn(0).getString() : "";
+            read.reset();
+            if (!kept.empty())
+                return kept;
+            Store::kv_upsert(l, "device_code", minted, now_rfc3339());
+            return minted;
+        },
+        "BEGIN IMMEDIATE");
+    return code ? *code : minted;
 }
 
 tl::expected<PreparedReplay, std::string> outbox_execute_op(const ExecutorContext &context,

@@ -18,9 +18,6 @@ namespace json = boost::json;
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kStaffRoles{"super_admin", "org_admin", "branch_manager",
-                                                      "teller",      "waiter",    "kitchen"};
-
 struct LoginDecodeFailure
 {
     std::string why;
@@ -143,9 +140,8 @@ CoreResult<SessionState> session_state_of_login(const std::vector<uint8_t> &body
         SessionSnapshot &s = state.snapshot;
         s.user_id = login_uuid(user, "id");
         s.display_name = login_text(user, "name");
+        // Kept as text: a role the service adds later must not make every sign-in fail.
         s.role = login_text(user, "role");
-        if (std::find(kStaffRoles.begin(), kStaffRoles.end(), s.role) == kStaffRoles.end())
-            throw LoginDecodeFailure{"unknown variant `" + s.role + "` for `role`"};
         if (const auto *org = user.if_contains("org_id"); org && !org->is_null())
             s.org_id = login_uuid(user, "org_id");
         s.currency_code = login_text(o, "currency_code");

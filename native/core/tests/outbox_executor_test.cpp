@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace velto::core;
 using namespace velto::core::testing;
 namespace json = boost::json;
@@ -211,6 +213,67 @@ TEST_F(ExecutorFixture, AnOrderKeepsItsBusinessDateUnlessItWasFarAhead)
         auto row = row_of("create_order", R"({"request":{"created_at":")" + std::string(c.created_at) + R"(",)" + kOrder.substr(1) + "}");
         EXPECT_EQ(body(row).at("request").at("created_at"), c.replayed);
     }
+}
+
+// Drains minting the device code at once all get the one code that is kept.
+TEST_F(ExecutorFixture, TheDeviceCodeIsMintedOnce)
+{
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(store->kv_delete("device_code"));
+        std::vector<std::string> codes(8);
+        std::vector<std::thread> drains;
+        for (auto &code : codes)
+            drains.emplace_back([&] { code = checkout_device_code(*store); });
+        for (auto &drain : drains)
+            drain.join();
+        const auto kept = store->kv_get("device_code");
+        ASSERT_TRUE(kept && *kept);
+        for (const auto &code : codes)
+            EXPECT_EQ(code, **kept);
+    }
+}
+
+// Open and void bodies go as their records write them; one the record refuses goes as stored,
+// with a line, never dead.
+TEST_F(ExecutorFixture, OpenAndVoidBodiesGoAsTheirRecordsWriteThem)
+{
+    std::vector<std::string> lines;
+    store->set_log_sink([&](std::string_view, std::string_view m) { lines.emplace_back(m); }, this);
+    const struct
+    {
+        const char *name;
+        const char *op;
+        std::string payload;
+        std::string request; // as sent
+        bool logged;
+    } rows[] = {
+        {"open: unknown member dropped, id lower-cased, verification's other spelling", "open_till",
+         R"({"branch_id":"b","request":{"opening_cash":500,"x":1,"edit_reason":null,)"
+         R"("id":"67E55044-10B1-426F-9247-BB680E5FE0C8","verification":{"lan":null}}})",
+         R"({"device_id":"67e55044-10b1-426f-9247-bb680e5fe0c8","edit_reason":null,)"
+         R"("id":"67e55044-10b1-426f-9247-bb680e5fe0c8","opening_cash":500,"verification":"lan"})",
+         false},
+        {"open: a float given as text goes as stored", "open_till",
+         R"({"branch_id":"b","verification":"lan","request":{"opening_cash":"500","x":1}})",
+         R"({"opening_cash":"500","x":1,"device_id":"67e55044-10b1-426f-9247-bb680e5fe0c8",)"
+         R"("verification":"lan"})",
+         true},
+        {"void: unknown member dropped, null kept", "void_order",
+         R"({"order_id":"o","request":{"reason":"wrong table","note":null,"x":[1]}})",
+         R"({"note":null,"reason":"wrong table"})", false},
+        {"void: a body without its reason goes as stored", "void_order",
+         R"({"order_id":"o","request":{"note":"n"}})", R"({"note":"n"})", true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        lines.clear();
+        const auto sent = body(row_of(row.op, row.payload));
+        ASSERT_TRUE(sent.contains("request"));
+        EXPECT_EQ(sent.at("request"), json::parse(row.request));
+        EXPECT_EQ(lines.size(), row.logged ? 1u : 0u);
+    }
+    store->clear_log_sink(this);
 }
 
 TEST_F(ExecutorFixture, DeviceIdentityIsFilledWhereTheCommandLacksIt)

@@ -188,6 +188,17 @@ TEST_F(SignInService, AnUnreadableAnswerLeavesTheOldSession)
     }
 }
 
+TEST_F(SignInService, ARoleThisBuildDoesNotKnowIsKeptAsText)
+{
+    login_answer = sign_in_answer("t2");
+    const auto at = login_answer.find(R"("role":"org_admin")");
+    ASSERT_NE(at, std::string::npos);
+    login_answer.replace(at, 18, R"("role":"area_lead")");
+    auto snapshot = run(core->sign_in("mona@velto.test", "pw", std::nullopt));
+    ASSERT_TRUE(snapshot) << snapshot.error().first;
+    EXPECT_EQ(snapshot->role, "area_lead");
+}
+
 // The sign-in saved its session after its awaits, so a sign-out made while it waited for the
 // permissions was undone: the signed-out user was signed in again.
 TEST_F(SignInService, ASignOutWhileSigningInIsNotUndone)
