@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -36,5 +37,44 @@ assets_filter_orphaned(AssetMap stored, const AssetMap &referenced,
 [[nodiscard]] CoreResult<uint32_t> asset_files_prune(Store &store,
                                                      const std::filesystem::path &folder,
                                                      const std::vector<std::string> &hashes);
+
+// The SHA-256 of the bytes as 64 lower-case hexadecimal digits: an asset file's name.
+[[nodiscard]] std::string asset_content_hash(std::string_view bytes);
+// Whether a text is a content hash: exactly 64 bytes of "0" to "9" and "a" to "f".
+[[nodiscard]] bool asset_is_content_hash(std::string_view text);
+
+// Internal "bundle sha256 mismatch".
+[[nodiscard]] CoreError assets_err_sha256_mismatch();
+
+// Records a stored file, `verified_at` the current UTC time ("+00:00"); a known hash takes the
+// new extension, size and time. Internal "db: …" on failure.
+[[nodiscard]] CoreResult<void> asset_files_upsert(Store &store, const std::string &hash,
+                                                  const std::string &ext, int64_t bytes);
+
+// Every `asset_files` row, hash to extension; empty when the read fails.
+[[nodiscard]] AssetMap stored_assets(Store &store);
+
+struct BundleUnpackReport
+{
+    std::vector<std::string> stored;   // hashes verified, written and recorded, in archive order
+    std::vector<std::string> rejected; // stems of refused file entries
+    std::vector<std::string> missing;  // the "missing" strings of the archive's index.json
+};
+
+// Reads a tar archive held in memory: each regular entry named by a content hash, ".", and an
+// extension that `asset_file_name_valid` accepts, whose bytes hash to its name, is written under
+// a temporary name (created exclusively, never through a link), renamed into `folder` and
+// recorded; "index.json" gives `missing`. Only an entry's base name counts, so nothing is
+// written outside `folder`. Internal "tar: bad size", "tar: truncated", "assets dir: …",
+// "write: …", "rename: …" or "db: …" end it; what was stored before stays, with its rows.
+[[nodiscard]] CoreResult<BundleUnpackReport>
+unpack_asset_bundle(Store &store, const std::filesystem::path &folder, std::string_view archive);
+
+// Removes temporary files an interrupted unpack left (".<hash>.tmp"); run before an unpack.
+void assets_remove_stale_temporaries(const std::filesystem::path &folder);
+
+// Makes the folder of an in-memory store's assets: created 0700, refused ("assets dir: …") when
+// it is a symbolic link, not a folder, or not this user's.
+[[nodiscard]] CoreResult<void> assets_prepare_private_folder(const std::filesystem::path &folder);
 
 } // namespace velto::core

@@ -1,5 +1,7 @@
 #include "core/sync/cycle.h"
 
+#include "core/sync/assets.h"
+
 #include "core/ledger_ops/till_parity.h"
 #include "core/mesh/peer_rows.h"
 #include "core/net/errors.h"
@@ -105,6 +107,7 @@ struct CycleState
     std::optional<std::map<std::string, TypeChecksum>> first_checksums;
     uint32_t count = 0;
     std::optional<std::string> mismatch;
+    std::optional<AssetBundleRef> asset_bundle; // the newest page's
 };
 
 std::string cycle_snapshot_pages_key(const std::string &branch_id)
@@ -228,6 +231,11 @@ base::Task<void> cycle_follow_ups(std::shared_ptr<Core> core, SyncLoop &loop, Cy
     co_await std::move(refreshing);
     auto sweeping = sweep_till_parity(core);
     co_await std::move(sweeping);
+    // The images and animations the fresh rows name; a failure waits for the next cycle.
+    auto syncing = asset_sync_run(std::move(state.asset_bundle), core, state.branch_id,
+                                  core_assets_dir(*core));
+    if (auto assets = co_await std::move(syncing); !assets)
+        core->log("warn", "assets: " + assets.error().display());
 }
 
 } // namespace cycle_detail
@@ -394,6 +402,8 @@ base::Task<CoreResult<uint32_t>> run_sync_cycle(std::shared_ptr<Core> core, bool
         if (!decoded)
             co_return tl::unexpected(decoded.error());
         const PullResponse &answer = decoded->response;
+        if (answer.asset_bundle)
+            state.asset_bundle = answer.asset_bundle;
         if (answer.resync_required.value_or(false)) {
             if (!state.since)
                 co_return tl::unexpected(

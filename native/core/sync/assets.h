@@ -1,0 +1,69 @@
+// The asset synchronisation after a pull: the images and animations the synced rows name
+// (`logo_hash`, `image_hash`, `animation_hash`) brought into the file store of store/assets.h,
+// first from the pull's bundle (downloaded in resumable 4 MiB ranges, checked against its
+// digest), then 500 at a time from "/sync/assets", and the stored files no row names any more
+// removed. One run at a time per core (the pull cycle's gate); runs on the core's runtime and
+// never holds a lock across a request.
+#pragma once
+
+#include "core/error.h"
+#include "core/store/assets.h"
+#include "core/sync/pull_answer.h"
+
+#include "base/async_runtime.h"
+
+#include <boost/json/value.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velto::core {
+
+class Core;
+class Store;
+
+inline constexpr int64_t kAssetBundleWindow = 4'194'304;
+inline constexpr int64_t kAssetBundleMaxBytes = int64_t{512} << 20;
+inline constexpr std::size_t kAssetBatch = 500;
+inline constexpr int64_t kAssetRetryHoldSeconds = 3600;
+inline constexpr std::string_view kAssetRetryKey = "assets:missing_retry_at";
+inline constexpr std::string_view kAssetPartialKeyPrefix = "assets:bundle_partial:";
+
+// Adds the references a JSON value holds, depth first, walked with an explicit stack.
+void collect_asset_refs(const boost::json::value &value, AssetMap &refs);
+// The references of one branch's synced rows; none when the rows cannot be read.
+[[nodiscard]] std::optional<AssetMap> referenced_assets(Store &store, const std::string &branch_id);
+// Referenced by the branch and not in `asset_files`, in hash order; empty when the rows cannot
+// be read.
+[[nodiscard]] AssetMap missing_assets(Store &store, const std::string &branch_id);
+// Stored hashes no synced row of any branch names (one file store serves them all). None, so
+// nothing is removed, when the rows cannot be read or the branch has no synced rows yet.
+[[nodiscard]] std::optional<std::vector<std::string>> prunable_assets(Store &store,
+                                                                      const std::string &branch_id);
+
+// Where the core keeps asset files: "assets" beside the database file, or for a store in memory
+// "velto-assets-" and the device id in the temporary folder.
+[[nodiscard]] std::filesystem::path core_assets_dir(Core &core);
+
+// The retry gate as stored: hash to the Unix second before which it is not asked for; empty
+// for an absent or malformed value.
+[[nodiscard]] std::map<std::string, int64_t> asset_retry_gate_from_text(const std::string &text);
+[[nodiscard]] std::string asset_retry_gate_text(const std::map<std::string, int64_t> &gate);
+
+// The whole run: the bundle (when given and something is missing), the missing assets, then the
+// prune. Every failure ends it with one CoreError; what was stored before stays.
+[[nodiscard]] base::Task<CoreResult<void>> asset_sync_run(std::optional<AssetBundleRef> bundle,
+                                                          std::shared_ptr<Core> core,
+                                                          std::string branch_id,
+                                                          std::filesystem::path folder);
+
+// Phase one alone: the bundle downloaded (resuming a partial one), checked and unpacked.
+[[nodiscard]] base::Task<CoreResult<void>> asset_bundle_download(AssetBundleRef bundle,
+                                                                 std::shared_ptr<Core> core,
+                                                                 std::filesystem::path folder);
+
+} // namespace velto::core

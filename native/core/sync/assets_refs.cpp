@@ -1,0 +1,153 @@
+// Which assets the synced rows reference, which are missing, which may go, and where they lie.
+#include "core/sync/assets.h"
+
+#include "core/session/core.h"
+#include "core/store/store.h"
+
+#include "base/json_writer.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <boost/json/parse.hpp>
+
+#include <unordered_set>
+
+namespace velto::core {
+
+namespace {
+
+// Every row's references; none when the query fails. `branch_id` empty reads every branch.
+std::optional<AssetMap> refs_of_rows(Store &store, const std::string &branch_id)
+{
+    AssetMap refs;
+    try {
+        auto l = store.lock();
+        SQLite::Statement rows(l.db(), branch_id.empty()
+                                           ? "SELECT data FROM sync_rows"
+                                           : "SELECT data FROM sync_rows WHERE branch_id=?1");
+        if (!branch_id.empty())
+            rows.bind(1, branch_id);
+        while (rows.executeStep()) {
+            const auto data = rows.getColumn(0);
+            if (!data.isText())
+                continue;
+            boost::system::error_code ec;
+            const auto parsed = boost::json::parse(data.getString(), ec);
+            if (!ec)
+                collect_asset_refs(parsed, refs);
+        }
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    return refs;
+}
+
+} // namespace
+
+void collect_asset_refs(const boost::json::value &value, AssetMap &refs)
+{
+    std::vector<const boost::json::value *> pending{&value};
+    while (!pending.empty()) {
+        const boost::json::value *at = pending.back();
+        pending.pop_back();
+        if (const auto *array = at->if_array()) {
+            // Reversed onto the stack, so items are met in their order.
+            for (auto it = array->rbegin(); it != array->rend(); ++it)
+                pending.push_back(&*it);
+            continue;
+        }
+        const auto *object = at->if_object();
+        if (!object)
+            continue;
+        std::vector<const boost::json::value *> children;
+        for (const auto &member : *object) {
+            const auto *text = member.value().if_string();
+            if (text && asset_is_content_hash(*text)) {
+                const std::string_view key = member.key();
+                if (key == "logo_hash" || key == "image_hash")
+                    refs[std::string(*text)] = "webp";
+                else if (key == "animation_hash")
+                    refs[std::string(*text)] = "lottie.zst";
+                continue;
+            }
+            children.push_back(&member.value());
+        }
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending.push_back(*it);
+    }
+}
+
+std::optional<AssetMap> referenced_assets(Store &store, const std::string &branch_id)
+{
+    if (branch_id.empty())
+        return AssetMap{};
+    return refs_of_rows(store, branch_id);
+}
+
+AssetMap missing_assets(Store &store, const std::string &branch_id)
+{
+    auto refs = referenced_assets(store, branch_id);
+    if (!refs)
+        return {};
+    return assets_filter_missing(std::move(*refs), stored_assets(store));
+}
+
+std::optional<std::vector<std::string>> prunable_assets(Store &store, const std::string &branch_id)
+{
+    try {
+        auto l = store.lock();
+        SQLite::Statement count(l.db(), "SELECT COUNT(*) FROM sync_rows WHERE branch_id=?1");
+        count.bind(1, branch_id);
+        // A branch not synced yet says nothing about what its rows will name.
+        if (!count.executeStep() || count.getColumn(0).getInt64() == 0)
+            return std::nullopt;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    auto refs = refs_of_rows(store, "");
+    if (!refs)
+        return std::nullopt;
+    return assets_filter_orphaned(stored_assets(store), *refs, {});
+}
+
+std::filesystem::path core_assets_dir(Core &core)
+{
+    const std::filesystem::path db(core.store().path());
+    if (!db.empty() && db.has_parent_path())
+        return db.parent_path() / "assets";
+    std::error_code ec;
+    auto temporary = std::filesystem::temp_directory_path(ec);
+    if (ec)
+        temporary = "/tmp";
+    return temporary / ("velto-assets-" + core.lan_device_id());
+}
+
+std::map<std::string, int64_t> asset_retry_gate_from_text(const std::string &text)
+{
+    boost::system::error_code ec;
+    const auto parsed = boost::json::parse(text, ec);
+    if (ec || !parsed.is_object())
+        return {};
+    std::map<std::string, int64_t> gate;
+    for (const auto &member : parsed.get_object()) {
+        if (!member.value().is_int64() && !member.value().is_uint64())
+            return {};
+        gate[std::string(member.key())] = member.value().is_int64()
+                                              ? member.value().get_int64()
+                                              : static_cast<int64_t>(std::min<uint64_t>(
+                                                  member.value().get_uint64(), INT64_MAX));
+    }
+    return gate;
+}
+
+std::string asset_retry_gate_text(const std::map<std::string, int64_t> &gate)
+{
+    base::json::Writer w;
+    w.begin_object();
+    for (const auto &[hash, until] : gate)
+        w.key(hash).integer(until);
+    w.end_object();
+    return std::move(w).text();
+}
+
+} // namespace velto::core

@@ -1,0 +1,336 @@
+// The asset run after a pull, against the loopback service: references read from the synced
+// rows, the bundle downloaded in ranges (resumed after a failure), checked and unpacked, the
+// missing assets asked for in batches with their retry gate, and the prune with its guards.
+#include "asset_tar_support.h"
+#include "facade_test_support.h"
+#include "run_task.h"
+#include "store_test_support.h"
+
+#include "core/sync/assets.h"
+
+#include "base/testing/loopback_server.h"
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <random>
+
+using namespace velto::core;
+using namespace velto::core::testing;
+using velto::base::testing::LoopbackServer;
+
+namespace {
+
+void put_row(Store &store, const std::string &branch, const std::string &id, const std::string &data)
+{
+    auto l = store.lock();
+    SQLite::Statement st(l.db(), "INSERT OR REPLACE INTO sync_rows(type, id, branch_id, seq, data) "
+                                 "VALUES('items', ?1, ?2, 1, ?3)");
+    st.bind(1, id);
+    st.bind(2, branch);
+    st.bind(3, data);
+    st.exec();
+}
+
+std::string item_naming(const std::string &hash) { return R"({"image_hash":")" + hash + R"("})"; }
+
+TEST(AssetRefs, RowsNameImagesAndAnimationsAtAnyDepth)
+{
+    const std::string a(64, 'a');
+    const std::string b(64, 'b');
+    std::string upper(64, 'C');
+    AssetMap refs;
+    collect_asset_refs(boost::json::parse(R"({"logo_hash":")" + a + R"(","steps":[{"x":{"animation_hash":")"
+                                          + b + R"("}}],"image_hash":")" + upper + R"(","other_hash":")"
+                                          + std::string(64, 'd') + R"(","short":{"image_hash":")"
+                                          + std::string(63, 'e') + R"("}})"),
+                       refs);
+    EXPECT_EQ(refs, (AssetMap{{a, "webp"}, {b, "lottie.zst"}}));
+}
+
+TEST(AssetRefs, PruneIsGuarded)
+{
+    auto store = open_store_or_fail("");
+    const std::string mine(64, '1');
+    const std::string theirs(64, '2');
+    const std::string nobody(64, '3');
+    for (const auto &hash : {mine, theirs, nobody})
+        ASSERT_TRUE(asset_files_upsert(*store, hash, "webp", 1));
+    // Not synced yet: nothing can be said.
+    EXPECT_FALSE(prunable_assets(*store, "br-1"));
+    put_row(*store, "br-1", "i1", item_naming(mine));
+    put_row(*store, "br-2", "i2", item_naming(theirs));
+    // Another branch's rows keep their files: the store is one for all.
+    EXPECT_EQ(prunable_assets(*store, "br-1"), std::vector<std::string>{nobody});
+    EXPECT_EQ(missing_assets(*store, "br-1"), AssetMap{});
+    // A failed read removes nothing, where an empty read would offer everything.
+    sql_exec(*store, "ALTER TABLE sync_rows RENAME TO sync_rows_gone");
+    EXPECT_FALSE(prunable_assets(*store, "br-1"));
+    EXPECT_TRUE(missing_assets(*store, "br-1").empty());
+}
+
+TEST(AssetRefs, RetryGateText)
+{
+    EXPECT_EQ(asset_retry_gate_text({{"bb", 5}, {"aa", 7}}), R"({"aa":7,"bb":5})");
+    EXPECT_EQ(asset_retry_gate_from_text(R"({"aa":7})"), (std::map<std::string, int64_t>{{"aa", 7}}));
+    for (const char *bad : {"", "[]", R"({"aa":"7"})", R"({"aa":7,"bb":1.5})", "{"})
+        EXPECT_TRUE(asset_retry_gate_from_text(bad).empty()) << bad;
+}
+
+// The service: the bundle at "/bundles/b.tar" served in ranges, and "/sync/assets" answering
+// from a map of hash to bytes, with knobs for the faults.
+struct AssetService
+{
+    LoopbackServer server;
+    std::mutex mutex;
+    std::string bundle;                       // guarded by mutex
+    std::vector<std::string> ranges;          // guarded by mutex
+    std::vector<std::string> auths;           // guarded by mutex
+    std::vector<std::vector<std::string>> batches; // guarded by mutex
+    std::map<std::string, std::string> have;  // guarded by mutex
+    int fail_range_request = -1;              // guarded by mutex: this request gets a 503
+    bool ignore_range = false;                // guarded by mutex
+    bool wrong_range = false;                 // guarded by mutex
+    int assets_status = 200;                  // guarded by mutex
+
+    AssetService()
+    {
+        server.server().Get("/bundles/b.tar", [this](const httplib::Request &req, httplib::Response &res) {
+            std::lock_guard g(mutex);
+            const int n = static_cast<int>(ranges.size());
+            ranges.push_back(req.get_header_value("Range"));
+            auths.push_back(req.get_header_value("Authorization"));
+            if (n == fail_range_request) {
+                res.status = 503;
+                return;
+            }
+            if (ignore_range) {
+                res.status = 200;
+                res.set_content(bundle, "application/x-tar");
+                return;
+            }
+            // cpp-httplib cuts the whole body to the asked range itself (206 and its
+            // Content-Range, or 416 past the end).
+            if (wrong_range) {
+                res.status = 206;
+                res.set_header("Content-Range", "bytes 1-2/" + std::to_string(bundle.size()));
+            }
+            res.set_content(bundle, "application/octet-stream");
+        });
+        server.server().Post("/sync/assets", [this](const httplib::Request &req, httplib::Response &res) {
+            std::lock_guard g(mutex);
+            const auto body = boost::json::parse(req.body).as_object();
+            std::vector<std::string> hashes;
+            std::string archive;
+            boost::json::array gone;
+            for (const auto &hash : body.at("hashes").as_array()) {
+                hashes.emplace_back(hash.as_string());
+                const auto found = have.find(hashes.back());
+                if (found != have.end())
+                    archive += tar_asset(found->second);
+                else
+                    gone.push_back(hash);
+            }
+            batches.push_back(hashes);
+            archive += tar_entry("index.json", boost::json::serialize(boost::json::object{{"missing", gone}}));
+            res.status = assets_status;
+            res.set_content(archive + tar_end(), "application/x-tar");
+        });
+    }
+};
+
+struct RunFixture
+{
+    AssetService service;
+    TempFolder temp;
+    std::filesystem::path folder = std::filesystem::path(temp.file("assets"));
+    std::shared_ptr<Store> store = open_store_or_fail("");
+    std::shared_ptr<Core> core
+        = std::make_shared<Core>(store, CoreConfig{service.server.url(""), "test", "", "en", "0.7.0"});
+
+    RunFixture()
+    {
+        auto session = facade_session();
+        core->net().replace_token(session.token);
+        core->apply_login(std::move(session));
+    }
+    CoreResult<void> run_with(std::optional<AssetBundleRef> bundle)
+    {
+        return run(asset_sync_run(std::move(bundle), core, "br-1", folder));
+    }
+    AssetBundleRef bundle_ref(const std::string &url = "/bundles/b.tar")
+    {
+        std::lock_guard g(service.mutex);
+        return AssetBundleRef{static_cast<int64_t>(service.bundle.size()), 1,
+                              asset_content_hash(service.bundle), url};
+    }
+    std::string key(const AssetBundleRef &ref) { return "assets:bundle_partial:" + ref.sha256; }
+};
+
+std::string random_bytes(std::size_t n, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string out(n, '\0');
+    for (auto &c : out)
+        c = static_cast<char>(random());
+    return out;
+}
+
+TEST(AssetRun, BundleDownloadedUnpackedAndTheUnnamedPruned)
+{
+    RunFixture f;
+    const std::string one = "image one";
+    const std::string two = "image two";
+    const std::string old = "no longer named";
+    put_row(*f.store, "br-1", "i1", item_naming(asset_content_hash(one)));
+    put_row(*f.store, "br-1", "i2", item_naming(asset_content_hash(two)));
+    ASSERT_TRUE(unpack_asset_bundle(*f.store, f.folder, tar_asset(old) + tar_end()));
+    f.service.bundle = tar_asset(one) + tar_asset(two) + tar_end();
+    auto done = f.run_with(f.bundle_ref());
+    ASSERT_TRUE(done) << done.error().display();
+    EXPECT_EQ(f.service.ranges, (std::vector<std::string>{
+                                    "bytes=0-4194303",
+                                    "bytes=" + std::to_string(f.service.bundle.size()) + "-"
+                                        + std::to_string(f.service.bundle.size() + 4194303)}));
+    EXPECT_EQ(f.service.auths.front(), "Bearer tok-1");
+    EXPECT_EQ(stored_assets(*f.store),
+              (AssetMap{{asset_content_hash(one), "webp"}, {asset_content_hash(two), "webp"}}));
+    EXPECT_EQ(tree_of(f.folder), (std::set<std::string>{asset_content_hash(one) + ".webp",
+                                                        asset_content_hash(two) + ".webp"}));
+    EXPECT_TRUE(f.service.batches.empty()); // nothing was still missing
+}
+
+TEST(AssetRun, AnInterruptedDownloadResumesAtItsOffset)
+{
+    RunFixture f;
+    const std::string big = random_bytes(5'000'000, 7);
+    put_row(*f.store, "br-1", "i1", item_naming(asset_content_hash(big)));
+    f.service.bundle = tar_asset(big) + tar_end();
+    f.service.fail_range_request = 1;
+    const auto ref = f.bundle_ref();
+    ASSERT_FALSE(f.run_with(ref));
+    EXPECT_EQ(f.store->kv_get(f.key(ref)).value(), std::optional<std::string>("4194304"));
+    EXPECT_EQ(std::filesystem::file_size(f.folder / ("." + ref.sha256 + ".part")), 4194304u);
+    // Bytes written past the recorded offset are cut off.
+    std::ofstream(f.folder / ("." + ref.sha256 + ".part"), std::ios::app) << "torn";
+    f.service.fail_range_request = -1;
+    auto done = f.run_with(ref);
+    ASSERT_TRUE(done) << done.error().display();
+    EXPECT_EQ(f.service.ranges[2], "bytes=4194304-8388607");
+    EXPECT_EQ(stored_assets(*f.store), (AssetMap{{asset_content_hash(big), "webp"}}));
+    EXPECT_FALSE(f.store->kv_get(f.key(ref)).value());
+    EXPECT_EQ(tree_of(f.folder), std::set<std::string>{asset_content_hash(big) + ".webp"});
+}
+
+TEST(AssetRun, AServerIgnoringRangesStillEnds)
+{
+    RunFixture f;
+    const std::string one = "whole";
+    put_row(*f.store, "br-1", "i1", item_naming(asset_content_hash(one)));
+    f.service.bundle = tar_asset(one) + tar_end();
+    f.service.ignore_range = true;
+    ASSERT_TRUE(f.run_with(f.bundle_ref()));
+    EXPECT_EQ(f.service.ranges.size(), 2u);
+    EXPECT_EQ(stored_assets(*f.store).size(), 1u);
+}
+
+TEST(AssetRun, HostileBundles)
+{
+    const std::string one = "image one";
+    const struct {
+        const char *name;
+        std::function<void(RunFixture &, AssetBundleRef &)> spoil;
+        std::string error;
+        std::size_t requests;
+    } rows[] = {
+        {"sha256 not a hash", [](RunFixture &, AssetBundleRef &ref) { ref.sha256 = "../../etc/x"; },
+         "internal: bundle: sha256 is not 64 hexadecimal digits", 0},
+        {"plain http to another host",
+         [](RunFixture &, AssetBundleRef &ref) { ref.url = "http://127.0.0.2:9/b.tar"; },
+         "internal: bundle: refusing a plain http address", 0},
+        {"user information in the address",
+         [](RunFixture &f, AssetBundleRef &ref) { ref.url = f.service.server.url("/bundles/b.tar").replace(7, 0, "x@"); },
+         "", 0},
+        {"a digest that does not match",
+         [](RunFixture &, AssetBundleRef &ref) { ref.sha256 = std::string(64, 'F'); },
+         "internal: bundle sha256 mismatch", 2},
+        {"longer than announced", [](RunFixture &, AssetBundleRef &ref) { ref.bytes = 100; }, "", 1},
+        {"a range from elsewhere",
+         [](RunFixture &f, AssetBundleRef &) { f.service.wrong_range = true; }, "", 1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        RunFixture f;
+        put_row(*f.store, "br-1", "i1", item_naming(asset_content_hash(one)));
+        f.service.bundle = tar_asset(one) + tar_end();
+        auto ref = f.bundle_ref();
+        row.spoil(f, ref);
+        auto done = f.run_with(ref);
+        ASSERT_FALSE(done);
+        if (!row.error.empty()) {
+            EXPECT_EQ(done.error().display(), row.error);
+        }
+        EXPECT_EQ(f.service.ranges.size(), row.requests);
+        EXPECT_TRUE(stored_assets(*f.store).empty());
+        EXPECT_TRUE(f.service.batches.empty()); // the run ended at the bundle
+        // Nothing outside the assets folder, and no partial piece kept past a refused answer.
+        for (const auto &path : tree_of(f.temp.file("")))
+            EXPECT_TRUE(path == "assets" || path.ends_with(".part")) << path;
+    }
+}
+
+TEST(AssetRun, MissingAssetsInBatchesWithTheirRetryGate)
+{
+    RunFixture f;
+    // 1,002 hashes named by one row, one of them held: 1,001 asked. The service holds one.
+    std::vector<std::string> hashes;
+    boost::json::array items;
+    for (int i = 0; i < 1002; ++i) {
+        hashes.push_back(asset_content_hash("asset " + std::to_string(i)));
+        items.push_back(boost::json::object{{"image_hash", hashes.back()}});
+    }
+    std::sort(hashes.begin(), hashes.end());
+    f.service.have[asset_content_hash("asset 0")] = "asset 0";
+    // One still held for a while, one whose hold has run out.
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    const std::string held = hashes[5];
+    ASSERT_TRUE(f.store->kv_put("assets:missing_retry_at",
+                                asset_retry_gate_text({{held, now + 1000}, {hashes[6], now - 1}})));
+    put_row(*f.store, "br-1", "i1", boost::json::serialize(boost::json::object{{"items", items}}));
+    ASSERT_TRUE(f.run_with(std::nullopt));
+    ASSERT_EQ(f.service.batches.size(), 3u);
+    EXPECT_EQ(f.service.batches[0].size(), 500u);
+    EXPECT_EQ(f.service.batches[1].size(), 500u);
+    EXPECT_EQ(f.service.batches[2].size(), 1u);
+    std::vector<std::string> asked;
+    for (const auto &batch : f.service.batches)
+        asked.insert(asked.end(), batch.begin(), batch.end());
+    EXPECT_TRUE(std::is_sorted(asked.begin(), asked.end()));
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), held), 0);
+    EXPECT_EQ(stored_assets(*f.store).size(), 1u);
+    const auto gate = asset_retry_gate_from_text(f.store->kv_get("assets:missing_retry_at").value().value());
+    EXPECT_EQ(gate.size(), 1001u); // 1,000 reported now, and the held one keeps its hour
+    EXPECT_EQ(gate.at(held), now + 1000);
+    EXPECT_GE(gate.at(hashes[6]), now + 3600 - 5);
+}
+
+TEST(AssetRun, AFailingBatchLeavesTheGateAndSkipsThePrune)
+{
+    RunFixture f;
+    const std::string stored = "stored but unnamed";
+    ASSERT_TRUE(unpack_asset_bundle(*f.store, f.folder, tar_asset(stored) + tar_end()));
+    put_row(*f.store, "br-1", "i1", item_naming(asset_content_hash("absent")));
+    ASSERT_TRUE(f.store->kv_put("assets:missing_retry_at", "{}"));
+    f.service.assets_status = 500;
+    ASSERT_FALSE(f.run_with(std::nullopt));
+    EXPECT_EQ(f.store->kv_get("assets:missing_retry_at").value(), std::optional<std::string>("{}"));
+    EXPECT_EQ(stored_assets(*f.store).size(), 1u);
+}
+
+} // namespace
