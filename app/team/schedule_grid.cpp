@@ -2,6 +2,7 @@
 
 #include "team/data/team_format.h"
 #include "team/data/week.h"
+#include "team/schedule_grid_cells.h"
 #include "team/schedule_shift_times.h"
 
 #include "kit/buttons.h"
@@ -20,6 +21,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace velto::team {
@@ -89,47 +91,6 @@ protected:
     }
 };
 
-// A person's day: with the right to edit, a press opens the day editor; hovered or pressed, its
-// rounded face takes the soft primary fill and a border.
-class ScheduleDayCell : public kit::DashPressable
-{
-public:
-    ScheduleDayCell(bool today, QWidget *parent = nullptr)
-        : kit::DashPressable(parent)
-        , m_today(today)
-    {
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(8, 8, 8, 8);
-        column->setSpacing(2);
-        // A row taller than the cell's content keeps it together in the middle.
-        column->setAlignment(Qt::AlignVCenter);
-    }
-
-protected:
-    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override
-    {
-        const design::VeltoColors &c = colors();
-        if (m_today) {
-            QColor tint = c.accent;
-            tint.setAlphaF(0.04);
-            painter.fillRect(rect, tint);
-        }
-        painter.setPen(QPen(c.divider, 1));
-        painter.drawLine(QPointF(0, 0.5), QPointF(rect.width(), 0.5));
-        const QRectF face = rect.adjusted(3, 3, -3, -3);
-        if (state.highlighted()) {
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(QPen(c.divider, 1));
-            painter.setBrush(c.inkSoft);
-            painter.drawRoundedRect(face, 8, 8);
-        }
-        kit::dashFocusRing(painter, face, state, 8, c);
-    }
-
-private:
-    bool m_today;
-};
-
 // The mark of a shift changed after the week was published: a small dot in the text colour.
 class ScheduleDot : public QWidget
 {
@@ -150,16 +111,6 @@ protected:
         painter.drawEllipse(QRectF(rect()));
     }
 };
-
-QWidget *scChangedDot(const state::Translator &t, QWidget *parent)
-{
-    auto *dot = new ScheduleDot(parent);
-    dot->setObjectName(QStringLiteral("schedule-changed-dot"));
-    const QString label = t(QStringLiteral("sulvane.changedAfterPublish"));
-    dot->setToolTip(label);
-    dot->setAccessibleName(label);
-    return dot;
-}
 
 design::VeltoClippedText *scText(QWidget *cell, const QString &text,
                                  const design::VeltoTextStyle &style, const QColor &colour,
@@ -227,60 +178,194 @@ QWidget *buildScheduleLegend(const state::Translator &t, QWidget *parent)
     return legend;
 }
 
-kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec, QWidget *parent)
+namespace {
+
+// The two sides of the pin: the names' column and the days' grid.
+struct ScGridParts
 {
-    const api::RosterView &roster = *spec.roster;
-    const RosterIndex &index = *spec.index;
+    QWidget *names = nullptr;
+    QVBoxLayout *nameColumn = nullptr;
+    QWidget *body = nullptr;
+    QGridLayout *grid = nullptr;
+};
+
+// Each row takes the height of its tallest cell, on both sides of the pin.
+void scAddRow(ScGridParts &parts, QWidget *name, const std::vector<QWidget *> &cells, int rowIndex,
+              int minHeight)
+{
+    int height = std::max(minHeight, name->sizeHint().height());
+    for (QWidget *cell : cells)
+        height = std::max(height, cell->sizeHint().height());
+    name->setFixedHeight(height);
+    parts.nameColumn->addWidget(name);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        cells[i]->setFixedHeight(height);
+        parts.grid->addWidget(cells[i], rowIndex, int(i));
+    }
+}
+
+QString scAtBranch(const state::Translator &t, const QString &branch)
+{
+    return t(QStringLiteral("sulvaneOps.atBranch"), textArgs({{"branch", branch}}));
+}
+
+ScheduleLine scTimesLine(const QString &start, const QString &end, bool crossesMidnight,
+                         const QColor &muted)
+{
+    design::VeltoTextStyle mono = design::DashType::mono();
+    mono.size = 11;
+    return {state::ltr(hhmm(start) + QChar(0x2013) + hhmm(end)), &ScheduleLineStyle::of(mono),
+            muted, Qt::AlignLeading | Qt::AlignVCenter,
+            crossesMidnight ? ScheduleLine::Mark::NextDay : ScheduleLine::Mark::None};
+}
+
+// A person's day as lines: off or a day off, each shift with its marks and times, the shifts at
+// other branches.
+ScheduleLines scDayLines(const ScheduleGridSpec &spec, const QString &key,
+                         const design::VeltoColors &c)
+{
     const state::Translator &t = spec.translator;
-    const QString &today = spec.today;
-    const bool canEdit = spec.canEdit;
-    const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
-    const QStringList &days = spec.days;
-    // Each date written once, not once per person.
-    QHash<QString, QString> dayLabels;
-    for (const QString &day : days)
-        dayLabels.insert(day, spec.dateLabel(day));
-    const bool phone = spec.phone;
-    const int nameWidth = phone ? kSgNameWidthPhone : kSgNameWidth;
-    const QHash<QString, QString> &branchNames = spec.branchNames;
-    const QString &resolved = spec.branchId;
+    const RosterIndex &index = *spec.index;
+    const ScheduleLineStyle &small = ScheduleLineStyle::of(design::DashType::small());
+    const ScheduleLineStyle &medium = ScheduleLineStyle::of(design::DashType::smallMedium());
+    const QString other = t(QStringLiteral("sulvaneOps.otherBranch"));
+    ScheduleLines lines;
+    lines.setMarkTexts(t(QStringLiteral("sulvane.changedAfterPublish")),
+                       t(QStringLiteral("staff.endsNextDay")));
+    const auto shifts = index.shifts.constFind(key);
+    const auto elsewhere = index.elsewhere.constFind(key);
+    const bool noShifts = shifts == index.shifts.constEnd() || shifts->isEmpty();
+    const bool noElsewhere = elsewhere == index.elsewhere.constEnd() || elsewhere->isEmpty();
+    if (noShifts) {
+        if (index.dateSets.value(key, false))
+            lines.add({t(QStringLiteral("sulvane.dayOffSet")), &medium, c.text});
+        else if (noElsewhere)
+            lines.add({t(QStringLiteral("sulvane.off")), &small, c.textMuted});
+    } else {
+        for (const api::RosterShift &shift : *shifts) {
+            lines.add({shift.shiftName, shift.onLeave ? &small : &medium,
+                       shift.onLeave ? c.textMuted : c.text, Qt::AlignCenter,
+                       shift.changed ? ScheduleLine::Mark::Changed : ScheduleLine::Mark::None});
+            if (shift.onLeave)
+                lines.add({t(QStringLiteral("sulvaneOps.onLeave")), &small, c.textMuted});
+            if (shift.branchId != spec.branchId)
+                lines.add({scAtBranch(t, spec.branchNames.value(shift.branchId, other)), &small,
+                           c.textMuted});
+            lines.add(
+                scTimesLine(shift.startTime, shift.endTime, shift.crossesMidnight, c.textMuted));
+            if (shift.timesEdited)
+                lines.add({t(QStringLiteral("sulvane.edited")), &small, c.accent});
+        }
+    }
+    if (!noElsewhere) {
+        for (const api::ElsewhereShift &shift : *elsewhere) {
+            lines.add({shift.shiftName, &small, c.textMuted});
+            const QString where = !shift.branchName.isEmpty()
+                                      ? shift.branchName
+                                      : spec.branchNames.value(shift.branchId, other);
+            lines.add({scAtBranch(t, where), &small, c.textMuted});
+            lines.add(
+                scTimesLine(shift.startTime, shift.endTime, shift.crossesMidnight, c.textMuted));
+        }
+    }
+    return lines;
+}
 
-    auto *names = new QWidget;
-    names->setObjectName(QStringLiteral("schedule-names"));
-    names->setFixedWidth(nameWidth);
-    auto *nameColumn = new QVBoxLayout(names);
-    nameColumn->setContentsMargins(0, 0, 0, 0);
-    nameColumn->setSpacing(0);
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("schedule-days"));
-    auto *grid = new QGridLayout(body);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    for (int i = 0; i < 7; ++i)
-        grid->setColumnStretch(i, 1);
+QWidget *scDayCell(const ScheduleGridSpec &spec, const api::RosterPerson &person,
+                   const QString &day, const QString &dayLabel, QWidget *body,
+                   const design::VeltoColors &c)
+{
+    const state::Translator &t = spec.translator;
+    const QString key = cellKey(person.employeeId, day);
+    ScheduleLines lines = scDayLines(spec, key, c);
+    const bool today = day == spec.today;
+    QWidget *cell = nullptr;
+    std::function<void(QWidget *)> addPart;
+    if (spec.canEdit) {
+        auto *pressable = new ScheduleDayCell(today, std::move(lines), body);
+        pressable->setPressScale(false);
+        pressable->setSemanticLabel(t(QStringLiteral("sulvane.editDay"),
+                                      textArgs({{"name", person.name}, {"date", dayLabel}})));
+        pressable->setOnTap([onEdit = spec.onEditDay, person, day] {
+            if (onEdit)
+                onEdit(person, day);
+        });
+        addPart = [pressable](QWidget *part) { pressable->addPart(part); };
+        cell = pressable;
+    } else {
+        auto *plain = new ScheduleReadCell(today, std::move(lines), body);
+        addPart = [plain](QWidget *part) { plain->addPart(part); };
+        cell = plain;
+    }
+    cell->setObjectName(QStringLiteral("schedule-cell-") + key);
+    for (const api::LabourWarning &warning : spec.index->warnings.value(key)) {
+        auto *chip
+            = new kit::DashStatusPill(scWarning(t, warning.kind), design::DashTone::Warning, cell);
+        chip->setIcon(QStringLiteral("triangle-alert"));
+        chip->setDense(true);
+        chip->setToolTip(scWarning(t, warning.kind) + QStringLiteral(": ")
+                         + fmtHours(t.language(), int(warning.minutes)) + QStringLiteral(" / ")
+                         + fmtHours(t.language(), int(warning.limitMinutes)));
+        addPart(chip);
+    }
+    return cell;
+}
 
-    // Each row takes the height of its tallest cell, on both sides of the pin.
-    const auto addRow
-        = [&](QWidget *name, const std::vector<QWidget *> &cells, int rowIndex, int minHeight) {
-              int height = std::max(minHeight, name->sizeHint().height());
-              for (QWidget *cell : cells)
-                  height = std::max(height, cell->sizeHint().height());
-              name->setFixedHeight(height);
-              nameColumn->addWidget(name);
-              for (std::size_t i = 0; i < cells.size(); ++i) {
-                  cells[i]->setFixedHeight(height);
-                  grid->addWidget(cells[i], rowIndex, int(i));
-              }
-          };
+// The name cell of a person: the name, the preferences button and what the person prefers.
+QWidget *scNameCell(const ScheduleGridSpec &spec, const api::RosterPerson &person, QWidget *names,
+                    bool &prefs)
+{
+    const state::Translator &t = spec.translator;
+    prefs = person.prefTime.has_value() || !person.cantWorkDays.isEmpty();
+    QStringList parts;
+    if (prefs) {
+        if (person.prefTime == QStringLiteral("morning"))
+            parts.append(t(QStringLiteral("sulvane.prefers_morning")));
+        else if (person.prefTime == QStringLiteral("evening"))
+            parts.append(t(QStringLiteral("sulvane.prefers_evening")));
+        if (!person.cantWorkDays.isEmpty()) {
+            QStringList dayNames;
+            for (const qint64 day : person.cantWorkDays)
+                dayNames.append(day >= 0 && day <= 6 ? t(QString::fromLatin1(kWeekdayTextKeys[day]))
+                                                     : QString());
+            parts.append(t(QStringLiteral("sulvane.cantWork"),
+                           textArgs({{"days", dayNames.join(QStringLiteral(", "))}})));
+        }
+        if (person.prefsSetBy == QStringLiteral("manager"))
+            parts.append(t(QStringLiteral("sulvane.setByManager")));
+    }
+    auto *name = new ScheduleNameLines(person.name, parts.join(QStringLiteral(" · ")), names);
+    name->setObjectName(QStringLiteral("schedule-name-") + person.employeeId);
+    auto *prefsButton = new kit::DashIconButton(
+        QStringLiteral("sliders-horizontal"),
+        t(QStringLiteral("sulvane.prefsOf"), textArgs({{"name", person.name}})), name);
+    prefsButton->setObjectName(QStringLiteral("schedule-prefs-") + person.employeeId);
+    prefsButton->setVariant(kit::DashButtonVariant::Ghost);
+    prefsButton->setIconSizePx(14);
+    prefsButton->setFixedSize(28, 28);
+    prefsButton->setShowTooltip(true);
+    prefsButton->setAction([onPrefs = spec.onPreferences, person] {
+        if (onPrefs)
+            onPrefs(person);
+    });
+    prefsButton->setOnIntent([onWarm = spec.onWarmPreferences, id = person.employeeId] {
+        if (onWarm)
+            onWarm(id);
+    });
+    name->setButton(prefsButton);
+    return name;
+}
 
-    // Header.
-    auto *corner = new ScheduleNameCell(false, false, names);
+void scAddHeaderRow(const ScheduleGridSpec &spec, ScGridParts &parts, const design::VeltoColors &c)
+{
+    const state::Translator &t = spec.translator;
+    auto *corner = new ScheduleNameCell(false, false, parts.names);
     scText(corner, t(QStringLiteral("staff.employee")), design::DashType::smallStrong(),
            c.textMuted, Qt::AlignLeading | Qt::AlignVCenter);
     std::vector<QWidget *> header;
-    for (const QString &day : days) {
-        const bool isToday = day == today;
-        auto *cell = new ScheduleCell(isToday, false, body);
+    for (const QString &day : spec.days) {
+        const bool isToday = day == spec.today;
+        auto *cell = new ScheduleCell(isToday, false, parts.body);
         cell->setObjectName(QStringLiteral("schedule-day-") + day);
         const int weekday = weekdayOf(day).value_or(0);
         scText(cell, t(QString::fromLatin1(kWeekdayTextKeys[weekday])),
@@ -292,221 +377,88 @@ kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec, QWi
                    c.accent);
         header.push_back(cell);
     }
-    addRow(corner, header, 0, 56);
+    scAddRow(parts, corner, header, 0, 56);
+}
 
-    int rowIndex = 1;
-    for (const api::RosterPerson &person : roster.staff) {
-        auto *name = new ScheduleNameCell(false, true, names);
-        name->setObjectName(QStringLiteral("schedule-name-") + person.employeeId);
-        auto *first = new QWidget(name);
-        auto *firstRow = new QHBoxLayout(first);
-        firstRow->setContentsMargins(0, 0, 0, 0);
-        firstRow->setSpacing(2);
-        auto *nameText = new design::VeltoClippedText(person.name, first);
-        nameText->setTextStyle(design::DashType::bodyMedium());
-        nameText->setColor(c.text);
-        firstRow->addWidget(nameText, 1);
-        auto *prefsButton = new kit::DashIconButton(
-            QStringLiteral("sliders-horizontal"),
-            t(QStringLiteral("sulvane.prefsOf"), textArgs({{"name", person.name}})), first);
-        prefsButton->setObjectName(QStringLiteral("schedule-prefs-") + person.employeeId);
-        prefsButton->setVariant(kit::DashButtonVariant::Ghost);
-        prefsButton->setIconSizePx(14);
-        prefsButton->setFixedSize(28, 28);
-        prefsButton->setShowTooltip(true);
-        prefsButton->setAction([onPrefs = spec.onPreferences, person] {
-            if (onPrefs)
-                onPrefs(person);
-        });
-        prefsButton->setOnIntent([onWarm = spec.onWarmPreferences, id = person.employeeId] {
-            if (onWarm)
-                onWarm(id);
-        });
-        firstRow->addWidget(prefsButton);
-        name->layout()->addWidget(first);
-        const bool prefs = person.prefTime.has_value() || !person.cantWorkDays.isEmpty();
-        if (prefs) {
-            QStringList parts;
-            if (person.prefTime == QStringLiteral("morning"))
-                parts.append(t(QStringLiteral("sulvane.prefers_morning")));
-            else if (person.prefTime == QStringLiteral("evening"))
-                parts.append(t(QStringLiteral("sulvane.prefers_evening")));
-            if (!person.cantWorkDays.isEmpty()) {
-                QStringList dayNames;
-                for (const qint64 day : person.cantWorkDays)
-                    dayNames.append(day >= 0 && day <= 6
-                                        ? t(QString::fromLatin1(kWeekdayTextKeys[day]))
-                                        : QString());
-                parts.append(t(QStringLiteral("sulvane.cantWork"),
-                               textArgs({{"days", dayNames.join(QStringLiteral(", "))}})));
-            }
-            if (person.prefsSetBy == QStringLiteral("manager"))
-                parts.append(t(QStringLiteral("sulvane.setByManager")));
-            auto *second
-                = scText(name, parts.join(QStringLiteral(" · ")), design::DashType::small(),
-                         c.textMuted, Qt::AlignLeading | Qt::AlignVCenter);
-            second->setObjectName(QStringLiteral("schedule-prefs-line"));
-        }
-        std::vector<QWidget *> cells;
-        for (const QString &day : days) {
-            QWidget *cell = nullptr;
-            if (canEdit) {
-                auto *pressable = new ScheduleDayCell(day == today, body);
-                pressable->setPressScale(false);
-                pressable->setSemanticLabel(
-                    t(QStringLiteral("sulvane.editDay"),
-                      textArgs({{"name", person.name}, {"date", dayLabels.value(day)}})));
-                pressable->setOnTap([onEdit = spec.onEditDay, person, day] {
-                    if (onEdit)
-                        onEdit(person, day);
-                });
-                cell = pressable;
-            } else {
-                cell = new ScheduleCell(day == today, true, body);
-            }
-            cell->setObjectName(QStringLiteral("schedule-cell-") + cellKey(person.employeeId, day));
-            const QString key = cellKey(person.employeeId, day);
-            const QList<api::RosterShift> shifts = index.shifts.value(key);
-            const QList<api::ElsewhereShift> elsewhere = index.elsewhere.value(key);
-            if (shifts.isEmpty()) {
-                if (index.dateSets.value(key, false))
-                    scText(cell, t(QStringLiteral("sulvane.dayOffSet")),
-                           design::DashType::smallMedium(), c.text);
-                else if (elsewhere.isEmpty())
-                    scText(cell, t(QStringLiteral("sulvane.off")), design::DashType::small(),
-                           c.textMuted);
-            }
-            for (const api::RosterShift &shift : shifts) {
-                auto *title = scText(cell, shift.shiftName,
-                                     shift.onLeave ? design::DashType::small()
-                                                   : design::DashType::smallMedium(),
-                                     shift.onLeave ? c.textMuted : c.text);
-                if (shift.changed) {
-                    // The name and its dot stay one centred line.
-                    auto *line = new QWidget(cell);
-                    auto *lineRow = new QHBoxLayout(line);
-                    lineRow->setContentsMargins(0, 0, 0, 0);
-                    lineRow->setSpacing(4);
-                    lineRow->addStretch(1);
-                    cell->layout()->removeWidget(title);
-                    title->setParent(line);
-                    lineRow->addWidget(title);
-                    lineRow->addWidget(scChangedDot(t, line), 0, Qt::AlignVCenter);
-                    lineRow->addStretch(1);
-                    cell->layout()->addWidget(line);
-                }
-                if (shift.onLeave)
-                    scText(cell, t(QStringLiteral("sulvaneOps.onLeave")), design::DashType::small(),
-                           c.textMuted);
-                if (shift.branchId != resolved)
-                    scText(
-                        cell,
-                        t(QStringLiteral("sulvaneOps.atBranch"),
-                          textArgs({{"branch", branchNames.value(
-                                                   shift.branchId,
-                                                   t(QStringLiteral("sulvaneOps.otherBranch")))}})),
-                        design::DashType::small(), c.textMuted);
-                cell->layout()->addWidget(shiftTimesLabel(t, shift.startTime, shift.endTime,
-                                                          shift.crossesMidnight, true, cell));
-                if (shift.timesEdited)
-                    scText(cell, t(QStringLiteral("sulvane.edited")), design::DashType::small(),
-                           c.accent);
-            }
-            for (const api::ElsewhereShift &shift : elsewhere) {
-                scText(cell, shift.shiftName, design::DashType::small(), c.textMuted);
-                const QString where
-                    = !shift.branchName.isEmpty()
-                          ? shift.branchName
-                          : branchNames.value(shift.branchId,
-                                              t(QStringLiteral("sulvaneOps.otherBranch")));
-                scText(cell,
-                       t(QStringLiteral("sulvaneOps.atBranch"), textArgs({{"branch", where}})),
-                       design::DashType::small(), c.textMuted);
-                cell->layout()->addWidget(shiftTimesLabel(t, shift.startTime, shift.endTime,
-                                                          shift.crossesMidnight, true, cell));
-            }
-            for (const api::LabourWarning &warning : index.warnings.value(key)) {
-                auto *chip = new kit::DashStatusPill(scWarning(t, warning.kind),
-                                                     design::DashTone::Warning, cell);
-                chip->setIcon(QStringLiteral("triangle-alert"));
-                chip->setDense(true);
-                chip->setToolTip(scWarning(t, warning.kind) + QStringLiteral(": ")
-                                 + fmtHours(t.language(), int(warning.minutes))
-                                 + QStringLiteral(" / ")
-                                 + fmtHours(t.language(), int(warning.limitMinutes)));
-                cell->layout()->addWidget(chip);
-            }
-            cells.push_back(cell);
-        }
-        addRow(name, cells, rowIndex++, prefs ? 74 : 56);
+// The open-shift post menu of a day's cell, made when it is first opened.
+std::vector<kit::DashMenuItem> scPostItems(const ScheduleGridSpec &spec, const QString &day)
+{
+    const state::Translator &t = spec.translator;
+    const int weekday = weekdayOf(day).value_or(0);
+    std::vector<kit::DashMenuItem> items;
+    kit::DashMenuItem heading;
+    heading.label = t(QStringLiteral("sulvane.postOpen"));
+    heading.enabled = false;
+    items.push_back(heading);
+    bool any = false;
+    for (const api::WorkShiftBrief &shift : spec.index->workShifts) {
+        if (!shift.validDays.contains(weekday))
+            continue;
+        any = true;
+        const auto [start, end] = blockTimesOn(shift, weekday);
+        kit::DashMenuItem item;
+        item.label = shift.name;
+        item.trailing = state::ltr(start + QChar(0x2013) + end);
+        item.onTap = [onPost = spec.onPostOpen, day, shift] { onPost(day, shift); };
+        items.push_back(item);
     }
+    if (!any) {
+        kit::DashMenuItem none;
+        none.label = t(QStringLiteral("sulvane.noShiftThatDay"));
+        none.enabled = false;
+        items.insert(items.begin() + 1, none);
+    }
+    return items;
+}
 
-    // Open shifts.
-    auto *openName = new ScheduleNameCell(false, true, names);
+QWidget *scOpenShiftBox(const ScheduleGridSpec &spec, const api::OpenShift &open, QWidget *cell)
+{
+    const state::Translator &t = spec.translator;
+    auto *box = new QWidget(cell);
+    box->setObjectName(QStringLiteral("schedule-open-shift-") + open.id);
+    auto *boxRow = new QHBoxLayout(box);
+    boxRow->setContentsMargins(6, 2, 2, 2);
+    boxRow->setSpacing(2);
+    auto *label = new design::VeltoClippedText(
+        open.shiftName
+            + (open.claimedByName ? QStringLiteral(" · ") + *open.claimedByName : QString()),
+        box);
+    label->setTextStyle(design::DashType::smallMedium());
+    boxRow->addWidget(label, 1);
+    if (spec.canEdit) {
+        auto *cancel = new kit::DashIconButton(
+            QStringLiteral("x"),
+            t(QStringLiteral("sulvane.cancelOpenOf"),
+              textArgs({{"shift", open.shiftName}, {"date", spec.dateLabel(open.onDate)}})),
+            box);
+        cancel->setObjectName(QStringLiteral("schedule-cancel-open-") + open.id);
+        cancel->setVariant(kit::DashButtonVariant::Ghost);
+        cancel->setIconSizePx(14);
+        cancel->setFixedSize(28, 28);
+        cancel->setShowTooltip(true);
+        cancel->setAction([onCancel = spec.onCancelOpen, open] { onCancel(open); });
+        // After the action, which would make the button active again.
+        cancel->setPressEnabled(!spec.busy(QStringLiteral("open|") + open.id));
+        boxRow->addWidget(cancel);
+    }
+    return box;
+}
+
+void scAddOpenRow(const ScheduleGridSpec &spec, ScGridParts &parts, int rowIndex,
+                  const design::VeltoColors &c)
+{
+    const state::Translator &t = spec.translator;
+    auto *openName = new ScheduleNameCell(false, true, parts.names);
     scText(openName, t(QStringLiteral("sulvane.openShifts")), design::DashType::smallStrong(),
            c.textMuted, Qt::AlignLeading | Qt::AlignVCenter);
     std::vector<QWidget *> openCells;
-    for (const QString &day : days) {
-        auto *cell = new ScheduleCell(day == today, true, body);
+    for (const QString &day : spec.days) {
+        auto *cell = new ScheduleCell(day == spec.today, true, parts.body);
         cell->setObjectName(QStringLiteral("schedule-open-") + day);
-        for (const api::OpenShift &open : roster.openShifts) {
-            if (open.onDate != day)
-                continue;
-            auto *box = new QWidget(cell);
-            box->setObjectName(QStringLiteral("schedule-open-shift-") + open.id);
-            auto *boxRow = new QHBoxLayout(box);
-            boxRow->setContentsMargins(6, 2, 2, 2);
-            boxRow->setSpacing(2);
-            auto *label = new design::VeltoClippedText(
-                open.shiftName
-                    + (open.claimedByName ? QStringLiteral(" · ") + *open.claimedByName
-                                          : QString()),
-                box);
-            label->setTextStyle(design::DashType::smallMedium());
-            boxRow->addWidget(label, 1);
-            if (canEdit) {
-                auto *cancel = new kit::DashIconButton(
-                    QStringLiteral("x"),
-                    t(QStringLiteral("sulvane.cancelOpenOf"),
-                      textArgs({{"shift", open.shiftName}, {"date", spec.dateLabel(open.onDate)}})),
-                    box);
-                cancel->setObjectName(QStringLiteral("schedule-cancel-open-") + open.id);
-                cancel->setVariant(kit::DashButtonVariant::Ghost);
-                cancel->setIconSizePx(14);
-                cancel->setFixedSize(28, 28);
-                cancel->setShowTooltip(true);
-                cancel->setAction([onCancel = spec.onCancelOpen, open] { onCancel(open); });
-                // After the action, which would make the button active again.
-                cancel->setPressEnabled(!spec.busy(QStringLiteral("open|") + open.id));
-                boxRow->addWidget(cancel);
-            }
-            cell->layout()->addWidget(box);
-        }
-        if (canEdit) {
-            const int weekday = weekdayOf(day).value_or(0);
-            std::vector<kit::DashMenuItem> items;
-            kit::DashMenuItem heading;
-            heading.label = t(QStringLiteral("sulvane.postOpen"));
-            heading.enabled = false;
-            items.push_back(heading);
-            bool any = false;
-            for (const api::WorkShiftBrief &shift : index.workShifts) {
-                if (!shift.validDays.contains(weekday))
-                    continue;
-                any = true;
-                const auto [start, end] = blockTimesOn(shift, weekday);
-                kit::DashMenuItem item;
-                item.label = shift.name;
-                item.trailing = state::ltr(start + QChar(0x2013) + end);
-                item.onTap = [onPost = spec.onPostOpen, day, shift] { onPost(day, shift); };
-                items.push_back(item);
-            }
-            if (!any) {
-                kit::DashMenuItem none;
-                none.label = t(QStringLiteral("sulvane.noShiftThatDay"));
-                none.enabled = false;
-                items.insert(items.begin() + 1, none);
-            }
+        for (const api::OpenShift &open : spec.roster->openShifts)
+            if (open.onDate == day)
+                cell->layout()->addWidget(scOpenShiftBox(spec, open, cell));
+        if (spec.canEdit) {
             auto *post = new kit::DashIconButton(
                 QStringLiteral("calendar-plus"),
                 t(QStringLiteral("sulvane.postOpenOn"), textArgs({{"date", spec.dateLabel(day)}})),
@@ -516,21 +468,65 @@ kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec, QWi
             post->setIconSizePx(16);
             post->setFixedSize(32, 32);
             post->setShowTooltip(true);
-            auto *menu = new kit::DashMenu(post, std::move(items));
-            menu->setObjectName(QStringLiteral("schedule-post-menu-") + day);
-            menu->setWidth(224);
-            menu->setAlign(kit::DashPopoverAlign::Start);
-            post->setAction([menu] { menu->controller()->toggle(); });
+            QPointer<kit::DashMenu> menu;
+            post->setAction([post, menu, spec, day]() mutable {
+                if (!menu) {
+                    menu = new kit::DashMenu(post, scPostItems(spec, day));
+                    menu->setObjectName(QStringLiteral("schedule-post-menu-") + day);
+                    menu->setWidth(224);
+                    menu->setAlign(kit::DashPopoverAlign::Start);
+                }
+                menu->controller()->toggle();
+            });
             cell->layout()->addWidget(post);
             cell->layout()->setAlignment(post, Qt::AlignHCenter);
         }
         openCells.push_back(cell);
     }
-    addRow(openName, openCells, rowIndex, 56);
-    nameColumn->addStretch(1);
+    scAddRow(parts, openName, openCells, rowIndex, 56);
+}
 
-    auto *table = new kit::DashPinnedScroller(names, body, 7 * (phone ? kSgDayMinPhone : kSgDayMin),
-                                              parent);
+} // namespace
+
+kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec, QWidget *parent)
+{
+    const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
+    // Each date written once, not once per person.
+    QHash<QString, QString> dayLabels;
+    for (const QString &day : spec.days)
+        dayLabels.insert(day, spec.dateLabel(day));
+
+    ScGridParts parts;
+    parts.names = new QWidget;
+    parts.names->setObjectName(QStringLiteral("schedule-names"));
+    parts.names->setFixedWidth(spec.phone ? kSgNameWidthPhone : kSgNameWidth);
+    parts.nameColumn = new QVBoxLayout(parts.names);
+    parts.nameColumn->setContentsMargins(0, 0, 0, 0);
+    parts.nameColumn->setSpacing(0);
+    parts.body = new QWidget;
+    parts.body->setObjectName(QStringLiteral("schedule-days"));
+    parts.grid = new QGridLayout(parts.body);
+    parts.grid->setContentsMargins(0, 0, 0, 0);
+    parts.grid->setSpacing(0);
+    for (int i = 0; i < 7; ++i)
+        parts.grid->setColumnStretch(i, 1);
+
+    scAddHeaderRow(spec, parts, c);
+    int rowIndex = 1;
+    for (const api::RosterPerson &person : spec.roster->staff) {
+        bool prefs = false;
+        QWidget *name = scNameCell(spec, person, parts.names, prefs);
+        std::vector<QWidget *> cells;
+        cells.reserve(std::size_t(spec.days.size()));
+        for (const QString &day : spec.days)
+            cells.push_back(scDayCell(spec, person, day, dayLabels.value(day), parts.body, c));
+        scAddRow(parts, name, cells, rowIndex++, prefs ? 74 : 56);
+    }
+    scAddOpenRow(spec, parts, rowIndex, c);
+    parts.nameColumn->addStretch(1);
+
+    auto *table = new kit::DashPinnedScroller(
+        parts.names, parts.body, 7 * (spec.phone ? kSgDayMinPhone : kSgDayMin), parent);
     table->setObjectName(QStringLiteral("schedule-grid"));
     return table;
 }
