@@ -474,10 +474,13 @@ void ScheduleNameLines::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRect row = firstRow();
     const int textWidth = std::max(0, row.width() - kScSpacing - kScButton);
-    const QRect nameBox(rtl ? row.right() + 1 - textWidth : row.left(), row.top(), textWidth,
-                        row.height());
-    scDrawText(painter, nameBox, m_name, ScheduleLineStyle::of(design::DashType::bodyMedium()),
-               m_nameColor, Qt::AlignLeading, layoutDirection());
+    // The name's line in the middle of the button's height, as a row of the two placed it.
+    const ScheduleLineStyle &nameStyle = ScheduleLineStyle::of(design::DashType::bodyMedium());
+    const QRect nameBox(rtl ? row.right() + 1 - textWidth : row.left(),
+                        row.top() + (row.height() - nameStyle.height) / 2, textWidth,
+                        nameStyle.height);
+    scDrawText(painter, nameBox, m_name, nameStyle, m_nameColor, Qt::AlignLeading,
+               layoutDirection());
     if (!m_preferences.isEmpty())
         scDrawText(painter,
                    QRect(row.left(), row.bottom() + 1 + kScSpacing, row.width(), scSmall().height),

@@ -1,0 +1,74 @@
+#include "team/schedule_grid_cells.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace velto::team {
+namespace {
+
+ScheduleLines shiftLines()
+{
+    const ScheduleLineStyle &medium = ScheduleLineStyle::of(design::DashType::smallMedium());
+    design::VeltoTextStyle mono = design::DashType::mono();
+    mono.size = 11;
+    ScheduleLines lines;
+    lines.setMarkTexts(QStringLiteral("Changed after publishing"), QStringLiteral("Ends next day"));
+    lines.add({QStringLiteral("Night"), &medium, Qt::black, Qt::AlignCenter,
+               ScheduleLine::Mark::Changed});
+    lines.add({QStringLiteral("22:00–06:00"), &ScheduleLineStyle::of(mono), Qt::gray,
+               Qt::AlignLeading, ScheduleLine::Mark::NextDay});
+    return lines;
+}
+
+// The marks are painted, not widgets: their tooltips come from where they are drawn, on either
+// side of their text as the direction puts them.
+TEST(ScheduleLines, EachMarkExplainsItselfWhereItIsDrawnInBothDirections)
+{
+    const ScheduleLines lines = shiftLines();
+    const QRect box(8, 8, 160, lines.height());
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "rtl" : "ltr");
+        // Painted into an image, the first line's dot is the only text-coloured ink beside its
+        // word; find each mark by its colour.
+        QImage image(176, box.bottom() + 9, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        design::VeltoColors colors = design::VeltoTheme::light().colors();
+        colors.text = QColor(255, 0, 0);
+        colors.textMuted = QColor(0, 0, 255);
+        lines.paint(painter, box, direction, colors);
+        painter.end();
+        QPoint dot(-1, -1);
+        QPoint moon(-1, -1);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.red() > 200 && pixel.green() < 80 && dot.x() < 0)
+                    dot = QPoint(x, y + 1);
+                if (pixel.blue() > 200 && pixel.red() < 80 && moon.x() < 0)
+                    moon = QPoint(x + 1, y + 1);
+            }
+        ASSERT_GE(dot.x(), 0);
+        ASSERT_GE(moon.x(), 0);
+        EXPECT_EQ(lines.tipAt(dot, box, direction), QStringLiteral("Changed after publishing"));
+        EXPECT_EQ(lines.tipAt(moon, box, direction), QStringLiteral("Ends next day"));
+        // The dot follows its word: right of it left to right, left of it right to left.
+        EXPECT_EQ(dot.x() > box.center().x(), direction == Qt::LeftToRight);
+        // Over the words themselves there is nothing to explain.
+        EXPECT_EQ(lines.tipAt(QPoint(box.center().x(), box.top() + 2), box, direction), QString());
+    }
+    EXPECT_EQ(lines.spoken(), QStringLiteral("Night, Changed after publishing, 22:00–06:00, "
+                                             "Ends next day"));
+}
+
+TEST(ScheduleLines, ANarrowCellCutsItsTitleButNeverTheTimes)
+{
+    const ScheduleLines lines = shiftLines();
+    EXPECT_EQ(lines.cutAt(lines.naturalWidth()), QString());
+    EXPECT_EQ(lines.cutAt(20), QStringLiteral("Night"));
+}
+
+} // namespace
+} // namespace velto::team
