@@ -30,13 +30,6 @@ double discountRate(const api::Discount &discount)
     return isPercentage(discount.dtype) ? value / 100 : value;
 }
 
-double percentToFraction(double percent)
-{
-    if (!std::isfinite(percent))
-        return 0;
-    return std::floor(percent / 100 * 1000000 + 0.5) / 1000000;
-}
-
 QString discountValueLabel(const api::Discount &discount, const state::DashFormat &format)
 {
     if (isPercentage(discount.dtype)) {
@@ -67,7 +60,7 @@ double discountWireValue(const QString &dtype, const QString &typed)
     const double number = offersNumber(typed);
     if (isFixed(dtype))
         return std::isfinite(number) ? std::floor(number * 100 + 0.5) : 0;
-    return percentToFraction(number);
+    return state::percentToFraction(number);
 }
 
 std::pair<std::optional<QString>, std::optional<QString>>

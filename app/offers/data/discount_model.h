@@ -17,8 +17,6 @@ namespace velto::offers {
 
 // "value_rate" when present, else "value" (whole percent for a percentage discount).
 [[nodiscard]] double discountRate(const api::Discount &discount);
-// A fraction with at most six decimals; 0 for a percent that is not finite.
-[[nodiscard]] double percentToFraction(double percent);
 // The list's value: a percentage (kept left to right in Arabic) or money.
 [[nodiscard]] QString discountValueLabel(const api::Discount &discount,
                                          const state::DashFormat &format);

@@ -465,6 +465,13 @@ double fractionToPercent(double rate)
     return std::floor(rate * 100 * 10000 + 0.5) / 10000;
 }
 
+double percentToFraction(double percent)
+{
+    if (!std::isfinite(percent))
+        return 0;
+    return std::floor(percent / 100 * 1000000 + 0.5) / 1000000;
+}
+
 QString formatRate(double rate)
 {
     return jsNumberString(fractionToPercent(rate)) + QLatin1Char('%');

@@ -122,6 +122,9 @@ inline constexpr std::int64_t kMaxPiastres = 9'007'199'254'740'991;
 // A rate kept as a fraction as a percent with at most four decimals, halves up (0.155 → 15.5);
 // 0 for a rate that is not finite.
 [[nodiscard]] double fractionToPercent(double rate);
+// A percent as a fraction with at most six decimals, halves up (7.5 → 0.075); 0 for a percent
+// that is not finite.
+[[nodiscard]] double percentToFraction(double percent);
 // fractionToPercent as text with "%": 0.14 → "14%", 0.125 → "12.5%".
 [[nodiscard]] QString formatRate(double rate);
 [[nodiscard]] QString dayBoundaryISO(TimePort &rules, const std::string &zone, int year, int month0,

@@ -306,6 +306,28 @@ TEST(FormatFreeFunctionsTest, RatesAsPercentText)
     }
 }
 
+// The way back: typed percents become fractions of at most six decimals.
+TEST(FormatFreeFunctionsTest, PercentsAsFractions)
+{
+    struct Row
+    {
+        const char *name;
+        double percent;
+        double fraction;
+    };
+    const Row rows[] = {
+        {"whole", 14, 0.14},
+        {"half", 7.5, 0.075},
+        {"rounds the seventh decimal", 12.34567, 0.123457},
+        {"not a number", std::nan(""), 0},
+        {"infinite", std::numeric_limits<double>::infinity(), 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_DOUBLE_EQ(percentToFraction(row.percent), row.fraction);
+    }
+}
+
 } // namespace
 
 TEST(CheckedPiastres, RefusesValuesPastTheLimitBeforeConverting)
