@@ -44,6 +44,15 @@ bool hasLimits(const std::optional<api::LimitsView> &limits)
     return limits->maxAmount || limits->maxPercent || limits->maxValue || limits->maxAgeMinutes;
 }
 
+bool sameLimits(const std::optional<api::LimitsView> &a, const std::optional<api::LimitsView> &b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return a->maxAmount == b->maxAmount && a->maxPercent == b->maxPercent
+           && a->maxValue == b->maxValue && a->maxAgeMinutes == b->maxAgeMinutes
+           && a->own == b->own;
+}
+
 int limitUnits(const QString &kind)
 {
     return kind == QLatin1String("max_age_minutes") ? 1 : 100;

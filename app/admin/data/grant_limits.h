@@ -20,6 +20,8 @@ inline constexpr qint64 kMaxStoredLimit = 2147483647;
 // The stored value of a numeric kind, or none.
 [[nodiscard]] std::optional<qint64> limitValue(const api::LimitsView &limits, const QString &kind);
 [[nodiscard]] bool hasLimits(const std::optional<api::LimitsView> &limits);
+[[nodiscard]] bool sameLimits(const std::optional<api::LimitsView> &a,
+                              const std::optional<api::LimitsView> &b);
 // Stored units per typed unit: 100 for money and percent, 1 for minutes.
 [[nodiscard]] int limitUnits(const QString &kind);
 // The numeric kinds a capability takes, in catalogue order, and whether it takes "own".

@@ -1,5 +1,6 @@
 #include "velto_dashboard/areas/areas.h"
 
+#include "admin/area.h"
 #include "bookings/area.h"
 #include "customers/area.h"
 #include "floor/area.h"
@@ -24,6 +25,7 @@ std::vector<shell::DashArea> dashAreas()
     areas.push_back(menu::menuArea());
     areas.push_back(offers::offersArea());
     areas.push_back(team::teamArea());
+    areas.push_back(admin::adminArea());
     return areas;
 }
 

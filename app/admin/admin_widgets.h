@@ -1,0 +1,23 @@
+// Small pieces the administration pages share: a label that shows service and user text as it
+// is (never as markup), and emptying a host before it is filled again.
+#pragma once
+
+#include "design/tokens/typography.h"
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace velto::admin {
+
+// Wrapping, at the row's reading edge, in plain text.
+[[nodiscard]] QLabel *plainTextLabel(const QString &text, const design::VeltoTextStyle &style,
+                                     const QColor &color, QWidget *parent);
+// A one-pixel line in the divider colour.
+[[nodiscard]] QWidget *adminHairline(QWidget *parent);
+// Removes and deletes (later) every widget of the host's layout.
+void clearHostLayout(QWidget *host);
+
+} // namespace velto::admin

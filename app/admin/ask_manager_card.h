@@ -1,0 +1,46 @@
+// The ask-manager card of the roles page: for each capability that can wait for approval,
+// whether people who lack it see nothing or may ask a manager. Changes of several capabilities
+// may overlap; each control stays locked until its own write and the reload after it end.
+#pragma once
+
+#include "platform/widgets/providers.h"
+
+#include <QWidget>
+
+#include <map>
+#include <set>
+
+namespace velto::kit {
+class DashSegmentedControl;
+} // namespace velto::kit
+
+namespace velto::admin {
+
+class AskManagerCard : public QWidget
+{
+public:
+    explicit AskManagerCard(platform::ProviderContainer &container, QWidget *parent = nullptr);
+    ~AskManagerCard() override;
+
+    [[nodiscard]] kit::DashSegmentedControl *control(const QString &capability) const;
+    [[nodiscard]] bool isPending(const QString &capability) const
+    {
+        return m_pending.count(capability) > 0;
+    }
+    void change(const QString &capability, bool askManager);
+    void endPending(const QString &capability);
+
+private:
+    void apply();
+    void applyControls();
+
+    platform::ProviderContainer &m_container;
+    platform::widgets::ProviderWatcher m_watcher;
+    std::set<QString> m_pending;
+    std::set<QString> m_asked;
+    QString m_shown;
+    QWidget *m_body = nullptr;
+    std::map<QString, kit::DashSegmentedControl *> m_controls;
+};
+
+} // namespace velto::admin

@@ -1,0 +1,446 @@
+#include "admin/roles_page.h"
+
+#include "admin/access_tabs.h"
+#include "admin/admin_widgets.h"
+#include "admin/ask_manager_card.h"
+#include "admin/capability_list.h"
+#include "admin/data/admin_errors.h"
+#include "admin/data/admin_params.h"
+#include "admin/data/capability_groups.h"
+#include "admin/data/roles_queries.h"
+#include "admin/grant_control.h"
+#include "admin/role_dialog.h"
+
+#include "pages/confirm.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/foundation/styled_label.h"
+#include "kit/page.h"
+#include "kit/toast.h"
+#include "state/authz/state.h"
+#include "state/data/query_cache.h"
+#include "state/i18n/providers.h"
+
+#include "design/tokens/colors.h"
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+namespace velto::admin {
+
+namespace {
+
+constexpr int kWideWindow = 1024;
+constexpr int kListWidth = 280;
+constexpr int kSkeletonRows = 5;
+
+QCoro::Task<> runGrantChange(QPointer<RolesPage> page, platform::ProviderContainer *container,
+                             QString roleId, api::SetGrantRequest request)
+{
+    const state::Translator t = container->read(state::tProvider);
+    const QString capability = request.capability;
+    try {
+        co_await changeRoleGrant(*container, roleId, std::move(request));
+    } catch (...) {
+        if (page) {
+            kit::DashToast::error(page, orgErrorWords(std::current_exception(), t));
+            page->endPending(capability);
+        }
+        co_return;
+    }
+    if (!page)
+        co_return;
+    // The switch shows the service's answer: it stays locked until the reloaded roles arrive.
+    try {
+        (void)co_await platform::readFuture(*container, accessRolesProvider);
+    } catch (...) {
+    }
+    if (page)
+        page->endPending(capability);
+}
+
+QCoro::Task<> runRoleDelete(QPointer<RolesPage> page, platform::ProviderContainer *container,
+                            std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                            QString roleId)
+{
+    const state::Translator t = container->read(state::tProvider);
+    try {
+        co_await removeRole(*container, roleId);
+    } catch (...) {
+        if (page)
+            kit::DashToast::error(page, orgErrorWords(std::current_exception(), t));
+        co_return;
+    }
+    if (page && navigator->location().queryValue(QStringLiteral("role")))
+        navigator->go(
+            withQueryParams(navigator->location(), {{QStringLiteral("role"), std::nullopt}})
+                .toString());
+}
+
+QString membersText(const state::Translator &t, qint64 members)
+{
+    state::TranslateOptions options;
+    options.count = double(members);
+    options.args["count"] = members;
+    return t(QStringLiteral("access.members"), options);
+}
+
+} // namespace
+
+RolesPage::RolesPage(platform::ProviderContainer &container,
+                     std::shared_ptr<platform::widgets::PageNavigator> navigator, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_navigator(std::move(navigator))
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("roles-page"));
+    const state::Translator t = container.read(state::tProvider);
+
+    m_new = new kit::DashButton(t(QStringLiteral("access.newRole")));
+    m_new->setObjectName(QStringLiteral("roles-new"));
+    m_new->setIcon(QStringLiteral("plus"));
+    m_new->setVariant(kit::DashButtonVariant::Primary);
+    m_new->setAction([this] { openRoleDialog(false); });
+    m_new->setOnIntent([this] { state::DashPrefetcher(m_container).warm(accessRolesProvider); });
+    m_new->setVisible(false);
+
+    auto *body = new QWidget;
+    auto *stack = new QVBoxLayout(body);
+    stack->setContentsMargins(0, 0, 0, 0);
+    m_restricted = new kit::DashEmptyState(t(QStringLiteral("common.restrictedTitle")),
+                                           t(QStringLiteral("access.noAccess")),
+                                           QStringLiteral("lock"), nullptr, false, body);
+    m_restricted->setObjectName(QStringLiteral("roles-restricted"));
+    m_restricted->setVisible(false);
+    stack->addWidget(m_restricted);
+    m_content = new QWidget(body);
+    m_split = new QBoxLayout(QBoxLayout::LeftToRight, m_content);
+    m_split->setContentsMargins(0, 0, 0, 0);
+    m_split->setSpacing(design::VeltoSpace::xl);
+    m_listColumn = new QWidget(m_content);
+    auto *listLayout = new QVBoxLayout(m_listColumn);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    m_list = new QWidget(m_listColumn);
+    m_list->setObjectName(QStringLiteral("roles-list"));
+    auto *rows = new QVBoxLayout(m_list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(design::VeltoSpace::xs);
+    listLayout->addWidget(m_list);
+    listLayout->addStretch(1);
+    m_detail = new QWidget(m_content);
+    auto *detail = new QVBoxLayout(m_detail);
+    detail->setContentsMargins(0, 0, 0, 0);
+    detail->setSpacing(design::VeltoSpace::xl);
+    m_header = new QWidget(m_detail);
+    m_header->setObjectName(QStringLiteral("role-header"));
+    new QVBoxLayout(m_header);
+    m_header->layout()->setContentsMargins(0, 0, 0, 0);
+    detail->addWidget(m_header);
+    m_ask = new AskManagerCard(container, m_detail);
+    m_ask->setVisible(false);
+    detail->addWidget(m_ask);
+    detail->addStretch(1);
+    m_split->addWidget(m_listColumn, 0);
+    m_split->addWidget(m_detail, 1);
+    stack->addWidget(m_content);
+
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("nav.rolesPermissions"));
+    header.subtitle = t(QStringLiteral("access.rolesSubtitle"));
+    header.tabs = new AccessSectionTabs(container, m_navigator);
+    header.actions = {m_new};
+    m_scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_scaffold);
+    m_navigator->onChanged(this, [this] { apply(); });
+    apply();
+}
+
+RolesPage::~RolesPage() = default;
+
+std::optional<QString> RolesPage::chosenRoleId() const
+{
+    return m_chosen ? std::optional<QString>(m_chosen->id) : std::nullopt;
+}
+
+GrantControl *RolesPage::grantControl(const QString &capability) const
+{
+    const auto found = m_controls.find(capability);
+    return found == m_controls.end() ? nullptr : found->second;
+}
+
+void RolesPage::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::Authz authz = m_watcher.watch(state::authzProvider);
+    m_canSee = authz.canAny({QStringLiteral("staff.permissions.read"),
+                             QStringLiteral("staff.roles.manage")});
+    m_canManage = authz.can(QStringLiteral("staff.roles.manage"));
+    const bool restricted = authz.loaded() && !m_canSee;
+    m_restricted->setVisible(restricted);
+    m_content->setVisible(!restricted);
+    m_new->setVisible(!restricted && m_canManage);
+    if (restricted)
+        return;
+    platform::AsyncValue<QList<api::RoleView>> roles
+        = platform::AsyncValue<QList<api::RoleView>>::loading();
+    if (m_canSee)
+        roles = m_watcher.watch(accessRolesProvider);
+    m_roles = roles.value() ? *roles.value() : QList<api::RoleView>();
+    m_chosen = selectedRole(m_roles, m_navigator->location().queryValue(QStringLiteral("role")));
+    applyLayout();
+    applyList(roles);
+    applyDetail();
+    m_ask->setVisible(m_canManage && m_chosen.has_value());
+}
+
+void RolesPage::applyList(const platform::AsyncValue<QList<api::RoleView>> &roles)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    QString shown = t.language() + QLatin1Char('|');
+    if (!roles.hasValue())
+        shown += roles.hasError() ? QStringLiteral("error:") + QString::number(roles.isLoading())
+                                  : QStringLiteral("loading");
+    for (const api::RoleView &role : m_roles)
+        shown += QStringList{role.id, role.nameEn, role.nameAr, role.kind,
+                             QString::number(role.members)}
+                     .join(QLatin1Char('\x1f'))
+                 + QLatin1Char('\x1e');
+    shown += chosenRoleId().value_or(QString());
+    if (shown == m_listShown)
+        return;
+    m_listShown = shown;
+    clearHostLayout(m_list);
+    auto *rows = static_cast<QVBoxLayout *>(m_list->layout());
+    if (!roles.hasValue() && roles.hasError()) {
+        auto *error = new kit::DashErrorState(
+            t(QStringLiteral("access.rolesLoadError")),
+            [this] { m_container.invalidate(accessRolesProvider); }, roles.isLoading(), true,
+            m_list, {}, t(QStringLiteral("common.retry")));
+        error->setObjectName(QStringLiteral("roles-error"));
+        rows->addWidget(error);
+        return;
+    }
+    if (!roles.hasValue()) {
+        for (int i = 0; i < kSkeletonRows; ++i) {
+            QWidget *skeleton = kit::dashSkeleton(std::nullopt, 44, 8, m_list);
+            skeleton->setObjectName(QStringLiteral("roles-loading"));
+            rows->addWidget(skeleton);
+        }
+        return;
+    }
+    if (m_roles.isEmpty()) {
+        rows->addWidget(new kit::DashEmptyState(t(QStringLiteral("access.noRoles")), {},
+                                                QStringLiteral("shield"), nullptr, true, m_list));
+        return;
+    }
+    for (const api::RoleView &role : m_roles) {
+        auto *row = new kit::DashListRow(roleName(role, t.language()), kit::DashListRowVariant::Nav,
+                                         m_list);
+        row->setObjectName(QStringLiteral("role-") + role.id);
+        row->setSubtitle(roleKindLabel(role.kind, t) + QStringLiteral(" · ")
+                         + membersText(t, role.members));
+        row->setRowSelected(m_chosen && m_chosen->id == role.id);
+        row->setAction([this, id = role.id] { chooseRole(id); });
+        rows->addWidget(row);
+    }
+}
+
+void RolesPage::applyDetail()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const design::VeltoColors &colors = design::VeltoColors::of(this);
+    QString header;
+    if (m_chosen)
+        header = QStringList{t.language(),
+                             m_chosen->id,
+                             roleName(*m_chosen, t.language()),
+                             m_chosen->kind,
+                             QString::number(m_chosen->editable),
+                             QString::number(m_chosen->isSystem),
+                             QString::number(m_chosen->members),
+                             QString::number(m_canManage)}
+                     .join(QLatin1Char('\x1f'));
+    if (header != m_headerShown) {
+        m_headerShown = header;
+        clearHostLayout(m_header);
+        if (m_chosen) {
+            const api::RoleView &role = *m_chosen;
+            auto *column = static_cast<QVBoxLayout *>(m_header->layout());
+            auto *top = new QWidget(m_header);
+            auto *line = new QHBoxLayout(top);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(design::VeltoSpace::md);
+            QLabel *name = plainTextLabel(roleName(role, t.language()), design::DashType::bodyStrong(),
+                                      colors.text, top);
+            name->setObjectName(QStringLiteral("role-name"));
+            line->addWidget(name);
+            if (role.isSystem)
+                line->addWidget(new kit::DashBadge(t(QStringLiteral("access.builtIn")),
+                                                   design::DashTone::Neutral, top));
+            line->addStretch(1);
+            if (m_canManage) {
+                m_rename = new kit::DashButton(t(QStringLiteral("access.rename")), top);
+                m_rename->setObjectName(QStringLiteral("role-rename"));
+                m_rename->setIcon(QStringLiteral("pencil"));
+                m_rename->setAction([this] { openRoleDialog(true); });
+                m_rename->setOnIntent([this] { state::DashPrefetcher(m_container).warm(accessRolesProvider); });
+                line->addWidget(m_rename);
+                if (!role.isSystem) {
+                    m_delete = new kit::DashButton(t(QStringLiteral("common.delete")), top);
+                    m_delete->setObjectName(QStringLiteral("role-delete"));
+                    m_delete->setIcon(QStringLiteral("trash-2"));
+                    m_delete->setAction([this] { deleteChosenRole(); });
+                    m_delete->setPressEnabled(role.members == 0);
+                    line->addWidget(m_delete);
+                }
+            }
+            column->addWidget(top);
+            state::TranslateOptions kind;
+            kind.args["kind"] = roleKindLabel(role.kind, t).toStdString();
+            QLabel *behaves = plainTextLabel(
+                role.editable ? t(QStringLiteral("access.behavesLike"), kind)
+                              : t(QStringLiteral("access.ownerHoldsAll")),
+                design::DashType::small(), colors.textMuted, m_header);
+            behaves->setObjectName(QStringLiteral("role-behaves"));
+            column->addWidget(behaves);
+        }
+    }
+    // The capability groups are built once per role and updated in place after.
+    const QString caps = m_chosen && m_chosen->editable
+                             ? t.language() + QLatin1Char('|') + m_chosen->id
+                             : QString();
+    if (caps != m_capsShown) {
+        m_capsShown = caps;
+        m_controls.clear();
+        if (m_caps)
+            m_caps->deleteLater();
+        m_caps = nullptr;
+        if (!caps.isEmpty()) {
+            const QString kind = m_chosen->kind;
+            m_caps = new CapabilityGroupsList(
+                [this, kind, t](const state::CapabilityMeta &meta, QWidget *parent) {
+                    auto *control = new GrantControl(
+                        meta, isCoreFor(meta, kind), t,
+                        [this, &meta](bool granted, const std::optional<api::LimitsView> &limits) {
+                            changeGrant(meta, granted, limits);
+                        },
+                        parent);
+                    m_controls[QString::fromStdString(meta.key)] = control;
+                    return control;
+                },
+                false, t.language(), t(QStringLiteral("access.advanced")), m_detail);
+            m_caps->setObjectName(QStringLiteral("caps-") + m_chosen->id);
+            static_cast<QVBoxLayout *>(m_detail->layout())->insertWidget(1, m_caps);
+        }
+    }
+    applyControls();
+}
+
+void RolesPage::applyControls()
+{
+    if (!m_chosen)
+        return;
+    const QSet<QString> held = roleHolds(grantKeys(*m_chosen), m_chosen->kind);
+    const bool mayEdit = m_canManage && m_chosen->editable;
+    for (const auto &[key, control] : m_controls) {
+        GrantState state;
+        state.held = held.contains(key);
+        state.locked = !mayEdit || m_pending.count(key) > 0;
+        if (const api::GrantView *grant = grantOf(*m_chosen, key))
+            state.limits = grant->limits;
+        control->apply(state);
+    }
+}
+
+void RolesPage::applyLayout()
+{
+    const bool wide = window()->width() >= kWideWindow;
+    if (wide == m_wide && m_split->direction()
+                              == (wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom))
+        return;
+    m_wide = wide;
+    m_split->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (wide)
+        m_listColumn->setFixedWidth(kListWidth);
+    else
+        m_listColumn->setMaximumWidth(QWIDGETSIZE_MAX), m_listColumn->setMinimumWidth(0);
+}
+
+void RolesPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyLayout();
+}
+
+void RolesPage::chooseRole(const std::optional<QString> &roleId)
+{
+    m_navigator->go(
+        withQueryParams(m_navigator->location(), {{QStringLiteral("role"), roleId}}).toString());
+    if (!roleId || m_wide)
+        return;
+    // Narrow, the grants sit under the list: bring the chosen role's header into view.
+    QPointer<RolesPage> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->m_scaffold->scrollArea())
+            self->m_scaffold->scrollArea()->ensureWidgetVisible(self->m_header, 0, 0);
+    });
+}
+
+void RolesPage::changeGrant(const state::CapabilityMeta &meta, bool granted,
+                            const std::optional<api::LimitsView> &limits)
+{
+    const QString key = QString::fromStdString(meta.key);
+    if (!m_chosen || !m_canManage || !m_chosen->editable || m_pending.count(key))
+        return;
+    m_pending.insert(key);
+    applyControls();
+    api::SetGrantRequest request;
+    request.capability = key;
+    request.granted = granted;
+    request.limits = limits;
+    runGrantChange(QPointer<RolesPage>(this), &m_container, m_chosen->id, std::move(request));
+}
+
+void RolesPage::endPending(const QString &capability)
+{
+    m_pending.erase(capability);
+    applyControls();
+}
+
+void RolesPage::deleteChosenRole()
+{
+    if (!m_chosen || m_chosen->isSystem || m_chosen->members > 0)
+        return;
+    const state::Translator t = m_container.read(state::tProvider);
+    pages::confirmThen(this, t(QStringLiteral("access.deleteRoleTitle")),
+                       t(QStringLiteral("access.deleteRoleBody")), t(QStringLiteral("common.delete")),
+                       t(QStringLiteral("common.cancel")), true, [this, id = m_chosen->id] {
+                           runRoleDelete(QPointer<RolesPage>(this), &m_container, m_navigator, id);
+                       });
+}
+
+void RolesPage::openRoleDialog(bool rename)
+{
+    if (!m_canManage || (rename && !m_chosen))
+        return;
+    QPointer<RolesPage> self(this);
+    showRoleDialog(this, m_container, rename ? m_chosen : std::nullopt,
+                   [self](const api::RoleView &role) {
+                       if (self)
+                           self->chooseRole(role.id);
+                   });
+}
+
+} // namespace velto::admin

@@ -1,0 +1,108 @@
+// The roles and permissions page at "/access/roles": the organisation's roles beside (or, under
+// 1024 pixels, above) the chosen role's grants, grouped by capability, each with its switch and
+// limits, and the ask-manager card. The chosen role is the address's "role". Grant changes of
+// several capabilities may overlap; each stays locked until its own write and the reload after
+// it have ended.
+#pragma once
+
+#include "api/client/authz.h"
+#include "state/authz/capability_catalogue.h"
+
+#include "platform/async_value.h"
+#include "platform/widgets/page_navigator.h"
+#include "platform/widgets/providers.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+class QBoxLayout;
+class QLabel;
+class QScrollArea;
+
+namespace velto::kit {
+class DashButton;
+class DashPageScaffold;
+} // namespace velto::kit
+
+namespace velto::admin {
+
+class AskManagerCard;
+class CapabilityGroupsList;
+class GrantControl;
+
+class RolesPage : public QWidget
+{
+public:
+    RolesPage(platform::ProviderContainer &container,
+              std::shared_ptr<platform::widgets::PageNavigator> navigator,
+              QWidget *parent = nullptr);
+    ~RolesPage() override;
+
+    [[nodiscard]] std::optional<QString> chosenRoleId() const;
+    [[nodiscard]] GrantControl *grantControl(const QString &capability) const;
+    [[nodiscard]] CapabilityGroupsList *capabilities() const { return m_caps; }
+    [[nodiscard]] AskManagerCard *askManagerCard() const { return m_ask; }
+    [[nodiscard]] kit::DashButton *newRoleButton() const { return m_new; }
+    [[nodiscard]] kit::DashButton *renameButton() const { return m_rename; }
+    [[nodiscard]] kit::DashButton *deleteButton() const { return m_delete; }
+    [[nodiscard]] QWidget *roleHeader() const { return m_header; }
+    [[nodiscard]] QWidget *rolesList() const { return m_list; }
+    [[nodiscard]] bool isPending(const QString &capability) const
+    {
+        return m_pending.count(capability) > 0;
+    }
+    [[nodiscard]] bool sideBySide() const { return m_wide; }
+
+    void chooseRole(const std::optional<QString> &roleId);
+    void changeGrant(const state::CapabilityMeta &meta, bool granted,
+                     const std::optional<api::LimitsView> &limits);
+    // Asks, then deletes the chosen role.
+    void deleteChosenRole();
+    void openRoleDialog(bool rename);
+    // A grant change has ended, its reload included.
+    void endPending(const QString &capability);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void apply();
+    void applyList(const platform::AsyncValue<QList<api::RoleView>> &roles);
+    void applyDetail();
+    void applyControls();
+    void applyLayout();
+
+    platform::ProviderContainer &m_container;
+    std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
+    platform::widgets::ProviderWatcher m_watcher;
+    QList<api::RoleView> m_roles;
+    std::optional<api::RoleView> m_chosen;
+    bool m_canSee = false;
+    bool m_canManage = false;
+    bool m_wide = true;
+    std::set<QString> m_pending;
+    QString m_listShown;
+    QString m_headerShown;
+    QString m_capsShown;
+    std::map<QString, GrantControl *> m_controls;
+    kit::DashPageScaffold *m_scaffold = nullptr;
+    QWidget *m_restricted = nullptr;
+    QWidget *m_content = nullptr;
+    QBoxLayout *m_split = nullptr;
+    QWidget *m_listColumn = nullptr;
+    QWidget *m_list = nullptr;
+    QWidget *m_detail = nullptr;
+    QWidget *m_header = nullptr;
+    CapabilityGroupsList *m_caps = nullptr;
+    AskManagerCard *m_ask = nullptr;
+    kit::DashButton *m_new = nullptr;
+    QPointer<kit::DashButton> m_rename;
+    QPointer<kit::DashButton> m_delete;
+};
+
+} // namespace velto::admin

@@ -1,0 +1,383 @@
+// The roles page against a recording service: the chosen role and what its grants show, who may
+// change them, overlapping grant changes, a refused change, the limits editor and deleting.
+#include "admin/ask_manager_card.h"
+#include "admin/capability_list.h"
+#include "admin/grant_control.h"
+#include "admin/limits_button.h"
+#include "admin/roles_page.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/fields.h"
+#include "kit/overlays.h"
+#include "kit/select.h"
+#include "kit/toast.h"
+#include "api/exception.h"
+#include "platform/future.h"
+#include "state/data/core_providers.h"
+#include "state/testing/fake_transport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace velto::admin {
+namespace roles_tests {
+
+using pages::testing::bodyOf;
+using pages::testing::settle;
+
+// The owner, a built-in branch manager with a limited refund grant, a custom teller role with
+// members and an empty custom role whose name is markup.
+const std::string kRoles = R"([
+ {"id":"r-owner","key":"owner","kind":"org_admin","name_en":"Owner","name_ar":"المالك",
+  "editable":false,"is_system":true,"members":1,"grants":[]},
+ {"id":"r-manager","key":"manager","kind":"branch_manager","name_en":"Branch manager",
+  "name_ar":"مدير الفرع","editable":true,"is_system":true,"members":2,
+  "grants":[{"capability":"refunds.create","limits":{"max_amount":50000},"source":"role"},
+            {"capability":"orders.void","limits":{},"source":"role"}]},
+ {"id":"r-senior","key":"senior","kind":"teller","name_en":"Senior cashier","name_ar":"كاشير أول",
+  "editable":true,"is_system":false,"members":3,"grants":[]},
+ {"id":"r-empty","key":"empty","kind":"waiter","name_en":"<b>x</b>","name_ar":"<b>x</b>",
+  "editable":true,"is_system":false,"members":0,"grants":[]}])";
+
+const QList<QString> kManager = {QStringLiteral("staff.permissions.read"),
+                                 QStringLiteral("staff.roles.manage")};
+
+struct RolesHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::shared_ptr<pages::testing::FakeNavigator> navigator;
+    RolesPage *page = nullptr;
+
+    explicit RolesHarness(const QString &location = QStringLiteral("/access/roles"),
+                          QList<QString> caps = kManager)
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("admin")))
+        , navigator(std::make_shared<pages::testing::FakeNavigator>(location))
+    {
+        capabilities = std::move(caps);
+        answer(QStringLiteral("GET /authz/roles"), kRoles);
+        answer(QStringLiteral("GET /authz/policy"),
+               R"([{"capability":"refunds.create","ask_manager":true}])");
+        answer(QStringLiteral("PUT /authz/roles/r-manager/grants"), kManagerRole);
+        answer(QStringLiteral("PUT /authz/policy"), "[]");
+        answer(QStringLiteral("DELETE /authz/roles/r-empty"), "{}");
+    }
+    void open(const QString &language = QStringLiteral("en"),
+              std::vector<platform::Override> extra = {})
+    {
+        start(language, std::move(extra));
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+        page = new RolesPage(*container, navigator);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    [[nodiscard]] GrantControl *control(const char *key) const
+    {
+        return page->grantControl(QString::fromLatin1(key));
+    }
+    [[nodiscard]] kit::DashSwitch *grant(const char *key) const
+    {
+        GrantControl *found = control(key);
+        return found ? found->grantSwitch() : nullptr;
+    }
+    static constexpr const char *kManagerRole = R"({"id":"r-manager","kind":"branch_manager",
+        "name_en":"Branch manager","name_ar":"مدير الفرع","editable":true,"is_system":true,
+        "members":2,"key":"manager","grants":[]})";
+};
+
+std::vector<QString> toastTitles(QWidget *context)
+{
+    std::vector<QString> titles;
+    if (auto *layer = kit::DashToastLayer::of(context, false)) {
+        for (const auto &entry : layer->entries())
+            titles.push_back(entry->title);
+    }
+    return titles;
+}
+
+// Without a "role" the branch manager is chosen; its grants show by group with the kind's core
+// capabilities always on, held limited grants with their limits button, the rest as switches.
+TEST(RolesPageTest, ChosenRoleShowsItsGrantsInBothLanguages)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        RolesHarness h;
+        h.open(QString::fromLatin1(language));
+        EXPECT_EQ(h.page->chosenRoleId(), QStringLiteral("r-manager"));
+        ASSERT_TRUE(h.page->capabilities());
+        EXPECT_FALSE(h.page->capabilities()->expanded());
+        ASSERT_TRUE(h.page->capabilities()->advancedToggle());
+        EXPECT_TRUE(h.page->capabilities()->advancedToggle()->label().endsWith("(47)"));
+        // Core for a branch manager: a badge, no switch.
+        ASSERT_TRUE(h.control("orders.read"));
+        EXPECT_FALSE(h.grant("orders.read"));
+        // Held with limits: the limits button stands before the switch.
+        ASSERT_TRUE(h.grant("refunds.create"));
+        EXPECT_TRUE(h.grant("refunds.create")->value());
+        LimitsButton *refund = h.control("refunds.create")->limitsButton();
+        ASSERT_TRUE(refund);
+        EXPECT_FALSE(refund->isHidden());
+        EXPECT_EQ(refund->button()->label(),
+                  h.strings->table(QString::fromLatin1(language))->at("access.limited"));
+        // Held without any limit set: "Limit".
+        EXPECT_EQ(h.control("orders.void")->limitsButton()->button()->label(),
+                  h.strings->table(QString::fromLatin1(language))->at("access.limit"));
+        // Not held: only the switch.
+        ASSERT_TRUE(h.grant("tickets.void"));
+        EXPECT_FALSE(h.grant("tickets.void")->value());
+        EXPECT_TRUE(h.control("tickets.void")->limitsButton() == nullptr);
+        EXPECT_TRUE(h.control("refunds.create")->limitsButton()->isVisibleTo(h.page));
+        EXPECT_FALSE(h.control("orders.discount.preset")->limitsButton()->isVisibleTo(h.page));
+        // Built in: no delete.
+        EXPECT_TRUE(h.page->renameButton());
+        EXPECT_FALSE(h.page->deleteButton());
+        EXPECT_TRUE(h.page->askManagerCard()->isVisibleTo(h.page));
+        // The group titles are the catalogue's, in the interface's language.
+        QStringList titles;
+        for (auto *label : h.page->capabilities()->findChildren<QLabel *>("caps-group-title"))
+            titles << label->text();
+        EXPECT_TRUE(titles.contains(QString::fromUtf8(
+            QString::fromLatin1(language) == "ar" ? "العملاء والولاء" : "Customers and loyalty")));
+    }
+}
+
+TEST(RolesPageTest, OwnerCustomAndUnknownRolesOfTheAddress)
+{
+    struct Row
+    {
+        const char *name;
+        const char *location;
+        const char *chosen;
+        bool groups;
+        bool deletable; // a delete button that can be pressed
+        bool deleteShown;
+    };
+    const Row rows[] = {
+        {"owner holds all", "/access/roles?role=r-owner", "r-owner", false, false, false},
+        {"custom with members", "/access/roles?role=r-senior", "r-senior", true, false, true},
+        {"custom without members", "/access/roles?role=r-empty", "r-empty", true, true, true},
+        {"unknown id falls back", "/access/roles?role=gone", "r-manager", true, false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        RolesHarness h(QString::fromLatin1(row.location));
+        h.open();
+        EXPECT_EQ(h.page->chosenRoleId(), QString::fromLatin1(row.chosen));
+        EXPECT_EQ(h.page->capabilities() != nullptr, row.groups);
+        EXPECT_EQ(h.page->deleteButton() != nullptr, row.deleteShown);
+        if (h.page->deleteButton()) {
+            EXPECT_EQ(h.page->deleteButton()->isActive(), row.deletable);
+        }
+    }
+}
+
+// Service text is shown as text: a role named "<b>x</b>" shows its brackets.
+TEST(RolesPageTest, RoleNamesShowAsPlainText)
+{
+    RolesHarness h(QStringLiteral("/access/roles?role=r-empty"));
+    h.open();
+    auto *name = h.page->roleHeader()->findChild<QLabel *>("role-name");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), QStringLiteral("<b>x</b>"));
+    EXPECT_EQ(name->textFormat(), Qt::PlainText);
+}
+
+TEST(RolesPageTest, WhoMaySeeAndChange)
+{
+    // Read only: every switch and limits button locked, no new, rename, delete or policy card.
+    RolesHarness reader(QStringLiteral("/access/roles"), {QStringLiteral("staff.permissions.read")});
+    reader.open();
+    ASSERT_TRUE(reader.grant("tickets.void"));
+    EXPECT_FALSE(reader.grant("tickets.void")->isActive());
+    EXPECT_FALSE(reader.control("refunds.create")->limitsButton()->button()->isActive());
+    EXPECT_FALSE(reader.page->newRoleButton()->isVisibleTo(reader.page));
+    EXPECT_FALSE(reader.page->renameButton());
+    EXPECT_FALSE(reader.page->askManagerCard()->isVisibleTo(reader.page));
+
+    // Neither capability: the restricted state and no request for the roles.
+    RolesHarness outsider(QStringLiteral("/access/roles"), {QStringLiteral("orders.read")});
+    outsider.open();
+    EXPECT_FALSE(outsider.page->capabilities());
+    EXPECT_EQ(outsider.transport->count(QStringLiteral("GET"), QStringLiteral("/authz/roles")), 0);
+    EXPECT_TRUE(outsider.page->findChild<QWidget *>("roles-restricted")->isVisibleTo(outsider.page));
+}
+
+// A transport whose grant writes and role reloads wait for the test to let them through.
+class GatedTransport : public state::testing::FakeTransport
+{
+public:
+    using FakeTransport::FakeTransport;
+    QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
+    {
+        const QString route = request.method + QLatin1Char(' ') + request.path;
+        if (gated.count(route)) {
+            platform::Completer<> gate;
+            gates[route].push_back(gate);
+            co_await gate;
+        }
+        co_return co_await FakeTransport::send(std::move(request));
+    }
+    void release(const QString &route)
+    {
+        auto &waiting = gates[route];
+        if (waiting.empty())
+            return;
+        const platform::Completer<> gate = waiting.front();
+        waiting.erase(waiting.begin());
+        gate.complete();
+    }
+    std::set<QString> gated;
+    std::map<QString, std::vector<platform::Completer<>>> gates;
+};
+
+// The fault: one pending mark for overlapping changes let A's end unlock B while B's write still
+// ran, so a second press sent B again.
+TEST(RolesPageTest, OverlappingGrantChangesEachStayLockedUntilTheirOwnReload)
+{
+    RolesHarness h;
+    auto gated = std::make_shared<GatedTransport>(h.transport->handler);
+    h.transport = gated;
+    h.open();
+    const QString put = QStringLiteral("PUT /authz/roles/r-manager/grants");
+    gated->gated = {put};
+    kit::DashSwitch *a = h.grant("tickets.void");
+    kit::DashSwitch *b = h.grant("orders.service_charge.waive");
+    ASSERT_TRUE(a && b);
+    a->activate();
+    b->activate();
+    settle();
+    EXPECT_TRUE(h.page->isPending("tickets.void"));
+    EXPECT_TRUE(h.page->isPending("orders.service_charge.waive"));
+    EXPECT_FALSE(b->isActive());
+    // A's write and its reload end; B's write is still held.
+    gated->release(put);
+    settle();
+    EXPECT_FALSE(h.page->isPending("tickets.void"));
+    EXPECT_TRUE(h.page->isPending("orders.service_charge.waive"));
+    EXPECT_FALSE(b->isActive());
+    // A second press of B while its write runs sends nothing.
+    b->activate();
+    settle();
+    EXPECT_EQ(gated->gates[put].size(), 1U);
+
+    gated->release(put);
+    settle();
+    EXPECT_FALSE(h.page->isPending("orders.service_charge.waive"));
+    EXPECT_TRUE(b->isActive());
+    const auto sent = h.sent(QStringLiteral("PUT"), QStringLiteral("/authz/roles/r-manager/grants"));
+    ASSERT_EQ(sent.size(), 2U);
+    EXPECT_EQ(boost::json::parse(bodyOf(sent[0])),
+              boost::json::parse(R"({"capability":"tickets.void","granted":true})"));
+}
+
+TEST(RolesPageTest, ARefusedChangeGoesBackToTheStoredValue)
+{
+    RolesHarness h;
+    h.routes[QStringLiteral("PUT /authz/roles/r-manager/grants")] = [](const api::ApiRequest &) {
+        throw api::ApiException(403, std::nullopt, QStringLiteral("Forbidden: no"));
+        return state::testing::jsonAnswer("{}");
+    };
+    h.open();
+    kit::DashSwitch *grant = h.grant("refunds.create");
+    ASSERT_TRUE(grant);
+    grant->activate();
+    settle();
+    EXPECT_TRUE(grant->value());
+    EXPECT_TRUE(grant->isActive());
+    EXPECT_FALSE(h.page->isPending("refunds.create"));
+    const auto toasts = toastTitles(h.page);
+    ASSERT_EQ(toasts.size(), 1U);
+    EXPECT_EQ(toasts.front(), h.strings->table("en")->at("errors.unauthorized"));
+    // No reload after a refusal.
+    EXPECT_EQ(h.transport->count(QStringLiteral("GET"), QStringLiteral("/authz/roles")), 1);
+}
+
+// The fault: a limit that did not read saved as no limit, so a mistyped refund limit became an
+// unlimited grant reported as saved.
+TEST(RolesPageTest, LimitsEditorRefusesWhatDoesNotReadAndSavesStoredUnits)
+{
+    RolesHarness h;
+    h.open();
+    LimitsButton *limits = h.control("refunds.create")->limitsButton();
+    ASSERT_TRUE(limits);
+    limits->open();
+    settle();
+    ASSERT_TRUE(limits->isOpen());
+    kit::DashTextInput *amount = limits->entryField(QStringLiteral("max_amount"));
+    ASSERT_TRUE(amount);
+    EXPECT_EQ(amount->text(), QStringLiteral("500"));
+    amount->lineEdit()->selectAll();
+    QTest::keyClicks(amount->lineEdit(), QStringLiteral("1.2.3"));
+    settle();
+    EXPECT_FALSE(limits->saveButton()->isActive());
+    limits->save();
+    settle();
+    EXPECT_EQ(h.transport->count(QStringLiteral("PUT"), QStringLiteral("/authz/roles/r-manager/grants")),
+              0);
+    amount->lineEdit()->selectAll();
+    QTest::keyClicks(amount->lineEdit(), QStringLiteral("750.5"));
+    settle();
+    ASSERT_TRUE(limits->saveButton()->isActive());
+    limits->saveButton()->activate();
+    settle();
+    EXPECT_FALSE(limits->isOpen());
+    const auto sent = h.sent(QStringLiteral("PUT"), QStringLiteral("/authz/roles/r-manager/grants"));
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(boost::json::parse(bodyOf(sent[0])),
+              boost::json::parse(
+                  R"({"capability":"refunds.create","granted":true,"limits":{"max_amount":75050}})"));
+}
+
+TEST(RolesPageTest, DeletingTheChosenRoleLeavesTheAddress)
+{
+    RolesHarness h(QStringLiteral("/access/roles?role=r-empty&branchId=b1"));
+    h.open();
+    ASSERT_TRUE(h.page->deleteButton());
+    h.page->deleteButton()->activate();
+    settle();
+    auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();
+    ASSERT_TRUE(confirm);
+    static_cast<kit::DashButton *>(confirm->confirmButton())->activate();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("DELETE"), QStringLiteral("/authz/roles/r-empty")).size(), 1U);
+    EXPECT_EQ(h.navigator->current.toString(), QStringLiteral("/access/roles?branchId=b1"));
+    // Roles read again once the service took the deletion.
+    EXPECT_EQ(h.transport->count(QStringLiteral("GET"), QStringLiteral("/authz/roles")), 2);
+}
+
+TEST(RolesPageTest, PolicyControlsEachWaitForTheirOwnChange)
+{
+    RolesHarness h;
+    h.open();
+    AskManagerCard *card = h.page->askManagerCard();
+    kit::DashSegmentedControl *refund = card->control(QStringLiteral("refunds.create"));
+    kit::DashSegmentedControl *voids = card->control(QStringLiteral("orders.void"));
+    ASSERT_TRUE(refund && voids);
+    card->change(QStringLiteral("refunds.create"), false);
+    card->change(QStringLiteral("refunds.create"), false);
+    card->change(QStringLiteral("orders.void"), true);
+    EXPECT_TRUE(card->isPending(QStringLiteral("refunds.create")));
+    settle();
+    const auto sent = h.sent(QStringLiteral("PUT"), QStringLiteral("/authz/policy"));
+    ASSERT_EQ(sent.size(), 2U);
+    EXPECT_EQ(boost::json::parse(bodyOf(sent[0])),
+              boost::json::parse(R"({"ask_manager":false,"capability":"refunds.create"})"));
+    EXPECT_FALSE(card->isPending(QStringLiteral("refunds.create")));
+    // The policy is read again after the writes.
+    EXPECT_GT(h.transport->count(QStringLiteral("GET"), QStringLiteral("/authz/policy")), 1);
+}
+
+} // namespace roles_tests
+} // namespace velto::admin
