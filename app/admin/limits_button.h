@@ -7,6 +7,9 @@
 #include "api/client/authz.h"
 #include "state/authz/capability_catalogue.h"
 #include "state/i18n/strings.h"
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/fields.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,10 +19,7 @@
 #include <optional>
 
 namespace velto::kit {
-class DashButton;
 class DashPopover;
-class DashSwitch;
-class DashTextInput;
 } // namespace velto::kit
 
 class QLabel;

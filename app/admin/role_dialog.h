@@ -6,6 +6,7 @@
 #include "api/client/authz.h"
 
 #include "platform/widgets/providers.h"
+#include "kit/overlays.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,7 +17,6 @@
 
 namespace velto::kit {
 class DashButton;
-class DashOverlayRoute;
 } // namespace velto::kit
 
 namespace velto::pages {

@@ -11,6 +11,7 @@
 #include "platform/async_value.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
+#include "kit/buttons.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -25,7 +26,6 @@ class QLabel;
 class QScrollArea;
 
 namespace velto::kit {
-class DashButton;
 class DashPageScaffold;
 } // namespace velto::kit
 
