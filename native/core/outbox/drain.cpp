@@ -21,6 +21,8 @@
 #include <boost/asio/this_coro.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <deque>
 
 namespace velto::core {
 
@@ -300,106 +302,80 @@ bool OutboxDrain::sends_ahead_of_acknowledgement(const OutboxRow &row, const Out
            && !outbox_op_reads_acknowledged(next.op_type);
 }
 
-CoreResult<void> OutboxDrain::acknowledge(const OutboxRow &row, const Replayed &replayed,
-                                          const ClaimNext &claim_next)
+CoreResult<void> OutboxDrain::acknowledge_in(Store::Lock &l, const OutboxRow &row,
+                                             const Replayed &replayed,
+                                             std::vector<std::string> &topics)
 {
-    host_.note_online(true);
-    Store &store = host_.store();
-    std::vector<std::string> topics;
-    {
-        // One commit per acknowledged row: the status, the id the service gave, what the answer
-        // carries for other readers and the ledger's change stand or fall together.
-        auto l = store.lock();
-        auto &db = l.db();
-        try {
-            l.cached("BEGIN").exec();
-        } catch (const std::exception &e) {
-            return tl::unexpected(core_error_from_db(e));
-        }
-        auto fail = [&](CoreError error) -> CoreResult<void> {
-            store_rollback(db);
-            return tl::unexpected(std::move(error));
-        };
-        try {
-            // synced_at stays unset until the fold is done: the ledger's key adoption moves the
-            // command being acknowledged with its entity, and leaves the settled ones.
-            auto &acked = l.cached(
-                "UPDATE outbox SET status='acked', server_id=?2, synced_at=NULL WHERE seq=?1");
-            acked.bind(1, row.seq);
-            if (replayed.outcome.text)
-                acked.bind(2, *replayed.outcome.text);
-            acked.exec();
-            if (replayed.id_map_type && replayed.outcome.text) {
-                // Later commands of this entity are sent with the service's id: without it they
-                // would fail, so a failed write undoes the acknowledgement and the row is sent
-                // again (its idempotency key makes the second send harmless).
-                auto &mapped = l.cached("INSERT INTO id_map(entity_type, client_temp_id, "
-                                        "server_id) VALUES(?1, ?2, ?3)\n"
-                                        "ON CONFLICT(entity_type, client_temp_id) DO UPDATE SET "
-                                        "server_id=excluded.server_id");
-                mapped.bind(1, *replayed.id_map_type);
-                mapped.bind(2, row.id);
-                mapped.bind(3, *replayed.outcome.text);
-                mapped.exec();
-            }
-        } catch (const std::exception &e) {
-            return fail(core_error_from_db(e));
-        }
-        if (replayed.order_number && row.till_id)
-            drain_raise_order_base(l, *row.till_id, *replayed.order_number);
-        for (const auto &[key, value] : replayed.kv_puts)
-            drain_kv_put(l, key, value);
-        if (auto folded = host_.fold_acknowledgement(l, row, replayed.answer); !folded)
-            return fail(folded.error());
+    // The status, the id the service gave, what the answer carries for other readers and the
+    // ledger's change stand or fall together.
+    try {
+        // synced_at stays unset until the fold is done: the ledger's key adoption moves the
+        // command being acknowledged with its entity, and leaves the settled ones.
+        auto &acked = l.cached(
+            "UPDATE outbox SET status='acked', server_id=?2, synced_at=NULL WHERE seq=?1");
+        acked.bind(1, row.seq);
+        if (replayed.outcome.text)
+            acked.bind(2, *replayed.outcome.text);
         else
-            topics = std::move(*folded);
-        if (row.entity_type && replayed.sync_seq) {
-            std::optional<std::string> entity;
-            try {
-                // The fold may have re-keyed the entity: read its key again.
-                auto &st = l.cached("SELECT entity_id FROM outbox WHERE seq=?1");
-                st.bind(1, row.seq);
-                if (st.executeStep() && st.getColumn(0).isText())
-                    entity = st.getColumn(0).getString();
-                st.reset();
-            } catch (const std::exception &) {
-                // A failed read skips the note.
-            }
-            if (entity) {
-                LedgerDb ledger(l);
-                if (auto noted
-                    = ledger_note_ack_seq(ledger, *row.entity_type, *entity, *replayed.sync_seq);
-                    !noted)
-                    return fail(noted.error());
-            }
+            acked.bind(2);
+        acked.exec();
+        if (replayed.id_map_type && replayed.outcome.text) {
+            // Later commands of this entity are sent with the service's id: without it they
+            // would fail, so a failed write undoes the acknowledgement and the row is sent
+            // again (its idempotency key makes the second send harmless).
+            auto &mapped = l.cached("INSERT INTO id_map(entity_type, client_temp_id, "
+                                    "server_id) VALUES(?1, ?2, ?3)\n"
+                                    "ON CONFLICT(entity_type, client_temp_id) DO UPDATE SET "
+                                    "server_id=excluded.server_id");
+            mapped.bind(1, *replayed.id_map_type);
+            mapped.bind(2, row.id);
+            mapped.bind(3, *replayed.outcome.text);
+            mapped.exec();
         }
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+    if (replayed.order_number && row.till_id)
+        drain_raise_order_base(l, *row.till_id, *replayed.order_number);
+    for (const auto &[key, value] : replayed.kv_puts)
+        drain_kv_put(l, key, value);
+    auto folded = host_.fold_acknowledgement(l, row, replayed.answer);
+    if (!folded)
+        return tl::unexpected(folded.error());
+    topics.insert(topics.end(), std::make_move_iterator(folded->begin()),
+                  std::make_move_iterator(folded->end()));
+    if (row.entity_type && replayed.sync_seq) {
+        std::optional<std::string> entity;
         try {
-            auto &synced = l.cached("UPDATE outbox SET synced_at=?2 WHERE seq=?1");
-            synced.bind(1, row.seq);
-            synced.bind(2, now_ms());
-            synced.exec();
-        } catch (const std::exception &e) {
-            return fail(core_error_from_db(e));
+            // The fold may have re-keyed the entity: read its key again.
+            auto &st = l.cached("SELECT entity_id FROM outbox WHERE seq=?1");
+            st.bind(1, row.seq);
+            if (st.executeStep() && st.getColumn(0).isText())
+                entity = st.getColumn(0).getString();
+            st.reset();
+        } catch (const std::exception &) {
+            // A failed read skips the note.
         }
-        if (claim_next)
-            if (auto claimed = claim_next(l); !claimed)
-                return fail(claimed.error());
-        try {
-            l.cached("COMMIT").exec();
-        } catch (const std::exception &e) {
-            return fail(core_error_from_db(e));
+        if (entity) {
+            LedgerDb ledger(l);
+            if (auto noted
+                = ledger_note_ack_seq(ledger, *row.entity_type, *entity, *replayed.sync_seq);
+                !noted)
+                return tl::unexpected(noted.error());
         }
     }
-    // Announced once the acknowledgement committed and the store is free for the listeners.
-    publish_topic_changes(store, std::move(topics));
-    if (replayed.note)
-        host_.log("warn", *replayed.note);
+    try {
+        auto &synced = l.cached("UPDATE outbox SET synced_at=?2 WHERE seq=?1");
+        synced.bind(1, row.seq);
+        synced.bind(2, now_ms());
+        synced.exec();
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
     return {};
 }
 
-CoreResult<OutboxDrain::Next> OutboxDrain::apply_outcome(const OutboxRow &row, Replayed replayed,
-                                                         bool &acked_any,
-                                                         const ClaimNext &claim_next)
+CoreResult<OutboxDrain::Next> OutboxDrain::apply_outcome(const OutboxRow &row, Replayed replayed)
 {
     Store &store = host_.store();
     const int64_t now = now_ms();
@@ -416,10 +392,7 @@ CoreResult<OutboxDrain::Next> OutboxDrain::apply_outcome(const OutboxRow &row, R
     };
     switch (replayed.outcome.kind) {
     case C::done:
-        if (auto acked = acknowledge(row, replayed, claim_next); !acked)
-            return tl::unexpected(acked.error());
-        acked_any = true;
-        after_acknowledged(row, replayed);
+        // Acknowledgements commit in batches (commit_answers).
         return Next::go_on;
     case C::refused:
     case C::forbidden: {
@@ -477,7 +450,14 @@ CoreResult<OutboxDrain::Next> OutboxDrain::apply_outcome(const OutboxRow &row, R
 
 namespace {
 
-// Runs a send started ahead of the acknowledgement before it, and hands its outcome over.
+// Rows marked in flight ahead of their sends, at most: the acknowledgements of as many answers
+// share one commit.
+constexpr std::size_t kClaimedAhead = 32;
+// How long an answered row waits for its acknowledgement's commit at most, when its batch is
+// slow to come back.
+constexpr auto kAnswerHeldMax = std::chrono::milliseconds(100);
+
+// Runs a send started ahead of a commit, and hands its outcome over.
 template<class T>
 base::Task<void> hand_over(base::Task<T> task, typename base::OneShot<T>::Sender to)
 {
@@ -486,6 +466,152 @@ base::Task<void> hand_over(base::Task<T> task, typename base::OneShot<T>::Sender
 }
 
 } // namespace
+
+struct OutboxDrain::Pass
+{
+    struct Answered
+    {
+        std::size_t index;
+        Replayed replayed;
+    };
+    explicit Pass(const std::vector<OutboxRow> &snapshot)
+        : rows(snapshot)
+    {}
+    const std::vector<OutboxRow> &rows;
+    // Rows before it are claimed, sent or found waiting.
+    std::size_t next = 0;
+    // Marked in flight and not sent yet, in queue order.
+    std::deque<std::size_t> claimed;
+    // The row whose send is out while a commit runs.
+    std::optional<std::size_t> out;
+    // Answered and to be acknowledged, in queue order.
+    std::vector<Answered> answered;
+    std::chrono::steady_clock::time_point first_answer;
+};
+
+CoreResult<void> OutboxDrain::claim_ahead(Store::Lock &l, Pass &pass)
+{
+    // The rows whose acknowledgements are still to come once this transaction commits.
+    std::vector<const OutboxRow *> open;
+    if (pass.out)
+        open.push_back(&pass.rows[*pass.out]);
+    for (const auto index : pass.claimed)
+        open.push_back(&pass.rows[index]);
+    while (pass.next < pass.rows.size() && pass.claimed.size() < kClaimedAhead) {
+        const auto &row = pass.rows[pass.next];
+        // It waits for those acknowledgements when its request needs what they write.
+        if (!std::all_of(open.begin(), open.end(), [&](const OutboxRow *before) {
+                return sends_ahead_of_acknowledgement(*before, row);
+            }))
+            break;
+        auto ready = store_outbox_ready(l, row, open);
+        if (!ready)
+            return tl::unexpected(ready.error());
+        const std::size_t index = pass.next++;
+        if (!*ready)
+            continue;
+        try {
+            auto &mark = l.cached("UPDATE outbox SET status='inflight' WHERE seq=?1");
+            mark.bind(1, row.seq);
+            mark.exec();
+        } catch (const std::exception &e) {
+            return tl::unexpected(core_error_from_db(e));
+        }
+        pass.claimed.push_back(index);
+        open.push_back(&row);
+    }
+    return {};
+}
+
+CoreResult<void> OutboxDrain::commit_answers(Pass &pass, bool claim, bool &acked_any)
+{
+    Store &store = host_.store();
+    if (!pass.answered.empty())
+        host_.note_online(true);
+    std::vector<std::vector<std::string>> topics(pass.answered.size());
+    std::optional<CoreError> failure;
+    std::size_t acknowledged = pass.answered.size();
+    {
+        auto l = store.lock();
+        auto &db = l.db();
+        // The first `count` acknowledgements, then the claim or the put-back of the rows
+        // claimed, on their way or answered after them; answers the failing acknowledgement's
+        // position with its error.
+        auto write = [&](std::size_t count, bool claim_more,
+                         std::size_t &failed_at) -> CoreResult<void> {
+            failed_at = count;
+            try {
+                l.cached("BEGIN").exec();
+            } catch (const std::exception &e) {
+                return tl::unexpected(core_error_from_db(e));
+            }
+            auto fail = [&](CoreError error) -> CoreResult<void> {
+                store_rollback(db);
+                return tl::unexpected(std::move(error));
+            };
+            for (std::size_t k = 0; k < count; ++k) {
+                topics[k].clear();
+                const auto &answered = pass.answered[k];
+                if (auto done
+                    = acknowledge_in(l, pass.rows[answered.index], answered.replayed, topics[k]);
+                    !done) {
+                    failed_at = k;
+                    return fail(done.error());
+                }
+            }
+            if (claim_more) {
+                if (auto claimed = claim_ahead(l, pass); !claimed)
+                    return fail(claimed.error());
+            } else {
+                std::vector<std::size_t> back(pass.claimed.begin(), pass.claimed.end());
+                if (pass.out)
+                    back.push_back(*pass.out);
+                for (std::size_t k = count + 1; k < pass.answered.size(); ++k)
+                    back.push_back(pass.answered[k].index);
+                try {
+                    auto &release = l.cached(
+                        "UPDATE outbox SET status='pending' WHERE seq=?1 AND status='inflight'");
+                    for (const auto index : back) {
+                        release.reset();
+                        release.bind(1, pass.rows[index].seq);
+                        release.exec();
+                    }
+                } catch (const std::exception &e) {
+                    return fail(core_error_from_db(e));
+                }
+                pass.claimed.clear();
+            }
+            try {
+                l.cached("COMMIT").exec();
+            } catch (const std::exception &e) {
+                return fail(core_error_from_db(e));
+            }
+            return {};
+        };
+        std::size_t failed_at = 0;
+        if (auto written = write(pass.answered.size(), claim, failed_at); !written) {
+            // The acknowledgements before the failing one commit on their own; the pass ends.
+            failure = written.error();
+            acknowledged = failed_at;
+            std::size_t again = 0;
+            if (auto retried = write(failed_at, false, again); !retried)
+                acknowledged = 0;
+        }
+    }
+    // Announced once the acknowledgements committed and the store is free for the listeners.
+    for (std::size_t k = 0; k < acknowledged; ++k) {
+        const auto &answered = pass.answered[k];
+        publish_topic_changes(store, std::move(topics[k]));
+        if (answered.replayed.note)
+            host_.log("warn", *answered.replayed.note);
+        after_acknowledged(pass.rows[answered.index], answered.replayed);
+        acked_any = true;
+    }
+    pass.answered.clear();
+    if (failure)
+        return tl::unexpected(std::move(*failure));
+    return {};
+}
 
 base::Task<CoreResult<void>> OutboxDrain::drain()
 {
@@ -508,114 +634,65 @@ base::Task<CoreResult<void>> OutboxDrain::drain()
     if (!snapshot)
         co_return tl::unexpected(snapshot.error());
     bool acked_any = false;
-    const auto &rows = *snapshot;
-    // The row an acknowledgement already claimed (gates passed, marked in flight in the same
-    // transaction), so that an acknowledged row costs one commit; the rows before it were
-    // found waiting. When its send was started ahead of that commit, `carried` holds its outcome.
-    std::optional<std::size_t> claimed;
-    std::optional<Replayed> carried;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto &row = rows[i];
-        if (claimed) {
-            if (i < *claimed)
-                continue;
-            claimed.reset();
-        } else {
-            auto ready = store_outbox_claim(store, row);
-            if (!ready)
-                co_return tl::unexpected(ready.error());
-            if (!*ready)
-                continue;
+    Pass pass(*snapshot);
+    while (true) {
+        if (pass.claimed.empty()) {
+            // Nothing is out: what came back commits, with the claim of what may leave next.
+            if (auto committed = commit_answers(pass, true, acked_any); !committed)
+                co_return tl::unexpected(committed.error());
+            if (pass.claimed.empty())
+                break;
         }
+        const std::size_t index = pass.claimed.front();
+        pass.claimed.pop_front();
+        const auto &row = pass.rows[index];
+        sends_.fetch_add(1);
         Replayed replayed;
-        if (carried) {
-            replayed = std::move(*carried);
-            carried.reset();
+        // The last claimed row's request, or one after a long wait, goes out before the
+        // acknowledgements so far commit, with the next rows' claim.
+        const bool commit_meanwhile
+            = !pass.answered.empty()
+              && (pass.claimed.empty()
+                  || std::chrono::steady_clock::now() - pass.first_answer > kAnswerHeldMax);
+        if (commit_meanwhile) {
+            auto channel = base::OneShot<Replayed>::make();
+            // Spawned from this worker, the send runs here up to its first wait, so the request
+            // is out before the commit below starts.
+            auto executor = co_await boost::asio::this_coro::executor;
+            auto handing = hand_over<Replayed>(replay_row(row), std::move(channel.first));
+            boost::asio::co_spawn(executor, std::move(handing), boost::asio::detached);
+            pass.out = index;
+            auto committed = commit_answers(pass, true, acked_any);
+            // Awaited on every way out: the send must not outlive the pass.
+            auto receiving = channel.second.receive();
+            auto outcome = co_await std::move(receiving);
+            pass.out.reset();
+            if (!committed)
+                co_return tl::unexpected(committed.error());
+            if (outcome) {
+                replayed = std::move(*outcome);
+            } else {
+                // The send ended without an outcome: the row is taken as not sent.
+                replayed.outcome = ReplayOutcome::of(C::offline, "the send was dropped");
+            }
         } else {
-            sends_.fetch_add(1);
             auto replaying = replay_row(row);
             replayed = co_await std::move(replaying);
         }
+        if (replayed.outcome.kind == C::done) {
+            if (pass.answered.empty())
+                pass.first_answer = std::chrono::steady_clock::now();
+            pass.answered.push_back({index, std::move(replayed)});
+            continue;
+        }
+        // Any other answer: the acknowledgements before it commit first, and the rows claimed
+        // after it go back to pending, since their gates took it as acknowledged; they are
+        // judged again after it.
+        if (auto committed = commit_answers(pass, false, acked_any); !committed)
+            co_return tl::unexpected(committed.error());
+        pass.next = index + 1;
         const auto kind = replayed.outcome.kind;
-        // An acknowledgement: the next row that may leave goes out now when its request needs
-        // nothing the commit writes, and its in-flight mark commits with the acknowledgement.
-        std::optional<std::pair<std::size_t, base::OneShot<Replayed>::Receiver>> ahead;
-        if (kind == C::done) {
-            std::optional<std::size_t> next;
-            {
-                auto l = store.lock();
-                for (std::size_t j = i + 1; j < rows.size() && !next; ++j) {
-                    auto ready = store_outbox_ready(l, rows[j], row.seq);
-                    if (!ready)
-                        co_return tl::unexpected(ready.error());
-                    if (*ready)
-                        next = j;
-                }
-            }
-            if (next && sends_ahead_of_acknowledgement(row, rows[*next])) {
-                const ExecutorContext context{host_.store(),
-                                              host_.clock_skew_seconds(),
-                                              [this] { return host_.lan_device_id(); },
-                                              {}};
-                if (auto prepared = outbox_execute_op(context, rows[*next])) {
-                    auto channel = base::OneShot<Replayed>::make();
-                    sends_.fetch_add(1);
-                    // Spawned from this worker, the send runs here up to its first wait, so the
-                    // request is out before the commit below starts.
-                    auto executor = co_await boost::asio::this_coro::executor;
-                    auto sending = send_prepared(host_, rows[*next], std::move(*prepared));
-                    auto handing
-                        = hand_over<Replayed>(std::move(sending), std::move(channel.first));
-                    boost::asio::co_spawn(executor, std::move(handing), boost::asio::detached);
-                    ahead.emplace(*next, std::move(channel.second));
-                }
-            }
-        }
-        ClaimNext claim_next;
-        if (ahead) {
-            claim_next
-                = [&rows, &claimed, index = ahead->first](Store::Lock &l) -> CoreResult<void> {
-                try {
-                    auto &mark = l.cached("UPDATE outbox SET status='inflight' WHERE seq=?1");
-                    mark.bind(1, rows[index].seq);
-                    mark.exec();
-                } catch (const std::exception &e) {
-                    return tl::unexpected(core_error_from_db(e));
-                }
-                claimed = index;
-                return {};
-            };
-        } else {
-            claim_next = [&rows, &claimed, i](Store::Lock &l) -> CoreResult<void> {
-                for (std::size_t j = i + 1; j < rows.size(); ++j) {
-                    auto ready = store_outbox_claim(l, rows[j]);
-                    if (!ready)
-                        return tl::unexpected(ready.error());
-                    if (*ready) {
-                        claimed = j;
-                        return {};
-                    }
-                }
-                claimed = rows.size();
-                return {};
-            };
-        }
-        auto next = apply_outcome(row, std::move(replayed), acked_any, claim_next);
-        if (ahead) {
-            // Awaited on every way out: the send must not outlive the pass.
-            auto receiving = ahead->second.receive();
-            auto outcome = co_await std::move(receiving);
-            if (next && outcome) {
-                carried = std::move(*outcome);
-            } else if (next) {
-                // The send ended without an outcome: the row is taken as not sent.
-                Replayed lost;
-                lost.outcome = ReplayOutcome::of(C::offline, "the send was dropped");
-                carried = std::move(lost);
-            }
-            // Without a committed acknowledgement the row sent ahead stays pending and is sent
-            // again by a later pass.
-        }
+        auto next = apply_outcome(row, std::move(replayed));
         if (!next)
             co_return tl::unexpected(next.error());
         if (*next == Next::end_pass || kind == C::auth || kind == C::offline

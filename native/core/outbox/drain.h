@@ -3,12 +3,14 @@
 // acknowledgement, in the same transaction as the ledger's change). Passes never overlap: the
 // drain lock is held across the network sends. Runs on the asynchronous runtime; the store
 // calls block the pass's task only for their own statements.
-// The service still sees one request at a time, in queue order, but an acknowledged row's
-// commit runs while the next row's request is already out, when that request needs nothing
-// the commit writes (an id the answer gave, a ledger row it folds): the next row's gates are
-// read taking the answered row as acknowledged, its item is built before the commit starts, and
-// its in-flight mark commits with the acknowledgement. Killed in between, both rows are sent
-// again on the next start, and their idempotency keys make the second sends harmless.
+// The service still sees one request at a time, in queue order, but the answers that come
+// back one after the other are acknowledged together: the rows that may leave are marked in
+// flight ahead, a batch at a time (their gates read taking the rows before them as
+// acknowledged), and the acknowledgements of the answered ones, with the next batch's marks,
+// commit in one transaction while the last row of the batch is out. A row is sent ahead only
+// when its request needs nothing those commits write (an id an answer gave, a ledger row it
+// folds). Killed in between, the answered rows are sent again on the next start, and their
+// idempotency keys make the second sends harmless.
 #pragma once
 
 #include "core/outbox/core.h"
@@ -136,22 +138,31 @@ private:
     };
     enum class Next { go_on, end_pass };
 
+    // One pass's way through its snapshot of due rows.
+    struct Pass;
+
     [[nodiscard]] base::Task<Replayed> replay_row(const OutboxRow &row);
     // Posts a built item and reads the answer. Touches nothing of the drain but the host, so
-    // that a send started ahead may run on while the drain commits the row before it.
+    // that a send may run on while the drain commits the rows before it.
     [[nodiscard]] static base::Task<Replayed> send_prepared(OutboxHost &host, OutboxRow row,
                                                             PreparedReplay prepared);
-    // Whether the row's successor may be sent while the row's acknowledgement commits.
+    // Whether `next` may be sent while the acknowledgement of `row` is still to commit.
     [[nodiscard]] static bool sends_ahead_of_acknowledgement(const OutboxRow &row,
                                                              const OutboxRow &next);
-    // Claims the next row that may leave, on the held connection; set by the pass so that an
-    // acknowledgement's transaction also carries the next row's in-flight mark.
-    using ClaimNext = std::function<CoreResult<void>(Store::Lock &)>;
-
-    [[nodiscard]] CoreResult<Next> apply_outcome(const OutboxRow &row, Replayed replayed,
-                                                 bool &acked_any, const ClaimNext &claim_next);
-    [[nodiscard]] CoreResult<void> acknowledge(const OutboxRow &row, const Replayed &replayed,
-                                               const ClaimNext &claim_next);
+    // Marks in flight, on the held connection, the next rows that may leave before the
+    // acknowledgements of the rows already on their way commit.
+    [[nodiscard]] static CoreResult<void> claim_ahead(Store::Lock &l, Pass &pass);
+    // Commits the acknowledgements of the rows answered so far in one transaction, with the
+    // next rows' claim (`claim`) or with the claimed rows put back to pending. On a failure the
+    // acknowledgements before the failing one still commit, and the pass ends with the failure.
+    [[nodiscard]] CoreResult<void> commit_answers(Pass &pass, bool claim, bool &acked_any);
+    // One acknowledgement's statements inside the caller's transaction; adds the change topics
+    // to announce once it committed.
+    [[nodiscard]] CoreResult<void> acknowledge_in(Store::Lock &l, const OutboxRow &row,
+                                                  const Replayed &replayed,
+                                                  std::vector<std::string> &topics);
+    // Records an answer other than an acknowledgement.
+    [[nodiscard]] CoreResult<Next> apply_outcome(const OutboxRow &row, Replayed replayed);
     // The customer marks that follow an acknowledgement; their failures never undo it.
     void after_acknowledged(const OutboxRow &row, const Replayed &replayed);
     static void read_answer(const OutboxRow &row, const ReplaySendAnswer &answer,

@@ -4,6 +4,7 @@
 
 #include <boost/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -486,22 +487,46 @@ CoreResult<bool> store_outbox_till_blockers(Store &store, const OutboxRow &row)
     return *count > 0;
 }
 
+namespace {
+
+bool outbox_opens_or_closes(const std::string &op_type)
+{
+    return op_type == "open_till" || op_type == "open_shift" || op_type == "close_till"
+           || op_type == "close_shift";
+}
+
+} // namespace
+
 CoreResult<bool> store_outbox_ready(Store::Lock &l, const OutboxRow &row,
-                                    std::optional<int64_t> settled_seq)
+                                    const std::vector<const OutboxRow *> &settled)
 {
     try {
-        const int64_t settled = settled_seq.value_or(-1);
         auto count = [&](const char *sql, const std::string &till, int64_t seq) {
             auto &st = l.cached(sql);
             st.bind(1, till);
             st.bind(2, seq);
-            st.bind(3, settled);
             st.executeStep();
             const int64_t n = st.getColumn(0).getInt64();
             st.reset();
             return n;
         };
-        if (row.depends_on_seq && row.depends_on_seq != settled_seq) {
+        // The settled rows the counts below find (in flight, of the row's till, before it),
+        // taken off the counts rather than named in the statements, so that these stay plain
+        // index ranges however many rows are settled.
+        auto settled_before = [&](bool ordinary_only) {
+            int64_t n = 0;
+            for (const auto *other : settled)
+                if (other->seq != row.seq && other->seq < row.seq && other->till_id == row.till_id
+                    && (!ordinary_only || !outbox_opens_or_closes(other->op_type)))
+                    ++n;
+            return n;
+        };
+        const bool depends_on_settled
+            = row.depends_on_seq
+              && std::any_of(settled.begin(), settled.end(), [&](const OutboxRow *other) {
+                     return other->seq == *row.depends_on_seq;
+                 });
+        if (row.depends_on_seq && !depends_on_settled) {
             auto &st = l.cached("SELECT status FROM outbox WHERE seq=?1");
             st.bind(1, *row.depends_on_seq);
             std::optional<std::string> status;
@@ -517,18 +542,18 @@ CoreResult<bool> store_outbox_ready(Store::Lock &l, const OutboxRow &row,
             // Two ranges of the (till_id, status, seq) index: a busy till's acknowledged rows are
             // never scanned.
             if (count("SELECT (SELECT COUNT(*) FROM outbox WHERE till_id=?1 AND status IN "
-                      "('pending','inflight') AND seq < ?2 AND seq<>?3) + (SELECT COUNT(*) FROM "
-                      "outbox WHERE till_id=?1 AND status='dead' AND op_type IN "
-                      "('open_till','open_shift') AND seq < ?2)",
+                      "('pending','inflight') AND seq < ?2) + (SELECT COUNT(*) FROM outbox WHERE "
+                      "till_id=?1 AND status='dead' AND op_type IN ('open_till','open_shift') "
+                      "AND seq < ?2)",
                       *row.till_id, row.seq)
-                > 0)
+                > settled_before(false))
                 return false;
             if ((row.op_type == "close_till" || row.op_type == "close_shift")
                 && count("SELECT COUNT(*) FROM outbox WHERE status IN ('pending','inflight') AND "
-                         "till_id=?1 AND seq<>?2 AND (?2 < 0 OR seq < ?2) AND seq<>?3 AND op_type "
-                         "NOT IN ('open_till','open_shift','close_till','close_shift')",
+                         "till_id=?1 AND seq<>?2 AND (?2 < 0 OR seq < ?2) AND op_type NOT IN "
+                         "('open_till','open_shift','close_till','close_shift')",
                          *row.till_id, row.seq)
-                       > 0)
+                       > settled_before(true))
                 return false;
         }
         return true;
@@ -539,7 +564,7 @@ CoreResult<bool> store_outbox_ready(Store::Lock &l, const OutboxRow &row,
 
 CoreResult<bool> store_outbox_claim(Store::Lock &l, const OutboxRow &row)
 {
-    auto ready = store_outbox_ready(l, row, std::nullopt);
+    auto ready = store_outbox_ready(l, row, {});
     if (!ready || !*ready)
         return ready;
     try {

@@ -117,11 +117,11 @@ store_outbox_count_till_before(Store &store, const std::string &till_id, int64_t
 // row of its till, or for a dead opening of its till.
 [[nodiscard]] CoreResult<bool> store_outbox_till_blockers(Store &store, const OutboxRow &row);
 
-// The drain's gates alone, on a held connection: whether the row may leave now. `settled_seq`
-// names a row whose answer has come and whose acknowledgement is about to commit: it is taken
-// as acknowledged already (it neither holds back its till nor its dependants).
+// The drain's gates alone, on a held connection: whether the row may leave now. `settled` names
+// rows in flight (claimed by the caller) whose acknowledgements are still to commit: they are
+// taken as acknowledged (they neither hold back their till nor their dependants).
 [[nodiscard]] CoreResult<bool> store_outbox_ready(Store::Lock &l, const OutboxRow &row,
-                                                  std::optional<int64_t> settled_seq);
+                                                  const std::vector<const OutboxRow *> &settled);
 // The drain's gates and its in-flight mark in one hold of the connection: when the row may leave
 // (its dependency is not live, no earlier row of its till waits, and a closing has no ordinary
 // row of its till before it) it is marked in flight and the answer is true. Runs on a

@@ -733,9 +733,9 @@ TEST_F(DrainFixture, ARequestReadingTheAcknowledgementWaitsForItsCommit)
         EXPECT_EQ(status_of(id), "acked") << id;
 }
 
-// An acknowledgement that fails after the next request went out leaves that row pending with
-// the failed one: the next pass sends both again, in order, and the service's idempotency keys
-// make the second sends harmless.
+// An acknowledgement that fails leaves the rows answered after it, and the one out while it
+// committed, pending: the next pass sends them all again, in order, and the service's
+// idempotency keys make the second sends harmless.
 TEST_F(DrainFixture, AFailedAcknowledgementLeavesTheRowSentAheadToBeSentAgain)
 {
     bool fail = true;
@@ -752,14 +752,14 @@ TEST_F(DrainFixture, AFailedAcknowledgementLeavesTheRowSentAheadToBeSentAgain)
     queue(order_op("c"));
     auto done = run(folding_drain.drain());
     ASSERT_FALSE(done);
-    EXPECT_EQ(sent_ops(), (std::vector<std::string>{key_of("a"), key_of("b")}));
+    EXPECT_EQ(sent_ops(), (std::vector<std::string>{key_of("a"), key_of("b"), key_of("c")}));
     EXPECT_EQ(status_of("a"), "inflight");
     EXPECT_EQ(status_of("b"), "pending");
     EXPECT_EQ(status_of("c"), "pending");
     fail = false;
     ASSERT_TRUE(run(folding_drain.drain()));
-    EXPECT_EQ(sent_ops(), (std::vector<std::string>{key_of("a"), key_of("b"), key_of("a"),
-                                                    key_of("b"), key_of("c")}));
+    EXPECT_EQ(sent_ops(), (std::vector<std::string>{key_of("a"), key_of("b"), key_of("c"),
+                                                    key_of("a"), key_of("b"), key_of("c")}));
     for (const char *id : {"a", "b", "c"})
         EXPECT_EQ(status_of(id), "acked") << id;
 }
