@@ -118,13 +118,16 @@ constexpr const char *kQueuedOps
 
 } // namespace
 
-SQLite::Statement &LedgerDb::statement(const std::string &sql)
+SQLite::Statement &LedgerDb::statement(std::string_view sql)
 {
     if (lock_)
         return lock_->cached(sql);
     auto found = own_.find(sql);
-    if (found == own_.end())
-        found = own_.emplace(sql, std::make_unique<SQLite::Statement>(*db_, sql)).first;
+    if (found == own_.end()) {
+        std::string text(sql);
+        auto st = std::make_unique<SQLite::Statement>(*db_, text);
+        found = own_.emplace(std::move(text), std::move(st)).first;
+    }
     auto &st = *found->second;
     (void)st.tryReset();
     st.clearBindings();

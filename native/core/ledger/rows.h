@@ -43,7 +43,7 @@ public:
     [[nodiscard]] SQLite::Database &db() { return *db_; }
     // A prepared statement, reset and unbound. Throws what the database throws. The same text
     // gives the same statement: never hold one across a call that may run the same text.
-    [[nodiscard]] SQLite::Statement &statement(const std::string &sql);
+    [[nodiscard]] SQLite::Statement &statement(std::string_view sql);
     // A line for the core's log, through the store's sink; dropped on a bare connection.
     void log(std::string_view level, std::string_view message)
     {

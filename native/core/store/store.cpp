@@ -197,7 +197,7 @@ std::optional<int64_t> store_column_opt_int(SQLite::Statement &st, int index)
     return col.getInt64();
 }
 
-SQLite::Statement &Store::Lock::cached(const std::string &sql)
+SQLite::Statement &Store::Lock::cached(std::string_view sql)
 {
     auto &list = store_->statements_;
     for (auto it = list.begin(); it != list.end(); ++it) {
@@ -212,8 +212,9 @@ SQLite::Statement &Store::Lock::cached(const std::string &sql)
             return st;
         }
     }
-    auto st = std::make_unique<SQLite::Statement>(*store_->db_, sql);
-    list.emplace_front(sql, std::move(st));
+    std::string text(sql);
+    auto st = std::make_unique<SQLite::Statement>(*store_->db_, text);
+    list.emplace_front(std::move(text), std::move(st));
     used_.push_back(list.front().second.get());
     // Evicts the least recently used statement this guard has not handed out: those stay
     // valid while it is held, even past the cache's size.

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -67,7 +68,8 @@ public:
             , store_(&s)
         {}
         SQLite::Database &db() { return *store_->db_; }
-        SQLite::Statement &cached(const std::string &sql);
+        // By its text, without a copy of it while the statement is cached.
+        SQLite::Statement &cached(std::string_view sql);
         [[nodiscard]] Store &store() { return *store_; }
 
     private:

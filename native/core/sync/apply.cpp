@@ -258,13 +258,27 @@ void apply_seen_clear(ApplyState &s)
     st.exec();
 }
 
-void apply_seen_add(ApplyState &s, const std::string &type, const std::string &id)
+// One statement for a page's ids, in key order so that the inserts walk the index forwards.
+template<class Ids> void apply_seen_add(ApplyState &s, const std::string &type, const Ids &ids)
 {
-    auto &st = s.db.statement(
-        "INSERT OR IGNORE INTO sync_snapshot_seen(branch_id, type, id) VALUES(?1, ?2, ?3)");
+    if (ids.empty())
+        return;
+    std::vector<const std::string *> sorted;
+    sorted.reserve(ids.size());
+    for (const auto &id : ids)
+        sorted.push_back(&id);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const std::string *a, const std::string *b) { return *a < *b; });
+    base::json::Writer w;
+    w.begin_array();
+    for (const auto *id : sorted)
+        w.string(*id);
+    w.end_array();
+    auto &st = s.db.statement("INSERT OR IGNORE INTO sync_snapshot_seen(branch_id, type, id) "
+                              "SELECT ?1, ?2, value FROM json_each(?3)");
     st.bind(1, s.branch_id);
     st.bind(2, type);
-    st.bind(3, id);
+    st.bind(3, std::move(w).text());
     st.exec();
 }
 
@@ -285,12 +299,8 @@ CoreResult<void> apply_snapshot_ledger_type(ApplyState &s, const std::string &ty
     std::set<std::string> seen;
     auto *acc = s.options.accumulator;
     auto walked = apply_rows_of(s, type, [&](const boost::json::value &row) -> CoreResult<void> {
-        if (auto key = ledger_client_key_of(type, row)) {
-            if (acc)
-                apply_seen_add(s, type, *key);
-            else
-                seen.insert(std::move(*key));
-        }
+        if (auto key = ledger_client_key_of(type, row))
+            seen.insert(std::move(*key));
         auto applied
             = ledger_apply_server_row(s.db, type, row, pulled_row_seq(row), s.completeness);
         if (!applied)
@@ -301,6 +311,11 @@ CoreResult<void> apply_snapshot_ledger_type(ApplyState &s, const std::string &ty
     });
     if (!walked)
         return walked;
+    if (acc) {
+        // Across the pages of a snapshot the keys are kept in the store, not in memory.
+        apply_seen_add(s, type, seen);
+        seen.clear();
+    }
     std::optional<std::set<std::string>> judged;
     if (!acc)
         judged = std::move(seen);
@@ -322,17 +337,39 @@ CoreResult<void> apply_prune_mirrored(ApplyState &s, const std::string &type,
                                       const std::unordered_set<std::string> *seen)
 {
     std::vector<std::string> stored;
-    {
-        auto &st = seen ? s.db.statement("SELECT id FROM sync_rows WHERE branch_id=?1 AND type=?2")
-                        : s.db.statement(
-                            "SELECT r.id FROM sync_rows r WHERE r.branch_id=?1 AND r.type=?2 "
-                            "AND NOT EXISTS (SELECT 1 FROM sync_snapshot_seen x WHERE "
-                            "x.branch_id=?1 AND x.type=?2 AND x.id=r.id)");
+    if (seen) {
+        auto &st = s.db.statement("SELECT id FROM sync_rows WHERE branch_id=?1 AND type=?2");
         st.bind(1, s.branch_id);
         st.bind(2, type);
         while (st.executeStep())
             stored.push_back(st.getColumn(0).getString());
         st.reset();
+    } else {
+        // Both tables' keys walked in order side by side: one pass over each, where a lookup
+        // of every stored id in the seen ones cost a search each.
+        auto &rows = s.db.statement(
+            "SELECT id FROM sync_rows WHERE branch_id=?1 AND type=?2 ORDER BY id");
+        auto &marks = s.db.statement(
+            "SELECT id FROM sync_snapshot_seen WHERE branch_id=?1 AND type=?2 ORDER BY id");
+        for (auto *st : {&rows, &marks}) {
+            st->bind(1, s.branch_id);
+            st->bind(2, type);
+        }
+        bool marked = marks.executeStep();
+        while (rows.executeStep()) {
+            const auto *id = static_cast<const char *>(rows.getColumn(0).getBlob());
+            const std::string_view row_id(id, static_cast<std::size_t>(rows.getColumn(0).getBytes()));
+            auto mark_id = [&] {
+                return std::string_view(static_cast<const char *>(marks.getColumn(0).getBlob()),
+                                        static_cast<std::size_t>(marks.getColumn(0).getBytes()));
+            };
+            while (marked && mark_id() < row_id)
+                marked = marks.executeStep();
+            if (!marked || mark_id() != row_id)
+                stored.emplace_back(row_id);
+        }
+        rows.reset();
+        marks.reset();
     }
     for (const auto &id : stored) {
         if ((seen && seen->contains(id)) || s.pending.contains(std::make_pair(type, id)))
@@ -369,8 +406,7 @@ CoreResult<void> apply_snapshot_mirrored_type(ApplyState &s, const std::string &
         return {};
     if (acc) {
         // Across the pages of a snapshot the ids are kept in the store, not in memory.
-        for (const auto &id : seen)
-            apply_seen_add(s, type, id);
+        apply_seen_add(s, type, seen);
         return s.answer.has_more ? CoreResult<void>{} : apply_prune_mirrored(s, type, nullptr);
     }
     return apply_prune_mirrored(s, type, &seen);

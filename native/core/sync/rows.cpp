@@ -23,40 +23,30 @@ CoreResult<bool> sync_rows_upsert(LedgerDb &db, const std::string &branch_id,
                                   const boost::json::value &data, bool pending)
 {
     try {
-        std::optional<std::int64_t> stored;
-        {
-            auto &read = db.statement(
-                "SELECT seq FROM sync_rows WHERE branch_id=?1 AND type=?2 AND id=?3");
-            read.bind(1, branch_id);
-            read.bind(2, type);
-            read.bind(3, id);
-            if (read.executeStep())
-                stored = read.getColumn(0).getInt64();
-        }
-        if (stored && seq < *stored)
-            return false;
         if (pending) {
-            if (stored) {
-                auto &move = db.statement(
-                    "UPDATE sync_rows SET seq=?4 WHERE branch_id=?1 AND type=?2 AND id=?3");
-                move.bind(1, branch_id);
-                move.bind(2, type);
-                move.bind(3, id);
-                move.bind(4, seq);
-                move.exec();
-            }
+            // The row a queued command shapes keeps its data; only a newer seq moves it on.
+            auto &move = db.statement(
+                "UPDATE sync_rows SET seq=?4 WHERE branch_id=?1 AND type=?2 AND id=?3 AND seq<=?4");
+            move.bind(1, branch_id);
+            move.bind(2, type);
+            move.bind(3, id);
+            move.bind(4, seq);
+            move.exec();
             return false;
         }
+        // One statement finds and writes the row: a version older than the one held changes
+        // nothing.
         auto &write = db.statement(
             "INSERT INTO sync_rows(type,id,branch_id,seq,data) VALUES(?1,?2,?3,?4,?5) "
             "ON CONFLICT(branch_id,type,id) DO UPDATE SET seq=excluded.seq, data=excluded.data, "
-            "peer_seq=NULL");
+            "peer_seq=NULL WHERE excluded.seq >= sync_rows.seq");
         write.bind(1, type);
         write.bind(2, id);
         write.bind(3, branch_id);
         write.bind(4, seq);
         write.bind(5, base::json::write_canonical(data));
-        write.exec();
+        if (write.exec() == 0)
+            return false;
     } catch (const std::exception &e) {
         return tl::unexpected(CoreError::db(e.what()));
     }

@@ -314,4 +314,58 @@ TEST_F(FeedPages, AnAmountThatIsNotWholePiastresFailsTheSummaryNamingTheRow)
     }
 }
 
+// The prune at a multi-page snapshot's end walks the held ids and the carried ones side by side:
+// held rows no page carried go wherever they sort among the carried ones, a carried row older
+// than the held one stays held, and a row a queued command still shapes is kept uncarried.
+TEST_F(FeedPages, AMultiPageSnapshotPrunesExactlyTheHeldRowsNoPageCarried)
+{
+    for (const auto &[id, seq] : std::vector<std::pair<std::string, int>>{
+             {"a", 1}, {"c", 9}, {"e", 1}, {"g", 1}, {"p", 1}, {"zz", 1}})
+        sql_exec(*store_, "INSERT INTO sync_rows(type, id, branch_id, seq, data) VALUES "
+                          "('menu_item', '"
+                              + id + "', '" + kFeedBranch + "', " + std::to_string(seq)
+                              + ", '{\"held\":true}')");
+    std::string types;
+    for (const auto &type : sync_known_types())
+        types += (types.empty() ? "\"" : ",\"") + type + "\"";
+    // The decoded rows are slices of their body.
+    std::vector<std::unique_ptr<std::string>> bodies;
+    const auto page = [&](const std::vector<std::string> &ids, bool more) {
+        std::string rows;
+        for (const auto &id : ids)
+            rows += (rows.empty() ? "" : ",") + (R"({"id":")" + id + R"(","seq":5})");
+        std::string body = R"({"full":true,"server_time":"x","types":[)" + types
+                           + R"(],"data":{"menu_item":[)" + rows + R"(]},"next":20,"has_more":)"
+                           + (more ? "true" : "false");
+        if (more)
+            body += R"(,"snapshot_cursor":{"after_seq":1,"horizon":20,"started_at":"x",)"
+                    R"("window_from":"w"})";
+        bodies.push_back(std::make_unique<std::string>(body + "}"));
+        auto decoded = pull_response_from_json(*bodies.back());
+        EXPECT_TRUE(decoded) << decoded.error().display();
+        return *decoded;
+    };
+    const PendingEntities pending{{"menu_item", "p"}};
+    SnapshotAccumulator accumulator;
+    for (const auto &[ids, more] : std::vector<std::pair<std::vector<std::string>, bool>>{
+             {{"c", "b"}, true}, {{"g", "f", "0"}, false}}) {
+        auto applied
+            = sync_apply_page(*store_, kFeedBranch, page(ids, more), pending, {true, &accumulator});
+        ASSERT_TRUE(applied) << applied.error().display();
+    }
+    std::vector<std::string> held;
+    {
+        auto l = store_->lock();
+        SQLite::Statement st(l.db(), "SELECT id || ':' || data FROM sync_rows ORDER BY id");
+        while (st.executeStep())
+            held.push_back(st.getColumn(0).getString());
+    }
+    EXPECT_EQ(held, (std::vector<std::string>{R"(0:{"id":"0","seq":5})", R"(b:{"id":"b","seq":5})",
+                                              R"(c:{"held":true})", R"(f:{"id":"f","seq":5})",
+                                              R"(g:{"id":"g","seq":5})", R"(p:{"held":true})"}));
+    EXPECT_EQ(sql_int(*store_, "SELECT COUNT(*) FROM sync_tombstones WHERE id IN ('a','e','zz')"),
+              3);
+    EXPECT_EQ(sql_int(*store_, "SELECT COUNT(*) FROM sync_snapshot_seen"), 0);
+}
+
 } // namespace
