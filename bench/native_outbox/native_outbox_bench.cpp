@@ -3,9 +3,10 @@
 //   written before it is sent and marked when answered, in a table of its own keyed by its
 //   primary key alone, under the same settings as the drain's store) and then 2,000 create_order
 //   commands queued in a file store and drained one request at a time to the same loopback
-//   replay endpoint (executor, send, in-flight marks a batch ahead, the acknowledgements of a
-//   batch's answers in one transaction committed while its last request is out). Both loops post
-//   the very bytes the drain posts and keep one connection for all their requests.
+//   replay endpoint (in-flight marks ahead, executor, send; the answers' acknowledgements commit
+//   together, one transaction for the answers that came while the commit before ran, on the
+//   drain's commit thread while the sends go on). Both loops post the very bytes the drain posts
+//   and keep one connection for all their requests.
 //   Medians over the iterations. The headline (the label) is the rate next to the durable bare
 //   loop, which keeps its commands as the queue must: at least 0.8. rate_vs_bare is next to the
 //   loop that keeps nothing.

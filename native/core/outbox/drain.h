@@ -3,14 +3,14 @@
 // acknowledgement, in the same transaction as the ledger's change). Passes never overlap: the
 // drain lock is held across the network sends. Runs on the asynchronous runtime; the store
 // calls block the pass's task only for their own statements.
-// The service still sees one request at a time, in queue order, but the answers that come
-// back one after the other are acknowledged together: the rows that may leave are marked in
-// flight ahead, a batch at a time (their gates read taking the rows before them as
-// acknowledged), and the acknowledgements of the answered ones, with the next batch's marks,
-// commit in one transaction while the last row of the batch is out. A row is sent ahead only
-// when its request needs nothing those commits write (an id an answer gave, a ledger row it
-// folds). Killed in between, the answered rows are sent again on the next start, and their
-// idempotency keys make the second sends harmless.
+// The service still sees one request at a time, in queue order, but the answers are
+// acknowledged on a thread of the drain's own while the next requests go out: the answers that
+// arrived while one commit ran commit together in the next, one transaction and one sync for
+// them all. The rows that may leave are marked in flight ahead (their gates read taking the rows
+// before them as acknowledged) in those same transactions, and their requests are built once
+// the marks committed. A row goes ahead only when its request needs nothing the commits before
+// it write (an id an answer gave, a ledger row it folds). Killed in between, the answered rows
+// are sent again on the next start, and their idempotency keys make the second sends harmless.
 #pragma once
 
 #include "core/outbox/core.h"
@@ -138,8 +138,10 @@ private:
     };
     enum class Next { go_on, end_pass };
 
-    // One pass's way through its snapshot of due rows.
+    // One pass's way through its snapshot of due rows, and one commit of its answers.
     struct Pass;
+    struct Commit;
+    struct Running;
 
     [[nodiscard]] base::Task<Replayed> replay_row(const OutboxRow &row);
     // Posts a built item and reads the answer. Touches nothing of the drain but the host, so
@@ -151,11 +153,20 @@ private:
                                                              const OutboxRow &next);
     // Marks in flight, on the held connection, the next rows that may leave before the
     // acknowledgements of the rows already on their way commit.
-    [[nodiscard]] static CoreResult<void> claim_ahead(Store::Lock &l, Pass &pass);
-    // Commits the acknowledgements of the rows answered so far in one transaction, with the
-    // next rows' claim (`claim`) or with the claimed rows put back to pending. On a failure the
-    // acknowledgements before the failing one still commit, and the pass ends with the failure.
-    [[nodiscard]] CoreResult<void> commit_answers(Pass &pass, bool claim, bool &acked_any);
+    [[nodiscard]] static CoreResult<void> claim_ahead(Store::Lock &l, Commit &commit);
+    // Commits the commit's acknowledgements in one transaction, with the next rows' claim or
+    // with its rows to put back to pending, then tells what committed and builds the claimed
+    // rows' requests. On a failure the acknowledgements before the failing one still commit.
+    void run_commit(Commit &commit);
+    // Starts a commit of what the pass has answered on the commit thread, and takes in a
+    // finished one's outcome.
+    [[nodiscard]] Running start_commit(Pass &pass);
+    [[nodiscard]] base::Task<CoreResult<void>> finish_commit(Pass &pass, Running &running,
+                                                             bool &acked_any);
+    // Commits on this thread what the pass has answered (or, without `acknowledge`, puts it
+    // back to pending) and puts back what it claimed.
+    [[nodiscard]] CoreResult<void> settle_and_release(Pass &pass, bool &acked_any,
+                                                      bool acknowledge);
     // One acknowledgement's statements inside the caller's transaction; adds the change topics
     // to announce once it committed.
     [[nodiscard]] CoreResult<void> acknowledge_in(Store::Lock &l, const OutboxRow &row,
@@ -171,6 +182,9 @@ private:
     OutboxHost &host_;
     base::AsyncMutex lock_;
     std::atomic<uint64_t> sends_{0};
+    // The thread acknowledgements commit on while the pass sends on; last, so that it is joined
+    // before anything a commit uses goes.
+    base::BlockingPool committer_{1};
 };
 
 } // namespace velto::core

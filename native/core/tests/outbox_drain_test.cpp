@@ -733,10 +733,10 @@ TEST_F(DrainFixture, ARequestReadingTheAcknowledgementWaitsForItsCommit)
         EXPECT_EQ(status_of(id), "acked") << id;
 }
 
-// An acknowledgement that fails leaves the rows answered after it, and the one out while it
-// committed, pending: the next pass sends them all again, in order, and the service's
-// idempotency keys make the second sends harmless.
-TEST_F(DrainFixture, AFailedAcknowledgementLeavesTheRowSentAheadToBeSentAgain)
+// An acknowledgement that fails leaves the rows sent after it pending (how many went out while
+// it committed depends on the timing): the next pass sends them all again, in order, and the
+// service's idempotency keys make the second sends harmless.
+TEST_F(DrainFixture, AFailedAcknowledgementLeavesTheRowsSentAfterItToBeSentAgain)
 {
     bool fail = true;
     FoldingHost folding{
@@ -752,16 +752,61 @@ TEST_F(DrainFixture, AFailedAcknowledgementLeavesTheRowSentAheadToBeSentAgain)
     queue(order_op("c"));
     auto done = run(folding_drain.drain());
     ASSERT_FALSE(done);
-    EXPECT_EQ(sent_ops(), (std::vector<std::string>{key_of("a"), key_of("b"), key_of("c")}));
+    EXPECT_EQ(done.error().first, "db: disk I/O error");
+    const auto first = sent_ops();
+    const std::vector<std::string> all{key_of("a"), key_of("b"), key_of("c")};
+    ASSERT_GE(first.size(), 1u);
+    ASSERT_LE(first.size(), all.size());
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), all.begin())) << "sent in queue order";
     EXPECT_EQ(status_of("a"), "inflight");
     EXPECT_EQ(status_of("b"), "pending");
     EXPECT_EQ(status_of("c"), "pending");
     fail = false;
     ASSERT_TRUE(run(folding_drain.drain()));
-    EXPECT_EQ(sent_ops(), (std::vector<std::string>{key_of("a"), key_of("b"), key_of("c"),
-                                                    key_of("a"), key_of("b"), key_of("c")}));
+    const auto sent = sent_ops();
+    ASSERT_EQ(sent.size(), first.size() + all.size());
+    EXPECT_TRUE(std::equal(all.begin(), all.end(), sent.begin() + static_cast<long>(first.size())));
     for (const char *id : {"a", "b", "c"})
         EXPECT_EQ(status_of(id), "acked") << id;
+}
+
+// A queue longer than the rows marked in flight ahead goes out over several commits, each
+// claiming the next rows while the ones before it are still being sent: every row once, in
+// queue order, all acknowledged; and a failed acknowledgement in the middle of a commit still
+// lets the ones before it stand, so the next pass sends only it and what came after.
+TEST_F(DrainFixture, ALongQueueGoesOutOnceInOrderAndAFailureKeepsTheAcknowledgementsBeforeIt)
+{
+    std::atomic<bool> fail{true};
+    FoldingHost folding{
+        host, [&](SQLite::Database &, const OutboxRow &row, const std::optional<json::value> &) {
+            if (fail && row.id == "r90")
+                return CoreResult<FoldingHost::Topics>(
+                    tl::unexpected(CoreError::db("disk I/O error")));
+            return CoreResult<FoldingHost::Topics>{};
+        }};
+    OutboxDrain folding_drain{folding};
+    std::vector<std::string> keys;
+    for (int i = 0; i < 120; ++i) {
+        const auto id = "r" + std::to_string(i);
+        queue(order_op(id, std::string(i % 3 == 0 ? "t1" : "t2")));
+        keys.push_back(key_of(id));
+    }
+    auto done = run(folding_drain.drain());
+    ASSERT_FALSE(done);
+    const auto first = sent_ops();
+    ASSERT_GT(first.size(), 90u);
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), keys.begin())) << "sent in queue order";
+    for (int i = 0; i < 120; ++i) {
+        const auto id = "r" + std::to_string(i);
+        EXPECT_EQ(status_of(id), i < 90 ? "acked" : i == 90 ? "inflight" : "pending") << id;
+    }
+    fail = false;
+    ASSERT_TRUE(run(folding_drain.drain()));
+    const auto sent = sent_ops();
+    ASSERT_EQ(sent.size(), first.size() + 30);
+    EXPECT_TRUE(std::equal(sent.begin() + static_cast<long>(first.size()), sent.end(),
+                           keys.begin() + 90));
+    EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM outbox WHERE status='acked'"), 120);
 }
 
 // The gates of the row after the one sent ahead are read while that row is still out, taking it

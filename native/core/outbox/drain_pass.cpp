@@ -1,0 +1,360 @@
+// One pass of the drain: the sends in queue order on the pass's task, and the commits of their
+// answers on the drain's commit thread meanwhile (see drain.h).
+#include "core/outbox/drain.h"
+
+#include "core/store/outbox_ops.h"
+#include "core/store/store.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <map>
+#include <memory>
+
+namespace velto::core {
+
+namespace {
+
+using C = ReplayOutcome::Class;
+
+constexpr int64_t kAckedKeptMs = 172'800'000; // 48 hours
+// Rows marked in flight ahead of their sends, at most.
+constexpr std::size_t kClaimedAhead = 64;
+// Answers that wait for a commit before one starts while claimed rows are left to send.
+constexpr std::size_t kBatchAnswers = 32;
+// How long an answer waits for its commit to start at most.
+constexpr auto kAnswerHeldMax = std::chrono::milliseconds(50);
+
+} // namespace
+
+struct OutboxDrain::Pass
+{
+    struct Answered
+    {
+        std::size_t index;
+        Replayed replayed;
+    };
+    explicit Pass(std::vector<OutboxRow> snapshot)
+        : rows(std::make_shared<const std::vector<OutboxRow>>(std::move(snapshot)))
+    {}
+    // Shared with the commit running, which may outlive the pass's task when it is torn down.
+    std::shared_ptr<const std::vector<OutboxRow>> rows;
+    // Rows before it are claimed, sent or found waiting; moved on by the commits.
+    std::size_t next = 0;
+    // Marked in flight and not sent yet, in queue order.
+    std::deque<std::size_t> claimed;
+    // The requests built for claimed rows.
+    std::map<std::size_t, PreparedReplay> prepared;
+    // Answered and in no commit yet, in queue order; the first came at `first_answer`.
+    std::vector<Answered> answered;
+    std::chrono::steady_clock::time_point first_answer;
+};
+
+struct OutboxDrain::Commit
+{
+    std::shared_ptr<const std::vector<OutboxRow>> rows;
+    // To acknowledge, in queue order.
+    std::vector<Pass::Answered> answered;
+    // Claimed before, their acknowledgements still to come: the claim takes them as settled.
+    std::vector<std::size_t> open;
+    // Claim the rows that may leave next, or put `release` back to pending.
+    bool claim = true;
+    std::vector<std::size_t> release;
+    std::size_t next = 0;
+    // What it did.
+    std::size_t acknowledged = 0;
+    std::vector<std::size_t> claimed;
+    std::vector<std::pair<std::size_t, PreparedReplay>> prepared;
+    std::optional<CoreError> failure;
+};
+
+struct OutboxDrain::Running
+{
+    std::shared_ptr<Commit> commit;
+    std::shared_ptr<std::atomic<bool>> finished;
+    base::OneShot<bool>::Receiver done;
+};
+
+CoreResult<void> OutboxDrain::claim_ahead(Store::Lock &l, Commit &commit)
+{
+    const auto &rows = *commit.rows;
+    std::vector<const OutboxRow *> open;
+    for (const auto index : commit.open)
+        open.push_back(&rows[index]);
+    while (commit.next < rows.size() && commit.open.size() + commit.claimed.size() < kClaimedAhead) {
+        const auto &row = rows[commit.next];
+        // It waits for those acknowledgements when its request needs what they write.
+        if (!std::all_of(open.begin(), open.end(), [&](const OutboxRow *before) {
+                return sends_ahead_of_acknowledgement(*before, row);
+            }))
+            break;
+        auto ready = store_outbox_ready(l, row, open);
+        if (!ready)
+            return tl::unexpected(ready.error());
+        const std::size_t index = commit.next++;
+        if (!*ready)
+            continue;
+        try {
+            auto &mark = l.cached("UPDATE outbox SET status='inflight' WHERE seq=?1");
+            mark.bind(1, row.seq);
+            mark.exec();
+        } catch (const std::exception &e) {
+            return tl::unexpected(core_error_from_db(e));
+        }
+        commit.claimed.push_back(index);
+        open.push_back(&row);
+    }
+    return {};
+}
+
+void OutboxDrain::run_commit(Commit &commit)
+{
+    Store &store = host_.store();
+    const auto &rows = *commit.rows;
+    if (!commit.answered.empty())
+        host_.note_online(true);
+    std::vector<std::vector<std::string>> topics(commit.answered.size());
+    const std::size_t next = commit.next;
+    {
+        auto l = store.lock();
+        auto &db = l.db();
+        // The first `count` acknowledgements, then the claim or the put-back; answers the
+        // failing acknowledgement's position with its error.
+        auto write = [&](std::size_t count, bool claim, std::vector<std::size_t> release,
+                         std::size_t &failed_at) -> CoreResult<void> {
+            failed_at = count;
+            commit.next = next;
+            commit.claimed.clear();
+            try {
+                l.cached("BEGIN").exec();
+            } catch (const std::exception &e) {
+                return tl::unexpected(core_error_from_db(e));
+            }
+            auto fail = [&](CoreError error) -> CoreResult<void> {
+                store_rollback(db);
+                return tl::unexpected(std::move(error));
+            };
+            for (std::size_t k = 0; k < count; ++k) {
+                topics[k].clear();
+                const auto &answered = commit.answered[k];
+                if (auto done = acknowledge_in(l, rows[answered.index], answered.replayed, topics[k]);
+                    !done) {
+                    failed_at = k;
+                    return fail(done.error());
+                }
+            }
+            if (claim) {
+                if (auto claimed = claim_ahead(l, commit); !claimed)
+                    return fail(claimed.error());
+            }
+            try {
+                auto &back = l.cached(
+                    "UPDATE outbox SET status='pending' WHERE seq=?1 AND status='inflight'");
+                for (const auto index : release) {
+                    back.reset();
+                    back.bind(1, rows[index].seq);
+                    back.exec();
+                }
+                l.cached("COMMIT").exec();
+            } catch (const std::exception &e) {
+                return fail(core_error_from_db(e));
+            }
+            return {};
+        };
+        std::size_t failed_at = 0;
+        commit.acknowledged = commit.answered.size();
+        if (auto written = write(commit.answered.size(), commit.claim, commit.release, failed_at);
+            !written) {
+            // The acknowledgements before the failing one commit on their own; those after it
+            // go back to pending with what was to be put back.
+            commit.failure = written.error();
+            commit.acknowledged = failed_at;
+            auto release = commit.release;
+            for (std::size_t k = failed_at + 1; k < commit.answered.size(); ++k)
+                release.push_back(commit.answered[k].index);
+            std::size_t again = 0;
+            if (auto retried = write(failed_at, false, std::move(release), again); !retried)
+                commit.acknowledged = 0;
+        }
+    }
+    // Announced once the acknowledgements committed and the store is free for the listeners.
+    for (std::size_t k = 0; k < commit.acknowledged; ++k) {
+        const auto &answered = commit.answered[k];
+        publish_topic_changes(store, std::move(topics[k]));
+        if (answered.replayed.note)
+            host_.log("warn", *answered.replayed.note);
+        after_acknowledged(rows[answered.index], answered.replayed);
+    }
+    // The claimed rows' requests, built once their marks and the acknowledgements before them
+    // committed; attendance rows and rows that do not build go the ordinary way when sent.
+    const ExecutorContext context{
+        store, host_.clock_skew_seconds(), [this] { return host_.lan_device_id(); }, {}};
+    for (const auto index : commit.claimed) {
+        const auto &row = rows[index];
+        if (row.op_type.rfind("sulvane_", 0) == 0)
+            continue;
+        if (auto prepared = outbox_execute_op(context, row))
+            commit.prepared.emplace_back(index, std::move(*prepared));
+    }
+}
+
+OutboxDrain::Running OutboxDrain::start_commit(Pass &pass)
+{
+    auto commit = std::make_shared<Commit>();
+    commit->rows = pass.rows;
+    commit->answered = std::move(pass.answered);
+    pass.answered.clear();
+    commit->open.assign(pass.claimed.begin(), pass.claimed.end());
+    commit->next = pass.next;
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    auto channel = base::OneShot<bool>::make();
+    auto sender = std::make_shared<base::OneShot<bool>::Sender>(std::move(channel.first));
+    committer_.post([this, commit, finished, sender] {
+        run_commit(*commit);
+        finished->store(true);
+        sender->send(true);
+    });
+    return Running{std::move(commit), std::move(finished), std::move(channel.second)};
+}
+
+base::Task<CoreResult<void>> OutboxDrain::finish_commit(Pass &pass, Running &running,
+                                                        bool &acked_any)
+{
+    auto receiving = running.done.receive();
+    (void)co_await std::move(receiving);
+    auto &commit = *running.commit;
+    acked_any = acked_any || commit.acknowledged > 0;
+    pass.next = commit.next;
+    pass.claimed.insert(pass.claimed.end(), commit.claimed.begin(), commit.claimed.end());
+    for (auto &[index, prepared] : commit.prepared)
+        pass.prepared.emplace(index, std::move(prepared));
+    if (commit.failure)
+        co_return tl::unexpected(*commit.failure);
+    co_return CoreResult<void>{};
+}
+
+CoreResult<void> OutboxDrain::settle_and_release(Pass &pass, bool &acked_any, bool acknowledge)
+{
+    Commit commit;
+    commit.rows = pass.rows;
+    commit.claim = false;
+    commit.release.assign(pass.claimed.begin(), pass.claimed.end());
+    if (acknowledge)
+        commit.answered = std::move(pass.answered);
+    else
+        for (const auto &answered : pass.answered)
+            commit.release.push_back(answered.index);
+    pass.answered.clear();
+    commit.next = pass.next;
+    pass.claimed.clear();
+    pass.prepared.clear();
+    run_commit(commit);
+    acked_any = acked_any || commit.acknowledged > 0;
+    if (commit.failure)
+        return tl::unexpected(*commit.failure);
+    return {};
+}
+
+base::Task<CoreResult<void>> OutboxDrain::drain()
+{
+    auto locking = lock_.lock();
+    auto guard = co_await std::move(locking);
+    Store &store = host_.store();
+
+    (void)store_outbox_reset_inflight(store);
+    (void)store_outbox_prune_acked(store, now_ms() - kAckedKeptMs);
+    host_.sweep_before_pass();
+
+    if (host_.sync_paused())
+        co_return CoreResult<void>{};
+    if (!host_.has_token()) {
+        if (host_.session_user())
+            host_.set_sync_paused(true);
+        co_return CoreResult<void>{};
+    }
+    auto snapshot = store_outbox_due(store, now_ms());
+    if (!snapshot)
+        co_return tl::unexpected(snapshot.error());
+    bool acked_any = false;
+    Pass pass(std::move(*snapshot));
+    const auto &rows = *pass.rows;
+    std::optional<Running> running;
+    while (true) {
+        // A finished commit hands over its claim; with nothing claimed, the pass waits for it.
+        if (running && (running->finished->load() || pass.claimed.empty())) {
+            auto finishing = finish_commit(pass, *running, acked_any);
+            auto finished = co_await std::move(finishing);
+            running.reset();
+            if (!finished) {
+                // Nothing is out: what the pass holds goes back, and the next pass sends it.
+                (void)settle_and_release(pass, acked_any, false);
+                co_return tl::unexpected(finished.error());
+            }
+        }
+        if (pass.claimed.empty()) {
+            if (pass.answered.empty() && pass.next >= rows.size())
+                break;
+            running = start_commit(pass);
+            continue;
+        }
+        const std::size_t index = pass.claimed.front();
+        pass.claimed.pop_front();
+        const auto &row = rows[index];
+        sends_.fetch_add(1);
+        Replayed replayed;
+        if (auto built = pass.prepared.find(index); built != pass.prepared.end()) {
+            auto prepared = std::move(built->second);
+            pass.prepared.erase(built);
+            auto sending = send_prepared(host_, row, std::move(prepared));
+            replayed = co_await std::move(sending);
+        } else {
+            auto replaying = replay_row(row);
+            replayed = co_await std::move(replaying);
+        }
+        if (replayed.outcome.kind == C::done) {
+            pass.answered.push_back({index, std::move(replayed)});
+            // The answers that came while a commit ran go together in the next one.
+            if (pass.answered.size() == 1)
+                pass.first_answer = std::chrono::steady_clock::now();
+            // A commit's cost is mostly its own, whatever it holds: one starts once enough
+            // answers wait, once the claimed rows run low, or once the first answer waited long.
+            if (!running
+                && (pass.answered.size() >= kBatchAnswers
+                    || pass.claimed.size() < kClaimedAhead / 2
+                    || std::chrono::steady_clock::now() - pass.first_answer >= kAnswerHeldMax))
+                running = start_commit(pass);
+            continue;
+        }
+        // Any other answer: the acknowledgements before it commit first, and the rows claimed
+        // after it go back to pending, since their gates took it as acknowledged; they are
+        // judged again after it.
+        if (running) {
+            auto finishing = finish_commit(pass, *running, acked_any);
+            auto finished = co_await std::move(finishing);
+            running.reset();
+            if (!finished) {
+                (void)settle_and_release(pass, acked_any, false);
+                co_return tl::unexpected(finished.error());
+            }
+        }
+        if (auto settled = settle_and_release(pass, acked_any, true); !settled)
+            co_return tl::unexpected(settled.error());
+        pass.next = index + 1;
+        const auto kind = replayed.outcome.kind;
+        auto next = apply_outcome(row, std::move(replayed));
+        if (!next)
+            co_return tl::unexpected(next.error());
+        if (*next == Next::end_pass || kind == C::auth || kind == C::offline
+            || kind == C::throttled)
+            co_return CoreResult<void>{};
+    }
+    if (acked_any) {
+        host_.schedule_drain();
+        (void)store_sweep_outbox_side_files(store, host_.db_path());
+    }
+    co_return CoreResult<void>{};
+}
+
+} // namespace velto::core
