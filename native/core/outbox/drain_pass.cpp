@@ -83,7 +83,8 @@ CoreResult<void> OutboxDrain::claim_ahead(Store::Lock &l, Commit &commit)
     std::vector<const OutboxRow *> open;
     for (const auto index : commit.open)
         open.push_back(&rows[index]);
-    while (commit.next < rows.size() && commit.open.size() + commit.claimed.size() < kClaimedAhead) {
+    while (commit.next < rows.size()
+           && commit.open.size() + commit.claimed.size() < kClaimedAhead) {
         const auto &row = rows[commit.next];
         // It waits for those acknowledgements when its request needs what they write.
         if (!std::all_of(open.begin(), open.end(), [&](const OutboxRow *before) {
@@ -139,7 +140,8 @@ void OutboxDrain::run_commit(Commit &commit)
             for (std::size_t k = 0; k < count; ++k) {
                 topics[k].clear();
                 const auto &answered = commit.answered[k];
-                if (auto done = acknowledge_in(l, rows[answered.index], answered.replayed, topics[k]);
+                if (auto done
+                    = acknowledge_in(l, rows[answered.index], answered.replayed, topics[k]);
                     !done) {
                     failed_at = k;
                     return fail(done.error());
@@ -321,8 +323,7 @@ base::Task<CoreResult<void>> OutboxDrain::drain()
             // A commit's cost is mostly its own, whatever it holds: one starts once enough
             // answers wait, once the claimed rows run low, or once the first answer waited long.
             if (!running
-                && (pass.answered.size() >= kBatchAnswers
-                    || pass.claimed.size() < kClaimedAhead / 2
+                && (pass.answered.size() >= kBatchAnswers || pass.claimed.size() < kClaimedAhead / 2
                     || std::chrono::steady_clock::now() - pass.first_answer >= kAnswerHeldMax))
                 running = start_commit(pass);
             continue;

@@ -347,8 +347,8 @@ CoreResult<void> apply_prune_mirrored(ApplyState &s, const std::string &type,
     } else {
         // Both tables' keys walked in order side by side: one pass over each, where a lookup
         // of every stored id in the seen ones cost a search each.
-        auto &rows = s.db.statement(
-            "SELECT id FROM sync_rows WHERE branch_id=?1 AND type=?2 ORDER BY id");
+        auto &rows
+            = s.db.statement("SELECT id FROM sync_rows WHERE branch_id=?1 AND type=?2 ORDER BY id");
         auto &marks = s.db.statement(
             "SELECT id FROM sync_snapshot_seen WHERE branch_id=?1 AND type=?2 ORDER BY id");
         for (auto *st : {&rows, &marks}) {
@@ -358,7 +358,8 @@ CoreResult<void> apply_prune_mirrored(ApplyState &s, const std::string &type,
         bool marked = marks.executeStep();
         while (rows.executeStep()) {
             const auto *id = static_cast<const char *>(rows.getColumn(0).getBlob());
-            const std::string_view row_id(id, static_cast<std::size_t>(rows.getColumn(0).getBytes()));
+            const std::string_view row_id(id,
+                                          static_cast<std::size_t>(rows.getColumn(0).getBytes()));
             auto mark_id = [&] {
                 return std::string_view(static_cast<const char *>(marks.getColumn(0).getBlob()),
                                         static_cast<std::size_t>(marks.getColumn(0).getBytes()));
