@@ -441,7 +441,20 @@ void MenuItemsPage::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     const std::optional<QString> orgId = m_watcher.watch(state::orgIdProvider);
-    const QString shape = orgId.value_or(QString()) + QLatin1Char('|') + t.language();
+    const auto authz = m_watcher.watch(state::authzProvider);
+    m_rights = Rights{authz.can(QStringLiteral("menu.items.create")),
+                      authz.can(QStringLiteral("menu.items.edit")),
+                      authz.can(QStringLiteral("menu.items.delete")),
+                      authz.can(QStringLiteral("menu.categories.create")),
+                      authz.can(QStringLiteral("menu.categories.edit")),
+                      authz.can(QStringLiteral("menu.categories.delete"))};
+    // The grids offer only what the rights allow, so new rights make them again.
+    const QString rights
+        = QString::number(m_rights.createItems) + QString::number(m_rights.editItems)
+          + QString::number(m_rights.deleteItems) + QString::number(m_rights.createCategories)
+          + QString::number(m_rights.editCategories) + QString::number(m_rights.deleteCategories);
+    const QString shape
+        = orgId.value_or(QString()) + QLatin1Char('|') + t.language() + QLatin1Char('|') + rights;
     if (m_shape != shape) {
         m_shape = shape;
         m_orgId = orgId.value_or(QString());
@@ -633,7 +646,7 @@ void MenuItemsPage::applyCategories(const state::Translator &t, const Categories
     m_categoriesGrid->setPages(std::min(m_gridPage, categoryPages - 1), categoryPages);
     if (m_reordering && m_allCategories.size() < 2 && categories.value())
         m_reordering = false;
-    m_reorder->setVisible(m_allCategories.size() >= 2);
+    m_reorder->setVisible(m_rights.editCategories && m_allCategories.size() >= 2);
     m_categoriesGrid->setVisible(!m_reordering);
     m_doneReordering->setVisible(m_reordering);
     m_reorderList->setVisible(m_reordering);

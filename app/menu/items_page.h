@@ -11,6 +11,7 @@
 #include "platform/widgets/providers.h"
 #include "state/i18n/strings.h"
 
+#include "kit/foundation/popover.h"
 #include "kit/select.h"
 
 #include <QList>
@@ -23,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 
@@ -100,6 +102,11 @@ private:
     void remember();
     void build(bool hasOrg);
     void buildItemsGrid(std::vector<kit::DashOption> options);
+    [[nodiscard]] QWidget *itemFooter(int index);
+    [[nodiscard]] std::vector<kit::DashMenuItem> itemMenu(int index);
+    [[nodiscard]] QWidget *buildAddonsGrid(const state::Translator &t);
+    [[nodiscard]] QWidget *buildCategoriesGrid(const state::Translator &t);
+    void buildHeader(const state::Translator &t, QWidget *body);
     void showEmpty(kit::DashEditableCardGrid *grid, std::optional<QString> &shown,
                    const std::exception_ptr &error, bool failed, bool retrying,
                    std::function<void()> retry, const QString &emptyKey, const QString &icon,
@@ -116,6 +123,17 @@ private:
 
     QString m_orgId;
     std::optional<QString> m_shape;
+    // What the signed-in user may change here; what is refused is not offered.
+    struct Rights
+    {
+        bool createItems = false;
+        bool editItems = false;
+        bool deleteItems = false;
+        bool createCategories = false;
+        bool editCategories = false;
+        bool deleteCategories = false;
+    };
+    Rights m_rights;
     MenuTab m_tab = MenuTab::Items;
     std::optional<QString> m_categoryFilter;
     RecipeFilter m_recipeFilter = RecipeFilter::All;

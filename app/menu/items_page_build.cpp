@@ -67,6 +67,73 @@ kit::DashMenuItem menuAction(const QString &label, std::function<void()> onTap, 
 
 } // namespace
 
+QWidget *MenuItemsPage::itemFooter(int i)
+{
+    std::vector<kit::DashSkuCost> skus;
+    for (const api::SkuCost &sku : m_items[i].skuCosts)
+        skus.push_back({sku.sizeLabel, sku.cost, sku.price, sku.costMissing});
+    QWidget *cost = nullptr;
+    try {
+        cost = new kit::DashItemCostCell(
+            kit::dashFormats(this).rules(), std::move(skus),
+            [this, item = m_items[i]] { openEditor(item); }, this);
+    } catch (const std::exception &) {
+        // Without the native rules the card shows no cost line.
+    }
+    if (!m_branchId)
+        return cost;
+    auto *footer = new QWidget;
+    auto *layout = new QVBoxLayout(footer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (cost)
+        layout->addWidget(cost);
+    const QString id = m_items[i].id;
+    const auto found = m_itemOverrides.find(id);
+    const bool available = found == m_itemOverrides.end() || found->isAvailable;
+    auto *toggle
+        = new BranchSwitch(m_container, available,
+                           [branch = *m_branchId, id](platform::ProviderContainer &c, bool on) {
+                               return switchItemInBranch(c, branch, id, on);
+                           });
+    toggle->setObjectName(QStringLiteral("branch-switch-") + id);
+    toggle->setEnabled(m_rights.editItems);
+    layout->addWidget(toggle);
+    return footer;
+}
+
+std::vector<kit::DashMenuItem> MenuItemsPage::itemMenu(int i)
+{
+    const state::Translator tr = m_container.read(state::tProvider);
+    const api::MenuItemWithCosts item = m_items[i];
+    const QString name = state::translatedName(item.name, item.nameTranslations, tr.language());
+    std::vector<kit::DashMenuItem> menu;
+    if (item.kind == QStringLiteral("combo")) {
+        menu.push_back(menuAction(
+            tr(QStringLiteral("menu.grid.comboEditor")), [this, item] { openEditor(item); },
+            QStringLiteral("pencil")));
+    } else {
+        menu.push_back(menuAction(
+            tr(QStringLiteral("menu.grid.fullEditor")), [this, item] { openEditor(item); },
+            QStringLiteral("pencil")));
+        if (m_rights.createItems)
+            menu.push_back(menuAction(
+                tr(QStringLiteral("menu.grid.duplicate")), [this, item] { duplicate(item); },
+                QStringLiteral("copy")));
+    }
+    kit::DashMenuItem remove = menuAction(
+        tr(QStringLiteral("common.delete")),
+        [this, name, id = item.id] {
+            confirmDelete(
+                name,
+                m_container.read(state::tProvider)(QStringLiteral("menu.deleteItemConsequence")),
+                [id](platform::ProviderContainer &c) { return deleteMenuItem(c, id); });
+        },
+        QStringLiteral("trash-2"), true);
+    if (m_rights.deleteItems)
+        menu.push_back(remove);
+    return menu;
+}
+
 void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
 {
     const state::Translator t = m_container.read(state::tProvider);
@@ -76,6 +143,7 @@ void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
     kit::DashEditableGridSpec items;
     items.titleField.key = QStringLiteral("name");
     items.titleField.label = t(QStringLiteral("common.name"));
+    items.titleField.editable = m_rights.editItems;
     items.titleField.valueOf = [this](int i) {
         const state::Translator tr = m_container.read(state::tProvider);
         return QVariant(
@@ -92,6 +160,7 @@ void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
     category.label = t(QStringLiteral("common.category"));
     category.type = kit::DashEditableType::Select;
     category.options = options;
+    category.editable = m_rights.editItems;
     category.valueOf
         = [this](int i) { return QVariant(m_items[i].categoryId.value_or(QString())); };
     kit::DashEditableField active;
@@ -99,6 +168,7 @@ void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
     active.label = t(QStringLiteral("common.active"));
     active.type = kit::DashEditableType::Boolean;
     active.valueOf = [this](int i) { return QVariant(m_items[i].isActive); };
+    active.editable = m_rights.editItems;
     items.fields = {price, category, active};
     items.onCommit = [this](int i, QVariantMap changes) {
         if (refusedName(changes))
@@ -110,66 +180,8 @@ void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
         return new MenuImageTile(menuImageUrl(m_items[i].image, m_items[i].imageUrl),
                                  QStringLiteral("cup-soda"), 44);
     };
-    items.footer = [this](int i) -> QWidget * {
-        std::vector<kit::DashSkuCost> skus;
-        for (const api::SkuCost &sku : m_items[i].skuCosts)
-            skus.push_back({sku.sizeLabel, sku.cost, sku.price, sku.costMissing});
-        QWidget *cost = nullptr;
-        try {
-            cost = new kit::DashItemCostCell(kit::dashFormats(this).rules(), std::move(skus), {},
-                                             this);
-        } catch (const std::exception &) {
-            // Without the native rules the card shows no cost line.
-        }
-        if (!m_branchId)
-            return cost;
-        auto *footer = new QWidget;
-        auto *layout = new QVBoxLayout(footer);
-        layout->setContentsMargins(0, 0, 0, 0);
-        if (cost)
-            layout->addWidget(cost);
-        const QString id = m_items[i].id;
-        const auto found = m_itemOverrides.find(id);
-        const bool available = found == m_itemOverrides.end() || found->isAvailable;
-        auto *toggle
-            = new BranchSwitch(m_container, available,
-                               [branch = *m_branchId, id](platform::ProviderContainer &c, bool on) {
-                                   return switchItemInBranch(c, branch, id, on);
-                               });
-        toggle->setObjectName(QStringLiteral("branch-switch-") + id);
-        layout->addWidget(toggle);
-        return footer;
-    };
-    items.menuItems = [this](int i) {
-        const state::Translator tr = m_container.read(state::tProvider);
-        const api::MenuItemWithCosts item = m_items[i];
-        const QString name = state::translatedName(item.name, item.nameTranslations, tr.language());
-        std::vector<kit::DashMenuItem> menu;
-        if (item.kind == QStringLiteral("combo")) {
-            menu.push_back(menuAction(
-                tr(QStringLiteral("menu.grid.comboEditor")), [this, item] { openEditor(item); },
-                QStringLiteral("pencil")));
-        } else {
-            menu.push_back(menuAction(
-                tr(QStringLiteral("menu.grid.fullEditor")), [this, item] { openEditor(item); },
-                QStringLiteral("pencil")));
-            menu.push_back(menuAction(
-                tr(QStringLiteral("menu.grid.duplicate")), [this, item] { duplicate(item); },
-                QStringLiteral("copy")));
-        }
-        kit::DashMenuItem remove = menuAction(
-            tr(QStringLiteral("common.delete")),
-            [this, name, id = item.id] {
-                confirmDelete(
-                    name,
-                    m_container.read(state::tProvider)(
-                        QStringLiteral("menu.deleteItemConsequence")),
-                    [id](platform::ProviderContainer &c) { return deleteMenuItem(c, id); });
-            },
-            QStringLiteral("trash-2"), true);
-        menu.push_back(remove);
-        return menu;
-    };
+    items.footer = [this](int i) { return itemFooter(i); };
+    items.menuItems = [this](int i) { return itemMenu(i); };
     items.searchPlaceholder = t(QStringLiteral("common.searchPlaceholder"));
     m_categorySelect = new kit::DashFilterSelect(t(QStringLiteral("common.category")),
                                                  t(QStringLiteral("menu.allCategories")), options);
@@ -194,17 +206,18 @@ void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
     });
     toolbarRow->addWidget(m_recipeSelect);
     items.toolbar = toolbar;
-    items.onPaste = [this](std::vector<kit::DashPasteRow> rows,
-                           std::function<void(std::exception_ptr)> done) {
-        QList<PastedRow> pasted;
-        for (const kit::DashPasteRow &row : rows) {
-            PastedRow out;
-            for (const auto &[key, value] : row)
-                out.insert(key, value);
-            pasted << out;
-        }
-        pasteItems(std::move(pasted), std::move(done));
-    };
+    if (m_rights.createItems)
+        items.onPaste = [this](std::vector<kit::DashPasteRow> rows,
+                               std::function<void(std::exception_ptr)> done) {
+            QList<PastedRow> pasted;
+            for (const kit::DashPasteRow &row : rows) {
+                PastedRow out;
+                for (const auto &[key, value] : row)
+                    out.insert(key, value);
+                pasted << out;
+            }
+            pasteItems(std::move(pasted), std::move(done));
+        };
     items.validateRow = [this](const kit::DashPasteRow &row) -> std::optional<QString> {
         PastedRow pasted;
         for (const auto &[key, value] : row)
@@ -225,6 +238,7 @@ void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
     items.onQuery = [this](const QString &text) { setItemsSearch(text.trimmed()); };
     m_itemsGrid = new kit::DashEditableCardGrid(std::move(items), this);
     m_itemsGrid->setObjectName(QStringLiteral("menu-grid-items"));
+    m_itemsGrid->addButton()->setVisible(m_rights.createItems);
     m_itemsBox->layout()->addWidget(m_itemsGrid);
 }
 
@@ -277,18 +291,35 @@ void MenuItemsPage::build(bool hasOrg)
     buildItemsGrid({});
     column->addWidget(m_itemsBox);
 
+    column->addWidget(buildAddonsGrid(t));
+    column->addWidget(buildCategoriesGrid(t));
+    column->addStretch(1);
+    buildHeader(t, body);
+}
+
+namespace {
+
+kit::DashEditableField activeField(const state::Translator &t)
+{
     kit::DashEditableField active;
     active.key = QStringLiteral("is_active");
     active.label = t(QStringLiteral("common.active"));
     active.type = kit::DashEditableType::Boolean;
+    return active;
+}
 
-    // Add-ons.
+} // namespace
+
+QWidget *MenuItemsPage::buildAddonsGrid(const state::Translator &t)
+{
+    const kit::DashEditableField active = activeField(t);
     m_addonsBox = new QWidget;
     auto *addonsLayout = new QVBoxLayout(m_addonsBox);
     addonsLayout->setContentsMargins(0, 0, 0, 0);
     kit::DashEditableGridSpec addons;
     addons.titleField.key = QStringLiteral("name");
     addons.titleField.label = t(QStringLiteral("common.name"));
+    addons.titleField.editable = m_rights.editItems;
     addons.titleField.valueOf = [this](int i) {
         const state::Translator tr = m_container.read(state::tProvider);
         return QVariant(
@@ -303,8 +334,10 @@ void MenuItemsPage::build(bool hasOrg)
     addonPrice.key = QStringLiteral("default_price");
     addonPrice.label = t(QStringLiteral("common.price"));
     addonPrice.type = kit::DashEditableType::Money;
+    addonPrice.editable = m_rights.editItems;
     addonPrice.valueOf = [this](int i) { return QVariant(m_addons[i].defaultPrice); };
     kit::DashEditableField addonActive = active;
+    addonActive.editable = m_rights.editItems;
     addonActive.valueOf = [this](int i) { return QVariant(m_addons[i].isActive); };
     addons.fields = {type, addonPrice, addonActive};
     addons.onCommit = [this](int i, QVariantMap changes) {
@@ -325,8 +358,14 @@ void MenuItemsPage::build(bool hasOrg)
             cost = new QLabel(QStringLiteral("—"));
         } else {
             try {
+                // A missing cost is mended in the add-on's recipe.
+                std::function<void()> fix;
+                if (m_rights.editItems)
+                    fix = [this, addon = m_addons[i]] {
+                        (void)showAddonRecipeDialog(this, m_container, m_orgId, addon);
+                    };
                 cost = new kit::DashAddonCostCell(kit::dashFormats(this).rules(), found->cost,
-                                                  found->price, found->costMissing, {}, this);
+                                                  found->price, found->costMissing, fix, this);
             } catch (const std::exception &) {
             }
         }
@@ -372,6 +411,8 @@ void MenuItemsPage::build(bool hasOrg)
                     [id = addon.id](platform::ProviderContainer &c) { return deleteAddon(c, id); });
             },
             QStringLiteral("trash-2"), true);
+        if (!m_rights.editItems)
+            return std::vector<kit::DashMenuItem>{};
         return std::vector<kit::DashMenuItem>{edit, recipe, remove};
     };
     // The type filter is made again in this holder when the types in use change.
@@ -386,10 +427,15 @@ void MenuItemsPage::build(bool hasOrg)
     addons.onQuery = [this](const QString &text) { setGridSearch(text.trimmed()); };
     m_addonsGrid = new kit::DashEditableCardGrid(std::move(addons), this);
     m_addonsGrid->setObjectName(QStringLiteral("menu-grid-addons"));
+    m_addonsGrid->addButton()->setVisible(m_rights.editItems);
     addonsLayout->addWidget(m_addonsGrid);
-    column->addWidget(m_addonsBox);
 
-    // Categories.
+    return m_addonsBox;
+}
+
+QWidget *MenuItemsPage::buildCategoriesGrid(const state::Translator &t)
+{
+    const kit::DashEditableField active = activeField(t);
     m_categoriesBox = new QWidget;
     auto *categoriesLayout = new QVBoxLayout(m_categoriesBox);
     categoriesLayout->setContentsMargins(0, 0, 0, 0);
@@ -408,12 +454,14 @@ void MenuItemsPage::build(bool hasOrg)
     kit::DashEditableGridSpec categories;
     categories.titleField.key = QStringLiteral("name");
     categories.titleField.label = t(QStringLiteral("common.name"));
+    categories.titleField.editable = m_rights.editCategories;
     categories.titleField.valueOf = [this](int i) {
         const state::Translator tr = m_container.read(state::tProvider);
         return QVariant(state::translatedName(
             m_categoriesShown[i].name, m_categoriesShown[i].nameTranslations, tr.language()));
     };
     kit::DashEditableField categoryActive = active;
+    categoryActive.editable = m_rights.editCategories;
     categoryActive.valueOf = [this](int i) { return QVariant(m_categoriesShown[i].isActive); };
     categories.fields = {categoryActive};
     categories.onCommit = [this](int i, QVariantMap changes) {
@@ -445,7 +493,12 @@ void MenuItemsPage::build(bool hasOrg)
                     });
             },
             QStringLiteral("trash-2"), true);
-        return std::vector<kit::DashMenuItem>{edit, remove};
+        std::vector<kit::DashMenuItem> menu;
+        if (m_rights.editCategories)
+            menu.push_back(edit);
+        if (m_rights.deleteCategories)
+            menu.push_back(remove);
+        return menu;
     };
     categories.searchPlaceholder = t(QStringLiteral("common.searchPlaceholder"));
     categories.toolbar = m_reorder;
@@ -456,12 +509,16 @@ void MenuItemsPage::build(bool hasOrg)
     categories.onQuery = [this](const QString &text) { setGridSearch(text.trimmed()); };
     m_categoriesGrid = new kit::DashEditableCardGrid(std::move(categories), this);
     m_categoriesGrid->setObjectName(QStringLiteral("menu-grid-categories"));
+    m_categoriesGrid->addButton()->setVisible(m_rights.createCategories);
     categoriesLayout->addWidget(m_categoriesGrid);
     m_reorderList = new CategoryReorderList(m_container, m_orgId);
     categoriesLayout->addWidget(m_reorderList);
-    column->addWidget(m_categoriesBox);
-    column->addStretch(1);
 
+    return m_categoriesBox;
+}
+
+void MenuItemsPage::buildHeader(const state::Translator &t, QWidget *body)
+{
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("nav.menu"));
     auto *subtitle = new QWidget;

@@ -7,6 +7,7 @@
 #include "api/client/facade.h"
 #include "api/client/menu.h"
 #include "kit/buttons.h"
+#include "kit/cost_cells.h"
 #include "kit/editable_cards.h"
 #include "kit/filters.h"
 #include "kit/foundation/l10n.h"
@@ -61,13 +62,26 @@ struct ItemsHarness : testing::MenuFixture
             mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed()));
     std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(server);
     MenuItemsPage *page = nullptr;
+    std::shared_ptr<pages::testing::FakeNavigator> navigator
+        = std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/menu/items"));
 
     // With `kitScope` the window carries the kit's texts and formats of the language, as the
     // app's window does; the page is made under it, as the shell makes a page under a host that
     // carries the window's language.
+    // The owner's rights over the menu unless the test names others.
+    static QList<QString> ownerRights()
+    {
+        return {QStringLiteral("menu.items.read"),      QStringLiteral("menu.items.create"),
+                QStringLiteral("menu.items.edit"),      QStringLiteral("menu.items.delete"),
+                QStringLiteral("menu.categories.read"), QStringLiteral("menu.categories.create"),
+                QStringLiteral("menu.categories.edit"), QStringLiteral("menu.categories.delete"),
+                QStringLiteral("recipes.read")};
+    }
     explicit ItemsHarness(const QString &language = QStringLiteral("en"),
                           std::vector<platform::Override> extra = {}, bool kitScope = false,
-                          const std::function<void(ItemsHarness &)> &beforePage = {})
+                          const std::function<void(ItemsHarness &)> &beforePage = {},
+                          std::optional<QList<QString>> rights = ownerRights())
+        : MenuFixture(std::move(rights))
     {
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         scope.orgId = mock::SeedIds::oakrunOrg();
@@ -83,10 +97,7 @@ struct ItemsHarness : testing::MenuFixture
         }
         if (beforePage)
             beforePage(*this);
-        page = new MenuItemsPage(
-            *container,
-            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/menu/items")),
-            &window);
+        page = new MenuItemsPage(*container, navigator, &window);
         show(page);
     }
     [[nodiscard]] int itemIndex(const QString &name) const
@@ -612,6 +623,61 @@ TEST(MenuItemsPage, TheSearchBoxShowsTheRememberedSearchAndAccentsFold)
     settle();
     EXPECT_EQ(again->itemsGrid()->search()->typed(), QStringLiteral("Caffe"));
     EXPECT_EQ(again->query().search, QStringLiteral("Caffe"));
+}
+
+// The cost-missing warning on an item card did nothing: its fix opens the item's studio, where
+// the recipe and its costs are mended.
+TEST(MenuItemsPage, TheCostMissingWarningOpensTheItemsStudio)
+{
+    // No ingredient has a cost: every item with a recipe misses its cost.
+    ItemsHarness h(QStringLiteral("en"), {}, true, [](ItemsHarness &harness) {
+        for (const mock::MockRow &row :
+             harness.server->context()
+                 .db()
+                 .table(QStringLiteral("org_ingredients"))
+                 .where([](const boost::json::object &) { return true; }))
+            row->erase("cost_per_unit");
+    });
+    MenuItemsPage *page = h.page;
+    kit::DashCostMissingLink *fix = nullptr;
+    QString itemId;
+    for (int i = 0; i < int(page->itemsGrid()->cards().size()) && !fix; ++i) {
+        fix = page->itemsGrid()->cards()[size_t(i)]->findChild<kit::DashCostMissingLink *>();
+        itemId = page->items()[i].id;
+    }
+    ASSERT_NE(fix, nullptr);
+    fix->activate();
+    settle();
+    ASSERT_FALSE(h.navigator->visited.empty());
+    EXPECT_EQ(h.navigator->visited.back(), QStringLiteral("/menu/items/") + itemId);
+}
+
+// A read-only user was offered New item, Paste rows and inline edits, then told "You are not
+// allowed to do this": what the rights refuse is not offered.
+TEST(MenuItemsPage, WhatTheRightsRefuseIsNotOffered)
+{
+    ItemsHarness h(
+        QStringLiteral("en"), {}, false, {},
+        QList<QString>{QStringLiteral("menu.items.read"), QStringLiteral("menu.categories.read")});
+    EXPECT_FALSE(h.page->itemsGrid()->addButton()->isVisibleTo(h.page->itemsGrid()));
+    EXPECT_EQ(h.page->itemsGrid()->pasteButton(), nullptr);
+    EXPECT_FALSE(h.page->addonsGrid()->addButton()->isVisibleTo(h.page->addonsGrid()));
+    EXPECT_FALSE(h.page->categoriesGrid()->addButton()->isVisibleTo(h.page->categoriesGrid()));
+    ASSERT_FALSE(h.page->itemsGrid()->cards().empty());
+    auto *title = h.page->itemsGrid()->cards().front()->findChild<kit::DashInlineCell *>();
+    ASSERT_NE(title, nullptr);
+    title->startEditing();
+    EXPECT_FALSE(title->editing());
+
+    // The owner keeps every one of them.
+    ItemsHarness owner;
+    EXPECT_TRUE(owner.page->itemsGrid()->addButton()->isVisibleTo(owner.page->itemsGrid()));
+    EXPECT_NE(owner.page->itemsGrid()->pasteButton(), nullptr);
+    auto *ownTitle = owner.page->itemsGrid()->cards().front()->findChild<kit::DashInlineCell *>();
+    ASSERT_NE(ownTitle, nullptr);
+    ownTitle->startEditing();
+    EXPECT_TRUE(ownTitle->editing());
+    ownTitle->cancelEdit();
 }
 
 // An inline edit to an empty name was saved ("Changes saved", the card showing "—"), and a
