@@ -4,6 +4,7 @@
 #include "core/session/core.h"
 
 #include "core/facade/cart.h"
+#include "core/outbox/core.h"
 #include "core/session/lifecycle.h"
 #include "core/store/outbox_queue.h"
 
@@ -14,26 +15,14 @@
 
 namespace velto::core {
 
-namespace {
-
-// The service-corrected time as RFC 3339 text.
-std::string server_now_text(const NetClient &net)
-{
-    const auto now
-        = std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now())
-          + std::chrono::seconds(net.clock().skew_seconds());
-    return base::format_rfc3339(base::Instant(now.time_since_epoch()), base::Offset::Utc,
-                                base::Fraction::Auto);
-}
-
-} // namespace
-
 void Core::release_cart_draft(const CartScope &scope)
 {
     const auto draft = cart_draft_id(*store_, scope);
     if (!draft)
         return;
-    (void)held_release_claim(*store_, *draft, lan_device_id(), server_now_text(net_));
+    const std::string now = base::format_rfc3339(base::from_unix_millis(core_server_now_ms(*this)),
+                                                 base::Offset::Utc, base::Fraction::Auto);
+    (void)held_release_claim(*store_, *draft, lan_device_id(), now);
 }
 
 void Core::cart_signout_handover()

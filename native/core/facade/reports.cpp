@@ -326,6 +326,27 @@ std::optional<std::string> report_query_time(const std::optional<std::string> &r
     return text + " UTC";
 }
 
+namespace {
+
+// The period's bounds as the report queries carry them. A bound given that does not read is
+// refused: leaving it out would answer the figures of all time as if they were the period's.
+CoreResult<std::vector<TextPair>> report_bounds(const std::optional<std::string> &from,
+                                                const std::optional<std::string> &to)
+{
+    std::vector<TextPair> query;
+    for (const auto &[name, bound] : {std::pair{"from", &from}, std::pair{"to", &to}}) {
+        if (!*bound || (*bound)->empty())
+            continue;
+        auto q = report_query_time(*bound);
+        if (!q)
+            return tl::unexpected(CoreError::invalid(name, "not an RFC 3339 date-time"));
+        query.emplace_back(name, std::move(*q));
+    }
+    return query;
+}
+
+} // namespace
+
 base::Task<CoreResult<SalesSummary>> fetch_sales_report(std::shared_ptr<Core> core,
                                                         std::optional<std::string> from,
                                                         std::optional<std::string> to)
@@ -335,11 +356,10 @@ base::Task<CoreResult<SalesSummary>> fetch_sales_report(std::shared_ptr<Core> co
         co_return tl::unexpected(scope.error());
     const auto session = core->current_session();
     std::string currency = session ? session->currency_code : std::string();
-    std::vector<TextPair> query;
-    if (auto q = report_query_time(from))
-        query.emplace_back("from", *q);
-    if (auto q = report_query_time(to))
-        query.emplace_back("to", *q);
+    auto bounds = report_bounds(from, to);
+    if (!bounds)
+        co_return tl::unexpected(bounds.error());
+    std::vector<TextPair> query = std::move(*bounds);
     const bool branch = scope->branch_id.has_value();
     std::string path;
     if (branch) {
@@ -377,11 +397,10 @@ fetch_sales_series(std::shared_ptr<Core> core, std::optional<std::string> from,
         co_return tl::unexpected(scope.error());
     // The nil UUID stands for the organisation as a whole.
     const std::string branch = scope->branch_id.value_or(std::string(kNilUuid));
-    std::vector<TextPair> query;
-    if (auto q = report_query_time(from))
-        query.emplace_back("from", *q);
-    if (auto q = report_query_time(to))
-        query.emplace_back("to", *q);
+    auto bounds = report_bounds(from, to);
+    if (!bounds)
+        co_return tl::unexpected(bounds.error());
+    std::vector<TextPair> query = std::move(*bounds);
     query.emplace_back("granularity", granularity.value_or("daily"));
     auto asking
         = api_get_json(core->net(), core->net().api_config(),

@@ -135,7 +135,7 @@ rank_payment_methods(const std::vector<const boost::json::value *> &method_objec
 
 // The report calls of the current scope: the branch's sales (limit 10), or without a branch the
 // organisation's comparison; and the branch's series (the nil UUID without a branch, granularity
-// "daily" when none). A from/to that is not an RFC 3339 time is left out.
+// "daily" when none). A from/to given that is not an RFC 3339 time is Invalid, nothing sent.
 [[nodiscard]] base::Task<CoreResult<SalesSummary>>
 fetch_sales_report(std::shared_ptr<Core> core, std::optional<std::string> from,
                    std::optional<std::string> to);

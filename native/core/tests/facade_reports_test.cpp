@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace velto::core;
 namespace json = boost::json;
 
@@ -165,8 +167,23 @@ TEST(FacadeReports, FetchesTheBranchReportWithItsQuery)
     EXPECT_EQ(signed_out.error(), CoreError::auth("not signed in"));
 
     s.core->apply_login(velto::core::testing::facade_session("org 1", "b/1"));
+    // A bound that does not read is refused, never dropped into figures of all time.
+    for (const auto &[from, to, field] :
+         {std::tuple{std::string("2025-03-01T00:00:00+02:00"), std::string("not a time"), "to"},
+          std::tuple{std::string("yesterday"), std::string(""), "from"}}) {
+        auto refused = velto::core::testing::run(fetch_sales_report(s.core, from, to));
+        ASSERT_FALSE(refused) << from << " " << to;
+        EXPECT_EQ(refused.error(), CoreError::invalid(field, "not an RFC 3339 date-time"));
+        auto series = velto::core::testing::run(fetch_sales_series(s.core, from, to, std::nullopt));
+        ASSERT_FALSE(series);
+        EXPECT_EQ(series.error(), CoreError::invalid(field, "not an RFC 3339 date-time"));
+    }
+    {
+        std::lock_guard g(s.mutex);
+        EXPECT_EQ(s.last_path, "");
+    }
     auto summary = velto::core::testing::run(
-        fetch_sales_report(s.core, std::string("2025-03-01T00:00:00+02:00"), std::string("not a time")));
+        fetch_sales_report(s.core, std::string("2025-03-01T00:00:00+02:00"), std::string("")));
     ASSERT_TRUE(summary) << summary.error().display();
     EXPECT_EQ(summary->branch_name, "Zamalek");
     EXPECT_EQ(summary->currency_code, "EGP");
