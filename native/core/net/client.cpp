@@ -1,5 +1,6 @@
 #include "core/net/client.h"
 
+#include "core/net/errors.h"
 #include "core/rfc3339.h"
 
 #include "base/text_utf8.h"
@@ -433,6 +434,19 @@ CoreResult<base::HttpRequest> NetClient::http_request_of(const RawRequest &reque
     return http;
 }
 
+namespace {
+
+// Only an answer the service gave sets its clock: a success, or a failure in its error body.
+bool net_answer_is_the_services(const base::HttpResponse &answer)
+{
+    if (answer.status >= 200 && answer.status <= 299)
+        return true;
+    const std::vector<uint8_t> body(answer.body.begin(), answer.body.end());
+    return error_body_code(body) || error_body_message(body);
+}
+
+} // namespace
+
 base::Task<CoreResult<RawAnswer>> NetClient::send_built(ServiceClientHandle client,
                                                         base::HttpRequest request)
 {
@@ -444,7 +458,7 @@ base::Task<CoreResult<RawAnswer>> NetClient::send_built(ServiceClientHandle clie
     auto answer = co_await std::move(sending);
     if (!answer)
         co_return tl::unexpected(net_error_from_transport(answer.error()));
-    clock_.note(answer->headers);
+    clock_.note(answer->headers, net_answer_is_the_services(*answer));
     co_return net_raw_answer_of(std::move(*answer));
 }
 

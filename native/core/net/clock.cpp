@@ -71,14 +71,29 @@ ServerClock::ServerClock(std::shared_ptr<std::atomic<int64_t>> skew)
     : skew_(skew ? std::move(skew) : std::make_shared<std::atomic<int64_t>>(0))
 {}
 
-void ServerClock::note(const std::vector<std::pair<std::string, std::string>> &headers)
+void ServerClock::note(const std::vector<std::pair<std::string, std::string>> &headers,
+                       bool from_service)
 {
     using namespace std::chrono;
-    note_at(headers, duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+    note_at(headers, duration_cast<seconds>(system_clock::now().time_since_epoch()).count(),
+            from_service);
+}
+
+void ServerClock::offer_skew(int64_t candidate)
+{
+    std::lock_guard g(skew_lock_);
+    const auto near
+        = [](int64_t a, int64_t b) { return (a > b ? a - b : b - a) <= kClockJumpSeconds; };
+    if (near(candidate, skew_->load()) || (pending_skew_ && near(candidate, *pending_skew_))) {
+        skew_->store(candidate);
+        pending_skew_.reset();
+        return;
+    }
+    pending_skew_ = candidate;
 }
 
 void ServerClock::note_at(const std::vector<std::pair<std::string, std::string>> &headers,
-                          int64_t now_unix_seconds)
+                          int64_t now_unix_seconds, bool from_service)
 {
     for (const auto &[name, value] : headers) {
         if (!clock_same_name(name, "x-sulvane-time"))
@@ -90,12 +105,14 @@ void ServerClock::note_at(const std::vector<std::pair<std::string, std::string>>
         }
         break;
     }
+    if (!from_service)
+        return;
     for (const auto &[name, value] : headers) {
         if (!clock_same_name(name, "date"))
             continue;
         if (clock_visible_text(value)) {
             if (auto server = parse_http_date(value))
-                skew_->store(clock_skew_of(*server, now_unix_seconds));
+                offer_skew(clock_skew_of(*server, now_unix_seconds));
         }
         break;
     }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <string>
@@ -16,6 +17,9 @@
 namespace velto::core {
 
 inline constexpr int64_t kMaxClockSkewSeconds = 172'800;
+// A skew further than this from the one held waits for a second answer that agrees with it
+// (within the same distance), so one odd Date header cannot move every timestamp.
+inline constexpr int64_t kClockJumpSeconds = 600;
 
 struct ServerTimeNote
 {
@@ -31,11 +35,14 @@ public:
     explicit ServerClock(std::shared_ptr<std::atomic<int64_t>> skew);
 
     // Reads "x-sulvane-time" and "Date" from an answer's headers (names in any case); a
-    // missing or malformed header changes nothing.
-    void note(const std::vector<std::pair<std::string, std::string>> &headers);
+    // missing or malformed header changes nothing. The Date counts only from an answer that is
+    // the service's own (`from_service`): a captive portal's or a proxy's clock is not the
+    // service's.
+    void note(const std::vector<std::pair<std::string, std::string>> &headers,
+              bool from_service = true);
     // The same with the current UTC time given (tests).
     void note_at(const std::vector<std::pair<std::string, std::string>> &headers,
-                 int64_t now_unix_seconds);
+                 int64_t now_unix_seconds, bool from_service = true);
 
     [[nodiscard]] int64_t skew_seconds() const { return skew_->load(); }
     void set_skew_seconds(int64_t seconds) { skew_->store(seconds); }
@@ -43,7 +50,11 @@ public:
     [[nodiscard]] std::optional<ServerTimeNote> server_time() const;
 
 private:
+    void offer_skew(int64_t candidate);
+
     std::shared_ptr<std::atomic<int64_t>> skew_;
+    std::mutex skew_lock_;                // serialises offers
+    std::optional<int64_t> pending_skew_; // a jump waiting for a second answer; skew_lock_
     mutable std::shared_mutex note_lock_;
     std::optional<ServerTimeNote> note_; // guarded by note_lock_
 };

@@ -467,7 +467,7 @@ base::Task<std::optional<ApiFailure>> raw_stream_work(Core *core, RawRequest req
     if (!opened)
         co_return api_failure_from_error(locale, net_error_from_transport(opened.error()));
     base::HttpStream body = std::move(*opened);
-    net.clock().note(body.headers());
+    net.clock().note(body.headers(), body.status() >= 200 && body.status() <= 299);
     if (body.status() < 200 || body.status() > 299) {
         // The error body as far as the answer cap; a failed read keeps what arrived.
         std::string text;

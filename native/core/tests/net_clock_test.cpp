@@ -19,25 +19,34 @@ TEST(ServerClockDates, OnlyTheGmtFormParses)
         EXPECT_FALSE(parse_http_date(bad)) << bad;
 }
 
-TEST(ServerClockDates, EveryAnswerSetsTheSkewWithinTwoDays)
+// In order, on one clock: the skew is held to two days, a jump of more than ten minutes waits for
+// a second answer that agrees, and only the service's own answers count.
+TEST(ServerClockDates, TheServicesAnswersSetTheSkewAndAJumpWaitsForASecond)
 {
     ServerClock clock(std::make_shared<std::atomic<int64_t>>(5));
+    const std::vector<std::pair<std::string, std::string>> date{{"Date", "Tue, 15 Dec 2026 18:01:13 GMT"}};
     const struct {
         const char *name;
         int64_t local;
         std::vector<std::pair<std::string, std::string>> headers;
+        bool from_service;
         int64_t skew;
     } rows[] = {
-        {"three days ahead", kServerNow - 3 * 86400, {{"Date", "Tue, 15 Dec 2026 18:01:13 GMT"}}, 172'800},
-        {"three days behind", kServerNow + 3 * 86400, {{"date", "Tue, 15 Dec 2026 18:01:13 GMT"}}, -172'800},
-        {"one second", kServerNow - 1, {{"Date", "Tue, 15 Dec 2026 18:01:13 GMT"}}, 1},
+        {"one second", kServerNow - 1, date, true, 1},
+        {"nine minutes on", kServerNow - 541, date, true, 541},
+        {"not the service's answer", kServerNow - 300, date, false, 541},
+        {"three days ahead, once", kServerNow - 3 * 86400, date, true, 541},
+        {"three days ahead, again: clamped", kServerNow - 3 * 86400 + 30, {{"date", date[0].second}}, true, 172'800},
+        {"three days behind, once", kServerNow + 3 * 86400, date, true, 172'800},
+        {"another jump replaces the one waiting", kServerNow + 86400, date, true, 172'800},
+        {"the second agrees with the one waiting", kServerNow + 86400 - 100, date, true, -86'300},
         // Unreadable dates leave the skew as it was.
-        {"numeric offset", kServerNow, {{"Date", "Tue, 15 Dec 2026 18:01:13 +0000"}}, 1},
-        {"byte above 126", kServerNow, {{"Date", "Tue, 15 Dec 2026 18:01:13 GMT\xc2\xa0"}}, 1},
+        {"numeric offset", kServerNow, {{"Date", "Tue, 15 Dec 2026 18:01:13 +0000"}}, true, -86'300},
+        {"byte above 126", kServerNow, {{"Date", "Tue, 15 Dec 2026 18:01:13 GMT\xc2\xa0"}}, true, -86'300},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        clock.note_at(row.headers, row.local);
+        clock.note_at(row.headers, row.local, row.from_service);
         EXPECT_EQ(clock.skew_seconds(), row.skew);
     }
 }

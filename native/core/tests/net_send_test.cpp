@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -88,6 +89,34 @@ TEST_F(CoreOwnRequests, ErrorStatusKeepsStatusBodyAndMappedError)
     ASSERT_FALSE(offline);
     EXPECT_FALSE(offline.error().status);
     EXPECT_EQ(offline.error().error.kind, CoreError::Kind::offline);
+}
+
+// A captive portal's page carries a Date too; only the service's answers set its clock.
+TEST(CoreClockSources, OnlyTheServicesAnswersMoveTheSkew)
+{
+    velto::base::testing::LoopbackServer server;
+    const std::time_t ahead = std::time(nullptr) + 3600;
+    char date[64];
+    std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S GMT", std::gmtime(&ahead));
+    server.server().Get("/portal", [&](const httplib::Request &, httplib::Response &res) {
+        res.status = 511;
+        res.set_header("Date", date);
+        res.set_content("<html>sign in to the hotel wifi</html>", "text/html");
+    });
+    server.server().Get("/refused", [&](const httplib::Request &, httplib::Response &res) {
+        res.status = 409;
+        res.set_header("Date", date);
+        res.set_content(R"({"code":"CONFLICT","message":"taken"})", "application/json");
+    });
+    NetClient net{server.url(""), "1.2.3"};
+    for (int i = 0; i < 2; ++i)
+        (void)run(net.send_authorized("GET", "/portal", std::nullopt));
+    EXPECT_EQ(net.clock().skew_seconds(), 0);
+    // The service's error body counts; an hour's jump takes a second answer.
+    (void)run(net.send_authorized("GET", "/refused", std::nullopt));
+    EXPECT_EQ(net.clock().skew_seconds(), 0);
+    (void)run(net.send_authorized("GET", "/refused", std::nullopt));
+    EXPECT_NEAR(static_cast<double>(net.clock().skew_seconds()), 3600.0, 5.0);
 }
 
 TEST_F(CoreOwnRequests, ReplayReadsTheSyncSequenceOnlyOnSuccess)

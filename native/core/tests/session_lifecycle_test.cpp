@@ -37,6 +37,8 @@ protected:
             health_had_token = req.has_header("Authorization");
             res.status = 503;
             res.set_header("Date", date_header);
+            // The service's own error body: its Date counts for the clock.
+            res.set_content(R"({"error":"down for maintenance"})", "application/json");
         });
         s.Get("/whoami", [](const httplib::Request &req, httplib::Response &res) {
             res.set_content(req.get_header_value("X-Staff-Device"), "text/plain");
@@ -107,6 +109,9 @@ TEST_F(Lifecycle, ReconnectCountsAnyAnswerAsOnlineAndStoresTheClampedSkew)
     char text[64];
     std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", std::gmtime(&ahead));
     date_header = text;
+    // A jump of days waits for a second answer saying the same.
+    EXPECT_TRUE(run(core->reconnect()));
+    EXPECT_EQ(core->net().clock().skew_seconds(), 0);
     EXPECT_TRUE(run(core->reconnect()));
     EXPECT_FALSE(health_had_token);
     EXPECT_EQ(core->net().clock().skew_seconds(), 172'800);
