@@ -229,6 +229,16 @@ base::Task<OutboxDrain::Replayed> OutboxDrain::replay_row(const OutboxRow &row)
                 = ReplayOutcome::of(C::waits, "attendance requests are not sent by this host");
             co_return replayed;
         }
+        // Sent with the session's own token, so only under the person who queued it: another
+        // person's request waits for them, one without a person is refused as on the replay.
+        if (!row.user_id) {
+            replayed.outcome = ReplayOutcome::of(C::refused, "queued op has no teller attribution");
+            co_return replayed;
+        }
+        if (host_.session_user() != row.user_id) {
+            replayed.outcome = ReplayOutcome::of(C::waits, "queued by another person");
+            co_return replayed;
+        }
         auto sending = host_.send_attendance(row);
         auto sent = co_await std::move(sending);
         if (sent) {

@@ -530,6 +530,68 @@ struct FoldingHost final : OutboxHost
     }
 };
 
+// Attendance requests go with the session's own token: only the person who queued one sends it.
+TEST(DrainAttendance, OnlyThePersonWhoQueuedARequestSendsIt)
+{
+    struct AttendanceHost final : OutboxHost
+    {
+        TestOutboxHost &inner;
+        std::vector<std::string> sent;
+        explicit AttendanceHost(TestOutboxHost &h)
+            : inner(h)
+        {}
+        Store &store() override { return inner.store(); }
+        std::string db_path() const override { return {}; }
+        std::optional<std::string> session_user() const override { return inner.session_user(); }
+        bool has_token() const override { return true; }
+        velto::base::Task<ReplaySendResult> send_replay(json::value item) override
+        {
+            return inner.send_replay(std::move(item));
+        }
+        int64_t clock_skew_seconds() const override { return 0; }
+        std::string lan_device_id() override { return "d"; }
+        void note_online(bool) override {}
+        void log(const std::string &, const std::string &) override {}
+        void schedule_drain() override {}
+        void schedule_drain_after(std::chrono::milliseconds) override {}
+        bool sends_attendance() const override { return true; }
+        velto::base::Task<CoreResult<json::value>> send_attendance(const OutboxRow &row) override
+        {
+            sent.push_back(row.id);
+            co_return json::value();
+        }
+    };
+    auto store = open_store_or_fail("");
+    ReplayServer server;
+    TestOutboxHost inner{store, server.url()};
+    AttendanceHost host{inner};
+    OutboxDrain drain{host};
+    auto attendance = [](const std::string &id, std::optional<std::string> user) {
+        auto o = op_of(id, "sulvane_check_in", R"({"path":"/staff/me/check-in"})");
+        o.user_id = std::move(user);
+        return o;
+    };
+    ASSERT_TRUE(store_outbox_push(*store, attendance("mine", "u1")));
+    ASSERT_TRUE(store_outbox_push(*store, attendance("theirs", "u2")));
+    ASSERT_TRUE(store_outbox_push(*store, attendance("nobody", std::nullopt)));
+    ASSERT_TRUE(run(drain.drain()));
+    EXPECT_EQ(host.sent, std::vector<std::string>{"mine"});
+    auto status = [&](const char *id) {
+        return sql_text(*store, std::string("SELECT status FROM outbox WHERE id='") + id + "'");
+    };
+    EXPECT_EQ(status("mine"), "acked");
+    EXPECT_EQ(status("theirs"), "pending");
+    EXPECT_EQ(status("nobody"), "dead");
+
+    EXPECT_EQ(sql_int(*store, "SELECT attempts FROM outbox WHERE id='theirs'"), 0);
+
+    // Once its person is signed in, and its wait is over, it goes.
+    inner.sign_in(std::string("u2"), true);
+    sql_exec(*store, "UPDATE outbox SET next_attempt_at=0 WHERE id='theirs'");
+    ASSERT_TRUE(run(drain.drain()));
+    EXPECT_EQ(host.sent, (std::vector<std::string>{"mine", "theirs"}));
+}
+
 // The fold's change topics never reached anyone: the app went on showing the device's guess of
 // a sale the service had answered until something else changed. They are announced once the
 // acknowledgement committed, with the store free for the listener; a refused command announces
