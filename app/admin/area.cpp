@@ -2,6 +2,8 @@
 
 #include "admin/data/roles_queries.h"
 #include "admin/roles_page.h"
+#include "admin/users_page.h"
+#include "admin/data/users_queries.h"
 
 #include "pages/placeholder_page.h"
 #include "platform/widgets/page_navigator.h"
@@ -31,17 +33,24 @@ void prefetchRoles(state::DashPrefetcher &prefetcher, const state::Scope &scope)
     prefetcher.warm(rolesPolicyProvider);
 }
 
-shell::DashRoute rolesRoute()
+void prefetchUsers(state::DashPrefetcher &prefetcher, const state::Scope &scope)
+{
+    if (scope.orgId)
+        prefetcher.warm(usersListProvider(*scope.orgId));
+}
+
+template<typename Page>
+shell::DashRoute accessRoute(const char *path, shell::DashPrefetch prefetch)
 {
     return shell::dashRoute(
-        QStringLiteral("/access/roles"),
+        QString::fromLatin1(path),
         [](const shell::DashRouteContext &context) -> QWidget * {
             auto &container = platform::widgets::containerOf(context.parent);
             auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
                 container.read(shell::dashRouterProvider));
-            return new RolesPage(container, navigator, context.parent);
+            return new Page(container, navigator, context.parent);
         },
-        prefetchRoles);
+        std::move(prefetch));
 }
 
 } // namespace
@@ -52,8 +61,8 @@ shell::DashArea adminArea()
     area.id = QStringLiteral("admin");
     area.routes = {
         accessPlaceholderRoute("/access/review", "access.review.title", "Review"),
-        rolesRoute(),
-        accessPlaceholderRoute("/access/users", "nav.users", "Users"),
+        accessRoute<RolesPage>("/access/roles", prefetchRoles),
+        accessRoute<UsersPage>("/access/users", prefetchUsers),
     };
     return area;
 }

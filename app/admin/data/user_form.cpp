@@ -1,0 +1,77 @@
+#include "admin/data/user_form.h"
+
+#include "admin/data/users_queries.h"
+
+#include "state/forms/form_draft.h"
+
+#include <QRegularExpression>
+
+namespace velto::admin {
+
+bool looksLikeEmail(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[^\\s@]+@[^\\s@]+\\.[^\\s@]+$"));
+    return pattern.match(text).hasMatch();
+}
+
+state::FormSpec userForm(bool creating)
+{
+    const auto till = [](const state::FormDraft &draft) {
+        return isTillRole(draft.text(QStringLiteral("role")));
+    };
+    state::FormSpec spec;
+    spec.fields = {
+        state::textField(QStringLiteral("name"), QStringLiteral("users.fullName")).required(),
+        state::providerSelectField(QStringLiteral("role"), QStringLiteral("users.role"))
+            .startingAt(QStringLiteral("teller")),
+        state::textField(QStringLiteral("phone"), QStringLiteral("users.phone"))
+            .untrimmed()
+            .emptyAs(state::EmptyAs::Null),
+        state::textField(QStringLiteral("pin"), QStringLiteral("users.pin6"))
+            .untrimmed()
+            .typing([](const QString &typed) {
+                return typed.size() <= 6
+                       && std::all_of(typed.begin(), typed.end(), [](QChar c) {
+                              return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+                          });
+            })
+            .check([creating, till](const QVariant &value, const state::FormDraft &draft)
+                       -> std::optional<QString> {
+                const QString pin = value.toString();
+                static const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$"));
+                if (!pin.isEmpty() && !sixDigits.match(pin).hasMatch())
+                    return QStringLiteral("users.pinError6");
+                if (pin.isEmpty() && creating && till(draft))
+                    return QStringLiteral("users.pinRequired");
+                return std::nullopt;
+            }),
+        state::textField(QStringLiteral("email"), QStringLiteral("auth.email"))
+            .untrimmed()
+            .emptyAs(state::EmptyAs::Null)
+            .check([till](const QVariant &value, const state::FormDraft &draft)
+                       -> std::optional<QString> {
+                const QString email = value.toString();
+                if (!email.isEmpty() && !looksLikeEmail(email))
+                    return QStringLiteral("auth.errors.invalidEmail");
+                if (email.isEmpty()
+                    && (!till(draft) || !draft.text(QStringLiteral("password")).isEmpty()))
+                    return QStringLiteral("users.emailRequired");
+                return std::nullopt;
+            }),
+        state::textField(QStringLiteral("password"), QStringLiteral("auth.password"))
+            .untrimmed()
+            .check([creating, till](const QVariant &value, const state::FormDraft &draft)
+                       -> std::optional<QString> {
+                if (value.toString().isEmpty() && creating && !till(draft))
+                    return QStringLiteral("users.passwordRequired");
+                return std::nullopt;
+            }),
+    };
+    if (!creating)
+        spec.fields.push_back(
+            state::switchField(QStringLiteral("is_active"), QStringLiteral("users.activeAccount"))
+                .startingAt(true));
+    return spec;
+}
+
+} // namespace velto::admin

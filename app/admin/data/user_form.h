@@ -1,0 +1,15 @@
+// The user dialog's form: the name (trimmed, required), role, phone, PIN, e-mail and password,
+// and, when editing, whether the account is active. A till role needs a PIN when created and an
+// e-mail only with a password; any other role needs an e-mail, and a password when created. An
+// empty PIN or password leaves the stored one; an empty e-mail or phone clears it.
+#pragma once
+
+#include "state/forms/form_spec.h"
+
+namespace velto::admin {
+
+[[nodiscard]] state::FormSpec userForm(bool creating);
+// "auth.errors.invalidEmail" for text that is not one address.
+[[nodiscard]] bool looksLikeEmail(const QString &text);
+
+} // namespace velto::admin

@@ -1,0 +1,339 @@
+// The users page against a recording service: the counts, the rows in words, the phone search,
+// the three editors named by the address, the export of every user and the branch access dialog.
+#include "admin/branch_access_dialog.h"
+#include "admin/user_dialog.h"
+#include "admin/users_page.h"
+
+#include "pages/form_view.h"
+#include "pages/testing/area_fixture.h"
+
+#include "api/exception.h"
+#include "design/clipped_text.h"
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/stats.h"
+#include "kit/table.h"
+#include "state/exports/excel.h"
+#include "state/forms/form_draft.h"
+
+#include <QMainWindow>
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::admin {
+namespace users_tests {
+
+using pages::testing::bodyOf;
+using pages::testing::settle;
+
+// The first user has no phone: phones must be searchable all the same.
+const std::string kUsers = R"([
+ {"id":"u1","name":"Layla Mansour","email":"layla@oakrun.test","phone":null,"role":"org_admin",
+  "org_id":"o1","branch_id":null,"is_active":true},
+ {"id":"u2","name":"Dina Farouk","email":"dina@oakrun.test","phone":"+201001112223",
+  "role":"branch_manager","org_id":"o1","branch_id":"b1","is_active":true},
+ {"id":"u3","name":"<b>x</b>","email":null,"phone":"+201009998887","role":"teller",
+  "org_id":"o1","branch_id":"b1","is_active":false},
+ {"id":"u4","name":"Platform","email":"p@velto.test","phone":null,"role":"super_admin",
+  "org_id":"o1","branch_id":null,"is_active":true}])";
+
+const QList<QString> kAdmin = {QStringLiteral("staff.permissions.read"),
+                               QStringLiteral("staff.users.edit"),
+                               QStringLiteral("staff.users.delete")};
+
+struct UsersHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::shared_ptr<pages::testing::FakeNavigator> navigator;
+    UsersPage *page = nullptr;
+
+    explicit UsersHarness(const QString &location = QStringLiteral("/access/users"))
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("admin")))
+        , navigator(std::make_shared<pages::testing::FakeNavigator>(location))
+    {
+        capabilities = kAdmin;
+        answer(QStringLiteral("GET /users"), kUsers);
+        answer(QStringLiteral("GET /authz/roles"), "[]");
+        answer(QStringLiteral("GET /branches"),
+               R"([{"id":"b1","name":"Maadi","address":"Road 9","org_id":"o1","is_active":true,
+                    "kind":"branch","old_bill_hours":12,"timezone":"Africa/Cairo",
+                    "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
+                   {"id":"b2","name":"Zamalek","address":"","org_id":"o1","is_active":true,
+                    "kind":"branch","old_bill_hours":12,"timezone":"Africa/Cairo",
+                    "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])");
+        answer(QStringLiteral("GET /users/u2/branches"),
+               R"([{"branch_id":"b1","branch_name":"Maadi"}])");
+        answer(QStringLiteral("POST /users/u2/branches"), "{}");
+        answer(QStringLiteral("DELETE /users/u2/branches/b1"), "{}");
+    }
+    void open(const QString &language = QStringLiteral("en"))
+    {
+        start(language);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+        page = new UsersPage(*container, navigator);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    [[nodiscard]] QString text(const QString &key) const
+    {
+        return strings->table(QStringLiteral("en"))->at(key);
+    }
+};
+
+TEST(UsersPageTest, CountsByRoleAndShowsEachUserInBothLanguages)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        UsersHarness h;
+        h.open(QString::fromLatin1(language));
+        EXPECT_EQ(h.page->shownRows(), 4);
+        std::vector<double> counts;
+        for (auto *card : h.page->statGrid()->findChildren<kit::DashStatCard *>("users-stat"))
+            counts.push_back(card->spec().value.value_or(-1));
+        // A platform user counts among all users but in no role card.
+        EXPECT_EQ(counts, (std::vector<double>{4, 1, 1, 1}));
+        const auto names = h.page->table()->findChildren<design::VeltoClippedText *>("user-name");
+        QStringList shown;
+        for (const auto *name : names)
+            shown << name->text();
+        // Service text stays text: the brackets show.
+        EXPECT_TRUE(shown.contains(QStringLiteral("<b>x</b>")));
+        QStringList emails;
+        for (const auto *email :
+             h.page->table()->findChildren<design::VeltoClippedText *>("user-email"))
+            emails << email->text();
+        EXPECT_TRUE(emails.contains(QStringLiteral("dina@oakrun.test")));
+    }
+}
+
+// The fault: phones were searched only when the first user of the answer had one.
+TEST(UsersPageTest, PhonesAreSearchedWhateverComesFirst)
+{
+    UsersHarness h;
+    h.open();
+    h.page->table()->setQuery(QStringLiteral("1009998887"));
+    ASSERT_EQ(h.page->table()->processed().size(), 1U);
+    EXPECT_EQ(h.page->shownRow(h.page->table()->processed().front())->id, QStringLiteral("u3"));
+}
+
+TEST(UsersPageTest, TheExportHoldsEveryUserWhateverTheSearch)
+{
+    UsersHarness h;
+    h.open();
+    h.page->table()->setQuery(QStringLiteral("Dina"));
+    ASSERT_EQ(h.page->table()->processed().size(), 1U);
+    const state::ExcelConfig config = h.page->workbook();
+    ASSERT_EQ(config.sheets.size(), 1);
+    const state::ExcelSheet &sheet = config.sheets.front();
+    EXPECT_EQ(sheet.rowCount(), 4);
+    QStringList headers;
+    for (const auto &column : sheet.columns())
+        headers << column.header;
+    EXPECT_EQ(headers, (QStringList{h.text("common.name"), h.text("auth.email"),
+                                    h.text("users.phone"), h.text("users.role"),
+                                    h.text("common.status")}));
+    // A missing e-mail exports as a dash.
+    EXPECT_EQ(sheet.rawRows()[2][1], state::ExportValue(QStringLiteral("—")));
+}
+
+TEST(UsersPageTest, AddressParametersOpenAndCloseTheirEditors)
+{
+    struct Row
+    {
+        const char *name;
+        const char *location;
+        const char *parameter;
+        bool opens;
+    };
+    const Row rows[] = {
+        {"new account", "/access/users?edit=new", "edit", true},
+        {"listed user", "/access/users?edit=u2", "edit", true},
+        {"branches of a listed user", "/access/users?branches=u2", "branches", true},
+        {"unknown user", "/access/users?edit=gone", "edit", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        UsersHarness h(QString::fromLatin1(row.location));
+        h.open();
+        const QString parameter = QString::fromLatin1(row.parameter);
+        kit::DashOverlayRoute *editor = h.page->editor(parameter);
+        EXPECT_EQ(editor != nullptr, row.opens);
+        if (!editor) {
+            // Opens nothing and stays until the list has the user.
+            EXPECT_TRUE(h.navigator->current.queryValue(parameter));
+            continue;
+        }
+        editor->pop();
+        settle();
+        EXPECT_FALSE(h.navigator->current.queryValue(parameter));
+        EXPECT_FALSE(h.page->editor(parameter));
+    }
+}
+
+// The fault: a failed load of the user's branches showed every switch off, and a press sent an
+// assignment.
+TEST(BranchAccessDialogTest, AFailedLoadOfTheUsersBranchesLeavesNothingToPress)
+{
+    UsersHarness h(QStringLiteral("/access/users?branches=u2"));
+    h.routes[QStringLiteral("GET /users/u2/branches")] = [](const api::ApiRequest &) {
+        throw api::ApiException(500, std::nullopt, QStringLiteral("boom"));
+        return state::testing::jsonAnswer("[]");
+    };
+    h.open();
+    ASSERT_TRUE(h.page->editor(QStringLiteral("branches")));
+    auto *dialog = static_cast<BranchAccessDialog *>(
+        h.window.findChild<QWidget *>(QStringLiteral("branch-access-dialog")));
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->branchSwitch(QStringLiteral("b1")));
+    EXPECT_TRUE(dialog->findChild<QWidget *>(QStringLiteral("branch-access-error")));
+    dialog->toggle(QStringLiteral("b1"), false);
+    settle();
+    EXPECT_EQ(h.transport->count(QStringLiteral("POST"), QStringLiteral("/users/u2/branches")), 0);
+}
+
+TEST(BranchAccessDialogTest, SwitchesSendAtOnceAndWaitForTheReload)
+{
+    UsersHarness h(QStringLiteral("/access/users?branches=u2"));
+    h.open();
+    auto *dialog = static_cast<BranchAccessDialog *>(
+        h.window.findChild<QWidget *>(QStringLiteral("branch-access-dialog")));
+    ASSERT_TRUE(dialog);
+    kit::DashSwitch *maadi = dialog->branchSwitch(QStringLiteral("b1"));
+    kit::DashSwitch *zamalek = dialog->branchSwitch(QStringLiteral("b2"));
+    ASSERT_TRUE(maadi && zamalek);
+    EXPECT_TRUE(maadi->value());
+    EXPECT_FALSE(zamalek->value());
+    zamalek->activate();
+    EXPECT_TRUE(dialog->isBusy(QStringLiteral("b2")));
+    EXPECT_FALSE(zamalek->isActive());
+    maadi->activate();
+    settle();
+    const auto posted = h.sent(QStringLiteral("POST"), QStringLiteral("/users/u2/branches"));
+    ASSERT_EQ(posted.size(), 1U);
+    EXPECT_EQ(boost::json::parse(bodyOf(posted[0])), boost::json::parse(R"({"branch_id":"b2"})"));
+    EXPECT_EQ(h.sent(QStringLiteral("DELETE"), QStringLiteral("/users/u2/branches/b1")).size(), 1U);
+    EXPECT_FALSE(dialog->isBusy(QStringLiteral("b2")));
+    // "/users" was marked: the list was read again with the user's branches.
+    EXPECT_GT(h.transport->count(QStringLiteral("GET"), QStringLiteral("/users")), 1);
+}
+
+struct DialogHarness : UsersHarness
+{
+    QPointer<UserDialog> dialog;
+    void openDialog(std::optional<api::UserPublic> user)
+    {
+        open();
+        showUserDialog(page, *container, std::move(user));
+        settle();
+        dialog = static_cast<UserDialog *>(window.findChild<QWidget *>("user-dialog"));
+    }
+};
+
+api::UserPublic existing(const char *role)
+{
+    api::UserPublic user;
+    user.id = QStringLiteral("u9");
+    user.name = QStringLiteral("Omar");
+    user.role = api::UserRole(QString::fromLatin1(role));
+    user.isActive = true;
+    user.orgId = QStringLiteral("o1");
+    user.email = QStringLiteral("omar@oakrun.test");
+    user.phone = QStringLiteral("+2010");
+    return user;
+}
+
+// Which credentials a role needs: a till role a PIN when created and an e-mail only with a
+// password; any other role an e-mail, and a password when created.
+TEST(UserDialogTest, RequiredCredentialsByRole)
+{
+    struct Row
+    {
+        const char *role;
+        bool creating;
+        bool pin;
+        bool email;
+        bool password;
+    };
+    const Row rows[] = {
+        {"teller", true, true, false, false},   {"waiter", true, true, false, false},
+        {"kitchen", true, true, false, false},  {"branch_manager", true, false, true, true},
+        {"org_admin", true, false, true, true}, {"teller", false, false, false, false},
+        {"branch_manager", false, false, true, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.role) + (row.creating ? " create" : " edit"));
+        DialogHarness h;
+        h.openDialog(row.creating ? std::nullopt : std::optional(existing(row.role)));
+        ASSERT_TRUE(h.dialog);
+        state::FormDraft &draft = h.dialog->draft();
+        draft.setValue(QStringLiteral("name"), QStringLiteral("Omar"));
+        draft.setValue(QStringLiteral("role"), QString::fromLatin1(row.role));
+        draft.setValue(QStringLiteral("email"), QString());
+        draft.setValue(QStringLiteral("pin"), QString());
+        draft.setValue(QStringLiteral("password"), QString());
+        EXPECT_EQ(draft.checkMessage(QStringLiteral("pin")).has_value(), row.pin);
+        EXPECT_EQ(draft.checkMessage(QStringLiteral("email")).has_value(), row.email);
+        EXPECT_EQ(draft.checkMessage(QStringLiteral("password")).has_value(), row.password);
+    }
+}
+
+TEST(UserDialogTest, FieldRulesAndWhatASaveSends)
+{
+    DialogHarness h;
+    h.answer(QStringLiteral("POST /users"), R"({"user":{"id":"u9","name":"Omar","role":"waiter",
+        "is_active":true}})");
+    h.openDialog(std::nullopt);
+    ASSERT_TRUE(h.dialog);
+    state::FormDraft &draft = h.dialog->draft();
+    // A name of blanks is no name.
+    draft.setValue(QStringLiteral("name"), QStringLiteral("   "));
+    EXPECT_EQ(draft.checkMessage(QStringLiteral("name")), h.text(QStringLiteral("common.requiredField")));
+    draft.setValue(QStringLiteral("role"), QStringLiteral("waiter"));
+    draft.setValue(QStringLiteral("pin"), QStringLiteral("12345"));
+    EXPECT_EQ(draft.checkMessage(QStringLiteral("pin")), h.text(QStringLiteral("users.pinError6")));
+    draft.setValue(QStringLiteral("password"), QStringLiteral("secret"));
+    EXPECT_EQ(draft.checkMessage(QStringLiteral("email")), h.text(QStringLiteral("users.emailRequired")));
+    draft.setValue(QStringLiteral("email"), QStringLiteral("a@b"));
+    EXPECT_EQ(draft.checkMessage(QStringLiteral("email")),
+              h.text(QStringLiteral("auth.errors.invalidEmail")));
+
+    draft.setValue(QStringLiteral("name"), QStringLiteral("  Omar "));
+    draft.setValue(QStringLiteral("pin"), QStringLiteral("123456"));
+    draft.setValue(QStringLiteral("email"), QString());
+    draft.setValue(QStringLiteral("password"), QString());
+    h.dialog->submit();
+    h.dialog->submit();
+    settle();
+    const auto sent = h.sent(QStringLiteral("POST"), QStringLiteral("/users"));
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(boost::json::parse(bodyOf(sent[0])),
+              boost::json::parse(R"({"name":"Omar","role":"waiter","phone":null,"pin":"123456",
+                                     "email":null,"org_id":"o1"})"));
+}
+
+TEST(UserDialogTest, EditingLeavesEmptyCredentialsAndClearsThePhone)
+{
+    DialogHarness h;
+    h.answer(QStringLiteral("PATCH /users/u9"), R"({"id":"u9","name":"Omar","role":"teller",
+        "is_active":true})");
+    h.openDialog(existing("teller"));
+    ASSERT_TRUE(h.dialog);
+    h.dialog->draft().setValue(QStringLiteral("phone"), QString());
+    h.dialog->submit();
+    settle();
+    const auto sent = h.sent(QStringLiteral("PATCH"), QStringLiteral("/users/u9"));
+    ASSERT_EQ(sent.size(), 1U);
+    const auto body = boost::json::parse(bodyOf(sent[0])).as_object();
+    EXPECT_TRUE(body.at("phone").is_null());
+    EXPECT_FALSE(body.contains("pin"));
+    EXPECT_FALSE(body.contains("password"));
+    EXPECT_EQ(body.at("is_active"), true);
+    EXPECT_FALSE(h.dialog);
+}
+
+} // namespace users_tests
+} // namespace velto::admin

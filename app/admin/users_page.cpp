@@ -1,0 +1,511 @@
+#include "admin/users_page.h"
+
+#include "admin/access_tabs.h"
+#include "admin/admin_widgets.h"
+#include "admin/branch_access_dialog.h"
+#include "admin/data/admin_errors.h"
+#include "admin/data/users_queries.h"
+#include "admin/user_dialog.h"
+
+#include "pages/address_panel.h"
+#include "pages/confirm.h"
+#include "pages/list_export.h"
+#include "pages/list_page.h"
+#include "selling/cell_grid.h"
+
+#include "kit/display.h"
+#include "kit/misc.h"
+#include "kit/page.h"
+#include "kit/stats.h"
+#include "kit/table.h"
+#include "kit/table_cells.h"
+#include "kit/toast.h"
+#include "shell/add_employee_opener.h"
+#include "state/authz/state.h"
+#include "state/modules/linkable_users.h"
+#include "state/modules/state.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/providers.h"
+#include "state/session/org_selection.h"
+
+#include "design/clipped_text.h"
+#include "design/theme.h"
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+namespace velto::admin {
+
+namespace {
+
+constexpr int kUserRows = 10;
+
+QString orDash(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty() ? *text : QStringLiteral("—");
+}
+
+QString statusText(const state::Translator &t, const api::UserPublic &user)
+{
+    return t(user.isActive ? QStringLiteral("common.active") : QStringLiteral("common.inactive"));
+}
+
+QWidget *stackCell(QWidget *parent)
+{
+    auto *cell = new QWidget(parent);
+    auto *layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(design::VeltoSpace::lg);
+    return cell;
+}
+
+void bindNameCell(QWidget *cell, const api::UserPublic &user, const kit::DashCellContext &context)
+{
+    kit::dashClearCell(cell);
+    const design::VeltoColors &colors
+        = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+    auto *avatar = new QLabel(state::initials(user.name), cell);
+    avatar->setTextFormat(Qt::PlainText);
+    avatar->setFixedSize(32, 32);
+    avatar->setAlignment(Qt::AlignCenter);
+    avatar->setStyleSheet(QStringLiteral("border-radius: 16px; background: %1; color: %2;")
+                              .arg(colors.surfaceMuted.name(), colors.text.name()));
+    cell->layout()->addWidget(avatar);
+    auto *lines = new QWidget(cell);
+    auto *column = new QVBoxLayout(lines);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *name = new design::VeltoClippedText(user.name, lines);
+    name->setObjectName(QStringLiteral("user-name"));
+    name->setTextStyle(design::DashType::bodyStrong());
+    name->setLayoutDirection(user.name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    column->addWidget(name);
+    auto *email = new design::VeltoClippedText(orDash(user.email), lines);
+    email->setObjectName(QStringLiteral("user-email"));
+    email->setTextStyle(design::DashType::small());
+    email->setColor(colors.textMuted);
+    column->addWidget(email);
+    cell->layout()->addWidget(lines);
+    static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+}
+
+QCoro::Task<> runUserDelete(QPointer<UsersPage> page, platform::ProviderContainer *container,
+                            QString userId)
+{
+    const state::Translator t = container->read(state::tProvider);
+    try {
+        co_await deleteUser(*container, userId);
+    } catch (...) {
+        if (page)
+            kit::DashToast::error(page, orgErrorWords(std::current_exception(), t));
+        co_return;
+    }
+    if (page)
+        kit::DashToast::success(page, t(QStringLiteral("users.deletedToast")));
+}
+
+} // namespace
+
+UsersPage::UsersPage(platform::ProviderContainer &container,
+                     std::shared_ptr<platform::widgets::PageNavigator> navigator, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_navigator(std::move(navigator))
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("users-page"));
+    const state::Translator t = container.read(state::tProvider);
+    const auto tr = [this] { return m_container.read(state::tProvider); };
+
+    std::vector<pages::ListColumn<api::UserPublic>> columns;
+    pages::ListColumn<api::UserPublic> name;
+    name.key = QStringLiteral("name");
+    name.label = t(QStringLiteral("common.name"));
+    name.text = [](const api::UserPublic &user) { return user.name; };
+    name.flex = 3;
+    name.minWidth = 170;
+    name.phoneRole = kit::DashPhoneRole::Title;
+    name.createCell = stackCell;
+    name.bindCell = bindNameCell;
+    name.exportType = state::ExcelColumnType::Text;
+    name.exportWidth = 28;
+    columns.push_back(name);
+
+    pages::ListColumn<api::UserPublic> email;
+    email.key = QStringLiteral("email");
+    email.label = t(QStringLiteral("auth.email"));
+    email.text = [](const api::UserPublic &user) { return orDash(user.email); };
+    email.inTable = false;
+    email.exportType = state::ExcelColumnType::Text;
+    email.exportWidth = 30;
+    columns.push_back(email);
+
+    // Phones are searchable whatever the service lists first.
+    pages::ListColumn<api::UserPublic> phone;
+    phone.key = QStringLiteral("phone");
+    phone.label = t(QStringLiteral("users.phone"));
+    phone.text = [](const api::UserPublic &user) { return user.phone.value_or(QString()); };
+    phone.flex = 2;
+    phone.minWidth = 150;
+    phone.align = kit::DashAlign::Start;
+    phone.createCell = stackCell;
+    phone.bindCell = [](QWidget *cell, const api::UserPublic &user,
+                        const kit::DashCellContext &context) {
+        kit::dashClearCell(cell);
+        const design::VeltoColors &colors
+            = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+        auto *text = new design::VeltoClippedText(orDash(user.phone), cell);
+        text->setLayoutDirection(Qt::LeftToRight);
+        if (!user.phone || user.phone->isEmpty())
+            text->setColor(colors.textMuted);
+        cell->layout()->addWidget(text);
+    };
+    phone.exportType = state::ExcelColumnType::Text;
+    phone.exportWidth = 18;
+    phone.exportValue = [](const api::UserPublic &user) {
+        return state::ExportValue(orDash(user.phone));
+    };
+    columns.push_back(phone);
+
+    pages::ListColumn<api::UserPublic> role;
+    role.key = QStringLiteral("role");
+    role.label = t(QStringLiteral("users.role"));
+    role.text = [tr](const api::UserPublic &user) {
+        return user.role.value() + QLatin1Char(' ') + roleLabel(user.role.value(), tr());
+    };
+    role.flex = 2;
+    role.minWidth = 110;
+    role.createCell = stackCell;
+    role.bindCell = [tr](QWidget *cell, const api::UserPublic &user, const kit::DashCellContext &) {
+        kit::dashClearCell(cell);
+        cell->layout()->addWidget(new kit::DashBadge(roleLabel(user.role.value(), tr()),
+                                                     design::DashTone::Neutral, cell));
+        static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+    };
+    role.exportType = state::ExcelColumnType::Text;
+    role.exportWidth = 18;
+    role.exportValue = [tr](const api::UserPublic &user) {
+        return state::ExportValue(roleLabel(user.role.value(), tr()));
+    };
+    columns.push_back(role);
+
+    pages::ListColumn<api::UserPublic> status;
+    status.key = QStringLiteral("status");
+    status.label = t(QStringLiteral("common.status"));
+    status.text = [tr](const api::UserPublic &user) { return statusText(tr(), user); };
+    status.flex = 1;
+    status.minWidth = 100;
+    status.searchable = false;
+    status.createCell = stackCell;
+    status.bindCell = [tr](QWidget *cell, const api::UserPublic &user,
+                           const kit::DashCellContext &) {
+        kit::dashClearCell(cell);
+        cell->layout()->addWidget(new kit::DashStatusPill(
+            statusText(tr(), user),
+            user.isActive ? design::DashTone::Success : design::DashTone::Neutral, cell));
+        static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+    };
+    status.exportType = state::ExcelColumnType::Text;
+    status.exportWidth = 12;
+    columns.push_back(status);
+
+    pages::ListColumn<api::UserPublic> actions;
+    actions.key = QStringLiteral("actions");
+    actions.text = [](const api::UserPublic &) { return QString(); };
+    actions.minWidth = 60;
+    actions.searchable = false;
+    actions.createCell = stackCell;
+    actions.bindCell = [this, tr](QWidget *cell, const api::UserPublic &user,
+                                  const kit::DashCellContext &context) {
+        kit::dashClearCell(cell);
+        const state::Translator words = tr();
+        const auto action = [&](const char *icon, const char *label, const QString &name,
+                                std::function<void()> onTap) {
+            auto *button = new kit::DashIconButton(QString::fromLatin1(icon),
+                                                   words(QString::fromLatin1(label)), cell);
+            button->setIconSizePx(16);
+            button->setVariant(kit::DashButtonVariant::Ghost);
+            button->setObjectName(name + QLatin1Char('-') + user.id);
+            button->setAction(std::move(onTap));
+            cell->layout()->addWidget(button);
+            return button;
+        };
+        if (m_canReadAccess)
+            action("shield", "users.permissions", QStringLiteral("user-access"),
+                   [this, id = user.id] { openEditor(QStringLiteral("access"), id); });
+        if (assignableRole(user.role.value()))
+            action("git-branch", "users.assignBranches", QStringLiteral("user-branches"),
+                   [this, id = user.id] { openEditor(QStringLiteral("branches"), id); });
+        if (m_linkable.count(user.id)) {
+            auto *make = action("briefcase-business", "users.makeEmployee",
+                                QStringLiteral("user-make-employee"), [this, id = user.id] {
+                                    const auto opener
+                                        = m_container.read(shell::addEmployeeOpenerProvider);
+                                    if (opener && opener->show)
+                                        opener->show(this, id, {});
+                                });
+            make->setOnIntent([this] {
+                const auto opener = m_container.read(shell::addEmployeeOpenerProvider);
+                if (opener && opener->warm)
+                    opener->warm(m_container);
+            });
+        }
+        if (m_canEdit)
+            action("pencil", "common.edit", QStringLiteral("user-edit"),
+                   [this, id = user.id] { openEditor(QStringLiteral("edit"), id); });
+        if (m_canDelete) {
+            const design::VeltoColors &colors
+                = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+            action("trash-2", "common.delete", QStringLiteral("user-delete"),
+                   [this, user] { remove(user); })
+                ->setIconColor(colors.danger);
+        }
+    };
+    columns.push_back(actions);
+
+    List::Spec spec;
+    spec.name = QStringLiteral("users");
+    spec.memoryKey = QStringLiteral("access.users");
+    spec.columns = std::move(columns);
+    spec.provider = &usersListProvider;
+    spec.key = [this](const pages::ListFilters &, int) { return m_orgId; };
+    spec.rows = [](const QList<api::UserPublic> &answer) {
+        return std::vector<api::UserPublic>(answer.begin(), answer.end());
+    };
+    spec.errorText = orgErrorWords;
+    spec.rowKey = [](const api::UserPublic &user) { return QVariant(user.id); };
+    spec.rowLabel = [](const api::UserPublic &user) { return user.name; };
+    spec.onRowTap = [this](const api::UserPublic &user) {
+        openEditor(QStringLiteral("edit"), user.id);
+    };
+    spec.emptyTitle = t(QStringLiteral("users.empty"));
+    spec.emptyIcon = QStringLiteral("users");
+    spec.emptyName = QStringLiteral("users-empty");
+    spec.pageSize = kUserRows;
+    m_list = std::make_unique<List>(container, m_watcher, m_navigator, std::move(spec),
+                                    [this] { apply(); });
+    m_list->table()->setSearchHint(t(QStringLiteral("common.search")));
+
+    m_export = new kit::DashExportButton([this] { exportAll(); });
+    m_export->setObjectName(QStringLiteral("users-export"));
+    m_new = new kit::DashButton(t(QStringLiteral("common.new")));
+    m_new->setObjectName(QStringLiteral("users-new"));
+    m_new->setIcon(QStringLiteral("plus"));
+    m_new->setVariant(kit::DashButtonVariant::Primary);
+    m_new->setAction([this] { openEditor(QStringLiteral("edit"), QStringLiteral("new")); });
+
+    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pickOrg = new kit::DashEmptyState(t(QStringLiteral("users.pickOrg")), {},
+                                        QStringLiteral("users"), nullptr, false, body);
+    m_pickOrg->setObjectName(QStringLiteral("users-pick-org"));
+    layout->addWidget(m_pickOrg);
+    m_content = new QWidget(body);
+    auto *content = new QVBoxLayout(m_content);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(design::VeltoSpace::xxxl);
+    m_stats = new selling::EqualCellGrid(
+        {}, [](int width) { return width >= 1024 ? 4 : 2; }, m_content);
+    m_stats->setObjectName(QStringLiteral("users-stats"));
+    content->addWidget(m_stats);
+    content->addWidget(m_list->table(), 1);
+    layout->addWidget(m_content, 1);
+
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("users.title"));
+    header.subtitle = t(QStringLiteral("users.subtitle"));
+    header.tabs = new AccessSectionTabs(container, m_navigator);
+    header.actions = {m_export, m_new};
+    auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scaffold);
+
+    const auto panel = [this](const char *parameter, auto open) {
+        pages::AddressPanelSpec spec;
+        spec.parameter = QString::fromLatin1(parameter);
+        const bool mayCreate = spec.parameter == QLatin1String("edit");
+        // A parameter naming no loaded user opens nothing and stays until the list has it.
+        spec.record = [this, mayCreate](const QString &value) {
+            if (mayCreate && value == QLatin1String("new"))
+                return pages::AddressRecord::Present;
+            if (!m_users)
+                return pages::AddressRecord::Loading;
+            return listed(value) ? pages::AddressRecord::Present : pages::AddressRecord::Loading;
+        };
+        spec.open = [this, open](const QString &value) -> kit::DashOverlayRoute * {
+            return open(value == QLatin1String("new") ? std::nullopt : listed(value));
+        };
+        return std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(spec));
+    };
+    m_edit = panel("edit", [this](const std::optional<api::UserPublic> &user) {
+        return showUserDialog(this, m_container, user);
+    });
+    m_branches = panel("branches", [this](const std::optional<api::UserPublic> &user) {
+        return user ? showBranchAccessDialog(this, m_container, *user) : nullptr;
+    });
+    m_access = panel("access", [](const std::optional<api::UserPublic> &) {
+        return static_cast<kit::DashOverlayRoute *>(nullptr);
+    });
+    m_navigator->onChanged(this, [this] { apply(); });
+    m_list->start();
+    apply();
+}
+
+UsersPage::~UsersPage() = default;
+
+kit::DashDataTable *UsersPage::table() const
+{
+    return m_list->table();
+}
+
+int UsersPage::shownRows() const
+{
+    return int(m_list->rows().size());
+}
+
+const api::UserPublic *UsersPage::shownRow(int row) const
+{
+    return m_list->row(row);
+}
+
+kit::DashOverlayRoute *UsersPage::editor(const QString &parameter) const
+{
+    if (parameter == QLatin1String("edit"))
+        return m_edit->route();
+    if (parameter == QLatin1String("branches"))
+        return m_branches->route();
+    return m_access->route();
+}
+
+std::optional<api::UserPublic> UsersPage::listed(const QString &id) const
+{
+    for (const api::UserPublic &user : m_users.value_or(QList<api::UserPublic>())) {
+        if (user.id == id)
+            return user;
+    }
+    return std::nullopt;
+}
+
+void UsersPage::apply()
+{
+    (void)m_watcher.watch(state::tProvider);
+    const state::Authz authz = m_watcher.watch(state::authzProvider);
+    m_canReadAccess = authz.can(QStringLiteral("staff.permissions.read"));
+    m_canEdit = authz.can(QStringLiteral("staff.users.edit"));
+    m_canDelete = authz.can(QStringLiteral("staff.users.delete"));
+    m_orgId = m_watcher.watch(state::orgIdProvider);
+    const bool canMakeEmployee = m_watcher.watch(shell::addEmployeeOpenerProvider).has_value()
+                                 && m_watcher.watch(state::orgModulesProvider)
+                                        .has(QStringLiteral("sulvane"))
+                                 && authz.can(QStringLiteral("hr.staff.create"));
+    m_linkable.clear();
+    if (canMakeEmployee) {
+        if (const auto *linkable = m_watcher.watch(state::staffLinkableUsersProvider).value()) {
+            for (const api::LinkableUser &user : *linkable)
+                m_linkable.insert(user.userId);
+        }
+    }
+    m_pickOrg->setVisible(!m_orgId);
+    m_content->setVisible(m_orgId.has_value());
+    m_new->setVisible(m_orgId.has_value());
+    m_export->setVisible(m_orgId.has_value());
+    m_users.reset();
+    if (m_orgId) {
+        const auto answer = m_watcher.watch(usersListProvider(*m_orgId));
+        if (answer.value())
+            m_users = *answer.value();
+    }
+    m_list->apply();
+    m_export->setLoading(m_exporting);
+    m_export->setExportEnabled(m_users && !m_users->isEmpty() && !m_exporting);
+    applyStats();
+    m_edit->sync();
+    m_branches->sync();
+    m_access->sync();
+}
+
+void UsersPage::applyStats()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const QList<api::UserPublic> users = m_users.value_or(QList<api::UserPublic>());
+    const bool loading = m_list->awaiting();
+    const std::pair<const char *, int> cards[] = {
+        {"users.totalUsers", int(users.size())},
+        {"users.orgAdmins", roleCount(users, QStringLiteral("org_admin"))},
+        {"users.branchManagers", roleCount(users, QStringLiteral("branch_manager"))},
+        {"users.tellers", roleCount(users, QStringLiteral("teller"))},
+    };
+    QString shown = t.language() + QString::number(loading);
+    for (const auto &card : cards)
+        shown += QLatin1Char('|') + QString::number(card.second);
+    if (shown == m_statsShown)
+        return;
+    m_statsShown = shown;
+    std::vector<QWidget *> cells;
+    for (const auto &[label, value] : cards) {
+        kit::DashStatCardSpec spec;
+        spec.label = t(QString::fromLatin1(label));
+        spec.value = value;
+        spec.loading = loading;
+        auto *card = new kit::DashStatCard(std::move(spec));
+        card->setObjectName(QStringLiteral("users-stat"));
+        cells.push_back(card);
+    }
+    static_cast<selling::EqualCellGrid *>(m_stats)->setCells(std::move(cells));
+}
+
+void UsersPage::openEditor(const QString &parameter, const std::optional<QString> &userId)
+{
+    if (parameter == QLatin1String("edit"))
+        m_edit->set(userId);
+    else if (parameter == QLatin1String("branches"))
+        m_branches->set(userId);
+    else
+        m_access->set(userId);
+}
+
+void UsersPage::remove(const api::UserPublic &user)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    state::TranslateOptions options;
+    options.args["name"] = user.name.toStdString();
+    pages::confirmThen(this, t(QStringLiteral("users.deleteTitle"), options),
+                       t(QStringLiteral("users.deleteDescription")),
+                       t(QStringLiteral("common.delete")), t(QStringLiteral("common.cancel")), true,
+                       [this, id = user.id] {
+                           runUserDelete(QPointer<UsersPage>(this), &m_container, id);
+                       });
+}
+
+state::ExcelConfig UsersPage::workbook() const
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    return pages::listWorkbook(t(QStringLiteral("users.title")), QStringLiteral("Velto-Users"),
+                               m_list->exportColumns(),
+                               m_users.value_or(QList<api::UserPublic>()));
+}
+
+void UsersPage::exportAll()
+{
+    if (m_exporting || !m_users || m_users->isEmpty())
+        return;
+    m_exporting = true;
+    apply();
+    QPointer<UsersPage> self(this);
+    auto task = pages::exportWorkbook(QPointer<QWidget>(this), &m_container, workbook());
+    QCoro::connect(std::move(task), this, [self] {
+        if (!self)
+            return;
+        self->m_exporting = false;
+        self->apply();
+    });
+}
+
+} // namespace velto::admin

@@ -1,0 +1,88 @@
+// The users page at "/access/users": the organisation's accounts counted by role and listed with
+// search, ten a page, each with the actions the signed-in person may take; the three editors of a
+// person (the user dialog, the branch access dialog, the access sheet) open from the address's
+// "edit", "branches" and "access". The export is every user of the list, whatever the search.
+#pragma once
+
+#include "api/client/users.h"
+
+#include "platform/widgets/page_navigator.h"
+#include "platform/widgets/providers.h"
+#include "kit/buttons.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace velto::kit {
+class DashDataTable;
+class DashOverlayRoute;
+} // namespace velto::kit
+
+namespace velto::pages {
+class AddressPanel;
+template<typename Row, typename Key, typename Answer> class ListPage;
+} // namespace velto::pages
+
+namespace velto::state {
+struct ExcelConfig;
+} // namespace velto::state
+
+namespace velto::admin {
+
+class UsersPage : public QWidget
+{
+public:
+    UsersPage(platform::ProviderContainer &container,
+              std::shared_ptr<platform::widgets::PageNavigator> navigator,
+              QWidget *parent = nullptr);
+    ~UsersPage() override;
+
+    [[nodiscard]] kit::DashDataTable *table() const;
+    [[nodiscard]] int shownRows() const;
+    [[nodiscard]] const api::UserPublic *shownRow(int row) const;
+    [[nodiscard]] kit::DashButton *newButton() const { return m_new; }
+    [[nodiscard]] QWidget *statGrid() const { return m_stats; }
+    // The open editor of a parameter ("edit", "branches", "access"), or null.
+    [[nodiscard]] kit::DashOverlayRoute *editor(const QString &parameter) const;
+    // The workbook the export writes.
+    [[nodiscard]] state::ExcelConfig workbook() const;
+
+    void openEditor(const QString &parameter, const std::optional<QString> &userId);
+    void remove(const api::UserPublic &user);
+    void exportAll();
+
+private:
+    using List = pages::ListPage<api::UserPublic, QString, QList<api::UserPublic>>;
+
+    void apply();
+    void applyStats();
+    [[nodiscard]] std::optional<api::UserPublic> listed(const QString &id) const;
+
+    platform::ProviderContainer &m_container;
+    std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
+    platform::widgets::ProviderWatcher m_watcher;
+    std::unique_ptr<List> m_list;
+    std::unique_ptr<pages::AddressPanel> m_edit;
+    std::unique_ptr<pages::AddressPanel> m_branches;
+    std::unique_ptr<pages::AddressPanel> m_access;
+    std::optional<QString> m_orgId;
+    std::optional<QList<api::UserPublic>> m_users;
+    bool m_canReadAccess = false;
+    bool m_canEdit = false;
+    bool m_canDelete = false;
+    // Accounts that can become employees: the linkable users, when the team area offers it.
+    std::set<QString> m_linkable;
+    bool m_exporting = false;
+    QString m_statsShown;
+    QWidget *m_pickOrg = nullptr;
+    QWidget *m_content = nullptr;
+    QWidget *m_stats = nullptr;
+    kit::DashButton *m_new = nullptr;
+    kit::DashExportButton *m_export = nullptr;
+};
+
+} // namespace velto::admin
