@@ -55,6 +55,49 @@ bool systemIsArabic()
     return QLocale::system().language() == QLocale::Arabic;
 }
 
+bool withinNamed(QObject *object, QLatin1String name)
+{
+    for (QObject *at = object; at; at = at->parent())
+        if (at->objectName() == name)
+            return true;
+    return false;
+}
+
+// Runs an action a turn after the first frame that holds what the first screen shows: the sign-in
+// form (made on the turn after the page's first frame, so that frame holds none of it), else the
+// window's first frame.
+class FirstScreenWatch : public QObject
+{
+public:
+    FirstScreenWatch(QWidget *window, std::function<void()> action)
+        : QObject(window)
+        , m_window(window)
+        , m_action(std::move(action))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || !m_action || !watched->isWidgetType()
+            || static_cast<QWidget *>(watched)->window() != m_window)
+            return false;
+        if (!m_page)
+            m_page = m_window->findChild<QWidget *>(QStringLiteral("DashSignInPage"));
+        if (m_page && !withinNamed(watched, QLatin1String("signin-email")))
+            return false;
+        QCoreApplication::instance()->removeEventFilter(this);
+        QTimer::singleShot(0, this, std::exchange(m_action, nullptr));
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QPointer<QWidget> m_page;
+    std::function<void()> m_action;
+};
+
 QMainWindow *appWindow(const BootedApp &booted)
 {
     // Qt lays out a new text field's empty text in the application's font before the kit's
@@ -75,9 +118,9 @@ QMainWindow *appWindow(const BootedApp &booted)
         if (auto action = std::exchange(*pending, nullptr))
             action();
     };
-    // A turn later, after what the first frame itself posted (the sign-in form is made then): on
-    // a small machine the threads it starts would take the form's processor time.
-    window->onFirstPaint([runOnce] { QTimer::singleShot(0, runOnce); });
+    // Once the first screen is whole (the sign-in form's first frame): the threads and the
+    // library load it starts would take the form's processor time.
+    new FirstScreenWatch(window, runOnce);
     // A window that never paints (hidden, minimised) still gets it, a little later.
     QTimer::singleShot(1000, window, runOnce);
     return window;
@@ -163,16 +206,18 @@ QCoro::Task<> runEntry()
 }
 
 // For the start-up benchmarks: says "painted" once the sign-in page has drawn its first frame;
-// with VELTO_BENCH_FIRST_PAINT=home it then signs in as the demo owner the way a user does and
-// says "signing in" as it submits and "painted" once the home page's revenue trend has drawn its
-// first frame; with VELTO_BENCH_SIGN_IN=ready it signs in once the demo service has seeded. With
-// VELTO_SHOT=<path> it signs in the same way at 1280×800 and, once the home page has settled, saves
-// a picture of the window to path and quits.
+// with VELTO_BENCH_FIRST_PAINT=form once a frame holds its form (made on the turn after the page's
+// first frame, it enters under a fading veil); with VELTO_BENCH_FIRST_PAINT=home it then signs in
+// as the demo owner the way a user does and says "signing in" as it submits and "painted" once the
+// home page's revenue trend has drawn its first frame; with VELTO_BENCH_SIGN_IN=ready it signs in
+// once the demo service has seeded. With VELTO_SHOT=<path> it signs in the same way at 1280×800
+// and, once the home page has settled, saves a picture of the window to path and quits.
 class FirstPaintProbe : public QObject
 {
 public:
-    explicit FirstPaintProbe(bool home, QString shot = {})
+    explicit FirstPaintProbe(bool home, QString shot = {}, bool form = false)
         : m_home(home)
+        , m_form(form)
         , m_shot(std::move(shot))
     {}
 
@@ -186,7 +231,10 @@ protected:
         QWidget *signIn = m_signingIn ? nullptr : enclosingSignInPage(watched);
         if (signIn) {
             if (!m_home) {
-                done();
+                if (!m_form || withinForm(watched))
+                    done();
+                else if (!std::exchange(m_pagePainted, true))
+                    bootMark("page painting");
                 return false;
             }
             m_signingIn = true;
@@ -208,6 +256,13 @@ protected:
     }
 
 private:
+    static bool withinForm(QObject *object)
+    {
+        for (QObject *at = object; at; at = at->parent())
+            if (at->objectName() == QLatin1String("signin-email"))
+                return true;
+        return false;
+    }
     static QWidget *enclosingSignInPage(QObject *object)
     {
         for (QObject *at = object; at; at = at->parent())
@@ -277,6 +332,8 @@ private:
     }
 
     bool m_home;
+    bool m_form;
+    bool m_pagePainted = false;
     QString m_shot;
     bool m_signingIn = false;
 };
@@ -312,9 +369,10 @@ int main(int argc, char **argv)
     velto::design::loadVeltoFontsInBackground();
     if (const QString shot = qEnvironmentVariable("VELTO_SHOT"); !shot.isEmpty())
         app.installEventFilter(new FirstPaintProbe(true, shot));
-    else if (qEnvironmentVariableIsSet("VELTO_BENCH_FIRST_PAINT"))
-        app.installEventFilter(new FirstPaintProbe(qEnvironmentVariable("VELTO_BENCH_FIRST_PAINT")
-                                                   == QLatin1String("home")));
+    else if (const QString probe = qEnvironmentVariable("VELTO_BENCH_FIRST_PAINT");
+             qEnvironmentVariableIsSet("VELTO_BENCH_FIRST_PAINT"))
+        app.installEventFilter(new FirstPaintProbe(probe == QLatin1String("home"), {},
+                                                   probe == QLatin1String("form")));
     runEntry();
     return app.exec();
 }

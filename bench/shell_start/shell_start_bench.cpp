@@ -1,8 +1,9 @@
 // Starts the dashboard (signed out, its support folder made by the warm-up run) and a minimal Qt
 // window several times each, alternating, and prints the median time from process start to the
-// first painted sign-in page next to the minimal window's, with their peak memory: once with no
-// language chosen (the system's), once for a user who chose Arabic, which fails unless the app says
-// it painted in Arabic; the minimal window then draws Arabic text right to left.
+// first frame that shows the sign-in form next to the minimal window's showing the same widgets
+// (three labels, two line edits, a button), with their peak memory: once with no language chosen
+// (the system's), once for a user who chose Arabic, which fails unless the app says it painted in
+// Arabic; the minimal window then draws Arabic text right to left.
 #include "launch.h"
 
 #include "velto_dashboard/real/app_names.h"
@@ -52,15 +53,17 @@ int main(int argc, char **argv)
         plan.minimalEnvironment
             = withHome(launchEnvironment(QStringLiteral(VELTO_LIBRARY_DIR)), home.path());
         plan.appEnvironment = plan.minimalEnvironment;
-        plan.appEnvironment.insert(QStringLiteral("VELTO_BENCH_FIRST_PAINT"), QStringLiteral("1"));
+        plan.appEnvironment.insert(QStringLiteral("VELTO_BENCH_FIRST_PAINT"),
+                                   QStringLiteral("form"));
+        plan.minimalEnvironment.insert(QStringLiteral("VELTO_BENCH_FORM"), QStringLiteral("1"));
         // The baseline speaks the chosen language too: its word in Arabic, right to left.
         if (language)
             plan.minimalEnvironment.insert(QStringLiteral("VELTO_BENCH_LANGUAGE"),
                                            QString::fromLatin1(language));
         const StartComparison result = compareStarts(plan);
-        printComparison(language ? "process start to first paint, Arabic chosen"
-                                 : "process start to first paint, no language chosen",
-                        "sign-in page (velto_dashboard):", result, plan.runs);
+        printComparison(language ? "process start to the painted sign-in form, Arabic chosen"
+                                 : "process start to the painted sign-in form, no language chosen",
+                        "sign-in form (velto_dashboard):", result, plan.runs);
         std::printf("  %-30s %s\n", "language painted:",
                     qPrintable(result.appLanguages.join(QStringLiteral(", "))));
         painted = painted && result.appPainted > 0;
