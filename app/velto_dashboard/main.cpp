@@ -15,10 +15,12 @@
 #include "mock/server.h"
 #include "shell/app.h"
 #include "shell/area.h"
+#include "shell/router.h"
 #include "shell/strings.h"
 #include "state/i18n/providers.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -35,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -49,6 +52,9 @@ QPointer<QMainWindow> g_window;
 // retried boot takes the same ones.
 std::shared_ptr<const std::vector<velto::shell::DashArea>> g_areas;
 std::unique_ptr<velto::shell::DashStringsPreload> g_strings;
+
+// How long the memory tour lets a page settle: its answers in and its entrance over.
+constexpr int kTourSettleMs = 2500;
 
 bool systemIsArabic()
 {
@@ -205,6 +211,42 @@ QCoro::Task<> runEntry()
     }
 }
 
+// For the memory benchmark: this process's resident and peak resident memory in KiB, from its
+// /proc entry, after the step's name.
+void sayMemory(const char *step)
+{
+    long resident = 0;
+    long peak = 0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                resident = line.mid(6).trimmed().split(' ').first().toLong();
+            else if (line.startsWith("VmHWM:"))
+                peak = line.mid(6).trimmed().split(' ').first().toLong();
+        }
+    std::printf("memory %s %ld %ld\n", step, resident, peak);
+    std::fflush(stdout);
+}
+
+// Opens each page in turn and says its memory once it has settled (its answers in, its entrance
+// over), then "painted".
+void tourPages(std::vector<std::pair<const char *, QString>> pages)
+{
+    if (pages.empty() || !g_booted || !g_booted->container) {
+        std::puts("painted");
+        std::fflush(stdout);
+        return;
+    }
+    const auto [step, path] = pages.front();
+    pages.erase(pages.begin());
+    g_booted->container->read(velto::shell::dashRouterProvider)->go(path);
+    QTimer::singleShot(kTourSettleMs, [step = step, pages = std::move(pages)]() mutable {
+        sayMemory(step);
+        tourPages(std::move(pages));
+    });
+}
+
 // For the start-up benchmarks: says "painted" once the sign-in page has drawn its first frame;
 // with VELTO_BENCH_FIRST_PAINT=form once a frame holds its form (made on the turn after the page's
 // first frame, it enters under a fading veil); with VELTO_BENCH_FIRST_PAINT=home it then signs in
@@ -215,9 +257,10 @@ QCoro::Task<> runEntry()
 class FirstPaintProbe : public QObject
 {
 public:
-    explicit FirstPaintProbe(bool home, QString shot = {}, bool form = false)
-        : m_home(home)
+    explicit FirstPaintProbe(bool home, QString shot = {}, bool form = false, bool tour = false)
+        : m_home(home || tour)
         , m_form(form)
+        , m_tour(tour)
         , m_shot(std::move(shot))
     {}
 
@@ -241,8 +284,10 @@ protected:
             QPointer<QWidget> page = signIn;
             if (page && !m_shot.isEmpty())
                 page->window()->resize(1280, 800);
-            if (qEnvironmentVariable("VELTO_BENCH_SIGN_IN") == QLatin1String("ready"))
-                signInWhenServiceReady(page);
+            if (m_tour)
+                sayMemory("signin");
+            if (m_tour || qEnvironmentVariable("VELTO_BENCH_SIGN_IN") == QLatin1String("ready"))
+                signInWhenServiceReady(page, m_tour);
             else
                 QTimer::singleShot(0, [page] { signInAsOwner(page); });
         } else if (m_home
@@ -271,13 +316,16 @@ private:
         return nullptr;
     }
     // As a user who takes longer to type than the demo service takes to seed.
-    static void signInWhenServiceReady(QPointer<QWidget> page)
+    static void signInWhenServiceReady(QPointer<QWidget> page, bool tour)
     {
         const velto::mock::MockServer *server = g_booted ? g_booted->demoServer.get() : nullptr;
-        if (!g_booted || (server && !server->isSetUp()))
-            QTimer::singleShot(5, [page] { signInWhenServiceReady(page); });
-        else
-            signInAsOwner(page);
+        if (!g_booted || (server && !server->isSetUp())) {
+            QTimer::singleShot(5, [page, tour] { signInWhenServiceReady(page, tour); });
+            return;
+        }
+        if (tour)
+            sayMemory("seeded");
+        signInAsOwner(page);
     }
     static void signInAsOwner(QPointer<QWidget> page)
     {
@@ -320,6 +368,15 @@ private:
             });
             return;
         }
+        if (m_tour) {
+            QTimer::singleShot(kTourSettleMs, [] {
+                sayMemory("home");
+                tourPages({{"orders", QStringLiteral("/orders")},
+                           {"menu-items", QStringLiteral("/menu/items")},
+                           {"schedule", QStringLiteral("/staff/schedule")}});
+            });
+            return;
+        }
         QTimer::singleShot(0, [] {
             bootMark("painted");
             // The language the screen speaks, so a run can tell it started as it was asked to.
@@ -333,6 +390,7 @@ private:
 
     bool m_home;
     bool m_form;
+    bool m_tour;
     bool m_pagePainted = false;
     QString m_shot;
     bool m_signingIn = false;
@@ -372,7 +430,8 @@ int main(int argc, char **argv)
     else if (const QString probe = qEnvironmentVariable("VELTO_BENCH_FIRST_PAINT");
              qEnvironmentVariableIsSet("VELTO_BENCH_FIRST_PAINT"))
         app.installEventFilter(new FirstPaintProbe(probe == QLatin1String("home"), {},
-                                                   probe == QLatin1String("form")));
+                                                   probe == QLatin1String("form"),
+                                                   probe == QLatin1String("pages")));
     runEntry();
     return app.exec();
 }
