@@ -175,13 +175,14 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
 
     layout->addWidget(buildList(t), 1);
 
-    m_timelineBox = new QScrollArea;
-    static_cast<QScrollArea *>(m_timelineBox)->setWidgetResizable(true);
-    static_cast<QScrollArea *>(m_timelineBox)->setFrameShape(QFrame::NoFrame);
-    m_timelineBox->setMinimumHeight(240);
+    // Up and down the page's scroll moves the timeline; its hour header follows the page's top.
     m_timeline = new BookingsTimeline;
-    static_cast<QScrollArea *>(m_timelineBox)->setWidget(m_timeline);
-    layout->addWidget(m_timelineBox, 1);
+    m_timelineBox = new TimelineScroller(m_timeline);
+    layout->addWidget(m_timelineBox);
+    // Below a short timeline the page's room stays empty.
+    layout->addStretch(0);
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_timeline,
+            [timeline = m_timeline] { timeline->update(); });
     scroll->setWidget(holder);
     outer->addWidget(scroll, 1);
 

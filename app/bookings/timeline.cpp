@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStaticText>
 #include <QToolTip>
 
@@ -198,6 +199,10 @@ const std::vector<TimelineBlock> &BookingsTimeline::blocks() const
 
 const TimelineBlock *BookingsTimeline::blockAt(const QPointF &point) const
 {
+    // Under the header nothing is pressed.
+    const int top = headerTop();
+    if (point.y() >= top && point.y() < top + kTimelineHeaderHeight)
+        return nullptr;
     const std::vector<TimelineBlock> &laid = blocks();
     // Later blocks lie on top.
     for (auto it = laid.rbegin(); it != laid.rend(); ++it)
@@ -243,25 +248,9 @@ void BookingsTimeline::paintEvent(QPaintEvent *)
     const std::optional<platform::charts::RasterTarget> raster
         = platform::charts::rasterEngineTarget(painter);
 
-    // Header.
-    fillPixels(painter, raster, QRect(0, 0, width(), kTimelineHeaderHeight),
-               design::withAlpha(colors.surfaceMuted, 0.4));
-    fillPixels(painter, raster, QRect(0, kTimelineHeaderHeight, width(), 1), colors.border);
-    painter.setFont(design::DashType::small().font());
-    painter.setPen(colors.textMuted);
-    const QRect headerLabel(labels.x() + 8, 0, kTimelineLabelWidth - 16, kTimelineHeaderHeight);
-    platform::charts::drawChartText(painter, headerLabel,
-                                    int((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter),
-                                    m_spec.tableHeader);
-    painter.setFont(design::DashType::mono().withSize(11).font());
-    const QFontMetrics tickMetrics(painter.font());
-    for (const HourTick &tick : m_spec.ticks) {
-        const QString text
-            = m_spec.hourLabel ? m_spec.hourLabel(tick.hour) : QString::number(tick.hour);
-        const int textWidth = tickMetrics.horizontalAdvance(text);
-        platform::charts::drawChartText(
-            painter, QPointF(timeX(tick.left) - textWidth / 2.0, 6 + tickMetrics.ascent()), text);
-    }
+    const int stickyTop = headerTop();
+    if (stickyTop == 0)
+        paintHeader(painter, raster, colors, 0);
 
     // Lanes: each line one pixel wide, where an aliased pen puts it; an hour line runs down all
     // lanes at once, under the rules.
@@ -293,6 +282,49 @@ void BookingsTimeline::paintEvent(QPaintEvent *)
                             top + (kTimelineLaneHeight - size.height()) / 2));
     }
     paintBlocks(painter, raster, colors);
+    // Scrolled under the page's top, the header covers the lanes it passes over.
+    if (stickyTop > 0) {
+        fillPixels(painter, raster, QRect(0, stickyTop, width(), kTimelineHeaderHeight),
+                   colors.canvas);
+        paintHeader(painter, raster, colors, stickyTop);
+    }
+}
+
+void BookingsTimeline::paintHeader(QPainter &painter,
+                                   const std::optional<platform::charts::RasterTarget> &raster,
+                                   const design::VeltoColors &colors, int top)
+{
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const int labelX = rtl ? width() - kTimelineLabelWidth : 0;
+    fillPixels(painter, raster, QRect(0, top, width(), kTimelineHeaderHeight),
+               design::withAlpha(colors.surfaceMuted, 0.4));
+    fillPixels(painter, raster, QRect(0, top + kTimelineHeaderHeight, width(), 1), colors.border);
+    painter.setFont(design::DashType::small().font());
+    painter.setPen(colors.textMuted);
+    const QRect headerLabel(labelX + 8, top, kTimelineLabelWidth - 16, kTimelineHeaderHeight);
+    platform::charts::drawChartText(painter, headerLabel,
+                                    int((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter),
+                                    m_spec.tableHeader);
+    painter.setFont(design::DashType::mono().withSize(11).font());
+    const QFontMetrics tickMetrics(painter.font());
+    for (const HourTick &tick : m_spec.ticks) {
+        const QString text
+            = m_spec.hourLabel ? m_spec.hourLabel(tick.hour) : QString::number(tick.hour);
+        const int textWidth = tickMetrics.horizontalAdvance(text);
+        platform::charts::drawChartText(
+            painter, QPointF(timeX(tick.left) - textWidth / 2.0, top + 6 + tickMetrics.ascent()),
+            text);
+    }
+}
+
+int BookingsTimeline::headerTop() const
+{
+    const QRect shown = visibleRegion().boundingRect();
+    if (shown.isEmpty())
+        return 0;
+    // The header stays inside the timeline, above its last lane's bottom.
+    const int lowest = std::max(0, height() - kTimelineHeaderHeight - kTimelineLaneHeight);
+    return std::clamp(shown.top(), 0, lowest);
 }
 
 // Blocks, later ones over earlier ones: on a raster image (the window's backing store, or an image
@@ -384,6 +416,58 @@ bool BookingsTimeline::event(QEvent *event)
         return true;
     }
     return QWidget::event(event);
+}
+
+TimelineScroller::TimelineScroller(BookingsTimeline *timeline, QWidget *parent)
+    : QScrollArea(parent)
+    , m_timeline(timeline)
+{
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setWidget(timeline);
+}
+
+int TimelineScroller::fittingHeight() const
+{
+    const int content = m_timeline->minimumHeight();
+    const bool sideways = m_timeline->minimumWidth() > viewport()->width();
+    return content + (sideways ? horizontalScrollBar()->sizeHint().height() : 0);
+}
+
+QSize TimelineScroller::sizeHint() const
+{
+    return {QScrollArea::sizeHint().width(), fittingHeight()};
+}
+
+QSize TimelineScroller::minimumSizeHint() const
+{
+    return {QScrollArea::minimumSizeHint().width(), fittingHeight()};
+}
+
+bool TimelineScroller::viewportEvent(QEvent *event)
+{
+    // A new spec changes the timeline's height (its geometry change is told to the viewport); this
+    // scroll takes it.
+    if (event->type() == QEvent::LayoutRequest)
+        refit();
+    return QScrollArea::viewportEvent(event);
+}
+
+void TimelineScroller::refit()
+{
+    if (const int height = fittingHeight(); height != m_height) {
+        m_height = height;
+        updateGeometry();
+    }
+}
+
+void TimelineScroller::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    // Narrower than the content, the sideways bar takes room under it.
+    refit();
 }
 
 } // namespace velto::bookings

@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QScrollArea>
 #include <QString>
 #include <QWidget>
 
@@ -78,6 +79,9 @@ public:
 
     explicit BookingsTimeline(QWidget *parent = nullptr);
     void setSpec(Spec spec);
+    // Where the hour header is drawn: at the top, or where the top of the timeline's visible part
+    // is while the page has scrolled the timeline's top away, so the hours stay in view.
+    [[nodiscard]] int headerTop() const;
     // The blocks as laid out for the current width, lanes in order.
     [[nodiscard]] const std::vector<TimelineBlock> &blocks() const;
     [[nodiscard]] QSize sizeHint() const override;
@@ -97,6 +101,8 @@ private:
     [[nodiscard]] QString captionLook(const QFont &font, const QColor &ink, qreal ratio) const;
     void drawCaption(QPainter &painter, const TimelineCaption &text, const QPointF &at) const;
     [[nodiscard]] const TimelineBlock *blockAt(const QPointF &point) const;
+    void paintHeader(QPainter &painter, const std::optional<platform::charts::RasterTarget> &raster,
+                     const design::VeltoColors &colors, int top);
     void paintBlocks(QPainter &painter, const std::optional<platform::charts::RasterTarget> &raster,
                      const design::VeltoColors &colors);
     // The block's icon drawn once per look and resolution.
@@ -110,6 +116,28 @@ private:
     mutable std::vector<TimelineBlock> m_blocks;
     mutable int m_laidWidth = -1;
     mutable Qt::LayoutDirection m_laidDirection = Qt::LeftToRight;
+};
+
+// The timeline in a scroll of its own height that moves only sideways: up and down the wheel
+// scrolls the page around it, which keeps the hour header in view (BookingsTimeline::headerTop).
+class TimelineScroller : public QScrollArea
+{
+public:
+    explicit TimelineScroller(BookingsTimeline *timeline, QWidget *parent = nullptr);
+
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    bool viewportEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    [[nodiscard]] int fittingHeight() const;
+    void refit();
+
+    BookingsTimeline *m_timeline;
+    int m_height = -1;
 };
 
 } // namespace velto::bookings

@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +117,56 @@ TEST(BookingsTimelinePaint, BlocksLandWhereTheyAreLaidOutWithTheirLooksIcons)
             EXPECT_GT(marked, 6);
         }
     }
+}
+
+// At phone width the timeline scrolls sideways in its own box, but up and down the wheel moves the
+// page, and the hour header stays at the page's top while the lanes pass under it.
+TEST(BookingsTimelineScroll, TheWheelMovesThePageAndTheHoursStayInView)
+{
+    QScrollArea page;
+    page.setWidgetResizable(true);
+    page.resize(420, 300);
+    auto *holder = new QWidget;
+    auto *column = new QVBoxLayout(holder);
+    auto *above = new QWidget;
+    above->setFixedHeight(200);
+    column->addWidget(above);
+    auto *timeline = new BookingsTimeline;
+    auto *box = new TimelineScroller(timeline);
+    column->addWidget(box);
+    column->addStretch(0);
+    page.setWidget(holder);
+    BookingsTimeline::Spec spec;
+    spec.window = DayWindow{720, 1440};
+    spec.ticks = hourTicks(spec.window);
+    for (int i = 0; i < 8; ++i)
+        spec.lanes.push_back({QString::number(i), QStringLiteral("T%1").arg(i), {}});
+    timeline->setSpec(std::move(spec));
+    page.show();
+    // The new height goes up the layouts a turn at a time.
+    for (int turn = 0; turn < 3; ++turn)
+        QApplication::processEvents();
+
+    const int lanes = kTimelineHeaderHeight + 8 * kTimelineLaneHeight;
+    EXPECT_EQ(box->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(box->height(), lanes + box->horizontalScrollBar()->sizeHint().height());
+    EXPECT_EQ(timeline->headerTop(), 0);
+
+    QWheelEvent wheel(QPointF(100, 20), box->viewport()->mapToGlobal(QPointF(100, 20)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box->viewport(), &wheel);
+    // Left unaccepted, a turn of the wheel goes on to the page.
+    EXPECT_FALSE(wheel.isAccepted());
+    EXPECT_EQ(box->verticalScrollBar()->value(), 0);
+
+    // The page scrolled 100 past the timeline's top: the header is drawn 100 down.
+    page.verticalScrollBar()->setValue(timeline->mapTo(holder, QPoint(0, 0)).y() + 100);
+    QApplication::processEvents();
+    EXPECT_EQ(timeline->headerTop(), 100);
+    // Scrolled past its last lane, the header stays inside the timeline.
+    page.verticalScrollBar()->setValue(page.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_LE(timeline->headerTop(), lanes - kTimelineHeaderHeight - kTimelineLaneHeight);
 }
 
 } // namespace
