@@ -393,6 +393,7 @@ void MenuItemDialog::refreshRecipe()
                              });
     };
     spec.live = true;
+    spec.packagingLater = true;
     spec.onChanged = [self](QList<CleanRow> rows) {
         if (self)
             self->m_item.recipe = std::move(rows);

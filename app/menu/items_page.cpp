@@ -169,6 +169,12 @@ MenuItemsPage::MenuItemsPage(platform::ProviderContainer &container,
                 if (m_tabs)
                     apply();
             }});
+    // The cards take their fill when they are made: a live theme switch makes them again.
+    connect(design::VeltoThemeNotifier::instance(), &design::VeltoThemeNotifier::themeChanged, this,
+            [this] {
+                if (m_tabs)
+                    apply();
+            });
     apply();
 }
 

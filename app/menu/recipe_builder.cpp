@@ -580,6 +580,13 @@ QWidget *RecipeBuilder::buildSection(int index, const QString &size)
     section.marginBox = stat(t(QStringLiteral("recipes.builder.margin")), section.margin);
     header->addWidget(section.marginBox);
     column->addLayout(header);
+    if (m_spec.packagingLater) {
+        auto *later = new QLabel(t(QStringLiteral("recipes.builder.packagingLater")));
+        later->setObjectName(QStringLiteral("recipe-packaging-later-") + QString::number(index));
+        later->setWordWrap(true);
+        later->setFont(design::DashType::small().font());
+        column->addWidget(later);
+    }
     const QString shownSize = sizeText(size);
     for (const RecipeDraftRow &row : m_rows) {
         if (row.sizeLabel == size)

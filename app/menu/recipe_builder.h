@@ -55,6 +55,9 @@ struct RecipeBuilderSpec
     // Standalone: the cleaned lines and the lines the save drops.
     std::function<QCoro::Task<void>(QList<CleanRow>, QList<RemovedLine>)> onSave;
     bool live = false;
+    // The item is not saved yet, so no packaging rule has added its lines: each size's estimate
+    // is marked as one made before packaging.
+    bool packagingLater = false;
     std::function<void(QList<CleanRow>)> onChanged;
     bool canCreateIngredient = false;
 };

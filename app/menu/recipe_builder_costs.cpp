@@ -128,8 +128,10 @@ void RecipeBuilder::refreshSection(SectionRef &section, const design::VeltoColor
     const std::optional<state::RecipeCost> estimate = recipeSizeEstimate(
         *m_rules, m_rows, [this](const std::optional<QString> &id) { return ingredientOf(id); },
         section.size, &m_lines);
+    // Before packaging applies the figure is an estimate and says so, as the studio's does.
+    const QString mark = m_spec.packagingLater ? QStringLiteral("≈ ") : QString();
     recipeShown(section.estimate,
-                estimate ? format.fmtMoney(double(estimate->piastres)) : state::kMissingText,
+                estimate ? mark + format.fmtMoney(double(estimate->piastres)) : state::kMissingText,
                 colors.text);
     const std::optional<qint64> price
         = m_spec.priceForSize ? m_spec.priceForSize(section.size) : std::nullopt;

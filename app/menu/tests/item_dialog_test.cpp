@@ -195,6 +195,29 @@ TEST(MenuItemDialog, TheRecipeBuilderHasASectionPerLabelledSize)
     EXPECT_EQ(dialog->recipeBuilder()->findChild<QWidget *>(), before);
 }
 
+// The builder's Regular "EGP 24.66 / 74 %" stood beside "EGP 27.06 / 71.5 %" on the card and in
+// the studio, which add the packaging rules' lines: before the item is saved no rule has applied,
+// so the figure is marked as an estimate made before packaging.
+TEST(MenuItemDialog, TheBuildersEstimateSaysItIsBeforePackaging)
+{
+    ItemDialogHarness h;
+    MenuItemDialog *dialog = h.openDialog();
+    ASSERT_NE(dialog, nullptr);
+    RecipeBuilder *builder = dialog->recipeBuilder();
+    builder->addRow(builder->baseSize());
+    settle();
+    ASSERT_FALSE(builder->rows().isEmpty());
+    const int row = builder->rows().back().id;
+    const QList<api::OrgIngredient> ingredients = h.service.ingredients();
+    ASSERT_FALSE(ingredients.isEmpty());
+    builder->pickIngredient(row, ingredients.front().id);
+    builder->typeQuantity(row, QStringLiteral("10"));
+    settle();
+    EXPECT_TRUE(builder->estimateText(0).startsWith(QStringLiteral("≈ ")))
+        << builder->estimateText(0).toStdString();
+    EXPECT_NE(builder->findChild<QLabel *>(QStringLiteral("recipe-packaging-later-0")), nullptr);
+}
+
 TEST(MenuItemDialog, ASaveStoresTheItemAndCloses)
 {
     ItemDialogHarness h(QStringLiteral("ar"));

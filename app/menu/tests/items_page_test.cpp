@@ -6,6 +6,7 @@
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
+#include "design/theme.h"
 #include "kit/buttons.h"
 #include "kit/cost_cells.h"
 #include "kit/editable_cards.h"
@@ -678,6 +679,27 @@ TEST(MenuItemsPage, WhatTheRightsRefuseIsNotOffered)
     ownTitle->startEditing();
     EXPECT_TRUE(ownTitle->editing());
     ownTitle->cancelEdit();
+}
+
+// A live theme switch left the shown tab's cards in the old fill under the new text colour.
+TEST(MenuItemsPage, ALiveThemeSwitchRefillsTheShownCards)
+{
+    ItemsHarness h;
+    const auto fillOf = [&] {
+        return h.page->itemsGrid()->cards().empty()
+                   ? QString()
+                   : h.page->itemsGrid()->cards().front()->styleSheet();
+    };
+    const QString light = design::VeltoTheme::light().colors().surface.name();
+    const QString dark = design::VeltoTheme::dark().colors().surface.name();
+    ASSERT_NE(light, dark);
+    ASSERT_TRUE(fillOf().contains(light));
+    design::VeltoTheme::setCurrent(true);
+    settle();
+    EXPECT_TRUE(fillOf().contains(dark)) << fillOf().toStdString();
+    design::VeltoTheme::setCurrent(false);
+    settle();
+    EXPECT_TRUE(fillOf().contains(light));
 }
 
 // An inline edit to an empty name was saved ("Changes saved", the card showing "—"), and a
