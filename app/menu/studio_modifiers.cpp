@@ -451,87 +451,98 @@ void StudioModifiersSection::rebuild()
             column->addWidget(chips);
         }
 
-        const bool anyRecipe = std::any_of(
-            d.groupOptions.begin(), d.groupOptions.end(),
-            [](const AttachOption &option) { return !option.optionRecipe.isEmpty(); });
-        if (anyRecipe) {
-            for (const AttachOption &option : d.groupOptions) {
-                auto *line = new QWidget;
-                line->setObjectName(QStringLiteral("studio-option-detail"));
-                auto *wrap = new kit::DashWrapLayout(line, 8, 2);
-                auto *optionName = new QLabel(option.optionName);
-                optionName->setFont(design::DashType::smallMedium().font());
-                wrap->addWidget(optionName);
-                const QString price
-                    = option.optionPrice > 0
-                          ? format.fmtMoneySigned(double(option.optionPrice))
-                          : QStringLiteral("+") + format.fmtMoney(double(option.optionPrice));
-                wrap->addWidget(new StudioHint(price));
-                QString recipe;
-                if (option.optionRecipe.isEmpty()) {
-                    recipe = t(QStringLiteral("menu.groups.studio.noStock"));
-                } else {
-                    QStringList parts;
-                    for (const AttachRecipeLine &entry : option.optionRecipe)
-                        parts << entry.name + QLatin1Char(' ') + quantityText(entry.quantity)
-                                     + QLatin1Char(' ') + unitWord(t, entry.unit);
-                    recipe = parts.join(QStringLiteral(" · "));
-                }
-                wrap->addWidget(new StudioHint(recipe));
-                if (option.costPiastres) {
-                    QString cost = t(QStringLiteral("menu.groups.studio.cost")) + QLatin1Char(' ')
-                                   + format.fmtMoney(double(*option.costPiastres));
-                    if (option.costIncomplete)
-                        cost += QLatin1Char('+');
-                    wrap->addWidget(new StudioHint(cost));
-                }
-                column->addWidget(line);
-                c.details << line;
-            }
-        }
-
-        auto *footer = new QWidget;
-        footer->setObjectName(QStringLiteral("studio-group-footer"));
-        auto *footerWrap = new kit::DashWrapLayout(footer, 24, 8);
-        footerWrap->setContentsMargins(0, 12, 0, 0);
-        auto *requiredBox = new QWidget;
-        auto *requiredLine = new QHBoxLayout(requiredBox);
-        requiredLine->setContentsMargins(0, 0, 0, 0);
-        requiredLine->setSpacing(8);
-        c.required = new kit::DashSwitch;
-        c.required->setLabel(t(QStringLiteral("menu.studio.modifiers.required")));
-        c.required->setOnChanged([this, i](bool on) {
-            if (i < m_attachments.size()) {
-                AttachDraft next = m_attachments[i];
-                next.isRequired = on;
-                update(i, std::move(next));
-            }
-        });
-        requiredLine->addWidget(c.required);
-        requiredLine->addWidget(new QLabel(t(QStringLiteral("menu.studio.modifiers.required"))));
-        footerWrap->addWidget(requiredBox);
-        footerWrap->addWidget(countField(t(QStringLiteral("menu.studio.modifiers.min")),
-                                         std::nullopt, &c.min, [this, i](const QString &digits) {
-                                             if (i >= m_attachments.size())
-                                                 return;
-                                             AttachDraft next = m_attachments[i];
-                                             next.min = countOf(digits).value_or(0);
-                                             update(i, std::move(next));
-                                         }));
-        footerWrap->addWidget(countField(t(QStringLiteral("menu.studio.modifiers.max")),
-                                         t(QStringLiteral("menu.studio.modifiers.unlimited")),
-                                         &c.max, [this, i](const QString &digits) {
-                                             if (i >= m_attachments.size())
-                                                 return;
-                                             AttachDraft next = m_attachments[i];
-                                             next.max = countOf(digits);
-                                             update(i, std::move(next));
-                                         }));
-        column->addWidget(footer);
+        addOptionDetails(column, d, c, t, format);
+        column->addWidget(groupFooter(i, c, t));
         m_list->addWidget(card);
         m_cards << c;
     }
     fill();
+}
+
+void StudioModifiersSection::addOptionDetails(QVBoxLayout *column, const AttachDraft &d, Card &c,
+                                              const state::Translator &t,
+                                              const state::DashFormat &format)
+{
+    const bool anyRecipe
+        = std::any_of(d.groupOptions.begin(), d.groupOptions.end(),
+                      [](const AttachOption &option) { return !option.optionRecipe.isEmpty(); });
+    if (anyRecipe) {
+        for (const AttachOption &option : d.groupOptions) {
+            auto *line = new QWidget;
+            line->setObjectName(QStringLiteral("studio-option-detail"));
+            auto *wrap = new kit::DashWrapLayout(line, 8, 2);
+            auto *optionName = new QLabel(option.optionName);
+            optionName->setFont(design::DashType::smallMedium().font());
+            wrap->addWidget(optionName);
+            const QString price
+                = option.optionPrice > 0
+                      ? format.fmtMoneySigned(double(option.optionPrice))
+                      : QStringLiteral("+") + format.fmtMoney(double(option.optionPrice));
+            wrap->addWidget(new StudioHint(price));
+            QString recipe;
+            if (option.optionRecipe.isEmpty()) {
+                recipe = t(QStringLiteral("menu.groups.studio.noStock"));
+            } else {
+                QStringList parts;
+                for (const AttachRecipeLine &entry : option.optionRecipe)
+                    parts << entry.name + QLatin1Char(' ') + quantityText(entry.quantity)
+                                 + QLatin1Char(' ') + unitWord(t, entry.unit);
+                recipe = parts.join(QStringLiteral(" · "));
+            }
+            wrap->addWidget(new StudioHint(recipe));
+            if (option.costPiastres) {
+                QString cost = t(QStringLiteral("menu.groups.studio.cost")) + QLatin1Char(' ')
+                               + format.fmtMoney(double(*option.costPiastres));
+                if (option.costIncomplete)
+                    cost += QLatin1Char('+');
+                wrap->addWidget(new StudioHint(cost));
+            }
+            column->addWidget(line);
+            c.details << line;
+        }
+    }
+}
+
+QWidget *StudioModifiersSection::groupFooter(int i, Card &c, const state::Translator &t)
+{
+    auto *footer = new QWidget;
+    footer->setObjectName(QStringLiteral("studio-group-footer"));
+    auto *footerWrap = new kit::DashWrapLayout(footer, 24, 8);
+    footerWrap->setContentsMargins(0, 12, 0, 0);
+    auto *requiredBox = new QWidget;
+    auto *requiredLine = new QHBoxLayout(requiredBox);
+    requiredLine->setContentsMargins(0, 0, 0, 0);
+    requiredLine->setSpacing(8);
+    c.required = new kit::DashSwitch;
+    c.required->setLabel(t(QStringLiteral("menu.studio.modifiers.required")));
+    c.required->setOnChanged([this, i](bool on) {
+        if (i < m_attachments.size()) {
+            AttachDraft next = m_attachments[i];
+            next.isRequired = on;
+            update(i, std::move(next));
+        }
+    });
+    requiredLine->addWidget(c.required);
+    requiredLine->addWidget(new QLabel(t(QStringLiteral("menu.studio.modifiers.required"))));
+    footerWrap->addWidget(requiredBox);
+    footerWrap->addWidget(countField(t(QStringLiteral("menu.studio.modifiers.min")), std::nullopt,
+                                     &c.min, [this, i](const QString &digits) {
+                                         if (i >= m_attachments.size())
+                                             return;
+                                         AttachDraft next = m_attachments[i];
+                                         next.min = countOf(digits).value_or(0);
+                                         update(i, std::move(next));
+                                     }));
+    footerWrap->addWidget(countField(t(QStringLiteral("menu.studio.modifiers.max")),
+                                     t(QStringLiteral("menu.studio.modifiers.unlimited")), &c.max,
+                                     [this, i](const QString &digits) {
+                                         if (i >= m_attachments.size())
+                                             return;
+                                         AttachDraft next = m_attachments[i];
+                                         next.max = countOf(digits);
+                                         update(i, std::move(next));
+                                     }));
+    return footer;
 }
 
 void StudioModifiersSection::fill()

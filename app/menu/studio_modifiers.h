@@ -11,6 +11,8 @@
 #include "platform/provider_container.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/strings.h"
 
 #include <QList>
 #include <QMap>
@@ -66,6 +68,11 @@ public:
 private:
     void apply();
     void rebuild();
+    // Under the chips, when an option deducts stock: each option's price, recipe and cost.
+    void addOptionDetails(QVBoxLayout *column, const AttachDraft &d, Card &c,
+                          const state::Translator &t, const state::DashFormat &format);
+    // Required, minimum and maximum of the attached group.
+    [[nodiscard]] QWidget *groupFooter(int i, Card &c, const state::Translator &t);
     void fill();
     void update(int index, AttachDraft draft);
     void hand(QList<AttachDraft> attachments);

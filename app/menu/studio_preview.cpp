@@ -274,42 +274,46 @@ void StudioPreviewPanel::rebuildRows()
         m_rowsColumn->addWidget(row(t(QStringLiteral("modeling.preview.service")), false, holder));
     }
 
-    {
-        auto *holder = new QWidget;
-        auto *line = new QHBoxLayout(holder);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(8);
-        auto *minus = new kit::DashIconButton(QStringLiteral("minus"),
-                                              t(QStringLiteral("modeling.preview.decrease")));
-        minus->setObjectName(QStringLiteral("preview-decrease"));
-        minus->setVariant(kit::DashButtonVariant::Outline);
-        if (m_selection.quantity > 1) {
-            minus->setAction([this] {
-                PreviewSelection next = m_selection;
-                next.quantity -= 1;
-                change(next);
-            });
-        }
-        line->addWidget(minus);
-        auto *count = new QLabel(QString::number(m_selection.quantity));
-        count->setObjectName(QStringLiteral("preview-quantity"));
-        count->setFont(design::DashType::mono().font());
-        count->setAlignment(Qt::AlignCenter);
-        count->setMinimumWidth(24);
-        line->addWidget(count);
-        auto *plus = new kit::DashIconButton(QStringLiteral("plus"),
-                                             t(QStringLiteral("modeling.preview.increase")));
-        plus->setObjectName(QStringLiteral("preview-increase"));
-        plus->setVariant(kit::DashButtonVariant::Outline);
-        plus->setAction([this] {
+    m_rowsColumn->addWidget(
+        row(t(QStringLiteral("modeling.preview.quantity")), false, quantityControls(t)));
+}
+
+QWidget *StudioPreviewPanel::quantityControls(const state::Translator &t)
+{
+    auto *holder = new QWidget;
+    auto *line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto *minus = new kit::DashIconButton(QStringLiteral("minus"),
+                                          t(QStringLiteral("modeling.preview.decrease")));
+    minus->setObjectName(QStringLiteral("preview-decrease"));
+    minus->setVariant(kit::DashButtonVariant::Outline);
+    if (m_selection.quantity > 1) {
+        minus->setAction([this] {
             PreviewSelection next = m_selection;
-            next.quantity += 1;
+            next.quantity -= 1;
             change(next);
         });
-        line->addWidget(plus);
-        line->addStretch(1);
-        m_rowsColumn->addWidget(row(t(QStringLiteral("modeling.preview.quantity")), false, holder));
     }
+    line->addWidget(minus);
+    auto *count = new QLabel(QString::number(m_selection.quantity));
+    count->setObjectName(QStringLiteral("preview-quantity"));
+    count->setFont(design::DashType::mono().font());
+    count->setAlignment(Qt::AlignCenter);
+    count->setMinimumWidth(24);
+    line->addWidget(count);
+    auto *plus = new kit::DashIconButton(QStringLiteral("plus"),
+                                         t(QStringLiteral("modeling.preview.increase")));
+    plus->setObjectName(QStringLiteral("preview-increase"));
+    plus->setVariant(kit::DashButtonVariant::Outline);
+    plus->setAction([this] {
+        PreviewSelection next = m_selection;
+        next.quantity += 1;
+        change(next);
+    });
+    line->addWidget(plus);
+    line->addStretch(1);
+    return holder;
 }
 
 void StudioPreviewPanel::apply()

@@ -50,6 +50,8 @@ private:
     void schedule();
     void computeKey();
     void rebuildRows();
+    // The quantity with its minus and plus buttons.
+    [[nodiscard]] QWidget *quantityControls(const state::Translator &t);
     void showAnswer(const api::PreviewResponse &answer, bool reloading);
     QWidget *row(const QString &label, bool required, QWidget *controls);
 

@@ -86,6 +86,68 @@ QString effectName(GroupEffect effect)
     return QStringLiteral("adds");
 }
 
+namespace {
+
+// A new group as the draft has it; a choice group takes a legacy add-on type no active group uses.
+api::CreateGroupRequest newGroupRequest(const GroupSaveInput &input, const Selection &selection,
+                                        const QString &name)
+{
+    const GroupDraft &draft = input.draft;
+    const bool swaps = draft.effect == GroupEffect::Swaps;
+    api::CreateGroupRequest create;
+    create.effect = effectName(draft.effect);
+    create.isRequired = selection.isRequired;
+    if (swaps) {
+        create.explicitNulls.append(QStringLiteral("legacy_addon_type"));
+    } else {
+        QStringList taken;
+        for (const api::GroupOut &group : input.activeGroups.value_or(QList<api::GroupOut>())) {
+            if (group.legacyAddonType && !group.legacyAddonType->isEmpty())
+                taken << *group.legacyAddonType;
+        }
+        create.legacyAddonType = effectToLegacyType(draft.effect, name, taken);
+    }
+    if (selection.maxSelections)
+        create.maxSelections = *selection.maxSelections;
+    else
+        create.explicitNulls.append(QStringLiteral("max_selections"));
+    create.minSelections = selection.minSelections;
+    create.name = name;
+    create.nameTranslations = arOnly(draft.nameAr);
+    create.selectionType = selection.selectionType;
+    create.sort = input.activeGroups ? input.activeGroups->size() : 0;
+    if (swaps)
+        create.swapCategoryId = draft.swapCategoryId;
+    else
+        create.explicitNulls.append(QStringLiteral("swap_category_id"));
+    return create;
+}
+
+api::PatchGroupRequest groupPatch(const GroupDraft &draft, const Selection &selection,
+                                  const QString &name, const api::GroupOut &existing)
+{
+    const bool swaps = draft.effect == GroupEffect::Swaps;
+    api::PatchGroupRequest patch;
+    patch.effect = effectName(draft.effect);
+    patch.isActive = draft.isActive;
+    patch.isRequired = selection.isRequired;
+    if (selection.maxSelections)
+        patch.maxSelections = *selection.maxSelections;
+    else
+        patch.explicitNulls.append(QStringLiteral("max_selections"));
+    patch.minSelections = selection.minSelections;
+    patch.name = name;
+    patch.nameTranslations = translationsWithAr(existing.nameTranslations, draft.nameAr);
+    patch.selectionType = selection.selectionType;
+    if (swaps)
+        patch.swapCategoryId = draft.swapCategoryId;
+    else
+        patch.explicitNulls.append(QStringLiteral("swap_category_id"));
+    return patch;
+}
+
+} // namespace
+
 QCoro::Task<api::GroupOut> saveGroupDraft(platform::ProviderContainer &container,
                                           GroupSaveInput input,
                                           std::shared_ptr<GroupSaveProgress> progress)
@@ -110,32 +172,7 @@ QCoro::Task<api::GroupOut> saveGroupDraft(platform::ProviderContainer &container
         = input.seededFrom ? input.seededFrom : progress->created;
     api::GroupOut saved;
     if (!existing) {
-        api::CreateGroupRequest create;
-        create.effect = effectName(draft.effect);
-        create.isRequired = selection.isRequired;
-        if (swaps) {
-            create.explicitNulls.append(QStringLiteral("legacy_addon_type"));
-        } else {
-            QStringList taken;
-            for (const api::GroupOut &group : input.activeGroups.value_or(QList<api::GroupOut>())) {
-                if (group.legacyAddonType && !group.legacyAddonType->isEmpty())
-                    taken << *group.legacyAddonType;
-            }
-            create.legacyAddonType = effectToLegacyType(draft.effect, name, taken);
-        }
-        if (selection.maxSelections)
-            create.maxSelections = *selection.maxSelections;
-        else
-            create.explicitNulls.append(QStringLiteral("max_selections"));
-        create.minSelections = selection.minSelections;
-        create.name = name;
-        create.nameTranslations = arOnly(draft.nameAr);
-        create.selectionType = selection.selectionType;
-        create.sort = input.activeGroups ? input.activeGroups->size() : 0;
-        if (swaps)
-            create.swapCategoryId = draft.swapCategoryId;
-        else
-            create.explicitNulls.append(QStringLiteral("swap_category_id"));
+        const api::CreateGroupRequest create = newGroupRequest(input, selection, name);
         saved = co_await api->menu().createGroup(create);
         progress->created = saved;
         if (!draft.isActive) {
@@ -145,22 +182,7 @@ QCoro::Task<api::GroupOut> saveGroupDraft(platform::ProviderContainer &container
             progress->created = saved;
         }
     } else {
-        api::PatchGroupRequest patch;
-        patch.effect = effectName(draft.effect);
-        patch.isActive = draft.isActive;
-        patch.isRequired = selection.isRequired;
-        if (selection.maxSelections)
-            patch.maxSelections = *selection.maxSelections;
-        else
-            patch.explicitNulls.append(QStringLiteral("max_selections"));
-        patch.minSelections = selection.minSelections;
-        patch.name = name;
-        patch.nameTranslations = translationsWithAr(existing->nameTranslations, draft.nameAr);
-        patch.selectionType = selection.selectionType;
-        if (swaps)
-            patch.swapCategoryId = draft.swapCategoryId;
-        else
-            patch.explicitNulls.append(QStringLiteral("swap_category_id"));
+        const api::PatchGroupRequest patch = groupPatch(draft, selection, name, *existing);
         saved = co_await api->menu().patchGroup(patch, existing->id);
     }
 
