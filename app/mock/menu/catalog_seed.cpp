@@ -236,16 +236,21 @@ QString unitOf(const QString &ingredientKey)
     return spec ? text(spec->unit) : QString();
 }
 
-void loadInto(MockDb &db, CatalogPort &selling)
-{
-    if (db.hasTable(QStringLiteral("org_ingredients"))
-        && !db.table(QStringLiteral("org_ingredients")).isEmpty())
-        return;
-    ensureCoreMenuRows(db);
-    const QString org = SeedIds::oakrunOrg();
-    const json::string created = iso(kCreated);
-    const json::string updated = iso(kUpdated);
+namespace {
 
+// The organisation and the times every seeded row carries.
+struct SeedStamp
+{
+    QString org;
+    json::string created;
+    json::string updated;
+};
+
+void seedIngredients(MockDb &db, const SeedStamp &stamp)
+{
+    const QString &org = stamp.org;
+    const json::string &created = stamp.created;
+    const json::string &updated = stamp.updated;
     std::map<std::string_view, qint64> counts;
     for (const seed::RecipeIngredient &spec : seed::ingredients())
         ++counts[spec.category];
@@ -284,7 +289,10 @@ void loadInto(MockDb &db, CatalogPort &selling)
         row["updated_at"] = updated;
         ingredients.insert(row, false);
     }
+}
 
+void seedSizes(MockDb &db)
+{
     std::map<QString, QString> baseOfItem;
     for (const seed::RecipeBase &base : seed::recipeBases()) {
         for (const seed::Text item : base.items)
@@ -311,7 +319,10 @@ void loadInto(MockDb &db, CatalogPort &selling)
             sizes.update(MockSeed::sizeId(key, labelOf(item, j)), patch);
         }
     }
+}
 
+void seedRecipeLines(MockDb &db, CatalogPort &selling)
+{
     MockTable &lines = db.table(QStringLiteral("size_recipe_lines"));
     for (const seed::ItemRecipe &recipe : seed::itemRecipes()) {
         const QString item = text(recipe.item);
@@ -330,7 +341,13 @@ void loadInto(MockDb &db, CatalogPort &selling)
             }
         }
     }
+}
 
+void seedBases(MockDb &db, CatalogPort &selling, const SeedStamp &stamp)
+{
+    const QString &org = stamp.org;
+    const json::string &created = stamp.created;
+    const json::string &updated = stamp.updated;
     MockTable &baseTable = db.table(QStringLiteral("recipe_bases"));
     for (const seed::RecipeBase &base : seed::recipeBases()) {
         const QString key = text(base.key);
@@ -358,7 +375,13 @@ void loadInto(MockDb &db, CatalogPort &selling)
         row["updated_at"] = updated;
         baseTable.insert(row, false);
     }
+}
 
+void seedPackagingRules(MockDb &db, CatalogPort &selling, const SeedStamp &stamp)
+{
+    const QString &org = stamp.org;
+    const json::string &created = stamp.created;
+    const json::string &updated = stamp.updated;
     MockTable &ruleTable = db.table(QStringLiteral("packaging_rules"));
     const std::span<const seed::PackagingRule> rules = seed::packagingRules();
     for (std::size_t s = 0; s < rules.size(); ++s) {
@@ -390,8 +413,11 @@ void loadInto(MockDb &db, CatalogPort &selling)
         row["updated_at"] = updated;
         ruleTable.insert(row, false);
     }
+}
 
-    CatalogMenuData data(db, selling);
+// The shared milk and extras groups: their swap category and each option's recipe.
+void seedGroupRecipes(MockDb &db, CatalogMenuData &data)
+{
     for (const MockRow &group : db.table(QStringLiteral("modifier_groups")).rows()) {
         const seed::SeedGroup *shared = nullptr;
         for (const seed::SeedGroup *candidate : {&seed::milkGroup(), &seed::extrasGroup()}) {
@@ -438,13 +464,10 @@ void loadInto(MockDb &db, CatalogPort &selling)
                              {"size_label", nullptr}}};
         }
     }
+}
 
-    MockTable &overrides = db.table(QStringLiteral("menu_price_overrides"));
-    for (const Override &spec : kSizeOverrides)
-        insertOverride(overrides, spec, false);
-    for (const Override &spec : kOptionOverrides)
-        insertOverride(overrides, spec, true);
-
+void seedSteps(MockDb &db)
+{
     MockTable &presets = db.table(QStringLiteral("recipe_step_presets"));
     std::map<std::string_view, const PresetSpec *> presetOf;
     for (std::size_t i = 0; i < kPresets.size(); ++i) {
@@ -485,6 +508,33 @@ void loadInto(MockDb &db, CatalogPort &selling)
             stepTable.insert(row, false);
         }
     }
+}
+
+} // namespace
+
+void loadInto(MockDb &db, CatalogPort &selling)
+{
+    if (db.hasTable(QStringLiteral("org_ingredients"))
+        && !db.table(QStringLiteral("org_ingredients")).isEmpty())
+        return;
+    ensureCoreMenuRows(db);
+    const SeedStamp stamp{SeedIds::oakrunOrg(), iso(kCreated), iso(kUpdated)};
+
+    seedIngredients(db, stamp);
+    seedSizes(db);
+    seedRecipeLines(db, selling);
+    seedBases(db, selling, stamp);
+    seedPackagingRules(db, selling, stamp);
+    CatalogMenuData data(db, selling);
+    seedGroupRecipes(db, data);
+
+    MockTable &overrides = db.table(QStringLiteral("menu_price_overrides"));
+    for (const Override &spec : kSizeOverrides)
+        insertOverride(overrides, spec, false);
+    for (const Override &spec : kOptionOverrides)
+        insertOverride(overrides, spec, true);
+
+    seedSteps(db);
 
     for (const seed::SeedItem &item : seed::items())
         data.rebuildItem(MenuSeedIds::item(seedText(item.key)));
