@@ -9,6 +9,7 @@
 #include "api/client/menu_studio.h"
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
+#include "state/i18n/strings.h"
 
 #include <QLabel>
 #include <QString>
