@@ -22,10 +22,10 @@
 #include "kit/toast.h"
 #include "shell/add_employee_opener.h"
 #include "state/authz/state.h"
-#include "state/modules/linkable_users.h"
-#include "state/modules/state.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
+#include "state/modules/linkable_users.h"
+#include "state/modules/state.h"
 #include "state/session/org_selection.h"
 
 #include "design/clipped_text.h"
@@ -111,17 +111,9 @@ QCoro::Task<> runUserDelete(QPointer<UsersPage> page, platform::ProviderContaine
 
 } // namespace
 
-UsersPage::UsersPage(platform::ProviderContainer &container,
-                     std::shared_ptr<platform::widgets::PageNavigator> navigator, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_navigator(std::move(navigator))
-    , m_watcher(this, container, [this] { apply(); })
+std::vector<pages::ListColumn<api::UserPublic>> UsersPage::infoColumns(const state::Translator &t)
 {
-    setObjectName(QStringLiteral("users-page"));
-    const state::Translator t = container.read(state::tProvider);
     const auto tr = [this] { return m_container.read(state::tProvider); };
-
     std::vector<pages::ListColumn<api::UserPublic>> columns;
     pages::ListColumn<api::UserPublic> name;
     name.key = QStringLiteral("name");
@@ -154,22 +146,21 @@ UsersPage::UsersPage(platform::ProviderContainer &container,
     phone.minWidth = 150;
     phone.align = kit::DashAlign::Start;
     phone.createCell = stackCell;
-    phone.bindCell = [](QWidget *cell, const api::UserPublic &user,
-                        const kit::DashCellContext &context) {
-        kit::dashClearCell(cell);
-        const design::VeltoColors &colors
-            = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-        auto *text = new design::VeltoClippedText(orDash(user.phone), cell);
-        text->setLayoutDirection(Qt::LeftToRight);
-        if (!user.phone || user.phone->isEmpty())
-            text->setColor(colors.textMuted);
-        cell->layout()->addWidget(text);
-    };
+    phone.bindCell
+        = [](QWidget *cell, const api::UserPublic &user, const kit::DashCellContext &context) {
+              kit::dashClearCell(cell);
+              const design::VeltoColors &colors
+                  = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+              auto *text = new design::VeltoClippedText(orDash(user.phone), cell);
+              text->setLayoutDirection(Qt::LeftToRight);
+              if (!user.phone || user.phone->isEmpty())
+                  text->setColor(colors.textMuted);
+              cell->layout()->addWidget(text);
+          };
     phone.exportType = state::ExcelColumnType::Text;
     phone.exportWidth = 18;
-    phone.exportValue = [](const api::UserPublic &user) {
-        return state::ExportValue(orDash(user.phone));
-    };
+    phone.exportValue
+        = [](const api::UserPublic &user) { return state::ExportValue(orDash(user.phone)); };
     columns.push_back(phone);
 
     pages::ListColumn<api::UserPublic> role;
@@ -202,18 +193,24 @@ UsersPage::UsersPage(platform::ProviderContainer &container,
     status.minWidth = 100;
     status.searchable = false;
     status.createCell = stackCell;
-    status.bindCell = [tr](QWidget *cell, const api::UserPublic &user,
-                           const kit::DashCellContext &) {
-        kit::dashClearCell(cell);
-        cell->layout()->addWidget(new kit::DashStatusPill(
-            statusText(tr(), user),
-            user.isActive ? design::DashTone::Success : design::DashTone::Neutral, cell));
-        static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
-    };
+    status.bindCell
+        = [tr](QWidget *cell, const api::UserPublic &user, const kit::DashCellContext &) {
+              kit::dashClearCell(cell);
+              cell->layout()->addWidget(new kit::DashStatusPill(
+                  statusText(tr(), user),
+                  user.isActive ? design::DashTone::Success : design::DashTone::Neutral, cell));
+              static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+          };
     status.exportType = state::ExcelColumnType::Text;
     status.exportWidth = 12;
     columns.push_back(status);
 
+    return columns;
+}
+
+pages::ListColumn<api::UserPublic> UsersPage::actionsColumn()
+{
+    const auto tr = [this] { return m_container.read(state::tProvider); };
     pages::ListColumn<api::UserPublic> actions;
     actions.key = QStringLiteral("actions");
     actions.text = [](const api::UserPublic &) { return QString(); };
@@ -261,12 +258,26 @@ UsersPage::UsersPage(platform::ProviderContainer &container,
         if (m_canDelete) {
             const design::VeltoColors &colors
                 = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-            action("trash-2", "common.delete", QStringLiteral("user-delete"),
-                   [this, user] { remove(user); })
-                ->setIconColor(colors.danger);
+            action("trash-2", "common.delete", QStringLiteral("user-delete"), [this, user] {
+                remove(user);
+            })->setIconColor(colors.danger);
         }
     };
-    columns.push_back(actions);
+    return actions;
+}
+
+UsersPage::UsersPage(platform::ProviderContainer &container,
+                     std::shared_ptr<platform::widgets::PageNavigator> navigator, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_navigator(std::move(navigator))
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("users-page"));
+    const state::Translator t = container.read(state::tProvider);
+
+    std::vector<pages::ListColumn<api::UserPublic>> columns = infoColumns(t);
+    columns.push_back(actionsColumn());
 
     List::Spec spec;
     spec.name = QStringLiteral("users");
@@ -280,9 +291,8 @@ UsersPage::UsersPage(platform::ProviderContainer &container,
     spec.errorText = orgErrorWords;
     spec.rowKey = [](const api::UserPublic &user) { return QVariant(user.id); };
     spec.rowLabel = [](const api::UserPublic &user) { return user.name; };
-    spec.onRowTap = [this](const api::UserPublic &user) {
-        openEditor(QStringLiteral("edit"), user.id);
-    };
+    spec.onRowTap
+        = [this](const api::UserPublic &user) { openEditor(QStringLiteral("edit"), user.id); };
     spec.emptyTitle = t(QStringLiteral("users.empty"));
     spec.emptyIcon = QStringLiteral("users");
     spec.emptyName = QStringLiteral("users-empty");
@@ -401,10 +411,10 @@ void UsersPage::apply()
     m_canEdit = authz.can(QStringLiteral("staff.users.edit"));
     m_canDelete = authz.can(QStringLiteral("staff.users.delete"));
     m_orgId = m_watcher.watch(state::orgIdProvider);
-    const bool canMakeEmployee = m_watcher.watch(shell::addEmployeeOpenerProvider).has_value()
-                                 && m_watcher.watch(state::orgModulesProvider)
-                                        .has(QStringLiteral("sulvane"))
-                                 && authz.can(QStringLiteral("hr.staff.create"));
+    const bool canMakeEmployee
+        = m_watcher.watch(shell::addEmployeeOpenerProvider).has_value()
+          && m_watcher.watch(state::orgModulesProvider).has(QStringLiteral("sulvane"))
+          && authz.can(QStringLiteral("hr.staff.create"));
     m_linkable.clear();
     if (canMakeEmployee) {
         if (const auto *linkable = m_watcher.watch(state::staffLinkableUsersProvider).value()) {
@@ -476,20 +486,18 @@ void UsersPage::remove(const api::UserPublic &user)
     const state::Translator t = m_container.read(state::tProvider);
     state::TranslateOptions options;
     options.args["name"] = user.name.toStdString();
-    pages::confirmThen(this, t(QStringLiteral("users.deleteTitle"), options),
-                       t(QStringLiteral("users.deleteDescription")),
-                       t(QStringLiteral("common.delete")), t(QStringLiteral("common.cancel")), true,
-                       [this, id = user.id] {
-                           runUserDelete(QPointer<UsersPage>(this), &m_container, id);
-                       });
+    pages::confirmThen(
+        this, t(QStringLiteral("users.deleteTitle"), options),
+        t(QStringLiteral("users.deleteDescription")), t(QStringLiteral("common.delete")),
+        t(QStringLiteral("common.cancel")), true,
+        [this, id = user.id] { runUserDelete(QPointer<UsersPage>(this), &m_container, id); });
 }
 
 state::ExcelConfig UsersPage::workbook() const
 {
     const state::Translator t = m_container.read(state::tProvider);
     return pages::listWorkbook(t(QStringLiteral("users.title")), QStringLiteral("Velto-Users"),
-                               m_list->exportColumns(),
-                               m_users.value_or(QList<api::UserPublic>()));
+                               m_list->exportColumns(), m_users.value_or(QList<api::UserPublic>()));
 }
 
 void UsersPage::exportAll()

@@ -6,9 +6,9 @@
 
 #include "api/client/users.h"
 
+#include "kit/buttons.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
-#include "kit/buttons.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace velto::kit {
 class DashDataTable;
@@ -25,10 +26,12 @@ class DashOverlayRoute;
 namespace velto::pages {
 class AddressPanel;
 template<typename Row, typename Key, typename Answer> class ListPage;
+template<typename Row> struct ListColumn;
 } // namespace velto::pages
 
 namespace velto::state {
 struct ExcelConfig;
+class Translator;
 } // namespace velto::state
 
 namespace velto::admin {
@@ -58,6 +61,10 @@ public:
 private:
     using List = pages::ListPage<api::UserPublic, QString, QList<api::UserPublic>>;
 
+    // The list's columns: what a user is, then the row's actions.
+    [[nodiscard]] std::vector<pages::ListColumn<api::UserPublic>>
+    infoColumns(const state::Translator &t);
+    [[nodiscard]] pages::ListColumn<api::UserPublic> actionsColumn();
     void apply();
     void applyStats();
     [[nodiscard]] std::optional<api::UserPublic> listed(const QString &id) const;
