@@ -37,7 +37,8 @@ CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config,
     }
     // The store makes its files owner-only: the session and the offline answers are the
     // user's alone.
-    auto store = core_open_store(config.db_path);
+    std::vector<std::string> open_notes;
+    auto store = core_open_store(config.db_path, &open_notes);
     if (!store)
         return tl::unexpected(store.error());
     (void)store_outbox_reread_unreadable(**store, config.client_version);
@@ -52,6 +53,10 @@ CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config,
     NetOptions net;
     net.executor = std::move(executor);
     auto core = std::make_shared<Core>(std::move(*store), config, std::move(net), std::move(keys));
+    for (const auto &note : open_notes) {
+        core->log("warn", note);
+        (void)obs_record_event("store.reconfigure_wipe", 2, note);
+    }
     // The key store may take seconds (a locked keyring): asked here, on the opening job thread,
     // never later by a seal on a runtime worker. Without a key nothing is sealed nor kept.
     (void)core->secrets().load();

@@ -135,18 +135,29 @@ TEST(StoreWipe, TheMarkerContentIsReadAsKeptConfiguration)
     }
 }
 
-TEST(CoreOpenStore, AMarkerWipesAtOpenWithTheKeptOrStoredPrinter)
+// Only the kept form wipes; a marker that does not read is set aside, and queued commands hold
+// the wipe back (marker kept) until they are cleared.
+TEST(CoreOpenStore, OnlyAReadableMarkerWipesAndQueuedCommandsHoldItBack)
 {
     struct Case {
         const char *name;
         std::optional<std::string> marker;
+        bool queued;
         std::optional<std::string> host_after;
         bool wiped;
+        bool marker_kept;
+        bool set_aside;
+        const char *note; // the start of the note for the core's log; "" for none
     } cases[] = {
-        {"marker with a printer", std::string(R"({"printer":{"printer_host":"marker"}})"), std::string("marker"), true},
-        // An empty marker keeps the printer of the stored configuration.
-        {"empty marker", std::string(""), std::string("stored"), true},
-        {"no marker", std::nullopt, std::string("stored"), false},
+        {"marker with a printer", std::string(R"({"printer":{"printer_host":"marker"}})"), false,
+         std::string("marker"), true, false, false, ""},
+        {"empty marker", std::string(""), false, std::string("stored"), false, false, true,
+         "store: the reconfiguration marker does not read"},
+        {"garbage marker", std::string("{\"printer\""), false, std::string("stored"), false, false, true,
+         "store: the reconfiguration marker does not read"},
+        {"queued commands", std::string(R"({"printer":{"printer_host":"marker"}})"), true,
+         std::string("stored"), false, true, false, "store: the reconfiguration wipe waits for 1 queued commands"},
+        {"no marker", std::nullopt, false, std::string("stored"), false, false, false, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,10 +171,20 @@ TEST(CoreOpenStore, AMarkerWipesAtOpenWithTheKeptOrStoredPrinter)
             ASSERT_TRUE(store->kv_put("device_config", device_config_to_json(stored)));
             ASSERT_TRUE(store->kv_put("cart:lines", "[]"));
             ASSERT_TRUE(store->kv_put("lan_device_id", "old-id"));
+            if (c.queued) {
+                NewOutboxOp op;
+                op.id = "sale";
+                op.op_type = "create_order";
+                op.idempotency_key = "k";
+                op.payload = "{}";
+                op.event_at = "e";
+                ASSERT_TRUE(store_outbox_push(*store, op));
+            }
         }
         if (c.marker)
             std::ofstream(store_wipe_marker_path(path)) << *c.marker;
-        auto opened = core_open_store(path);
+        std::vector<std::string> notes;
+        auto opened = core_open_store(path, &notes);
         ASSERT_TRUE(opened);
         auto &store = **opened;
         EXPECT_EQ(device_config_load(store).printer_host, c.host_after);
@@ -171,7 +192,26 @@ TEST(CoreOpenStore, AMarkerWipesAtOpenWithTheKeptOrStoredPrinter)
         EXPECT_EQ(store.kv_get("cart:lines")->has_value(), !c.wiped);
         // After a wipe the device has a new id.
         EXPECT_EQ(**store.kv_get("lan_device_id") == "old-id", !c.wiped);
-        EXPECT_EQ(std::filesystem::exists(store_wipe_marker_path(path)), false);
+        EXPECT_EQ(std::filesystem::exists(store_wipe_marker_path(path)), c.marker_kept);
+        bool aside = false;
+        for (const auto &entry : std::filesystem::directory_iterator(folder.path()))
+            aside |= entry.path().filename().string().starts_with("velto.db.reconfigure-wipe.unreadable-");
+        EXPECT_EQ(aside, c.set_aside);
+        if (std::string(c.note).empty()) {
+            EXPECT_TRUE(notes.empty());
+        } else {
+            ASSERT_EQ(notes.size(), 1u);
+            EXPECT_EQ(notes[0].rfind(c.note, 0), 0u) << notes[0];
+        }
+        if (c.queued) {
+            // Cleared, the next start wipes.
+            ASSERT_TRUE(store_outbox_clear(store));
+            opened->reset();
+            auto again = core_open_store(path);
+            ASSERT_TRUE(again);
+            EXPECT_EQ(device_config_load(**again).printer_host, std::optional<std::string>("marker"));
+            EXPECT_FALSE(std::filesystem::exists(store_wipe_marker_path(path)));
+        }
     }
 }
 
