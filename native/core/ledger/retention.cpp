@@ -109,6 +109,18 @@ bool retention_row_may_go(SQLite::Database &db, const RetentionKind &kind, const
     return server && state.getColumn(2).getInt64() == 0;
 }
 
+// What goes with a till.
+constexpr const char *kRetentionTillDeletes[] = {
+    "DELETE FROM ledger_orders WHERE till_id=?1",
+    "DELETE FROM ledger_cash WHERE till_id=?1",
+    "DELETE FROM ledger_refunds WHERE till_id=?1",
+    "DELETE FROM ledger_spot_views WHERE till_id=?1",
+    "DELETE FROM ledger_tills WHERE id=?1",
+    "DELETE FROM till_reports WHERE till_id=?1",
+    // The till's order-number floor, or the key outlives every till.
+    "DELETE FROM kv WHERE k='order_base:' || ?1",
+};
+
 } // namespace
 
 CoreResult<uint32_t> ledger_retention_sweep(Store &store, int64_t now_ms,
@@ -159,14 +171,6 @@ CoreResult<uint32_t> ledger_retention_sweep(Store &store, int64_t now_ms,
      AND (local_updated_at >= ?2 OR ack_seq > ?3))
  + (SELECT COUNT(*) FROM ledger_tills WHERE id=?1 AND acked=1 AND srv_seq=0
      AND (local_updated_at >= ?2 OR ack_seq > ?3)))sql");
-            static const char *const kDeletes[] = {
-                "DELETE FROM ledger_orders WHERE till_id=?1",
-                "DELETE FROM ledger_cash WHERE till_id=?1",
-                "DELETE FROM ledger_refunds WHERE till_id=?1",
-                "DELETE FROM ledger_spot_views WHERE till_id=?1",
-                "DELETE FROM ledger_tills WHERE id=?1",
-                "DELETE FROM till_reports WHERE till_id=?1",
-            };
             for (std::size_t i = 0; i < tills.size(); ++i) {
                 const auto &till = tills[i];
                 const bool candidate
@@ -187,7 +191,7 @@ CoreResult<uint32_t> ledger_retention_sweep(Store &store, int64_t now_ms,
                 holders.reset();
                 if (held > 0)
                     continue;
-                for (const char *sql : kDeletes) {
+                for (const char *sql : kRetentionTillDeletes) {
                     SQLite::Statement del(db, sql);
                     del.bind(1, till.id);
                     total += del.exec();

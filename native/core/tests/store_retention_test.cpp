@@ -66,8 +66,13 @@ TEST_F(RetentionFixture, BeyondTheNewest400ClosedTillsTheOldestGoesWithItsRows)
          "VALUES ('c1', 't400', 5, 'pay_in', '"
          + at(kNow) + "', '{}', 'server', 0)");
     exec("INSERT INTO till_reports VALUES ('t400', '{}', " + std::to_string(kNow) + ")");
-    // The till, its order, cash movement and report: the order's payment leg goes uncounted.
-    EXPECT_EQ(sweep(), 4u);
+    ASSERT_TRUE(store->kv_put("order_base:t400", "41"));
+    ASSERT_TRUE(store->kv_put("order_base:t399", "12"));
+    // The till, its order, cash movement, report and order-number floor: the order's payment
+    // leg goes uncounted.
+    EXPECT_EQ(sweep(), 5u);
+    EXPECT_FALSE(*store->kv_get("order_base:t400"));
+    EXPECT_EQ(*store->kv_get("order_base:t399"), std::optional<std::string>("12"));
     EXPECT_EQ(count("ledger_tills"), 400);
     EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM ledger_tills WHERE id='t400'"), 0);
     EXPECT_EQ(count("ledger_payments"), 0);
