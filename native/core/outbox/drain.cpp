@@ -12,6 +12,8 @@
 #include "core/store/outbox_ops.h"
 #include "core/store/store.h"
 
+#include "base/time_rfc3339.h"
+
 #include <SQLiteCpp/Statement.h>
 
 #include <boost/json.hpp>
@@ -264,6 +266,38 @@ base::Task<OutboxDrain::Replayed> OutboxDrain::replay_row(const OutboxRow &row)
     co_return co_await std::move(sending);
 }
 
+// A sale the service says it has (409 to its key) is done once the feed brought the order under
+// that key; until then it waits, and a day after the sale it is dead, for someone to look at.
+namespace {
+
+constexpr int64_t kConflictedSaleWaitMs = 86'400'000;
+
+ReplayOutcome drain_conflicted_sale(Store &store, const OutboxRow &row, int64_t now_ms)
+{
+    std::optional<std::string> server_id;
+    try {
+        auto l = store.lock();
+        auto &st = l.cached("SELECT server_id FROM ledger_orders WHERE okey=?1 AND srv_seq>0 AND "
+                            "server_id IS NOT NULL");
+        st.bind(1, row.idempotency_key);
+        if (st.executeStep())
+            server_id = st.getColumn(0).getString();
+        st.reset();
+    } catch (const std::exception &e) {
+        return ReplayOutcome::of(C::transient, core_error_from_db(e).first);
+    }
+    if (server_id)
+        return ReplayOutcome::of(C::done, *server_id);
+    const auto sold = base::parse_rfc3339(row.event_at);
+    if (!sold || now_ms - base::to_unix_millis(sold->instant) > kConflictedSaleWaitMs)
+        return ReplayOutcome::of(C::refused, "the service holds a sale under this key that "
+                                             "the feed has not brought in a day");
+    return ReplayOutcome::of(C::waits, "the service holds a sale under this key; waiting for "
+                                       "the feed to bring it");
+}
+
+} // namespace
+
 base::Task<OutboxDrain::Replayed> OutboxDrain::send_prepared(OutboxHost &host, OutboxRow row,
                                                              PreparedReplay prepared)
 {
@@ -289,6 +323,12 @@ base::Task<OutboxDrain::Replayed> OutboxDrain::send_prepared(OutboxHost &host, O
     }
     replayed.failed_status = sent.error().status;
     replayed.failed_body = std::move(sent.error().body);
+    if (row.op_type == "create_order" && replayed.failed_status == 409) {
+        replayed.outcome = drain_conflicted_sale(host.store(), row, host.server_now_ms());
+        if (replayed.outcome.kind == C::done)
+            replayed.id_map_type = "order";
+        co_return replayed;
+    }
     replayed.outcome = replay_outcome_of_error(std::move(sent.error().error), prepared.policy);
     co_return replayed;
 }

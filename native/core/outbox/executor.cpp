@@ -254,6 +254,7 @@ struct ExecState
     const ExecutorContext &context;
     std::string teller;
     int64_t drift_ms = 0;
+    std::string idempotency_key; // the row's
 
     std::string lan_id() const
     {
@@ -401,6 +402,10 @@ json::value exec_spot_view(ExecState &s, json::value payload)
 json::value exec_create_order(ExecState &s, CheckoutCommand command)
 {
     auto &order = command.request;
+    // The service knows a sale sent twice by its key: a body without one takes the row's.
+    if (!order.idempotency_key.has_value())
+        if (auto key = base::Uuid::parse(s.idempotency_key))
+            order.idempotency_key.set(*key);
     if (order.created_at.has_value() && s.drift_ms != 0) {
         const auto queued = order.created_at.value();
         const auto shifted = exec_shifted(queued, s.drift_ms);
@@ -781,7 +786,7 @@ tl::expected<PreparedReplay, std::string> outbox_execute_op(const ExecutorContex
     const auto *operation = exec_operation(row.op_type);
     if (operation == nullptr)
         return Refusal("unknown op_type " + row.op_type);
-    ExecState state{context, *row.user_id, drift};
+    ExecState state{context, *row.user_id, drift, row.idempotency_key};
     try {
         return PreparedReplay{operation->run(state, row.payload), operation->policy};
     } catch (const PayloadError &error) {

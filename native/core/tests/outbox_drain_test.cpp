@@ -4,6 +4,8 @@
 
 #include "base/testing/loopback_server.h"
 
+#include "base/time_rfc3339.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -244,6 +246,38 @@ TEST_F(DrainFixture, EachAnswerEndsTheRowItsWay)
             EXPECT_LT(wait, *c.defer_ms + 2000);
         }
     }
+}
+
+// A 409 to a sale says the service holds one under its key: the sale waits for the feed to
+// bring that order (then it is done, mapped to the service's id), and is dead a day after it
+// was made.
+TEST_F(DrainFixture, ASaleTheServiceAlreadyHoldsWaitsForTheFeed)
+{
+    server.answer([](auto &, httplib::Response &a) {
+        answer_status(a, 409, R"({"code":"DUPLICATE_ORDER","message":"exists"})");
+    });
+    auto recent = order_op("recent");
+    recent.event_at = velto::base::format_rfc3339(
+        velto::base::from_unix_millis(now_ms() - 3'600'000), velto::base::Offset::Utc);
+    queue(recent);
+    auto old = order_op("old");
+    old.event_at = velto::base::format_rfc3339(
+        velto::base::from_unix_millis(now_ms() - 25 * 3'600'000), velto::base::Offset::Utc);
+    queue(old);
+    pass();
+    EXPECT_EQ(status_of("recent"), "pending");
+    EXPECT_EQ(int_of("attempts", "recent"), 0);
+    EXPECT_EQ(status_of("old"), "dead");
+
+    // The feed brings the order under the sale's key.
+    sql_exec(*store, "INSERT INTO ledger_orders(okey, server_id, branch_id, till_id, status, "
+                     "payment_method, created_at, raw, origin, acked, local_updated_at, srv_seq) "
+                     "VALUES ('" + key_of("recent") + "', 'srv-9', 'b', 't', 'complete', 'cash', "
+                     "'c', '{}', 'server', 1, 0, 7)");
+    sql_exec(*store, "UPDATE outbox SET next_attempt_at=0 WHERE id='recent'");
+    pass();
+    EXPECT_EQ(status_of("recent"), "acked");
+    EXPECT_EQ(**store->id_map_get("order", "recent"), "srv-9");
 }
 
 TEST_F(DrainFixture, ATransientFailureNeverKillsAQueuedCommand)

@@ -215,6 +215,29 @@ TEST_F(ExecutorFixture, AnOrderKeepsItsBusinessDateUnlessItWasFarAhead)
     }
 }
 
+// A sale's body without its own key takes the row's, so a resend is known to the service.
+TEST_F(ExecutorFixture, ASaleWithoutAKeyTakesTheRows)
+{
+    const std::string key = "67e55044-10b1-426f-9247-bb680e5fe0c8";
+    const std::string own = "0e0b3c1e-2d4f-4a5b-8c6d-7e8f9a0b1c2d";
+    const struct
+    {
+        const char *name;
+        std::string members;
+        std::string sent;
+    } rows[] = {
+        {"absent", "", key},
+        {"null", R"("idempotency_key":null,)", key},
+        {"its own", R"("idempotency_key":")" + own + R"(",)", own},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto queued = row_of("create_order", R"({"request":{)" + row.members + kOrder.substr(1) + "}");
+        queued.idempotency_key = key;
+        EXPECT_EQ(body(queued).at("request").at("idempotency_key"), json::value(row.sent));
+    }
+}
+
 // Drains minting the device code at once all get the one code that is kept.
 TEST_F(ExecutorFixture, TheDeviceCodeIsMintedOnce)
 {
