@@ -6,6 +6,8 @@
 #include "base/error.h"
 #include "base/json_record.h"
 
+#include <boost/json/value.hpp>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +36,10 @@ struct TransferWire
 // the whole list.
 [[nodiscard]] base::Result<std::vector<TransferWire>>
 transfer_wire_from_json(std::string_view text);
+// The feed's rows read one by one, in order: a value that is not a transfer is left out, so one
+// bad row never hides the others.
+[[nodiscard]] std::vector<TransferWire>
+transfer_wires_from_values(const std::vector<boost::json::value> &values);
 // The compact array, every record with its twelve keys in order, none written as null.
 [[nodiscard]] std::string transfer_wire_list_to_json(const std::vector<TransferWire> &list);
 

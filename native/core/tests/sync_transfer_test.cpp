@@ -2,6 +2,7 @@
 // what is refused (and so reads as no list in the mirror), and the written form.
 #include "core/sync/transfer.h"
 
+#include <boost/json.hpp>
 #include <gtest/gtest.h>
 
 using namespace velto::core;
@@ -66,6 +67,31 @@ TEST(TransferWireList, MissingTimesAreEmptyAndNoneIsWrittenAsNull)
               R"("updated_at":""}])");
     // What is written reads back to the same list.
     EXPECT_EQ(*transfer_wire_from_json(transfer_wire_list_to_json(*read)), *read);
+}
+
+// The feed's rows are read one by one: what is not a transfer is dropped, the rest kept in order.
+TEST(TransferWireList, TheFeedsRowsKeepEveryTransferThatReads)
+{
+    const std::vector<std::string> rows{
+        R"({"id":"a","branch_id":"b","occupant_kind":"held_order","occupant_id":"h","status":"waiting"})",
+        R"({"id":"no status","branch_id":"b","occupant_kind":"k","occupant_id":"h"})",
+        R"({"id":42,"branch_id":"b","occupant_kind":"k","occupant_id":"h","status":"s"})",
+        R"({"id":"null time","branch_id":"b","occupant_kind":"k","occupant_id":"h","status":"s","created_at":null})",
+        R"(["ten","b","k","h",null,null,null,null,null,"s"])",
+        R"(["nine","b","k","h",null,null,null,null,null])",
+        R"(["thirteen","b","k","h",null,null,null,null,null,"s","","",""])",
+        R"("a string")",
+        "null",
+        R"({"id":"z","branch_id":"b","occupant_kind":"open_ticket","occupant_id":"t","status":"fulfilled","extra":1})",
+    };
+    std::vector<boost::json::value> values;
+    for (const auto &row : rows)
+        values.push_back(boost::json::parse(row));
+    std::vector<std::string> ids;
+    for (const auto &wire : transfer_wires_from_values(values))
+        ids.push_back(wire.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"a", "ten", "z"}));
+    EXPECT_TRUE(transfer_wires_from_values({}).empty());
 }
 
 } // namespace
