@@ -34,6 +34,7 @@ class AddressPanel;
 class ListFilterBar;
 class ListFilters;
 class ShownValues;
+template<typename Row> struct ListColumn;
 template<typename Row, typename Key, typename Answer> class ListPage;
 } // namespace velto::pages
 
@@ -58,6 +59,17 @@ inline const QStringList kOrderStatuses = {QStringLiteral("completed"), QStringL
 inline const QStringList kOrderPayments
     = {QStringLiteral("cash"),  QStringLiteral("card"),           QStringLiteral("digital_wallet"),
        QStringLiteral("mixed"), QStringLiteral("talabat_online"), QStringLiteral("talabat_cash")};
+
+// A row of the list: its place in the list answer, whose orders it shares. A copy of each order
+// made the page hold every order twice.
+struct ListedOrder
+{
+    QList<api::Order> orders;
+    qsizetype index = 0;
+    [[nodiscard]] const api::Order &order() const { return orders.at(index); }
+    // The columns read a row as its order.
+    operator const api::Order &() const { return order(); }
+};
 
 // The page's filters and page number as the list holds them.
 struct OrdersPageState
@@ -108,8 +120,10 @@ public:
     [[nodiscard]] kit::DashOverlayRoute *sheetRoute() const;
 
 private:
-    using List = pages::ListPage<api::Order, OrdersListKey, api::PaginatedOrders>;
+    using List = pages::ListPage<ListedOrder, OrdersListKey, api::PaginatedOrders>;
 
+    [[nodiscard]] std::vector<pages::ListColumn<ListedOrder>>
+    buildColumns(const state::Translator &t);
     void apply();
     void readAddress();
     [[nodiscard]] OrdersListKey keyFor(const pages::ListFilters &filters, int page) const;

@@ -2,10 +2,10 @@
 // height in it) a half screen at a time, rendering every frame (the event loop turns between
 // frames, untimed), and reports the median and 95th percentile frame time and the memory the
 // loaded page holds (each measured in a fresh run), next to a plain kit table of the same rows as
-// text (the baseline). A run that does not finish prints that it failed and exits non-zero. Then
-// opens the order sheet for an order of 60 lines, from the request to the painted sheet, next to
-// the same order without lines. Medians of several runs; the answers come from an in-memory
-// transport.
+// text, each row's texts in their own storage (the baseline). A run that does not finish prints
+// that it failed and exits non-zero. Then opens the order sheet for an order of 60 lines, from the
+// request to the painted sheet, next to the same order without lines. Medians of several runs; the
+// answers come from an in-memory transport.
 
 #include "common/benchmarks.h"
 
@@ -218,8 +218,16 @@ QScrollArea *pageScroller(QWidget *grid)
     return nullptr;
 }
 
-// The baseline: a plain kit table of the page's nine columns as precomputed text, its grid
-// scrolling itself in a viewport of the size the page's scroll area shows.
+// A text in storage of its own, as a decoded answer's texts are: a literal shares one block
+// among all the rows that name it and made the baseline look smaller than any real list.
+QString own(const QString &text)
+{
+    return QString(text.constData(), text.size());
+}
+
+// The baseline: a plain kit table of the page's nine columns as precomputed text, each row's
+// texts in their own storage, its grid scrolling itself in a viewport of the size the page's
+// scroll area shows.
 ScrollFigures plainTable(QSize viewportSize, long *memoryKiB)
 {
     const long before = residentKiB();
@@ -227,12 +235,12 @@ ScrollFigures plainTable(QSize viewportSize, long *memoryKiB)
     rows->reserve(kOrders);
     for (int i = 0; i < kOrders; ++i)
         rows->push_back(
-            {QStringLiteral("#%1").arg(57 + i), QStringLiteral("02 May, 1:00 PM"),
-             i % 5 ? QStringLiteral("—") : QStringLiteral("Customer %1").arg(i % 977),
-             QStringLiteral("Mona"), QStringLiteral("—"),
-             i % 11 ? QStringLiteral("Completed") : QStringLiteral("Voided"),
-             i % 3 ? QStringLiteral("Cash") : QStringLiteral("Cash EGP 64.00 Card EGP 50.00"),
-             QStringLiteral("EGP 14.00"), QStringLiteral("EGP 114.00")});
+            {own(QStringLiteral("#%1").arg(57 + i)), own(QStringLiteral("02 May, 1:00 PM")),
+             own(i % 5 ? QStringLiteral("—") : QStringLiteral("Customer %1").arg(i % 977)),
+             own(QStringLiteral("Mona")), own(QStringLiteral("—")),
+             own(i % 11 ? QStringLiteral("Completed") : QStringLiteral("Voided")),
+             own(i % 3 ? QStringLiteral("Cash") : QStringLiteral("Cash EGP 64.00 Card EGP 50.00")),
+             own(QStringLiteral("EGP 14.00")), own(QStringLiteral("EGP 114.00"))});
     QWidget window;
     window.resize(1280, 800);
     auto *table = new kit::DashDataTable(&window);
@@ -348,9 +356,11 @@ int main(int argc, char **argv)
                 "page memory %.1f MiB; answer to filled table %.0f ms (load %s)\n",
                 kOrders, frames, medianOf(pageMedians), medianOf(pageP95), double(pageKiB) / 1024.0,
                 loadMs, qPrintable(loadAverage()));
-    std::printf("  baseline plain kit table of the same rows as text: median %.2f ms, p95 %.2f ms, "
-                "memory %.1f MiB\n",
-                medianOf(plainMedians), medianOf(plainP95), double(plainKiB) / 1024.0);
+    std::printf(
+        "  baseline plain kit table of the same rows as text, each row's in its own storage: "
+        "median %.2f ms, p95 %.2f ms, memory %.1f MiB; page memory %.2fx\n",
+        medianOf(plainMedians), medianOf(plainP95), double(plainKiB) / 1024.0,
+        plainKiB > 0 ? double(pageKiB) / double(plainKiB) : 0.0);
 
     // The order sheet: request to painted sheet, a fresh order each run so nothing is cached.
     const auto openSheet = [&](const QString &id) {
