@@ -11,7 +11,9 @@
 #include "selling/customer_link.h"
 #include "selling/data/branch.h"
 #include "selling/data/labels.h"
+#include "selling/data/phone.h"
 #include "selling/data/tables.h"
+#include "selling/phone_rule.h"
 #include "selling/status.h"
 
 #include "state/errors/request_error.h"
@@ -20,6 +22,7 @@
 #include "kit/controls.h"
 #include "kit/dates.h"
 #include "kit/display.h"
+#include "kit/foundation/l10n.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
@@ -36,6 +39,7 @@
 #include "state/scope/state.h"
 
 #include "design/clipped_text.h"
+#include "design/icons.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
@@ -52,6 +56,62 @@
 
 namespace velto::bookings {
 
+namespace {
+
+// The guest's first line: the name and its marks, as tall as a pill.
+constexpr int kGuestLine = 24;
+
+// A cell of lines, one under the other at the start.
+QWidget *lineStack(QWidget *parent, int spacing)
+{
+    auto *cell = new QWidget(parent);
+    auto *lines = new QVBoxLayout(cell);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(spacing);
+    lines->setAlignment(Qt::AlignVCenter);
+    return cell;
+}
+
+QColor mutedOf(QWidget *cell, const kit::DashCellContext &context)
+{
+    return (context.colors ? *context.colors : design::VeltoTheme::of(cell).colors()).textMuted;
+}
+
+// The guest's phone, left to right in either language, then the notes on what room is left.
+QWidget *contactLine(const api::BookingView &booking, const selling::PhoneRule &rule,
+                     const QColor &muted, QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto *icon = new design::VeltoIcon(QStringLiteral("phone"), 12, line);
+    icon->setColor(muted);
+    row->addWidget(icon);
+    auto *phone
+        = new design::VeltoClippedText(selling::formatPhoneDisplay(rule, booking.guestPhone), line);
+    phone->setObjectName(QStringLiteral("booking-phone"));
+    phone->setLayoutDirection(Qt::LeftToRight);
+    phone->setTextStyle(design::DashType::mono().withSize(design::DashType::small().size));
+    phone->setColor(muted);
+    row->addWidget(phone);
+    const QString notes = booking.notes.value_or(QString()).simplified();
+    if (!notes.isEmpty()) {
+        row->addSpacing(4);
+        auto *text = new design::VeltoClippedText(QStringLiteral("· ") + notes, line);
+        text->setObjectName(QStringLiteral("booking-notes"));
+        text->setTextStyle(design::DashType::small());
+        text->setColor(muted);
+        text->setToolTip(*booking.notes);
+        row->addWidget(text, 1);
+    } else {
+        row->addStretch(1);
+    }
+    return line;
+}
+
+} // namespace
+
 // The table's columns: time, guest with its marks, party, tables and status.
 void BookingsPage::buildColumns(const state::Translator &t)
 {
@@ -67,6 +127,25 @@ void BookingsPage::buildColumns(const state::Translator &t)
     time.numeric = true;
     time.align = kit::DashAlign::Start;
     time.minWidth = 120;
+    time.createCell = [](QWidget *parent) { return lineStack(parent, 0); };
+    time.bindCell = [this, format](QWidget *cell, int row, const kit::DashCellContext &context) {
+        kit::dashClearCell(cell);
+        const api::BookingView &booking = m_rows[row];
+        const state::DashFormat shown = format();
+        auto *starts = new design::VeltoClippedText(
+            kit::dashFigure(shown.fmtTime(state::Instant(booking.startsAt))), cell);
+        starts->setTextStyle(design::DashType::monoMedium());
+        cell->layout()->addWidget(starts);
+        state::TranslateOptions until;
+        until.args["time"]
+            = kit::dashFigure(shown.fmtTime(state::Instant(booking.endsAt))).toStdString();
+        auto *ends = new design::VeltoClippedText(
+            m_container.read(state::tProvider)(QStringLiteral("bookings.until"), until), cell);
+        ends->setObjectName(QStringLiteral("booking-until"));
+        ends->setTextStyle(design::DashType::small());
+        ends->setColor(mutedOf(cell, context));
+        cell->layout()->addWidget(ends);
+    };
     columns.push_back(time);
     kit::DashColumn guest;
     guest.key = QStringLiteral("guest");
@@ -75,35 +154,41 @@ void BookingsPage::buildColumns(const state::Translator &t)
     guest.flex = 3;
     guest.minWidth = 240;
     guest.phoneRole = kit::DashPhoneRole::Title;
-    guest.createCell = [](QWidget *parent) {
-        auto *cell = new QWidget(parent);
-        auto *cellLayout = new QHBoxLayout(cell);
-        cellLayout->setContentsMargins(0, 0, 0, 0);
-        cellLayout->setSpacing(8);
-        return cell;
-    };
-    guest.bindCell = [this](QWidget *cell, int row, const kit::DashCellContext &) {
+    guest.createCell = [](QWidget *parent) { return lineStack(parent, 2); };
+    guest.bindCell = [this](QWidget *cell, int row, const kit::DashCellContext &context) {
         kit::dashClearCell(cell);
         const api::BookingView &booking = m_rows[row];
         const state::Translator tr = m_container.read(state::tProvider);
-        cell->layout()->addWidget(
-            new selling::CustomerLink(booking.guestName, booking.customerId,
-                                      selling::customerSheetControl(this, m_container), cell));
+        auto *marks = new QWidget(cell);
+        auto *marksRow = new QHBoxLayout(marks);
+        marksRow->setContentsMargins(0, 0, 0, 0);
+        marksRow->setSpacing(8);
+        auto *link
+            = new selling::CustomerLink(booking.guestName, booking.customerId,
+                                        selling::customerSheetControl(this, m_container), marks);
+        // Two lines share the row: the link takes the line's height, the row stays the target.
+        if (link->button())
+            link->button()->setMinimumHeight(0);
+        marksRow->addWidget(link);
         if (booking.source == QLatin1String("public"))
-            cell->layout()->addWidget(new kit::DashBadge(tr(QStringLiteral("bookings.online")),
-                                                         design::DashTone::Neutral, cell));
+            marksRow->addWidget(new kit::DashBadge(tr(QStringLiteral("bookings.online")),
+                                                   design::DashTone::Neutral, marks));
         if (isLateBooking(booking, m_now)) {
             auto *late = new kit::DashStatusPill(tr(QStringLiteral("bookings.late")),
-                                                 design::DashTone::Warning, cell);
+                                                 design::DashTone::Warning, marks);
             late->setObjectName(QStringLiteral("booking-late"));
-            cell->layout()->addWidget(late);
+            marksRow->addWidget(late);
         } else if (isHeldBooking(booking, m_now)) {
             auto *due = new kit::DashStatusPill(tr(QStringLiteral("bookings.dueNow")),
-                                                design::DashTone::Warning, cell);
+                                                design::DashTone::Warning, marks);
             due->setIcon(QStringLiteral("calendar-clock"));
-            cell->layout()->addWidget(due);
+            marksRow->addWidget(due);
         }
-        static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+        marksRow->addStretch(1);
+        marks->setFixedHeight(kGuestLine);
+        cell->layout()->addWidget(marks);
+        cell->layout()->addWidget(
+            contactLine(booking, selling::phoneRuleOf(m_container), mutedOf(cell, context), cell));
     };
     columns.push_back(guest);
     kit::DashColumn party;
@@ -121,6 +206,27 @@ void BookingsPage::buildColumns(const state::Translator &t)
     };
     tables.flex = 2;
     tables.minWidth = 120;
+    tables.createCell = [](QWidget *parent) {
+        auto *cell = new QWidget(parent);
+        auto *cellLayout = new QHBoxLayout(cell);
+        cellLayout->setContentsMargins(0, 0, 0, 0);
+        return cell;
+    };
+    tables.bindCell = [this](QWidget *cell, int row, const kit::DashCellContext &) {
+        kit::dashClearCell(cell);
+        const api::BookingView &booking = m_rows[row];
+        const state::Translator tr = m_container.read(state::tProvider);
+        if (booking.needsTable) {
+            auto *pill = new kit::DashStatusPill(tr(QStringLiteral("bookings.needsTable")),
+                                                 design::DashTone::Warning, cell);
+            pill->setObjectName(QStringLiteral("booking-needs-table"));
+            cell->layout()->addWidget(pill);
+        } else {
+            cell->layout()->addWidget(
+                new design::VeltoClippedText(bookingTablesText(tr, booking), cell));
+        }
+        static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+    };
     columns.push_back(tables);
     kit::DashColumn status;
     status.key = QStringLiteral("status");

@@ -4,9 +4,15 @@
 #include "bookings/timeline.h"
 
 #include "pages/testing/area_fixture.h"
+#include "selling/data/phone.h"
+#include "selling/phone_rule.h"
+
+#include "design/clipped_text.h"
+#include "kit/foundation/l10n.h"
 
 #include "kit/buttons.h"
 #include "kit/table.h"
+#include "state/data/core_providers.h"
 #include "state/exports/gather.h"
 #include "state/i18n/providers.h"
 
@@ -240,6 +246,47 @@ TEST_P(BookingsPageTest, ListAfterTimelineOnAnEmptierDayShowsTheNewRows)
     harness.page->setDate(addBookingDays(harness.page->date(), -1));
     settle();
     EXPECT_EQ(harness.page->table()->shown().size(), 1u);
+}
+
+// A row says when the booking ends, how to reach the guest and what they asked for, and a booking
+// without its table says so as a warning instead of an empty cell.
+TEST_P(BookingsPageTest, ARowShowsItsEndTheGuestsContactAndAMissingTable)
+{
+    BookingsHarness harness(QString::fromLatin1(GetParam()));
+    std::string waiting
+        = bookingJson("k1", "confirmed", "2026-05-12T17:00:00Z", "2026-05-12T19:00:00Z", "[]");
+    waiting.replace(waiting.find(R"("needs_table":false)"), 19, R"("needs_table":true)");
+    waiting.replace(waiting.find(R"("guest_phone":"")"), 16,
+                    R"("guest_phone":"01001234567","notes":"Window seat, please")");
+    const std::string seated
+        = bookingJson("k3", "seated", "2026-05-12T18:00:00Z", "2026-05-12T20:00:00Z", R"(["t1"])");
+    harness.routes[QStringLiteral("GET /bookings")] = [&](const api::ApiRequest &) {
+        return state::testing::jsonAnswer("[" + waiting + "," + seated + "]");
+    };
+    harness.open();
+    ASSERT_EQ(harness.page->table()->shown().size(), 2u);
+    const auto texts = [&](const char *name) {
+        QStringList out;
+        for (auto *text :
+             harness.page->findChildren<design::VeltoClippedText *>(QString::fromLatin1(name)))
+            out << text->text();
+        return out;
+    };
+    const state::Translator t = harness.container->read(state::tProvider);
+    const state::DashFormat format = harness.container->read(state::formatProvider);
+    QStringList ends;
+    for (const char *end : {"2026-05-12T19:00:00Z", "2026-05-12T20:00:00Z"}) {
+        state::TranslateOptions until;
+        until.args["time"] = kit::dashFigure(format.fmtTime(std::string(end))).toStdString();
+        ends << t(QStringLiteral("bookings.until"), until);
+    }
+    EXPECT_EQ(texts("booking-until"), ends);
+    EXPECT_EQ(texts("booking-phone").value(0),
+              selling::formatPhoneDisplay(selling::phoneRuleOf(*harness.container),
+                                          QStringLiteral("01001234567")));
+    EXPECT_EQ(texts("booking-notes"), QStringList{QStringLiteral("· Window seat, please")});
+    EXPECT_EQ(harness.page->findChildren<QWidget *>(QStringLiteral("booking-needs-table")).size(),
+              1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, BookingsPageTest, ::testing::Values("en", "ar"));
