@@ -230,9 +230,15 @@ public:
         spec.submitLabel = t(QStringLiteral("loyalty.leave.confirm"));
         spec.submitKey = QStringLiteral("leave-submit");
         spec.onSubmit = [this] { confirm(); };
+        // Leaving is answered by its two buttons only; while it is sent nothing closes it.
+        spec.showClose = false;
         const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
         m_submit = frame.submit;
         m_cancel = frame.cancel;
+        if (route)
+            route->setCloseGuard([self = QPointer<LeaveProgrammeDialog>(this)] {
+                return !self || !self->m_leaving;
+            });
         for (const char *key :
              {"loyalty.leave.stops", "loyalty.leave.stays", "loyalty.leave.rejoin"}) {
             auto *text = new QLabel(t(QString::fromLatin1(key)));

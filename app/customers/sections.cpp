@@ -36,6 +36,16 @@ namespace velto::customers {
 
 namespace {
 
+// A counted phrase in its language's plural form, the figure grouped like the page's others.
+QString countedText(const state::Translator &t, const QString &key, qint64 count,
+                    const state::DashFormat &format)
+{
+    state::TranslateOptions options;
+    options.count = double(count);
+    options.args["count"] = format.fmtNumber(double(count)).toStdString();
+    return t(key, options);
+}
+
 const design::VeltoColors &colorsOf(const QWidget *widget)
 {
     return design::VeltoTheme::of(widget).colors();
@@ -181,10 +191,10 @@ QWidget *customerIdentity(platform::ProviderContainer &container, const api::Cus
         holder->layout()->addWidget(notes);
     }
     if (!detail.mergedFrom.isEmpty()) {
-        auto *merged
-            = textLabel(selling::translateWith(t, QStringLiteral("customers.mergedFrom"),
-                                               {{"n", QString::number(detail.mergedFrom.size())}}),
-                        design::DashType::small(), colorsOf(holder).textMuted);
+        auto *merged = textLabel(countedText(t, QStringLiteral("customers.mergedFrom"),
+                                             detail.mergedFrom.size(),
+                                             container.read(state::formatProvider)),
+                                 design::DashType::small(), colorsOf(holder).textMuted);
         merged->setObjectName(QStringLiteral("customer-merged-from"));
         holder->layout()->addWidget(merged);
     }
@@ -263,6 +273,15 @@ QWidget *recentOrders(platform::ProviderContainer &container,
         }
         int row = 1;
         for (const api::CustomerOrder &order : orders) {
+            // A rule over every order's row, from the first column to the last.
+            auto *rule = new QWidget(table);
+            rule->setObjectName(QStringLiteral("customer-order-rule"));
+            rule->setFixedHeight(1);
+            rule->setAutoFillBackground(true);
+            QPalette palette = rule->palette();
+            palette.setColor(QPalette::Window, colorsOf(table).divider);
+            rule->setPalette(palette);
+            grid->addWidget(rule, row++, 0, 1, int(headers.size()));
             QWidget *link = reference(order, table);
             link->setObjectName(QStringLiteral("customer-order-") + order.id);
             grid->addWidget(link, row, 0, Qt::AlignLeading | Qt::AlignVCenter);
@@ -359,10 +378,10 @@ void AddressesSection::apply()
                 layout->addLayout(text, 1);
                 const state::DashFormat format = m_container.read(state::formatProvider);
                 auto *used = new QVBoxLayout;
-                used->addWidget(selling::mutedText(selling::translateWith(
-                                    t, QStringLiteral("customers.addresses.used"),
-                                    {{"n", format.fmtNumber(double(address.useCount))}})),
-                                0, Qt::AlignTrailing);
+                used->addWidget(
+                    selling::mutedText(countedText(t, QStringLiteral("customers.addresses.used"),
+                                                   address.useCount, format)),
+                    0, Qt::AlignTrailing);
                 used->addWidget(selling::mutedText(selling::translateWith(
                                     t, QStringLiteral("customers.addresses.lastUsed"),
                                     {{"date", fmtDate(format, address.lastUsedAt)}})),

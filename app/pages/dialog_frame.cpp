@@ -40,6 +40,7 @@ DialogFrame buildDialogFrame(QWidget *owner, kit::DashOverlayRoute *route, Dialo
     surface.subtitle = spec.description;
     surface.body = frame.body;
     surface.actions = std::move(actions);
+    surface.showClose = spec.showClose;
     frame.surface = new kit::DashSurface(std::move(surface), route, owner);
     auto *layout = new QVBoxLayout(owner);
     layout->setContentsMargins(0, 0, 0, 0);

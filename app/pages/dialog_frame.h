@@ -35,6 +35,8 @@ struct DialogFrameSpec
     QString submitKey; // the main action's element key
     kit::DashButtonVariant submitVariant = kit::DashButtonVariant::Primary;
     std::function<void()> onSubmit;
+    // A dialog whose only ways out are its own buttons has no close button.
+    bool showClose = true;
 };
 
 struct DialogFrame

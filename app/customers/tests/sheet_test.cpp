@@ -523,5 +523,78 @@ TEST(CustomerDialogs, MergeOptionsOpenAtTheirRowsHeightWithWholePhones)
     }
 }
 
+// Every order of the recent orders stands under a rule, as the sheet's other tables do.
+TEST(CustomerSheet, RecentOrdersRuleEachRow)
+{
+    SheetHarness harness(kAll, QStringLiteral("en"));
+    ASSERT_TRUE(harness.open());
+    auto *section = harness.find<QWidget>("customer-recent-orders");
+    ASSERT_TRUE(section);
+    EXPECT_EQ(section->findChildren<QWidget *>(QStringLiteral("customer-order-rule")).size(), 1);
+}
+
+// Leaving the programme is answered by its two buttons: no close button, and while the leave is
+// sent nothing closes the dialog.
+TEST(CustomerDialogs, LeaveProgrammeClosesOnlyByItsButtons)
+{
+    DialogHarness harness(kAll, QStringLiteral("en"));
+    harness.routes[QStringLiteral("DELETE /loyalty/members/c1")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(0, std::nullopt, QStringLiteral("connection lost"));
+    };
+    api::MemberView member;
+    member.id = QStringLiteral("c1");
+    member.name = QStringLiteral("Mona");
+    kit::DashOverlayRoute *route
+        = showLeaveProgrammeDialog(harness.window.centralWidget(), *harness.container, member);
+    QPointer<kit::DashOverlayRoute> alive(route);
+    auto *dialog = harness.dialog<QWidget>("leave-dialog");
+    ASSERT_TRUE(dialog);
+    auto *surface = dialog->findChild<kit::DashSurface *>();
+    ASSERT_TRUE(surface);
+    EXPECT_FALSE(surface->closeButton() && surface->closeButton()->isVisible());
+    auto *confirm = dialog->findChild<kit::DashButton *>(QStringLiteral("leave-submit"));
+    ASSERT_TRUE(confirm);
+    confirm->activate();
+    route->dismiss(); // while the leave is on its way
+    EXPECT_TRUE(alive && !alive->isFinished());
+    settle();
+    // Refused, the dialog takes its buttons again and closes when asked.
+    ASSERT_TRUE(alive);
+    route->dismiss();
+    settle();
+    EXPECT_TRUE(!alive || alive->isFinished());
+}
+
+// Counted phrases take their language's plural form: one merged record is no "records", and
+// Arabic counts three uses in the form for three to ten.
+TEST(CustomerSheet, CountsTakeTheirPluralForm)
+{
+    struct Case
+    {
+        const char *language;
+        QString merged;
+        QString used;
+    };
+    const Case cases[] = {
+        {"en", QStringLiteral("1 record merged into this one"), QStringLiteral("Used 3 times")},
+        {"ar", QStringLiteral(u"دُمج سجل واحد في هذا السجل"), QStringLiteral(u"استُخدم 3 مرات")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        SheetHarness harness(kAll, QString::fromLatin1(c.language));
+        ASSERT_TRUE(harness.open());
+        auto *merged = harness.find<QLabel>("customer-merged-from");
+        ASSERT_TRUE(merged);
+        EXPECT_EQ(merged->text(), c.merged);
+        QStringList texts;
+        // The clipped text has no meta-object of its own: found as widgets, then cast.
+        for (auto *widget : harness.window.findChildren<QWidget *>())
+            if (auto *text = dynamic_cast<design::VeltoClippedText *>(widget))
+                texts << text->text();
+        EXPECT_TRUE(texts.contains(c.used)) << texts.join(QLatin1Char('|')).toStdString();
+    }
+}
+
 } // namespace
 } // namespace velto::customers
