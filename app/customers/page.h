@@ -8,6 +8,7 @@
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
+#include "state/i18n/strings.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -63,6 +64,10 @@ public:
 private:
     using List = pages::ListPage<PersonRow, CustomersListKey, QList<api::Customer>>;
 
+    [[nodiscard]] std::vector<pages::ListColumn<PersonRow>>
+    identityColumns(const state::Translator &t);
+    [[nodiscard]] std::vector<pages::ListColumn<PersonRow>>
+    figureColumns(const state::Translator &t);
     void apply();
     [[nodiscard]] CustomersListKey keyFor(const pages::ListFilters &filters, int pages) const;
     void warmSheet(const PersonRow &row);

@@ -379,8 +379,13 @@ void CustomerSheet::apply()
     if (m_loyaltyShown.changed(loyaltyShown))
         setContent(m_loyalty, showSections && member ? buildLoyalty(*member, memberKey) : nullptr);
 
-    // The addresses and bookings read their own queries; they are made again for a new customer.
-    const bool sections = showSections && value;
+    applySections(t, showSections ? value : nullptr);
+}
+
+// The addresses and bookings read their own queries; they are made again for a new customer.
+void CustomerSheet::applySections(const state::Translator &t, const api::CustomerDetail *value)
+{
+    const bool sections = value != nullptr;
     const bool addressesWanted = sections && m_access.canViewAddresses;
     if (!addressesWanted || (m_addresses && m_addresses->customerId() != value->customer.id)) {
         delete m_addresses;

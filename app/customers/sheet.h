@@ -9,6 +9,7 @@
 
 #include "pages/shown_values.h"
 #include "platform/widgets/providers.h"
+#include "state/i18n/strings.h"
 
 #include <QPointer>
 #include <QString>
@@ -65,6 +66,7 @@ protected:
 
 private:
     void apply();
+    void applySections(const state::Translator &t, const api::CustomerDetail *value);
     void close();
     void switchTo(const QString &id);
     [[nodiscard]] QWidget *buildTop(const api::CustomerDetail &detail);
