@@ -313,6 +313,70 @@ QWidget *movementsSection(platform::ProviderContainer &container,
     return section;
 }
 
+// The cash from opening to close: an edited opening with its reason, the movements, the expected
+// and counted cash and what they differ by.
+QWidget *cashCard(const state::Translator &t, const state::DashFormat &format,
+                  const design::VeltoColors &colors, const api::TillReportResponse &report)
+{
+    const api::Till &till = report.till;
+    std::vector<QWidget *> cash;
+    cash.push_back(new ReportLine(t(QStringLiteral("tills.openingCash")),
+                                  reportMoney(format, till.openingCash)));
+    if (till.openingCashWasEdited) {
+        if (till.openingCashOriginal) {
+            auto *expected
+                = new ReportLine(t(QStringLiteral("tills.expectedOpening")),
+                                 reportMoney(format, *till.openingCashOriginal), colors.textMuted);
+            expected->setObjectName(QStringLiteral("report-expected-opening"));
+            cash.push_back(expected);
+        }
+        auto *box = new QWidget;
+        box->setObjectName(QStringLiteral("opening-edited"));
+        auto *boxColumn = new QVBoxLayout(box);
+        boxColumn->setContentsMargins(8, 8, 8, 8);
+        auto *head = new QHBoxLayout;
+        auto *icon = new kit::DashIcon(QStringLiteral("alert-triangle"), 16);
+        icon->setColor(design::DashToneColors::foreground(design::DashTone::Warning, colors));
+        head->addWidget(icon);
+        head->addWidget(reportLabel(t(QStringLiteral("tills.openingEdited")),
+                                    design::DashType::bodyStrong(), colors.warning),
+                        1);
+        if (till.openingCashOriginal)
+            head->addWidget(reportLabel(kit::dashFigure(openingDifferenceText(
+                                            format, till.openingCash, *till.openingCashOriginal)),
+                                        design::DashType::monoMedium(), colors.warning,
+                                        QStringLiteral("opening-difference")));
+        boxColumn->addLayout(head);
+        if (till.openingCashEditReason && !till.openingCashEditReason->isEmpty())
+            boxColumn->addWidget(
+                reportLabel(*till.openingCashEditReason, design::DashType::small(), colors.text));
+        cash.push_back(box);
+    }
+    cash.push_back(new ReportLine(t(QStringLiteral("tills.cashIn")),
+                                  reportMoney(format, report.cashMovementsIn)));
+    cash.push_back(new ReportLine(t(QStringLiteral("tills.cashOut")),
+                                  reportMoney(format, report.cashMovementsOut)));
+    if (till.closingCashSystem)
+        cash.push_back(new ReportLine(t(QStringLiteral("tills.expectedCash")),
+                                      reportMoney(format, *till.closingCashSystem)));
+    if (till.closingCashDeclared)
+        cash.push_back(new ReportLine(t(QStringLiteral("tills.closingCash")),
+                                      reportMoney(format, *till.closingCashDeclared)));
+    if (till.cashDiscrepancy) {
+        cash.push_back(reportRule());
+        const bool even = *till.cashDiscrepancy == 0;
+        auto *line = new ReportLine(
+            t(QStringLiteral("tills.discrepancy")), reportMoney(format, *till.cashDiscrepancy),
+            design::DashToneColors::foreground(
+                even ? design::DashTone::Success : design::DashTone::Danger, colors));
+        line->setObjectName(QStringLiteral("report-discrepancy"));
+        line->setProperty("tillsTone", even ? QStringLiteral("success") : QStringLiteral("danger"));
+        cash.push_back(line);
+    }
+    return reportCard(QStringLiteral("till-cash"), t(QStringLiteral("tills.cashReconciliation")),
+                      cash);
+}
+
 } // namespace
 
 std::vector<DeductionTotal> summarizeDeductions(const QList<api::DeductionLogRow> &rows)
@@ -674,62 +738,7 @@ QWidget *TillReportView::buildBody(const api::TillReportResponse &report,
     if (!report.reconciliation.isEmpty())
         column->addWidget(new ReconciliationTable(m_container, report.reconciliation));
 
-    std::vector<QWidget *> cash;
-    cash.push_back(new ReportLine(t(QStringLiteral("tills.openingCash")),
-                                  reportMoney(format, till.openingCash)));
-    if (till.openingCashWasEdited) {
-        if (till.openingCashOriginal) {
-            auto *expected
-                = new ReportLine(t(QStringLiteral("tills.expectedOpening")),
-                                 reportMoney(format, *till.openingCashOriginal), colors.textMuted);
-            expected->setObjectName(QStringLiteral("report-expected-opening"));
-            cash.push_back(expected);
-        }
-        auto *box = new QWidget;
-        box->setObjectName(QStringLiteral("opening-edited"));
-        auto *boxColumn = new QVBoxLayout(box);
-        boxColumn->setContentsMargins(8, 8, 8, 8);
-        auto *head = new QHBoxLayout;
-        auto *icon = new kit::DashIcon(QStringLiteral("alert-triangle"), 16);
-        icon->setColor(design::DashToneColors::foreground(design::DashTone::Warning, colors));
-        head->addWidget(icon);
-        head->addWidget(reportLabel(t(QStringLiteral("tills.openingEdited")),
-                                    design::DashType::bodyStrong(), colors.warning),
-                        1);
-        if (till.openingCashOriginal)
-            head->addWidget(reportLabel(kit::dashFigure(openingDifferenceText(
-                                            format, till.openingCash, *till.openingCashOriginal)),
-                                        design::DashType::monoMedium(), colors.warning,
-                                        QStringLiteral("opening-difference")));
-        boxColumn->addLayout(head);
-        if (till.openingCashEditReason && !till.openingCashEditReason->isEmpty())
-            boxColumn->addWidget(
-                reportLabel(*till.openingCashEditReason, design::DashType::small(), colors.text));
-        cash.push_back(box);
-    }
-    cash.push_back(new ReportLine(t(QStringLiteral("tills.cashIn")),
-                                  reportMoney(format, report.cashMovementsIn)));
-    cash.push_back(new ReportLine(t(QStringLiteral("tills.cashOut")),
-                                  reportMoney(format, report.cashMovementsOut)));
-    if (till.closingCashSystem)
-        cash.push_back(new ReportLine(t(QStringLiteral("tills.expectedCash")),
-                                      reportMoney(format, *till.closingCashSystem)));
-    if (till.closingCashDeclared)
-        cash.push_back(new ReportLine(t(QStringLiteral("tills.closingCash")),
-                                      reportMoney(format, *till.closingCashDeclared)));
-    if (till.cashDiscrepancy) {
-        cash.push_back(reportRule());
-        const bool even = *till.cashDiscrepancy == 0;
-        auto *line = new ReportLine(
-            t(QStringLiteral("tills.discrepancy")), reportMoney(format, *till.cashDiscrepancy),
-            design::DashToneColors::foreground(
-                even ? design::DashTone::Success : design::DashTone::Danger, colors));
-        line->setObjectName(QStringLiteral("report-discrepancy"));
-        line->setProperty("tillsTone", even ? QStringLiteral("success") : QStringLiteral("danger"));
-        cash.push_back(line);
-    }
-    column->addWidget(reportCard(QStringLiteral("till-cash"),
-                                 t(QStringLiteral("tills.cashReconciliation")), cash));
+    column->addWidget(cashCard(t, format, colors, report));
 
     column->addWidget(new TillSpotViews(m_container, m_tillId));
     column->addWidget(new TillDeductions(m_container, m_tillId));

@@ -429,24 +429,14 @@ std::vector<std::pair<QString, QString>> deviceChoices(const QList<api::Till> &l
     return choices;
 }
 
-std::vector<pages::ListColumn<api::Till>>
-tillsColumns(platform::ProviderContainer &container,
-             std::function<void(const QString &)> openReport, std::function<bool()> branchColumn)
+namespace {
+
+// The teller's name over the till's open span, cut at its logical end when narrow.
+pages::ListColumn<api::Till> tellerColumn(platform::ProviderContainer &container)
 {
     using T = state::ExcelColumnType;
-    using state::ExportValue;
-    const state::Translator t = container.read(state::tProvider);
     const auto format = [&container] { return container.read(state::formatProvider); };
-    std::vector<pages::ListColumn<api::Till>> columns;
-    pages::ListColumn<api::Till> opened;
-    opened.key = QStringLiteral("opened");
-    opened.label = t(QStringLiteral("tills.opened"));
-    opened.inTable = false;
-    opened.exportType = T::DateTime;
-    opened.exportWidth = 20;
-    opened.exportValue
-        = [](const api::Till &till) { return ExportValue(state::Instant(till.openedAt)); };
-    columns.push_back(opened);
+    const state::Translator t = container.read(state::tProvider);
     pages::ListColumn<api::Till> teller;
     teller.key = QStringLiteral("teller");
     teller.label = t(QStringLiteral("tills.teller"));
@@ -489,7 +479,76 @@ tillsColumns(platform::ProviderContainer &container,
     };
     teller.exportType = T::Text;
     teller.exportWidth = 22;
-    columns.push_back(teller);
+    return teller;
+}
+
+// The counted cash against the expected, in the danger tone when they differ.
+pages::ListColumn<api::Till> discrepancyColumn(platform::ProviderContainer &container)
+{
+    using T = state::ExcelColumnType;
+    const auto format = [&container] { return container.read(state::formatProvider); };
+    using state::ExportValue;
+    const state::Translator t = container.read(state::tProvider);
+    pages::ListColumn<api::Till> discrepancy;
+    discrepancy.key = QStringLiteral("discrepancy");
+    discrepancy.label = t(QStringLiteral("tills.discrepancy"));
+    discrepancy.text = [format](const api::Till &till) {
+        return discrepancyText(format(), till.cashDiscrepancy);
+    };
+    discrepancy.numeric = true;
+    discrepancy.minWidth = 130;
+    discrepancy.createCell = [](QWidget *parent) {
+        auto *label = new QLabel(parent);
+        label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        // On the table's base a label would draw with the Text role and drop its tone.
+        label->setForegroundRole(QPalette::WindowText);
+        return static_cast<QWidget *>(label);
+    };
+    discrepancy.bindCell = [format](QWidget *cell, const api::Till &till,
+                                    const kit::DashCellContext &context) {
+        auto *label = static_cast<QLabel *>(cell);
+        label->setObjectName(QStringLiteral("discrepancy-") + till.id);
+        const bool off = till.cashDiscrepancy && *till.cashDiscrepancy != 0;
+        label->setText(kit::dashFigure(discrepancyText(format(), till.cashDiscrepancy)));
+        label->setFont((off ? design::DashType::monoStrong() : design::DashType::mono()).font());
+        const auto &colors
+            = context.colors ? *context.colors : design::VeltoTheme::of(label).colors();
+        const QColor color
+            = off ? design::DashToneColors::foreground(design::DashTone::Danger, colors)
+                  : colors.textMuted;
+        label->setProperty("tillsTone", off ? QStringLiteral("danger") : QStringLiteral("muted"));
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+    };
+    discrepancy.exportType = T::Money;
+    discrepancy.exportWidth = 14;
+    discrepancy.exportValue
+        = [](const api::Till &till) { return tillsOptionalMoney(till.cashDiscrepancy); };
+    return discrepancy;
+}
+
+} // namespace
+
+std::vector<pages::ListColumn<api::Till>>
+tillsColumns(platform::ProviderContainer &container,
+             std::function<void(const QString &)> openReport, std::function<bool()> branchColumn)
+{
+    using T = state::ExcelColumnType;
+    using state::ExportValue;
+    const state::Translator t = container.read(state::tProvider);
+    const auto format = [&container] { return container.read(state::formatProvider); };
+    std::vector<pages::ListColumn<api::Till>> columns;
+    pages::ListColumn<api::Till> opened;
+    opened.key = QStringLiteral("opened");
+    opened.label = t(QStringLiteral("tills.opened"));
+    opened.inTable = false;
+    opened.exportType = T::DateTime;
+    opened.exportWidth = 20;
+    opened.exportValue
+        = [](const api::Till &till) { return ExportValue(state::Instant(till.openedAt)); };
+    columns.push_back(opened);
+    columns.push_back(tellerColumn(container));
     {
         pages::ListColumn<api::Till> branch;
         branch.key = QStringLiteral("branch");
@@ -572,43 +631,7 @@ tillsColumns(platform::ProviderContainer &container,
     closing.exportValue
         = [](const api::Till &till) { return tillsOptionalMoney(till.closingCashDeclared); };
     columns.push_back(closing);
-    pages::ListColumn<api::Till> discrepancy;
-    discrepancy.key = QStringLiteral("discrepancy");
-    discrepancy.label = t(QStringLiteral("tills.discrepancy"));
-    discrepancy.text = [format](const api::Till &till) {
-        return discrepancyText(format(), till.cashDiscrepancy);
-    };
-    discrepancy.numeric = true;
-    discrepancy.minWidth = 130;
-    discrepancy.createCell = [](QWidget *parent) {
-        auto *label = new QLabel(parent);
-        label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        // On the table's base a label would draw with the Text role and drop its tone.
-        label->setForegroundRole(QPalette::WindowText);
-        return static_cast<QWidget *>(label);
-    };
-    discrepancy.bindCell = [format](QWidget *cell, const api::Till &till,
-                                    const kit::DashCellContext &context) {
-        auto *label = static_cast<QLabel *>(cell);
-        label->setObjectName(QStringLiteral("discrepancy-") + till.id);
-        const bool off = till.cashDiscrepancy && *till.cashDiscrepancy != 0;
-        label->setText(kit::dashFigure(discrepancyText(format(), till.cashDiscrepancy)));
-        label->setFont((off ? design::DashType::monoStrong() : design::DashType::mono()).font());
-        const auto &colors
-            = context.colors ? *context.colors : design::VeltoTheme::of(label).colors();
-        const QColor color
-            = off ? design::DashToneColors::foreground(design::DashTone::Danger, colors)
-                  : colors.textMuted;
-        label->setProperty("tillsTone", off ? QStringLiteral("danger") : QStringLiteral("muted"));
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color);
-        label->setPalette(palette);
-    };
-    discrepancy.exportType = T::Money;
-    discrepancy.exportWidth = 14;
-    discrepancy.exportValue
-        = [](const api::Till &till) { return tillsOptionalMoney(till.cashDiscrepancy); };
-    columns.push_back(discrepancy);
+    columns.push_back(discrepancyColumn(container));
     pages::ListColumn<api::Till> flagged;
     flagged.key = QStringLiteral("flagged");
     flagged.label = t(QStringLiteral("tills.flagged"));
