@@ -83,8 +83,11 @@ void HomeChartFrame::setBody(QWidget *body)
     area->setObjectName(QStringLiteral("home-chart-area"));
     area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto *column = tight<QVBoxLayout>(area, 0);
-    column->addWidget(body);
-    column->addStretch(1);
+    // A body that grows (the trend's chart) takes that height itself instead of leaving a band.
+    const bool grows = body->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag;
+    column->addWidget(body, grows ? 1 : 0);
+    if (!grows)
+        column->addStretch(1);
     m_card->setChart(area);
 }
 
@@ -285,6 +288,7 @@ void HomeRevenueTrendCard::update()
     auto *chart = new kit::DashLineChart;
     chart->setObjectName(QStringLiteral("home-trend-chart"));
     chart->setChartHeight(256);
+    chart->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     chart->setAxisFormat([format](double value) { return format.fmtMoneyCompact(value); });
     chart->setTipFormat([format](double value) { return format.fmtMoney(value); });
     chart->setData(labels, {design::DashSeries{t(QStringLiteral("dashboard.revenue")), values,
@@ -293,6 +297,19 @@ void HomeRevenueTrendCard::update()
 }
 
 // ---- Payment mix --------------------------------------------------------------------------------
+
+// The legend's shares stand in one column: each with one decimal, so "14.0%" lines up with
+// "42.6%" where one said "14%".
+QString homeLegendShare(const state::DashFormat &format, double ratio)
+{
+    state::NumberOptions options;
+    options.minDp = 1;
+    options.maxDp = 1;
+    const QString number = format.fmtNumber(ratio * 100, options);
+    // The sign keeps its place after the figure in a right-to-left line, as fmtPercent's does.
+    return format.isArabic() ? number + QChar(0x200E) + QLatin1Char('%') + QChar(0x200E)
+                             : number + QLatin1Char('%');
+}
 
 bool homeLegendStacked(int availableWidth)
 {
@@ -435,7 +452,7 @@ void HomePaymentMixCard::setData(const HomeData &data)
     for (std::size_t i = 0; i < slices.size(); ++i)
         lines->addWidget(new LegendLine(
             *chartSlices[i].color, chartSlices[i].label, format.fmtMoney(double(slices[i].value)),
-            format.fmtPercent(total > 0 ? double(slices[i].value) / total : 0.0), legend));
+            homeLegendShare(format, total > 0 ? double(slices[i].value) / total : 0.0), legend));
     column->addWidget(legend);
     setBody(content);
 }

@@ -7,6 +7,7 @@
 #include "home/data/home_queries.h"
 
 #include "platform/widgets/providers.h"
+#include "state/format/dash_format.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -96,6 +97,8 @@ private:
 
 // Whether the payment legend stacks its lines for the width it has.
 [[nodiscard]] bool homeLegendStacked(int availableWidth);
+// A slice's share in the payment legend, one decimal for every slice ("14.0%", "42.6%").
+[[nodiscard]] QString homeLegendShare(const state::DashFormat &format, double ratio);
 
 class HomeBranchPerformanceCard : public HomeChartFrame
 {

@@ -736,5 +736,38 @@ TEST(HomeChartFrameTest, AStretchedCardKeepsItsTitleAndBodyAtTheTop)
     }
 }
 
+// A body that grows (the trend's chart) takes the height a stretched card gains: the trend card
+// beside a taller payment mix had an empty band under its chart.
+TEST(HomeChartFrameTest, AGrowingBodyFillsAStretchedCard)
+{
+    QWidget host;
+    auto *frame = new HomeChartFrame(QStringLiteral("x"), QStringLiteral("Revenue trend"), &host);
+    auto *body = new QWidget;
+    body->setMinimumHeight(120);
+    body->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    frame->setBody(body);
+    const int natural = frame->sizeHint().height();
+    host.resize(600, natural + 300);
+    frame->setGeometry(0, 0, 600, natural);
+    host.show();
+    test::settle(4);
+    const int before = body->height();
+    frame->setGeometry(0, 0, 600, natural + 300);
+    test::settle(4);
+    EXPECT_EQ(body->height(), before + 300);
+}
+
+// The payment legend's shares read alike, one decimal each, with the sign after the figure.
+TEST(HomePageTest, LegendSharesCarryOneDecimalEach)
+{
+    PageHarness harness;
+    harness.open(1280);
+    const state::DashFormat format = harness.container->read(state::formatProvider);
+    const std::pair<double, const char *> cases[]
+        = {{0.14, "14.0%"}, {0.4264, "42.6%"}, {0.0, "0.0%"}, {1.0, "100.0%"}, {0.08, "8.0%"}};
+    for (const auto &[ratio, text] : cases)
+        EXPECT_EQ(homeLegendShare(format, ratio), QString::fromLatin1(text)) << ratio;
+}
+
 } // namespace
 } // namespace velto::home
