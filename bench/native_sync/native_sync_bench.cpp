@@ -12,6 +12,7 @@
 //   pages.
 // The exchange with the service is not timed (it is the same bytes for both loops).
 // VELTO_BENCH_DIR puts the stores in another folder (for example a memory-backed one).
+#include "core/session/authz_rows.h"
 #include "core/store/store.h"
 #include "core/sync/apply.h"
 #include "core/sync/pull_answer.h"
@@ -167,8 +168,8 @@ void SnapshotPagesNextToBareInsert(benchmark::State &state)
             apply_snapshot(*store, bodies, grown);
             apply_ms.push_back(sync_ms(start));
             growth.push_back(grown);
-            if (velto::core::sync_rows_of_type(*store, kSyncBranch, "menu_item").size()
-                != static_cast<size_t>(kRows))
+            const auto rows = velto::core::sync_rows_of_type(*store, kSyncBranch, "menu_item");
+            if (!rows || rows->size() != static_cast<size_t>(kRows))
                 std::abort();
         }
         ++run;

@@ -35,26 +35,30 @@ std::optional<int64_t> int64_of(const json::value *value)
 
 } // namespace
 
-std::vector<json::value> sync_rows_of_type(Store &store, std::string_view branch_id,
-                                           std::string_view type)
+CoreResult<std::vector<json::value>> sync_rows_of_type(Store &store, std::string_view branch_id,
+                                                       std::string_view type)
 {
-    std::vector<json::value> rows;
+    std::vector<std::string> texts;
     try {
         auto lock = store.lock();
         auto &st = lock.cached(
-            "SELECT data FROM sync_rows WHERE branch_id = ?1 AND type = ?2 ORDER BY rowid");
+            "SELECT data FROM sync_rows WHERE branch_id = ?1 AND type = ?2 ORDER BY id");
         st.reset();
         st.bind(1, std::string(branch_id));
         st.bind(2, std::string(type));
-        while (st.executeStep()) {
-            json::error_code ec;
-            json::value row = json::parse(st.getColumn(0).getString(), ec);
-            if (!ec)
-                rows.push_back(std::move(row));
-        }
+        while (st.executeStep())
+            texts.push_back(st.getColumn(0).getString());
         st.reset();
-    } catch (const std::exception &) {
-        return {};
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+    std::vector<json::value> rows;
+    rows.reserve(texts.size());
+    for (const auto &text : texts) {
+        json::error_code ec;
+        json::value row = json::parse(text, ec);
+        if (!ec)
+            rows.push_back(std::move(row));
     }
     return rows;
 }
@@ -123,7 +127,11 @@ void Core::refresh_authz_at(std::string_view branch_id, int64_t now_unix_seconds
         user_id = session_->snapshot.user_id;
     }
     std::optional<int64_t> row_epoch;
-    for (const json::value &row : sync_rows_of_type(*store_, branch_id, "teller")) {
+    // Without the rows nothing is known of the grants: nothing is written.
+    const auto tellers = sync_rows_of_type(*store_, branch_id, "teller");
+    if (!tellers)
+        return;
+    for (const json::value &row : *tellers) {
         const json::object *o = row.if_object();
         const json::value *id = o ? o->if_contains("id") : nullptr;
         if (!id || !id->is_string() || id->get_string() != user_id)

@@ -2,6 +2,8 @@
 // come from. Pure except where a store is named; any thread.
 #pragma once
 
+#include "core/error.h"
+
 #include "core/session/state.h"
 
 #include "authz/snapshot.h"
@@ -17,8 +19,9 @@ namespace velto::core {
 class Store;
 
 // The parsed `data` of the branch's synced rows of one type, in row id order; rows that do not
-// parse are skipped, and a failed read gives an empty list.
-[[nodiscard]] std::vector<boost::json::value>
+// parse are skipped. A failed read is an error, never an empty list: a caller writing from the
+// rows would write as if the branch had none.
+[[nodiscard]] CoreResult<std::vector<boost::json::value>>
 sync_rows_of_type(Store &store, std::string_view branch_id, std::string_view type);
 
 // Each of the four maxima is set only for an integer that fits 64 bits; "own" only for true.

@@ -68,29 +68,6 @@ PendingEntities pending_sync_entities(Store &store)
     return out;
 }
 
-std::vector<boost::json::value> sync_rows_of_type(Store &store, const std::string &branch_id,
-                                                  const std::string &type)
-{
-    std::vector<std::string> texts;
-    try {
-        auto l = store.lock();
-        auto &st
-            = l.cached("SELECT data FROM sync_rows WHERE branch_id=?1 AND type=?2 ORDER BY id");
-        st.bind(1, branch_id);
-        st.bind(2, type);
-        while (st.executeStep())
-            texts.push_back(st.getColumn(0).getString());
-    } catch (const std::exception &) {
-        return {};
-    }
-    std::vector<boost::json::value> out;
-    out.reserve(texts.size());
-    for (const auto &text : texts)
-        if (auto parsed = base::json::parse(text))
-            out.push_back(std::move(*parsed));
-    return out;
-}
-
 bool sync_type_listed(Store &store, const std::string &branch_id, const std::string &type)
 {
     auto stored = store.kv_get("sync:types:" + branch_id);

@@ -31,9 +31,6 @@ using PendingEntities = std::set<std::pair<std::string, std::string>, std::less<
                                                 bool pending);
 
 [[nodiscard]] PendingEntities pending_sync_entities(Store &store);
-// The type's rows in id byte order; a stored text that does not parse is left out.
-[[nodiscard]] std::vector<boost::json::value>
-sync_rows_of_type(Store &store, const std::string &branch_id, const std::string &type);
 // Whether the last complete snapshot listed the type ("sync:types:<branch>").
 [[nodiscard]] bool sync_type_listed(Store &store, const std::string &branch_id,
                                     const std::string &type);

@@ -1,4 +1,5 @@
 #include "core/session/core.h"
+#include "core/session/authz_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,23 @@ TEST_F(CoreAuthzRefresh, SnapshotWinsUnlessOlderThanTheRow)
         EXPECT_EQ(state->authz->capabilities,
                   (std::vector<std::string>{row.snapshot_used ? "orders.read" : "till.open"}));
     }
+}
+
+// A failed read of the synced rows writes nothing: read as no rows, the snapshot's grants were
+// written as if the branch had no teller row.
+TEST_F(CoreAuthzRefresh, AFailedReadOfTheRowsWritesNothing)
+{
+    const auto rename = [this](const char *from, const char *to) {
+        auto l = store->lock();
+        l.db().exec(std::string("ALTER TABLE ") + from + " RENAME TO " + to);
+    };
+    rename("sync_rows", "sync_rows_away");
+    EXPECT_FALSE(sync_rows_of_type(*store, "b1", "teller"));
+    core->refresh_authz_at("b1", 999);
+    EXPECT_FALSE(stored_grants());
+    rename("sync_rows_away", "sync_rows");
+    core->refresh_authz_at("b1", 999);
+    EXPECT_TRUE(stored_grants());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // keeps in the ledger, and the reads other parts of the core serve from it.
 #include "store_test_support.h"
 
+#include "core/session/authz_rows.h"
 #include "core/sync/rows.h"
 
 #include <boost/json.hpp>
@@ -152,11 +153,12 @@ TEST_F(SyncRows, ReadsServeTheMirrorAndAnswerEmptyOnBadText)
     upsert("menu", "c", 1, R"({"n":"c"})");
     sql_exec(*store_, "UPDATE sync_rows SET data='{\"n\":1} x' WHERE id='c'");
     const auto rows = sync_rows_of_type(*store_, "b1", "menu");
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].at("n").as_string(), "a");
-    EXPECT_EQ(rows[1].at("n").as_string(), "b");
-    EXPECT_TRUE(sync_rows_of_type(*store_, "b1", "floors").empty());
-    EXPECT_TRUE(sync_rows_of_type(*store_, "b2", "menu").empty());
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ((*rows)[0].at("n").as_string(), "a");
+    EXPECT_EQ((*rows)[1].at("n").as_string(), "b");
+    EXPECT_TRUE(sync_rows_of_type(*store_, "b1", "floors")->empty());
+    EXPECT_TRUE(sync_rows_of_type(*store_, "b2", "menu")->empty());
 
     const struct {
         const char *stored;
