@@ -1,11 +1,11 @@
 #include "menu/category_dialog.h"
 
+#include "menu/data/category_form.h"
 #include "menu/data/items_writes.h"
 #include "menu/data/menu_queries.h"
-#include "menu/menu_controls.h"
 
 #include "pages/dialog_frame.h"
-#include "state/errors/request_error.h"
+#include "pages/form_view.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -13,7 +13,6 @@
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
-#include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
 
 #include <QVBoxLayout>
@@ -28,21 +27,24 @@ QCoro::Task<> runCategorySave(QPointer<CategoryDialog> dialog,
                               QPointer<kit::DashOverlayRoute> route,
                               platform::ProviderContainer *container, QString orgId,
                               std::optional<api::Category> stored, QString name, QString nameAr,
-                              bool active, std::function<void()> failed)
+                              bool active)
 {
     const state::Translator t = container->read(state::tProvider);
+    std::exception_ptr failure;
+    std::optional<api::Category> saved;
     try {
-        const api::Category saved
-            = co_await saveMenuCategory(*container, orgId, stored, name, nameAr, active);
-        if (!dialog)
-            co_return;
-        kit::DashToast::success(dialog, t(QStringLiteral("common.savedChanges")));
-        if (route)
-            route->pop(QVariant(saved.id));
+        saved = co_await saveMenuCategory(*container, orgId, stored, name, nameAr, active);
     } catch (...) {
-        const QString error = state::requestErrorText(std::current_exception(), t);
-        pages::dialogFailed(dialog.data(), error, failed);
+        failure = std::current_exception();
     }
+    if (!dialog)
+        co_return;
+    dialog->finish(failure);
+    if (failure)
+        co_return;
+    kit::DashToast::success(dialog, t(QStringLiteral("common.savedChanges")));
+    if (route)
+        route->pop(QVariant(saved->id));
 }
 
 } // namespace
@@ -55,15 +57,13 @@ CategoryDialog::CategoryDialog(platform::ProviderContainer &container, QString o
     , m_orgId(std::move(orgId))
     , m_category(std::move(category))
     , m_route(route)
+    , m_draft(std::make_unique<state::FormDraft>(categoryForm(), container.read(state::tProvider)))
     , m_watcher(this, container, [this] { follow(); })
 {
     setObjectName(QStringLiteral("category-dialog"));
     const state::Translator t = container.read(state::tProvider);
-    if (m_category) {
-        m_name = m_category->name;
-        m_nameAr = state::arOf(m_category->nameTranslations);
-        m_isActive = m_category->isActive;
-    }
+    if (m_category)
+        m_draft->load(m_category->toJson());
     pages::DialogFrameSpec spec;
     spec.title
         = t(m_category ? QStringLiteral("menu.editCategory") : QStringLiteral("menu.newCategory"));
@@ -74,84 +74,69 @@ CategoryDialog::CategoryDialog(platform::ProviderContainer &container, QString o
     spec.onSubmit = [this] { save(); };
     const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
     m_save = frame.submit;
-    m_names = menuNameField(
-        t(QStringLiteral("common.name")),
-        [this](const QString &text) {
-            m_touched = true;
-            m_name = text;
-        },
-        [this](const QString &text) {
-            m_touched = true;
-            m_nameAr = text;
-        },
-        [this] { save(); });
-    frame.column->addWidget(m_names);
-    m_active = new kit::DashSwitchField(t(QStringLiteral("common.active")));
-    m_active->toggle()->setOnChanged([this](bool on) {
-        m_touched = true;
-        m_isActive = on;
-        refresh();
-    });
-    frame.column->addWidget(m_active);
+    m_form = new pages::FormView(*m_draft, t, QStringLiteral("category"));
+    for (kit::DashTextField *field : {names()->english(), names()->arabic()}) {
+        field->input()->setMaxLength(kMenuNameLength);
+        field->input()->setOnSubmitted([this](const QString &) { save(); });
+    }
+    m_form->setOnChanged([this](const QString &) { m_save->setLoading(saving()); });
+    m_form->guardLeaving(route);
+    frame.column->addWidget(m_form);
     follow();
+}
+
+CategoryDialog::~CategoryDialog() = default;
+
+kit::DashBilingualField *CategoryDialog::names() const
+{
+    return static_cast<kit::DashBilingualField *>(m_form->fieldWidget(QStringLiteral("name")));
+}
+
+kit::DashSwitchField *CategoryDialog::activeField() const
+{
+    return m_form->switchField(QStringLiteral("is_active"));
+}
+
+bool CategoryDialog::saving() const
+{
+    return m_draft->submitting();
 }
 
 void CategoryDialog::follow()
 {
     (void)m_watcher.watch(state::tProvider);
-    if (m_category) {
-        const auto categories = m_watcher.watch(menuCategoriesProvider(m_orgId));
-        // Until the user edits, a fresh list shows the stored values.
-        if (categories.value() && categories.value() != m_seen) {
-            m_seen = categories.value();
-            if (!m_touched) {
-                for (const api::Category &category : *categories.value()) {
-                    if (category.id != m_category->id)
-                        continue;
-                    m_category = category;
-                    m_name = category.name;
-                    m_nameAr = state::arOf(category.nameTranslations);
-                    m_isActive = category.isActive;
-                }
-            }
+    if (!m_category)
+        return;
+    // A newer list refills the form while the user has not typed; typing stays.
+    const auto categories = m_watcher.watch(menuCategoriesProvider(m_orgId));
+    if (!categories.value())
+        return;
+    for (const api::Category &category : *categories.value()) {
+        if (category.id == m_category->id) {
+            m_category = category;
+            m_draft->load(category.toJson());
         }
     }
-    refresh();
-}
-
-void CategoryDialog::refresh()
-{
-    if (m_names->english()->value() != m_name)
-        m_names->english()->setValue(m_name);
-    if (m_names->arabic()->value() != m_nameAr)
-        m_names->arabic()->setValue(m_nameAr);
-    m_names->english()->setErrorText(m_error);
-    m_active->toggle()->setValue(m_isActive);
-    m_save->setLoading(m_saving);
 }
 
 void CategoryDialog::save()
 {
-    if (m_saving)
+    if (!m_form->submit())
         return;
-    const state::Translator t = m_container.read(state::tProvider);
-    // A name of spaces is no name.
-    if (m_name.trimmed().isEmpty()) {
-        m_error = t(QStringLiteral("common.requiredField"));
-        refresh();
-        return;
-    }
-    m_error.reset();
-    m_saving = true;
-    refresh();
-    QPointer<CategoryDialog> self(this);
-    runCategorySave(self, m_route, &m_container, m_orgId, m_category, m_name, m_nameAr, m_isActive,
-                    [self] {
-                        if (!self)
-                            return;
-                        self->m_saving = false;
-                        self->refresh();
-                    });
+    m_save->setLoading(true);
+    const QStringList names = m_draft->value(QStringLiteral("name")).toStringList();
+    runCategorySave(QPointer<CategoryDialog>(this), m_route, &m_container, m_orgId, m_category,
+                    names.value(0).trimmed(), names.value(1).trimmed(),
+                    m_draft->flag(QStringLiteral("is_active")));
+}
+
+void CategoryDialog::finish(const std::exception_ptr &failure)
+{
+    if (failure)
+        m_form->failed(failure);
+    else
+        m_draft->submitSucceeded();
+    m_save->setLoading(saving());
 }
 
 kit::DashOverlayRoute *showCategoryDialog(QWidget *context, platform::ProviderContainer &container,

@@ -6,12 +6,19 @@
 
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
+#include "state/forms/form_draft.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <exception>
+#include <memory>
 #include <optional>
+
+namespace velto::pages {
+class FormView;
+} // namespace velto::pages
 
 namespace velto::kit {
 class DashBilingualField;
@@ -28,31 +35,26 @@ public:
     CategoryDialog(platform::ProviderContainer &container, QString orgId,
                    std::optional<api::Category> category, kit::DashOverlayRoute *route,
                    QWidget *parent = nullptr);
+    ~CategoryDialog() override;
 
-    [[nodiscard]] kit::DashBilingualField *names() const { return m_names; }
-    [[nodiscard]] kit::DashSwitchField *activeField() const { return m_active; }
+    [[nodiscard]] kit::DashBilingualField *names() const;
+    [[nodiscard]] kit::DashSwitchField *activeField() const;
     [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
-    [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] bool saving() const;
     void save();
+    // The save's end: a failure is told under its field or in a toast.
+    void finish(const std::exception_ptr &failure);
 
 private:
-    void refresh();
     void follow();
 
     platform::ProviderContainer &m_container;
     QString m_orgId;
     std::optional<api::Category> m_category;
     QPointer<kit::DashOverlayRoute> m_route;
+    std::unique_ptr<state::FormDraft> m_draft;
     platform::widgets::ProviderWatcher m_watcher;
-    QString m_name;
-    QString m_nameAr;
-    bool m_isActive = true;
-    std::optional<QString> m_error;
-    bool m_saving = false;
-    bool m_touched = false;
-    const void *m_seen = nullptr;
-    kit::DashBilingualField *m_names = nullptr;
-    kit::DashSwitchField *m_active = nullptr;
+    pages::FormView *m_form = nullptr;
     kit::DashButton *m_save = nullptr;
 };
 
