@@ -70,8 +70,7 @@ void rasterFillRect(QImage &image, const QRect &rect, const QColor &color, const
             std::fill_n(line, area.width(), source);
             continue;
         }
-        for (int c = 0; c < area.width(); ++c)
-            line[c] = source + rasterByteMul(line[c], inverse);
+        rasterBlendRow(line, nullptr, area.width(), row, source, inverse);
     }
 }
 
