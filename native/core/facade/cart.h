@@ -10,7 +10,10 @@
 
 #include "base/json_record.h"
 
+#include <boost/json/array.hpp>
+
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -153,6 +156,12 @@ parse_stored_lines(std::string_view text);
 [[nodiscard]] CoreResult<void> cart_clear(Store &store, const CartScope &scope);
 // The scope's draft id when present and not empty; a failed read gives none.
 [[nodiscard]] std::optional<std::string> cart_draft_id(Store &store, const CartScope &scope);
+
+// Reads "held:mirror", lets `change` edit it and writes it back when `change` says it changed,
+// all in one transaction, so no other change to the mirror is lost in between. A mirror that is
+// missing or not a JSON array is not handed to `change` and nothing is written.
+[[nodiscard]] CoreResult<void>
+held_mirror_update(Store &store, const std::function<bool(boost::json::array &orders)> &change);
 
 // Puts the held order `id` back to "held" when this device has it resumed; otherwise writes
 // nothing. An unreadable "held:mirror" counts as empty.

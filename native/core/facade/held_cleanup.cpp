@@ -65,40 +65,33 @@ void held_cleanup_run(Store &store, const std::string &device, const std::string
 
     // Orders this device had resumed that no cart carries go back to "held" below: this build
     // cannot finish an order or free its table on the service, and a held order is never lost.
-    auto text = store.kv_get("held:mirror");
-    if (!text || !*text)
-        return;
-    json::error_code ec;
-    json::value mirror = json::parse(**text, ec);
-    if (ec || !mirror.is_array())
-        return;
-    json::array &orders = mirror.get_array();
-    if (!std::all_of(orders.begin(), orders.end(),
-                     [](const json::value &v) { return v.is_object(); }))
-        return;
-    const auto before = orders.size();
-    orders.erase(std::remove_if(orders.begin(), orders.end(),
-                                [&](const json::value &v) {
-                                    return !held_cleanup_keep(v.get_object(), device);
-                                }),
-                 orders.end());
-    bool changed = orders.size() != before;
-    for (auto &entry : orders) {
-        json::object &order = entry.get_object();
-        const auto claimed = held_text(order, "claimed_by_device");
-        if (held_text(order, "status") != "resumed" || (!claimed.empty() && claimed != device)
-            || in_use.contains(std::string(held_text(order, "id"))))
-            continue;
-        const auto *revision = order.if_contains("revision");
-        const int64_t next = revision && revision->is_int64() ? revision->get_int64() + 1 : 1;
-        order["status"] = "held";
-        order["claimed_by_device"] = nullptr;
-        order["revision"] = next;
-        order["updated_at"] = now;
-        changed = true;
-    }
-    if (changed)
-        (void)store.kv_put("held:mirror", json::serialize(mirror));
+    (void)held_mirror_update(store, [&](json::array &orders) {
+        if (!std::all_of(orders.begin(), orders.end(),
+                         [](const json::value &v) { return v.is_object(); }))
+            return false;
+        const auto before = orders.size();
+        orders.erase(std::remove_if(orders.begin(), orders.end(),
+                                    [&](const json::value &v) {
+                                        return !held_cleanup_keep(v.get_object(), device);
+                                    }),
+                     orders.end());
+        bool changed = orders.size() != before;
+        for (auto &entry : orders) {
+            json::object &order = entry.get_object();
+            const auto claimed = held_text(order, "claimed_by_device");
+            if (held_text(order, "status") != "resumed" || (!claimed.empty() && claimed != device)
+                || in_use.contains(std::string(held_text(order, "id"))))
+                continue;
+            const auto *revision = order.if_contains("revision");
+            const int64_t next = revision && revision->is_int64() ? revision->get_int64() + 1 : 1;
+            order["status"] = "held";
+            order["claimed_by_device"] = nullptr;
+            order["revision"] = next;
+            order["updated_at"] = now;
+            changed = true;
+        }
+        return changed;
+    });
 }
 
 } // namespace velto::core

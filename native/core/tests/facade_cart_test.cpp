@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "base/async_sync.h"
 
 using namespace velto::core;
@@ -153,6 +155,24 @@ TEST_F(CartTest, ReleaseClaimOnlyForThisDevicesResumedOrder)
     EXPECT_EQ(kv("held:mirror"),
               R"([{"id":"h1","status":"held","claimed_by_device":null,"revision":4,"updated_at":"t1"},)"
               R"({"id":"h2","status":"resumed","claimed_by_device":"dev-2","revision":1,"updated_at":"t0"}])");
+}
+
+// Two releases at once, each of its own order: each reads and writes the mirror in one
+// transaction, so neither write drops the other's change.
+TEST_F(CartTest, ReleasesAtOnceLoseNeitherChange)
+{
+    const std::string mirror =
+        R"([{"id":"h1","status":"resumed","claimed_by_device":"dev-1","revision":1,"updated_at":"t0"},)"
+        R"({"id":"h2","status":"resumed","claimed_by_device":"dev-1","revision":1,"updated_at":"t0"}])";
+    for (int round = 0; round < 300; ++round) {
+        ASSERT_TRUE(store->kv_put("held:mirror", mirror));
+        std::thread first([&] { EXPECT_TRUE(held_release_claim(*store, "h1", "dev-1", "t1")); });
+        std::thread second([&] { EXPECT_TRUE(held_release_claim(*store, "h2", "dev-1", "t1")); });
+        first.join();
+        second.join();
+        const auto after = kv("held:mirror");
+        ASSERT_EQ(after.find("resumed"), std::string::npos) << "round " << round << ": " << after;
+    }
 }
 
 TEST_F(CartTest, SignOutKeepsBusyCartsAndClearsEmptyOnes)
