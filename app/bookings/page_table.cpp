@@ -11,8 +11,8 @@
 #include "selling/customer_link.h"
 #include "selling/data/branch.h"
 #include "selling/data/labels.h"
-#include "selling/data/phone.h"
 #include "selling/data/tables.h"
+#include "selling/people.h"
 #include "selling/phone_rule.h"
 #include "selling/status.h"
 
@@ -88,10 +88,8 @@ QWidget *contactLine(const api::BookingView &booking, const selling::PhoneRule &
     auto *icon = new design::VeltoIcon(QStringLiteral("phone"), 12, line);
     icon->setColor(muted);
     row->addWidget(icon);
-    auto *phone
-        = new design::VeltoClippedText(selling::formatPhoneDisplay(rule, booking.guestPhone), line);
+    auto *phone = selling::phoneText(rule, booking.guestPhone, false, line);
     phone->setObjectName(QStringLiteral("booking-phone"));
-    phone->setLayoutDirection(Qt::LeftToRight);
     phone->setTextStyle(design::DashType::mono().withSize(design::DashType::small().size));
     phone->setColor(muted);
     row->addWidget(phone);

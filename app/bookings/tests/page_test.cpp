@@ -281,9 +281,10 @@ TEST_P(BookingsPageTest, ARowShowsItsEndTheGuestsContactAndAMissingTable)
         ends << t(QStringLiteral("bookings.until"), until);
     }
     EXPECT_EQ(texts("booking-until"), ends);
+    // Left to right in both languages: its digits read in the order they are dialled.
     EXPECT_EQ(texts("booking-phone").value(0),
-              selling::formatPhoneDisplay(selling::phoneRuleOf(*harness.container),
-                                          QStringLiteral("01001234567")));
+              state::ltr(selling::formatPhoneDisplay(selling::phoneRuleOf(*harness.container),
+                                                     QStringLiteral("01001234567"))));
     EXPECT_EQ(texts("booking-notes"), QStringList{QStringLiteral("· Window seat, please")});
     EXPECT_EQ(harness.page->findChildren<QWidget *>(QStringLiteral("booking-needs-table")).size(),
               1);
