@@ -310,6 +310,83 @@ void FloorInspector::apply(Spec spec)
     rebuild();
 }
 
+// The label and seats inputs of the one table selected, with the seats' refusal under them.
+void FloorInspector::buildLabelSeatsRow(const api::FloorTable &table, const state::Translator &t)
+{
+    m_row = new QWidget;
+    m_row->setObjectName(QStringLiteral("floor-label-seats-") + table.id);
+    auto *rowColumn = new QVBoxLayout(m_row);
+    rowColumn->setContentsMargins(0, 0, 0, 0);
+    auto *inputs = new QHBoxLayout;
+    m_label = new CommitInput(
+        table.label, [this](const QString &text) { commitLabel(text); },
+        t(QStringLiteral("floor.tableLabel")), false);
+    m_label->setObjectName(QStringLiteral("floor-label-") + table.id);
+    inputs->addWidget(labelled(t(QStringLiteral("floor.tableLabel")), m_label), 1, Qt::AlignTop);
+    m_seats = new CommitInput(
+        QString::number(table.seats), [this](const QString &text) { commitSeats(text); },
+        t(QStringLiteral("floor.seats")), true);
+    m_seats->setObjectName(QStringLiteral("floor-seats-") + table.id);
+    m_seats->setOnChange([this] {
+        if (!m_seatsError)
+            return;
+        m_seatsError = false;
+        m_seats->setInvalid(false);
+        m_seatsMessage->hide();
+    });
+    auto *seatsBox = labelled(t(QStringLiteral("floor.seats")), m_seats);
+    seatsBox->setFixedWidth(72);
+    inputs->addWidget(seatsBox, 0, Qt::AlignTop);
+    rowColumn->addLayout(inputs);
+    auto *message = plainLabel(t(QStringLiteral("floor.errSeats")), design::DashType::small());
+    QPalette palette = message->palette();
+    palette.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().errorText());
+    message->setPalette(palette);
+    message->setObjectName(QStringLiteral("floor-seats-error"));
+    message->hide();
+    m_seatsMessage = message;
+    rowColumn->addWidget(message);
+}
+
+// The rotation's buttons either side of the angle, which only one table selected has.
+QHBoxLayout *FloorInspector::rotationRow(const state::Translator &t, bool one)
+{
+    auto *rotation = new QHBoxLayout;
+    rotation->addWidget(plainLabel(t(QStringLiteral("floor.rotation")), design::DashType::body()),
+                        1);
+    auto *ccw = new kit::DashIconButton(QStringLiteral("rotate-ccw"),
+                                        t(QStringLiteral("floor.rotateCcw")));
+    ccw->setObjectName(QStringLiteral("floor-rotate-ccw"));
+    ccw->setAction([this] {
+        if (m_spec.rotate)
+            m_spec.rotate(-15);
+    });
+    ccw->setPressEnabled(m_spec.editing);
+    rotation->addWidget(ccw);
+    const QString angle
+        = one ? QString::number(
+                    roundHalfUp(normalizeAngle((m_spec.geoOf ? m_spec.geoOf(m_spec.selected.front())
+                                                             : GeoItem::of(m_spec.selected.front()))
+                                                   .rot)))
+                    + QStringLiteral("°")
+              : QStringLiteral("—");
+    auto *angleLabel = plainLabel(state::ltr(angle), design::DashType::mono());
+    angleLabel->setObjectName(QStringLiteral("floor-angle"));
+    angleLabel->setFixedWidth(52);
+    angleLabel->setAlignment(Qt::AlignCenter);
+    rotation->addWidget(angleLabel);
+    auto *cw
+        = new kit::DashIconButton(QStringLiteral("rotate-cw"), t(QStringLiteral("floor.rotateCw")));
+    cw->setObjectName(QStringLiteral("floor-rotate-cw"));
+    cw->setAction([this] {
+        if (m_spec.rotate)
+            m_spec.rotate(15);
+    });
+    cw->setPressEnabled(m_spec.editing);
+    rotation->addWidget(cw);
+    return rotation;
+}
+
 void FloorInspector::rebuild()
 {
     const state::Translator t = m_container.read(state::tProvider);
@@ -372,44 +449,8 @@ void FloorInspector::rebuild()
         column->addWidget(multi);
     } else {
         const api::FloorTable table = m_spec.selected.front();
-        if (!m_row) {
-            m_row = new QWidget;
-            m_row->setObjectName(QStringLiteral("floor-label-seats-") + table.id);
-            auto *rowColumn = new QVBoxLayout(m_row);
-            rowColumn->setContentsMargins(0, 0, 0, 0);
-            auto *inputs = new QHBoxLayout;
-            m_label = new CommitInput(
-                table.label, [this](const QString &text) { commitLabel(text); },
-                t(QStringLiteral("floor.tableLabel")), false);
-            m_label->setObjectName(QStringLiteral("floor-label-") + table.id);
-            inputs->addWidget(labelled(t(QStringLiteral("floor.tableLabel")), m_label), 1,
-                              Qt::AlignTop);
-            m_seats = new CommitInput(
-                QString::number(table.seats), [this](const QString &text) { commitSeats(text); },
-                t(QStringLiteral("floor.seats")), true);
-            m_seats->setObjectName(QStringLiteral("floor-seats-") + table.id);
-            m_seats->setOnChange([this] {
-                if (!m_seatsError)
-                    return;
-                m_seatsError = false;
-                m_seats->setInvalid(false);
-                m_seatsMessage->hide();
-            });
-            auto *seatsBox = labelled(t(QStringLiteral("floor.seats")), m_seats);
-            seatsBox->setFixedWidth(72);
-            inputs->addWidget(seatsBox, 0, Qt::AlignTop);
-            rowColumn->addLayout(inputs);
-            auto *message
-                = plainLabel(t(QStringLiteral("floor.errSeats")), design::DashType::small());
-            QPalette palette = message->palette();
-            palette.setColor(QPalette::WindowText,
-                             design::VeltoTheme::of(this).colors().errorText());
-            message->setPalette(palette);
-            message->setObjectName(QStringLiteral("floor-seats-error"));
-            message->hide();
-            m_seatsMessage = message;
-            rowColumn->addWidget(message);
-        }
+        if (!m_row)
+            buildLabelSeatsRow(table, t);
         m_label->setValue(table.label);
         m_seats->setValue(QString::number(table.seats));
         m_seats->setInvalid(m_seatsError);
@@ -456,39 +497,7 @@ void FloorInspector::rebuild()
 
     column = rest;
     column->addWidget(rule());
-    auto *rotation = new QHBoxLayout;
-    rotation->addWidget(plainLabel(t(QStringLiteral("floor.rotation")), design::DashType::body()),
-                        1);
-    auto *ccw = new kit::DashIconButton(QStringLiteral("rotate-ccw"),
-                                        t(QStringLiteral("floor.rotateCcw")));
-    ccw->setObjectName(QStringLiteral("floor-rotate-ccw"));
-    ccw->setAction([this] {
-        if (m_spec.rotate)
-            m_spec.rotate(-15);
-    });
-    ccw->setPressEnabled(m_spec.editing);
-    rotation->addWidget(ccw);
-    const QString angle
-        = one ? QString::number(
-                    roundHalfUp(normalizeAngle((m_spec.geoOf ? m_spec.geoOf(m_spec.selected.front())
-                                                             : GeoItem::of(m_spec.selected.front()))
-                                                   .rot)))
-                    + QStringLiteral("°")
-              : QStringLiteral("—");
-    auto *angleLabel = plainLabel(state::ltr(angle), design::DashType::mono());
-    angleLabel->setObjectName(QStringLiteral("floor-angle"));
-    angleLabel->setFixedWidth(52);
-    angleLabel->setAlignment(Qt::AlignCenter);
-    rotation->addWidget(angleLabel);
-    auto *cw
-        = new kit::DashIconButton(QStringLiteral("rotate-cw"), t(QStringLiteral("floor.rotateCw")));
-    cw->setObjectName(QStringLiteral("floor-rotate-cw"));
-    cw->setAction([this] {
-        if (m_spec.rotate)
-            m_spec.rotate(15);
-    });
-    cw->setPressEnabled(m_spec.editing);
-    rotation->addWidget(cw);
+    auto *rotation = rotationRow(t, one);
     column->addLayout(rotation);
 
     if (!one)

@@ -13,11 +13,14 @@
 
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
+#include "state/i18n/strings.h"
 
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+class QHBoxLayout;
 
 #include <functional>
 #include <optional>
@@ -96,6 +99,8 @@ public:
 
 private:
     void rebuild();
+    void buildLabelSeatsRow(const api::FloorTable &table, const state::Translator &t);
+    [[nodiscard]] QHBoxLayout *rotationRow(const state::Translator &t, bool one);
     void commitLabel(const QString &text);
     void commitSeats(const QString &text);
 
