@@ -1,5 +1,7 @@
 #include "core/outbox/attendance.h"
 
+#include "core/outbox/timefmt.h"
+
 #include "core/i18n/translate.h"
 #include "core/net/errors.h"
 #include "core/outbox/core.h"
@@ -167,7 +169,8 @@ std::string attendance_time_proof(const std::optional<ServerTimeNote> &note, int
 
 std::string attendance_branch_zone(const std::vector<json::value> &people,
                                    const std::vector<json::value> &branches,
-                                   std::string_view user_id)
+                                   std::string_view user_id,
+                                   const std::function<std::string()> &fallback)
 {
     static const json::object empty;
     auto object_of = [](const json::value &v) -> const json::object & {
@@ -200,7 +203,7 @@ std::string attendance_branch_zone(const std::vector<json::value> &people,
     if (!branches.empty())
         if (auto zone = valid_zone(object_of(branches.front())))
             return *zone;
-    return std::string(kFallbackZone);
+    return fallback ? fallback() : std::string(kFallbackZone);
 }
 
 CoreResult<std::string> session_user_id(const Core &core)
@@ -220,9 +223,12 @@ std::string sulvane_branch_timezone(Core &core)
         branches = sulvane_table_rows(l.db(), "sulvane_branches");
         people = sulvane_table_rows(l.db(), "sulvane_people");
     }
+    // Without the employee's rows, the branch's zone as the executor reads it.
     if (!branches || !people)
-        return std::string(kFallbackZone);
-    return attendance_branch_zone(*people, *branches, user);
+        return timefmt_branch_tz(core.store(), core.session_branch_id())->name();
+    return attendance_branch_zone(*people, *branches, user, [&core] {
+        return timefmt_branch_tz(core.store(), core.session_branch_id())->name();
+    });
 }
 
 CoreError attendance_failure(std::string_view locale, CoreError error,

@@ -14,6 +14,7 @@
 #include <boost/json/value.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,11 +45,12 @@ inline constexpr int64_t kAttendanceLateMs = 30'000;
 [[nodiscard]] std::string attendance_time_proof(const std::optional<ServerTimeNote> &note,
                                                 int64_t server_now_ms, int64_t boot_ms,
                                                 int64_t wall_ms);
-// The signed-in employee's branch zone from the local people and branch rows; "Africa/Cairo"
-// when none is known.
+// The signed-in employee's branch zone from the local people and branch rows; the fallback's
+// (else "Africa/Cairo") when none is known.
 [[nodiscard]] std::string attendance_branch_zone(const std::vector<boost::json::value> &people,
                                                  const std::vector<boost::json::value> &branches,
-                                                 std::string_view user_id);
+                                                 std::string_view user_id,
+                                                 const std::function<std::string()> &fallback = {});
 // The user id of the signed-in session; Auth "sign in again" without one.
 [[nodiscard]] CoreResult<std::string> session_user_id(const Core &core);
 // The zone of the signed-in employee's branch; never fails.

@@ -40,6 +40,7 @@ public:
     }
     int64_t clock_skew_seconds() const override { return core_.net().clock().skew_seconds(); }
     std::string lan_device_id() override { return core_.lan_device_id(); }
+    std::string branch_id() const override { return core_.session_branch_id(); }
     void note_online(bool reached) override { core_.note_online(reached); }
     void log(const std::string &level, const std::string &message) override
     {

@@ -255,8 +255,11 @@ base::Task<OutboxDrain::Replayed> OutboxDrain::replay_row(const OutboxRow &row)
         }
         co_return replayed;
     }
-    const ExecutorContext context{
-        host_.store(), host_.clock_skew_seconds(), [this] { return host_.lan_device_id(); }, {}};
+    const ExecutorContext context{host_.store(),
+                                  host_.clock_skew_seconds(),
+                                  [this] { return host_.lan_device_id(); },
+                                  {},
+                                  host_.branch_id()};
     auto prepared = outbox_execute_op(context, row);
     if (!prepared) {
         replayed.outcome = ReplayOutcome::of(C::refused, prepared.error());
@@ -314,8 +317,11 @@ base::Task<OutboxDrain::Replayed> OutboxDrain::send_prepared(OutboxHost &host, O
             host.log(level, message);
         }};
     if (auto rewritten = note_pay_out_advance_refusal(pay_out, row, sent.error().error)) {
-        const ExecutorContext context{
-            host.store(), host.clock_skew_seconds(), [&host] { return host.lan_device_id(); }, {}};
+        const ExecutorContext context{host.store(),
+                                      host.clock_skew_seconds(),
+                                      [&host] { return host.lan_device_id(); },
+                                      {},
+                                      host.branch_id()};
         if (auto again = outbox_execute_op(context, *rewritten)) {
             auto resending = send_prepared(host, std::move(*rewritten), std::move(*again));
             co_return co_await std::move(resending);

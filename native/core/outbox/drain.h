@@ -65,6 +65,8 @@ public:
     [[nodiscard]] virtual base::Task<ReplaySendResult> send_replay(boost::json::value item) = 0;
     virtual int64_t clock_skew_seconds() const = 0;
     virtual std::string lan_device_id() = 0;
+    // The session's branch; empty when none is known.
+    virtual std::string branch_id() const { return {}; }
     virtual void note_online(bool reached) = 0;
     virtual void log(const std::string &level, const std::string &message) = 0;
     // Another pass about 250 ms from now.

@@ -191,8 +191,11 @@ void OutboxDrain::run_commit(Commit &commit)
     }
     // The claimed rows' requests, built once their marks and the acknowledgements before them
     // committed; attendance rows and rows that do not build go the ordinary way when sent.
-    const ExecutorContext context{
-        store, host_.clock_skew_seconds(), [this] { return host_.lan_device_id(); }, {}};
+    const ExecutorContext context{store,
+                                  host_.clock_skew_seconds(),
+                                  [this] { return host_.lan_device_id(); },
+                                  {},
+                                  host_.branch_id()};
     for (const auto index : commit.claimed) {
         const auto &row = rows[index];
         if (row.op_type.rfind("sulvane_", 0) == 0)

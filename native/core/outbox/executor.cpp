@@ -1,5 +1,7 @@
 #include "core/outbox/executor.h"
 
+#include "core/outbox/timefmt.h"
+
 #include "core/outbox/commands.h"
 #include "core/store/store.h"
 
@@ -227,15 +229,6 @@ std::optional<std::string> exec_lookup_text(Store &store, const char *sql, const
     }
 }
 
-const date::time_zone *exec_branch_zone(Store &store)
-{
-    if (auto name = store.kv_get("branch_tz"); name && *name)
-        if (const auto *zone = base::find_zone(**name))
-            return zone;
-    // The service's home zone when the branch's is not known yet.
-    return base::find_zone("Africa/Cairo");
-}
-
 bool exec_different_local_dates(const date::time_zone *zone, base::Instant a, base::Instant b)
 {
     if (!zone)
@@ -414,9 +407,10 @@ json::value exec_create_order(ExecState &s, CheckoutCommand command)
         const auto far_ahead = base::from_unix_millis(server_now_ms) + std::chrono::seconds(240);
         // A correction never moves an order to another business date, unless the queued time
         // was far ahead of the corrected clock.
-        const bool keep = queued.instant <= far_ahead
-                          && exec_different_local_dates(exec_branch_zone(s.context.store),
-                                                        queued.instant, shifted.instant);
+        const bool keep
+            = queued.instant <= far_ahead
+              && exec_different_local_dates(timefmt_branch_tz(s.context.store, s.context.branch_id),
+                                            queued.instant, shifted.instant);
         if (!keep)
             order.created_at.set(shifted);
     }

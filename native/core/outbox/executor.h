@@ -32,6 +32,7 @@ struct ExecutorContext
     int64_t clock_skew_seconds = 0;             // server minus local, at this moment
     std::function<std::string()> lan_device_id; // created on first use
     std::function<int64_t()> wall_ms;           // local wall clock; none: the system clock
+    std::string branch_id;                      // the session's, whose zone dates are read in
 };
 
 // The item, or the refusal text (the row then ends dead without being sent).

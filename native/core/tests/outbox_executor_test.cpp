@@ -46,10 +46,11 @@ struct ExecutorFixture : ::testing::Test {
     std::shared_ptr<Store> store = open_store_or_fail("");
     int64_t skew = 0;
     int64_t wall = 0;  // 0: the system clock
+    std::string branch;  // the session's
 
     ExecutorContext context()
     {
-        ExecutorContext c{*store, skew, [] { return std::string("67e55044-10b1-426f-9247-bb680e5fe0c8"); }, {}};
+        ExecutorContext c{*store, skew, [] { return std::string("67e55044-10b1-426f-9247-bb680e5fe0c8"); }, {}, branch};
         if (wall != 0)
             c.wall_ms = [w = wall] { return w; };
         return c;
@@ -236,6 +237,34 @@ TEST_F(ExecutorFixture, ASaleWithoutAKeyTakesTheRows)
         queued.idempotency_key = key;
         EXPECT_EQ(body(queued).at("request").at("idempotency_key"), json::value(row.sent));
     }
+}
+
+// The date check read every branch in Cairo's zone, whatever its own: in Riyadh (UTC+3) an order
+// at 23:58 local was moved past midnight.
+TEST_F(ExecutorFixture, TheBusinessDateIsTheSessionBranchsOwn)
+{
+    sql_exec(*store, R"(INSERT INTO sulvane_branches(id, data) VALUES('br-9', '{"id":"br-9","timezone":"Asia/Riyadh"}'))");
+    skew = 300;
+    wall = velto::base::to_unix_millis(velto::base::parse_rfc3339("2026-12-15T20:55:00Z")->instant);
+    const auto row = row_of("create_order", R"({"request":{"created_at":"2026-12-15T20:58:00Z",)" + kOrder.substr(1) + "}");
+    const struct {
+        const char *name;
+        std::string branch;
+        const char *replayed;
+    } cases[] = {
+        {"Riyadh: 23:58 plus five minutes is the next day", "br-9", "2026-12-15T20:58:00Z"},
+        // 22:58 in Cairo, the fallback: the same day, so corrected.
+        {"no synced branch", "br-unknown", "2026-12-15T21:03:00Z"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        branch = c.branch;
+        EXPECT_EQ(body(row).at("request").at("created_at"), c.replayed);
+    }
+    // The synced zone comes before the stored one.
+    ASSERT_TRUE(store->kv_put("branch_tz", "Africa/Cairo"));
+    branch = "br-9";
+    EXPECT_EQ(body(row).at("request").at("created_at"), "2026-12-15T20:58:00Z");
 }
 
 // Drains minting the device code at once all get the one code that is kept.

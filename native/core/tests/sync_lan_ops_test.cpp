@@ -78,7 +78,7 @@ struct LanOpsFixture : ::testing::Test
             if (made)
                 mesh = *made;
         }
-        return LanOpPublisher{ExecutorContext{*store, 0, [] { return std::string("lan-dev"); }, {}},
+        return LanOpPublisher{ExecutorContext{*store, 0, [] { return std::string("lan-dev"); }, {}, {}},
                               std::move(branch),
                               "dev-self",
                               [] { return int64_t{5'000}; },

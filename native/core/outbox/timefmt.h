@@ -1,0 +1,17 @@
+// The time zone a branch's local dates are read in. Any thread.
+#pragma once
+
+#include <date/tz.h>
+
+#include <string_view>
+
+namespace velto::core {
+
+class Store;
+
+// The session branch's synced zone (its attendance branch row's "timezone"), else the stored
+// "branch_tz", else Africa/Cairo; the first fallback of the process records the warning
+// "timefmt.fallback_tz". An unknown zone name counts as none. Never null.
+[[nodiscard]] const date::time_zone *timefmt_branch_tz(Store &store, std::string_view branch_id);
+
+} // namespace velto::core
