@@ -353,7 +353,8 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
         row.payload = op.payload;
         row.user_id = op.user_id;
         row.clock_offset_ms = op.clock_offset_ms;
-        const velto::core::ExecutorContext context{*memory, 0, [] { return "lan-device-1"; }, {}};
+        const velto::core::ExecutorContext context{
+            *memory, 0, [] { return "lan-device-1"; }, {}, {}};
         const auto prepared = velto::core::outbox_execute_op(context, row);
         if (!prepared || json::serialize(prepared->body) != json::serialize(bare_item(0))) {
             state.SkipWithError("the bare loop does not post what the drain posts");
