@@ -291,21 +291,18 @@ std::optional<std::string> obs_scrub_text(std::string_view text)
     auto spans = number_spans(text, invalid, has_at);
     if (!has_at && spans.empty())
         return invalid ? std::optional<std::string>(base::to_valid_utf8(text)) : std::nullopt;
-    std::string out;
-    if (has_at) {
-        // Numbers are found again in what the e-mail pass left, so none spans a removed token.
-        const std::string valid = invalid ? base::to_valid_utf8(text) : std::string();
-        out = replace_emails(invalid ? std::string_view(valid) : text);
-        bool unused_invalid = false;
-        bool unused_at = false;
-        spans = number_spans(out, unused_invalid, unused_at);
-        if (!spans.empty())
-            out = replace_spans(out, spans);
-    } else {
-        out = replace_spans(text, spans);
-        if (invalid)
-            out = base::to_valid_utf8(out);
+    std::string valid;
+    if (invalid) {
+        valid = base::to_valid_utf8(text);
+        bool ignored = false;
+        spans = number_spans(valid, ignored, ignored);
     }
+    const std::string_view source = invalid ? std::string_view(valid) : text;
+    // Numbers first: a number joined across white space would otherwise join two tokens after
+    // the e-mail pass, and a second pass would find an address there.
+    std::string out = spans.empty() ? std::string(source) : replace_spans(source, spans);
+    if (has_at)
+        out = replace_emails(out);
     if (out == text)
         return std::nullopt;
     return out;
