@@ -51,6 +51,8 @@ void write_payload(base::json::Writer &w, const ObsEvent &event, const ObsEnvelo
     w.key("core.storage").string(context.storage);
     for (const auto &[key, value] : event.tags)
         w.key(key).string(value);
+    // Only scrubbed events become envelopes.
+    w.key("pii.scrubbed").string("true");
     w.end_object();
     if (!event.extra.empty())
         w.key("extra").value(event.extra);
@@ -98,7 +100,6 @@ void obs_scrub_event(ObsEvent &event)
     scrub_in_place(event.message);
     for (auto &exception : event.exceptions)
         scrub_in_place(exception.value);
-    event.tags.emplace_back("pii.scrubbed", "true");
 }
 
 std::string obs_envelope(const ObsEvent &event, const ObsEnvelopeContext &context)

@@ -43,8 +43,8 @@ inline constexpr std::string_view kObsServerName = "velto-pos-terminal";
 inline constexpr std::string_view kObsRelease = "velto-core@0.1.0";
 
 // The before-send scrub: personal keys' values "[redacted]", free texts scrubbed (message,
-// exception values, breadcrumbs, tags, extra data), the server name set and the tag
-// "pii.scrubbed" added. Never drops the event.
+// exception values, breadcrumbs, tags, extra data). Never drops the event; a clean event is left
+// untouched.
 void obs_scrub_event(ObsEvent &event);
 
 // Environment and storage ("file" or "memory") written into every event.
@@ -54,8 +54,9 @@ struct ObsEnvelopeContext
     std::string storage;
 };
 
-// The serialized envelope: {"event_id":…,"sent_at":…}, then {"type":"event","length":N}, then
-// the event, each on its own line.
+// The serialized envelope of a scrubbed event: {"event_id":…,"sent_at":…}, then
+// {"type":"event","length":N}, then the event (server name "velto-pos-terminal", the tags with
+// "pii.scrubbed" = "true"), each on its own line.
 [[nodiscard]] std::string obs_envelope(const ObsEvent &event, const ObsEnvelopeContext &context);
 
 // A fresh event id, or a time-derived one when no random bytes can be had.

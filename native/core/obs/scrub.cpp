@@ -171,6 +171,31 @@ struct Span
 
 // Numbers of at least 7 digits whose digits are joined by single joiners, each with a "+"
 // directly before it; `invalid` tells whether a bad UTF-8 sequence was met.
+// The common case in one plain pass: printable ASCII without "@" and without a number of 7
+// digits. Anything else (a byte past ASCII included) takes the full pass.
+bool quick_clean(std::string_view text)
+{
+    std::size_t digits = 0;
+    int joiners = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 || c == '@')
+            return false;
+        if (c >= '0' && c <= '9') {
+            digits = joiners > 1 ? 1 : digits + 1;
+            joiners = 0;
+            if (digits >= kMinDigits)
+                return false;
+        } else if (digits > 0 && is_number_joiner(c)) {
+            ++joiners;
+        } else {
+            digits = 0;
+            joiners = 0;
+        }
+    }
+    return true;
+}
+
 std::vector<Span> number_spans(std::string_view text, bool &invalid, bool &has_at)
 {
     std::vector<Span> spans;
@@ -179,39 +204,44 @@ std::vector<Span> number_spans(std::string_view text, bool &invalid, bool &has_a
     std::size_t start = 0;
     std::size_t last_digit_end = 0;
     int joiners = 0;
-    auto close = [&] {
-        if (in_run && digits >= kMinDigits)
-            spans.push_back({start, last_digit_end});
-        in_run = false;
-    };
-    for (std::size_t at = 0; at < text.size();) {
-        const char c = text[at];
-        CodePoint cp = static_cast<unsigned char>(c) < 0x80
-                           ? CodePoint{static_cast<unsigned char>(c), 1}
-                           : decode_at(text, at);
-        if (cp.value < 0)
-            invalid = true;
-        if (cp.value == '@')
-            has_at = true;
-        if (is_decimal_digit(cp.value)) {
+    const std::size_t size = text.size();
+    for (std::size_t at = 0; at < size;) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        int32_t value = byte;
+        std::size_t length = 1;
+        if (byte >= 0x80) {
+            const CodePoint cp = decode_at(text, at);
+            value = cp.value;
+            length = cp.length;
+            invalid = invalid || value < 0;
+        }
+        const bool digit = value < 0x80 ? (value >= '0' && value <= '9') : is_decimal_digit(value);
+        if (digit) {
             if (!in_run || joiners > 1) {
-                close();
+                if (in_run && digits >= kMinDigits)
+                    spans.push_back({start, last_digit_end});
                 in_run = true;
                 digits = 0;
                 start = at > 0 && text[at - 1] == '+' ? at - 1 : at;
             }
             ++digits;
             joiners = 0;
-            last_digit_end = at + cp.length;
-        } else if (in_run && is_number_joiner(cp.value)) {
-            if (++joiners > 1)
-                close();
+            last_digit_end = at + length;
         } else {
-            close();
+            has_at = has_at || value == '@';
+            if (in_run) {
+                // Past a second joiner in a row, or at anything else, the run is over.
+                if (!is_number_joiner(value) || ++joiners > 1) {
+                    if (digits >= kMinDigits)
+                        spans.push_back({start, last_digit_end});
+                    in_run = false;
+                }
+            }
         }
-        at += cp.length;
+        at += length;
     }
-    close();
+    if (in_run && digits >= kMinDigits)
+        spans.push_back({start, last_digit_end});
     return spans;
 }
 
@@ -286,6 +316,8 @@ bool obs_key_is_personal(std::string_view key)
 
 std::optional<std::string> obs_scrub_text(std::string_view text)
 {
+    if (quick_clean(text))
+        return std::nullopt;
     bool invalid = false;
     bool has_at = false;
     auto spans = number_spans(text, invalid, has_at);
@@ -334,10 +366,15 @@ void obs_scrub_value(boost::json::value &value)
 void obs_scrub_object(boost::json::object &object)
 {
     for (auto &member : object) {
-        if (obs_key_is_personal(member.key()))
+        if (obs_key_is_personal(member.key())) {
             member.value() = kObsRedacted;
-        else
+        } else if (auto *text = member.value().if_string()) {
+            // The common case, without the walk's stack.
+            if (auto scrubbed = obs_scrub_text(*text))
+                *text = *scrubbed;
+        } else if (member.value().is_structured()) {
             obs_scrub_value(member.value());
+        }
     }
 }
 

@@ -23,6 +23,7 @@ namespace velto::core {
 namespace {
 
 constexpr std::size_t kBlock = 512;
+constexpr std::size_t kRowBatch = 256;
 
 struct PendingRow
 {
@@ -275,6 +276,10 @@ unpack_asset_bundle(Store &store, const std::filesystem::path &folder, std::stri
                 failed = entry;
                 break;
             }
+            // Rows go in batches, so what waits for its row stays small.
+            if (rows.size() >= kRowBatch)
+                if (auto recorded = record_rows(store, folder, rows, report); !recorded)
+                    return tl::unexpected(recorded.error());
         }
         const std::size_t padded = *size + (kBlock - *size % kBlock) % kBlock;
         if (padded > room)

@@ -14,7 +14,8 @@ namespace {
 
 TEST(ObsScrub, FreeTexts)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         std::string in;
         std::optional<std::string> out; // none: left as it is
@@ -25,8 +26,9 @@ TEST(ObsScrub, FreeTexts)
         // Groups joined by single separators count as one number.
         {"grouped with dashes", "tel 010-1234-5678", "tel [redacted-number]"},
         {"international", "ring +20 100 123 4567 today", "ring [redacted-number] today"},
-        {"Arabic-Indic grouped", "رقم \xd9\xa0\xd9\xa1\xd9\xa0-\xd9\xa1\xd9\xa2\xd9\xa3\xd9\xa4-"
-                                 "\xd9\xa5\xd9\xa6\xd9\xa7\xd9\xa8",
+        {"Arabic-Indic grouped",
+         "رقم \xd9\xa0\xd9\xa1\xd9\xa0-\xd9\xa1\xd9\xa2\xd9\xa3\xd9\xa4-"
+         "\xd9\xa5\xd9\xa6\xd9\xa7\xd9\xa8",
          "رقم [redacted-number]"},
         {"Arabic-Indic international",
          "+\xd9\xa2\xd9\xa0 \xd9\xa1\xd9\xa0\xd9\xa0 \xd9\xa1\xd9\xa2\xd9\xa3 "
@@ -73,15 +75,13 @@ TEST(ObsScrub, EventPartsAndNesting)
     obs_scrub_event(event);
 
     EXPECT_EQ(event.message, "failed for [redacted-email]");
-    const std::vector<std::pair<std::string, std::string>> tags = {
-        {"branch_name", "[redacted]"},
-        {"route", "call [redacted-number] now"},
-        {"site", "x"},
-        {"pii.scrubbed", "true"}};
+    const std::vector<std::pair<std::string, std::string>> tags
+        = {{"branch_name", "[redacted]"}, {"route", "call [redacted-number] now"}, {"site", "x"}};
     EXPECT_EQ(event.tags, tags);
-    EXPECT_EQ(boost::json::serialize(event.extra),
-              R"({"customer":"[redacted]","count":12345678,)"
-              R"("items":[{"phone_number":"[redacted]","sku":"a"}],"text":"reach [redacted-number]"})");
+    EXPECT_EQ(
+        boost::json::serialize(event.extra),
+        R"({"customer":"[redacted]","count":12345678,)"
+        R"("items":[{"phone_number":"[redacted]","sku":"a"}],"text":"reach [redacted-number]"})");
     EXPECT_EQ(event.breadcrumbs[0].message, "sent to [redacted-number]");
     EXPECT_EQ(boost::json::serialize(event.breadcrumbs[0].data), R"({"email":"[redacted]"})");
     EXPECT_EQ(event.exceptions[0].type, "std::runtime_error");
@@ -115,7 +115,8 @@ TEST(ObsEnvelope, HeaderItemAndPayloadAgree)
     ASSERT_NE(second, std::string::npos);
     const auto header = boost::json::parse(envelope.substr(0, first)).as_object();
     EXPECT_EQ(header.at("event_id").as_string(), event.event_id);
-    const auto item = boost::json::parse(envelope.substr(first + 1, second - first - 1)).as_object();
+    const auto item
+        = boost::json::parse(envelope.substr(first + 1, second - first - 1)).as_object();
     EXPECT_EQ(item.at("type").as_string(), "event");
     const std::string payload_text = envelope.substr(second + 1, envelope.size() - second - 2);
     EXPECT_EQ(item.at("length").as_int64(), static_cast<int64_t>(payload_text.size()));
@@ -128,6 +129,7 @@ TEST(ObsEnvelope, HeaderItemAndPayloadAgree)
     EXPECT_EQ(payload.at("message").at("formatted").as_string(), event.message);
     EXPECT_EQ(payload.at("tags").at("core.storage").as_string(), "file");
     EXPECT_EQ(payload.at("tags").at("bg.site").as_string(), "store.integrity");
+    EXPECT_EQ(payload.at("tags").at("pii.scrubbed").as_string(), "true");
 }
 
 } // namespace
