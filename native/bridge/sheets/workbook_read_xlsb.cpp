@@ -224,6 +224,172 @@ struct SheetEntry
     std::string relationship;
 };
 
+// What the sheets' cells read: the shared strings (one arena and each one's end), which cell
+// formats show dates, and the workbook's date system.
+struct XlsbShared
+{
+    std::string arena;
+    std::vector<std::uint64_t> ends;
+    std::map<std::uint32_t, bool> custom_formats;
+    std::vector<bool> xf_is_date;
+    bool date1904 = false;
+};
+
+base::Status read_workbook_entries(ZipArchive &zip, const std::string &part, ReadBudget &budget,
+                                   std::vector<SheetEntry> &sheets, bool &date1904)
+{
+    return read_records(zip, part, budget,
+                        [&](std::uint32_t type, std::string_view payload) -> base::Status {
+                            Fields f(payload);
+                            if (type == kWorkbookProperties) {
+                                date1904 = (f.u32() & 1) != 0;
+                            } else if (type == kSheet) {
+                                (void)f.u32(); // visibility: hidden sheets are read like the others
+                                (void)f.u32();
+                                auto relationship = f.wide_string(true);
+                                auto name = f.wide_string();
+                                if (!f.ok())
+                                    return base::fail(damaged(part, "sheet entry"));
+                                sheets.push_back({std::move(*name), relationship.value_or("")});
+                            }
+                            return {};
+                        });
+}
+
+base::Status read_shared_strings(ZipArchive &zip, const std::string &part, ReadBudget &budget,
+                                 XlsbShared &shared)
+{
+    return read_records(zip, part, budget, [&](std::uint32_t type, std::string_view payload) {
+        if (type != kSharedItem)
+            return base::Status{};
+        Fields f(payload);
+        (void)f.u8(); // rich text and phonetic flags: only the plain text is read
+        auto text = f.wide_string();
+        if (!f.ok())
+            return base::Status(base::fail(damaged(part, "shared string")));
+        if (auto spent = budget.spend_text(text->size() + sizeof(std::uint64_t)); !spent)
+            return spent;
+        shared.arena += *text;
+        shared.ends.push_back(shared.arena.size());
+        return base::Status{};
+    });
+}
+
+base::Status read_styles(ZipArchive &zip, const std::string &part, ReadBudget &budget,
+                         XlsbShared &shared)
+{
+    bool in_cell_formats = false;
+    return read_records(zip, part, budget, [&](std::uint32_t type, std::string_view payload) {
+        Fields f(payload);
+        if (type == kFormat) {
+            const std::uint16_t id = f.u16();
+            auto code = f.wide_string();
+            if (!f.ok())
+                return base::Status(base::fail(damaged(part, "number format")));
+            shared.custom_formats[id] = is_date_format_code(*code);
+        } else if (type == kBeginCellFormats) {
+            in_cell_formats = true;
+        } else if (type == kEndCellFormats) {
+            in_cell_formats = false;
+        } else if (type == kCellFormat && in_cell_formats) {
+            (void)f.u16();
+            const std::uint16_t format = f.u16();
+            if (!f.ok())
+                return base::Status(base::fail(damaged(part, "cell format")));
+            const auto it = shared.custom_formats.find(format);
+            shared.xf_is_date.push_back(
+                it != shared.custom_formats.end() ? it->second : is_builtin_date_format(format));
+        }
+        return base::Status{};
+    });
+}
+
+// The JSON of one cell record's value, read from `f` past the column and style.
+base::Status cell_json(std::uint32_t type, std::uint32_t style, Fields &f, const XlsbShared &shared,
+                       const std::string &part, std::string &json)
+{
+    switch (type) {
+    case kCellRk:
+    case kShortRk:
+    case kCellReal:
+    case kShortReal:
+    case kFormulaNumber: {
+        const double v = (type == kCellRk || type == kShortRk) ? rk_number(f.u32()) : f.f64();
+        json = number_cell_json(v, style < shared.xf_is_date.size() && shared.xf_is_date[style],
+                                shared.date1904);
+        break;
+    }
+    case kCellError:
+    case kShortError:
+    case kFormulaError: {
+        const std::string_view text = biff_error_text(f.u8());
+        if (text.empty())
+            return base::fail(damaged(part, "error code"));
+        json = text_json(text);
+        break;
+    }
+    case kCellBool:
+    case kShortBool:
+    case kFormulaBool:
+        json = f.u8() != 0 ? "true" : "false";
+        break;
+    case kCellText:
+    case kShortText:
+    case kFormulaText: {
+        auto text = f.wide_string();
+        json = text_json(*text);
+        break;
+    }
+    case kCellShared:
+    case kShortShared: {
+        const std::uint32_t index = f.u32();
+        if (f.ok() && index >= shared.ends.size())
+            return base::fail(damaged(part, "shared string " + std::to_string(index)));
+        if (f.ok()) {
+            const std::uint64_t from = index == 0 ? 0 : shared.ends[index - 1];
+            json
+                = text_json(std::string_view(shared.arena).substr(from, shared.ends[index] - from));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return {};
+}
+
+base::Status read_sheet(ZipArchive &zip, const std::string &part, ReadBudget &budget,
+                        const XlsbShared &shared, SheetGrid &grid)
+{
+    std::uint32_t row = 0;
+    std::uint64_t next_column = 0;
+    return read_records(zip, part, budget,
+                        [&](std::uint32_t type, std::string_view payload) -> base::Status {
+                            Fields f(payload);
+                            if (type == kRowHeader) {
+                                row = f.u32();
+                                if (!f.ok() || row >= kSheetRows)
+                                    return base::fail(damaged(part, "row number"));
+                                next_column = 0;
+                                return {};
+                            }
+                            if (type < kCellBlank || type > kShortShared)
+                                return {};
+                            const bool short_form = type >= kShortBlank;
+                            const std::uint64_t column = short_form ? next_column : f.u32();
+                            const std::uint32_t style = f.u32() & 0xFFFFFF;
+                            next_column = column + 1;
+                            if (type == kCellBlank || type == kShortBlank)
+                                return f.ok() ? base::Status{} : base::fail(damaged(part, "cell"));
+                            std::string json;
+                            if (auto read = cell_json(type, style, f, shared, part, json); !read)
+                                return read;
+                            if (!f.ok())
+                                return base::fail(damaged(part, "cell"));
+                            return grid.put(row, column, json);
+                        });
+}
+
 } // namespace xlsb_detail
 
 base::Status read_xlsb(ZipArchive &zip, WorkbookAnswer &answer)
@@ -233,173 +399,33 @@ base::Status read_xlsb(ZipArchive &zip, WorkbookAnswer &answer)
     auto workbook_part = workbook_part_of(zip, budget, "xl/workbook.bin");
     if (!workbook_part)
         return base::fail(workbook_part.error());
-
     std::vector<SheetEntry> sheets;
-    bool date1904 = false;
-    auto read_workbook
-        = read_records(zip, *workbook_part, budget,
-                       [&](std::uint32_t type, std::string_view payload) -> base::Status {
-                           Fields f(payload);
-                           if (type == kWorkbookProperties) {
-                               date1904 = (f.u32() & 1) != 0;
-                           } else if (type == kSheet) {
-                               (void)f.u32(); // visibility: hidden sheets are read like the others
-                               (void)f.u32();
-                               auto relationship = f.wide_string(true);
-                               auto name = f.wide_string();
-                               if (!f.ok())
-                                   return base::fail(damaged(*workbook_part, "sheet entry"));
-                               sheets.push_back({std::move(*name), relationship.value_or("")});
-                           }
-                           return {};
-                       });
-    if (!read_workbook)
-        return read_workbook;
+    XlsbShared shared;
+    if (auto read = read_workbook_entries(zip, *workbook_part, budget, sheets, shared.date1904);
+        !read)
+        return read;
     auto rels = read_relationships(zip, *workbook_part, budget);
     if (!rels)
         return base::fail(rels.error());
-
-    std::string shared_arena;
-    std::vector<std::uint64_t> shared_ends;
-    std::map<std::uint32_t, bool> custom_formats;
-    std::vector<bool> xf_is_date;
     for (const auto &entry : *rels) {
-        const PackageRelationship &rel = entry.second; // a named reference: lambdas capture it
+        const PackageRelationship &rel = entry.second;
         if (!zip.contains(rel.target))
             continue;
-        if (rel.type == "sharedStrings") {
-            auto ok = read_records(
-                zip, rel.target, budget, [&](std::uint32_t type, std::string_view payload) {
-                    if (type != kSharedItem)
-                        return base::Status{};
-                    Fields f(payload);
-                    (void)f.u8(); // rich text and phonetic flags: only the plain text is read
-                    auto text = f.wide_string();
-                    if (!f.ok())
-                        return base::Status(base::fail(damaged(rel.target, "shared string")));
-                    if (auto spent = budget.spend_text(text->size() + sizeof(std::uint64_t));
-                        !spent)
-                        return spent;
-                    shared_arena += *text;
-                    shared_ends.push_back(shared_arena.size());
-                    return base::Status{};
-                });
-            if (!ok)
-                return ok;
-        } else if (rel.type == "styles") {
-            bool in_cell_formats = false;
-            auto ok = read_records(
-                zip, rel.target, budget, [&](std::uint32_t type, std::string_view payload) {
-                    Fields f(payload);
-                    if (type == kFormat) {
-                        const std::uint16_t id = f.u16();
-                        auto code = f.wide_string();
-                        if (!f.ok())
-                            return base::Status(base::fail(damaged(rel.target, "number format")));
-                        custom_formats[id] = is_date_format_code(*code);
-                    } else if (type == kBeginCellFormats) {
-                        in_cell_formats = true;
-                    } else if (type == kEndCellFormats) {
-                        in_cell_formats = false;
-                    } else if (type == kCellFormat && in_cell_formats) {
-                        (void)f.u16();
-                        const std::uint16_t format = f.u16();
-                        if (!f.ok())
-                            return base::Status(base::fail(damaged(rel.target, "cell format")));
-                        const auto it = custom_formats.find(format);
-                        xf_is_date.push_back(it != custom_formats.end()
-                                                 ? it->second
-                                                 : is_builtin_date_format(format));
-                    }
-                    return base::Status{};
-                });
-            if (!ok)
-                return ok;
-        }
+        base::Status ok;
+        if (rel.type == "sharedStrings")
+            ok = read_shared_strings(zip, rel.target, budget, shared);
+        else if (rel.type == "styles")
+            ok = read_styles(zip, rel.target, budget, shared);
+        if (!ok)
+            return ok;
     }
-
     for (const auto &entry : sheets) {
         const auto rel = rels->find(entry.relationship);
         if (rel == rels->end())
             return base::fail(
                 base::Error::invalid_input("damaged file: sheet '" + entry.name + "' has no part"));
-        const std::string &part = rel->second.target;
         SheetGrid grid(budget);
-        std::uint32_t row = 0;
-        std::uint64_t next_column = 0;
-        auto ok = read_records(
-            zip, part, budget, [&](std::uint32_t type, std::string_view payload) -> base::Status {
-                Fields f(payload);
-                if (type == kRowHeader) {
-                    row = f.u32();
-                    if (!f.ok() || row >= kSheetRows)
-                        return base::fail(damaged(part, "row number"));
-                    next_column = 0;
-                    return {};
-                }
-                if (type < kCellBlank || type > kShortShared)
-                    return {};
-                const bool short_form = type >= kShortBlank;
-                const std::uint64_t column = short_form ? next_column : f.u32();
-                const std::uint32_t style = f.u32() & 0xFFFFFF;
-                next_column = column + 1;
-                std::string json;
-                switch (type) {
-                case kCellBlank:
-                case kShortBlank:
-                    return f.ok() ? base::Status{} : base::fail(damaged(part, "cell"));
-                case kCellRk:
-                case kShortRk:
-                case kCellReal:
-                case kShortReal:
-                case kFormulaNumber: {
-                    const double v
-                        = (type == kCellRk || type == kShortRk) ? rk_number(f.u32()) : f.f64();
-                    json = number_cell_json(v, style < xf_is_date.size() && xf_is_date[style],
-                                            date1904);
-                    break;
-                }
-                case kCellError:
-                case kShortError:
-                case kFormulaError: {
-                    const std::string_view text = biff_error_text(f.u8());
-                    if (text.empty())
-                        return base::fail(damaged(part, "error code"));
-                    json = text_json(text);
-                    break;
-                }
-                case kCellBool:
-                case kShortBool:
-                case kFormulaBool:
-                    json = f.u8() != 0 ? "true" : "false";
-                    break;
-                case kCellText:
-                case kShortText:
-                case kFormulaText: {
-                    auto text = f.wide_string();
-                    json = text_json(*text);
-                    break;
-                }
-                case kCellShared:
-                case kShortShared: {
-                    const std::uint32_t index = f.u32();
-                    if (f.ok() && index >= shared_ends.size())
-                        return base::fail(damaged(part, "shared string " + std::to_string(index)));
-                    if (f.ok()) {
-                        const std::uint64_t from = index == 0 ? 0 : shared_ends[index - 1];
-                        json = text_json(
-                            std::string_view(shared_arena).substr(from, shared_ends[index] - from));
-                    }
-                    break;
-                }
-                default:
-                    break;
-                }
-                if (!f.ok())
-                    return base::fail(damaged(part, "cell"));
-                return grid.put(row, column, json);
-            });
-        if (!ok)
+        if (auto ok = read_sheet(zip, rel->second.target, budget, shared, grid); !ok)
             return ok;
         if (auto added = answer.add_sheet(entry.name, grid); !added)
             return added;
