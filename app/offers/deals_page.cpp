@@ -28,12 +28,19 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
+
+#include <cmath>
 
 #include <boost/json/serialize.hpp>
 
@@ -59,14 +66,79 @@ QWidget *dealCell(QWidget *parent)
 }
 
 // Up to two lines, the second ended by an ellipsis when the text goes on (the whole text is its
-// hold hint), in the small style: two body lines are taller than a row's room, and a wrapped label
-// there fell back to one line and lost its second without a sign.
+// hold hint): a wrapped label cut a third line without a sign. It asks for the height of the lines
+// it shows at its width, so one line stands in the middle of the row and two fit it.
+class TwoLineText : public design::VeltoClippedText
+{
+public:
+    TwoLineText(const QString &text, QWidget *parent)
+        : VeltoClippedText(text, parent)
+        , m_font(design::DashType::body().font())
+    {
+        setTextStyle(design::DashType::body());
+        setMaxLines(2);
+    }
+
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override
+    {
+        QTextLayout layout(text(), m_font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid() && lines < 2;
+             line = layout.createLine()) {
+            line.setLineWidth(std::max(1, width));
+            ++lines;
+        }
+        layout.endLayout();
+        // Two lines share their leading: they fit a row's room, as two wrapped labels did.
+        const QFontMetricsF metrics(m_font);
+        return int(
+            std::ceil(lines < 2 ? metrics.height() : 2 * metrics.ascent() + metrics.descent() + 2));
+    }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const QSize natural = VeltoClippedText::sizeHint();
+        return {natural.width(), heightForWidth(width() > 0 ? width() : natural.width())};
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    // The lines stand in the middle of the box: a row a pixel or two short of two whole lines
+    // trims their leading, not the second line's letters.
+    void paintEvent(QPaintEvent *) override
+    {
+        const QStringList lines = shownLines();
+        const QFontMetricsF metrics(m_font);
+        const double pitch
+            = std::min(metrics.height(), double(height()) / std::max<qsizetype>(1, lines.size()));
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(m_font);
+        painter.setPen(color().value_or(design::VeltoColors::of(this).text));
+        painter.setLayoutDirection(layoutDirection());
+        QTextOption option(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading)
+                           & Qt::AlignHorizontal_Mask);
+        option.setTextDirection(layoutDirection());
+        option.setWrapMode(QTextOption::NoWrap);
+        double y = (height() - pitch * double(lines.size())) / 2;
+        for (const QString &line : lines) {
+            painter.drawText(QRectF(0, y, width(), pitch), line, option);
+            y += pitch;
+        }
+    }
+
+private:
+    QFont m_font;
+};
+
 void twoLines(QWidget *cell, const QString &name, const QString &text, std::optional<QColor> color)
 {
-    auto *shown = new design::VeltoClippedText(text, cell);
+    auto *shown = new TwoLineText(text, cell);
     shown->setObjectName(name);
-    shown->setTextStyle(design::DashType::small());
-    shown->setMaxLines(2);
     shown->setColor(color);
     cell->layout()->addWidget(shown);
 }
