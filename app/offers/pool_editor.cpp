@@ -59,13 +59,19 @@ void PoolEditor::show(const QList<PoolEntryDraft> &entries, const MenuOptions &o
     m_entries = entries;
     m_options = options;
     m_enabled = enabled;
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
+    // The rows and the add buttons go as one: a button row taken out as a bare layout left its
+    // buttons standing where they were, under the rows of the next show.
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
     }
+    m_content = new QWidget(this);
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    m_column->addWidget(m_content);
     for (int i = 0; i < entries.size(); ++i)
-        m_column->addWidget(row(i, i < errors.size() ? errors[i] : std::nullopt));
+        column->addWidget(row(i, i < errors.size() ? errors[i] : std::nullopt));
     if (!enabled)
         return;
     const state::Translator t = m_container.read(state::tProvider);
@@ -86,7 +92,7 @@ void PoolEditor::show(const QList<PoolEntryDraft> &entries, const MenuOptions &o
         adds->addWidget(add);
     }
     adds->addStretch(1);
-    m_column->addLayout(adds);
+    column->addLayout(adds);
 }
 
 QWidget *PoolEditor::row(int index, const std::optional<QString> &error)

@@ -7,6 +7,7 @@
 #include "offers/data/menu_options.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -39,6 +40,7 @@ private:
     QString m_name;
     platform::ProviderContainer &m_container;
     QVBoxLayout *m_column;
+    QPointer<QWidget> m_content;
     QList<PoolEntryDraft> m_entries;
     MenuOptions m_options;
     bool m_enabled = true;
