@@ -241,7 +241,7 @@ DealsPage::DealsPage(platform::ProviderContainer &container,
     rule.label = t(QStringLiteral("deals.col.rule"));
     rule.text = [tr, format](const api::DealRule &deal) { return ruleOf(tr(), format(), deal); };
     rule.flex = 3;
-    rule.minWidth = 180;
+    rule.minWidth = 150;
     // The rule wraps to a second line rather than cutting its figures (longer in Arabic).
     rule.createCell = dealCell;
     rule.bindCell
@@ -256,7 +256,7 @@ DealsPage::DealsPage(platform::ProviderContainer &container,
     pool.label = t(QStringLiteral("deals.col.pool"));
     pool.text = [tr, options](const api::DealRule &deal) { return poolOf(tr(), deal, options()); };
     pool.flex = 3;
-    pool.minWidth = 130;
+    pool.minWidth = 120;
     // A pool with its reward ("All Hot Coffee → All Bakery") takes a second line before it is cut.
     pool.createCell = dealCell;
     pool.bindCell = [tr, options](QWidget *cell, const api::DealRule &deal,
@@ -275,7 +275,7 @@ DealsPage::DealsPage(platform::ProviderContainer &container,
     when.text
         = [tr, options](const api::DealRule &deal) { return windowsOf(tr(), deal, options()); };
     when.flex = 3;
-    when.minWidth = 130;
+    when.minWidth = 120;
     columns.push_back(when);
 
     pages::ListColumn<api::DealRule> status;

@@ -8,6 +8,7 @@
 
 #include "design/clipped_text.h"
 #include "design/tokens/typography.h"
+#include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/foundation/press.h"
@@ -15,8 +16,10 @@
 #include "state/i18n/key_audit.h"
 #include "state/testing/fake_transport.h"
 
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScrollBar>
 
 #include <boost/json/parse.hpp>
 
@@ -197,6 +200,37 @@ TEST(DealsPageTest, PoolsTakeTwoLinesAndTheExceptionsPillShowsWhole)
     EXPECT_GE(pills, 3);
 }
 
+// Beside an open sidebar the columns fit without a sideways scroll, so the row's edit and delete
+// buttons show whole (900 here stands for the page beside the sidebar at 1280 in the app's fonts).
+TEST(DealsPageTest, TheColumnsFitBesideTheSidebarWithTheRowButtonsWhole)
+{
+    for (const int width : {900, 1280}) {
+        SCOPED_TRACE(width);
+        DealsHarness h(QStringLiteral("/menu/deals"));
+        h.window.resize(width, 800);
+        h.open();
+        // The table's grid: the scroll area the row buttons stand in.
+        auto *edit = h.page->findChild<QWidget *>(QStringLiteral("deal-edit-d1"));
+        ASSERT_TRUE(edit);
+        QAbstractScrollArea *grid = nullptr;
+        for (QWidget *up = edit->parentWidget(); up && !grid; up = up->parentWidget())
+            grid = qobject_cast<QAbstractScrollArea *>(up);
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+        int buttons = 0;
+        for (QWidget *widget : h.page->findChildren<QWidget *>()) {
+            auto *button = dynamic_cast<kit::DashIconButton *>(widget);
+            if (!button || !button->isVisible())
+                continue;
+            ++buttons;
+            const QRect shown(button->mapTo(grid->viewport(), QPoint(0, 0)), button->size());
+            EXPECT_TRUE(grid->viewport()->rect().contains(shown))
+                << button->objectName().toStdString();
+        }
+        EXPECT_EQ(buttons, 4);
+    }
+}
+
 TEST(DealsPageTest, ANewDealWithoutTheRightOpensNothing)
 {
     DealsHarness h(QStringLiteral("/menu/deals?edit=new"), {QStringLiteral("menu.items.read")});
@@ -229,6 +263,27 @@ TEST(DealsPageTest, ARefusedSaveSendsNothingAndAValidOneGoesAtTheEndOfTheList)
     EXPECT_EQ(body.at("sort").to_number<qint64>(), 2); // after the two listed deals
     EXPECT_EQ(body.at("price").to_number<qint64>(), 9000);
     EXPECT_TRUE(body.at("get_qty").is_null());
+}
+
+// A refused save shows the pool again with its errors: one row of add buttons, under the rows,
+// where the earlier row's buttons stayed behind and overlapped the new ones.
+TEST(DealsPageTest, ARefusedSaveShowsThePoolsAddButtonsOnce)
+{
+    DealsHarness h(QStringLiteral("/menu/deals?edit=new"));
+    h.open();
+    DealDialog *dialog = h.page->dialog();
+    ASSERT_TRUE(dialog);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        dialog->submit();
+        settle();
+    }
+    ASSERT_TRUE(dialog->showingErrors());
+    for (const char *name : {"deal-pool-add-item", "deal-pool-add-category"}) {
+        int shown = 0;
+        for (QWidget *button : dialog->findChildren<QWidget *>(QLatin1String(name)))
+            shown += button->isVisibleTo(dialog) ? 1 : 0;
+        EXPECT_EQ(shown, 1) << name;
+    }
 }
 
 // The kind is a segmented choice: a press switches the kind and the fields that go with it, and
