@@ -98,6 +98,7 @@ WorkbookSpec DashExporter::workbookSpec(const ExcelConfig &config) const
     const Instant generatedAt = now();
     WorkbookSpec spec;
     spec.logoUrl = config.logoUrl;
+    spec.rtl = m_translator.textDirection() == Qt::RightToLeft;
     for (const ExcelSheet &sheet : config.sheets)
         spec.sheets.append(sheetSpec(sheet, config.meta, generatedAt));
     return spec;

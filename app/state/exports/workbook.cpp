@@ -147,6 +147,8 @@ boost::json::object WorkbookSpec::toJson() const
     for (const SheetSpec &sheet : sheets)
         sheetList.push_back(sheet.toJson());
     object["sheets"] = std::move(sheetList);
+    if (rtl)
+        object["rtl"] = true;
     return object;
 }
 

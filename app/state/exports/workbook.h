@@ -62,6 +62,8 @@ struct SheetSpec
 struct WorkbookSpec
 {
     std::optional<QString> logoUrl{};
+    // The sheets read from the right (an Arabic workbook).
+    bool rtl = false;
     QList<SheetSpec> sheets{};
     [[nodiscard]] boost::json::object toJson() const;
 };

@@ -116,6 +116,17 @@ TEST_F(WorkbookSpecTest, NoLogoAndTranslatedLabels)
               QStringLiteral(u"[\"الإجمالي\",\"\"]").toStdString());
 }
 
+// An Arabic workbook reads from the right; an English one says nothing of it.
+TEST_F(WorkbookSpecTest, AnArabicWorkbookReadsFromTheRight)
+{
+    const Translator arabic(
+        std::make_shared<Strings>(StringTables{{QStringLiteral("ar"), StringTable{}}}),
+        QStringLiteral("ar"));
+    ExcelConfig config{"X", {}, {}, {indexSheet(2, 1, {}, true)}};
+    EXPECT_EQ(exporter(arabic).workbookSpec(config).toJson().at("rtl"), boost::json::value(true));
+    EXPECT_FALSE(exporter().workbookSpec(config).toJson().contains("rtl"));
+}
+
 TEST_F(WorkbookSpecTest, PaddingWidthsFollowColumnCount)
 {
     const struct
