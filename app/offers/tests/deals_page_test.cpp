@@ -13,6 +13,7 @@
 #include "kit/display.h"
 #include "kit/foundation/press.h"
 
+#include "shell/nav_model.h"
 #include "state/i18n/key_audit.h"
 #include "state/testing/fake_transport.h"
 
@@ -318,6 +319,32 @@ TEST(DealsPageTest, TheKindIsASegmentedChoiceThatShowsItsFields)
     settle();
     EXPECT_TRUE(kind->segments()[0]->selected().value_or(false));
     EXPECT_FALSE(kind->segments()[1]->selected().value_or(false));
+}
+
+// The sidebar names each offers page with the page's own title, and the palette finds the page
+// by it, in both languages ("الوجبات المجمّعة" in the sidebar stood for "الكومبو" on the page).
+TEST(OffersStringsTest, TheSidebarNamesEachPageByItsTitleAndThePaletteFindsIt)
+{
+    const auto strings = pages::testing::areaStrings(QStringLiteral("offers"));
+    const state::NavLeafVisible all = [](const state::NavLeaf &) { return true; };
+    const auto groups = shell::visibleNavGroups(all);
+    const std::pair<const char *, const char *> pagesAndTitles[] = {
+        {"/menu/combos", "combos.title"},
+        {"/menu/deals", "deals.title"},
+        {"/discounts", "discounts.title"},
+    };
+    for (const char *language : {"en", "ar"}) {
+        const state::Translator t(strings, QString::fromLatin1(language));
+        for (const auto &[path, titleKey] : pagesAndTitles) {
+            SCOPED_TRACE(std::string(language) + " " + path);
+            const QString title = t(QString::fromLatin1(titleKey));
+            const auto found = shell::paletteGroups(groups, t, all, title);
+            ASSERT_FALSE(found.empty());
+            ASSERT_FALSE(found[0].items.empty());
+            EXPECT_EQ(found[0].items[0].path, QString::fromLatin1(path));
+            EXPECT_EQ(found[0].items[0].label, title);
+        }
+    }
 }
 
 // Configure holds the keys the sources spell out; the sale window's day names are made from the
