@@ -2,9 +2,8 @@
 
 #include "offers/data/discount_model.h"
 #include "offers/data/discount_queries.h"
-#include "offers/data/fingerprint.h"
-#include "offers/data/offers_format.h"
 #include "pages/dialog_frame.h"
+#include "pages/form_view.h"
 #include "state/errors/request_error.h"
 
 #include "api/client/model.h"
@@ -15,76 +14,67 @@
 #include "kit/foundation/number_text.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
+#include "state/forms/form_body.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 
-#include <QBoxLayout>
-#include <QCoroTask>
+#include <QVBoxLayout>
 
-#include <boost/json/serialize.hpp>
+#include <QCoroTask>
 
 namespace velto::offers {
 
 namespace {
 
 QCoro::Task<> runSave(QPointer<DiscountDialog> self, platform::ProviderContainer *container,
-                      std::optional<QString> id, api::CreateDiscountRequest create,
-                      api::UpdateDiscountRequest update, DiscountToastFn toast,
-                      std::function<void(bool, const QString &)> done)
+                      std::optional<QString> id, boost::json::object body, DiscountToastFn toast,
+                      std::function<void(std::exception_ptr)> done)
 {
     const state::Translator t = container->read(state::tProvider);
+    std::exception_ptr failure;
     try {
         if (id)
-            (void)co_await updateDiscount(*container, *id, std::move(update));
+            (void)co_await updateDiscount(*container, *id,
+                                          state::requestOf<api::UpdateDiscountRequest>(body));
         else
-            (void)co_await createDiscount(*container, std::move(create));
-        if (toast)
-            toast(DiscountToast::Success, t(id ? QStringLiteral("discounts.updatedToast")
-                                               : QStringLiteral("discounts.createdToast")));
-        if (self)
-            done(true, {});
+            (void)co_await createDiscount(*container,
+                                          state::requestOf<api::CreateDiscountRequest>(body));
     } catch (...) {
-        const QString message = state::requestErrorText(std::current_exception(), t);
-        if (toast)
-            toast(DiscountToast::Error, message);
-        if (self)
-            done(false, message);
+        failure = std::current_exception();
     }
+    if (!failure && toast)
+        toast(DiscountToast::Success, t(id ? QStringLiteral("discounts.updatedToast")
+                                           : QStringLiteral("discounts.createdToast")));
+    // A failure is told by the form (under its field, or in its toast); a closed dialog's by the
+    // page.
+    if (self)
+        done(failure);
+    else if (failure && toast)
+        toast(DiscountToast::Error, state::requestErrorText(failure, t));
 }
 
 } // namespace
-
-DiscountDialog::Form DiscountDialog::formOf(const std::optional<api::Discount> &discount)
-{
-    Form form;
-    if (discount) {
-        form.name = discount->name;
-        const boost::json::value translations(discount->nameTranslations);
-        form.nameAr = arabicOf(&translations).value_or(QString());
-        form.active = discount->isActive;
-    }
-    form.dtype = discount && discount->dtype == QLatin1String("fixed")
-                     ? QStringLiteral("fixed")
-                     : QStringLiteral("percentage");
-    form.value = discountValueText(discount);
-    return form;
-}
 
 DiscountDialog::DiscountDialog(platform::ProviderContainer &container, QString orgId,
                                std::optional<api::Discount> discount, DiscountToastFn toast,
                                kit::DashOverlayRoute *route, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
-    , m_watcher(this, container, [this] { followList(); })
     , m_orgId(std::move(orgId))
     , m_discount(std::move(discount))
-    , m_seed(recordFingerprint(m_discount))
-    , m_form(formOf(m_discount))
     , m_toast(std::move(toast))
     , m_route(route)
+    , m_draft(std::make_unique<state::FormDraft>(discountForm(m_discount.has_value()),
+                                                 container.read(state::tProvider)))
+    , m_watcher(this, container, [this] { followList(); })
 {
     setObjectName(QStringLiteral("discount-dialog"));
     const state::Translator t = container.read(state::tProvider);
     const bool isNew = !m_discount;
+    if (m_discount)
+        m_draft->load(m_discount->toJson());
+    else
+        m_draft->loadNew();
 
     pages::DialogFrameSpec spec;
     spec.title
@@ -96,115 +86,90 @@ DiscountDialog::DiscountDialog(platform::ProviderContainer &container, QString o
     spec.onSubmit = [this] { submit(); };
     const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
     m_submit = frame.submit;
-    QVBoxLayout *column = frame.column;
 
-    const auto submitOnDone = [this](const QString &) { submit(); };
-    m_names = new QBoxLayout(QBoxLayout::LeftToRight);
-    m_names->setSpacing(16);
-    m_nameField = new kit::DashTextField;
-    m_nameField->setObjectName(QStringLiteral("discount-name"));
-    m_nameField->setLabel(t(QStringLiteral("discounts.discountName")));
-    m_nameField->input()->setTextDirection(Qt::LeftToRight);
-    m_nameField->input()->setOnSubmitted(submitOnDone);
-    m_nameField->setOnChanged([this](const QString &text) { editName(text); });
-    m_names->addWidget(m_nameField, 1, Qt::AlignTop);
-    m_arabicField = new kit::DashTextField;
-    m_arabicField->setObjectName(QStringLiteral("discount-name-ar"));
+    m_form = new pages::FormView(*m_draft, t, QStringLiteral("discount"));
+    m_form->placeSideBySide({QStringLiteral("name"), QStringLiteral("name-ar")}, 420);
+    m_form->placeSideBySide({QStringLiteral("kind"), QStringLiteral("value")}, 0);
+    nameField()->input()->setTextDirection(Qt::LeftToRight);
     state::TranslateOptions arabic;
     arabic.args["label"] = t(QStringLiteral("discounts.discountName")).toStdString();
-    m_arabicField->setLabel(t(QStringLiteral("bilingualField.arabicLabel"), arabic));
-    m_arabicField->input()->setTextDirection(Qt::RightToLeft);
-    m_arabicField->input()->setOnSubmitted(submitOnDone);
-    m_arabicField->setOnChanged([this](const QString &text) { editArabicName(text); });
-    m_names->addWidget(m_arabicField, 1, Qt::AlignTop);
-    column->addLayout(m_names);
-
-    auto *kindRow = new QHBoxLayout;
-    kindRow->setSpacing(16);
+    arabicField()->setLabel(t(QStringLiteral("bilingualField.arabicLabel"), arabic));
+    arabicField()->input()->setTextDirection(Qt::RightToLeft);
+    valueField()->input()->setTextDirection(Qt::LeftToRight);
     kit::DashOption percentage
         = kit::dashOption(QStringLiteral("percentage"), t(QStringLiteral("discounts.percentage")));
     percentage.icon = QStringLiteral("percent");
     kit::DashOption fixed
         = kit::dashOption(QStringLiteral("fixed"), t(QStringLiteral("discounts.fixed")));
     fixed.icon = QStringLiteral("banknote");
-    m_kindField
-        = new kit::DashSelectField({percentage, fixed}, t(QStringLiteral("discounts.dtype")));
-    m_kindField->setObjectName(QStringLiteral("discount-kind"));
-    m_kindField->select()->setOnChanged(
-        [this](const QVariant &value) { editKind(value.toString()); });
-    kindRow->addWidget(m_kindField, 1, Qt::AlignTop);
-    m_valueField = new kit::DashTextField;
-    m_valueField->setObjectName(QStringLiteral("discount-value"));
-    m_valueField->input()->setTextDirection(Qt::LeftToRight);
-    m_valueField->input()->setOnSubmitted(submitOnDone);
-    m_valueField->setOnChanged([this](const QString &typed) { editValue(typed); });
-    kindRow->addWidget(m_valueField, 1, Qt::AlignTop);
-    column->addLayout(kindRow);
-
-    m_activeField = new kit::DashSwitchField(t(QStringLiteral("common.active")),
-                                             t(QStringLiteral("discounts.activeHint")));
-    m_activeField->setObjectName(QStringLiteral("discount-active"));
-    m_activeField->toggle()->setOnChanged([this](bool on) { editActive(on); });
-    column->addWidget(m_activeField);
-
-    fill(m_form);
+    m_form->setOptions(QStringLiteral("kind"), {percentage, fixed});
+    m_form->setOnChanged([this](const QString &) { refresh(); });
+    m_form->setOnSubmit([this] { submit(); });
+    m_form->guardLeaving(route);
+    frame.column->addWidget(m_form);
+    refresh();
     followList();
+}
+
+DiscountDialog::~DiscountDialog() = default;
+
+kit::DashTextField *DiscountDialog::nameField() const
+{
+    return m_form->textField(QStringLiteral("name"));
+}
+
+kit::DashTextField *DiscountDialog::arabicField() const
+{
+    return m_form->textField(QStringLiteral("name-ar"));
+}
+
+kit::DashSelectField *DiscountDialog::kindField() const
+{
+    return m_form->selectField(QStringLiteral("kind"));
+}
+
+kit::DashTextField *DiscountDialog::valueField() const
+{
+    return m_form->textField(QStringLiteral("value"));
+}
+
+kit::DashSwitchField *DiscountDialog::activeField() const
+{
+    return m_form->switchField(QStringLiteral("active"));
+}
+
+bool DiscountDialog::saving() const
+{
+    return m_draft->submitting();
 }
 
 void DiscountDialog::editName(const QString &text)
 {
-    m_form.name = text;
-    m_nameField->setValue(text);
-    refresh();
+    m_draft->setValue(QStringLiteral("name"), text);
 }
 
 void DiscountDialog::editArabicName(const QString &text)
 {
-    m_form.nameAr = text;
-    m_arabicField->setValue(text);
+    m_draft->setValue(QStringLiteral("name-ar"), text);
 }
 
 void DiscountDialog::editKind(const QString &dtype)
 {
-    m_form.dtype
-        = dtype == QLatin1String("fixed") ? QStringLiteral("fixed") : QStringLiteral("percentage");
-    m_kindField->select()->setValue(m_form.dtype);
-    refresh();
+    m_draft->setValue(QStringLiteral("kind"), dtype == QLatin1String("fixed")
+                                                  ? QStringLiteral("fixed")
+                                                  : QStringLiteral("percentage"));
 }
 
 void DiscountDialog::editValue(const QString &typed)
 {
+    // A refused edit leaves the field as it was.
     if (const std::optional<QString> kept = kit::numberTextInput(typed))
-        m_form.value = *kept;
-    // A refused edit puts the field back as it was.
-    m_valueField->setValue(m_form.value);
-    refresh();
+        m_draft->setValue(QStringLiteral("value"), *kept);
 }
 
 void DiscountDialog::editActive(bool on)
 {
-    m_form.active = on;
-    m_activeField->toggle()->setValue(on);
-}
-
-void DiscountDialog::fill(const Form &form)
-{
-    m_form = form;
-    m_nameField->setValue(form.name);
-    m_arabicField->setValue(form.nameAr);
-    m_kindField->select()->setValue(form.dtype);
-    m_valueField->setValue(form.value);
-    m_activeField->toggle()->setValue(form.active);
-    refresh();
-}
-
-void DiscountDialog::reseed(const api::Discount &discount)
-{
-    m_discount = discount;
-    m_seed = recordFingerprint(m_discount);
-    m_newer.reset();
-    m_showErrors = false;
-    fill(formOf(m_discount));
+    m_draft->setValue(QStringLiteral("active"), on);
 }
 
 void DiscountDialog::followList()
@@ -212,91 +177,54 @@ void DiscountDialog::followList()
     if (!m_discount)
         return;
     const auto state = m_watcher.watch(discountsProvider(m_orgId));
-    if (state.isLoading())
-        return;
-    const QList<api::Discount> *list = state.value();
+    const QList<api::Discount> *list = state.isLoading() ? nullptr : state.value();
     if (!list)
         return;
+    // The draft refills an untouched form and keeps typing.
     for (const api::Discount &listed : *list) {
-        if (listed.id != m_discount->id)
-            continue;
-        if (recordFingerprint(std::optional(listed)) == m_seed)
+        if (listed.id == m_discount->id) {
+            m_draft->load(listed.toJson());
             return;
-        // Only a form still as it was filled takes the newer record; typing is never dropped.
-        if (m_form == formOf(m_discount))
-            reseed(listed);
-        else
-            m_newer = listed;
-        return;
+        }
     }
 }
 
 void DiscountDialog::refresh()
 {
     const state::Translator t = m_container.read(state::tProvider);
-    const bool percentage = m_form.dtype != QLatin1String("fixed");
-    m_valueField->setLabel(t(percentage ? QStringLiteral("discounts.percentageValue")
+    const bool percentage = m_draft->text(QStringLiteral("kind")) != QLatin1String("fixed");
+    valueField()->setLabel(t(percentage ? QStringLiteral("discounts.percentageValue")
                                         : QStringLiteral("discounts.amountValue")));
-    m_valueField->setDescription(t(percentage ? QStringLiteral("discounts.percentHint")
+    valueField()->setDescription(t(percentage ? QStringLiteral("discounts.percentHint")
                                               : QStringLiteral("discounts.fixedHint")));
-    const auto [nameError, valueError] = validateDiscount(m_form.dtype, m_form.name, m_form.value);
-    const auto shown = [&](const std::optional<QString> &key) -> std::optional<QString> {
-        return m_showErrors && key ? std::optional(t(*key)) : std::nullopt;
-    };
-    m_nameField->setErrorText(shown(nameError));
-    m_valueField->setErrorText(shown(valueError));
-    m_submit->setLoading(m_saving);
+    m_submit->setLoading(saving());
 }
 
 void DiscountDialog::submit()
 {
-    if (m_saving)
+    if (!m_form->submit())
         return;
-    const auto [nameError, valueError] = validateDiscount(m_form.dtype, m_form.name, m_form.value);
-    if (nameError || valueError) {
-        m_showErrors = true;
-        refresh();
-        return;
-    }
-    const double value = discountWireValue(m_form.dtype, m_form.value);
-    // A cleared Arabic name of a saved discount goes as an empty map, which removes it.
-    const bool hasArabic = !m_form.nameAr.isEmpty();
-    api::JsonObject translations;
-    if (hasArabic)
-        translations["ar"] = boost::json::string(m_form.nameAr.toStdString());
-
-    api::CreateDiscountRequest create;
-    create.dtype = m_form.dtype;
-    create.isActive = m_form.active;
-    create.name = m_form.name;
-    if (hasArabic)
-        create.nameTranslations = translations;
-    create.orgId = m_orgId;
-    create.value = value;
-    api::UpdateDiscountRequest update;
-    update.dtype = m_form.dtype;
-    update.isActive = m_form.active;
-    update.name = m_form.name;
-    update.nameTranslations = translations;
-    update.value = value;
-
-    m_saving = true;
+    boost::json::object body = discountBody(*m_draft);
+    if (!m_discount)
+        body["org_id"] = boost::json::string(m_orgId.toStdString());
     refresh();
     QPointer<DiscountDialog> self(this);
     runSave(self, &m_container, m_discount ? std::optional(m_discount->id) : std::nullopt,
-            std::move(create), std::move(update), m_toast,
-            [self](bool succeeded, const QString &message) {
+            std::move(body), m_toast, [self](std::exception_ptr failure) {
                 if (self)
-                    self->finishSave(succeeded, message);
+                    self->finishSave(failure);
             });
 }
 
-void DiscountDialog::finishSave(bool succeeded, const QString &)
+void DiscountDialog::finishSave(std::exception_ptr failure)
 {
-    m_saving = false;
-    refresh();
-    if (succeeded)
+    if (failure) {
+        m_form->failed(failure);
+    } else {
+        m_draft->submitSucceeded();
         closeDialog();
+    }
+    refresh();
 }
 
 void DiscountDialog::closeDialog()
@@ -306,14 +234,6 @@ void DiscountDialog::closeDialog()
     m_closing = true;
     if (m_route)
         m_route->pop();
-}
-
-void DiscountDialog::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    const QWidget *host = window();
-    m_names->setDirection(host && host->width() >= 640 ? QBoxLayout::LeftToRight
-                                                       : QBoxLayout::TopToBottom);
 }
 
 kit::DashOverlayRoute *showDiscountDialog(QWidget *context, platform::ProviderContainer &container,

@@ -1,9 +1,13 @@
 #include "offers/data/discount_model.h"
 
+#include "api/client/model.h"
 #include "offers/data/offers_format.h"
+#include "state/format/amount_text.h"
 #include "state/format/dash_format.h"
+#include "state/format/menu_text.h"
 #include "state/i18n/strings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto::offers {
@@ -57,10 +61,12 @@ double discountExportValue(const api::Discount &discount)
 
 double discountWireValue(const QString &dtype, const QString &typed)
 {
-    const double number = offersNumber(typed);
-    if (isFixed(dtype))
-        return std::isfinite(number) ? std::floor(number * 100 + 0.5) : 0;
-    return state::percentToFraction(number);
+    const QString latin = state::latinDigits(typed);
+    if (isFixed(dtype)) {
+        const state::TypedAmount amount = state::readAmount(latin);
+        return amount.ok() ? double(*amount.piastres) : 0;
+    }
+    return state::percentToFraction(offersNumber(latin));
 }
 
 std::pair<std::optional<QString>, std::optional<QString>>
@@ -69,7 +75,7 @@ validateDiscount(const QString &dtype, const QString &name, const QString &value
     std::optional<QString> nameError;
     if (name.isEmpty())
         nameError = QStringLiteral("common.requiredField");
-    const double number = offersNumber(value);
+    const double number = offersNumber(state::latinDigits(value));
     std::optional<QString> valueError;
     if (std::isnan(number) || number < 0)
         valueError = QStringLiteral("discounts.valueNegative");
@@ -87,6 +93,84 @@ bool discountMatches(const api::Discount &discount, const QString &query)
         return true;
     return discount.name.toLower().contains(needle) || discount.dtype.toLower().contains(needle)
            || QString::number(discount.value).contains(needle);
+}
+
+state::FormSpec discountForm(bool editing)
+{
+    using Record = boost::json::object;
+    const auto kindOf = [](const Record &record) {
+        const auto *dtype = record.if_contains("dtype");
+        return dtype && dtype->is_string()
+                       && isFixed(QString::fromUtf8(dtype->get_string().c_str()))
+                   ? QStringLiteral("fixed")
+                   : QStringLiteral("percentage");
+    };
+    state::FormSpec spec;
+    spec.fields = {
+        // A name of spaces is a name: only an empty one is refused.
+        state::textField(QStringLiteral("name"), QStringLiteral("discounts.discountName"))
+            .untrimmed()
+            .emptyAs(state::EmptyAs::Value)
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                return validateDiscount({}, value.toString(), QStringLiteral("0")).first;
+            }),
+        state::textField(QStringLiteral("name-ar"), QStringLiteral("discounts.discountName"))
+            .wireName(QStringLiteral("name_translations"))
+            .readWith([](const Record &record) -> QVariant {
+                return arabicOf(record.if_contains("name_translations")).value_or(QString());
+            })
+            .writeWith([editing](Record &body, const QVariant &value) {
+                const QString arabic = value.toString();
+                if (!arabic.isEmpty())
+                    body["name_translations"]
+                        = boost::json::object{{"ar", boost::json::string(arabic.toStdString())}};
+                else if (editing)
+                    body["name_translations"] = boost::json::object();
+            }),
+        state::selectField(
+            QStringLiteral("kind"), QStringLiteral("discounts.dtype"),
+            {state::fieldOption(QStringLiteral("percentage"),
+                                QStringLiteral("discounts.percentage")),
+             state::fieldOption(QStringLiteral("fixed"), QStringLiteral("discounts.fixed"))})
+            .wireName(QStringLiteral("dtype"))
+            .startingAt(QStringLiteral("percentage"))
+            .readWith([kindOf](const Record &record) -> QVariant { return kindOf(record); }),
+        // Percent or pounds by the kind: sent by discountBody, which knows the kind.
+        state::textField(QStringLiteral("value"), QStringLiteral("discounts.percentageValue"))
+            .notSent()
+            .startingAt(QStringLiteral("0"))
+            .typing([](const QString &typed) {
+                // Digits (Latin or Arabic-Indic), a point and a sign: no letters on screen.
+                return std::all_of(typed.begin(), typed.end(), [](QChar c) {
+                    const char16_t unit = c.unicode();
+                    return (unit >= u'0' && unit <= u'9')
+                           || (unit >= u'\u0660' && unit <= u'\u0669')
+                           || (unit >= u'\u06F0' && unit <= u'\u06F9') || unit == u'.'
+                           || unit == u'-';
+                });
+            })
+            .readWith([](const Record &record) -> QVariant {
+                return discountValueText(api::Discount::fromJson(record));
+            })
+            .check([](const QVariant &value, const state::FormDraft &draft) {
+                return validateDiscount(draft.text(QStringLiteral("kind")), QStringLiteral("x"),
+                                        value.toString())
+                    .second;
+            }),
+        state::switchField(QStringLiteral("active"), QStringLiteral("common.active"))
+            .wireName(QStringLiteral("is_active"))
+            .startingAt(true)
+            .hint(QStringLiteral("discounts.activeHint")),
+    };
+    return spec;
+}
+
+boost::json::object discountBody(const state::FormDraft &draft)
+{
+    boost::json::object body = draft.body();
+    body["value"] = discountWireValue(draft.text(QStringLiteral("kind")),
+                                      draft.text(QStringLiteral("value")));
+    return body;
 }
 
 } // namespace velto::offers

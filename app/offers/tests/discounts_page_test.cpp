@@ -1,5 +1,6 @@
 // The discounts page against a recording service: counters, search and pages, the dialog opened
 // by the address's "edit" parameter, what a save sends, the status switch and the strings.
+#include "offers/data/discount_queries.h"
 #include "offers/discount_dialog.h"
 #include "offers/discounts_page.h"
 
@@ -175,6 +176,55 @@ TEST(DiscountsPageTest, AnEmptyNameIsRefusedBeforeAnythingIsSent)
     EXPECT_NE(body.find(R"("value":0)"), std::string::npos) << body;
     EXPECT_NE(body.find(R"("is_active":true)"), std::string::npos) << body;
     EXPECT_EQ(body.find("name_translations"), std::string::npos) << body;
+}
+
+// A refusal naming the name lands under it and the dialog stays; a newer record refills the
+// untouched form and leaves an edited one as typed; a fixed value goes as piastres.
+TEST(DiscountsPageTest, ARefusalLandsUnderItsFieldAndANewerRecordRefillsAnUntouchedForm)
+{
+    Harness h(QStringLiteral("/discounts?edit=d1"));
+    int patches = 0;
+    h.routes[QStringLiteral("PATCH /discounts/d1")] = [&patches](const api::ApiRequest &) {
+        if (++patches == 1)
+            throw api::ApiException(
+                400, QStringLiteral("DISCOUNT_INVALID"), QStringLiteral("name taken"),
+                boost::json::object{{"vars", boost::json::object{{"field", "name"}}}});
+        return state::testing::jsonAnswer(discountJson("d1", "Late Order", "fixed", 750));
+    };
+    h.open();
+    DiscountDialog *dialog = h.page->dialog();
+    ASSERT_TRUE(dialog);
+
+    // Untouched: the newer record shows.
+    h.list = "[" + discountJson("d1", "Late Order Apology", "fixed", 1250) + "]";
+    h.container->invalidate(discountsProvider(QStringLiteral("o1")));
+    settle();
+    EXPECT_EQ(dialog->nameField()->value(), QStringLiteral("Late Order Apology"));
+
+    dialog->editValue(QStringLiteral("7.5"));
+    dialog->submit();
+    dialog->submit(); // a second press while the first runs sends nothing
+    settle();
+    ASSERT_EQ(patches, 1);
+    ASSERT_TRUE(h.page->dialog());
+    EXPECT_TRUE(dialog->nameField()->invalid());
+
+    // Edited: a newer record leaves the typing as it is.
+    h.list = "[" + discountJson("d1", "Renamed elsewhere", "fixed", 1250) + "]";
+    h.container->invalidate(discountsProvider(QStringLiteral("o1")));
+    settle();
+    EXPECT_EQ(dialog->nameField()->value(), QStringLiteral("Late Order Apology"));
+    EXPECT_EQ(dialog->valueField()->value(), QStringLiteral("7.5"));
+
+    dialog->editName(QStringLiteral("Late order"));
+    dialog->submit();
+    settle();
+    const auto sent = h.sent(QStringLiteral("PATCH"), QStringLiteral("/discounts/d1"));
+    ASSERT_EQ(sent.size(), 2u);
+    const boost::json::value body = boost::json::parse(bodyOf(sent[1]));
+    EXPECT_EQ(body.at("value").to_number<double>(), 750);
+    EXPECT_EQ(body.at("name"), "Late order");
+    EXPECT_FALSE(h.page->dialog());
 }
 
 TEST(DiscountsPageTest, TheValueFieldTakesArabicDigitsAndRefusesLetters)
