@@ -209,6 +209,38 @@ void DealDialog::build()
     column->addWidget(m_poolEmpty);
     column->addWidget(hintLine(t(QStringLiteral("deals.pool.hint"))));
 
+    buildReward(column);
+
+    m_maxPerOrder
+        = textField("deal-max", t(QStringLiteral("deals.fields.maxPerOrder")), m_draft.maxPerOrder,
+                    true, [](DealDraft &d, const QString &v) { d.maxPerOrder = v; });
+    m_maxPerOrder->setDescription(t(QStringLiteral("deals.fields.maxHint")));
+    m_maxPerOrder->setMaximumWidth(192);
+    column->addWidget(m_maxPerOrder, 0, Qt::AlignLeading);
+
+    column->addWidget(sectionTitle(t(QStringLiteral("combos.sections.availability"))));
+    m_windows = new WindowsEditor(m_container);
+    m_windows->setOnChanged([this](const QList<WindowDraft> &windows) {
+        edit([&windows](DealDraft &d) { d.windows = windows; });
+    });
+    column->addWidget(m_windows);
+
+    buildBranches(column);
+
+    m_active = new kit::DashSwitchField(t(QStringLiteral("deals.fields.active")));
+    m_active->setObjectName(QStringLiteral("deal-active"));
+    m_active->toggle()->setControlEnabled(m_canEdit);
+    m_active->toggle()->setOnChanged(
+        [this](bool on) { edit([on](DealDraft &d) { d.isActive = on; }); });
+    column->addWidget(m_active);
+
+    rebuildNumbers();
+}
+
+// The reward pool behind its switch, in a card.
+void DealDialog::buildReward(QVBoxLayout *column)
+{
+    const state::Translator t = m_container.read(state::tProvider);
     auto *rewardInner = new QWidget;
     auto *reward = new QVBoxLayout(rewardInner);
     reward->setContentsMargins(0, 0, 0, 0);
@@ -228,21 +260,12 @@ void DealDialog::build()
     m_rewardEmpty = offersErrorText(this);
     reward->addWidget(m_rewardEmpty);
     column->addWidget(m_reward);
+}
 
-    m_maxPerOrder
-        = textField("deal-max", t(QStringLiteral("deals.fields.maxPerOrder")), m_draft.maxPerOrder,
-                    true, [](DealDraft &d, const QString &v) { d.maxPerOrder = v; });
-    m_maxPerOrder->setDescription(t(QStringLiteral("deals.fields.maxHint")));
-    m_maxPerOrder->setMaximumWidth(192);
-    column->addWidget(m_maxPerOrder, 0, Qt::AlignLeading);
-
-    column->addWidget(sectionTitle(t(QStringLiteral("combos.sections.availability"))));
-    m_windows = new WindowsEditor(m_container);
-    m_windows->setOnChanged([this](const QList<WindowDraft> &windows) {
-        edit([&windows](DealDraft &d) { d.windows = windows; });
-    });
-    column->addWidget(m_windows);
-
+// The branches' own switches, filled by rebuildNumbers.
+void DealDialog::buildBranches(QVBoxLayout *column)
+{
+    const state::Translator t = m_container.read(state::tProvider);
     m_branchBox = new QWidget;
     auto *branchColumn = new QVBoxLayout(m_branchBox);
     branchColumn->setContentsMargins(0, 0, 0, 0);
@@ -253,15 +276,6 @@ void DealDialog::build()
     m_branchRows->setContentsMargins(0, 0, 0, 0);
     branchColumn->addWidget(new kit::DashCard(rowsInner, nullptr, 12));
     column->addWidget(m_branchBox);
-
-    m_active = new kit::DashSwitchField(t(QStringLiteral("deals.fields.active")));
-    m_active->setObjectName(QStringLiteral("deal-active"));
-    m_active->toggle()->setControlEnabled(m_canEdit);
-    m_active->toggle()->setOnChanged(
-        [this](bool on) { edit([on](DealDraft &d) { d.isActive = on; }); });
-    column->addWidget(m_active);
-
-    rebuildNumbers();
 }
 
 void DealDialog::edit(const std::function<void(DealDraft &)> &change)

@@ -52,6 +52,8 @@ public:
 
 private:
     void build();
+    void buildReward(QVBoxLayout *column);
+    void buildBranches(QVBoxLayout *column);
     void rebuildNumbers();
     void refresh();
     void followList();
