@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace velto::mock::offers {
@@ -372,6 +373,41 @@ json::value moneyOrNull(const std::optional<qint64> &value)
     return value ? json::value(*value) : json::value(nullptr);
 }
 
+using Warn = std::function<void(const char *code, const QString &key, json::object vars)>;
+
+// One item as a slot's pick: its included size, else its cheapest active one, at the branch's
+// price; none without such a size. A cost not on file is warned of.
+std::optional<Candidate> candidateOf(MockDb &db, const json::object &row, const QString &id,
+                                     const std::optional<QString> &included,
+                                     const std::optional<QString> &branchId, const Warn &warn)
+{
+    std::vector<OffersSize> sizes;
+    for (OffersSize &size : itemSizesOf(db, row, branchId)) {
+        if (size.active)
+            sizes.push_back(std::move(size));
+    }
+    std::stable_sort(sizes.begin(), sizes.end(),
+                     [](const OffersSize &a, const OffersSize &b) { return a.price < b.price; });
+    if (sizes.empty())
+        return std::nullopt;
+    const OffersSize *chosen = &sizes.front();
+    if (included && !included->isEmpty()) {
+        const auto found = std::find_if(sizes.begin(), sizes.end(),
+                                        [&](const OffersSize &s) { return s.label == *included; });
+        if (found == sizes.end())
+            return std::nullopt;
+        chosen = &*found;
+    }
+    std::optional<qint64> cost;
+    const MockRow costRow
+        = db.table(QStringLiteral("offers_item_costs")).find(id + QLatin1Char('|') + chosen->label);
+    if (costRow && menu::wholeNumber(costRow->if_contains("cost")))
+        cost = mockIntOf(costRow->if_contains("cost"));
+    else
+        warn("COST_UNKNOWN", id, {{"menu_item_id", jsonString(id)}});
+    return Candidate{cost, id, chosen->price};
+}
+
 } // namespace
 
 json::object analyseCombo(MockDb &db, const std::optional<QString> &branchId, const QString &orgId,
@@ -385,11 +421,10 @@ json::object analyseCombo(MockDb &db, const std::optional<QString> &branchId, co
             minMargin = number;
     }
     MockTable &items = db.table(kMenuItems);
-    MockTable &costs = db.table(QStringLiteral("offers_item_costs"));
 
     json::array warnings;
     QSet<QString> warned;
-    const auto warn = [&](const char *code, const QString &key, json::object vars) {
+    const Warn warn = [&](const char *code, const QString &key, json::object vars) {
         const QString mark = QLatin1String(code) + QLatin1Char('|') + key;
         if (warned.contains(mark))
             return;
@@ -440,32 +475,9 @@ json::object analyseCombo(MockDb &db, const std::optional<QString> &branchId, co
                 if (std::any_of(candidates.begin(), candidates.end(),
                                 [&](const Candidate &c) { return c.item == id; }))
                     continue;
-                std::vector<OffersSize> sizes;
-                for (OffersSize &size : itemSizesOf(db, *row, branchId)) {
-                    if (size.active)
-                        sizes.push_back(std::move(size));
-                }
-                std::stable_sort(
-                    sizes.begin(), sizes.end(),
-                    [](const OffersSize &a, const OffersSize &b) { return a.price < b.price; });
-                if (sizes.empty())
-                    continue;
-                const OffersSize *chosen = &sizes.front();
-                if (included && !included->isEmpty()) {
-                    const auto found
-                        = std::find_if(sizes.begin(), sizes.end(),
-                                       [&](const OffersSize &s) { return s.label == *included; });
-                    if (found == sizes.end())
-                        continue;
-                    chosen = &*found;
-                }
-                std::optional<qint64> cost;
-                const MockRow costRow = costs.find(id + QLatin1Char('|') + chosen->label);
-                if (costRow && menu::wholeNumber(costRow->if_contains("cost")))
-                    cost = mockIntOf(costRow->if_contains("cost"));
-                else
-                    warn("COST_UNKNOWN", id, {{"menu_item_id", jsonString(id)}});
-                candidates.push_back({cost, id, chosen->price});
+                if (std::optional<Candidate> candidate
+                    = candidateOf(db, *row, id, included, branchId, warn))
+                    candidates.push_back(std::move(*candidate));
             }
         }
         const QString slotId = textAt(slot, "id");
