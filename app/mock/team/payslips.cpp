@@ -154,18 +154,13 @@ bool payLineIn(const json::object &row, const QString &start, const QString &end
     return psLineIn(row, from, to);
 }
 
-json::array computePayslips(MockDb &db, state::SulvanePort &pay, const QString &orgId,
-                            const QString &start, const QString &end)
+namespace {
+
+// The organisation's active employees on the payroll hired by the window's end, by name (those
+// without a name last).
+std::vector<PsAccount> payrollAccounts(MockDb &db, const std::string &orgText,
+                                       const std::string &to)
 {
-    const std::string orgText = orgId.toStdString();
-    const std::string from = start.toStdString(), to = end.toStdString();
-
-    const json::object settings = paySettingsOf(db, orgId);
-    const std::int64_t storedDays = payInt(settings, "working_days_per_month");
-    const PsWide monthlyMinutes = payMonthlyMinutes(settings);
-    const auto [multiplierNumerator, multiplierDenominator] = payOvertimeMultiplier(settings);
-    const std::int64_t windowDays = payDay(end) - payDay(start) + 1;
-
     std::vector<PsAccount> accounts;
     for (const MockRow &row : db.table(QStringLiteral("employees")).rows()) {
         const json::value *onPayroll = row->if_contains("on_payroll");
@@ -186,6 +181,44 @@ json::array computePayslips(MockDb &db, state::SulvanePort &pay, const QString &
             return a.sortName.has_value() && !b.sortName.has_value();
         return QString::compare(*a.sortName, *b.sortName, Qt::CaseSensitive) < 0;
     });
+    return accounts;
+}
+
+// What this run takes of each approved advance, oldest first, up to the installment.
+json::array advanceApplications(const std::vector<const json::object *> &advances,
+                                PsWide installment)
+{
+    json::array applications;
+    PsWide left = installment;
+    for (const json::object *advance : advances) {
+        if (left < 1)
+            break;
+        const PsWide take = std::min({PsWide(payInt(*advance, "monthly_installment_piastres")),
+                                      PsWide(payInt(*advance, "remaining_piastres")), left});
+        if (take > 0) {
+            applications.push_back(json::object{{"id", teamValue(*advance, "id")},
+                                                {"applied_piastres", psClamp(take)}});
+            left -= take;
+        }
+    }
+    return applications;
+}
+
+} // namespace
+
+json::array computePayslips(MockDb &db, state::SulvanePort &pay, const QString &orgId,
+                            const QString &start, const QString &end)
+{
+    const std::string orgText = orgId.toStdString();
+    const std::string from = start.toStdString(), to = end.toStdString();
+
+    const json::object settings = paySettingsOf(db, orgId);
+    const std::int64_t storedDays = payInt(settings, "working_days_per_month");
+    const PsWide monthlyMinutes = payMonthlyMinutes(settings);
+    const auto [multiplierNumerator, multiplierDenominator] = payOvertimeMultiplier(settings);
+    const std::int64_t windowDays = payDay(end) - payDay(start) + 1;
+
+    std::vector<PsAccount> accounts = payrollAccounts(db, orgText, to);
     std::unordered_map<std::string_view, PsAccount *> byId;
     byId.reserve(accounts.size());
     for (PsAccount &account : accounts)
@@ -275,19 +308,7 @@ json::array computePayslips(MockDb &db, state::SulvanePort &pay, const QString &
         const PsWide installment = std::max<PsWide>(std::min(due, afterDeductions), 0);
         const PsWide net = afterDeductions - installment;
 
-        json::array applications;
-        PsWide left = installment;
-        for (const json::object *advance : account.advances) {
-            if (left < 1)
-                break;
-            const PsWide take = std::min({PsWide(payInt(*advance, "monthly_installment_piastres")),
-                                          PsWide(payInt(*advance, "remaining_piastres")), left});
-            if (take > 0) {
-                applications.push_back(json::object{{"id", teamValue(*advance, "id")},
-                                                    {"applied_piastres", psClamp(take)}});
-                left -= take;
-            }
-        }
+        json::array applications = advanceApplications(account.advances, installment);
 
         json::object breakdown{
             {"bonuses", std::move(bonuses)},
