@@ -348,6 +348,189 @@ std::optional<qint64> teamShiftEnd(state::TimePort &zones, const QString &zone, 
     return teamWallClock(zones, zone, teamAddDays(date, 1), end);
 }
 
+namespace {
+
+// A manual record: checked against the employee, the branch, the open pay period, its times and
+// any record of the same day and shift; scheduled times from its shift.
+MockResponse atCreateManual(const MockRequest &request, state::TimePort &zones)
+{
+    request.requireCap("hr.attendance.create");
+    const json::object body = request.json();
+    const auto branchId = atText(body, "branch_id");
+    const auto employeeId = atText(body, "employee_id");
+    const auto date = atText(body, "business_date");
+    if (!branchId || !employeeId || !date)
+        request.fail(
+            MockResponse::error(422, QStringLiteral("Json deserialize error: missing field")));
+    request.requireCap("hr.attendance.create", *branchId);
+    const json::object *employee = teamEmployeeRow(request.db(), employeeId);
+    if (!employee || teamText(*employee, "org_id") != request.orgId())
+        request.notFound(QStringLiteral("Employee not found"));
+    payAssertOpen(request, request.orgId(), *date, QStringLiteral("an attendance record"));
+    const QString reason = atText(body, "reason").value_or(QString()).trimmed();
+    if (reason.isEmpty())
+        request.badRequest(QStringLiteral("A manual attendance record needs a reason"));
+    const auto in = atSentInstant(request, body, "check_in_at");
+    const auto out = atSentInstant(request, body, "check_out_at");
+    if (in && out && *out < *in)
+        request.badRequest(QStringLiteral("Check-out is before check-in"));
+    if (out && !in)
+        request.badRequest(QStringLiteral("A check-out needs a check-in"));
+    const MockRow branch = request.db().table(QStringLiteral("branches")).find(*branchId);
+    if (!branch)
+        request.notFound(QStringLiteral("Branch not found"));
+    if (teamText(*branch, "org_id") != request.orgId())
+        request.fail(MockResponse::forbidden(
+            QStringLiteral("That branch belongs to a different organization")));
+    const auto shiftId = atText(body, "work_shift_id");
+    if (in)
+        atRefuseIfCovered(request, *employeeId, *date, shiftId);
+    const auto status = atText(body, "status");
+    if (status)
+        atParseStatus(request, *status);
+    const bool exists
+        = static_cast<bool>(request.db().table(kRecords).firstWhere([&](const json::object &row) {
+              const json::value *shift = row.if_contains("work_shift_id");
+              const std::optional<QString> rowShift
+                  = shift && shift->is_string() ? std::optional(teamText(row, "work_shift_id"))
+                                                : std::nullopt;
+              return teamText(row, "employee_id") == *employeeId
+                     && teamText(row, "business_date") == *date && rowShift == shiftId
+                     && mockUnset(row, "covered_employee_id");
+          }));
+    if (exists)
+        request.fail(
+            MockResponse::error(409,
+                                QStringLiteral("This employee already has a record for that "
+                                               "day and shift — correct it instead"),
+                                QStringLiteral("RECORD_EXISTS")));
+    const MockRow shift
+        = shiftId ? request.db().table(QStringLiteral("work_shifts")).find(*shiftId) : nullptr;
+    std::optional<qint64> start;
+    std::optional<qint64> end;
+    if (shift) {
+        const QString zone = atZoneOf(request.db(), *branchId);
+        start = teamWallClock(zones, zone, *date, teamText(*shift, "start_time"));
+        end = teamShiftEnd(zones, zone, *date, teamText(*shift, "start_time"),
+                           teamText(*shift, "end_time"));
+    }
+    const AtDerived derived = atDerive(in, out, start, end, shift.get());
+    const json::value *notes = body.if_contains("notes");
+    const bool hasNotes
+        = notes && notes->is_string() && !teamText(body, "notes").trimmed().isEmpty();
+    const QString userId = personaUserId(request.persona());
+    const json::object row{
+        {"org_id", jsonString(request.orgId())},
+        {"employee_id", jsonString(*employeeId)},
+        {"employee_name", employee->contains("name") ? employee->at("name") : json::value()},
+        {"branch_id", jsonString(*branchId)},
+        {"work_shift_id", atQueryValue(shiftId)},
+        {"work_shift_name", shift ? shift->at("name") : json::value(nullptr)},
+        {"business_date", jsonString(*date)},
+        {"status", jsonString(status.value_or(derived.status))},
+        {"scheduled_start_at", atIso(start)},
+        {"scheduled_end_at", atIso(end)},
+        {"check_in_at", atIso(in)},
+        {"check_out_at", atIso(out)},
+        {"check_in_method", in ? json::value("manual") : json::value(nullptr)},
+        {"check_out_method", out ? json::value("manual") : json::value(nullptr)},
+        {"late_minutes", derived.late},
+        {"early_leave_minutes", derived.earlyLeave},
+        {"overtime_minutes", derived.overtime},
+        {"worked_minutes", derived.worked},
+        {"is_manual", true},
+        {"tracking_off", false},
+        {"notes", hasNotes ? *notes : json::value(nullptr)},
+        {"edit_reason", jsonString(reason)},
+        {"created_by", jsonString(userId)},
+        {"edited_by", jsonString(userId)},
+        {"status_overridden", status.has_value()},
+    };
+    const json::object &stored = request.db().table(kRecords).insert(row);
+    return MockResponse::created(atRead(request.db(), stored));
+}
+
+// A correction: new times (the method says where each came from) and the status derived again
+// unless it is sent or was set by hand.
+MockResponse atCorrect(const MockRequest &request)
+{
+    request.requireCap("hr.attendance.edit");
+    const QString id = request.param(QStringLiteral("id"));
+    const MockRow record = request.db().table(kRecords).find(id);
+    if (!record || teamText(*record, "org_id") != request.orgId())
+        request.notFound(QStringLiteral("Attendance record not found"));
+    request.requireCap("hr.attendance.edit", teamText(*record, "branch_id"));
+    const json::object body = request.json();
+    const QString reason = atText(body, "reason").value_or(QString()).trimmed();
+    if (reason.isEmpty())
+        request.badRequest(QStringLiteral("A correction needs a reason"));
+    const QString date = teamText(*record, "business_date");
+    payAssertOpen(request, request.orgId(), date, QStringLiteral("a correction"));
+    const auto newIn = atSentInstant(request, body, "check_in_at");
+    const auto newOut = atSentInstant(request, body, "check_out_at");
+    const auto oldIn = atInstant(*record, "check_in_at");
+    const auto oldOut = atInstant(*record, "check_out_at");
+    if (newIn && !oldIn && mockUnset(*record, "covered_employee_id")) {
+        const json::value *shift = record->if_contains("work_shift_id");
+        atRefuseIfCovered(request, teamText(*record, "employee_id"), date,
+                          shift && shift->is_string()
+                              ? std::optional(teamText(*record, "work_shift_id"))
+                              : std::nullopt);
+    }
+    const auto in = newIn ? newIn : oldIn;
+    const auto out = newOut ? newOut : oldOut;
+    if (in && out && *out < *in)
+        request.badRequest(QStringLiteral("Check-out is before check-in"));
+    const MockRow shift = request.db()
+                              .table(QStringLiteral("work_shifts"))
+                              .find(teamText(*record, "work_shift_id"));
+    const AtDerived derived = atDerive(in, out, atInstant(*record, "scheduled_start_at"),
+                                       atInstant(*record, "scheduled_end_at"), shift.get());
+    const auto sent = atText(body, "status");
+    if (sent && *sent != u"derived")
+        atParseStatus(request, *sent);
+    QString status = derived.status;
+    bool overridden = false;
+    if (sent && *sent != u"derived") {
+        status = *sent;
+        overridden = true;
+    } else if (!sent) {
+        const json::value *flag = record->if_contains("status_overridden");
+        if (flag && flag->is_bool() && flag->get_bool()) {
+            status = teamText(*record, "status");
+            overridden = true;
+        }
+    }
+    const auto method = [&](std::optional<qint64> now, std::optional<qint64> before,
+                            std::string_view key) -> json::value {
+        if (!now || now == before) {
+            if (now && mockUnset(*record, key))
+                return "manual";
+            const json::value *stored = record->if_contains(key);
+            return stored ? *stored : json::value(nullptr);
+        }
+        return "correction";
+    };
+    const json::object patch{
+        {"check_in_method", method(in, oldIn, "check_in_method")},
+        {"check_out_method", method(out, oldOut, "check_out_method")},
+        {"check_in_at", atIso(in)},
+        {"check_out_at", atIso(out)},
+        {"status", jsonString(status)},
+        {"late_minutes", derived.late},
+        {"early_leave_minutes", derived.earlyLeave},
+        {"overtime_minutes", derived.overtime},
+        {"worked_minutes", derived.worked},
+        {"status_overridden", overridden},
+        {"edit_reason", jsonString(reason)},
+        {"edited_by", jsonString(personaUserId(request.persona()))},
+    };
+    const json::object &updated = request.db().table(kRecords).update(id, patch);
+    return MockResponse::ok(atRead(request.db(), updated));
+}
+
+} // namespace
+
 void registerAttendanceMocks(MockServer &server, MockDb &db, std::shared_ptr<state::TimePort> zones)
 {
     if (!zones)
@@ -356,176 +539,9 @@ void registerAttendanceMocks(MockServer &server, MockDb &db, std::shared_ptr<sta
     server.onOperation("list_attendance", atList);
     server.onOperation("attendance_summary", atSummary);
     server.onOperation("create_manual_record", [zones](const MockRequest &request) {
-        request.requireCap("hr.attendance.create");
-        const json::object body = request.json();
-        const auto branchId = atText(body, "branch_id");
-        const auto employeeId = atText(body, "employee_id");
-        const auto date = atText(body, "business_date");
-        if (!branchId || !employeeId || !date)
-            request.fail(
-                MockResponse::error(422, QStringLiteral("Json deserialize error: missing field")));
-        request.requireCap("hr.attendance.create", *branchId);
-        const json::object *employee = teamEmployeeRow(request.db(), employeeId);
-        if (!employee || teamText(*employee, "org_id") != request.orgId())
-            request.notFound(QStringLiteral("Employee not found"));
-        payAssertOpen(request, request.orgId(), *date, QStringLiteral("an attendance record"));
-        const QString reason = atText(body, "reason").value_or(QString()).trimmed();
-        if (reason.isEmpty())
-            request.badRequest(QStringLiteral("A manual attendance record needs a reason"));
-        const auto in = atSentInstant(request, body, "check_in_at");
-        const auto out = atSentInstant(request, body, "check_out_at");
-        if (in && out && *out < *in)
-            request.badRequest(QStringLiteral("Check-out is before check-in"));
-        if (out && !in)
-            request.badRequest(QStringLiteral("A check-out needs a check-in"));
-        const MockRow branch = request.db().table(QStringLiteral("branches")).find(*branchId);
-        if (!branch)
-            request.notFound(QStringLiteral("Branch not found"));
-        if (teamText(*branch, "org_id") != request.orgId())
-            request.fail(MockResponse::forbidden(
-                QStringLiteral("That branch belongs to a different organization")));
-        const auto shiftId = atText(body, "work_shift_id");
-        if (in)
-            atRefuseIfCovered(request, *employeeId, *date, shiftId);
-        const auto status = atText(body, "status");
-        if (status)
-            atParseStatus(request, *status);
-        const bool exists = static_cast<bool>(
-            request.db().table(kRecords).firstWhere([&](const json::object &row) {
-                const json::value *shift = row.if_contains("work_shift_id");
-                const std::optional<QString> rowShift
-                    = shift && shift->is_string() ? std::optional(teamText(row, "work_shift_id"))
-                                                  : std::nullopt;
-                return teamText(row, "employee_id") == *employeeId
-                       && teamText(row, "business_date") == *date && rowShift == shiftId
-                       && mockUnset(row, "covered_employee_id");
-            }));
-        if (exists)
-            request.fail(
-                MockResponse::error(409,
-                                    QStringLiteral("This employee already has a record for that "
-                                                   "day and shift — correct it instead"),
-                                    QStringLiteral("RECORD_EXISTS")));
-        const MockRow shift
-            = shiftId ? request.db().table(QStringLiteral("work_shifts")).find(*shiftId) : nullptr;
-        std::optional<qint64> start;
-        std::optional<qint64> end;
-        if (shift) {
-            const QString zone = atZoneOf(request.db(), *branchId);
-            start = teamWallClock(*zones, zone, *date, teamText(*shift, "start_time"));
-            end = teamShiftEnd(*zones, zone, *date, teamText(*shift, "start_time"),
-                               teamText(*shift, "end_time"));
-        }
-        const AtDerived derived = atDerive(in, out, start, end, shift.get());
-        const json::value *notes = body.if_contains("notes");
-        const bool hasNotes
-            = notes && notes->is_string() && !teamText(body, "notes").trimmed().isEmpty();
-        const QString userId = personaUserId(request.persona());
-        const json::object row{
-            {"org_id", jsonString(request.orgId())},
-            {"employee_id", jsonString(*employeeId)},
-            {"employee_name", employee->contains("name") ? employee->at("name") : json::value()},
-            {"branch_id", jsonString(*branchId)},
-            {"work_shift_id", atQueryValue(shiftId)},
-            {"work_shift_name", shift ? shift->at("name") : json::value(nullptr)},
-            {"business_date", jsonString(*date)},
-            {"status", jsonString(status.value_or(derived.status))},
-            {"scheduled_start_at", atIso(start)},
-            {"scheduled_end_at", atIso(end)},
-            {"check_in_at", atIso(in)},
-            {"check_out_at", atIso(out)},
-            {"check_in_method", in ? json::value("manual") : json::value(nullptr)},
-            {"check_out_method", out ? json::value("manual") : json::value(nullptr)},
-            {"late_minutes", derived.late},
-            {"early_leave_minutes", derived.earlyLeave},
-            {"overtime_minutes", derived.overtime},
-            {"worked_minutes", derived.worked},
-            {"is_manual", true},
-            {"tracking_off", false},
-            {"notes", hasNotes ? *notes : json::value(nullptr)},
-            {"edit_reason", jsonString(reason)},
-            {"created_by", jsonString(userId)},
-            {"edited_by", jsonString(userId)},
-            {"status_overridden", status.has_value()},
-        };
-        const json::object &stored = request.db().table(kRecords).insert(row);
-        return MockResponse::created(atRead(request.db(), stored));
+        return atCreateManual(request, *zones);
     });
-    server.onOperation("correct_record", [](const MockRequest &request) {
-        request.requireCap("hr.attendance.edit");
-        const QString id = request.param(QStringLiteral("id"));
-        const MockRow record = request.db().table(kRecords).find(id);
-        if (!record || teamText(*record, "org_id") != request.orgId())
-            request.notFound(QStringLiteral("Attendance record not found"));
-        request.requireCap("hr.attendance.edit", teamText(*record, "branch_id"));
-        const json::object body = request.json();
-        const QString reason = atText(body, "reason").value_or(QString()).trimmed();
-        if (reason.isEmpty())
-            request.badRequest(QStringLiteral("A correction needs a reason"));
-        const QString date = teamText(*record, "business_date");
-        payAssertOpen(request, request.orgId(), date, QStringLiteral("a correction"));
-        const auto newIn = atSentInstant(request, body, "check_in_at");
-        const auto newOut = atSentInstant(request, body, "check_out_at");
-        const auto oldIn = atInstant(*record, "check_in_at");
-        const auto oldOut = atInstant(*record, "check_out_at");
-        if (newIn && !oldIn && mockUnset(*record, "covered_employee_id")) {
-            const json::value *shift = record->if_contains("work_shift_id");
-            atRefuseIfCovered(request, teamText(*record, "employee_id"), date,
-                              shift && shift->is_string()
-                                  ? std::optional(teamText(*record, "work_shift_id"))
-                                  : std::nullopt);
-        }
-        const auto in = newIn ? newIn : oldIn;
-        const auto out = newOut ? newOut : oldOut;
-        if (in && out && *out < *in)
-            request.badRequest(QStringLiteral("Check-out is before check-in"));
-        const MockRow shift = request.db()
-                                  .table(QStringLiteral("work_shifts"))
-                                  .find(teamText(*record, "work_shift_id"));
-        const AtDerived derived = atDerive(in, out, atInstant(*record, "scheduled_start_at"),
-                                           atInstant(*record, "scheduled_end_at"), shift.get());
-        const auto sent = atText(body, "status");
-        if (sent && *sent != u"derived")
-            atParseStatus(request, *sent);
-        QString status = derived.status;
-        bool overridden = false;
-        if (sent && *sent != u"derived") {
-            status = *sent;
-            overridden = true;
-        } else if (!sent) {
-            const json::value *flag = record->if_contains("status_overridden");
-            if (flag && flag->is_bool() && flag->get_bool()) {
-                status = teamText(*record, "status");
-                overridden = true;
-            }
-        }
-        const auto method = [&](std::optional<qint64> now, std::optional<qint64> before,
-                                std::string_view key) -> json::value {
-            if (!now || now == before) {
-                if (now && mockUnset(*record, key))
-                    return "manual";
-                const json::value *stored = record->if_contains(key);
-                return stored ? *stored : json::value(nullptr);
-            }
-            return "correction";
-        };
-        const json::object patch{
-            {"check_in_method", method(in, oldIn, "check_in_method")},
-            {"check_out_method", method(out, oldOut, "check_out_method")},
-            {"check_in_at", atIso(in)},
-            {"check_out_at", atIso(out)},
-            {"status", jsonString(status)},
-            {"late_minutes", derived.late},
-            {"early_leave_minutes", derived.earlyLeave},
-            {"overtime_minutes", derived.overtime},
-            {"worked_minutes", derived.worked},
-            {"status_overridden", overridden},
-            {"edit_reason", jsonString(reason)},
-            {"edited_by", jsonString(personaUserId(request.persona()))},
-        };
-        const json::object &updated = request.db().table(kRecords).update(id, patch);
-        return MockResponse::ok(atRead(request.db(), updated));
-    });
+    server.onOperation("correct_record", atCorrect);
 }
 
 } // namespace velto::mock::team
