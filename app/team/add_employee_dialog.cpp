@@ -160,7 +160,40 @@ AddEmployeeDialog::AddEmployeeDialog(platform::ProviderContainer &container,
     m_jobLine->addWidget(m_hire, 1, Qt::AlignTop);
     column->addLayout(m_jobLine);
 
-    m_salary = new SalaryCalculator(container, t(QStringLiteral("sulvane.salaryEgp")), body);
+    buildPay(body, column);
+
+    m_missing = teamNote(QString(), true, body);
+    m_missing->setObjectName(QStringLiteral("employee-missing"));
+    m_missing->setAccessibleDescription(QStringLiteral("live"));
+    column->addWidget(m_missing);
+
+    pages::DialogFrameSpec frame;
+    frame.title = t(m_openedFor ? QStringLiteral("sulvane.makeEmployee")
+                                : QStringLiteral("sulvane.addEmployee"));
+    frame.body = body;
+    frame.cancelLabel = t(QStringLiteral("common.cancel"));
+    frame.cancelVariant = kit::DashButtonVariant::Ghost;
+    frame.submitLabel = frame.title;
+    frame.submitKey = QStringLiteral("employee-save");
+    frame.onSubmit = [this] { save(); };
+    m_save = pages::buildDialogFrame(this, route, std::move(frame)).submit;
+    m_hint = teamNote(QString(), false, this);
+    m_hint->setObjectName(QStringLiteral("employee-kind-hint"));
+    // The kind's hint stands under the title, inside the surface's body.
+    column->insertWidget(0, m_hint);
+
+    // The linked user's phone fills an empty phone as soon as the list arrives.
+    m_watcher.listen(
+        state::staffLinkableUsersProvider, [this](const auto *, const auto &) { fillPhone(); },
+        platform::ListenOptions::firingImmediately());
+    apply();
+}
+
+// The salary (or a note for those who may not see pay) and the gender.
+void AddEmployeeDialog::buildPay(QWidget *body, QVBoxLayout *column)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    m_salary = new SalaryCalculator(m_container, t(QStringLiteral("sulvane.salaryEgp")), body);
     m_salary->setOnChanged([this](const QString &text) {
         edit(QStringLiteral("salary"), [&](NewEmployeeValues &v) { v.salary = text; });
     });
@@ -188,32 +221,6 @@ AddEmployeeDialog::AddEmployeeDialog(platform::ProviderContainer &container,
         edit(QStringLiteral("gender"), [&](NewEmployeeValues &v) { v.gender = gender.toString(); });
     });
     column->addWidget(m_gender);
-
-    m_missing = teamNote(QString(), true, body);
-    m_missing->setObjectName(QStringLiteral("employee-missing"));
-    m_missing->setAccessibleDescription(QStringLiteral("live"));
-    column->addWidget(m_missing);
-
-    pages::DialogFrameSpec frame;
-    frame.title = t(m_openedFor ? QStringLiteral("sulvane.makeEmployee")
-                                : QStringLiteral("sulvane.addEmployee"));
-    frame.body = body;
-    frame.cancelLabel = t(QStringLiteral("common.cancel"));
-    frame.cancelVariant = kit::DashButtonVariant::Ghost;
-    frame.submitLabel = frame.title;
-    frame.submitKey = QStringLiteral("employee-save");
-    frame.onSubmit = [this] { save(); };
-    m_save = pages::buildDialogFrame(this, route, std::move(frame)).submit;
-    m_hint = teamNote(QString(), false, this);
-    m_hint->setObjectName(QStringLiteral("employee-kind-hint"));
-    // The kind's hint stands under the title, inside the surface's body.
-    column->insertWidget(0, m_hint);
-
-    // The linked user's phone fills an empty phone as soon as the list arrives.
-    m_watcher.listen(
-        state::staffLinkableUsersProvider, [this](const auto *, const auto &) { fillPhone(); },
-        platform::ListenOptions::firingImmediately());
-    apply();
 }
 
 std::optional<QString> AddEmployeeDialog::shownProblem(const QString &key) const

@@ -16,6 +16,7 @@
 
 class QBoxLayout;
 class QLabel;
+class QVBoxLayout;
 
 namespace velto::kit {
 class DashButton;
@@ -59,6 +60,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void buildPay(QWidget *body, QVBoxLayout *column);
     void apply();
     void fillPhone();
 

@@ -155,37 +155,7 @@ EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container, kit::Dash
     m_termination->setToday(today);
     m_termination->setOnChanged(
         [this](const QString &date) { edit([&](auto &v) { v.terminationDate = date; }); });
-    m_onPayroll = new kit::DashCheckboxField(t(QStringLiteral("sulvane.onPayroll")),
-                                             t(QStringLiteral("sulvane.onPayrollHint")), box);
-    m_onPayroll->setObjectName(QStringLiteral("employee-on-payroll"));
-    m_onPayroll->setOnChanged([this](bool on) { edit([&](auto &v) { v.onPayroll = on; }); });
-    m_salary = new SalaryCalculator(container, t(QStringLiteral("staff.baseSalaryEgp")), box);
-    m_salary->setHidePast(true);
-    m_salary->setOnChanged(
-        [this](const QString &text) { edit([&](auto &v) { v.salary = text; }); });
-    m_gender = new kit::DashSelectField(
-        {kit::dashOption(kNoChoice, t(QStringLiteral("sulvane.notSet"))),
-         kit::dashOption(QStringLiteral("f"), t(QStringLiteral("sulvane.gender_f"))),
-         kit::dashOption(QStringLiteral("m"), t(QStringLiteral("sulvane.gender_m")))},
-        t(QStringLiteral("sulvane.gender")), box);
-    m_gender->setObjectName(QStringLiteral("employee-gender"));
-    m_gender->setDescription(t(QStringLiteral("sulvane.genderSuggestHint")));
-    m_gender->select()->setOnChanged(
-        [this](const QVariant &gender) { edit([&](auto &v) { v.gender = gender.toString(); }); });
-    m_payMethod = new kit::DashSelectField(
-        {kit::dashOption(QStringLiteral("cash"), t(QStringLiteral("sulvane.pay_cash"))),
-         kit::dashOption(QStringLiteral("bank"), t(QStringLiteral("sulvane.pay_bank"))),
-         kit::dashOption(QStringLiteral("wallet"), t(QStringLiteral("sulvane.pay_wallet")))},
-        t(QStringLiteral("sulvane.payMethod")), box);
-    m_payMethod->setObjectName(QStringLiteral("employee-pay-method"));
-    m_payMethod->select()->setOnChanged([this](const QVariant &method) {
-        edit([&](auto &v) { v.payMethod = method.toString(); });
-    });
-    m_payAccount = edText(box, "pay-account", QString());
-    m_payAccount->setDescription(t(QStringLiteral("sulvane.payAccountHint")));
-    m_payAccount->input()->setTextDirection(Qt::LeftToRight);
-    m_payAccount->setOnChanged(
-        [this](const QString &text) { edit([&](auto &v) { v.payAccount = text; }); });
+    buildPay(box);
     m_nationalId = edText(box, "national-id", t(QStringLiteral("staff.nationalId")));
     m_nationalId->input()->setTextDirection(Qt::LeftToRight);
     m_nationalId->setOnChanged(
@@ -241,6 +211,43 @@ EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container, kit::Dash
     m_save = pages::buildDialogFrame(this, route, std::move(frame)).submit;
     seed();
     apply();
+}
+
+// The payroll switch, salary, gender and how the pay goes.
+void EmployeeDialog::buildPay(QWidget *box)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    m_onPayroll = new kit::DashCheckboxField(t(QStringLiteral("sulvane.onPayroll")),
+                                             t(QStringLiteral("sulvane.onPayrollHint")), box);
+    m_onPayroll->setObjectName(QStringLiteral("employee-on-payroll"));
+    m_onPayroll->setOnChanged([this](bool on) { edit([&](auto &v) { v.onPayroll = on; }); });
+    m_salary = new SalaryCalculator(m_container, t(QStringLiteral("staff.baseSalaryEgp")), box);
+    m_salary->setHidePast(true);
+    m_salary->setOnChanged(
+        [this](const QString &text) { edit([&](auto &v) { v.salary = text; }); });
+    m_gender = new kit::DashSelectField(
+        {kit::dashOption(kNoChoice, t(QStringLiteral("sulvane.notSet"))),
+         kit::dashOption(QStringLiteral("f"), t(QStringLiteral("sulvane.gender_f"))),
+         kit::dashOption(QStringLiteral("m"), t(QStringLiteral("sulvane.gender_m")))},
+        t(QStringLiteral("sulvane.gender")), box);
+    m_gender->setObjectName(QStringLiteral("employee-gender"));
+    m_gender->setDescription(t(QStringLiteral("sulvane.genderSuggestHint")));
+    m_gender->select()->setOnChanged(
+        [this](const QVariant &gender) { edit([&](auto &v) { v.gender = gender.toString(); }); });
+    m_payMethod = new kit::DashSelectField(
+        {kit::dashOption(QStringLiteral("cash"), t(QStringLiteral("sulvane.pay_cash"))),
+         kit::dashOption(QStringLiteral("bank"), t(QStringLiteral("sulvane.pay_bank"))),
+         kit::dashOption(QStringLiteral("wallet"), t(QStringLiteral("sulvane.pay_wallet")))},
+        t(QStringLiteral("sulvane.payMethod")), box);
+    m_payMethod->setObjectName(QStringLiteral("employee-pay-method"));
+    m_payMethod->select()->setOnChanged([this](const QVariant &method) {
+        edit([&](auto &v) { v.payMethod = method.toString(); });
+    });
+    m_payAccount = edText(box, "pay-account", QString());
+    m_payAccount->setDescription(t(QStringLiteral("sulvane.payAccountHint")));
+    m_payAccount->input()->setTextDirection(Qt::LeftToRight);
+    m_payAccount->setOnChanged(
+        [this](const QString &text) { edit([&](auto &v) { v.payAccount = text; }); });
 }
 
 std::optional<QString> EmployeeDialog::shownProblem(const QString &key) const

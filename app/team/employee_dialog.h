@@ -67,6 +67,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void buildPay(QWidget *box);
     struct Control
     {
         QString key;
