@@ -130,7 +130,6 @@ void ScheduleFairnessCard::rebuild()
     const state::DashFormat format = m_container.read(state::formatProvider);
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
     const auto fairness = m_container.read(scheduleFairnessProvider(m_month));
-    const auto audits = m_container.read(scheduleFairnessAuditsProvider);
     delete m_shown;
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -256,7 +255,20 @@ void ScheduleFairnessCard::rebuild()
         }
     }
 
-    subheading(QStringLiteral("sulvane.audits"));
+    addAudits(column, content);
+}
+
+// The audits of the past months, each with its branch, month, gap and verdict.
+void ScheduleFairnessCard::addAudits(QVBoxLayout *column, QWidget *content)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+    const auto audits = m_container.read(scheduleFairnessAuditsProvider);
+    auto *heading = wrappedLabel(t(QStringLiteral("sulvane.audits")),
+                                 design::DashType::smallStrong(), c.textMuted, content);
+    heading->setAccessibleDescription(QStringLiteral("heading"));
+    column->addWidget(heading);
     if (!audits.value() && audits.hasError()) {
         column->addWidget(wrappedLabel(attendanceErrorText(audits.error(), t, format),
                                        design::DashType::body(), c.danger, content));

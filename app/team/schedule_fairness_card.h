@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+class QVBoxLayout;
+
 namespace velto::team {
 
 class ScheduleFairnessCard : public QWidget
@@ -22,6 +24,7 @@ public:
 private:
     void apply();
     void rebuild();
+    void addAudits(QVBoxLayout *column, QWidget *content);
 
     platform::ProviderContainer &m_container;
     QString m_month;
