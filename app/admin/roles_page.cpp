@@ -39,7 +39,7 @@ namespace velto::admin {
 
 namespace {
 
-constexpr int kWideWindow = 1024;
+constexpr int kRolesWideWindow = 1024;
 constexpr int kListWidth = 280;
 constexpr int kSkeletonRows = 5;
 
@@ -366,7 +366,7 @@ void RolesPage::applyControls()
 
 void RolesPage::applyLayout()
 {
-    const bool wide = window()->width() >= kWideWindow;
+    const bool wide = window()->width() >= kRolesWideWindow;
     if (wide == m_wide && m_split->direction()
                               == (wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom))
         return;

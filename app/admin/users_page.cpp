@@ -5,6 +5,7 @@
 #include "admin/branch_access_dialog.h"
 #include "admin/data/admin_errors.h"
 #include "admin/data/users_queries.h"
+#include "admin/person_access_sheet.h"
 #include "admin/user_dialog.h"
 
 #include "pages/address_panel.h"
@@ -360,8 +361,8 @@ UsersPage::UsersPage(platform::ProviderContainer &container,
     m_branches = panel("branches", [this](const std::optional<api::UserPublic> &user) {
         return user ? showBranchAccessDialog(this, m_container, *user) : nullptr;
     });
-    m_access = panel("access", [](const std::optional<api::UserPublic> &) {
-        return static_cast<kit::DashOverlayRoute *>(nullptr);
+    m_access = panel("access", [this](const std::optional<api::UserPublic> &user) {
+        return user ? showPersonAccessSheet(this, m_container, *user) : nullptr;
     });
     m_navigator->onChanged(this, [this] { apply(); });
     m_list->start();

@@ -7,6 +7,7 @@
 #include "admin/roles_page.h"
 
 #include "pages/testing/area_fixture.h"
+#include "admin/tests/gated_transport.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -214,40 +215,12 @@ TEST(RolesPageTest, WhoMaySeeAndChange)
     EXPECT_TRUE(outsider.page->findChild<QWidget *>("roles-restricted")->isVisibleTo(outsider.page));
 }
 
-// A transport whose grant writes and role reloads wait for the test to let them through.
-class GatedTransport : public state::testing::FakeTransport
-{
-public:
-    using FakeTransport::FakeTransport;
-    QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
-    {
-        const QString route = request.method + QLatin1Char(' ') + request.path;
-        if (gated.count(route)) {
-            platform::Completer<> gate;
-            gates[route].push_back(gate);
-            co_await gate;
-        }
-        co_return co_await FakeTransport::send(std::move(request));
-    }
-    void release(const QString &route)
-    {
-        auto &waiting = gates[route];
-        if (waiting.empty())
-            return;
-        const platform::Completer<> gate = waiting.front();
-        waiting.erase(waiting.begin());
-        gate.complete();
-    }
-    std::set<QString> gated;
-    std::map<QString, std::vector<platform::Completer<>>> gates;
-};
-
 // The fault: one pending mark for overlapping changes let A's end unlock B while B's write still
 // ran, so a second press sent B again.
 TEST(RolesPageTest, OverlappingGrantChangesEachStayLockedUntilTheirOwnReload)
 {
     RolesHarness h;
-    auto gated = std::make_shared<GatedTransport>(h.transport->handler);
+    auto gated = std::make_shared<testing::GatedTransport>(h.transport->handler);
     h.transport = gated;
     h.open();
     const QString put = QStringLiteral("PUT /authz/roles/r-manager/grants");

@@ -153,6 +153,7 @@ TEST(UsersPageTest, AddressParametersOpenAndCloseTheirEditors)
         {"new account", "/access/users?edit=new", "edit", true},
         {"listed user", "/access/users?edit=u2", "edit", true},
         {"branches of a listed user", "/access/users?branches=u2", "branches", true},
+        {"access of a listed user", "/access/users?access=u2", "access", true},
         {"unknown user", "/access/users?edit=gone", "edit", false},
     };
     for (const Row &row : rows) {

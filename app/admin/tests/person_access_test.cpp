@@ -1,0 +1,246 @@
+// The person access sheet against a recording service: overrides per organisation and per branch,
+// overlapping writes, the reason, the locked banner, the roles block and the "why" popover.
+#include "admin/access_assignments.h"
+#include "admin/data/person_access.h"
+#include "admin/data/users_queries.h"
+#include "admin/person_access_sheet.h"
+#include "admin/why_button.h"
+
+#include "pages/testing/area_fixture.h"
+#include "admin/tests/gated_transport.h"
+
+#include "kit/controls.h"
+#include "kit/overlays.h"
+
+#include <QMainWindow>
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::admin {
+namespace person_tests {
+
+using pages::testing::bodyOf;
+using pages::testing::queryValue;
+using pages::testing::settle;
+
+// refunds.create is allowed organisation-wide by an override and denied at branch b1.
+std::string accessAnswer(bool canEdit)
+{
+    return std::string(R"({"user_id":"u2","name":"Dina","branch_id":null,"can_edit":)")
+           + (canEdit ? "true" : "false") + R"(,"is_owner":false,"locked_reason":"not_above",
+      "assignments":[{"id":"a1","role_id":"r-manager","role_name_en":"Branch manager",
+        "role_name_ar":"مدير الفرع","kind":"branch_manager","all_branches":false,
+        "branch_ids":["b1","gone"]}],
+      "capabilities":[
+        {"capability":"refunds.create","effective":true,"editable":true,"source":"role",
+         "from_roles":["Branch manager"],"limits":{"max_amount":50000},
+         "overrides":[{"branch_id":null,"effect":"allow"},{"branch_id":"b1","effect":"deny"}]},
+        {"capability":"tickets.void","effective":false,"editable":true,"source":"role",
+         "from_roles":[],"overrides":[]},
+        {"capability":"orders.read","effective":true,"editable":false,"source":"core",
+         "from_roles":[],"overrides":[]}]})";
+}
+
+struct SheetHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    PersonAccessSheet *sheet = nullptr;
+
+    explicit SheetHarness(bool canEdit = true)
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("admin")))
+    {
+        capabilities = QList<QString>{QStringLiteral("staff.permissions.edit")};
+        answer(QStringLiteral("GET /authz/users/u2"), accessAnswer(canEdit));
+        answer(QStringLiteral("PUT /authz/users/u2/overrides"), accessAnswer(canEdit));
+        answer(QStringLiteral("GET /branches"),
+               R"([{"id":"b1","name":"Maadi","org_id":"o1","is_active":true,"kind":"branch",
+                    "old_bill_hours":12,"timezone":"Africa/Cairo",
+                    "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])");
+        answer(QStringLiteral("GET /authz/explain"),
+               R"({"capability":"refunds.create","effective":false,"ask_manager":false,
+                   "label_en":"Refund money","label_ar":"رد المبالغ",
+                   "steps":[{"kind":"assignment","applies_here":true,"grants":true,
+                             "role_name":"Branch manager","role_name_ar":"مدير الفرع"},
+                            {"kind":"override_deny"},{"kind":"mystery"}]})");
+    }
+    void open(const QString &language = QStringLiteral("en"))
+    {
+        start(language);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+        window.setCentralWidget(new QWidget);
+        window.show();
+        api::UserPublic user;
+        user.id = QStringLiteral("u2");
+        user.name = QStringLiteral("Dina");
+        user.orgId = QStringLiteral("o1");
+        showPersonAccessSheet(window.centralWidget(), *container, user);
+        settle();
+        sheet = static_cast<PersonAccessSheet *>(window.findChild<QWidget *>("person-access"));
+    }
+};
+
+TEST(PersonAccessTest, OverridesShowAndGoPerOrganisationAndPerBranch)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        SheetHarness h;
+        h.open(QString::fromLatin1(language));
+        ASSERT_TRUE(h.sheet);
+        kit::DashSegmentedControl *refund = h.sheet->effectControl(QStringLiteral("refunds.create"));
+        ASSERT_TRUE(refund);
+        // Core capabilities show the badge and no effect control.
+        EXPECT_FALSE(h.sheet->effectControl(QStringLiteral("orders.read")));
+        EXPECT_TRUE(h.sheet->whyButton(QStringLiteral("orders.read")));
+        // A capability the answer does not list has no control at all.
+        EXPECT_FALSE(h.sheet->whyButton(QStringLiteral("tills.delete")));
+        h.sheet->setReason(QStringLiteral("   "));
+        h.sheet->writeOverride(QStringLiteral("tickets.void"), QStringLiteral("deny"),
+                               std::nullopt);
+        settle();
+        // At a branch, the organisation's override is not the branch's.
+        h.sheet->setPlace(QStringLiteral("b1"));
+        settle();
+        refund = h.sheet->effectControl(QStringLiteral("refunds.create"));
+        ASSERT_TRUE(refund);
+        h.sheet->setReason(QStringLiteral(" late refunds "));
+        h.sheet->writeOverride(QStringLiteral("refunds.create"), QStringLiteral("inherit"),
+                               std::nullopt);
+        settle();
+        const auto sent = h.sent(QStringLiteral("PUT"), QStringLiteral("/authz/users/u2/overrides"));
+        ASSERT_EQ(sent.size(), 2U);
+        // The organisation is an explicit null; a reason of blanks is none.
+        EXPECT_EQ(boost::json::parse(bodyOf(sent[0])),
+                  boost::json::parse(R"({"branch_id":null,"capability":"tickets.void",
+                      "effect":"deny","limits":null,"reason":null})"));
+        EXPECT_EQ(boost::json::parse(bodyOf(sent[1])),
+                  boost::json::parse(R"({"branch_id":"b1","capability":"refunds.create",
+                      "effect":"inherit","limits":null,"reason":"late refunds"})"));
+        // The branch's own access was asked for.
+        bool askedForBranch = false;
+        for (const api::ApiRequest &request :
+             h.sent(QStringLiteral("GET"), QStringLiteral("/authz/users/u2")))
+            askedForBranch = askedForBranch || queryValue(request, "branch_id") == "b1";
+        EXPECT_TRUE(askedForBranch);
+    }
+}
+
+// The fault: one writing mark for overlapping overrides let A's end unlock B while B's write ran.
+TEST(PersonAccessTest, OverlappingOverridesEachWaitForTheirOwnReload)
+{
+    SheetHarness h;
+    auto gated = std::make_shared<testing::GatedTransport>(h.transport->handler);
+    h.transport = gated;
+    h.open();
+    ASSERT_TRUE(h.sheet);
+    const QString put = QStringLiteral("PUT /authz/users/u2/overrides");
+    gated->gated = {put};
+    h.sheet->writeOverride(QStringLiteral("refunds.create"), QStringLiteral("deny"), std::nullopt);
+    h.sheet->writeOverride(QStringLiteral("tickets.void"), QStringLiteral("allow"), std::nullopt);
+    settle();
+    gated->release(put);
+    settle();
+    EXPECT_FALSE(h.sheet->isWriting(QStringLiteral("refunds.create")));
+    EXPECT_TRUE(h.sheet->isWriting(QStringLiteral("tickets.void")));
+    // Pressed again while its write runs: nothing more is sent.
+    h.sheet->writeOverride(QStringLiteral("tickets.void"), QStringLiteral("deny"), std::nullopt);
+    settle();
+    EXPECT_EQ(gated->gates[put].size(), 1U);
+    gated->release(put);
+    settle();
+    EXPECT_FALSE(h.sheet->isWriting(QStringLiteral("tickets.void")));
+    EXPECT_EQ(gated->count(QStringLiteral("PUT"), QStringLiteral("/authz/users/u2/overrides")), 2);
+}
+
+TEST(PersonAccessTest, EffectAtAPlaceIsThatPlacesOwnOverride)
+{
+    api::CapabilityAccess access;
+    api::OverrideView organisation;
+    organisation.effect = QStringLiteral("allow");
+    access.overrides.append(organisation);
+    EXPECT_EQ(effectAt(access, std::nullopt), QStringLiteral("allow"));
+    EXPECT_EQ(effectAt(access, QStringLiteral("b1")), QStringLiteral("inherit"));
+    api::OverrideView branch;
+    branch.branchId = QStringLiteral("b1");
+    branch.effect = QStringLiteral("deny");
+    access.overrides.append(branch);
+    EXPECT_EQ(effectAt(access, QStringLiteral("b1")), QStringLiteral("deny"));
+}
+
+TEST(PersonAccessTest, ALockedPersonShowsWhyAndNothingCanChange)
+{
+    SheetHarness h(false);
+    h.open();
+    ASSERT_TRUE(h.sheet);
+    EXPECT_TRUE(h.sheet->lockedBanner()->isVisibleTo(h.sheet));
+    kit::DashSegmentedControl *refund = h.sheet->effectControl(QStringLiteral("refunds.create"));
+    ASSERT_TRUE(refund);
+    h.sheet->writeOverride(QStringLiteral("refunds.create"), QStringLiteral("deny"), std::nullopt);
+    settle();
+    EXPECT_EQ(h.transport->count(QStringLiteral("PUT"), QStringLiteral("/authz/users/u2/overrides")),
+              0);
+    EXPECT_FALSE(h.sheet->assignments()->findChild<QWidget *>("access-roles-edit"));
+}
+
+TEST(PersonAccessTest, WhyExplainsEachStep)
+{
+    SheetHarness h;
+    h.open();
+    WhyButton *why = h.sheet->whyButton(QStringLiteral("refunds.create"));
+    ASSERT_TRUE(why);
+    why->open();
+    settle();
+    const auto asked = h.sent(QStringLiteral("GET"), QStringLiteral("/authz/explain"));
+    ASSERT_EQ(asked.size(), 1U);
+    EXPECT_EQ(queryValue(asked[0], "user_id"), QStringLiteral("u2"));
+    EXPECT_EQ(queryValue(asked[0], "capability"), QStringLiteral("refunds.create"));
+    const auto &en = *h.strings->table(QStringLiteral("en"));
+    EXPECT_EQ(why->shownLines(),
+              (QStringList{QStringLiteral("Refund money"), en.at("access.resultNotAllowed"),
+                           QStringLiteral("• Branch manager grants it."),
+                           QStringLiteral("• ") + en.at("access.whyDeny"),
+                           // A kind the sheet does not know shows as it is.
+                           QStringLiteral("• mystery")}));
+    // Every opening asks again.
+    why->open();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("GET"), QStringLiteral("/authz/explain")).size(), 2U);
+}
+
+TEST(PersonAccessTest, RolesEditorSendsTheWorkingCopy)
+{
+    SheetHarness h;
+    h.answer(QStringLiteral("GET /authz/roles"),
+             R"([{"id":"r-owner","kind":"org_admin","name_en":"Owner","name_ar":"المالك",
+                  "editable":false,"is_system":true,"members":1,"key":"o","grants":[]},
+                 {"id":"r-manager","kind":"branch_manager","name_en":"Branch manager",
+                  "name_ar":"مدير الفرع","editable":true,"is_system":true,"members":1,"key":"m",
+                  "grants":[]},
+                 {"id":"r-teller","kind":"teller","name_en":"Teller","name_ar":"كاشير",
+                  "editable":true,"is_system":true,"members":1,"key":"t","grants":[]}])");
+    h.answer(QStringLiteral("PUT /authz/users/u2/assignments"), accessAnswer(true));
+    h.open();
+    AssignmentsEditor *roles = h.sheet->assignments();
+    roles->edit();
+    settle();
+    // The owner role is never offered.
+    EXPECT_FALSE(roles->findChild<QWidget *>("access-role-r-owner"));
+    EXPECT_TRUE(roles->findChild<QWidget *>("access-role-r-teller"));
+    roles->toggleRole(QStringLiteral("r-teller"), true);
+    roles->toggleAll(QStringLiteral("r-manager"));
+    roles->save();
+    settle();
+    const auto sent = h.sent(QStringLiteral("PUT"), QStringLiteral("/authz/users/u2/assignments"));
+    ASSERT_EQ(sent.size(), 1U);
+    // All branches sends no branch ids; a role with no branch chosen sends an empty list.
+    EXPECT_EQ(boost::json::parse(bodyOf(sent[0])),
+              boost::json::parse(R"({"assignments":[
+                  {"all_branches":true,"branch_ids":[],"role_id":"r-manager"},
+                  {"all_branches":false,"branch_ids":[],"role_id":"r-teller"}]})"));
+    EXPECT_FALSE(roles->editing());
+}
+
+} // namespace person_tests
+} // namespace velto::admin
