@@ -5,6 +5,7 @@
 // reload after it end.
 #pragma once
 
+#include "api/client/authz.h"
 #include "api/client/users.h"
 
 #include "platform/widgets/providers.h"
