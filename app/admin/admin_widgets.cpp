@@ -5,7 +5,7 @@
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
 
-#include <QFrame>
+#include <QPainter>
 #include <QLabel>
 #include <QLayout>
 
@@ -21,12 +21,28 @@ QLabel *plainTextLabel(const QString &text, const design::VeltoTextStyle &style,
     return label;
 }
 
+namespace {
+
+// Painted, not styled: a style sheet per line made a catalogue of rows slow to paint.
+class Hairline : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), design::VeltoColors::of(this).divider);
+    }
+};
+
+} // namespace
+
 QWidget *adminHairline(QWidget *parent)
 {
-    auto *line = new QFrame(parent);
+    auto *line = new Hairline(parent);
     line->setFixedHeight(design::VeltoSpace::hairline);
-    line->setStyleSheet(
-        QStringLiteral("background: %1;").arg(design::VeltoColors::of(parent).divider.name()));
     return line;
 }
 

@@ -36,7 +36,6 @@ AlwaysOnBadge::AlwaysOnBadge(const QString &text, QWidget *parent)
     layout->setSpacing(design::VeltoSpace::xs);
     layout->addWidget(new kit::DashIcon(QStringLiteral("lock"), 14, this));
     layout->addWidget(kit::styledLabel(text, design::DashType::small(), colors.textMuted, this));
-    setStyleSheet(QStringLiteral("AlwaysOnBadge { border-radius: 10px; }"));
     setAccessibleName(text);
 }
 

@@ -1,0 +1,209 @@
+// The roles page showing a branch manager role over the whole capability catalogue (its standard
+// rows; the advanced ones folded, as the page opens). One step: the roles answer changes by one
+// grant, the page is told the roles are stale, and the step ends once the page shows the grant's
+// new value and the window is rendered into an image. The baseline: the same rows built once as
+// bare kit labels and switches in a scroll area of the same window size, one switch's value set
+// and the window rendered. Medians of several runs; the answers come from an in-memory transport,
+// whose answer arrives on the next turn as the service's would.
+
+#include "common/benchmarks.h"
+#include "common/widget_app.h"
+
+#include "admin/data/capability_groups.h"
+#include "admin/data/roles_queries.h"
+#include "admin/grant_control.h"
+#include "admin/roles_page.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/controls.h"
+#include "state/data/stale_paths.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace velto;
+
+namespace {
+
+constexpr int kRuns = 9;
+constexpr int kStepsPerRun = 5;
+const char *const kToggled = "tickets.void";
+
+using velto::bench::medianOf;
+
+std::string rolesAnswer(bool granted)
+{
+    std::string grants = granted ? R"({"capability":"tickets.void","limits":{},"source":"role"})" : "";
+    return R"([{"id":"r-manager","key":"manager","kind":"branch_manager","name_en":"Branch manager",
+        "name_ar":"مدير الفرع","editable":true,"is_system":true,"members":2,"grants":[)"
+           + grants + "]}]";
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
+}
+
+void render(QWidget *window)
+{
+    QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
+    window->render(&image);
+}
+
+struct PageRun
+{
+    std::unique_ptr<pages::testing::AreaFixture> fixture;
+    std::unique_ptr<QMainWindow> window;
+    admin::RolesPage *page = nullptr;
+    // Shared with the transport's answer, which outlives the moves of the run.
+    std::shared_ptr<bool> granted = std::make_shared<bool>(false);
+};
+
+PageRun openPage()
+{
+    PageRun run;
+    run.fixture = std::make_unique<pages::testing::AreaFixture>(
+        pages::testing::areaStrings(QStringLiteral("admin")));
+    run.fixture->capabilities = QList<QString>{QStringLiteral("staff.roles.manage")};
+    run.fixture->routes[QStringLiteral("GET /authz/roles")] =
+        [granted = run.granted](const api::ApiRequest &) {
+            return state::testing::jsonAnswer(rolesAnswer(*granted));
+        };
+    run.fixture->answer(QStringLiteral("GET /authz/policy"), "[]");
+    run.fixture->start();
+    run.window = std::make_unique<QMainWindow>();
+    platform::widgets::setProviderContainer(run.window.get(), run.fixture->container.get());
+    run.window->resize(1280, 800);
+    run.page = new admin::RolesPage(
+        *run.fixture->container,
+        std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/access/roles")));
+    run.window->setCentralWidget(run.page);
+    run.window->show();
+    pages::testing::settle();
+    return run;
+}
+
+// The grant flips in the answer; the step ends when the page shows it, rendered.
+double pageStepMs(PageRun &run)
+{
+    kit::DashSwitch *toggle = run.page->grantControl(QString::fromLatin1(kToggled))->grantSwitch();
+    *run.granted = !*run.granted;
+    QElapsedTimer timer;
+    timer.start();
+    state::markStale(*run.fixture->container, admin::stale::roles());
+    // Bounded: a page that never shows the change fails the run rather than hanging.
+    for (int turn = 0; toggle->value() != *run.granted; ++turn) {
+        if (turn > 100000) {
+            std::fprintf(stderr, "access_roles: the page never showed the changed grant\n");
+            std::exit(1);
+        }
+        pages::testing::settle(1);
+    }
+    render(run.window.get());
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+struct PlainRun
+{
+    std::unique_ptr<QScrollArea> window;
+    kit::DashSwitch *toggle = nullptr;
+};
+
+// The same rows as bare kit labels and switches, built once.
+PlainRun plainRows()
+{
+    PlainRun run;
+    run.window = std::make_unique<QScrollArea>();
+    run.window->resize(1280, 800);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    for (const admin::CatalogGroup &group : admin::catalogGroups()) {
+        column->addWidget(new QLabel(group.labelEn));
+        for (const state::CapabilityMeta *meta : group.standard) {
+            auto *row = new QWidget;
+            auto *line = new QHBoxLayout(row);
+            line->addWidget(new QLabel(QString::fromStdString(meta->labelEn)), 1);
+            auto *toggle = new kit::DashSwitch;
+            toggle->setOnChanged([](bool) {});
+            line->addWidget(toggle);
+            column->addWidget(row);
+            if (meta->key == kToggled)
+                run.toggle = toggle;
+        }
+    }
+    run.window->setWidget(body);
+    run.window->setWidgetResizable(true);
+    run.window->show();
+    QApplication::processEvents();
+    return run;
+}
+
+double plainStepMs(PlainRun &run)
+{
+    QElapsedTimer timer;
+    timer.start();
+    run.toggle->setValue(!run.toggle->value());
+    render(run.window.get());
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+int shownRows()
+{
+    int rows = 0;
+    for (const admin::CatalogGroup &group : admin::catalogGroups())
+        rows += int(group.standard.size());
+    return rows;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    velto::bench::BenchWidgetApp app(argc, argv);
+    PageRun page = openPage();
+    PlainRun plain = plainRows();
+    if (!page.page->grantControl(QString::fromLatin1(kToggled)) || !plain.toggle) {
+        std::fprintf(stderr, "access_roles: the toggled grant is not shown\n");
+        return 1;
+    }
+    // One step each first, untimed: fonts and caches warmed for both.
+    (void)pageStepMs(page);
+    (void)plainStepMs(plain);
+    std::vector<double> pageMs;
+    std::vector<double> plainMs;
+    for (int run = 0; run < kRuns; ++run) {
+        std::vector<double> pageSteps;
+        std::vector<double> plainSteps;
+        for (int step = 0; step < kStepsPerRun; ++step) {
+            pageSteps.push_back(pageStepMs(page));
+            plainSteps.push_back(plainStepMs(plain));
+        }
+        pageMs.push_back(medianOf(pageSteps));
+        plainMs.push_back(medianOf(plainSteps));
+    }
+    const double pageMedian = medianOf(pageMs);
+    const double plainMedian = medianOf(plainMs);
+    std::printf("access_roles grant toggle: %d catalogue rows, page %.2f ms, bare kit rows %.2f ms, "
+                "ratio %.2f (target <= 1.5), 1-minute load %s\n",
+                shownRows(),
+                pageMedian, plainMedian, pageMedian / plainMedian,
+                qPrintable(loadAverage()));
+    return 0;
+}
