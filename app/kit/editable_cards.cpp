@@ -119,6 +119,29 @@ QString dashMoneyEditText(qint64 minor)
 
 namespace {
 
+// A record's card: its surface and hairline border painted here. A style sheet on each card made
+// every widget under it polished by a style sheet style of its own, some 20 MiB for a page of
+// cards.
+class CardFrame final : public QWidget
+{
+public:
+    explicit CardFrame(QWidget *parent)
+        : QWidget(parent)
+    {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const design::VeltoColors &c = design::VeltoColors::of(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(c.divider, 1));
+        painter.setBrush(c.surface);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), VeltoRadius::card,
+                                VeltoRadius::card);
+    }
+};
+
 QString valueText(const QVariant &value)
 {
     return value.isValid() && !value.isNull() ? value.toString() : QString();
@@ -524,14 +547,9 @@ void DashEditableCardGrid::setQuery(const QString &query)
 QWidget *DashEditableCardGrid::buildCard(int index)
 {
     const DashKitStrings strings = dashStrings(this);
-    auto *card = new QWidget(m_body);
+    auto *card = new CardFrame(m_body);
     card->setObjectName("dashEditableCard");
-    card->setAttribute(Qt::WA_StyledBackground);
     const design::VeltoColors &c = design::VeltoColors::of(this);
-    card->setStyleSheet(
-        QStringLiteral(
-            "#dashEditableCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
-            .arg(c.surface.name(), c.divider.name()));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(VeltoSpace::lg, VeltoSpace::lg, VeltoSpace::lg, VeltoSpace::lg);
     column->setSpacing(VeltoSpace::md);

@@ -29,7 +29,9 @@
 #include "state/testing/gateways.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QImageWriter>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -685,21 +687,23 @@ TEST(MenuItemsPage, WhatTheRightsRefuseIsNotOffered)
 TEST(MenuItemsPage, ALiveThemeSwitchRefillsTheShownCards)
 {
     ItemsHarness h;
+    // The card's own fill, just inside its border above its contents.
     const auto fillOf = [&] {
-        return h.page->itemsGrid()->cards().empty()
-                   ? QString()
-                   : h.page->itemsGrid()->cards().front()->styleSheet();
+        if (h.page->itemsGrid()->cards().empty())
+            return QString();
+        QWidget *card = h.page->itemsGrid()->cards().front();
+        return card->grab().toImage().pixelColor(card->width() / 2, 4).name();
     };
     const QString light = design::VeltoTheme::light().colors().surface.name();
     const QString dark = design::VeltoTheme::dark().colors().surface.name();
     ASSERT_NE(light, dark);
-    ASSERT_TRUE(fillOf().contains(light));
+    ASSERT_EQ(fillOf(), light);
     design::VeltoTheme::setCurrent(true);
     settle();
-    EXPECT_TRUE(fillOf().contains(dark)) << fillOf().toStdString();
+    EXPECT_EQ(fillOf(), dark);
     design::VeltoTheme::setCurrent(false);
     settle();
-    EXPECT_TRUE(fillOf().contains(light));
+    EXPECT_EQ(fillOf(), light);
 }
 
 // An inline edit to an empty name was saved ("Changes saved", the card showing "—"), and a
