@@ -189,21 +189,13 @@ QCoro::Task<> runDealDelete(QPointer<DealsPage> page, platform::ProviderContaine
     }
 }
 
-} // namespace
-
-DealsPage::DealsPage(platform::ProviderContainer &container,
-                     std::shared_ptr<platform::widgets::PageNavigator> navigator, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_navigator(std::move(navigator))
-    , m_watcher(this, container, [this] { apply(); })
+// The columns saying what a deal is: name, rule, pool, sale windows and status.
+std::vector<pages::ListColumn<api::DealRule>> dealColumns(platform::ProviderContainer &container)
 {
-    setObjectName(QStringLiteral("deals-page"));
     const state::Translator t = container.read(state::tProvider);
-    const auto tr = [this] { return m_container.read(state::tProvider); };
-    const auto format = [this] { return m_container.read(state::formatProvider); };
-    const auto options = [this] { return m_container.read(menuOptionsProvider); };
-
+    const auto tr = [&container] { return container.read(state::tProvider); };
+    const auto format = [&container] { return container.read(state::formatProvider); };
+    const auto options = [&container] { return container.read(menuOptionsProvider); };
     std::vector<pages::ListColumn<api::DealRule>> columns;
     pages::ListColumn<api::DealRule> name;
     name.key = QStringLiteral("name");
@@ -318,6 +310,23 @@ DealsPage::DealsPage(platform::ProviderContainer &container,
         }
     };
     columns.push_back(status);
+    return columns;
+}
+
+} // namespace
+
+DealsPage::DealsPage(platform::ProviderContainer &container,
+                     std::shared_ptr<platform::widgets::PageNavigator> navigator, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_navigator(std::move(navigator))
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("deals-page"));
+    const state::Translator t = container.read(state::tProvider);
+    const auto tr = [this] { return m_container.read(state::tProvider); };
+
+    std::vector<pages::ListColumn<api::DealRule>> columns = dealColumns(container);
 
     pages::ListColumn<api::DealRule> actions;
     actions.key = QStringLiteral("actions");
