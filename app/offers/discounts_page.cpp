@@ -105,21 +105,13 @@ QCoro::Task<> runDelete(QPointer<DiscountsPage> page, platform::ProviderContaine
     }
 }
 
-} // namespace
-
-DiscountsPage::DiscountsPage(platform::ProviderContainer &container,
-                             std::shared_ptr<platform::widgets::PageNavigator> navigator,
-                             QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_navigator(std::move(navigator))
-    , m_watcher(this, container, [this] { apply(); })
+// The columns saying what a discount is: name, kind and value.
+std::vector<pages::ListColumn<api::Discount>>
+discountColumns(platform::ProviderContainer &container)
 {
-    setObjectName(QStringLiteral("discounts-page"));
     const state::Translator t = container.read(state::tProvider);
-    const auto tr = [this] { return m_container.read(state::tProvider); };
-    const auto format = [this] { return m_container.read(state::formatProvider); };
-
+    const auto tr = [&container] { return container.read(state::tProvider); };
+    const auto format = [&container] { return container.read(state::formatProvider); };
     std::vector<pages::ListColumn<api::Discount>> columns;
     using T = state::ExcelColumnType;
     using state::ExportValue;
@@ -179,6 +171,25 @@ DiscountsPage::DiscountsPage(platform::ProviderContainer &container,
     value.exportValue
         = [](const api::Discount &row) { return ExportValue(discountExportValue(row)); };
     columns.push_back(value);
+    return columns;
+}
+
+} // namespace
+
+DiscountsPage::DiscountsPage(platform::ProviderContainer &container,
+                             std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                             QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_navigator(std::move(navigator))
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("discounts-page"));
+    const state::Translator t = container.read(state::tProvider);
+    const auto tr = [this] { return m_container.read(state::tProvider); };
+
+    std::vector<pages::ListColumn<api::Discount>> columns = discountColumns(container);
+    using T = state::ExcelColumnType;
 
     pages::ListColumn<api::Discount> status;
     status.key = QStringLiteral("status");
@@ -288,6 +299,27 @@ DiscountsPage::DiscountsPage(platform::ProviderContainer &container,
     m_list = std::make_unique<List>(container, m_watcher, m_navigator, std::move(spec),
                                     [this] { apply(); });
 
+    buildFrame();
+
+    pages::AddressPanelSpec edit;
+    edit.parameter = QStringLiteral("edit");
+    edit.record = [this](const QString &value) {
+        if (!m_orgId)
+            return pages::AddressRecord::Loading;
+        return pages::listedRecordOf(value, m_listed, true);
+    };
+    edit.open = [this](const QString &value) { return openDialog(value); };
+    m_edit = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(edit));
+    m_navigator->onChanged(this, [this] { apply(); });
+    m_list->start();
+    apply();
+}
+
+// The header with its export and new buttons, the counters' place, the table, and the note shown
+// while no organisation is picked.
+void DiscountsPage::buildFrame()
+{
+    const state::Translator t = m_container.read(state::tProvider);
     m_export = new kit::DashExportButton([this] { exportAll(); }, {}, this);
     m_export->setObjectName(QStringLiteral("discounts-export"));
     auto *create = new kit::DashButton(t(QStringLiteral("discounts.new")));
@@ -323,19 +355,6 @@ DiscountsPage::DiscountsPage(platform::ProviderContainer &container,
                                   t(QStringLiteral("discounts.pickOrg")), QStringLiteral("tag"));
     m_noOrg->setObjectName(QStringLiteral("discounts-pick-org"));
     outer->addWidget(m_noOrg);
-
-    pages::AddressPanelSpec edit;
-    edit.parameter = QStringLiteral("edit");
-    edit.record = [this](const QString &value) {
-        if (!m_orgId)
-            return pages::AddressRecord::Loading;
-        return pages::listedRecordOf(value, m_listed, true);
-    };
-    edit.open = [this](const QString &value) { return openDialog(value); };
-    m_edit = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(edit));
-    m_navigator->onChanged(this, [this] { apply(); });
-    m_list->start();
-    apply();
 }
 
 DiscountsPage::~DiscountsPage() = default;

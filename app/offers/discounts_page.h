@@ -61,6 +61,7 @@ private:
     using List = pages::ListPage<api::Discount, QString, QList<api::Discount>>;
 
     void apply();
+    void buildFrame();
     void syncDialog(const std::optional<QList<api::Discount>> &discounts);
     kit::DashOverlayRoute *openDialog(const QString &value);
     [[nodiscard]] QList<api::Discount> filtered() const;
