@@ -113,22 +113,11 @@ QCoro::Task<> runComboDelete(QPointer<CombosList> list, platform::ProviderContai
     state::markStale(*container, stale::offers());
 }
 
-} // namespace
-
-CombosList::CombosList(platform::ProviderContainer &container,
-                       std::shared_ptr<platform::widgets::PageNavigator> navigator, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_navigator(std::move(navigator))
-    , m_watcher(this, container, [this] { apply(); })
+// The combo's name with its Arabic name and picture.
+pages::ListColumn<api::ComboSummary> nameColumn(platform::ProviderContainer &container)
 {
-    setObjectName(QStringLiteral("combos-list"));
     const state::Translator t = container.read(state::tProvider);
-    const auto tr = [this] { return m_container.read(state::tProvider); };
-    const auto format = [this] { return m_container.read(state::formatProvider); };
-
-    std::vector<pages::ListColumn<api::ComboSummary>> columns;
-
+    const auto tr = [&container] { return container.read(state::tProvider); };
     pages::ListColumn<api::ComboSummary> name;
     name.key = QStringLiteral("name");
     name.label = t(QStringLiteral("combos.col.name"));
@@ -180,29 +169,16 @@ CombosList::CombosList(platform::ProviderContainer &container,
               }
               layout->addWidget(texts, 1);
           };
-    columns.push_back(name);
+    return name;
+}
 
-    pages::ListColumn<api::ComboSummary> category;
-    category.key = QStringLiteral("category");
-    category.label = t(QStringLiteral("combos.col.category"));
-    category.text = [this](const api::ComboSummary &row) { return categoryName(row.categoryId); };
-    category.flex = 2;
-    category.minWidth = 120;
-    category.createCell = comboCell;
-    category.bindCell
-        = [this](QWidget *cell, const api::ComboSummary &row, const kit::DashCellContext &context) {
-              kit::dashClearCell(cell);
-              const design::VeltoColors &colors
-                  = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-              const QString shown = categoryName(row.categoryId);
-              auto *text = new design::VeltoClippedText(shown, cell);
-              text->setTextStyle(design::DashType::body());
-              text->setColor(colors.textMuted);
-              text->setLayoutDirection(comboTextDirection(shown));
-              cell->layout()->addWidget(text);
-          };
-    columns.push_back(category);
-
+// Price, slots, margin and status.
+void addFigureColumns(std::vector<pages::ListColumn<api::ComboSummary>> &columns,
+                      platform::ProviderContainer &container)
+{
+    const state::Translator t = container.read(state::tProvider);
+    const auto tr = [&container] { return container.read(state::tProvider); };
+    const auto format = [&container] { return container.read(state::formatProvider); };
     pages::ListColumn<api::ComboSummary> price;
     price.key = QStringLiteral("price");
     price.label = t(QStringLiteral("combos.col.price"));
@@ -292,6 +268,47 @@ CombosList::CombosList(platform::ProviderContainer &container,
               static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
           };
     columns.push_back(status);
+}
+
+} // namespace
+
+CombosList::CombosList(platform::ProviderContainer &container,
+                       std::shared_ptr<platform::widgets::PageNavigator> navigator, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_navigator(std::move(navigator))
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("combos-list"));
+    const state::Translator t = container.read(state::tProvider);
+    const auto tr = [this] { return m_container.read(state::tProvider); };
+
+    std::vector<pages::ListColumn<api::ComboSummary>> columns;
+
+    columns.push_back(nameColumn(container));
+
+    pages::ListColumn<api::ComboSummary> category;
+    category.key = QStringLiteral("category");
+    category.label = t(QStringLiteral("combos.col.category"));
+    category.text = [this](const api::ComboSummary &row) { return categoryName(row.categoryId); };
+    category.flex = 2;
+    category.minWidth = 120;
+    category.createCell = comboCell;
+    category.bindCell
+        = [this](QWidget *cell, const api::ComboSummary &row, const kit::DashCellContext &context) {
+              kit::dashClearCell(cell);
+              const design::VeltoColors &colors
+                  = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+              const QString shown = categoryName(row.categoryId);
+              auto *text = new design::VeltoClippedText(shown, cell);
+              text->setTextStyle(design::DashType::body());
+              text->setColor(colors.textMuted);
+              text->setLayoutDirection(comboTextDirection(shown));
+              cell->layout()->addWidget(text);
+          };
+    columns.push_back(category);
+
+    addFigureColumns(columns, container);
 
     pages::ListColumn<api::ComboSummary> actions;
     actions.key = QStringLiteral("actions");
@@ -325,38 +342,7 @@ CombosList::CombosList(platform::ProviderContainer &container,
 
     List::Spec spec;
     spec.name = QStringLiteral("combos");
-    pages::ListField search;
-    search.key = kComboSearch;
-    search.kind = pages::ListFieldKind::Search;
-    search.label = t(QStringLiteral("combos.searchPlaceholder"));
-    search.width = 240;
-    search.objectName = QStringLiteral("combos-search");
-    pages::ListField categoryField;
-    categoryField.key = kComboCategory;
-    categoryField.label = t(QStringLiteral("combos.col.category"));
-    categoryField.allLabel = t(QStringLiteral("combos.allCategories"));
-    categoryField.width = 160;
-    categoryField.objectName = QStringLiteral("combos-category");
-    categoryField.choicesOf = [this] {
-        std::vector<pages::ListChoice> choices;
-        if (!m_orgId)
-            return choices;
-        const auto categories = m_container.read(offersCategoriesProvider);
-        if (const QList<api::Category> *list = categories.value()) {
-            for (const api::Category &entry : *list)
-                choices.push_back({entry.id, categoryName(entry.id)});
-        }
-        return choices;
-    };
-    pages::ListField activeField;
-    activeField.key = kComboActive;
-    activeField.label = t(QStringLiteral("combos.col.status"));
-    activeField.allLabel = t(QStringLiteral("combos.allStatuses"));
-    activeField.choices = {{kComboTrue, t(QStringLiteral("common.active"))},
-                           {kComboFalse, t(QStringLiteral("common.inactive"))}};
-    activeField.width = 128;
-    activeField.objectName = QStringLiteral("combos-status");
-    spec.fields = {search, categoryField, activeField};
+    spec.fields = filterFields();
     spec.memoryKey = QStringLiteral("menu.combos");
     spec.columns = std::move(columns);
     spec.provider = &combosListProvider;
@@ -426,6 +412,44 @@ CombosList::CombosList(platform::ProviderContainer &container,
 
     m_list->start();
     apply();
+}
+
+// The search, category and status filters.
+std::vector<pages::ListField> CombosList::filterFields()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    pages::ListField search;
+    search.key = kComboSearch;
+    search.kind = pages::ListFieldKind::Search;
+    search.label = t(QStringLiteral("combos.searchPlaceholder"));
+    search.width = 240;
+    search.objectName = QStringLiteral("combos-search");
+    pages::ListField categoryField;
+    categoryField.key = kComboCategory;
+    categoryField.label = t(QStringLiteral("combos.col.category"));
+    categoryField.allLabel = t(QStringLiteral("combos.allCategories"));
+    categoryField.width = 160;
+    categoryField.objectName = QStringLiteral("combos-category");
+    categoryField.choicesOf = [this] {
+        std::vector<pages::ListChoice> choices;
+        if (!m_orgId)
+            return choices;
+        const auto categories = m_container.read(offersCategoriesProvider);
+        if (const QList<api::Category> *list = categories.value()) {
+            for (const api::Category &entry : *list)
+                choices.push_back({entry.id, categoryName(entry.id)});
+        }
+        return choices;
+    };
+    pages::ListField activeField;
+    activeField.key = kComboActive;
+    activeField.label = t(QStringLiteral("combos.col.status"));
+    activeField.allLabel = t(QStringLiteral("combos.allStatuses"));
+    activeField.choices = {{kComboTrue, t(QStringLiteral("common.active"))},
+                           {kComboFalse, t(QStringLiteral("common.inactive"))}};
+    activeField.width = 128;
+    activeField.objectName = QStringLiteral("combos-status");
+    return {search, categoryField, activeField};
 }
 
 CombosList::~CombosList() = default;

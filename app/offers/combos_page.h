@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace velto::kit {
 class DashButton;
@@ -22,6 +23,7 @@ class DashDataTable;
 } // namespace velto::kit
 
 namespace velto::pages {
+struct ListField;
 class ListFilterBar;
 template<typename Row, typename Key, typename Answer> class ListPage;
 } // namespace velto::pages
@@ -59,6 +61,7 @@ private:
     using List = pages::ListPage<api::ComboSummary, CombosListKey, api::PaginatedCombos>;
 
     void apply();
+    [[nodiscard]] std::vector<pages::ListField> filterFields();
     [[nodiscard]] QString categoryName(const std::optional<QString> &id) const;
 
     platform::ProviderContainer &m_container;
