@@ -2,6 +2,7 @@
 
 #include "admin/capability_list.h"
 #include "admin/data/capability_groups.h"
+#include "admin/data/grant_limits.h"
 #include "admin/limits_button.h"
 
 #include "kit/controls.h"
@@ -38,10 +39,16 @@ GrantControl::GrantControl(const state::CapabilityMeta &meta, bool core,
     layout->addWidget(m_switch);
 }
 
+bool GrantState::operator==(const GrantState &other) const
+{
+    return held == other.held && locked == other.locked && sameLimits(limits, other.limits);
+}
+
 void GrantControl::apply(const GrantState &state)
 {
-    if (!m_switch)
+    if (!m_switch || m_applied == state)
         return;
+    m_applied = state;
     m_switch->setValue(state.held);
     m_switch->setControlEnabled(!state.locked);
     if (m_limits) {

@@ -25,6 +25,7 @@ struct GrantState
     bool held = false;
     bool locked = true;
     std::optional<api::LimitsView> limits;
+    [[nodiscard]] bool operator==(const GrantState &other) const;
 };
 
 class GrantControl : public QWidget
@@ -43,7 +44,8 @@ public:
 private:
     kit::DashSwitch *m_switch = nullptr;
     LimitsButton *m_limits = nullptr;
-    bool m_held = false;
+    // What was last applied: a reload that changes nothing touches no widget.
+    std::optional<GrantState> m_applied;
 };
 
 } // namespace velto::admin
