@@ -1,12 +1,12 @@
 #include "menu/addon_dialog.h"
 
+#include "menu/data/addon_form.h"
+#include "menu/data/items_writes.h"
 #include "menu/data/menu_queries.h"
-#include "menu/data/price_text.h"
 #include "menu/group_editor.h"
-#include "menu/menu_controls.h"
 
 #include "pages/dialog_frame.h"
-#include "state/errors/request_error.h"
+#include "pages/form_view.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -14,9 +14,7 @@
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
-#include "kit/toast.h"
 #include "state/authz/state.h"
-#include "state/data/core_providers.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
@@ -31,18 +29,21 @@ namespace velto::menu {
 
 namespace {
 
-QCoro::Task<> runAddonSave(QPointer<QWidget> dialog, QPointer<kit::DashOverlayRoute> route,
-                           platform::ProviderContainer *container, AddonDraft draft,
-                           std::function<void()> failed)
+QCoro::Task<> runAddonSave(QPointer<AddonDialog> dialog, QPointer<kit::DashOverlayRoute> route,
+                           platform::ProviderContainer *container, AddonDraft draft)
 {
     const state::Translator t = container->read(state::tProvider);
+    std::exception_ptr failure;
     try {
         co_await saveAddon(*container, std::move(draft));
     } catch (...) {
-        pages::dialogFailed(dialog, state::requestErrorText(std::current_exception(), t), failed);
-        co_return;
+        failure = std::current_exception();
     }
-    pages::dialogSucceeded(dialog, route, t(QStringLiteral("common.savedChanges")));
+    if (!dialog)
+        co_return;
+    dialog->finish(failure);
+    if (!failure)
+        pages::dialogSucceeded(dialog.data(), route, t(QStringLiteral("common.savedChanges")));
 }
 
 } // namespace
@@ -53,22 +54,18 @@ AddonDialog::AddonDialog(platform::ProviderContainer &container, QString orgId,
     : QWidget(parent)
     , m_container(container)
     , m_orgId(std::move(orgId))
+    , m_addon(std::move(addon))
     , m_route(route)
-    , m_watcher(this, container, [this] { apply(); })
+    , m_draft(std::make_unique<state::FormDraft>(addonForm(m_addon.has_value()),
+                                                 container.read(state::tProvider)))
+    , m_watcher(this, container, [this] { follow(); })
 {
     setObjectName(QStringLiteral("addon-dialog"));
-    m_draft.stored = std::move(addon);
-    m_draft.price = QStringLiteral("0");
-    if (m_draft.stored) {
-        m_draft.name = m_draft.stored->name;
-        m_draft.nameAr = state::arOf(m_draft.stored->nameTranslations);
-        m_draft.price = state::egpText(m_draft.stored->defaultPrice);
-        m_draft.active = m_draft.stored->isActive;
-    }
     const state::Translator t = container.read(state::tProvider);
+    if (m_addon)
+        m_draft->load(addonRecord(*m_addon, {}));
     pages::DialogFrameSpec spec;
-    spec.title
-        = t(m_draft.stored ? QStringLiteral("menu.editAddon") : QStringLiteral("menu.newAddon"));
+    spec.title = t(m_addon ? QStringLiteral("menu.editAddon") : QStringLiteral("menu.newAddon"));
     spec.description = t(QStringLiteral("menu.addonDesc"));
     spec.cancelLabel = t(QStringLiteral("common.cancel"));
     spec.submitLabel = t(QStringLiteral("common.save"));
@@ -76,20 +73,19 @@ AddonDialog::AddonDialog(platform::ProviderContainer &container, QString orgId,
     spec.onSubmit = [this] { save(); };
     const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
     m_save = frame.submit;
+    m_form = new pages::FormView(*m_draft, t, QStringLiteral("addon"));
+    for (kit::DashTextField *field : {names()->english(), names()->arabic()}) {
+        field->input()->setMaxLength(kMenuNameLength);
+        field->input()->setOnSubmitted([this](const QString &) { save(); });
+    }
+    m_form->setOnSubmit([this] { save(); });
+    m_form->setOnChanged([this](const QString &) { m_save->setLoading(saving()); });
+    m_form->setPlaceholder(QStringLiteral("group"), t(QStringLiteral("common.select")));
+    m_form->setFieldEnabled(QStringLiteral("group"), !m_addon);
+    m_form->guardLeaving(route);
+    frame.column->addWidget(m_form);
 
-    m_names = menuNameField(
-        t(QStringLiteral("common.name")),
-        [this](const QString &text) {
-            m_touched = true;
-            m_draft.name = text;
-        },
-        [this](const QString &text) {
-            m_touched = true;
-            m_draft.nameAr = text;
-        },
-        [this] { save(); });
-    frame.column->addWidget(m_names);
-
+    // The group and the price side by side, the group's note or button under the group.
     auto *pair = new QWidget;
     auto *row = new QHBoxLayout(pair);
     row->setContentsMargins(0, 0, 0, 0);
@@ -98,12 +94,8 @@ AddonDialog::AddonDialog(platform::ProviderContainer &container, QString orgId,
     auto *groupColumn = new QVBoxLayout(groupBox);
     groupColumn->setContentsMargins(0, 0, 0, 0);
     groupColumn->setSpacing(4);
-    m_groupField = new kit::DashSelectField({}, t(QStringLiteral("menu.groups.addonGroup")));
-    m_groupField->select()->setPlaceholder(t(QStringLiteral("common.select")));
-    m_groupField->select()->setOnChanged(
-        [this](const QVariant &value) { chooseGroup(value.toString()); });
-    groupColumn->addWidget(m_groupField);
-    if (m_draft.stored) {
+    groupColumn->addWidget(m_form->takeField(QStringLiteral("group")));
+    if (m_addon) {
         auto *locked = new QLabel(t(QStringLiteral("menu.addonTypeLocked")));
         locked->setWordWrap(true);
         groupColumn->addWidget(locked);
@@ -117,44 +109,56 @@ AddonDialog::AddonDialog(platform::ProviderContainer &container, QString orgId,
         groupColumn->addWidget(m_newGroup, 0, Qt::AlignLeading);
     }
     row->addWidget(groupBox, 1, Qt::AlignTop);
-    m_priceField = new MenuPriceField(
-        t(QStringLiteral("menu.defaultPrice")), m_draft.price,
-        [this](const QString &price) {
-            m_touched = true;
-            m_draft.price = price;
-            if (m_priceError) {
-                m_priceError.reset();
-                m_priceField->setErrorText(m_priceError);
-            }
-        },
-        [this] { save(); });
-    row->addWidget(m_priceField, 1, Qt::AlignTop);
+    row->addWidget(m_form->takeField(QStringLiteral("price")), 1, Qt::AlignTop);
     frame.column->addWidget(pair);
-
-    m_activeField = new kit::DashSwitchField(t(QStringLiteral("common.active")));
-    m_activeField->toggle()->setOnChanged([this](bool on) {
-        m_touched = true;
-        m_draft.active = on;
-        refresh();
-    });
-    frame.column->addWidget(m_activeField);
-    apply();
+    frame.column->addWidget(m_form->takeField(QStringLiteral("is_active")));
+    follow();
 }
 
-std::optional<QString> AddonDialog::groupOf(const QList<api::GroupOut> &groups) const
+AddonDialog::~AddonDialog() = default;
+
+kit::DashBilingualField *AddonDialog::names() const
 {
-    if (!m_draft.stored)
-        return m_chosenGroup;
-    for (const api::GroupOut &group : groups) {
+    return static_cast<kit::DashBilingualField *>(m_form->fieldWidget(QStringLiteral("name")));
+}
+
+kit::DashSelectField *AddonDialog::groupField() const
+{
+    return m_form->selectField(QStringLiteral("group"));
+}
+
+kit::DashTextField *AddonDialog::priceField() const
+{
+    return m_form->textField(QStringLiteral("price"));
+}
+
+kit::DashSwitchField *AddonDialog::activeField() const
+{
+    return m_form->switchField(QStringLiteral("is_active"));
+}
+
+AddonDraft AddonDialog::draft() const
+{
+    return addonDraftOf(*m_draft, m_addon);
+}
+
+bool AddonDialog::saving() const
+{
+    return m_draft->submitting();
+}
+
+QString AddonDialog::storedGroup() const
+{
+    for (const api::GroupOut &group : m_groups) {
         for (const api::GroupOptionOut &option : group.options) {
-            if (option.id == m_draft.stored->id)
+            if (option.id == m_addon->id)
                 return group.id;
         }
     }
-    return std::nullopt;
+    return {};
 }
 
-void AddonDialog::apply()
+void AddonDialog::follow()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     const auto groups = m_watcher.watch(modifierGroupsProvider(GroupsKey{false, m_orgId}));
@@ -175,86 +179,44 @@ void AddonDialog::apply()
     }
     if (shown != m_groupsShown) {
         m_groupsShown = shown;
-        m_groupField->select()->setOptions(std::move(options));
+        m_form->setOptions(QStringLiteral("group"), std::move(options));
     }
-    if (m_draft.stored) {
-        const auto addons = m_watcher.watch(addonItemsProvider(m_orgId));
-        // Until the user edits, a fresh list shows the stored values.
-        if (addons.value() && addons.value() != m_seen) {
-            const bool first = m_seen == nullptr;
-            m_seen = addons.value();
-            if (!m_touched && !first) {
-                for (const api::AddonItem &addon : *addons.value()) {
-                    if (addon.id != m_draft.stored->id)
-                        continue;
-                    m_draft.name = addon.name;
-                    m_draft.nameAr = state::arOf(addon.nameTranslations);
-                    m_draft.price = state::egpText(addon.defaultPrice);
-                    m_draft.active = addon.isActive;
-                    break;
-                }
-            }
+    if (!m_addon)
+        return;
+    // A newer list refills the form while the user has not typed; typing stays.
+    const auto addons = m_watcher.watch(addonItemsProvider(m_orgId));
+    if (addons.value()) {
+        for (const api::AddonItem &addon : *addons.value()) {
+            if (addon.id == m_addon->id)
+                m_addon = addon;
         }
     }
-    refresh();
-}
-
-void AddonDialog::refresh()
-{
-    if (m_names->english()->value() != m_draft.name)
-        m_names->english()->setValue(m_draft.name);
-    if (m_names->arabic()->value() != m_draft.nameAr)
-        m_names->arabic()->setValue(m_draft.nameAr);
-    m_names->english()->setErrorText(m_nameError);
-    const std::optional<QString> group = groupOf(m_groups);
-    m_groupField->select()->setValue(group ? QVariant(*group) : QVariant());
-    m_groupField->select()->setSelectEnabled(!m_draft.stored);
-    m_groupField->setErrorText(m_groupError);
-    m_priceField->setPrice(m_draft.price);
-    m_priceField->setErrorText(m_priceError);
-    m_activeField->toggle()->setValue(m_draft.active);
-    m_save->setLoading(m_saving);
+    const QString group = storedGroup();
+    m_draft->load(addonRecord(*m_addon, group));
+    // Typed before the groups came: the group shown is still the stored one.
+    (void)m_draft->assign(QStringLiteral("group"), group);
 }
 
 void AddonDialog::save()
 {
-    if (m_saving)
+    if (!m_form->submit())
         return;
-    const state::Translator t = m_container.read(state::tProvider);
-    const std::optional<QString> group = groupOf(m_groups);
-    m_nameError = m_draft.name.isEmpty() ? std::optional(t(QStringLiteral("common.requiredField")))
-                                         : std::nullopt;
-    m_groupError = !group || group->isEmpty()
-                       ? std::optional(t(QStringLiteral("common.requiredField")))
-                       : std::nullopt;
-    const state::TypedAmount price = readPrice(m_draft.price);
-    m_priceError = price.tooLarge() ? std::optional(t(QStringLiteral("menu.priceTooLarge")))
-                   : price.ok() || price.blank()
-                       ? std::nullopt
-                       : std::optional(t(QLatin1String(state::amountRefusalKey(price.refusal))));
-    if (m_nameError || m_groupError || m_priceError) {
-        refresh();
-        return;
-    }
-    m_saving = true;
-    refresh();
-    AddonDraft draft = m_draft;
-    draft.groupId = *group;
-    QPointer<AddonDialog> self(this);
-    runAddonSave(QPointer<QWidget>(this), m_route, &m_container, std::move(draft), [self] {
-        if (!self)
-            return;
-        self->m_saving = false;
-        self->refresh();
-    });
+    m_save->setLoading(true);
+    runAddonSave(QPointer<AddonDialog>(this), m_route, &m_container, draft());
+}
+
+void AddonDialog::finish(const std::exception_ptr &failure)
+{
+    if (failure)
+        m_form->failed(failure);
+    else
+        m_draft->submitSucceeded();
+    m_save->setLoading(saving());
 }
 
 void AddonDialog::chooseGroup(const QString &groupId)
 {
-    m_touched = true;
-    m_chosenGroup = groupId;
-    m_groupError.reset();
-    refresh();
+    (void)m_draft->setValue(QStringLiteral("group"), groupId);
 }
 
 void AddonDialog::newGroup()
@@ -271,9 +233,7 @@ void AddonDialog::newGroup()
         if (!self || !result || result->toString().isEmpty())
             return;
         self->m_container.invalidate(modifierGroupsProvider(GroupsKey{false, self->m_orgId}));
-        self->m_chosenGroup = result->toString();
-        self->m_groupError.reset();
-        self->refresh();
+        self->chooseGroup(result->toString());
     });
 }
 

@@ -4,19 +4,23 @@
 #pragma once
 
 #include "menu/data/addon_writes.h"
-#include "menu/menu_controls.h"
 
 #include "api/client/menu_groups.h"
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
+#include "state/forms/form_draft.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <exception>
+#include <memory>
 #include <optional>
 
-class QLabel;
+namespace velto::pages {
+class FormView;
+} // namespace velto::pages
 
 namespace velto::kit {
 class DashBilingualField;
@@ -35,44 +39,38 @@ public:
     AddonDialog(platform::ProviderContainer &container, QString orgId,
                 std::optional<api::AddonItem> addon, kit::DashOverlayRoute *route,
                 QWidget *parent = nullptr);
+    ~AddonDialog() override;
 
-    [[nodiscard]] kit::DashBilingualField *names() const { return m_names; }
-    [[nodiscard]] kit::DashSelectField *groupField() const { return m_groupField; }
-    [[nodiscard]] kit::DashTextField *priceField() const { return m_priceField; }
-    [[nodiscard]] kit::DashSwitchField *activeField() const { return m_activeField; }
+    [[nodiscard]] kit::DashBilingualField *names() const;
+    [[nodiscard]] kit::DashSelectField *groupField() const;
+    [[nodiscard]] kit::DashTextField *priceField() const;
+    [[nodiscard]] kit::DashSwitchField *activeField() const;
     [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
     [[nodiscard]] kit::DashButton *newGroupButton() const { return m_newGroup; }
-    [[nodiscard]] const AddonDraft &draft() const { return m_draft; }
-    [[nodiscard]] bool saving() const { return m_saving; }
+    // What a save would send now.
+    [[nodiscard]] AddonDraft draft() const;
+    [[nodiscard]] bool saving() const;
     void save();
     void newGroup();
     // Picking a group in the select (a new add-on only).
     void chooseGroup(const QString &groupId);
+    // The save's end: a failure is told under its field or in a toast.
+    void finish(const std::exception_ptr &failure);
 
 private:
-    void apply();
-    void refresh();
-    // The group the add-on is in (editing), or the one chosen (creating).
-    [[nodiscard]] std::optional<QString> groupOf(const QList<api::GroupOut> &groups) const;
+    void follow();
+    // The group the stored add-on is in.
+    [[nodiscard]] QString storedGroup() const;
 
     platform::ProviderContainer &m_container;
     QString m_orgId;
+    std::optional<api::AddonItem> m_addon;
     QPointer<kit::DashOverlayRoute> m_route;
+    std::unique_ptr<state::FormDraft> m_draft;
     platform::widgets::ProviderWatcher m_watcher;
-    AddonDraft m_draft;
-    std::optional<QString> m_chosenGroup;
-    std::optional<QString> m_nameError;
-    std::optional<QString> m_groupError;
-    std::optional<QString> m_priceError;
-    bool m_saving = false;
-    bool m_touched = false;
-    const void *m_seen = nullptr;
     QString m_groupsShown;
     QList<api::GroupOut> m_groups;
-    kit::DashBilingualField *m_names = nullptr;
-    kit::DashSelectField *m_groupField = nullptr;
-    MenuPriceField *m_priceField = nullptr;
-    kit::DashSwitchField *m_activeField = nullptr;
+    pages::FormView *m_form = nullptr;
     kit::DashButton *m_newGroup = nullptr;
     kit::DashButton *m_save = nullptr;
 };

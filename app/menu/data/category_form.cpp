@@ -8,27 +8,32 @@
 
 namespace velto::menu {
 
+state::FormField menuNamesField()
+{
+    return state::bilingualField(QStringLiteral("name"), QStringLiteral("common.name"))
+        .maxLength(kMenuNameLength)
+        // A name of spaces is no name, and an Arabic name alone names nothing.
+        .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+            if (value.toStringList().value(0).trimmed().isEmpty())
+                return QStringLiteral("common.requiredField");
+            return std::nullopt;
+        })
+        .readWith([](const boost::json::object &record) -> QVariant {
+            const auto *name = record.if_contains("name");
+            const auto *translations = record.if_contains("name_translations");
+            return QStringList{name && name->is_string()
+                                   ? QString::fromUtf8(name->get_string().data(),
+                                                       qsizetype(name->get_string().size()))
+                                   : QString(),
+                               translations ? state::arOf(*translations) : QString()};
+        });
+}
+
 state::FormSpec categoryForm()
 {
     state::FormSpec spec;
     spec.fields = {
-        state::bilingualField(QStringLiteral("name"), QStringLiteral("common.name"))
-            .maxLength(kMenuNameLength)
-            // A name of spaces is no name, and an Arabic name alone names no category.
-            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
-                if (value.toStringList().value(0).trimmed().isEmpty())
-                    return QStringLiteral("common.requiredField");
-                return std::nullopt;
-            })
-            .readWith([](const boost::json::object &record) -> QVariant {
-                const auto *name = record.if_contains("name");
-                const auto *translations = record.if_contains("name_translations");
-                return QStringList{name && name->is_string()
-                                       ? QString::fromUtf8(name->get_string().data(),
-                                                           qsizetype(name->get_string().size()))
-                                       : QString(),
-                                   translations ? state::arOf(*translations) : QString()};
-            }),
+        menuNamesField(),
         state::switchField(QStringLiteral("is_active"), QStringLiteral("common.active"))
             .startingAt(true),
     };

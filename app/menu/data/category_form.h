@@ -6,6 +6,10 @@
 
 namespace velto::menu {
 
+// A menu record's names: "name" and the Arabic of "name_translations", the English one required
+// and both held to the menu's name length. Shared by the menu's dialogs.
+[[nodiscard]] state::FormField menuNamesField();
+
 [[nodiscard]] state::FormSpec categoryForm();
 
 } // namespace velto::menu

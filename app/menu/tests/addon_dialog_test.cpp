@@ -4,6 +4,8 @@
 #include "menu/addon_dialog.h"
 #include "menu/tests/menu_fixture.h"
 
+#include "menu/data/menu_queries.h"
+
 #include "menu/data/tests/logged_service.h"
 
 #include "kit/buttons.h"
@@ -184,6 +186,77 @@ TEST(AddonDialog, ClearingTheArabicNameOfAnAddOnClearsItInTheService)
             EXPECT_TRUE(state::arOf(addon.nameTranslations).isEmpty());
         }
     }
+}
+
+// Another till changed the add-on while the dialog was open: untouched, it shows the newer
+// price; once the user typed, a newer list leaves the typing alone and the save sends it.
+TEST(AddonDialog, ANewerListRefillsAnUntouchedAddOnWhileTypingStays)
+{
+    AddonHarness h;
+    const QList<api::AddonItem> addons
+        = h.service.run(h.service.api->menu().listAddonItems(h.service.org));
+    ASSERT_FALSE(addons.isEmpty());
+    const api::AddonItem stored = addons.first();
+    AddonDialog *dialog = h.openDialog(stored);
+    ASSERT_NE(dialog, nullptr);
+    const QString group = dialog->groupField()->select()->value().toString();
+    EXPECT_FALSE(group.isEmpty());
+
+    const auto changeElsewhere = [&](qint64 price) {
+        api::PatchOptionRequest request;
+        request.price = price;
+        (void)h.service.run(h.service.api->menu().patchOption(std::move(request), stored.id));
+        h.container->invalidate(addonItemsProvider(h.service.org));
+        settle();
+    };
+    changeElsewhere(stored.defaultPrice + 300);
+    EXPECT_EQ(dialog->priceField()->value(), state::egpText(stored.defaultPrice + 300));
+
+    AddonHarness::typeInto(dialog->names()->english(), QStringLiteral("Renamed shot"));
+    changeElsewhere(stored.defaultPrice + 500);
+    EXPECT_EQ(dialog->priceField()->value(), state::egpText(stored.defaultPrice + 300));
+    EXPECT_EQ(dialog->names()->english()->value(), QStringLiteral("Renamed shot"));
+    EXPECT_EQ(dialog->groupField()->select()->value().toString(), group);
+    const qsizetype before = h.service.writes().size();
+    dialog->save();
+    settle();
+    ASSERT_EQ(h.service.writes().size(), before + 1);
+    const boost::json::object body
+        = boost::json::parse(h.service.writeBodies().last().toStdString()).as_object();
+    EXPECT_EQ(body.at("name"), "Renamed shot");
+    EXPECT_EQ(body.at("price").to_number<qint64>(), stored.defaultPrice + 300);
+}
+
+// A failed save keeps the dialog and what was typed, and takes the next press.
+TEST(AddonDialog, AFailedSaveKeepsTheEntriesAndTakesTheNextPress)
+{
+    AddonHarness h;
+    AddonDialog *dialog = h.openDialog(std::nullopt);
+    ASSERT_NE(dialog, nullptr);
+    AddonHarness::typeInto(dialog->names()->english(), QStringLiteral("Caramel shot"));
+    AddonHarness::typeInto(dialog->priceField(), QStringLiteral("4.5"));
+    const auto groups = h.service.groups(false);
+    const auto group = std::find_if(groups.begin(), groups.end(), [](const api::GroupOut &g) {
+        return g.legacyAddonType.has_value();
+    });
+    ASSERT_NE(group, groups.end());
+    dialog->chooseGroup(group->id);
+    h.service.refuse = [](const api::ApiRequest &) { return true; };
+    dialog->save();
+    settle();
+    EXPECT_EQ(h.service.writes().size(), 1);
+    ASSERT_NE(h.topSurface(), nullptr);
+    EXPECT_FALSE(dialog->saving());
+    EXPECT_EQ(dialog->names()->english()->value(), QStringLiteral("Caramel shot"));
+    EXPECT_EQ(dialog->priceField()->value(), QStringLiteral("4.5"));
+
+    dialog->save();
+    settle();
+    ASSERT_EQ(h.service.writes().size(), 2);
+    const boost::json::object body
+        = boost::json::parse(h.service.writeBodies().last().toStdString()).as_object();
+    EXPECT_EQ(body.at("price").to_number<qint64>(), 450);
+    EXPECT_EQ(h.topSurface(), nullptr);
 }
 
 } // namespace
