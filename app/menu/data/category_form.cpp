@@ -21,10 +21,9 @@ state::FormField menuNamesField()
         .readWith([](const boost::json::object &record) -> QVariant {
             const auto *name = record.if_contains("name");
             const auto *translations = record.if_contains("name_translations");
-            return QStringList{name && name->is_string()
-                                   ? QString::fromUtf8(name->get_string().data(),
-                                                       qsizetype(name->get_string().size()))
-                                   : QString(),
+            return QStringList{name && name->is_string() ? QString::fromUtf8(
+                                   name->get_string().data(), qsizetype(name->get_string().size()))
+                                                         : QString(),
                                translations ? state::arOf(*translations) : QString()};
         });
 }
