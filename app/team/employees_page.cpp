@@ -40,6 +40,8 @@
 
 #include <QCoroTask>
 
+#include <functional>
+
 namespace velto::team {
 
 namespace {
@@ -129,21 +131,57 @@ QCoro::Task<> runEndEmployment(QPointer<QWidget> page, platform::ProviderContain
     }
 }
 
-} // namespace
-
-EmployeesPage::EmployeesPage(platform::ProviderContainer &container,
-                             std::shared_ptr<platform::widgets::PageNavigator> navigator,
-                             QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_navigator(std::move(navigator))
-    , m_watcher(this, container, [this] { apply(); })
+// The base salary, shown while `shown` says the user may see pay.
+pages::ListColumn<api::Employee> salaryColumn(platform::ProviderContainer &container,
+                                              std::function<bool()> shown)
 {
-    setObjectName(QStringLiteral("employees-page"));
     const state::Translator t = container.read(state::tProvider);
-    const auto tr = [this] { return m_container.read(state::tProvider); };
-    const auto format = [this] { return m_container.read(state::formatProvider); };
-    std::vector<pages::ListColumn<api::Employee>> columns;
+    const auto tr = [&container] { return container.read(state::tProvider); };
+    const auto format = [&container] { return container.read(state::formatProvider); };
+    pages::ListColumn<api::Employee> salary;
+    salary.key = QStringLiteral("salary");
+    salary.label = t(QStringLiteral("staff.baseSalary"));
+    salary.text = [format](const api::Employee &employee) {
+        return salaryStateOf(employee) == SalaryState::Set
+                   ? format().fmtMoney(double(*employee.baseSalaryPiastres))
+                   : state::kMissingText;
+    };
+    salary.minWidth = 196;
+    salary.searchable = false;
+    salary.shownWhen = std::move(shown);
+    salary.createCell = [](QWidget *parent) { return epCell(parent); };
+    salary.bindCell = [tr, format](QWidget *cell, const api::Employee &employee,
+                                   const kit::DashCellContext &context) {
+        kit::dashClearCell(cell);
+        switch (salaryStateOf(employee)) {
+        case SalaryState::Set:
+            epText(cell, format().fmtMoney(double(*employee.baseSalaryPiastres)),
+                   design::DashType::mono());
+            break;
+        case SalaryState::NotSet: {
+            auto *pill = new kit::DashStatusPill(tr()(QStringLiteral("sulvane.notSet")),
+                                                 design::DashTone::Warning, cell);
+            pill->setIcon(QStringLiteral("circle-alert"));
+            pill->setToolTip(tr()(QStringLiteral("sulvane.salaryNotSetHint")));
+            cell->layout()->addWidget(pill);
+            static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+            break;
+        }
+        case SalaryState::Hidden:
+            epText(cell, state::kMissingText, design::DashType::body(),
+                   epColours(cell, context).textMuted);
+            break;
+        }
+    };
+    return salary;
+}
+
+// The name and kind columns.
+void addNameColumns(std::vector<pages::ListColumn<api::Employee>> &columns,
+                    platform::ProviderContainer &container)
+{
+    const state::Translator t = container.read(state::tProvider);
+    const auto tr = [&container] { return container.read(state::tProvider); };
 
     pages::ListColumn<api::Employee> name;
     name.key = QStringLiteral("name");
@@ -179,26 +217,15 @@ EmployeesPage::EmployeesPage(platform::ProviderContainer &container,
               static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
           };
     columns.push_back(kind);
+}
 
-    pages::ListColumn<api::Employee> branches;
-    branches.key = QStringLiteral("branches");
-    branches.label = t(QStringLiteral("sulvane.branches"));
-    branches.text = [this, tr](const api::Employee &employee) {
-        QStringList names;
-        for (const QString &id : employee.branchIds) {
-            for (const api::Branch &branch : m_branches) {
-                if (branch.id == id) {
-                    names.append(branch.name);
-                    break;
-                }
-            }
-        }
-        return names.isEmpty() ? state::kMissingText
-                               : names.join(tr()(QStringLiteral("common.listSeparator")));
-    };
-    branches.minWidth = 112;
-    branches.searchable = false;
-    columns.push_back(branches);
+// The phone, app access, role, device, department and status columns.
+void addPersonColumns(std::vector<pages::ListColumn<api::Employee>> &columns,
+                      platform::ProviderContainer &container)
+{
+    const state::Translator t = container.read(state::tProvider);
+    const auto tr = [&container] { return container.read(state::tProvider); };
+    const auto format = [&container] { return container.read(state::formatProvider); };
 
     pages::ListColumn<api::Employee> phone;
     phone.key = QStringLiteral("phone");
@@ -298,43 +325,46 @@ EmployeesPage::EmployeesPage(platform::ProviderContainer &container,
               static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
           };
     columns.push_back(status);
+}
 
-    pages::ListColumn<api::Employee> salary;
-    salary.key = QStringLiteral("salary");
-    salary.label = t(QStringLiteral("staff.baseSalary"));
-    salary.text = [format](const api::Employee &employee) {
-        return salaryStateOf(employee) == SalaryState::Set
-                   ? format().fmtMoney(double(*employee.baseSalaryPiastres))
-                   : state::kMissingText;
-    };
-    salary.minWidth = 196;
-    salary.searchable = false;
-    salary.shownWhen = [this] { return m_salaryShown; };
-    salary.createCell = [](QWidget *parent) { return epCell(parent); };
-    salary.bindCell = [tr, format](QWidget *cell, const api::Employee &employee,
-                                   const kit::DashCellContext &context) {
-        kit::dashClearCell(cell);
-        switch (salaryStateOf(employee)) {
-        case SalaryState::Set:
-            epText(cell, format().fmtMoney(double(*employee.baseSalaryPiastres)),
-                   design::DashType::mono());
-            break;
-        case SalaryState::NotSet: {
-            auto *pill = new kit::DashStatusPill(tr()(QStringLiteral("sulvane.notSet")),
-                                                 design::DashTone::Warning, cell);
-            pill->setIcon(QStringLiteral("circle-alert"));
-            pill->setToolTip(tr()(QStringLiteral("sulvane.salaryNotSetHint")));
-            cell->layout()->addWidget(pill);
-            static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
-            break;
+} // namespace
+
+EmployeesPage::EmployeesPage(platform::ProviderContainer &container,
+                             std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                             QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_navigator(std::move(navigator))
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("employees-page"));
+    const state::Translator t = container.read(state::tProvider);
+    const auto tr = [this] { return m_container.read(state::tProvider); };
+    std::vector<pages::ListColumn<api::Employee>> columns;
+    addNameColumns(columns, container);
+
+    pages::ListColumn<api::Employee> branches;
+    branches.key = QStringLiteral("branches");
+    branches.label = t(QStringLiteral("sulvane.branches"));
+    branches.text = [this, tr](const api::Employee &employee) {
+        QStringList names;
+        for (const QString &id : employee.branchIds) {
+            for (const api::Branch &branch : m_branches) {
+                if (branch.id == id) {
+                    names.append(branch.name);
+                    break;
+                }
+            }
         }
-        case SalaryState::Hidden:
-            epText(cell, state::kMissingText, design::DashType::body(),
-                   epColours(cell, context).textMuted);
-            break;
-        }
+        return names.isEmpty() ? state::kMissingText
+                               : names.join(tr()(QStringLiteral("common.listSeparator")));
     };
-    columns.push_back(salary);
+    branches.minWidth = 112;
+    branches.searchable = false;
+    columns.push_back(branches);
+    addPersonColumns(columns, container);
+
+    columns.push_back(salaryColumn(container, [this] { return m_salaryShown; }));
 
     List::Spec spec;
     spec.name = QStringLiteral("employees");
