@@ -1,5 +1,6 @@
 #include "core/facade/cart.h"
 
+#include "core/facade/held_ops.h"
 #include "core/store/store.h"
 
 #include "base/checked.h"
@@ -218,7 +219,7 @@ CoreResult<std::vector<std::string>> cart_tables_with_lines(Store &store)
     return busy;
 }
 
-CoreResult<void> cart_clear(Store &store, const CartScope &scope)
+void cart_clear(Store::Lock &l, const CartScope &scope)
 {
     const std::pair<std::string_view, std::string_view> steps[] = {
         {"cart:discount_manual", ""},
@@ -230,10 +231,32 @@ CoreResult<void> cart_clear(Store &store, const CartScope &scope)
         {"cart:meta", "{}"},
         {"cart:owner", ""},
     };
+    const std::string now = now_rfc3339();
     for (const auto &[base, value] : steps)
-        if (auto put = put_text(store, base, scope, std::string(value)); !put)
-            return put;
-    return cart_save_lines(store, scope, {});
+        Store::kv_upsert(l, cart_scope_key(base, scope), std::string(value), now);
+    if (is_table(scope)) {
+        const auto text = held_kv_read(l, std::string(kContextTables));
+        auto tables = text ? base::json::read_text<std::vector<std::string>>(*text)
+                           : base::Result<std::vector<std::string>>(std::vector<std::string>{});
+        std::vector<std::string> listed = tables ? std::move(*tables) : std::vector<std::string>{};
+        if (std::find(listed.begin(), listed.end(), *scope) == listed.end()) {
+            listed.push_back(*scope);
+            Store::kv_upsert(l, std::string(kContextTables), base::json::write_text(listed), now);
+        }
+    }
+    Store::kv_upsert(l, cart_scope_key("cart:lines", scope), "[]", now);
+}
+
+CoreResult<void> cart_clear(Store &store, const CartScope &scope)
+{
+    // Autocommit per write, so the writes before a failure stay, as the readers expect of it.
+    auto l = store.lock();
+    try {
+        cart_clear(l, scope);
+        return {};
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
 }
 
 std::optional<std::string> cart_draft_id(Store &store, const CartScope &scope)

@@ -7,6 +7,7 @@
 
 #include "core/error.h"
 #include "core/ledger/approval.h"
+#include "core/store/store.h"
 
 #include "base/json_record.h"
 
@@ -21,8 +22,6 @@
 #include <vector>
 
 namespace velto::core {
-
-class Store;
 
 // A cart scope: the main cart (none, or an empty id) or a table's cart.
 using CartScope = std::optional<std::string>;
@@ -154,6 +153,9 @@ parse_stored_lines(std::string_view text);
 // Resets every record of the scope in a fixed order; the first failure is returned and the
 // writes before it stay.
 [[nodiscard]] CoreResult<void> cart_clear(Store &store, const CartScope &scope);
+// The same on a connection the caller holds (inside its transaction); throws what the database
+// throws.
+void cart_clear(Store::Lock &l, const CartScope &scope);
 // The scope's draft id when present and not empty; a failed read gives none.
 [[nodiscard]] std::optional<std::string> cart_draft_id(Store &store, const CartScope &scope);
 

@@ -14,7 +14,7 @@ namespace json = boost::json;
 namespace {
 
 const std::string kId = "\"67e55044-10b1-426f-9247-bb680e5fe0c8\"";
-const std::string kOrder = R"({"branch_id":)" + kId + R"(,"items":[],"payment_method":"cash","till_id":)" + kId + "}";
+const std::string kCommandsOrder = R"({"branch_id":)" + kId + R"(,"items":[],"payment_method":"cash","till_id":)" + kId + "}";
 
 template<class T> std::string refusal(std::string_view payload)
 {
@@ -49,7 +49,7 @@ TEST(OutboxCommands, RefusalsNameTheFaultAndWhereReadingStopped)
         {"swap without request", refusal<SwapCommand>("{}"), "missing field `request`"},
         {"till id a number", refusal<CashMovementCommand>(R"({"till_id":5,"request":{}})"),
          "invalid type: integer `5`, expected a string"},
-        {"stamp a number", refusal<CheckoutCommand>(R"({"request":)" + kOrder + R"(,"device":5})"),
+        {"stamp a number", refusal<CheckoutCommand>(R"({"request":)" + kCommandsOrder + R"(,"device":5})"),
          "invalid type: integer `5`, expected struct OrderDeviceStamp"},
         // A body's refusal is placed at the body's last byte.
         {"order body without its till",
@@ -57,7 +57,7 @@ TEST(OutboxCommands, RefusalsNameTheFaultAndWhereReadingStopped)
                                   R"("payment_method":"cash"}})"),
          "missing field `till_id` at line 1 column 98"},
         {"stamp number as text",
-         refusal<CheckoutCommand>(R"({"request":)" + kOrder
+         refusal<CheckoutCommand>(R"({"request":)" + kCommandsOrder
                                   + R"(,"device":{"device_id":"d","device_code":"C",)"
                                     R"("order_number":"7","verification":"lan"}})"),
          "invalid type: string \"7\", expected i64"},

@@ -1,0 +1,229 @@
+#include "core/facade/cart_hold.h"
+
+#include "core/facade/held_ops.h"
+#include "core/outbox/core.h"
+#include "core/session/core.h"
+
+#include "base/time_rfc3339.h"
+#include "base/uuid.h"
+
+#include <boost/json.hpp>
+
+namespace velto::core {
+
+namespace {
+
+struct ManualDiscount
+{
+    std::string kind;
+    std::optional<int64_t> amount_minor;
+    std::optional<int64_t> percent_bps;
+};
+
+} // namespace
+} // namespace velto::core
+
+namespace velto::base::json {
+
+template<> struct Record<core::ManualDiscount>
+{
+    using T = core::ManualDiscount;
+    static constexpr std::string_view name = "ManualDiscount";
+    static constexpr auto fields
+        = std::make_tuple(required("kind", &T::kind), field("amount_minor", &T::amount_minor),
+                          field("percent_bps", &T::percent_bps));
+};
+
+} // namespace velto::base::json
+
+namespace velto::core {
+
+namespace json = boost::json;
+
+namespace {
+
+std::optional<std::string> scoped_text(Store::Lock &l, std::string_view base,
+                                       const CartScope &scope)
+{
+    return held_kv_read(l, cart_scope_key(base, scope));
+}
+
+json::value optional_number(const std::optional<int64_t> &n)
+{
+    return n ? json::value(*n) : json::value(nullptr);
+}
+
+json::value discount_manual_value(const std::optional<std::string> &text)
+{
+    if (!text || text->empty())
+        return nullptr;
+    auto manual = base::json::read_text<ManualDiscount>(*text);
+    if (!manual)
+        return nullptr;
+    return json::object{{"amount_minor", optional_number(manual->amount_minor)},
+                        {"kind", manual->kind},
+                        {"percent_bps", optional_number(manual->percent_bps)}};
+}
+
+json::value discount_approval_value(const std::optional<std::string> &text)
+{
+    if (!text || text->empty())
+        return nullptr;
+    auto approval = base::json::read_text<ApprovalView>(*text);
+    if (!approval)
+        return nullptr;
+    return json::parse(base::json::write_text(*approval));
+}
+
+json::value deals_value(const std::optional<std::string> &text)
+{
+    if (!text)
+        return json::array{};
+    json::error_code ec;
+    json::value deals = json::parse(*text, ec);
+    return !ec && deals.is_array() ? deals : json::value(json::array{});
+}
+
+CartMeta meta_of(Store::Lock &l, const CartScope &scope)
+{
+    const auto text = scoped_text(l, "cart:meta", scope);
+    if (!text)
+        return {};
+    auto meta = base::json::read_text<CartMeta>(*text);
+    return meta ? std::move(*meta) : CartMeta{};
+}
+
+std::optional<CartOwner> owner_of(Store::Lock &l, const CartScope &scope)
+{
+    const auto text = scoped_text(l, "cart:owner", scope);
+    if (!text || text->empty())
+        return std::nullopt;
+    auto owner = base::json::read_text<CartOwner>(*text);
+    if (!owner || owner->user_id.empty())
+        return std::nullopt;
+    return std::move(*owner);
+}
+
+bool present(const std::optional<std::string> &text)
+{
+    return text && !text->empty();
+}
+
+// What the hold needs from the core, taken before the store is locked: these read the store
+// or the session themselves.
+struct HoldContext
+{
+    std::string branch_id;
+    std::string device_id;
+    std::string now;
+    std::string fresh_id;
+    std::pair<std::string, std::string> session_owner;
+    TableOpStamp stamp;
+};
+
+CoreResult<HoldContext> hold_context(Core &core)
+{
+    auto branch = core.require_branch_id();
+    if (!branch)
+        return tl::unexpected(branch.error());
+    HoldContext context;
+    context.branch_id = std::move(*branch);
+    context.device_id = core.lan_device_id();
+    context.now = base::format_rfc3339(base::from_unix_millis(core_server_now_ms(core)),
+                                       base::Offset::Utc, base::Fraction::Auto);
+    auto id = base::Uuid::new_v4();
+    if (!id)
+        return tl::unexpected(CoreError::internal("cannot make an id: " + id.error().message()));
+    context.fresh_id = id->hyphenated();
+    if (auto session = core.current_session())
+        context.session_owner = {session->user_id, session->display_name};
+    const OutboxStamp stamp = core_outbox_stamp(core);
+    context.stamp = {stamp.user_id, stamp.clock_offset_ms, context.now};
+    return context;
+}
+
+CoreResult<bool> hold_in_transaction(Store::Lock &l, const HoldContext &context,
+                                     const CartScope &scope, const std::string &name,
+                                     const std::optional<std::string> &started_at,
+                                     const std::optional<std::string> &target_table)
+{
+    auto snapshot = cart_snapshot(l, scope);
+    if (!snapshot)
+        return tl::unexpected(snapshot.error());
+    const CartMeta meta = meta_of(l, scope);
+
+    // The cart parks again under its draft only while this device still has that order open.
+    std::string id = context.fresh_id;
+    if (present(meta.draft_id)) {
+        const auto draft = held_find(l, *meta.draft_id);
+        if (draft && draft->status == "resumed" && draft->claimed_by_device == context.device_id)
+            id = *meta.draft_id;
+    }
+    const std::string start = present(meta.started_at) ? *meta.started_at
+                              : present(started_at)    ? *started_at
+                                                       : context.now;
+    const auto before = held_find(l, id);
+    const std::optional<std::string> previous_table = before ? before->table_id : std::nullopt;
+
+    auto parked = held_park(l, {id, context.branch_id, name, json::value(std::move(*snapshot)),
+                                target_table, context.device_id, start});
+    if (!parked)
+        return tl::unexpected(parked.error());
+    const auto owner = owner_of(l, scope);
+    const auto &[user_id, user_name]
+        = owner ? std::pair{owner->user_id, owner->name} : context.session_owner;
+    held_record_creator(l, id, user_id, user_name);
+    auto synced = table_hold_sync(l, previous_table, parked->order.table_id, false, context.stamp);
+    if (!synced)
+        return tl::unexpected(synced.error());
+    cart_clear(l, scope);
+    return parked->table_dropped;
+}
+
+} // namespace
+
+CoreResult<json::object> cart_snapshot(Store::Lock &l, const CartScope &scope)
+{
+    const auto lines_text = scoped_text(l, "cart:lines", scope);
+    std::vector<StoredLine> lines;
+    if (lines_text)
+        if (auto parsed = parse_stored_lines(*lines_text))
+            lines = std::move(*parsed);
+    if (lines.empty())
+        return tl::unexpected(CoreError::invalid("cart", "cart is empty"));
+    json::error_code ec;
+    json::value lines_value = json::parse(stored_lines_text(lines), ec);
+    if (ec)
+        return tl::unexpected(
+            CoreError::internal("cannot write the cart's lines: " + ec.message()));
+
+    const auto discount = scoped_text(l, "cart:discount", scope);
+    const bool has_discount = discount && !discount->empty() && *discount != "null";
+    const auto note = scoped_text(l, "cart:note", scope);
+    json::object snapshot;
+    snapshot["lines"] = std::move(lines_value);
+    snapshot["discount_id"] = has_discount ? json::value(*discount) : json::value(nullptr);
+    snapshot["discount_manual"]
+        = discount_manual_value(scoped_text(l, "cart:discount_manual", scope));
+    snapshot["discount_approval"]
+        = discount_approval_value(scoped_text(l, "cart:discount_approval", scope));
+    snapshot["note"] = present(note) ? json::value(*note) : json::value(nullptr);
+    snapshot["deals"] = deals_value(scoped_text(l, "cart:deals", scope));
+    return snapshot;
+}
+
+CoreResult<bool> cart_hold(Core &core, const CartScope &scope, const std::string &name,
+                           const std::optional<std::string> &started_at,
+                           const std::optional<std::string> &target_table)
+{
+    auto context = hold_context(core);
+    if (!context)
+        return tl::unexpected(context.error());
+    auto l = core.store().lock();
+    return store_transaction(
+        l.db(),
+        [&] { return hold_in_transaction(l, *context, scope, name, started_at, target_table); },
+        "BEGIN IMMEDIATE");
+}
+
+} // namespace velto::core

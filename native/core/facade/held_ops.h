@@ -1,0 +1,90 @@
+// Held orders ("held:mirror"), the floor tables they sit on ("floor:tables") and the table holds
+// queued for the service. Each operation works on a connection the caller holds, inside the
+// caller's transaction, so a cart's hold and everything it changes commit together or not at
+// all; the Store forms run one operation in a transaction of its own. Store failures are thrown
+// by the database and reported by store_transaction. Any thread.
+#pragma once
+
+#include "core/error.h"
+#include "core/store/store.h"
+#include "core/sync/held_wire.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velto::core {
+
+// Refusals of a park or a finish, as the field "draft".
+inline constexpr std::string_view kHeldEditedElsewhere
+    = "held order is being edited on another till";
+
+// The mirror's orders; an unreadable mirror is set aside (see held_quarantine) and reads empty.
+[[nodiscard]] std::vector<HeldWire> held_mirror_read(Store::Lock &l);
+void held_mirror_write(Store::Lock &l, const std::vector<HeldWire> &orders);
+
+// Copies an unreadable value of `key` to "<key>:unreadable:<ms>", keeping the newest three, and
+// logs it, so the next write of `key` loses nothing for good.
+void held_quarantine(Store::Lock &l, const std::string &key, const std::string &text);
+
+[[nodiscard]] std::optional<HeldWire> held_find(Store::Lock &l, std::string_view id);
+[[nodiscard]] CoreResult<std::optional<HeldWire>> held_find(Store &store, std::string_view id);
+
+struct HeldParkArgs
+{
+    std::string id;
+    std::string branch_id;
+    std::string name;
+    boost::json::value cart;
+    std::optional<std::string> table_id;
+    std::string device_id;
+    std::string time;
+};
+
+struct HeldParked
+{
+    HeldWire order;
+    bool table_dropped = false;
+};
+
+// Parks (creates, or parks again) the order and seats its table when it keeps one. Refused as
+// Invalid "draft" when the order is final or resumed on another device; nothing is written then.
+[[nodiscard]] CoreResult<HeldParked> held_park(Store::Lock &l, const HeldParkArgs &args);
+[[nodiscard]] CoreResult<HeldParked> held_park(Store &store, const HeldParkArgs &args);
+
+// Records who created the order once; an empty user id or an unknown order writes nothing.
+void held_record_creator(Store::Lock &l, std::string_view id, const std::string &user_id,
+                         const std::string &name);
+[[nodiscard]] CoreResult<void> held_record_creator(Store &store, std::string_view id,
+                                                   const std::string &user_id,
+                                                   const std::string &name);
+
+// What a queued table op carries besides its table.
+struct TableOpStamp
+{
+    std::optional<std::string> user_id;
+    int64_t clock_offset_ms = 0;
+    std::string event_at;
+};
+
+// Queues "release_table" for a previous table left and "hold_table" for a new one taken; equal
+// tables queue nothing.
+[[nodiscard]] CoreResult<void> table_hold_sync(Store::Lock &l,
+                                               const std::optional<std::string> &previous,
+                                               const std::optional<std::string> &next, bool bus,
+                                               const TableOpStamp &stamp);
+[[nodiscard]] CoreResult<void> table_hold_sync(Store &store,
+                                               const std::optional<std::string> &previous,
+                                               const std::optional<std::string> &next, bool bus,
+                                               const TableOpStamp &stamp);
+
+// Sets a floor table's status ("seated" keeps an earlier seating time); an unknown table or an
+// empty floor changes nothing.
+void floor_table_update_state(Store::Lock &l, std::string_view table_id, std::string_view status,
+                              const std::optional<std::string> &seated_at);
+
+// The text of `key` on a held connection; none when absent.
+[[nodiscard]] std::optional<std::string> held_kv_read(Store::Lock &l, const std::string &key);
+
+} // namespace velto::core
