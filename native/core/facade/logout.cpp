@@ -4,6 +4,7 @@
 #include "core/session/core.h"
 
 #include "core/facade/cart.h"
+#include "core/facade/cart_hold.h"
 #include "core/outbox/core.h"
 #include "core/session/lifecycle.h"
 #include "core/store/outbox_queue.h"
@@ -28,16 +29,11 @@ void Core::release_cart_draft(const CartScope &scope)
 void Core::cart_signout_handover()
 {
     std::lock_guard cart(cart_lock_);
-    // A table's cart with lines stays as it is: emptying it would drop lines that no held order
-    // keeps.
-    auto lines = cart_load_lines(*store_, std::nullopt);
-    if (!lines || lines->empty())
-        return;
-    // Parking the main cart as a held order is not built yet: the cart stays on this device,
-    // marked with the person it belongs to, so nothing is lost.
-    auto owner = cart_load_owner(*store_, std::nullopt);
-    if (owner && *owner)
-        return;
+    // Every cart with lines waits as a held order, a table's on its table; each hold empties its
+    // cart in the transaction that stores it, so a failed one leaves the cart as it was.
+    std::vector<CartScope> scopes{std::nullopt};
+    if (auto tables = cart_tables_with_lines(*store_))
+        scopes.insert(scopes.end(), tables->begin(), tables->end());
     CartOwner signing_out;
     {
         std::shared_lock g(session_lock_);
@@ -46,7 +42,23 @@ void Core::cart_signout_handover()
             signing_out.name = session_->snapshot.display_name;
         }
     }
-    (void)cart_save_owner(*store_, std::nullopt, signing_out);
+    for (const CartScope &scope : scopes) {
+        auto lines = cart_load_lines(*store_, scope);
+        if (!lines || lines->empty())
+            continue;
+        auto meta = cart_load_meta(*store_, scope);
+        const CartMeta header = meta ? std::move(*meta) : CartMeta{};
+        auto held = cart_hold(*this, scope, header.name, header.started_at, scope);
+        if (held)
+            continue;
+        log("warn", "sign-out: a cart stays on this device, marked with its owner: "
+                        + held.error().display());
+        // The cart stays on this device, marked with the person it belongs to.
+        auto owner = cart_load_owner(*store_, scope);
+        if (owner && *owner)
+            continue;
+        (void)cart_save_owner(*store_, scope, signing_out);
+    }
 }
 
 CoreResult<void> Core::logout(bool clear_outbox)

@@ -92,8 +92,9 @@ public:
     // the call (facade/logout.cpp). Blocks on the store for up to a few seconds while another
     // connection reads: a job, never the UI thread.
     CoreResult<void> logout(bool clear_outbox);
-    // Marks a main cart with lines with the person signing out, unless it has an owner; table
-    // carts with lines are kept. Under the cart lock; never fails (facade/logout.cpp).
+    // Holds every cart with lines as a held order, a table's on its table; a cart whose hold
+    // fails keeps its lines and is marked with its owner. Under the cart lock; never fails
+    // (facade/logout.cpp).
     void cart_signout_handover();
     // The media folders beside the database file ("images", "animations"); none in memory or
     // when the file names no parent folder.

@@ -343,3 +343,39 @@ TEST_F(CartHoldTest, AFailingWriteLeavesTheLinesInTheCartOrInAHeldOrderNeverBoth
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CartHoldTest, SignOutHoldsEveryBusyCartAndAFailedHoldKeepsItsCartWithItsOwner)
+{
+    TempFolder folder;
+    const auto path = folder.file("signout.db");
+    (void)FaultVfs::instance();
+    open(path, FaultVfs::kName);
+    put("floor:tables", kTables);
+    put("cart:context_tables", R"(["t-1","t-2","t-3"])");
+    put("cart:lines", "[" + kLine + "]");
+    put("cart:meta", R"({"name":"counter"})");
+    put("cart:lines@table:t-1", "[" + kLine + "]");
+    put("cart:lines@table:t-2", "[" + kLine + "]");
+    put("cart:lines@table:t-3", "[]");
+    // Main, t-1, t-2: one commit each; the second, t-1's hold, fails.
+    auto &vfs = FaultVfs::instance();
+    vfs.arm(2, false);
+    core->cart_signout_handover();
+    EXPECT_TRUE(vfs.failed());
+    vfs.disarm();
+
+    const auto list = orders();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].name, "counter");
+    EXPECT_EQ(list[0].table_id, std::nullopt);
+    EXPECT_EQ(list[1].table_id, "t-2");
+    EXPECT_EQ(kv("cart:lines"), "[]");
+    EXPECT_EQ(kv("cart:lines@table:t-2"), "[]");
+    EXPECT_EQ(kv("cart:lines@table:t-1"), "[" + kLine + "]");
+    EXPECT_EQ(kv("cart:owner@table:t-1"), R"({"user_id":"u-1","name":"Mona","approval":null})");
+    EXPECT_EQ(queued(), std::vector<std::string>{R"(hold_table {"table_id":"t-2","request":{}})"});
+}
+
+} // namespace
