@@ -4,6 +4,7 @@
 #include "core/obs/obs.h"
 #include "core/store/outbox_queue.h"
 #include "core/sync/floor_wire.h"
+#include "core/sync/transfer.h"
 
 #include "base/uuid.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 constexpr const char *kHeldKey = "held:mirror";
 constexpr const char *kTablesKey = "floor:tables";
+constexpr const char *kTransfersKey = "transfers:mirror";
 constexpr std::size_t kQuarantineKept = 3;
 
 void kv_write(Store::Lock &l, const std::string &key, const std::string &value)
@@ -266,6 +268,70 @@ CoreResult<void> held_record_creator(Store &store, std::string_view id, const st
         held_record_creator(l, id, user_id, name);
         return {};
     });
+}
+
+namespace {
+
+// A finished order's waiting transfers are cancelled with it.
+void transfers_cancel_waiting_for(Store::Lock &l, std::string_view id, const std::string &time)
+{
+    auto text = held_kv_read(l, kTransfersKey);
+    if (!text)
+        return;
+    auto transfers = transfer_wire_from_json(*text);
+    if (!transfers) {
+        held_quarantine(l, kTransfersKey, *text);
+        return;
+    }
+    bool changed = false;
+    for (TransferWire &transfer : *transfers)
+        if (transfer.status == "waiting" && transfer.occupant_kind == "held_order"
+            && transfer.occupant_id == id) {
+            transfer.status = "cancelled";
+            transfer.updated_at = time;
+            changed = true;
+        }
+    if (changed)
+        kv_write(l, kTransfersKey, transfer_wire_list_to_json(*transfers));
+}
+
+} // namespace
+
+CoreResult<void> held_finish(Store::Lock &l, std::string_view id, std::string_view final_status,
+                             const std::optional<std::string> &device_id, const std::string &time)
+{
+    auto orders = held_mirror_read(l);
+    auto order
+        = std::find_if(orders.begin(), orders.end(), [&](const HeldWire &o) { return o.id == id; });
+    if (order == orders.end() || order->status == final_status)
+        return {};
+    if (order->status == "resumed") {
+        if (final_status == "discarded" && order->claimed_by_device
+            && device_id != order->claimed_by_device)
+            return tl::unexpected(CoreError::invalid("draft", std::string(kHeldEditedElsewhere)));
+    } else if (order->status != "held") {
+        return tl::unexpected(
+            CoreError::invalid("draft", "held order is already " + order->status));
+    }
+    const std::optional<std::string> table = order->table_id;
+    order->status = std::string(final_status);
+    order->table_id.reset();
+    order->table_label.reset();
+    order->claimed_by_device.reset();
+    order->revision += 1;
+    order->updated_at = time;
+    held_mirror_write(l, orders);
+    if (table)
+        floor_table_update_state(l, *table, final_status == "completed" ? "dirty" : "free", time);
+    transfers_cancel_waiting_for(l, id, time);
+    return {};
+}
+
+CoreResult<void> held_finish(Store &store, std::string_view id, std::string_view final_status,
+                             const std::optional<std::string> &device_id, const std::string &time)
+{
+    return in_transaction(
+        store, [&](Store::Lock &l) { return held_finish(l, id, final_status, device_id, time); });
 }
 
 CoreResult<void> table_hold_sync(Store::Lock &l, const std::optional<std::string> &previous,

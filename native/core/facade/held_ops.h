@@ -60,6 +60,19 @@ void held_record_creator(Store::Lock &l, std::string_view id, const std::string 
                                                    const std::string &user_id,
                                                    const std::string &name);
 
+// Makes a live order "discarded" or "completed", frees ("discarded") or marks for clearing
+// ("completed") its table and cancels the transfers waiting for it, together. Refused as Invalid
+// "draft" when it is already final otherwise, or when another device has it resumed and it is
+// discarded; an unknown order, or one already so, writes nothing.
+[[nodiscard]] CoreResult<void> held_finish(Store::Lock &l, std::string_view id,
+                                           std::string_view final_status,
+                                           const std::optional<std::string> &device_id,
+                                           const std::string &time);
+[[nodiscard]] CoreResult<void> held_finish(Store &store, std::string_view id,
+                                           std::string_view final_status,
+                                           const std::optional<std::string> &device_id,
+                                           const std::string &time);
+
 // What a queued table op carries besides its table.
 struct TableOpStamp
 {

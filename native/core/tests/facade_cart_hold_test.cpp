@@ -10,6 +10,7 @@
 #include "core/session/core.h"
 #include "core/store/outbox_queue.h"
 #include "core/sync/floor_wire.h"
+#include "core/sync/transfer.h"
 
 #include "base/uuid.h"
 
@@ -376,6 +377,72 @@ TEST_F(CartHoldTest, SignOutHoldsEveryBusyCartAndAFailedHoldKeepsItsCartWithItsO
     EXPECT_EQ(kv("cart:lines@table:t-1"), "[" + kLine + "]");
     EXPECT_EQ(kv("cart:owner@table:t-1"), R"({"user_id":"u-1","name":"Mona","approval":null})");
     EXPECT_EQ(queued(), std::vector<std::string>{R"(hold_table {"table_id":"t-2","request":{}})"});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CartHoldTest, FinishingAnOrderSettlesItsTableAndWaitingTransfersTogether)
+{
+    struct Row {
+        const char *name;
+        std::string status;
+        std::string claimed;
+        std::string final_status;
+        std::optional<std::string> device;
+        std::optional<std::string> refusal;
+        std::string table_after; // "" when nothing is written
+    } rows[] = {
+        {"held, completed", "held", "null", "completed", std::nullopt, std::nullopt, "dirty"},
+        {"held, discarded", "held", "null", "discarded", std::nullopt, std::nullopt, "free"},
+        {"resumed elsewhere, discarded", "resumed", R"("dev-2")", "discarded", "dev-1",
+         "held order is being edited on another till", ""},
+        {"resumed elsewhere, completed", "resumed", R"("dev-2")", "completed", "dev-1",
+         std::nullopt, "dirty"},
+        {"already discarded", "discarded", "null", "discarded", std::nullopt, std::nullopt, ""},
+        {"completed, discarded", "completed", "null", "discarded", std::nullopt,
+         "held order is already completed", ""},
+    };
+    const std::string transfers
+        = R"([{"id":"x1","branch_id":"br-1","occupant_kind":"held_order","occupant_id":"h","status":"waiting"},)"
+          R"({"id":"x2","branch_id":"br-1","occupant_kind":"booking","occupant_id":"h","status":"waiting"},)"
+          R"({"id":"x3","branch_id":"br-1","occupant_kind":"held_order","occupant_id":"other","status":"waiting"}])";
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        open("");
+        put("floor:tables", R"([{"id":"t-1","label":"Window 1","status":"seated","seated_at":"s"}])");
+        put("transfers:mirror", transfers);
+        put("held:mirror", "[" + held_order("h", row.status, row.claimed, R"("t-1")") + "]");
+        const std::string held_before = kv("held:mirror");
+        const std::string tables_before = kv("floor:tables");
+        auto finished = held_finish(*store, "h", row.final_status, row.device, "2026-03-02T10:00:00Z");
+        if (row.refusal) {
+            ASSERT_FALSE(finished);
+            EXPECT_NE(finished.error().display().find(*row.refusal), std::string::npos);
+        } else {
+            ASSERT_TRUE(finished) << finished.error().display();
+        }
+        if (row.table_after.empty()) {
+            EXPECT_EQ(kv("held:mirror"), held_before);
+            EXPECT_EQ(kv("floor:tables"), tables_before);
+            EXPECT_EQ(kv("transfers:mirror"), transfers);
+            continue;
+        }
+        const HeldWire order = orders().at(0);
+        EXPECT_EQ(order.status, row.final_status);
+        EXPECT_EQ(order.revision, 5);
+        EXPECT_EQ(order.table_id, std::nullopt);
+        EXPECT_EQ(order.claimed_by_device, std::nullopt);
+        const auto table = table_wire_from_json(kv("floor:tables"))->at(0);
+        EXPECT_EQ(table.status, row.table_after);
+        EXPECT_EQ(table.seated_at, std::nullopt);
+        const auto moved = *transfer_wire_from_json(kv("transfers:mirror"));
+        EXPECT_EQ(moved[0].status, "cancelled");
+        EXPECT_EQ(moved[0].updated_at, "2026-03-02T10:00:00Z");
+        EXPECT_EQ(moved[1].status, "waiting"); // not a held order
+        EXPECT_EQ(moved[2].status, "waiting"); // another order's
+    }
 }
 
 } // namespace
