@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTextOption>
 #include <QTimer>
 
 #include <cmath>
@@ -470,8 +471,13 @@ void DashSelectTrigger::paintFace(QPainter &painter, const QRectF &rect,
     const QFont font = design::DashType::body().withWeight(m_bold ? 500 : 400).font();
     painter.setFont(font);
     painter.setPen(m_placeholder ? c.textFaint : c.text);
-    painter.drawText(slot(x, textWidth), Qt::AlignVCenter | dashStartEdge(layoutDirection()),
-                     QFontMetricsF(font).elidedText(m_text, Qt::ElideRight, textWidth));
+    // The painter starts in the application's direction, not the field's: an Arabic date laid
+    // out left to right puts its day after the year.
+    QTextOption option(Qt::AlignVCenter | dashStartEdge(layoutDirection()));
+    option.setTextDirection(layoutDirection());
+    option.setWrapMode(QTextOption::NoWrap);
+    painter.drawText(slot(x, textWidth),
+                     QFontMetricsF(font).elidedText(m_text, Qt::ElideRight, textWidth), option);
     const QRectF end = slot(rect.width() - pad - icon, icon);
     design::paintVeltoIcon(painter, QRectF(end.left(), cy - icon / 2.0, icon, icon), m_trailingIcon,
                            withAlpha(c.textMuted, 0.7), c.surface, rtl);

@@ -2,6 +2,7 @@
 // skeletons and the loading row, the entrance offset, hold hints, the tactile spring.
 
 #include "kit/buttons.h"
+#include "kit/select.h"
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/foundation/popover.h"
@@ -10,6 +11,7 @@
 #include "kit/overlays.h"
 #include "kit/page.h"
 
+#include "design/fonts.h"
 #include "design/hold_hint.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
@@ -282,4 +284,60 @@ TEST(KitMissing, TactileSpringAndHaptic)
     QTest::mouseRelease(&still, Qt::LeftButton, {}, QPoint(50, 20));
     velto::design::DashMotion::setReduced(false);
     VeltoHaptics::setHook({});
+}
+
+namespace {
+
+// The widths of the runs of ink from left to right, between gaps of at least three clear
+// columns, within the columns [from, to) of the image.
+std::vector<int> inkRuns(const QImage &image, int from, int to)
+{
+    const QRgb ground = image.pixel(image.width() / 2, 2);
+    std::vector<int> runs;
+    int start = -1;
+    int clear = 0;
+    for (int x = from; x < to; ++x) {
+        bool ink = false;
+        for (int y = 4; y < image.height() - 4 && !ink; ++y)
+            ink = qGray(image.pixel(x, y)) < qGray(ground) - 60;
+        if (ink) {
+            if (start < 0)
+                start = x;
+            clear = 0;
+        } else if (start >= 0 && ++clear >= 3) {
+            runs.push_back(x - clear + 1 - start);
+            start = -1;
+        }
+    }
+    if (start >= 0)
+        runs.push_back(to - clear - start);
+    return runs;
+}
+
+} // namespace
+
+// A select's (and the date field's) text was laid out in the application's direction, left to
+// right, inside an Arabic field: "08 أكتوبر 2026" showed its day after the year. A figure written
+// first must stand at the right edge of a right-to-left field.
+TEST(KitFaults, SelectTextReadsInTheFieldsDirection)
+{
+    velto::design::ensureVeltoFonts();
+    ASSERT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        QWidget window;
+        window.setLayoutDirection(direction);
+        auto *trigger = new DashSelectTrigger(&window);
+        trigger->setText(QStringLiteral("1234   ا"), false);
+        trigger->setGeometry(0, 0, 300, 44);
+        const QImage image = trigger->grab().toImage();
+        // The chevron stands at the end edge; only the text's side is read.
+        const bool rtl = direction == Qt::RightToLeft;
+        const std::vector<int> runs = rtl ? inkRuns(image, 60, 300) : inkRuns(image, 0, 240);
+        ASSERT_EQ(runs.size(), 2u) << (rtl ? "right to left" : "left to right");
+        // The digits, much wider than the alef, read first: at the right in right to left.
+        if (rtl)
+            EXPECT_GT(runs.back(), runs.front() * 2);
+        else
+            EXPECT_GT(runs.front(), runs.back() * 2);
+    }
 }
