@@ -228,6 +228,34 @@ QRect dashSidePanelRect(const QSize &host, int width, bool rightToLeft)
                        : QRect(host.width() - w, 0, w, host.height());
 }
 
+namespace {
+
+// Surfaces are found under the overlay layer; their contents are not searched.
+void collectPanels(const QWidget *parent, const QWidget *window, std::vector<QRect> &panels)
+{
+    for (const QObject *child : parent->children()) {
+        const auto *widget = qobject_cast<const QWidget *>(child);
+        if (!widget || !widget->isVisible())
+            continue;
+        const QVariant mode = widget->property(kModeProperty);
+        if (!mode.isValid())
+            collectPanels(widget, window, panels);
+        else if (DashSurfaceMode(mode.toInt()) == DashSurfaceMode::Panel)
+            panels.emplace_back(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    }
+}
+
+} // namespace
+
+std::vector<QRect> dashOpenSidePanels(QWidget *window)
+{
+    std::vector<QRect> panels;
+    if (auto *layer = window->findChild<DashOverlayLayer *>(QStringLiteral("DashOverlayLayer"),
+                                                            Qt::FindDirectChildrenOnly))
+        collectPanels(layer, window, panels);
+    return panels;
+}
+
 DashOverlayRoute *showDashSidePanel(QWidget *context, const DashOverlayBuilder &builder, int width)
 {
     auto *route = new DashOverlayRoute(context);

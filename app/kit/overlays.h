@@ -115,6 +115,8 @@ DashOverlayRoute *showDashConfirm(QWidget *context, const QString &title, const 
 
 // Side panel geometry: at the end edge, full height, width clamped to 90 % of the host.
 [[nodiscard]] QRect dashSidePanelRect(const QSize &host, int width, bool rightToLeft);
+// The side panels open on the window, in its coordinates (their titles stand at their top).
+[[nodiscard]] std::vector<QRect> dashOpenSidePanels(QWidget *window);
 
 class DashConfirmDialog : public QWidget
 {

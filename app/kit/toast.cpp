@@ -4,6 +4,7 @@
 #include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
 #include "kit/misc.h"
+#include "kit/overlays.h"
 
 #include "design/icons.h"
 #include "design/states.h"
@@ -480,7 +481,20 @@ void DashToastLayer::place()
                                             : hint.height();
     }
     height += VeltoSpace::md * std::max(0, int(shown.size()) - 1);
-    setGeometry((window->width() - width) / 2, VeltoSpace::xl, width, height);
+    // A side panel's title stands at its top: the stack centres over the rest of the window
+    // when it fits there.
+    int left = 0;
+    int right = window->width();
+    for (const QRect &panel : dashOpenSidePanels(window)) {
+        if (panel.left() <= left)
+            left = std::max(left, panel.right() + 1);
+        else if (panel.right() + 1 >= right)
+            right = std::min(right, panel.left());
+    }
+    int x = (window->width() - width) / 2;
+    if (right - left >= width + 2 * VeltoSpace::xl)
+        x = left + (right - left - width) / 2;
+    setGeometry(x, VeltoSpace::xl, width, height);
 }
 
 bool DashToastLayer::eventFilter(QObject *watched, QEvent *event)

@@ -477,3 +477,35 @@ TEST(Overlays, AConfirmationAskedFromADialogGoesWithItsWindow)
     w.reset();
     EXPECT_TRUE(told);
 }
+
+// A toast shown over an open side panel covered the panel's title (the orders export's
+// "Preparing the workbook…"): the stack stands over the rest of the window when it fits there,
+// and at the window's centre otherwise.
+TEST(Toasts, StandOffAnOpenSidePanelsTitle)
+{
+    const auto midOf = [](const QRect &rect) { return rect.x() + rect.width() / 2; };
+    velto::design::DashMotion::setReduced(true);
+    for (const bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl);
+        OverlayWindow w(1280);
+        w.window.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        DashToast::info(&w.window, "Saved");
+        DashToastLayer *layer = DashToastLayer::of(&w.window, false);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(midOf(layer->geometry()), w.window.width() / 2);
+        showDashSidePanel(&w.window, [](DashOverlayRoute *) { return new QLabel("Export"); });
+        const QRect panel = w.layer()->top()->surface()->geometry();
+        ASSERT_EQ(panel, dashSidePanelRect(w.window.size(), 480, rtl));
+        DashToast::loading(&w.window, "Preparing the workbook…");
+        EXPECT_FALSE(layer->geometry().intersects(panel)) << layer->geometry().x();
+        EXPECT_EQ(midOf(layer->geometry()),
+                  rtl ? (panel.right() + 1 + w.window.width()) / 2 : panel.left() / 2);
+    }
+    // No room beside the panel: the window's centre, as before.
+    OverlayWindow narrow(600);
+    showDashSidePanel(&narrow.window, [](DashOverlayRoute *) { return new QLabel("Export"); });
+    DashToast::info(&narrow.window, "Saved");
+    const QRect toast = DashToastLayer::of(&narrow.window, false)->geometry();
+    EXPECT_EQ(midOf(toast), narrow.window.width() / 2);
+    velto::design::DashMotion::setReduced(false);
+}
