@@ -2,7 +2,6 @@
 // skeletons and the loading row, the entrance offset, hold hints, the tactile spring.
 
 #include "kit/buttons.h"
-#include "kit/select.h"
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/foundation/popover.h"
@@ -10,6 +9,7 @@
 #include "kit/misc.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
+#include "kit/select.h"
 
 #include "design/fonts.h"
 #include "design/hold_hint.h"
