@@ -92,7 +92,7 @@ void bindNameCell(QWidget *cell, const api::UserPublic &user, const kit::DashCel
     email->setColor(colors.textMuted);
     column->addWidget(email);
     cell->layout()->addWidget(lines);
-    static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+    static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
 }
 
 QCoro::Task<> runUserDelete(QPointer<UsersPage> page, platform::ProviderContainer *container,
@@ -177,7 +177,7 @@ std::vector<pages::ListColumn<api::UserPublic>> UsersPage::infoColumns(const sta
         kit::dashClearCell(cell);
         cell->layout()->addWidget(new kit::DashBadge(roleLabel(user.role.value(), tr()),
                                                      design::DashTone::Neutral, cell));
-        static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
     };
     role.exportType = state::ExcelColumnType::Text;
     role.exportWidth = 18;
@@ -200,7 +200,7 @@ std::vector<pages::ListColumn<api::UserPublic>> UsersPage::infoColumns(const sta
               cell->layout()->addWidget(new kit::DashStatusPill(
                   statusText(tr(), user),
                   user.isActive ? design::DashTone::Success : design::DashTone::Neutral, cell));
-              static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+              static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
           };
     status.exportType = state::ExcelColumnType::Text;
     status.exportWidth = 12;

@@ -122,7 +122,7 @@ void BookingsPage::noShow(const api::BookingView &booking)
     QPointer<BookingsPage> self(this);
     const QString id = booking.id;
     confirm->onFinished([self, id](const std::optional<QVariant> &result) {
-        if (self && result && result->toBool())
+        if (result && result->toBool() && self)
             act(self, &self->m_container, QStringLiteral("bookings.noShowDone"), id,
                 QStringLiteral("noShow"));
     });
@@ -140,7 +140,7 @@ void BookingsPage::cancel(const api::BookingView &booking)
     QPointer<BookingsPage> self(this);
     const QString id = booking.id;
     confirm->onFinished([self, id](const std::optional<QVariant> &result) {
-        if (self && result && result->toBool())
+        if (result && result->toBool() && self)
             act(self, &self->m_container, QStringLiteral("bookings.cancelled"), id,
                 QStringLiteral("cancel"));
     });

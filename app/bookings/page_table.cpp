@@ -223,7 +223,7 @@ void BookingsPage::buildColumns(const state::Translator &t)
             cell->layout()->addWidget(
                 new design::VeltoClippedText(bookingTablesText(tr, booking), cell));
         }
-        static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
     };
     columns.push_back(tables);
     kit::DashColumn status;
@@ -238,7 +238,7 @@ void BookingsPage::buildColumns(const state::Translator &t)
         kit::dashClearCell(cell);
         cell->layout()->addWidget(selling::bookingStatusPill(m_container.read(state::tProvider),
                                                              m_rows[row].status, cell));
-        static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
     };
     columns.push_back(status);
     m_table->setColumns(std::move(columns));

@@ -79,7 +79,7 @@ std::vector<pages::ListColumn<PersonRow>> CustomersPage::identityColumns(const s
             pill->setObjectName(QStringLiteral("customer-member-") + row.customer.id);
             cell->layout()->addWidget(pill);
         }
-        static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
     };
     name.exportType = T::Text;
     name.exportWidth = 26;

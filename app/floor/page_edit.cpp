@@ -248,7 +248,7 @@ void FloorBody::removeSection(const api::FloorSection &section)
     QPointer<FloorBody> self(this);
     const QString id = section.id;
     confirm->onFinished([self, id](const std::optional<QVariant> &result) {
-        if (self && result && result->toBool())
+        if (result && result->toBool() && self)
             runDeleteSection(self, &self->m_container, id);
     });
 }
@@ -266,7 +266,7 @@ void FloorBody::deleteSelection()
         t(QStringLiteral("floor.deleteBody")), t(QStringLiteral("common.delete")), {}, true);
     QPointer<FloorBody> self(this);
     confirm->onFinished([self, ids](const std::optional<QVariant> &result) {
-        if (self && result && result->toBool())
+        if (result && result->toBool() && self)
             runDeleteTables(self, &self->m_container, ids);
     });
 }

@@ -332,7 +332,7 @@ void TransferQueue::cancel(const api::TransferView &transfer)
     QPointer<TransferQueue> self(this);
     const QString id = transfer.id;
     confirm->onFinished([self, id](const std::optional<QVariant> &result) {
-        if (self && result && result->toBool())
+        if (result && result->toBool() && self)
             runCancel(self, &self->m_container, id);
     });
 }

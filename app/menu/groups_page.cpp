@@ -475,7 +475,7 @@ void GroupsPage::deleteGroup(const api::GroupOut &group)
     QPointer<GroupsPage> self(this);
     route->onFinished(
         [self, orgId = m_orgId, id = group.id](const std::optional<QVariant> &result) {
-            if (self && result && result->toBool())
+            if (result && result->toBool() && self)
                 runDelete(self, &self->m_container, orgId, id);
         });
 }

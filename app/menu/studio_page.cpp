@@ -658,7 +658,7 @@ void MenuStudioPage::duplicate()
         t(QStringLiteral("common.cancel")));
     QPointer<MenuStudioPage> self(this);
     route->onFinished([self](const std::optional<QVariant> &result) {
-        if (self && result && result->toBool())
+        if (result && result->toBool() && self)
             runDuplicate(self, &self->m_container, self->m_itemId);
     });
 }

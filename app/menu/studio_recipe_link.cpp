@@ -205,7 +205,7 @@ void StudioRecipeLinkBar::unlink()
     QPointer<StudioRecipeLinkBar> self(this);
     const QString itemId = m_itemId;
     route->onFinished([self, itemId](const std::optional<QVariant> &result) {
-        if (self && result && result->toBool())
+        if (result && result->toBool() && self)
             runUnlink(self, &self->m_container, itemId);
     });
 }

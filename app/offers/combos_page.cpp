@@ -134,7 +134,7 @@ pages::ListColumn<api::ComboSummary> nameColumn(platform::ProviderContainer &con
               const state::Translator words = tr();
               const design::VeltoColors &colors
                   = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-              auto *layout = static_cast<QHBoxLayout *>(cell->layout());
+              auto *layout = static_cast<QBoxLayout *>(cell->layout());
               // No combo thumbnail widget exists yet: a plain tile stands in for the picture.
               auto *thumb = new kit::DashIcon(QStringLiteral("utensils-crossed"), 18, cell);
               thumb->setFixedSize(40, 40);
@@ -192,7 +192,7 @@ void addFigureColumns(std::vector<pages::ListColumn<api::ComboSummary>> &columns
     price.bindCell
         = [format](QWidget *cell, const api::ComboSummary &row, const kit::DashCellContext &) {
               kit::dashClearCell(cell);
-              auto *layout = static_cast<QHBoxLayout *>(cell->layout());
+              auto *layout = static_cast<QBoxLayout *>(cell->layout());
               layout->addStretch(1);
               auto *text = new design::VeltoClippedText(
                   kit::dashFigure(format().fmtMoney(double(row.price))), cell);
@@ -265,7 +265,7 @@ void addFigureColumns(std::vector<pages::ListColumn<api::ComboSummary>> &columns
               kit::dashClearCell(cell);
               const ComboStatusWord word = comboStatusWord(tr(), row);
               cell->layout()->addWidget(new kit::DashStatusPill(word.text, word.tone, cell));
-              static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+              static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
           };
     columns.push_back(status);
 }

@@ -131,12 +131,12 @@ discountColumns(platform::ProviderContainer &container)
             isPercentage(row) ? QStringLiteral("percent") : QStringLiteral("banknote"), 18, cell);
         tile->setFixedSize(32, 32);
         tile->setAccessibleName(QString());
-        static_cast<QHBoxLayout *>(cell->layout())->addWidget(tile, 0, Qt::AlignVCenter);
+        static_cast<QBoxLayout *>(cell->layout())->addWidget(tile, 0, Qt::AlignVCenter);
         const QString shown = nameIn(tr(), row);
         auto *text = new design::VeltoClippedText(shown, cell);
         text->setLayoutDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         cell->layout()->addWidget(text);
-        static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
     };
     name.exportType = T::Text;
     name.exportWidth = 28;
@@ -153,7 +153,7 @@ discountColumns(platform::ProviderContainer &container)
         kit::dashClearCell(cell);
         cell->layout()->addWidget(
             new kit::DashBadge(kindLabel(tr(), row), design::DashTone::Neutral, cell));
-        static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
     };
     kind.exportType = T::Text;
     kind.exportWidth = 16;
@@ -221,7 +221,7 @@ DiscountsPage::DiscountsPage(platform::ProviderContainer &container,
               }
               press->setOnTap([this, row] { toggle(row); });
               cell->layout()->addWidget(press);
-              static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+              static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
           };
     status.exportType = T::Text;
     status.exportWidth = 12;

@@ -139,7 +139,7 @@ Column statusColumn(platform::ProviderContainer &container, const state::Transla
                                    const kit::DashCellContext &) {
         const state::Translator t = container.read(state::tProvider);
         kit::dashClearCell(cell);
-        auto *layout = static_cast<QHBoxLayout *>(cell->layout());
+        auto *layout = static_cast<QBoxLayout *>(cell->layout());
         auto *pill = new kit::DashStatusPill(orderStatusLabel(t, order.status),
                                              orderStatusTone(order.status), cell);
         layout->addWidget(pill);

@@ -164,7 +164,7 @@ pages::ListColumn<api::Employee> salaryColumn(platform::ProviderContainer &conta
             pill->setIcon(QStringLiteral("circle-alert"));
             pill->setToolTip(tr()(QStringLiteral("sulvane.salaryNotSetHint")));
             cell->layout()->addWidget(pill);
-            static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+            static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
             break;
         }
         case SalaryState::Hidden:
@@ -214,7 +214,7 @@ void addNameColumns(std::vector<pages::ListColumn<api::Employee>> &columns,
                   orKey(tr(), QStringLiteral("staff.kind_") + employee.kind, employee.kind),
                   design::DashTone::Neutral, cell);
               cell->layout()->addWidget(badge);
-              static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+              static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
           };
     columns.push_back(kind);
 }
@@ -322,7 +322,7 @@ void addPersonColumns(std::vector<pages::ListColumn<api::Employee>> &columns,
                   statusTone(employee.employmentStatus), cell);
               pill->setObjectName(QStringLiteral("employee-status-") + employee.id);
               cell->layout()->addWidget(pill);
-              static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+              static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
           };
     columns.push_back(status);
 }
@@ -562,7 +562,7 @@ void EmployeesPage::applyActions()
                         button->setAction(std::move(action));
                         cell->layout()->addWidget(button);
                     };
-                    static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+                    static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
                     if (m_access.canEdit && employee->deviceModel)
                         add(QStringLiteral("smartphone"),
                             t(QStringLiteral("sulvane.revokePhoneShort")), false,

@@ -417,7 +417,7 @@ void TillsPage::forceClose(const api::Till &till)
         t(QStringLiteral("tills.forceClose")), t(QStringLiteral("common.cancel")), true);
     QPointer<TillsPage> self(this);
     route->onFinished([self, id = till.id](const std::optional<QVariant> &result) {
-        if (self && result && result->toBool())
+        if (result && result->toBool() && self)
             runTillAction(self, &self->m_container, id, true);
     });
 }
@@ -440,7 +440,7 @@ void TillsPage::deleteTill(const api::Till &till)
                                        t(QStringLiteral("common.cancel")), true);
     QPointer<TillsPage> self(this);
     route->onFinished([self, id = till.id](const std::optional<QVariant> &result) {
-        if (self && result && result->toBool())
+        if (result && result->toBool() && self)
             runTillAction(self, &self->m_container, id, false);
     });
 }

@@ -63,7 +63,8 @@ struct SheetHarness : pages::testing::AreaFixture
 {
     QMainWindow window;
     std::vector<QString> openedOrders;
-    kit::DashOverlayRoute *route = nullptr;
+    // The sheet's route; it deletes itself once closed.
+    QPointer<kit::DashOverlayRoute> route;
 
     SheetHarness(QList<QString> caps, const QString &language)
         : AreaFixture(pages::testing::bundledAreaStrings())
@@ -245,11 +246,12 @@ TEST_P(CustomerSheetTest, EraseAsksFirstAndClosesOnceErased)
     ASSERT_TRUE(confirm);
     static_cast<kit::DashButton *>(confirm->confirmButton())->activate();
     // The sheet closes once the erase has answered; on a loaded machine that takes a while.
-    platform::testing::settleUntil([&] { return harness.route->isFinished(); },
-                                   std::chrono::seconds(5));
+    // A closed sheet's route finishes, then deletes itself.
+    const auto closed = [&] { return !harness.route || harness.route->isFinished(); };
+    platform::testing::settleUntil(closed, std::chrono::seconds(5));
     EXPECT_EQ(harness.sent(QStringLiteral("POST"), QStringLiteral("/customers/c1/erase")).size(),
               1u);
-    EXPECT_TRUE(harness.route->isFinished());
+    EXPECT_TRUE(closed());
 }
 
 TEST(CustomerSheetBookings, ABookingLeadsToItsLocalDay)

@@ -61,10 +61,9 @@ protected:
     }
     ~Lifecycle() override { gate.open(); }
 
-    Gate gate;  // before the server, so a stalled handler is released first
-    LoopbackServer server;
-    std::shared_ptr<Store> store;
-    std::shared_ptr<Core> core;
+    // What the handlers read and write comes before the server, so the server's threads stop
+    // before any of it is destroyed; the gate too, so a stalled handler is released first.
+    Gate gate;
     std::atomic<int> health{0};
     bool health_had_token = true;
     std::string date_header = "Tue, 15 Dec 2026 18:01:13 GMT";
@@ -73,6 +72,9 @@ protected:
     std::atomic<bool> stall{false};
     std::string branches_body = "[]";
     std::string branches_type = "application/json";
+    LoopbackServer server;
+    std::shared_ptr<Store> store;
+    std::shared_ptr<Core> core;
 };
 
 TEST_F(Lifecycle, SignOutClearsTokenSecretsAndStaffHeader)

@@ -45,6 +45,9 @@ TEST(StartHeap, MainHeapStretchIsOnHugePagesAndServesTheNextLargeBlocks)
 #if !defined(__linux__) || !defined(__GLIBC__)
     GTEST_SKIP() << "huge pages are advised on Linux with glibc only";
 #else
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator stands in for glibc's main heap";
+#endif
     if (!QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
         GTEST_SKIP() << "this kernel has no transparent huge pages to advise";
     const HeapStretch stretch = sizeHeapsForStartUp();

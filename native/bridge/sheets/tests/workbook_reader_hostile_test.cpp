@@ -111,6 +111,14 @@ std::vector<Hostile> hostile_files()
     };
 }
 
+// AddressSanitizer's shadow memory and quarantine about double what stays resident; a runaway
+// read reaches gigabytes either way.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kPeakMib = 1400;
+#else
+constexpr long kPeakMib = 700;
+#endif
+
 TEST(WorkbookReaderHostile, EachIsRefusedInBoundedMemory)
 {
     for (const auto &file : hostile_files()) {
@@ -123,7 +131,7 @@ TEST(WorkbookReaderHostile, EachIsRefusedInBoundedMemory)
             << out.error().message();
     }
     // Before, single files of these kinds reached 2 to 5 GB.
-    EXPECT_LT(peak_rss_mib(), 700);
+    EXPECT_LT(peak_rss_mib(), kPeakMib);
 }
 
 TEST(WorkbookReaderHostile, ParallelReadsStayBounded)
@@ -140,7 +148,7 @@ TEST(WorkbookReaderHostile, ParallelReadsStayBounded)
     for (auto &t : threads)
         t.join();
     EXPECT_EQ(refused.load(), 8);
-    EXPECT_LT(peak_rss_mib(), 700);
+    EXPECT_LT(peak_rss_mib(), kPeakMib);
 }
 
 TEST(WorkbookReaderHostile, AnswerLimitCountsPaddingAndRepeats)
