@@ -467,7 +467,7 @@ void CustomerSheet::erase()
         t(QStringLiteral("customers.eraseBody")), t(QStringLiteral("customers.erase")), {}, true);
     QPointer<CustomerSheet> self(this);
     confirm->onFinished([self, customer](const std::optional<QVariant> &result) {
-        if (!self || !result || !result->toBool())
+        if (!result || !result->toBool() || !self)
             return;
         self->m_erasing = true;
         self->apply();

@@ -230,7 +230,7 @@ void AddonDialog::newGroup()
     kit::DashOverlayRoute *route = showGroupEditorDialog(this, m_container, std::move(args));
     QPointer<AddonDialog> self(this);
     route->onFinished([self](const std::optional<QVariant> &result) {
-        if (!self || !result || result->toString().isEmpty())
+        if (!result || result->toString().isEmpty() || !self)
             return;
         self->m_container.invalidate(modifierGroupsProvider(GroupsKey{false, self->m_orgId}));
         self->chooseGroup(result->toString());

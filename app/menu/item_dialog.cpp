@@ -325,7 +325,7 @@ void MenuItemDialog::newCategory()
         = showCategoryDialog(this, m_container, m_item.orgId, std::nullopt);
     QPointer<MenuItemDialog> self(this);
     route->onFinished([self](const std::optional<QVariant> &result) {
-        if (!self || !result || result->toString().isEmpty())
+        if (!result || result->toString().isEmpty() || !self)
             return;
         self->chooseCategory(result->toString());
     });

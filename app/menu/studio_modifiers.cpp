@@ -316,7 +316,7 @@ void StudioModifiersSection::newGroup()
     QPointer<StudioModifiersSection> self(this);
     platform::ProviderContainer *container = &m_container;
     route->onFinished([self, saved, container](const std::optional<QVariant> &) {
-        if (self && *saved) {
+        if (*saved && self) {
             QList<AttachDraft> next = self->m_attachments;
             next << attachFromGroup(**saved);
             self->hand(std::move(next));

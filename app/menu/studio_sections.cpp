@@ -397,7 +397,7 @@ void StudioItemSection::newCategory()
     kit::DashOverlayRoute *route = showCategoryDialog(this, m_container, *m_orgId, std::nullopt);
     QPointer<StudioItemSection> self(this);
     route->onFinished([self](const std::optional<QVariant> &result) {
-        if (!self || !result || result->toString().isEmpty())
+        if (!result || result->toString().isEmpty() || !self)
             return;
         const QString id = result->toString();
         self->change([&](ItemDraft &d) { d.categoryId = id; });

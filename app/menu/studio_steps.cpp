@@ -572,7 +572,7 @@ void StudioStepsSection::openLibrary()
     QPointer<StudioStepsSection> self(this);
     route->onFinished([self](const std::optional<QVariant> &result) {
         const std::optional<StepDraft> step = pickedStep(result);
-        if (!self || !step)
+        if (!step || !self)
             return;
         QList<StepDraft> steps = self->m_steps;
         steps << *step;

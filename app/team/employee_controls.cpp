@@ -513,7 +513,7 @@ kit::DashOverlayRoute *EmployeeDateField::open()
         true, 384);
     QPointer<EmployeeDateField> self(this);
     route->onFinished([self](const std::optional<QVariant> &answer) {
-        if (!self || !answer || !self->m_onChanged)
+        if (!answer || !self || !self->m_onChanged)
             return;
         const QDate day = answer->toDate();
         self->m_onChanged(day.isValid() ? kit::dashYmd(day) : QString());

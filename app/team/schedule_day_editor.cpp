@@ -779,7 +779,7 @@ void ScheduleDayEditor::dayOff()
         message, t(QStringLiteral("sulvane.dayOff")), t(QStringLiteral("common.cancel")));
     QPointer<ScheduleDayEditor> self(this);
     confirm->onFinished([self](const std::optional<QVariant> &result) {
-        if (!self || !result || !result->toBool() || self->m_busy)
+        if (!result || !result->toBool() || !self || self->m_busy)
             return;
         self->run({dePutDay(putDayRequest(self->m_weekKey.branchId, self->m_day, {})),
                    QStringLiteral("sulvane.dayChanged")});
