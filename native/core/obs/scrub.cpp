@@ -14,84 +14,12 @@ namespace {
 
 constexpr std::size_t kMinDigits = 7;
 
-// Lower-case ASCII fragments, bucketed by their first letter so a key is matched in one pass.
-constexpr std::array<std::string_view, 68> kPersonalFragments = {
-    "name",
-    "customer",
-    "contact",
-    "person",
-    "employee",
-    "staff",
-    "teller",
-    "email",
-    "phone",
-    "mobile",
-    "tel",
-    "whatsapp",
-    "dob",
-    "birth",
-    "gender",
-    "national",
-    "passport",
-    "ssn",
-    "address",
-    "street",
-    "building",
-    "apartment",
-    "apt",
-    "floor",
-    "unit_number",
-    "landmark",
-    "district",
-    "zone_note",
-    "latitude",
-    "longitude",
-    "lat",
-    "lng",
-    "lon",
-    "geo",
-    "coords",
-    "coordinate",
-    "pin",
-    "password",
-    "passwd",
-    "secret",
-    "token",
-    "bearer",
-    "auth",
-    "key",
-    "credential",
-    "otp",
-    "signature",
-    "hmac",
-    "cookie",
-    "session",
-    "card",
-    "pan",
-    "cvv",
-    "iban",
-    "account_number",
-    "wallet",
-    "note",
-    "notes",
-    "comment",
-    "remark",
-    "instruction",
-    "reason_text",
-    "salary",
-    "wage",
-    "payroll",
-    "payslip",
-    "deduction_note",
-    "bank",
-};
-
 struct FragmentIndex
 {
     std::array<std::vector<std::string_view>, 128> by_first{};
     FragmentIndex()
     {
-        for (auto fragment : kPersonalFragments)
+        for (auto fragment : kObsPersonalFragments)
             by_first[static_cast<unsigned char>(fragment[0])].push_back(fragment);
     }
 };

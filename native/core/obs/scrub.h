@@ -6,6 +6,7 @@
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,78 @@ namespace velto::core {
 inline constexpr std::string_view kObsRedacted = "[redacted]";
 inline constexpr std::string_view kObsRedactedNumber = "[redacted-number]";
 inline constexpr std::string_view kObsRedactedEmail = "[redacted-email]";
+
+// The lower-case ASCII fragments that mark a key as naming personal data.
+inline constexpr std::array<std::string_view, 68> kObsPersonalFragments = {
+    "name",
+    "customer",
+    "contact",
+    "person",
+    "employee",
+    "staff",
+    "teller",
+    "email",
+    "phone",
+    "mobile",
+    "tel",
+    "whatsapp",
+    "dob",
+    "birth",
+    "gender",
+    "national",
+    "passport",
+    "ssn",
+    "address",
+    "street",
+    "building",
+    "apartment",
+    "apt",
+    "floor",
+    "unit_number",
+    "landmark",
+    "district",
+    "zone_note",
+    "latitude",
+    "longitude",
+    "lat",
+    "lng",
+    "lon",
+    "geo",
+    "coords",
+    "coordinate",
+    "pin",
+    "password",
+    "passwd",
+    "secret",
+    "token",
+    "bearer",
+    "auth",
+    "key",
+    "credential",
+    "otp",
+    "signature",
+    "hmac",
+    "cookie",
+    "session",
+    "card",
+    "pan",
+    "cvv",
+    "iban",
+    "account_number",
+    "wallet",
+    "note",
+    "notes",
+    "comment",
+    "remark",
+    "instruction",
+    "reason_text",
+    "salary",
+    "wage",
+    "payroll",
+    "payslip",
+    "deduction_note",
+    "bank",
+};
 
 // Whether a key names personal data: its ASCII letters lower-cased, it holds one of the 68
 // fragments ("name", "phone", "pan", "tel", ...) anywhere, so "branch_name" and "hotel" do too.
