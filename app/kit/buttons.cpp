@@ -431,6 +431,13 @@ void DashExportButton::changeEvent(QEvent *event)
         refresh();
 }
 
+bool DashExportButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+        refresh();
+    return QWidget::event(event);
+}
+
 void DashExportButton::refresh()
 {
     const DashKitStrings strings = dashStrings(this);

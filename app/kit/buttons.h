@@ -131,6 +131,8 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // A button made before it stood in its page reads its words again once it is placed and shown.
+    bool event(QEvent *event) override;
 
 private:
     void refresh();

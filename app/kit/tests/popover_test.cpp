@@ -1,4 +1,5 @@
 #include "kit/buttons.h"
+#include "kit/foundation/l10n.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/wrap_layout.h"
 
@@ -268,6 +269,19 @@ TEST(ExportButton, PlainMenuAndDisabled)
     both->setExportEnabled(false);
     both->button()->activate();
     EXPECT_FALSE(both->menu()->controller()->isOpen());
+}
+
+TEST(ExportButton, AButtonMadeBeforeItsPageReadsThePagesWordsOncePlaced)
+{
+    Harness h;
+    DashKitLocalizations::install(&h.window, DashKitLocalizations(DashKitStrings::forLanguage("ar"),
+                                                                  DashKitFormats("ar"), {}));
+    // Made without a parent, as a page's header actions are, then placed: no language change
+    // follows, yet it stands in the Arabic page now.
+    auto *button = new DashExportButton([] {});
+    EXPECT_EQ(button->button()->label(), "Export Excel");
+    button->setParent(&h.window);
+    EXPECT_EQ(button->button()->label(), QString::fromUtf8("تصدير إلى إكسل"));
 }
 
 TEST(Menu, ArrowKeysMoveBetweenRows)
