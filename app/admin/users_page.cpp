@@ -12,7 +12,7 @@
 #include "pages/confirm.h"
 #include "pages/list_export.h"
 #include "pages/list_page.h"
-#include "selling/cell_grid.h"
+#include "kit/equal_row.h"
 
 #include "kit/display.h"
 #include "kit/misc.h"
@@ -321,7 +321,7 @@ UsersPage::UsersPage(platform::ProviderContainer &container,
     auto *content = new QVBoxLayout(m_content);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(design::VeltoSpace::xxxl);
-    m_stats = new selling::EqualCellGrid(
+    m_stats = new kit::OpsEqualRow(
         {}, [](int width) { return width >= 1024 ? 4 : 2; }, m_content);
     m_stats->setObjectName(QStringLiteral("users-stats"));
     content->addWidget(m_stats);
@@ -469,7 +469,7 @@ void UsersPage::applyStats()
         card->setObjectName(QStringLiteral("users-stat"));
         cells.push_back(card);
     }
-    static_cast<selling::EqualCellGrid *>(m_stats)->setCells(std::move(cells));
+    static_cast<kit::OpsEqualRow *>(m_stats)->setCells(std::move(cells));
 }
 
 void UsersPage::openEditor(const QString &parameter, const std::optional<QString> &userId)

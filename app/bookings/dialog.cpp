@@ -5,7 +5,7 @@
 #include "bookings/data/bookings_queries.h"
 #include "bookings/data/day.h"
 
-#include "selling/cell_grid.h"
+#include "kit/equal_row.h"
 #include "selling/dashes.h"
 #include "selling/data/labels.h"
 #include "selling/data/tables.h"

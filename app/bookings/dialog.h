@@ -35,9 +35,9 @@ namespace velto::state {
 class Translator;
 } // namespace velto::state
 
-namespace velto::selling {
-class EqualCellGrid;
-} // namespace velto::selling
+namespace velto::kit {
+class OpsEqualRow;
+} // namespace velto::kit
 
 namespace velto::bookings {
 

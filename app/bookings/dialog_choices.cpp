@@ -5,7 +5,7 @@
 #include "bookings/data/bookings_queries.h"
 #include "bookings/data/day.h"
 
-#include "selling/cell_grid.h"
+#include "kit/equal_row.h"
 #include "selling/dashes.h"
 #include "selling/data/labels.h"
 #include "selling/data/tables.h"
@@ -210,8 +210,8 @@ void BookingDialog::applySlots(const platform::AsyncValue<api::AvailabilityRespo
                 button->setObjectName(QStringLiteral("slot-") + api::encDateTime(at));
                 buttons.push_back(button);
             }
-            auto *grid = new selling::EqualCellGrid(std::move(buttons),
-                                                    [](int width) { return width >= 640 ? 6 : 4; });
+            auto *grid = new kit::OpsEqualRow(std::move(buttons),
+                                              [](int width) { return width >= 640 ? 6 : 4; });
             grid->setObjectName(QStringLiteral("booking-slots"));
             m_slotsBox->addWidget(grid);
         } else {
@@ -264,8 +264,8 @@ void BookingDialog::applyTables()
         tick->setObjectName(QStringLiteral("booking-table-") + id);
         ticks.push_back(tick);
     }
-    m_tablesBox->addWidget(new selling::EqualCellGrid(
-        std::move(ticks), [](int width) { return width >= 640 ? 5 : 3; }));
+    m_tablesBox->addWidget(
+        new kit::OpsEqualRow(std::move(ticks), [](int width) { return width >= 640 ? 5 : 3; }));
 }
 
 } // namespace velto::bookings

@@ -7,7 +7,7 @@
 #include "bookings/settings_dialog.h"
 
 #include "bookings/timeline.h"
-#include "selling/cell_grid.h"
+#include "kit/equal_row.h"
 #include "selling/customer_link.h"
 #include "selling/data/branch.h"
 #include "selling/data/labels.h"
@@ -161,7 +161,7 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
     layout->addWidget(m_onlineOff);
 
     // 4 stat columns from 1024 wide, 2 from 640, else 1.
-    m_stats = new selling::EqualCellGrid({}, [](int width) {
+    m_stats = new kit::OpsEqualRow({}, [](int width) {
         return width >= 1024 ? 4 : width >= 640 ? 2 : 1;
     });
     m_stats->setObjectName(QStringLiteral("bookings-stats"));

@@ -37,9 +37,9 @@ class Translator;
 struct DashMemo;
 } // namespace velto::state
 
-namespace velto::selling {
-class EqualCellGrid;
-} // namespace velto::selling
+namespace velto::kit {
+class OpsEqualRow;
+} // namespace velto::kit
 
 namespace velto::bookings {
 
@@ -116,7 +116,7 @@ private:
     kit::DashSegmentedControl *m_viewSwitch = nullptr;
     kit::DashSegmentedControl *m_filterSwitch = nullptr;
     QWidget *m_onlineOff = nullptr;
-    selling::EqualCellGrid *m_stats = nullptr;
+    kit::OpsEqualRow *m_stats = nullptr;
     QWidget *m_needsTable = nullptr;
     QWidget *m_listBox = nullptr;
     kit::DashDataTable *m_table = nullptr;

@@ -7,7 +7,7 @@
 #include "bookings/settings_dialog.h"
 
 #include "bookings/timeline.h"
-#include "selling/cell_grid.h"
+#include "kit/equal_row.h"
 #include "selling/customer_link.h"
 #include "selling/data/branch.h"
 #include "selling/data/labels.h"

@@ -4,7 +4,7 @@
 #include "bookings/data/settings.h"
 #include "bookings/data/settings_form.h"
 
-#include "selling/cell_grid.h"
+#include "kit/equal_row.h"
 
 #include "pages/dialog_frame.h"
 #include "pages/form_view.h"

@@ -2,7 +2,7 @@
 
 #include "customers/data/ledger.h"
 #include "customers/dialogs.h"
-#include "selling/cell_grid.h"
+#include "kit/equal_row.h"
 #include "selling/data/labels.h"
 #include "selling/people.h"
 
@@ -250,7 +250,7 @@ QWidget *memberSection(QWidget *context, platform::ProviderContainer &container,
         new selling::StatBox(t(QStringLiteral("loyalty.progress")),
                              unitAmount(member.pointsToNextReward, member.mode)),
     };
-    auto *grid = new selling::EqualCellGrid(std::move(boxes));
+    auto *grid = new kit::OpsEqualRow(std::move(boxes));
     grid->setObjectName(QStringLiteral("member-summary"));
     layout->addWidget(grid);
     QString joined

@@ -1,7 +1,7 @@
 #include "customers/sections.h"
 
 #include "customers/data/details.h"
-#include "selling/cell_grid.h"
+#include "kit/equal_row.h"
 #include "selling/data/labels.h"
 #include "selling/people.h"
 #include "selling/phone_rule.h"
@@ -134,7 +134,7 @@ QWidget *customerStats(platform::ProviderContainer &container, const api::Custom
         new selling::StatBox(t(QStringLiteral("customers.since")),
                              fmtDate(format, customer.createdAt)),
     };
-    auto *grid = new selling::EqualCellGrid(std::move(boxes));
+    auto *grid = new kit::OpsEqualRow(std::move(boxes));
     grid->setObjectName(QStringLiteral("customer-stats"));
     return grid;
 }

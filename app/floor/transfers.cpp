@@ -5,7 +5,7 @@
 #include "floor/data/floor_queries.h"
 #include "floor/data/forms.h"
 
-#include "selling/cell_grid.h"
+#include "kit/equal_row.h"
 #include "selling/data/labels.h"
 
 #include "pages/dialog_frame.h"
@@ -421,7 +421,7 @@ void FulfillDialog::refresh()
             tile->setObjectName(QStringLiteral("floor-candidate-") + id);
             tiles.push_back(tile);
         }
-        m_grid->layout()->addWidget(new selling::EqualCellGrid(std::move(tiles), fulfilColumns));
+        m_grid->layout()->addWidget(new kit::OpsEqualRow(std::move(tiles), fulfilColumns));
     }
     m_confirm->setLoading(m_busy);
     m_confirm->setPressEnabled(m_chosen.has_value());

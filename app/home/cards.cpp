@@ -291,8 +291,9 @@ void HomeRevenueTrendCard::update()
     chart->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     chart->setAxisFormat([format](double value) { return format.fmtMoneyCompact(value); });
     chart->setTipFormat([format](double value) { return format.fmtMoney(value); });
-    chart->setData(labels, {design::DashSeries{t(QStringLiteral("dashboard.revenue")), values,
-                                               homeChartColor(design::VeltoColors::of(this), 0)}});
+    chart->setData(labels,
+                   {design::DashSeries{t(QStringLiteral("dashboard.revenue")), values,
+                                       kit::opsChartColor(design::VeltoColors::of(this), 0)}});
     setBody(chart);
 }
 
@@ -437,7 +438,7 @@ void HomePaymentMixCard::setData(const HomeData &data)
         total += double(slice.value);
     for (std::size_t i = 0; i < slices.size(); ++i)
         chartSlices.push_back({paymentLabel(t, slices[i].method), double(slices[i].value),
-                               homePaymentColor(colors, slices[i].method, int(i))});
+                               kit::opsPaymentColor(colors, slices[i].method, int(i))});
     auto *donut = new kit::DashDonutChart(content);
     donut->setObjectName(QStringLiteral("home-payment-donut"));
     donut->setDiameter(144);

@@ -46,39 +46,6 @@ QColor homeMix(const QColor &a, const QColor &b, double f)
     return design::lerpColor(a, b, f);
 }
 
-std::array<QColor, 6> homeChartPalette(const design::VeltoColors &colors)
-{
-    return {colors.accent,
-            colors.info,
-            colors.success,
-            colors.warning,
-            homeMix(colors.info, colors.danger, 0.5),
-            colors.danger};
-}
-
-QColor homeChartColor(const design::VeltoColors &colors, int index)
-{
-    const auto palette = homeChartPalette(colors);
-    return palette[std::size_t(((index % 6) + 6) % 6)];
-}
-
-QColor homePaymentColor(const design::VeltoColors &colors, const QString &method, int index)
-{
-    if (method == QLatin1String("cash"))
-        return colors.success;
-    if (method == QLatin1String("card"))
-        return colors.info;
-    if (method == QLatin1String("digital_wallet"))
-        return homeMix(colors.info, colors.danger, 0.5);
-    if (method == QLatin1String("mixed"))
-        return colors.warning;
-    if (method == QLatin1String("talabat_online"))
-        return homeMix(colors.warning, colors.danger, 0.45);
-    if (method == QLatin1String("talabat_cash"))
-        return homeMix(colors.warning, colors.danger, 0.2);
-    return homeChartColor(colors, index);
-}
-
 std::vector<kit::DashLedgerItem> homeKpiItems(const HomeKpis &kpis, bool loading, bool failed,
                                               const state::Translator &t,
                                               const AverageTicketRule &avgTicket)

@@ -1,4 +1,4 @@
-// The home cards' rules that do not need a widget: the chart colours, the KPI items of the strip,
+// The home cards' rules that do not need a widget: the KPI items of the strip,
 // the sentence behind a margin signal, the change against the previous period, the branch bar
 // and whether the onboarding nudge shows.
 #pragma once
@@ -12,18 +12,12 @@
 
 #include <QColor>
 
-#include <array>
 #include <optional>
 
 namespace velto::home {
 
 // mix(a, b, f): a blended towards b by f.
 [[nodiscard]] QColor homeMix(const QColor &a, const QColor &b, double f);
-[[nodiscard]] std::array<QColor, 6> homeChartPalette(const design::VeltoColors &colors);
-// The palette entry at index modulo 6; a negative index wraps from the end.
-[[nodiscard]] QColor homeChartColor(const design::VeltoColors &colors, int index);
-[[nodiscard]] QColor homePaymentColor(const design::VeltoColors &colors, const QString &method,
-                                      int index);
 
 // The strip's items: revenue, orders, average ticket, voided, and tips when they are not 0. A
 // failed answer leaves every figure unknown rather than zero.

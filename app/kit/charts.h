@@ -11,6 +11,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <set>
@@ -35,6 +36,17 @@ using design::DashSeries;
 [[nodiscard]] double dashNiceCeil(double x);
 [[nodiscard]] QColor dashSeriesColor(const design::VeltoColors &colors, int index);
 [[nodiscard]] QColor dashSeriesColor(const QWidget *context, int index);
+// The report and home charts' six colours: accent, info, positive, warning, info halfway to
+// danger, danger.
+[[nodiscard]] std::array<QColor, 6> opsChartPalette(const design::VeltoColors &colors);
+// The palette entry at index modulo 6; a negative index wraps from the end.
+[[nodiscard]] QColor opsChartColor(const design::VeltoColors &colors, int index);
+// A payment method's colour; a method outside the table takes `opsChartColor` of its position.
+[[nodiscard]] QColor opsPaymentColor(const design::VeltoColors &colors, const QString &method,
+                                     int index);
+// The same table; a method outside it takes `dashSeriesColor` of its position.
+[[nodiscard]] QColor finPaymentColor(const design::VeltoColors &colors, const QString &method,
+                                     int index);
 // The indexes of category labels that stay visible at least 24 pixels apart; the last always.
 [[nodiscard]] std::set<int> dashThinLabels(const QStringList &labels, const QFont &font,
                                            double width);

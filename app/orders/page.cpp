@@ -1,12 +1,12 @@
 #include "orders/page.h"
 
 #include "orders/data/lines.h"
-#include "orders/exclude.h"
 #include "orders/export.h"
 #include "orders/sheet.h"
 #include "selling/customer_link.h"
 
 #include "pages/address_panel.h"
+#include "pages/exclude_items.h"
 #include "pages/list_page.h"
 #include "pages/shown_values.h"
 
@@ -577,7 +577,8 @@ void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, 
     if (!m_exclude || m_excludeOrg != orgId) {
         delete m_exclude.data();
         m_excludeOrg = orgId;
-        m_exclude = new OrdersExcludeItemsControl(m_container, orgId, this);
+        m_exclude
+            = new pages::ExcludeItemsControl(m_container, orgId, ordersMenuItemsProvider, this);
         m_exclude->hide();
     }
     lineItems.trailing = m_exclude;

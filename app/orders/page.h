@@ -3,8 +3,9 @@
 #pragma once
 
 #include "orders/data/orders_queries.h"
-#include "orders/exclude.h"
 #include "orders/void_dialog.h"
+
+#include "pages/exclude_items.h"
 
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
@@ -108,7 +109,7 @@ public:
     void setType(std::optional<QString> type);
     void setChannel(std::optional<QString> channel);
     void setPage(int page);
-    [[nodiscard]] OrdersExcludeItemsControl *excludeControl() const { return m_exclude; }
+    [[nodiscard]] pages::ExcludeItemsControl *excludeControl() const { return m_exclude; }
     [[nodiscard]] QWidget *deliverySection() const { return m_delivery; }
     // The entries of a row's actions menu.
     [[nodiscard]] std::vector<kit::DashMenuItem> rowActions(const api::Order &order);
@@ -141,7 +142,7 @@ private:
     std::unique_ptr<pages::AddressPanel> m_sheet;
     std::unique_ptr<pages::ShownValues> m_stripShown;
     std::unique_ptr<pages::ShownValues> m_deliveryShown;
-    QPointer<OrdersExcludeItemsControl> m_exclude;
+    QPointer<pages::ExcludeItemsControl> m_exclude;
     std::optional<QString> m_excludeOrg;
     std::optional<api::DeliverySalesReport> m_lastDelivery;
     std::optional<DeliverySalesKey> m_deliveryKey;

@@ -94,22 +94,6 @@ TEST_F(Strings, TimezoneLabels)
     EXPECT_EQ(timezoneLabel(QStringLiteral("UTC"), t), QStringLiteral("UTC time"));
 }
 
-TEST(HomeFiguresTest, ChartAndPaymentColours)
-{
-    const auto &colors = design::VeltoColors::light();
-    EXPECT_EQ(homeChartColor(colors, 0), colors.accent);
-    EXPECT_EQ(homeChartColor(colors, 3), colors.warning);
-    EXPECT_EQ(homeChartColor(colors, 7), colors.info);
-    EXPECT_EQ(homeChartColor(colors, -1), colors.danger);
-    EXPECT_EQ(homePaymentColor(colors, QStringLiteral("cash"), 5), colors.success);
-    EXPECT_EQ(homePaymentColor(colors, QStringLiteral("card"), 0), colors.info);
-    EXPECT_EQ(homePaymentColor(colors, QStringLiteral("talabat_cash"), 0),
-              homeMix(colors.warning, colors.danger, 0.2));
-    // A method outside the table takes the palette entry of its position.
-    EXPECT_EQ(homePaymentColor(colors, QStringLiteral("voucher"), 3), colors.warning);
-    EXPECT_EQ(homePaymentColor(colors, QStringLiteral("voucher"), 7), colors.info);
-}
-
 TEST_F(Strings, KpiItemsFollowTipsAndVoids)
 {
     struct Row

@@ -79,6 +79,26 @@ TEST(ChartArithmetic, SeriesColorWrapsBothWays)
     EXPECT_EQ(dashSeriesColor(colors, -1), colors.series()[7]);
 }
 
+TEST(ChartColours, PaletteAndPaymentMethods)
+{
+    const auto &colors = velto::design::VeltoColors::light();
+    EXPECT_EQ(opsChartColor(colors, 0), colors.accent);
+    EXPECT_EQ(opsChartColor(colors, 3), colors.warning);
+    EXPECT_EQ(opsChartColor(colors, 6), colors.accent);
+    EXPECT_EQ(opsChartColor(colors, 7), colors.info);
+    EXPECT_EQ(opsChartColor(colors, -1), colors.danger);
+    EXPECT_EQ(opsPaymentColor(colors, QStringLiteral("cash"), 5), colors.success);
+    EXPECT_EQ(opsPaymentColor(colors, QStringLiteral("card"), 0), colors.info);
+    EXPECT_EQ(opsPaymentColor(colors, QStringLiteral("digital_wallet"), 0),
+              opsChartPalette(colors)[4]);
+    EXPECT_EQ(finPaymentColor(colors, QStringLiteral("talabat_cash"), 0),
+              velto::design::lerpColor(colors.warning, colors.danger, 0.2));
+    // A method outside the table: the report palette for one, the kit's series for the other.
+    EXPECT_EQ(opsPaymentColor(colors, QStringLiteral("voucher"), 3), colors.warning);
+    EXPECT_EQ(opsPaymentColor(colors, QStringLiteral("voucher"), 7), colors.info);
+    EXPECT_EQ(finPaymentColor(colors, QStringLiteral("voucher"), 3), dashSeriesColor(colors, 3));
+}
+
 TEST(ChartArithmetic, LabelThinningKeepsTheLastAnd24Apart)
 {
     const QFont font = velto::design::DashType::tableHeader().font();

@@ -1,6 +1,8 @@
 #include "orders/testing/orders_fixture.h"
 
-#include "orders/exclude.h"
+#include "orders/data/orders_queries.h"
+
+#include "pages/exclude_items.h"
 
 #include "kit/buttons.h"
 #include "kit/fields.h"
@@ -30,20 +32,21 @@ TEST(ExcludeEntries, NamesByLanguageAndSearchIgnoresCaseAndBlanks)
 {
     const QList<api::MenuItem> items{item("m1", "Iced Latte", "لاتيه مثلج"),
                                      item("m2", "Hot Latte"), item("m3", "Croissant")};
-    const auto english = excludeEntries(items, QStringLiteral("en"));
-    const auto arabic = excludeEntries(items, QStringLiteral("ar"));
+    const auto english = pages::excludeEntries(items, QStringLiteral("en"));
+    const auto arabic = pages::excludeEntries(items, QStringLiteral("ar"));
     EXPECT_EQ(english[0].name, QStringLiteral("Iced Latte"));
     EXPECT_EQ(arabic[0].name, QString::fromUtf8("لاتيه مثلج"));
     EXPECT_EQ(arabic[1].name, QStringLiteral("Hot Latte")); // no Arabic entry: the name
-    const auto ids = [](const std::vector<ExcludeEntry> &entries) {
+    const auto ids = [](const std::vector<pages::ExcludeEntry> &entries) {
         QStringList out;
         for (const auto &entry : entries)
             out << entry.id;
         return out;
     };
-    EXPECT_EQ(ids(visibleEntries(english, QStringLiteral("  LATTE "))), (QStringList{"m1", "m2"}));
-    EXPECT_EQ(ids(visibleEntries(english, QString())), (QStringList{"m1", "m2", "m3"}));
-    EXPECT_TRUE(visibleEntries(english, QStringLiteral("tea")).empty());
+    EXPECT_EQ(ids(pages::visibleEntries(english, QStringLiteral("  LATTE "))),
+              (QStringList{"m1", "m2"}));
+    EXPECT_EQ(ids(pages::visibleEntries(english, QString())), (QStringList{"m1", "m2", "m3"}));
+    EXPECT_TRUE(pages::visibleEntries(english, QStringLiteral("tea")).empty());
 }
 
 std::string menuItemJson(const std::string &id, const std::string &name)
@@ -57,7 +60,7 @@ std::string menuItemJson(const std::string &id, const std::string &name)
 struct ExcludeHarness : testing::OrdersFixture
 {
     QMainWindow window;
-    OrdersExcludeItemsControl *control = nullptr;
+    pages::ExcludeItemsControl *control = nullptr;
 
     explicit ExcludeHarness(const QString &language)
     {
@@ -74,15 +77,16 @@ struct ExcludeHarness : testing::OrdersFixture
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1024, 768);
         auto *host = new QWidget;
-        control = new OrdersExcludeItemsControl(*container, scope.orgId, host);
+        control = new pages::ExcludeItemsControl(*container, scope.orgId, ordersMenuItemsProvider,
+                                                 host);
         window.setCentralWidget(host);
         window.show();
         testing::settle();
     }
-    OrdersExcludeList *list() const
+    pages::ExcludeItemsList *list() const
     {
-        for (auto *widget : window.findChildren<QWidget *>(QStringLiteral("orders-exclude-list"))) {
-            if (auto *typed = dynamic_cast<OrdersExcludeList *>(widget);
+        for (auto *widget : window.findChildren<QWidget *>(QStringLiteral("exclude-items-list"))) {
+            if (auto *typed = dynamic_cast<pages::ExcludeItemsList *>(widget);
                 typed && typed->isVisible())
                 return typed;
         }
@@ -91,7 +95,7 @@ struct ExcludeHarness : testing::OrdersFixture
     kit::DashPressable *row(const QString &id) const
     {
         for (auto *widget :
-             window.findChildren<kit::DashPressable *>(QStringLiteral("orders-exclude-") + id)) {
+             window.findChildren<kit::DashPressable *>(QStringLiteral("exclude-items-") + id)) {
             if (widget->isVisible())
                 return widget;
         }
@@ -143,19 +147,19 @@ TEST_P(ExcludeControlTest, TogglesItemsClearsAndForgetsTheSearch)
     EXPECT_NE(harness.row(QStringLiteral("m2")), nullptr);
     harness.list()->setQuery(QStringLiteral("tea"));
     testing::settle();
-    auto *empty = harness.list()->findChild<QLabel *>(QStringLiteral("orders-exclude-empty"));
+    auto *empty = harness.list()->findChild<QLabel *>(QStringLiteral("exclude-items-empty"));
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->text(),
               harness.container->read(state::tProvider)(QStringLiteral("common.noResults")));
 
     auto *clear
-        = harness.list()->findChild<kit::DashButton *>(QStringLiteral("orders-exclude-clear"));
+        = harness.list()->findChild<kit::DashButton *>(QStringLiteral("exclude-items-clear"));
     ASSERT_NE(clear, nullptr);
     clear->activate();
     testing::settle();
     EXPECT_TRUE(harness.excluded().empty());
     EXPECT_FALSE(harness.control->badge()->isVisible());
-    EXPECT_EQ(harness.list()->findChild<kit::DashButton *>(QStringLiteral("orders-exclude-clear")),
+    EXPECT_EQ(harness.list()->findChild<kit::DashButton *>(QStringLiteral("exclude-items-clear")),
               nullptr);
 
     // Closing and opening again starts with an empty search.
@@ -172,12 +176,13 @@ TEST_P(ExcludeControlTest, WithoutAnOrganisationNothingIsListedOrSaved)
     ExcludeHarness harness(QString::fromLatin1(GetParam()));
     harness.transport->requests.clear(); // the first control may have warmed its list on focus
     auto *host = new QWidget;
-    auto *control = new OrdersExcludeItemsControl(*harness.container, std::nullopt, host);
+    auto *control = new pages::ExcludeItemsControl(*harness.container, std::nullopt,
+                                                   ordersMenuItemsProvider, host);
     harness.window.setCentralWidget(host);
     testing::settle();
     control->trigger()->activate();
     testing::settle();
-    auto *empty = harness.window.findChild<QLabel *>(QStringLiteral("orders-exclude-empty"));
+    auto *empty = harness.window.findChild<QLabel *>(QStringLiteral("exclude-items-empty"));
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->text(),
               harness.container->read(state::tProvider)(QStringLiteral("common.noResults")));

@@ -1,10 +1,10 @@
 #include "orders/testing/orders_fixture.h"
 
-#include "orders/exclude.h"
 #include "orders/export.h"
 #include "orders/page.h"
 #include "orders/sheet.h"
 #include "orders/void_dialog.h"
+#include "pages/exclude_items.h"
 #include "selling/customer_link.h"
 #include "state/data/header_transport.h"
 

@@ -1,4 +1,3 @@
-#include "selling/cell_grid.h"
 #include "selling/dashes.h"
 #include "selling/data/labels.h"
 #include "selling/data/refusal.h"
@@ -11,7 +10,6 @@
 #include "state/format/dash_format.h"
 #include "state/testing/time_port.h"
 
-#include <QMainWindow>
 #include <QPainterPath>
 
 #include <gtest/gtest.h>
@@ -156,38 +154,6 @@ TEST(SellingDashes, DashesRestartOnEachContourAndFollowTheWay)
     for (const QPolygonF &dash : dashPolylines(rounded.toSubpathPolygons(), 4, 4))
         for (const QPointF &point : dash)
             EXPECT_TRUE(QRectF(0, 0, 101, 41).contains(point));
-}
-
-TEST(SellingGrid, ColumnsFollowTheWindowAndRowsFillUp)
-{
-    const struct
-    {
-        const char *name;
-        int width;
-        int columns;
-        int rows;
-    } cases[] = {
-        {"narrow window, two to a row", 639, 2, 3},
-        {"wide window, four to a row", 640, 4, 2},
-    };
-    for (const auto &row : cases) {
-        SCOPED_TRACE(row.name);
-        QMainWindow window;
-        window.resize(row.width, 400);
-        std::vector<QWidget *> boxes;
-        for (int i = 0; i < 5; ++i)
-            boxes.push_back(new StatBox(QStringLiteral("L"), QString::number(i)));
-        auto *grid = new EqualCellGrid(boxes);
-        window.setCentralWidget(grid);
-        window.show();
-        pages::testing::settle(5);
-        EXPECT_EQ(grid->columnCount(), row.columns);
-        EXPECT_EQ(grid->rowCount(), row.rows);
-        // Every cell is as wide as the others, the last row's too.
-        const int width = boxes.front()->width();
-        for (QWidget *box : boxes)
-            EXPECT_NEAR(box->width(), width, 1);
-    }
 }
 
 TEST(SellingPeople, StatValuesKeepFiguresLeftToRight)

@@ -1,9 +1,11 @@
-// The excluded-items control of the items-sold figure: a trigger with a count badge opening a
-// searchable list of the organisation's menu items, each tap excluding or including one item.
-// The choice lives in the organisation's excluded-items store.
+// The excluded-items control of the item figures (the orders strip, the operations report): a
+// trigger with a count badge opening a searchable list of the organisation's menu items, each tap
+// excluding or including one item. The choice lives in the organisation's excluded-items store;
+// the page hands the read of the menu items its area makes.
 #pragma once
 
 #include "api/client/menu.h"
+#include "platform/provider_async.h"
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
 
@@ -21,7 +23,10 @@ class DashPopover;
 class DashSearchInput;
 } // namespace velto::kit
 
-namespace velto::orders {
+namespace velto::pages {
+
+// The organisation's menu items by its id.
+using MenuItemsFamily = platform::Family<platform::FutureProvider<QList<api::MenuItem>>, QString>;
 
 struct ExcludeEntry
 {
@@ -37,11 +42,11 @@ struct ExcludeEntry
                                                        const QString &query);
 
 // The popover's content; its search starts empty at every opening.
-class OrdersExcludeList : public QWidget
+class ExcludeItemsList : public QWidget
 {
 public:
-    OrdersExcludeList(platform::ProviderContainer &container, std::optional<QString> orgId,
-                      QWidget *parent = nullptr);
+    ExcludeItemsList(platform::ProviderContainer &container, std::optional<QString> orgId,
+                     const MenuItemsFamily &menuItems, QWidget *parent = nullptr);
     [[nodiscard]] kit::DashSearchInput *search() const { return m_search; }
     void setQuery(const QString &text);
 
@@ -50,6 +55,7 @@ private:
 
     platform::ProviderContainer &m_container;
     std::optional<QString> m_orgId;
+    const MenuItemsFamily &m_menuItems;
     platform::widgets::ProviderWatcher m_watcher;
     QString m_query;
     kit::DashSearchInput *m_search = nullptr;
@@ -58,11 +64,11 @@ private:
     QWidget *m_footer = nullptr;
 };
 
-class OrdersExcludeItemsControl : public QWidget
+class ExcludeItemsControl : public QWidget
 {
 public:
-    OrdersExcludeItemsControl(platform::ProviderContainer &container, std::optional<QString> orgId,
-                              QWidget *parent = nullptr);
+    ExcludeItemsControl(platform::ProviderContainer &container, std::optional<QString> orgId,
+                        const MenuItemsFamily &menuItems, QWidget *parent = nullptr);
     [[nodiscard]] kit::DashButton *trigger() const { return m_trigger; }
     [[nodiscard]] kit::DashPopover *popover() const { return m_popover; }
     [[nodiscard]] QLabel *badge() const { return m_badge; }
@@ -72,10 +78,11 @@ private:
 
     platform::ProviderContainer &m_container;
     std::optional<QString> m_orgId;
+    const MenuItemsFamily &m_menuItems;
     platform::widgets::ProviderWatcher m_watcher;
     kit::DashButton *m_trigger = nullptr;
     QLabel *m_badge = nullptr;
     kit::DashPopover *m_popover = nullptr;
 };
 
-} // namespace velto::orders
+} // namespace velto::pages

@@ -1,7 +1,4 @@
-#include "orders/exclude.h"
-
-#include "orders/data/lines.h"
-#include "orders/data/orders_queries.h"
+#include "pages/exclude_items.h"
 
 #include "design/tokens/colors.h"
 #include "kit/buttons.h"
@@ -12,6 +9,7 @@
 #include "state/data/core_providers.h"
 #include "state/data/excluded_items.h"
 #include "state/data/query_cache.h"
+#include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
 
 #include <QHBoxLayout>
@@ -21,7 +19,7 @@
 
 #include <algorithm>
 
-namespace velto::orders {
+namespace velto::pages {
 
 namespace {
 
@@ -29,7 +27,7 @@ namespace {
 QWidget *excludeRow(const ExcludeEntry &entry, bool excluded, std::function<void()> onTap)
 {
     auto *row = new kit::DashPressable;
-    row->setObjectName(QStringLiteral("orders-exclude-") + entry.id);
+    row->setObjectName(QStringLiteral("exclude-items-") + entry.id);
     row->setMinimumHeight(44);
     row->setSemanticLabel(entry.name);
     row->setSelected(excluded);
@@ -38,7 +36,7 @@ QWidget *excludeRow(const ExcludeEntry &entry, bool excluded, std::function<void
     layout->setContentsMargins(8, 0, 8, 0);
     layout->setSpacing(8);
     auto *check = new kit::DashIcon(QStringLiteral("check"), 16);
-    check->setObjectName(QStringLiteral("orders-exclude-check"));
+    check->setObjectName(QStringLiteral("exclude-items-check"));
     check->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Keeps its room while hidden, so names line up.
     QSizePolicy keep = check->sizePolicy();
@@ -62,7 +60,8 @@ std::vector<ExcludeEntry> excludeEntries(const QList<api::MenuItem> &items, cons
     std::vector<ExcludeEntry> entries;
     entries.reserve(std::size_t(items.size()));
     for (const auto &item : items)
-        entries.push_back({item.id, translatedName(item.name, item.nameTranslations, language)});
+        entries.push_back(
+            {item.id, state::translatedName(item.name, item.nameTranslations, language)});
     return entries;
 }
 
@@ -78,24 +77,26 @@ std::vector<ExcludeEntry> visibleEntries(const std::vector<ExcludeEntry> &entrie
     return visible;
 }
 
-OrdersExcludeList::OrdersExcludeList(platform::ProviderContainer &container,
-                                     std::optional<QString> orgId, QWidget *parent)
+ExcludeItemsList::ExcludeItemsList(platform::ProviderContainer &container,
+                                   std::optional<QString> orgId, const MenuItemsFamily &menuItems,
+                                   QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_orgId(std::move(orgId))
+    , m_menuItems(menuItems)
     , m_watcher(this, container, [this] { apply(); })
 {
-    setObjectName(QStringLiteral("orders-exclude-list"));
+    setObjectName(QStringLiteral("exclude-items-list"));
     const state::Translator t = container.read(state::tProvider);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(8);
     auto *note = new QLabel(t(QStringLiteral("analytics.excludeScopeNote")));
-    note->setObjectName(QStringLiteral("orders-exclude-note"));
+    note->setObjectName(QStringLiteral("exclude-items-note"));
     note->setWordWrap(true);
     column->addWidget(note);
     m_search = new kit::DashSearchInput;
-    m_search->setObjectName(QStringLiteral("orders-exclude-search"));
+    m_search->setObjectName(QStringLiteral("exclude-items-search"));
     m_search->setPlaceholder(t(QStringLiteral("common.search")));
     m_search->setDebounce(std::nullopt);
     m_search->setOnChanged([this](const QString &text) { setQuery(text); });
@@ -107,20 +108,20 @@ OrdersExcludeList::OrdersExcludeList(platform::ProviderContainer &container,
     apply();
 }
 
-void OrdersExcludeList::setQuery(const QString &text)
+void ExcludeItemsList::setQuery(const QString &text)
 {
     m_query = text.trimmed();
     apply();
 }
 
-void OrdersExcludeList::apply()
+void ExcludeItemsList::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::ItemIds excluded = m_watcher.watch(state::excludedItemsProvider(m_orgId));
     std::vector<ExcludeEntry> entries;
     bool awaiting = false;
     if (m_orgId) {
-        const auto items = m_watcher.watch(ordersMenuItemsProvider(*m_orgId));
+        const auto items = m_watcher.watch(m_menuItems(*m_orgId));
         if (const auto *value = items.value())
             entries = excludeEntries(*value, t.language());
         awaiting = state::awaitingFirst(items);
@@ -138,12 +139,12 @@ void OrdersExcludeList::apply()
     if (visible.empty()) {
         auto *empty = new QLabel(awaiting ? t(QStringLiteral("common.loading"))
                                           : t(QStringLiteral("common.noResults")));
-        empty->setObjectName(QStringLiteral("orders-exclude-empty"));
+        empty->setObjectName(QStringLiteral("exclude-items-empty"));
         empty->setAlignment(Qt::AlignCenter);
         rows->addWidget(empty);
     } else {
         auto *heading = new QLabel(t(QStringLiteral("analytics.excludedFromCount")));
-        heading->setObjectName(QStringLiteral("orders-exclude-heading"));
+        heading->setObjectName(QStringLiteral("exclude-items-heading"));
         rows->addWidget(heading);
         auto *scroll = new QScrollArea;
         scroll->setWidgetResizable(true);
@@ -165,7 +166,7 @@ void OrdersExcludeList::apply()
     }
     if (!excluded.empty()) {
         auto *clear = new kit::DashButton(t(QStringLiteral("common.clear")));
-        clear->setObjectName(QStringLiteral("orders-exclude-clear"));
+        clear->setObjectName(QStringLiteral("exclude-items-clear"));
         clear->setVariant(kit::DashButtonVariant::Ghost);
         clear->setButtonSize(kit::DashButtonSize::Compact);
         clear->setAction(
@@ -175,28 +176,30 @@ void OrdersExcludeList::apply()
     m_rowsHost->addWidget(m_rows);
 }
 
-OrdersExcludeItemsControl::OrdersExcludeItemsControl(platform::ProviderContainer &container,
-                                                     std::optional<QString> orgId, QWidget *parent)
+ExcludeItemsControl::ExcludeItemsControl(platform::ProviderContainer &container,
+                                         std::optional<QString> orgId,
+                                         const MenuItemsFamily &menuItems, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_orgId(std::move(orgId))
+    , m_menuItems(menuItems)
     , m_watcher(this, container, [this] { apply(); })
 {
-    setObjectName(QStringLiteral("orders-exclude"));
+    setObjectName(QStringLiteral("exclude-items"));
     const state::Translator t = container.read(state::tProvider);
     m_trigger = new kit::DashIconButton(QStringLiteral("list-filter"),
                                         t(QStringLiteral("analytics.excludeItems")), this);
-    m_trigger->setObjectName(QStringLiteral("orders-exclude-trigger"));
+    m_trigger->setObjectName(QStringLiteral("exclude-items-trigger"));
     m_trigger->setVariant(kit::DashButtonVariant::Ghost);
     m_trigger->setIconSizePx(14);
     m_trigger->setFixedSize(44, 44);
     m_trigger->setHint(t(QStringLiteral("analytics.excludeItems")));
     m_trigger->setOnIntent([this] {
         if (m_orgId)
-            state::DashPrefetcher(m_container).warm(ordersMenuItemsProvider(*m_orgId));
+            state::DashPrefetcher(m_container).warm(m_menuItems(*m_orgId));
     });
     m_badge = new QLabel(this);
-    m_badge->setObjectName(QStringLiteral("orders-exclude-count"));
+    m_badge->setObjectName(QStringLiteral("exclude-items-count"));
     m_badge->setAlignment(Qt::AlignCenter);
     m_badge->setFixedSize(14, 14);
     m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -206,7 +209,7 @@ OrdersExcludeItemsControl::OrdersExcludeItemsControl(platform::ProviderContainer
     setFixedSize(44, 44);
 
     m_popover = new kit::DashPopover(m_trigger, [this](kit::DashPopoverController *) -> QWidget * {
-        return new OrdersExcludeList(m_container, m_orgId);
+        return new ExcludeItemsList(m_container, m_orgId, m_menuItems);
     });
     m_popover->setWidth(256);
     m_popover->setMaxHeight(360);
@@ -215,7 +218,7 @@ OrdersExcludeItemsControl::OrdersExcludeItemsControl(platform::ProviderContainer
     apply();
 }
 
-void OrdersExcludeItemsControl::apply()
+void ExcludeItemsControl::apply()
 {
     const state::ItemIds excluded = m_watcher.watch(state::excludedItemsProvider(m_orgId));
     const auto &colors = design::VeltoColors::of(this);
@@ -230,4 +233,4 @@ void OrdersExcludeItemsControl::apply()
     m_badge->raise();
 }
 
-} // namespace velto::orders
+} // namespace velto::pages

@@ -1,17 +1,17 @@
-#include "selling/cell_grid.h"
+#include "kit/equal_row.h"
 
 #include <QEvent>
 #include <QGridLayout>
 
-namespace velto::selling {
+namespace velto::kit {
 
 int statGridColumns(int windowWidth)
 {
     return windowWidth >= 640 ? 4 : 2;
 }
 
-EqualCellGrid::EqualCellGrid(std::vector<QWidget *> cells, std::function<int(int)> columns,
-                             QWidget *parent)
+OpsEqualRow::OpsEqualRow(std::vector<QWidget *> cells, std::function<int(int)> columns,
+                         QWidget *parent)
     : QWidget(parent)
     , m_columnRule(std::move(columns))
     , m_layout(new QGridLayout(this))
@@ -21,7 +21,17 @@ EqualCellGrid::EqualCellGrid(std::vector<QWidget *> cells, std::function<int(int
     setCells(std::move(cells));
 }
 
-void EqualCellGrid::setCells(std::vector<QWidget *> cells)
+std::function<int(int)> opsColumns(int columns)
+{
+    return [columns](int) { return columns; };
+}
+
+void OpsEqualRow::setGap(int gap)
+{
+    m_layout->setSpacing(gap);
+}
+
+void OpsEqualRow::setCells(std::vector<QWidget *> cells)
 {
     for (QWidget *cell : m_cells)
         if (cell && std::find(cells.begin(), cells.end(), cell) == cells.end())
@@ -38,14 +48,14 @@ void EqualCellGrid::setCells(std::vector<QWidget *> cells)
     relayout();
 }
 
-int EqualCellGrid::rowCount() const
+int OpsEqualRow::rowCount() const
 {
     return m_columns > 0
                ? int((m_cells.size() + std::size_t(m_columns) - 1) / std::size_t(m_columns))
                : 0;
 }
 
-void EqualCellGrid::showEvent(QShowEvent *event)
+void OpsEqualRow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (window() != m_watchedWindow) {
@@ -57,14 +67,14 @@ void EqualCellGrid::showEvent(QShowEvent *event)
     relayout();
 }
 
-bool EqualCellGrid::eventFilter(QObject *watched, QEvent *event)
+bool OpsEqualRow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_watchedWindow && event->type() == QEvent::Resize)
         relayout();
     return QWidget::eventFilter(watched, event);
 }
 
-void EqualCellGrid::relayout()
+void OpsEqualRow::relayout()
 {
     const int columns = std::max(1, m_columnRule ? m_columnRule(window()->width()) : 4);
     if (columns == m_columns)
@@ -78,4 +88,4 @@ void EqualCellGrid::relayout()
         m_layout->addWidget(m_cells[i], int(i) / columns, int(i) % columns);
 }
 
-} // namespace velto::selling
+} // namespace velto::kit

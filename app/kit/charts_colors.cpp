@@ -1,0 +1,57 @@
+#include "kit/charts.h"
+
+#include "design/tokens/colors.h"
+
+#include <optional>
+
+namespace velto::kit {
+
+namespace {
+
+// The colour of a method in the payment table; none for a method outside it.
+std::optional<QColor> tableMethodColor(const design::VeltoColors &colors, const QString &method)
+{
+    if (method == QLatin1String("cash"))
+        return colors.success;
+    if (method == QLatin1String("card"))
+        return colors.info;
+    if (method == QLatin1String("digital_wallet"))
+        return design::lerpColor(colors.info, colors.danger, 0.5);
+    if (method == QLatin1String("mixed"))
+        return colors.warning;
+    if (method == QLatin1String("talabat_online"))
+        return design::lerpColor(colors.warning, colors.danger, 0.45);
+    if (method == QLatin1String("talabat_cash"))
+        return design::lerpColor(colors.warning, colors.danger, 0.2);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::array<QColor, 6> opsChartPalette(const design::VeltoColors &colors)
+{
+    return {colors.accent,
+            colors.info,
+            colors.success,
+            colors.warning,
+            design::lerpColor(colors.info, colors.danger, 0.5),
+            colors.danger};
+}
+
+QColor opsChartColor(const design::VeltoColors &colors, int index)
+{
+    const auto palette = opsChartPalette(colors);
+    return palette[std::size_t(((index % 6) + 6) % 6)];
+}
+
+QColor opsPaymentColor(const design::VeltoColors &colors, const QString &method, int index)
+{
+    return tableMethodColor(colors, method).value_or(opsChartColor(colors, index));
+}
+
+QColor finPaymentColor(const design::VeltoColors &colors, const QString &method, int index)
+{
+    return tableMethodColor(colors, method).value_or(dashSeriesColor(colors, index));
+}
+
+} // namespace velto::kit
