@@ -186,6 +186,22 @@ public:
     {
         return rules::recipeBaseQty(bridge(), quantity, unit, baseUnit, densityGPerMl, yieldPct);
     }
+    std::int64_t milli(double value) override { return rules::milli(bridge(), value); }
+    QStringList unitsOf(const QString &unit) override { return rules::unitsOf(bridge(), unit); }
+    std::optional<double> unitCostFromTotal(std::int64_t totalPiastres, double quantity) override
+    {
+        return rules::unitCostFromTotal(bridge(), totalPiastres, quantity);
+    }
+    std::optional<std::int64_t> estimateLineTotal(std::optional<double> costPerUnit,
+                                                  double quantity, const QString &quantityUnit,
+                                                  const QString &costUnit) override
+    {
+        return rules::estimateLineTotal(bridge(), costPerUnit, quantity, quantityUnit, costUnit);
+    }
+    bool isVarianceFlagged(double expectedQty, double countedQty, double thresholdPct) override
+    {
+        return rules::isVarianceFlagged(bridge(), expectedQty, countedQty, thresholdPct);
+    }
     std::optional<std::int64_t> unitPrice(const QString &itemJson,
                                           const QString &sizeLabel) override
     {

@@ -70,7 +70,7 @@ void AddonRecipeDialog::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     const auto recipe = m_watcher.watch(addonIngredientsProvider(m_addon.id));
-    const auto catalog = m_watcher.watch(ingredientCatalogProvider(m_orgId));
+    const auto catalog = m_watcher.watch(state::inventoryCatalogProvider(m_orgId));
     QString state = QStringLiteral("builder");
     if (state::awaitingFirst(recipe))
         state = QStringLiteral("loading");

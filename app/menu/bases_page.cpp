@@ -119,7 +119,7 @@ void RecipeBasesPage::apply()
     const QList<api::RecipeBaseOut> *bases = nullptr;
     platform::AsyncValue<QList<api::RecipeBaseOut>> loaded;
     if (m_orgId) {
-        (void)m_watcher.watch(ingredientCatalogProvider(*m_orgId));
+        (void)m_watcher.watch(state::inventoryCatalogProvider(*m_orgId));
         loaded = m_watcher.watch(recipeBasesProvider(*m_orgId));
         bases = loaded.value();
     }
@@ -278,7 +278,7 @@ void BaseEditorDialog::follow()
     }
     m_ingredients.clear();
     if (m_orgId) {
-        const auto catalog = m_watcher.watch(ingredientCatalogProvider(*m_orgId));
+        const auto catalog = m_watcher.watch(state::inventoryCatalogProvider(*m_orgId));
         if (catalog.value())
             m_ingredients = *catalog.value();
     }

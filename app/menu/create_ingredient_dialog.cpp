@@ -152,7 +152,7 @@ CreateIngredientDialog::CreateIngredientDialog(platform::ProviderContainer &cont
 void CreateIngredientDialog::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
-    const auto categories = m_watcher.watch(ingredientCategoriesProvider(m_draft.orgId));
+    const auto categories = m_watcher.watch(state::ingredientCategoriesProvider(m_draft.orgId));
     const QList<api::IngredientCategory> loaded
         = categories.value() ? *categories.value() : QList<api::IngredientCategory>();
     // The default until a category is chosen, by it or by the user.
@@ -183,7 +183,9 @@ void CreateIngredientDialog::apply()
         if (failed && !categories.isLoading()) {
             auto *banner = new kit::DashErrorState(
                 state::requestErrorText(categories.error(), t),
-                [this] { m_container.invalidate(ingredientCategoriesProvider(m_draft.orgId)); },
+                [this] {
+                    m_container.invalidate(state::ingredientCategoriesProvider(m_draft.orgId));
+                },
                 categories.isLoading(), true, nullptr,
                 t(QStringLiteral("inventory.settings.categoriesFailed")),
                 t(QStringLiteral("common.retry")));

@@ -321,10 +321,10 @@ void GroupEditorDialog::build()
     const auto active = m_watcher.watch(modifierGroupsProvider(GroupsKey{false, org}));
     m_activeGroups
         = active.value() ? std::optional<QList<api::GroupOut>>(*active.value()) : std::nullopt;
-    const auto ingredients = m_watcher.watch(ingredientCatalogProvider(org));
+    const auto ingredients = m_watcher.watch(state::inventoryCatalogProvider(org));
     m_ingredients = ingredients.value() ? *ingredients.value() : QList<api::OrgIngredient>();
     m_ingredientsAwaiting = !ingredients.value() && !ingredients.hasError();
-    const auto categories = m_watcher.watch(ingredientCategoriesProvider(org));
+    const auto categories = m_watcher.watch(state::ingredientCategoriesProvider(org));
     std::optional<QList<api::IngredientCategory>> seedCategories;
     if (categories.value())
         seedCategories = *categories.value();

@@ -494,9 +494,9 @@ std::optional<int> GroupsPage::loadedUsage(const QString &groupId) const
 void GroupsPage::warmEditor(const std::optional<api::GroupOut> &group)
 {
     state::DashPrefetcher prefetcher(m_container);
-    prefetcher.warm(ingredientCatalogProvider(m_orgId));
+    prefetcher.warm(state::inventoryCatalogProvider(m_orgId));
     prefetcher.warm(modifierGroupsProvider(GroupsKey{false, m_orgId}));
-    prefetcher.warm(ingredientCategoriesProvider(m_orgId));
+    prefetcher.warm(state::ingredientCategoriesProvider(m_orgId));
     if (!group)
         return;
     for (const QString &itemId : m_usage.value(group->id))

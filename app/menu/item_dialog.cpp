@@ -335,7 +335,7 @@ void MenuItemDialog::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     const auto categories = m_watcher.watch(menuCategoriesProvider(m_item.orgId));
-    const auto ingredients = m_watcher.watch(ingredientCatalogProvider(m_item.orgId));
+    const auto ingredients = m_watcher.watch(state::inventoryCatalogProvider(m_item.orgId));
     const auto addons = m_watcher.watch(addonItemsProvider(m_item.orgId));
     const auto groups = m_watcher.watch(modifierGroupsProvider(GroupsKey{false, m_item.orgId}));
     m_categories = categories.value() ? *categories.value() : QList<api::Category>();

@@ -177,7 +177,7 @@ void PackagingRulesPage::apply()
     bool retrying = false;
     bool failed = false;
     if (m_orgId) {
-        (void)m_watcher.watch(ingredientCatalogProvider(*m_orgId));
+        (void)m_watcher.watch(state::inventoryCatalogProvider(*m_orgId));
         const auto loaded = m_watcher.watch(packagingRulesProvider(*m_orgId));
         rules = loaded.value();
         error = loaded.error();
@@ -444,7 +444,7 @@ void RuleDialog::follow()
     }
     m_ingredients.clear();
     if (m_orgId) {
-        const auto catalog = m_watcher.watch(ingredientCatalogProvider(*m_orgId));
+        const auto catalog = m_watcher.watch(state::inventoryCatalogProvider(*m_orgId));
         if (catalog.value())
             m_ingredients = *catalog.value();
     }

@@ -399,7 +399,7 @@ void RecipeBuilder::apply()
 {
     m_t = m_watcher.watch(state::tProvider);
     m_format = m_watcher.watch(state::formatProvider);
-    const auto catalog = m_watcher.watch(ingredientCatalogProvider(m_spec.orgId));
+    const auto catalog = m_watcher.watch(state::inventoryCatalogProvider(m_spec.orgId));
     m_catalogFailed = state::failedFirst(catalog);
     m_catalogLoading = catalog.isLoading();
     if (shapeOf() != m_shape) {
@@ -451,7 +451,8 @@ void RecipeBuilder::rebuild()
             create->setIcon(QStringLiteral("plus"));
             create->setAction([this] { newIngredient(); });
             create->setOnIntent([this] {
-                state::DashPrefetcher(m_container).warm(ingredientCategoriesProvider(m_spec.orgId));
+                state::DashPrefetcher(m_container)
+                    .warm(state::ingredientCategoriesProvider(m_spec.orgId));
             });
             row->addWidget(create);
         }
@@ -468,10 +469,10 @@ void RecipeBuilder::rebuild()
     }
     // Catalogue error.
     if (m_catalogFailed) {
-        const auto catalog = m_container.read(ingredientCatalogProvider(m_spec.orgId));
+        const auto catalog = m_container.read(state::inventoryCatalogProvider(m_spec.orgId));
         auto *banner = new kit::DashErrorState(
             state::requestErrorText(catalog.error(), t),
-            [this] { m_container.invalidate(ingredientCatalogProvider(m_spec.orgId)); },
+            [this] { m_container.invalidate(state::inventoryCatalogProvider(m_spec.orgId)); },
             m_catalogLoading, true, nullptr, t(QStringLiteral("recipes.builder.catalogFailed")),
             t(QStringLiteral("common.retry")));
         banner->setObjectName(QStringLiteral("recipe-catalog-failed"));

@@ -263,7 +263,8 @@ void StudioModifiersSection::apply()
         m_newGroup->setAction([this] { newGroup(); });
         m_newGroup->setOnIntent([this] {
             if (m_orgId)
-                state::DashPrefetcher(m_container).warm(ingredientCategoriesProvider(*m_orgId));
+                state::DashPrefetcher(m_container)
+                    .warm(state::ingredientCategoriesProvider(*m_orgId));
         });
     } else {
         m_newGroup->setAction({});

@@ -197,7 +197,7 @@ void MenuStudioPage::apply()
         QList<api::OrgIngredient> ingredients;
         const void *identity = nullptr;
         if (orgId) {
-            const auto loaded = m_watcher.watch(ingredientCatalogProvider(*orgId));
+            const auto loaded = m_watcher.watch(state::inventoryCatalogProvider(*orgId));
             if (loaded.value()) {
                 ingredients = *loaded.value();
                 identity = loaded.value();

@@ -113,6 +113,33 @@ public:
         count();
         return m_rules->recipeBaseQty(quantity, unit, baseUnit, density, yield);
     }
+    std::int64_t milli(double value) override
+    {
+        count();
+        return m_rules->milli(value);
+    }
+    QStringList unitsOf(const QString &unit) override
+    {
+        count();
+        return m_rules->unitsOf(unit);
+    }
+    std::optional<double> unitCostFromTotal(std::int64_t total, double quantity) override
+    {
+        count();
+        return m_rules->unitCostFromTotal(total, quantity);
+    }
+    std::optional<std::int64_t> estimateLineTotal(std::optional<double> cost, double quantity,
+                                                  const QString &quantityUnit,
+                                                  const QString &costUnit) override
+    {
+        count();
+        return m_rules->estimateLineTotal(cost, quantity, quantityUnit, costUnit);
+    }
+    bool isVarianceFlagged(double expected, double counted, double threshold) override
+    {
+        count();
+        return m_rules->isVarianceFlagged(expected, counted, threshold);
+    }
     std::optional<std::int64_t> unitPrice(const QString &json, const QString &label) override
     {
         count();

@@ -38,6 +38,7 @@ std::shared_ptr<bridge_client::DashboardBridge> libraryBridge()
 }
 
 constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+constexpr qint64 kMin = std::numeric_limits<qint64>::min();
 
 } // namespace
 
@@ -398,6 +399,103 @@ boost::json::value comboAnswer(const QString &text)
             (*err)["detail"] = "";
     }
     return answer;
+}
+
+// The stock rules: thousandths, unit families, purchase costs and the count variance flag, each
+// row with the value both must give.
+TEST(RulePorts, TheCatalogueFakeAnswersTheStockRulesAsTheNativeRules)
+{
+    auto bridge = libraryBridge();
+    auto native = bridge_client::bridgeCatalogPort(bridge);
+    state::testing::LocalCatalogPort fake;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Milli
+    {
+        double value;
+        std::int64_t thousandths;
+    };
+    for (const Milli &row :
+         {Milli{1.2345, 1235}, Milli{-1.0005, -1001}, Milli{0.0004, 0}, Milli{350, 350000},
+          Milli{nan, 0}, Milli{-inf, kMin}, Milli{1e30, kMax}}) {
+        SCOPED_TRACE(row.value);
+        EXPECT_EQ(native->milli(row.value), row.thousandths);
+        EXPECT_EQ(fake.milli(row.value), row.thousandths);
+    }
+    struct Units
+    {
+        const char *unit;
+        QStringList units;
+    };
+    for (const Units &row : {Units{"kg", {"g", "kg"}}, Units{" ML ", {"ml", "l"}},
+                             Units{"pcs", {"pcs"}}, Units{"cup", {"cup"}}}) {
+        SCOPED_TRACE(row.unit);
+        EXPECT_EQ(native->unitsOf(QString::fromUtf8(row.unit)), row.units);
+        EXPECT_EQ(fake.unitsOf(QString::fromUtf8(row.unit)), row.units);
+    }
+    struct UnitCost
+    {
+        std::int64_t total;
+        double quantity;
+        std::optional<double> cost;
+    };
+    for (const UnitCost &row : {
+             UnitCost{1000, 3, 333.33333333},
+             UnitCost{1000, 0.0004, std::nullopt}, // the quantity rounds to nothing
+             UnitCost{-1, 2, std::nullopt},
+             UnitCost{0, 2, 0.0},
+             UnitCost{1, 0.0015, 500.0}, // 0.0015 rounds up to 0.002
+             UnitCost{2, 3, 0.66666667},
+             UnitCost{5, nan, std::nullopt},
+         }) {
+        SCOPED_TRACE(testing::Message() << row.total << " ÷ " << row.quantity);
+        EXPECT_EQ(native->unitCostFromTotal(row.total, row.quantity), row.cost);
+        EXPECT_EQ(fake.unitCostFromTotal(row.total, row.quantity), row.cost);
+    }
+    struct Estimate
+    {
+        const char *name;
+        std::optional<double> cost;
+        double quantity;
+        const char *quantityUnit;
+        const char *costUnit;
+        std::optional<std::int64_t> total;
+    };
+    for (const Estimate &row : {
+             Estimate{"same unit", 12.5, 3, "kg", "kg", 38}, // 37.5 rounds away from zero
+             Estimate{"kilograms at a price per gram", 0.045, 2, "kg", "g", 90},
+             Estimate{"grams at a price per kilogram", 4500, 250, "g", "kg", 1125},
+             Estimate{"mass against volume", 10, 1, "kg", "l", std::nullopt},
+             Estimate{"no cost", std::nullopt, 1, "kg", "kg", std::nullopt},
+             Estimate{"no quantity", 10, 0, "kg", "kg", std::nullopt},
+             Estimate{"unknown unit", 10, 1, "box", "pcs", std::nullopt},
+         }) {
+        SCOPED_TRACE(row.name);
+        const QString bought = QString::fromUtf8(row.quantityUnit);
+        const QString priced = QString::fromUtf8(row.costUnit);
+        EXPECT_EQ(native->estimateLineTotal(row.cost, row.quantity, bought, priced), row.total);
+        EXPECT_EQ(fake.estimateLineTotal(row.cost, row.quantity, bought, priced), row.total);
+    }
+    struct Variance
+    {
+        double expected;
+        double counted;
+        double threshold;
+        bool flagged;
+    };
+    for (const Variance &row : {
+             Variance{10, 9.5, 5, true}, // exactly at the threshold
+             Variance{10, 9.51, 5, false},
+             Variance{0, 0.0004, 5, false}, // the count rounds to nothing
+             Variance{0, 0.001, 5, true},
+             Variance{-4, -3, 20, true},
+             Variance{200, 210, 5, true},
+             Variance{200, 209.9, 5, false},
+         }) {
+        SCOPED_TRACE(testing::Message() << row.expected << " / " << row.counted);
+        EXPECT_EQ(native->isVarianceFlagged(row.expected, row.counted, row.threshold), row.flagged);
+        EXPECT_EQ(fake.isVarianceFlagged(row.expected, row.counted, row.threshold), row.flagged);
+    }
 }
 
 TEST(RulePorts, TheCatalogueFakeQuotesCombosAsTheNativeRules)

@@ -26,14 +26,6 @@ QString addonIngredients(const QString &id)
 {
     return QStringLiteral("/recipes/addons/") + id;
 }
-QString ingredientCatalog(const QString &orgId)
-{
-    return QStringLiteral("/inventory/orgs/") + orgId + QStringLiteral("/catalog");
-}
-QString ingredientCategories(const QString &orgId)
-{
-    return QStringLiteral("/inventory/orgs/") + orgId + QStringLiteral("/categories");
-}
 QString baseUsage(const QString &id)
 {
     return QStringLiteral("/recipe-bases/") + id + QStringLiteral("/usage");
@@ -80,7 +72,7 @@ state::StalePaths stale::pricingOverrides()
 
 state::StalePaths stale::ingredientCosts(const QString &orgId)
 {
-    state::StalePaths paths{MenuPaths::ingredientCatalog(orgId)};
+    state::StalePaths paths = state::ingredientsStale(orgId);
     const state::StalePaths studioPaths = studio();
     paths.insert(paths.end(), studioPaths.begin(), studioPaths.end());
     return paths;
@@ -125,12 +117,6 @@ QCoro::Task<QList<api::GroupOut>> loadGroups(platform::Ref ref, GroupsKey key)
                                   key.includeInactive ? std::optional<bool>(true) : std::nullopt);
 }
 
-QCoro::Task<QList<api::OrgIngredient>> loadIngredients(platform::Ref ref, QString orgId)
-{
-    const auto api = state::serviceRead(ref, MenuPaths::ingredientCatalog(orgId));
-    return api->inventory().listCatalog(orgId);
-}
-
 QCoro::Task<QList<api::AddonItem>> loadAddons(platform::Ref ref, QString orgId)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/addon-items"));
@@ -147,13 +133,6 @@ QCoro::Task<QList<api::RecipeBaseOut>> loadBases(platform::Ref ref, QString)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/recipe-bases"));
     return api->menu().listBases();
-}
-
-QCoro::Task<QList<api::IngredientCategory>> loadIngredientCategories(platform::Ref ref,
-                                                                     QString orgId)
-{
-    const auto api = state::serviceRead(ref, MenuPaths::ingredientCategories(orgId));
-    return api->inventory().listIngredientCategories(orgId);
 }
 
 QCoro::Task<api::PaginatedMenuItems> loadCatalog(platform::Ref ref, MenuCatalogQuery key)
@@ -187,16 +166,12 @@ QCoro::Task<QList<api::AddonCost>> loadAddonCosts(platform::Ref ref, QString org
 
 const MenuQuery<QList<api::GroupOut>, GroupsKey> modifierGroupsProvider{
     "modifierGroupsProvider", loadGroups, platform::kAutoDispose};
-const MenuQuery<QList<api::OrgIngredient>, QString> ingredientCatalogProvider{
-    "ingredientCatalogProvider", loadIngredients, platform::kAutoDispose};
 const MenuQuery<QList<api::AddonItem>, QString> addonItemsProvider{"addonItemsProvider", loadAddons,
                                                                    platform::kAutoDispose};
 const MenuQuery<QList<api::Category>, QString> menuCategoriesProvider{
     "menuCategoriesProvider", loadCategories, platform::kAutoDispose};
 const MenuQuery<QList<api::RecipeBaseOut>, QString> recipeBasesProvider{
     "recipeBasesProvider", loadBases, platform::kAutoDispose};
-const MenuQuery<QList<api::IngredientCategory>, QString> ingredientCategoriesProvider{
-    "ingredientCategoriesProvider", loadIngredientCategories, platform::kAutoDispose};
 const MenuQuery<api::PaginatedMenuItems, MenuCatalogQuery> menuCatalogProvider{
     "menuCatalogProvider", loadCatalog, platform::kAutoDispose};
 const MenuQuery<QList<api::BranchMenuOverride>, QString> branchMenuOverridesProvider{

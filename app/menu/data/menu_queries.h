@@ -1,8 +1,8 @@
 // The menu area's reads and their freshness: the service paths its queries read, the groups of
-// path prefixes a write makes stale, the shared catalogue queries (groups, ingredients,
-// add-ons, categories, recipe bases, ingredient categories) and the items area's queries (the
-// costed catalogue page, branch overrides, add-on costs). Each query reloads when a mark
-// covers its path.
+// path prefixes a write makes stale, the shared catalogue queries (groups, add-ons, categories,
+// recipe bases; the ingredients and their categories are state/catalog's) and the items area's
+// queries (the costed catalogue page, branch overrides, add-on costs). Each query reloads when a
+// mark covers its path.
 #pragma once
 
 #include "api/client/costing.h"
@@ -14,6 +14,7 @@
 #include "api/client/menu_groups.h"
 #include "api/client/menu_items.h"
 #include "api/client/menu_overrides.h"
+#include "state/catalog/ingredients.h"
 #include "state/data/stale_paths.h"
 
 #include "platform/provider_async.h"
@@ -34,8 +35,6 @@ namespace MenuPaths {
 [[nodiscard]] QString studio(const QString &id);
 [[nodiscard]] QString recipeLink(const QString &id);
 [[nodiscard]] QString addonIngredients(const QString &id);
-[[nodiscard]] QString ingredientCatalog(const QString &orgId);
-[[nodiscard]] QString ingredientCategories(const QString &orgId);
 [[nodiscard]] QString baseUsage(const QString &id);
 [[nodiscard]] QString groupUsage(const QString &id);
 // Watched by every studio read; item-specific studio paths are reached through "/menu-items".
@@ -48,7 +47,7 @@ namespace stale {
 [[nodiscard]] state::StalePaths studio();
 [[nodiscard]] state::StalePaths recipes();
 [[nodiscard]] state::StalePaths pricingOverrides();
-// The organisation's ingredient catalogue and everything studio() reaches.
+// The organisation's ingredient catalogue and categories and everything studio() reaches.
 [[nodiscard]] state::StalePaths ingredientCosts(const QString &orgId);
 } // namespace stale
 
@@ -95,12 +94,10 @@ template<typename T, typename Key>
 using MenuQuery = platform::Family<platform::FutureProvider<T>, Key>;
 
 extern const MenuQuery<QList<api::GroupOut>, GroupsKey> modifierGroupsProvider;
-extern const MenuQuery<QList<api::OrgIngredient>, QString> ingredientCatalogProvider;
 extern const MenuQuery<QList<api::AddonItem>, QString> addonItemsProvider;
 extern const MenuQuery<QList<api::Category>, QString> menuCategoriesProvider;
 // Keyed by organisation for the cache only: the request names none.
 extern const MenuQuery<QList<api::RecipeBaseOut>, QString> recipeBasesProvider;
-extern const MenuQuery<QList<api::IngredientCategory>, QString> ingredientCategoriesProvider;
 
 extern const MenuQuery<api::PaginatedMenuItems, MenuCatalogQuery> menuCatalogProvider;
 extern const MenuQuery<QList<api::BranchMenuOverride>, QString> branchMenuOverridesProvider;

@@ -1,4 +1,5 @@
-// The native catalogue rules (line prices and costs, margins, recipe quantities and units),
+// The native catalogue rules (line prices and costs, margins, recipe quantities and units, stock
+// quantities, purchase costs and count variances),
 // asked synchronously. Start-up puts the bridge's implementation behind catalogPortProvider;
 // tests put a fake there.
 #pragma once
@@ -72,6 +73,29 @@ public:
     [[nodiscard]] virtual std::optional<double>
     recipeBaseQty(double quantity, const QString &unit, const QString &baseUnit,
                   std::optional<double> densityGPerMl, std::optional<double> yieldPct)
+        = 0;
+    // value × 1000 rounded half away from zero, saturating at the 64-bit ends; 0 for a NaN.
+    // Stock quantities are compared through it.
+    [[nodiscard]] virtual std::int64_t milli(double value) = 0;
+    // The units a quantity of this unit may be typed in (its family: g and kg, ml and l, pcs); the
+    // text itself when it is no known unit.
+    [[nodiscard]] virtual QStringList unitsOf(const QString &unit) = 0;
+    // total ÷ quantity (rounded to thousandths), to eight decimals with halves to even; none when
+    // the total is below zero or the rounded quantity is not above zero.
+    [[nodiscard]] virtual std::optional<double> unitCostFromTotal(std::int64_t totalPiastres,
+                                                                  double quantity)
+        = 0;
+    // cost × quantity in the cost's unit, in whole minor units (halves away from zero); none
+    // without a cost, for a quantity not above zero, for units of different families or unknown
+    // ones, and on overflow.
+    [[nodiscard]] virtual std::optional<std::int64_t>
+    estimateLineTotal(std::optional<double> costPerUnit, double quantity,
+                      const QString &quantityUnit, const QString &costUnit)
+        = 0;
+    // Counted differs from expected by at least the threshold percent of expected (all three in
+    // thousandths); with nothing expected, when anything was counted.
+    [[nodiscard]] virtual bool isVarianceFlagged(double expectedQty, double countedQty,
+                                                 double thresholdPct)
         = 0;
     // The price of the size of that label in the item's JSON ({"branch_price", "sizes": [{"label",
     // "price", "is_active", "branch_price"}]}): its branch price, else its own price when active,

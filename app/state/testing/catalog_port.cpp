@@ -369,4 +369,129 @@ QStringList LocalCatalogPort::comboSlotsFor(const QString &comboJson, const QStr
     return out;
 }
 
+namespace {
+
+// The decimal rounded to thousandths (halves away from zero) as whole thousandths; none beyond
+// 64 bits.
+std::optional<std::int64_t> thousandthsOf(const Exact &exact)
+{
+    if (exact.scale <= 3) {
+        CatalogWide value = exact.coefficient;
+        for (int i = exact.scale; i < 3; ++i) {
+            if (__builtin_mul_overflow(value, CatalogWide(10), &value))
+                return std::nullopt;
+        }
+        if (value > std::numeric_limits<std::int64_t>::max()
+            || value < std::numeric_limits<std::int64_t>::min())
+            return std::nullopt;
+        return std::int64_t(value);
+    }
+    return roundWhole(exact.coefficient, exact.scale - 3);
+}
+
+std::int64_t milliOf(double value)
+{
+    const auto exact = exactOf(value);
+    if (!exact)
+        return 0;
+    return thousandthsOf(*exact).value_or(0);
+}
+
+CatalogWide magnitudeOf(CatalogWide value)
+{
+    return value < 0 ? -value : value;
+}
+
+} // namespace
+
+std::int64_t LocalCatalogPort::milli(double value)
+{
+    ++calls;
+    // The bridge's own call: value × 1000 rounded as a float, saturating at the 64-bit ends.
+    const double thousandths = std::round(value * 1000.0);
+    if (std::isnan(thousandths))
+        return 0;
+    if (thousandths >= 9223372036854775808.0)
+        return std::numeric_limits<std::int64_t>::max();
+    if (thousandths < -9223372036854775808.0)
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(thousandths);
+}
+
+QStringList LocalCatalogPort::unitsOf(const QString &unit)
+{
+    ++calls;
+    const auto parsed = unitOf(unit);
+    if (!parsed)
+        return {unit};
+    switch (parsed->family) {
+    case Unit::Family::Mass:
+        return {QStringLiteral("g"), QStringLiteral("kg")};
+    case Unit::Family::Volume:
+        return {QStringLiteral("ml"), QStringLiteral("l")};
+    case Unit::Family::Count:
+        break;
+    }
+    return {QStringLiteral("pcs")};
+}
+
+std::optional<double> LocalCatalogPort::unitCostFromTotal(std::int64_t totalPiastres,
+                                                          double quantity)
+{
+    ++calls;
+    const std::int64_t thousandths = milliOf(quantity);
+    if (totalPiastres < 0 || thousandths <= 0)
+        return std::nullopt;
+    // total ÷ (q ÷ 1000) in hundred-millionths: total × 10^11 ÷ q, halves to even.
+    const CatalogWide numerator = CatalogWide(totalPiastres) * CatalogWide(100000000000LL);
+    CatalogWide quotient = numerator / thousandths;
+    const CatalogWide twice = (numerator % thousandths) * 2;
+    if (twice > thousandths || (twice == thousandths && quotient % 2 != 0))
+        ++quotient;
+    const CatalogWide whole = quotient / 100000000;
+    const auto fraction = static_cast<long long>(quotient % 100000000);
+    const std::string text = std::to_string(static_cast<long long>(whole)) + '.' + [&] {
+        std::string digits = std::to_string(fraction);
+        return std::string(8 - digits.size(), '0') + digits;
+    }();
+    return std::strtod(text.c_str(), nullptr);
+}
+
+std::optional<std::int64_t> LocalCatalogPort::estimateLineTotal(std::optional<double> costPerUnit,
+                                                                double quantity,
+                                                                const QString &quantityUnit,
+                                                                const QString &costUnit)
+{
+    ++calls;
+    if (!std::isfinite(quantity) || !(quantity > 0.0))
+        return std::nullopt;
+    const auto bought = unitOf(quantityUnit);
+    const auto priced = unitOf(costUnit);
+    if (!bought || !priced || bought->family != priced->family || !costPerUnit)
+        return std::nullopt;
+    const auto cost = exactOf(*costPerUnit);
+    const auto amount = exactOf(quantity);
+    if (!cost || !amount)
+        return std::nullopt;
+    CatalogWide product = 0;
+    if (__builtin_mul_overflow(cost->coefficient, amount->coefficient, &product)
+        || __builtin_mul_overflow(product, CatalogWide(bought->factor), &product))
+        return std::nullopt;
+    // The factors are 1 or 1000: dividing by the cost unit's moves the point.
+    const int scale = cost->scale + amount->scale + (priced->factor > 1.0 ? 3 : 0);
+    return roundWhole(product, scale);
+}
+
+bool LocalCatalogPort::isVarianceFlagged(double expectedQty, double countedQty, double thresholdPct)
+{
+    ++calls;
+    const std::int64_t expected = milliOf(expectedQty);
+    const std::int64_t counted = milliOf(countedQty);
+    const std::int64_t threshold = milliOf(thresholdPct);
+    if (expected == 0)
+        return counted != 0;
+    const CatalogWide variance = magnitudeOf(CatalogWide(expected) - counted);
+    return variance * 100000 >= CatalogWide(threshold) * magnitudeOf(expected);
+}
+
 } // namespace velto::state::testing

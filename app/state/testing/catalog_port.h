@@ -23,6 +23,16 @@ public:
                                                       const QString &baseUnit,
                                                       std::optional<double> densityGPerMl,
                                                       std::optional<double> yieldPct) override;
+    [[nodiscard]] std::int64_t milli(double value) override;
+    [[nodiscard]] QStringList unitsOf(const QString &unit) override;
+    [[nodiscard]] std::optional<double> unitCostFromTotal(std::int64_t totalPiastres,
+                                                          double quantity) override;
+    [[nodiscard]] std::optional<std::int64_t> estimateLineTotal(std::optional<double> costPerUnit,
+                                                                double quantity,
+                                                                const QString &quantityUnit,
+                                                                const QString &costUnit) override;
+    [[nodiscard]] bool isVarianceFlagged(double expectedQty, double countedQty,
+                                         double thresholdPct) override;
     [[nodiscard]] std::optional<std::int64_t> unitPrice(const QString &itemJson,
                                                         const QString &sizeLabel) override;
     [[nodiscard]] QStringList comboSlotsFor(const QString &comboJson, const QString &menuItemId,

@@ -107,12 +107,17 @@ TEST(MenuQueriesTest, PricingOverridesReachTheSharedStudioWatchOnly)
     platform::runMicrotasks();
     EXPECT_EQ(container.read(state::realtimeEpochProvider(one)), 0);
     EXPECT_EQ(container.read(state::realtimeEpochProvider(any)), 1);
-    // The ingredient costs raise the catalogue once and the studio group once more.
-    const QString catalog = MenuPaths::ingredientCatalog(QStringLiteral("o1"));
+    // The ingredient costs raise the catalogue and its categories once (the inventory's pages
+    // read them too) and the studio group once more.
+    const QString catalog = state::ingredientCatalogPath(QStringLiteral("o1"));
+    const QString categories = state::ingredientCategoriesPath(QStringLiteral("o1"));
     auto c
         = container.listen(state::realtimeEpochProvider(catalog), [](const int *, const int &) {});
+    auto d = container.listen(state::realtimeEpochProvider(categories),
+                              [](const int *, const int &) {});
     state::markStale(container, stale::ingredientCosts(QStringLiteral("o1")));
     EXPECT_EQ(container.read(state::realtimeEpochProvider(catalog)), 1);
+    EXPECT_EQ(container.read(state::realtimeEpochProvider(categories)), 1);
     EXPECT_EQ(container.read(state::realtimeEpochProvider(one)), 1);
 }
 
