@@ -166,6 +166,7 @@ DashDataTable::~DashDataTable() = default;
 void DashDataTable::setColumns(std::vector<DashColumn> columns)
 {
     m_columns = std::move(columns);
+    m_sortStale = true;
     refresh();
 }
 
@@ -189,6 +190,7 @@ void DashDataTable::setRows(int count, std::function<QVariant(int)> rowKey)
     m_rowCount = count;
     m_rowKey = std::move(rowKey);
     m_keys = std::move(keys);
+    m_sortStale = true;
     if (m_pendingPage && count > 0) {
         m_page = *m_pendingPage;
         m_pendingPage.reset();
@@ -404,6 +406,10 @@ void DashDataTable::remember()
     record.insert("hidden", hidden);
     record.insert("query", m_query);
     record.insert("page", m_pendingPage.value_or(m_page));
+    if (m_sort) {
+        record.insert("sort", m_sort->column);
+        record.insert("descending", m_sort->order == DashSortOrder::Descending);
+    }
     bucket->write(memoryIdentifier(), record);
 }
 
@@ -428,6 +434,12 @@ void DashDataTable::restore()
     }
     if (const QVariant query = record.value("query"); query.typeId() == QMetaType::QString)
         m_query = query.toString();
+    if (const QVariant sort = record.value("sort"); sort.typeId() == QMetaType::QString) {
+        const bool descending = record.value("descending").toBool();
+        m_sort = DashSort{sort.toString(),
+                          descending ? DashSortOrder::Descending : DashSortOrder::Ascending};
+        m_sortStale = true;
+    }
     const QVariant page = record.value("page");
     const bool integer = page.typeId() == QMetaType::Int || page.typeId() == QMetaType::LongLong;
     if (integer && page.toInt() > 0 && !m_onPage) {
@@ -470,11 +482,11 @@ void DashDataTable::recompute()
 {
     const QString needle = m_query.trimmed().toLower();
     m_processed.clear();
+    const std::vector<int> &order = sortedRows();
     if (needle.isEmpty()) {
-        m_processed.resize(std::size_t(std::max(0, m_rowCount)));
-        std::iota(m_processed.begin(), m_processed.end(), 0);
+        m_processed = order;
     } else {
-        for (int row = 0; row < m_rowCount; ++row) {
+        for (const int row : order) {
             for (const DashColumn &column : m_columns) {
                 if (column.searchable && column.value
                     && column.value(row).toLower().contains(needle)) {

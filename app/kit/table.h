@@ -8,6 +8,7 @@
 
 #include "design/tokens/spacing.h"
 #include "kit/display.h"
+#include "kit/table_sort.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -53,6 +54,11 @@ struct DashColumn
     QString label;
     // Plain text of a cell: the default cell, search and the fallback row label.
     std::function<QString(int row)> value;
+    // The cell's sort key. Without it a column sorts by its text, a numeric one by the figure its
+    // text shows (`dashFigureValue`); an empty text has no key.
+    std::function<DashSortKey(int row)> sortKey;
+    // A header press sorts by the column.
+    bool sortable = true;
     // Custom cell painting; replaces the default text cell.
     std::function<void(QPainter &, const QRectF &, int row, const DashCellContext &)> paint;
     // Widget cell (switches, inline editors, row menus): `createCell` makes an empty cell widget
@@ -153,6 +159,11 @@ public:
     // The page's own phone card for a row (the table wraps it in a pressable when rows are
     // tappable).
     void setPhoneCard(std::function<QWidget *(int row)> phoneCard);
+    // The column and way the rows are sorted; none keeps the order they were given in.
+    void setSort(std::optional<DashSort> sort);
+    [[nodiscard]] const std::optional<DashSort> &sort() const { return m_sort; }
+    // A press on a column's header: ascending, descending, then the rows' own order.
+    void pressHeader(const QString &column);
 
     // State and derived views, for tests and pages.
     [[nodiscard]] const QString &query() const { return m_query; }
@@ -160,7 +171,7 @@ public:
     [[nodiscard]] std::optional<int> pendingPage() const { return m_pendingPage; }
     [[nodiscard]] const std::set<QString> &hidden() const { return m_hidden; }
     [[nodiscard]] std::vector<const DashColumn *> visibleColumns() const;
-    // Row indexes after search, in order.
+    // Row indexes after sorting and search, in order.
     [[nodiscard]] const std::vector<int> &processed() const { return m_processed; }
     // Row indexes shown on the current page.
     [[nodiscard]] const std::vector<int> &shown() const { return m_shown; }
@@ -199,6 +210,9 @@ private:
     [[nodiscard]] bool isActiveRow(int row) const;
     void refresh();
     void recompute();
+    // The rows in the sort's order, made again only when the rows, columns or sort change.
+    [[nodiscard]] const std::vector<int> &sortedRows();
+    [[nodiscard]] const DashColumn *sortColumn() const;
     void rebuildToolbar();
     void rebuildBody();
     void remember();
@@ -240,6 +254,9 @@ private:
     int m_page = 0;
     std::optional<int> m_pendingPage;
     std::set<QString> m_hidden;
+    std::optional<DashSort> m_sort;
+    std::vector<int> m_sortedRows;
+    bool m_sortStale = true;
     bool m_restored = false;
 
     std::vector<int> m_processed;
@@ -333,6 +350,8 @@ private:
     [[nodiscard]] int sidewaysBarHeight() const;
     void placeSidewaysBar();
     void paintHeader(QPainter &painter, double x0, double width);
+    // The shown column whose header holds a viewport point, or -1.
+    [[nodiscard]] int headerColumnAt(const QPoint &point) const;
     void paintRow(QPainter &painter, int position, double y, double x0, double width);
     void paintCell(QPainter &painter, const DashColumn &column, const QRectF &cell, int row,
                    const DashCellContext &context, bool rtl);

@@ -82,6 +82,13 @@ void DashTableGrid::mouseMoveEvent(QMouseEvent *event)
 
 void DashTableGrid::mousePressEvent(QMouseEvent *event)
 {
+    if (const int column = headerColumnAt(event->position().toPoint());
+        event->button() == Qt::LeftButton && column >= 0) {
+        const QString key = m_visible[std::size_t(column)]->key;
+        event->accept();
+        m_table->pressHeader(key);
+        return;
+    }
     const int position = rowAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && position >= 0
         && (m_table->m_onRowTap || actionAt(event->position().toPoint(), position) >= 0)) {

@@ -65,6 +65,64 @@ int DashTableGrid::rowAt(const QPoint &point) const
     return position;
 }
 
+namespace {
+
+// The room a sorted column's mark takes beside its heading.
+constexpr double kSortMark = 14;
+
+// A small triangle after the heading (up ascending, down descending), on its end side.
+void paintSortMark(QPainter &painter, const QRectF &cell, double textWidth, DashAlign align,
+                   bool rtl, bool descending, const QColor &color)
+{
+    const double text = std::min(textWidth, cell.width());
+    double start = 0; // the heading's start edge, left to right
+    if (align == DashAlign::Start)
+        start = rtl ? cell.right() - text : cell.left();
+    else if (align == DashAlign::End)
+        start = rtl ? cell.left() : cell.right() - text;
+    else
+        start = cell.center().x() - text / 2;
+    const double x = rtl ? start - kSortMark + 4 : start + text + 4;
+    const double y = cell.center().y();
+    QPainterPath mark;
+    if (descending) {
+        mark.moveTo(x, y - 2);
+        mark.lineTo(x + 8, y - 2);
+        mark.lineTo(x + 4, y + 3);
+    } else {
+        mark.moveTo(x, y + 3);
+        mark.lineTo(x + 8, y + 3);
+        mark.lineTo(x + 4, y - 2);
+    }
+    mark.closeSubpath();
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPath(mark);
+    painter.restore();
+}
+
+} // namespace
+
+int DashTableGrid::headerColumnAt(const QPoint &point) const
+{
+    if (point.y() < 0 || point.y() >= kHeaderHeight || m_table->m_loading)
+        return -1;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const double viewWidth = viewport()->width();
+    const double width = std::max(viewWidth, m_widths.total);
+    const double scrollX = horizontalScrollBar()->value();
+    const double x0 = rtl ? -(width - viewWidth - scrollX) : -scrollX;
+    // The logical x of the point, as the header is painted.
+    const double x = rtl ? x0 + width - point.x() : point.x() - x0;
+    for (std::size_t i = 0; i < m_visible.size(); ++i) {
+        const QRectF logical = columnRect(int(i));
+        if (x >= logical.left() && x < logical.left() + logical.width())
+            return int(i);
+    }
+    return -1;
+}
+
 int DashTableGrid::actionAt(const QPoint &point, int position) const
 {
     if (m_table->m_actions.empty() || position < 0)
@@ -157,7 +215,15 @@ void DashTableGrid::paintHeader(QPainter &painter, double x0, double width)
         option.setWrapMode(QTextOption::NoWrap);
         option.setTextDirection(
             dashTextDirectionOf(label).value_or(rtl ? Qt::RightToLeft : Qt::LeftToRight));
-        painter.drawText(cell, metrics.elidedText(label, Qt::ElideRight, cell.width()), option);
+        const auto &sort = m_table->m_sort;
+        const bool sorted = sort && sort->column == m_visible[i]->key;
+        const QRectF textCell
+            = sorted ? cell.adjusted(rtl ? kSortMark : 0, 0, rtl ? 0 : -kSortMark, 0) : cell;
+        const QString shown = metrics.elidedText(label, Qt::ElideRight, textCell.width());
+        painter.drawText(textCell, shown, option);
+        if (sorted)
+            paintSortMark(painter, textCell, metrics.horizontalAdvance(shown), align, rtl,
+                          sort->order == DashSortOrder::Descending, c.textMuted);
     }
 }
 
