@@ -177,10 +177,49 @@ double paletteScore(const QString &label, const QString &query)
     return 1.0 / double(gaps + 1);
 }
 
-std::vector<PaletteGroup> paletteGroups(const std::vector<VisibleNavGroup> &groups,
+namespace {
+
+// The settings pages the palette lists under "Settings": every settings leaf and the zone rings
+// (shown as Delivery is), leaving out the paths the sidebar already lists.
+const state::NavGroup &settingsPaletteGroup()
+{
+    static const state::NavGroup group = [] {
+        state::NavGroup made{QStringLiteral("nav.settings"), QStringLiteral("Settings"), {}};
+        std::vector<QString> listed;
+        for (const auto &leaf : state::navLeaves())
+            listed.push_back(leaf.path);
+        const auto add = [&](const state::SettingsNavLeaf &leaf, const QString &path,
+                             const QString &labelKey, const QString &label) {
+            if (std::find(listed.begin(), listed.end(), path) != listed.end())
+                return;
+            listed.push_back(path);
+            made.entries.emplace_back(state::NavLeaf{labelKey, label, leaf.glyph, path, leaf.needs,
+                                                     leaf.module, leaf.platformOnly});
+        };
+        for (const auto &settingsGroup : state::settingsNavGroups()) {
+            for (const auto &leaf : settingsGroup.leaves) {
+                add(leaf, leaf.path, leaf.labelKey, leaf.label);
+                if (leaf.path == QLatin1String("/settings/delivery"))
+                    add(leaf, QStringLiteral("/settings/delivery-zones"),
+                        QStringLiteral("nav.deliveryZones"), QStringLiteral("Zone rings"));
+            }
+        }
+        return made;
+    }();
+    return group;
+}
+
+} // namespace
+
+std::vector<PaletteGroup> paletteGroups(const std::vector<VisibleNavGroup> &navGroups,
                                         const state::Translator &t,
                                         const state::NavLeafVisible &visible, const QString &query)
 {
+    std::vector<VisibleNavGroup> groups = navGroups;
+    VisibleNavGroup settings{&settingsPaletteGroup(), {}};
+    for (const auto &entry : settings.group->entries)
+        settings.entries.push_back(&entry);
+    groups.push_back(std::move(settings));
     const bool ranked = !query.trimmed().isEmpty();
     struct Scored
     {

@@ -6,6 +6,7 @@
 #include "mock/offers/register.h"
 #include "mock/selling/register.h"
 #include "mock/selling/rules.h"
+#include "mock/settings/register.h"
 #include "mock/team/register.h"
 
 namespace velto::mock {
@@ -20,6 +21,7 @@ std::vector<MockRegistrar> areaDemoAnswers(std::shared_ptr<state::TillPort> till
     for (MockRegistrar &selling : selling::sellingDemos({till, catalog}))
         out.push_back(std::move(selling));
     out.push_back(team::teamDemo(std::move(time), till, std::move(pay)));
+    out.push_back(settings::settingsDemo());
     return out;
 }
 

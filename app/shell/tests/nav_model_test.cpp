@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 using namespace velto::shell;
 namespace state = velto::state;
@@ -142,10 +143,38 @@ TEST(PaletteGroupsTest, RanksOnlyWithAQueryAndFindsPaths)
     ASSERT_FALSE(listed.empty());
     EXPECT_EQ(listed[0].title, QStringLiteral("Overview"));
     EXPECT_EQ(listed[0].items[0].path, QStringLiteral("/"));
+    // Every sidebar leaf and every settings page once, the zone rings included.
+    std::set<QString> paths;
     std::size_t count = 0;
-    for (const auto &group : listed)
+    for (const auto &group : listed) {
         count += group.items.size();
-    EXPECT_EQ(count, state::navLeaves().size());
+        for (const auto &item : group.items)
+            paths.insert(item.path);
+    }
+    EXPECT_EQ(count, paths.size());
+    for (const auto &leaf : state::navLeaves())
+        EXPECT_TRUE(paths.count(leaf.path)) << leaf.path.toStdString();
+    for (const auto &group : state::settingsNavGroups()) {
+        for (const auto &leaf : group.leaves)
+            EXPECT_TRUE(paths.count(leaf.path)) << leaf.path.toStdString();
+    }
+    EXPECT_TRUE(paths.count(QStringLiteral("/settings/delivery-zones")));
+    EXPECT_EQ(listed.back().title, QStringLiteral("Settings"));
+
+    // The zone rings follow Delivery's rights; the platform-only WhatsApp page needs the platform.
+    const state::NavLeafVisible noDelivery = [](const state::NavLeaf &leaf) {
+        return leaf.needs != std::optional<std::vector<QString>>{{"delivery.settings.read"}}
+               && !leaf.platformOnly;
+    };
+    std::set<QString> limited;
+    for (const auto &group : paletteGroups(visibleNavGroups(noDelivery), t, noDelivery, {})) {
+        for (const auto &item : group.items)
+            limited.insert(item.path);
+    }
+    EXPECT_FALSE(limited.count(QStringLiteral("/settings/delivery-zones")));
+    EXPECT_FALSE(limited.count(QStringLiteral("/settings/delivery")));
+    EXPECT_FALSE(limited.count(QStringLiteral("/settings/whatsapp")));
+    EXPECT_TRUE(limited.count(QStringLiteral("/settings/brand")));
 
     // "staff-pool" is only in the path of "Staff drinks".
     const auto byPath = paletteGroups(groups, t, all, QStringLiteral("staff-pool"));

@@ -48,6 +48,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace velto::shell;
 namespace state = velto::state;
 namespace platform = velto::platform;
@@ -977,7 +979,15 @@ TEST_F(ShellWidgetTest, PaletteListsFiltersAndMovesWithoutWrapping)
     velto::shell::testing::settle();
     auto *palette = currentDashCommandPalette();
     ASSERT_NE(palette, nullptr);
-    EXPECT_EQ(palette->items().size(), state::navLeaves().size());
+    // Every sidebar leaf, then the settings pages the sidebar does not list, the zone rings too.
+    std::set<QString> paths{QStringLiteral("/settings/delivery-zones")};
+    for (const auto &leaf : state::navLeaves())
+        paths.insert(leaf.path);
+    for (const auto &group : state::settingsNavGroups()) {
+        for (const auto &leaf : group.leaves)
+            paths.insert(leaf.path);
+    }
+    EXPECT_EQ(palette->items().size(), paths.size());
     EXPECT_EQ(palette->activeIndex(), 0);
     palette->move(-1);
     EXPECT_EQ(palette->activeIndex(), 0);

@@ -96,15 +96,15 @@ TEST(NavigationTest, SettingsGroups)
     // Without modules and capabilities only the appearance page is left.
     const auto bare = visibleSettings(authzWith({}), {});
     ASSERT_EQ(bare.size(), 1u);
-    EXPECT_EQ(bare[0].labelKey, "settings.groupThisApp");
+    EXPECT_EQ(bare[0].labelKey, "nav.groupThisApp");
     ASSERT_EQ(bare[0].leaves.size(), 1u);
     EXPECT_EQ(bare[0].leaves[0].path, "/settings");
     const auto kitchen = visibleSettings(authzWith({"kitchen.stations.edit"}), {"pos"});
     std::vector<QString> labels;
     for (const auto &group : kitchen)
         labels.push_back(group.labelKey);
-    EXPECT_EQ(labels, (std::vector<QString>{"settings.groupThisApp", "settings.groupChannels",
-                                            "settings.groupKitchen"}));
+    EXPECT_EQ(labels,
+              (std::vector<QString>{"nav.groupThisApp", "nav.groupChannels", "nav.groupKitchen"}));
     const auto platform = visibleSettings(Authz::fullAccess(), {});
     EXPECT_EQ(platform.back().leaves.back().path, "/settings/whatsapp");
     for (const auto &group : visibleSettings(authzWith({}), {"pos"})) {

@@ -1,0 +1,53 @@
+#include "mock/settings/register.h"
+
+#include "mock/db.h"
+#include "mock/persona.h"
+#include "mock/request.h"
+#include "mock/response.h"
+#include "mock/server.h"
+
+#include <boost/json/object.hpp>
+
+namespace velto::mock::settings {
+
+namespace {
+
+namespace json = boost::json;
+
+// Keeps the uploaded card image in the organisation's row as a data URL; the answer reads as if
+// an asset job had started.
+MockResponse uploadCardImage(const MockRequest &request)
+{
+    request.requireCap("org.settings.edit");
+    const QString id = request.param(QStringLiteral("id"));
+    if (request.persona() != Persona::Platform && personaOrgId(request.persona()) != id)
+        request.fail(MockResponse::forbidden(
+            QStringLiteral("You can only change your own organisation's card image")));
+    MockTable &orgs = request.db().table(QStringLiteral("orgs"));
+    const MockRow row = orgs.find(id);
+    if (!row || row->contains("deleted_at"))
+        request.fail(MockResponse::error(404, QStringLiteral("Org not found")));
+    const auto file = request.file(QStringLiteral("image"));
+    if (!file)
+        request.badRequest(QStringLiteral("No file received in field 'image'"));
+    const QString url = QStringLiteral("data:") + file->contentType + QStringLiteral(";base64,")
+                        + QString::fromLatin1(file->bytes.toBase64());
+    json::object answer = orgs.update(id, json::object{{"brand_card_image", jsonString(url)}});
+    answer["asset_job_id"] = jsonString(request.db().newId(QStringLiteral("asset_jobs")));
+    answer["status"] = "processing";
+    return MockResponse::ok(answer);
+}
+
+} // namespace
+
+MockRegistrar settingsDemo()
+{
+    MockRegistrar registrar;
+    registrar.areaId = QStringLiteral("settings");
+    registrar.answers = [](MockServer &server, MockDb &) {
+        server.onOperation("upload_org_card_image", uploadCardImage);
+    };
+    return registrar;
+}
+
+} // namespace velto::mock::settings

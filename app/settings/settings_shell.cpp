@@ -1,0 +1,265 @@
+#include "settings/settings_shell.h"
+
+#include "settings/data/settings_nav.h"
+
+#include "design/icons.h"
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+#include "kit/foundation/styled_label.h"
+#include "kit/page.h"
+#include "kit/select.h"
+#include "shell/services.h"
+#include "state/authz/state.h"
+#include "state/i18n/providers.h"
+#include "state/modules/state.h"
+
+#include <QAccessible>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace velto::settings {
+
+namespace {
+
+constexpr int kRailSide = 232;
+constexpr int kRailGap = 32;
+constexpr int kPickerGap = 24;
+constexpr int kPageWidthMax = 880;
+constexpr int kPickerTriggerWidth = 320;
+
+QString leafTitle(const state::Translator &t, const state::SettingsNavLeaf &leaf)
+{
+    state::TranslateOptions options;
+    options.defaultValue = leaf.label;
+    return t(leaf.labelKey, options);
+}
+
+QString groupTitle(const state::Translator &t, const state::SettingsNavGroup &group)
+{
+    state::TranslateOptions options;
+    options.defaultValue = group.label;
+    return t(group.labelKey, options);
+}
+
+} // namespace
+
+SettingsRailEntry::SettingsRailEntry(QString icon, QString label, bool active, QWidget *parent)
+    : kit::DashPressable(parent)
+    , m_icon(std::move(icon))
+    , m_label(std::move(label))
+    , m_active(active)
+{
+    setSemanticLabel(m_label);
+    setSelected(m_active);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize SettingsRailEntry::sizeHint() const
+{
+    return {kRailSide, 44};
+}
+
+void SettingsRailEntry::paintFace(QPainter &painter, const QRectF &rect,
+                                  const kit::DashPressState &state)
+{
+    const design::VeltoColors &c = colors();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(rect, 8, 8);
+    if (m_active)
+        painter.fillPath(shape, c.inkSoft);
+    else if (state.highlighted())
+        painter.fillPath(shape, design::withAlpha(c.inkSoft, 0.5));
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    if (m_active) {
+        const double x = rtl ? rect.right() - 3 : rect.left();
+        QPainterPath bar;
+        bar.addRoundedRect(QRectF(x, rect.top() + 8, 3, rect.height() - 16), 1.5, 1.5);
+        painter.fillPath(bar, c.accent);
+    }
+    const QColor ink = m_active ? c.text : c.textMuted;
+    const double iconX = rtl ? rect.right() - 12 - 16 : rect.left() + 12;
+    design::paintVeltoIcon(painter, QRectF(iconX, rect.center().y() - 8, 16, 16), m_icon, ink,
+                           c.canvas, rtl);
+    QFont font = design::DashType::body().font();
+    font.setWeight(m_active ? QFont::DemiBold : QFont::Normal);
+    painter.setFont(font);
+    painter.setPen(ink);
+    const QRectF textRect
+        = rtl ? QRectF(rect.left() + 12, rect.top(), rect.width() - 50, rect.height())
+              : QRectF(rect.left() + 38, rect.top(), rect.width() - 50, rect.height());
+    const QString shown
+        = painter.fontMetrics().elidedText(m_label, Qt::ElideRight, int(textRect.width()));
+    painter.drawText(textRect, int(Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft)),
+                     shown);
+    if (state.focused) {
+        painter.setPen(QPen(c.ring(), 2));
+        painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), 8, 8);
+    }
+}
+
+SettingsShell::SettingsShell(std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                             QString path, QWidget *parent)
+    : QWidget(parent)
+    , m_navigator(std::move(navigator))
+    , m_path(std::move(path))
+    , m_watcher(this, [this] { rebuild(); })
+{
+    setObjectName(QStringLiteral("settings-shell"));
+    m_body = new QWidget;
+    m_frame = new QWidget(m_body);
+    kit::DashEmbeddedPages::mark(m_frame);
+    auto *frameLayout = new QVBoxLayout(m_frame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    m_frame->setMaximumWidth(kPageWidthMax);
+    auto *scaffold = new kit::DashPageScaffold({}, m_body, kit::DashPageWidth::Full, true, this);
+    scaffold->setObjectName(QStringLiteral("settings-scaffold"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scaffold);
+    rebuild();
+}
+
+void SettingsShell::setPage(QWidget *page)
+{
+    delete m_page;
+    m_page = page;
+    if (!page)
+        return;
+    page->setParent(m_frame);
+    m_frame->layout()->addWidget(page);
+    page->show();
+}
+
+bool SettingsShell::wideWindow() const
+{
+    return window()->width() >= kRailWidth;
+}
+
+void SettingsShell::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool wide = wideWindow();
+    const int pickerWidth = window()->width() >= kPickerWidth ? kPickerTriggerWidth : 0;
+    if (m_builtWide != wide || (!wide && m_builtPickerWidth.value_or(0) != pickerWidth))
+        rebuild();
+}
+
+void SettingsShell::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_builtWide != wideWindow())
+        rebuild();
+}
+
+void SettingsShell::rebuild()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::Authz authz = m_watcher.watch(state::authzProvider);
+    const state::OrgModulesState modules = m_watcher.watch(state::orgModulesProvider);
+    const auto groups = settingsGroupsFor(authz, modules);
+    setLayoutDirection(t.textDirection());
+    if (auto *scaffold = findChild<kit::DashPageScaffold *>(QStringLiteral("settings-scaffold"),
+                                                            Qt::FindDirectChildrenOnly))
+        scaffold->setTitle(t(QStringLiteral("nav.settings")));
+
+    delete m_body->layout();
+    delete m_rail;
+    delete m_picker;
+    const bool wide = wideWindow();
+    m_builtWide = wide;
+    if (wide) {
+        auto *row = new QHBoxLayout(m_body);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(kRailGap);
+        m_rail = buildRail(groups, t);
+        row->addWidget(m_rail, 0, Qt::AlignTop);
+        row->addWidget(m_frame, 1);
+        row->addStretch(0);
+        return;
+    }
+    auto *column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kPickerGap);
+    m_picker = buildPicker(groups, t);
+    column->addWidget(m_picker, 0, m_builtPickerWidth ? Qt::AlignLeading : Qt::Alignment{});
+    column->addWidget(m_frame, 1);
+}
+
+QWidget *SettingsShell::buildRail(const std::vector<state::SettingsNavGroup> &groups,
+                                  const state::Translator &t)
+{
+    auto *rail = new QWidget(m_body);
+    rail->setObjectName(QStringLiteral("settings-rail"));
+    rail->setAccessibleName(t(QStringLiteral("nav.settings")));
+    rail->setFixedWidth(kRailSide);
+    auto *column = new QVBoxLayout(rail);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+    bool first = true;
+    for (const auto &group : groups) {
+        if (!first)
+            column->addSpacing(20);
+        first = false;
+        QLabel *heading = kit::styledLabel(groupTitle(t, group).toUpper(),
+                                           design::DashType::tableHeader(), c.textFaint, rail);
+        heading->setContentsMargins(12, 0, 12, 4);
+        kit::dashKeepAtStart(heading);
+        column->addWidget(heading);
+        for (std::size_t i = 0; i < group.leaves.size(); ++i) {
+            const auto &leaf = group.leaves[i];
+            auto *entry = new SettingsRailEntry(leaf.railGlyph, leafTitle(t, leaf),
+                                                settingsLeafActive(leaf.path, m_path), rail);
+            entry->setObjectName(QStringLiteral("settings-rail-entry"));
+            entry->setProperty("path", leaf.path);
+            const QString path = leaf.path;
+            entry->setOnTap([this, path] { m_navigator->go(path); });
+            shell::prefetchOnIntent(entry, path);
+            if (i > 0)
+                column->addSpacing(2);
+            column->addWidget(entry);
+        }
+    }
+    return rail;
+}
+
+kit::DashSelect *SettingsShell::buildPicker(const std::vector<state::SettingsNavGroup> &groups,
+                                            const state::Translator &t)
+{
+    std::vector<kit::DashOption> options;
+    for (const auto &group : groups) {
+        for (const auto &leaf : group.leaves) {
+            kit::DashOption option = kit::dashOption(leaf.path, leafTitle(t, leaf));
+            option.icon = leaf.railGlyph;
+            option.group = groupTitle(t, group);
+            options.push_back(std::move(option));
+        }
+    }
+    auto *picker
+        = new kit::DashSelect(std::move(options), t(QStringLiteral("settings.pickPane")), m_body);
+    picker->setObjectName(QStringLiteral("settings-picker"));
+    picker->setPlaceholder(t(QStringLiteral("nav.settings")));
+    if (const auto *active = activeSettingsLeaf(groups, m_path))
+        picker->setValue(active->path);
+    const bool roomy = window()->width() >= kPickerWidth;
+    m_builtPickerWidth = roomy ? std::optional<int>(kPickerTriggerWidth) : std::nullopt;
+    if (roomy)
+        picker->setTriggerWidth(kPickerTriggerWidth);
+    else
+        picker->setExpand(true);
+    picker->setOnChanged([this](const QVariant &value) {
+        const QString path = value.toString();
+        if (state::normalizePath(m_path) != path)
+            m_navigator->go(path);
+    });
+    picker->setOnIntent([this](const QVariant &value) {
+        shell::prefetchRoute(m_watcher.container(), value.toString());
+    });
+    return picker;
+}
+
+} // namespace velto::settings
