@@ -1,5 +1,6 @@
 #include "core/facade/cart.h"
 
+#include "core/facade/cart_line_keys.h"
 #include "core/facade/held_ops.h"
 #include "core/store/store.h"
 
@@ -219,6 +220,83 @@ CoreResult<std::vector<std::string>> cart_tables_with_lines(Store &store)
     return busy;
 }
 
+namespace {
+
+// Lists a table in "cart:context_tables" on a held connection, as cart_remember_table does.
+void remember_table(Store::Lock &l, const CartScope &scope, const std::string &now)
+{
+    if (!is_table(scope))
+        return;
+    const auto text = held_kv_read(l, std::string(kContextTables));
+    auto tables = text ? base::json::read_text<std::vector<std::string>>(*text)
+                       : base::Result<std::vector<std::string>>(std::vector<std::string>{});
+    std::vector<std::string> listed = tables ? std::move(*tables) : std::vector<std::string>{};
+    if (std::find(listed.begin(), listed.end(), *scope) != listed.end())
+        return;
+    listed.push_back(*scope);
+    Store::kv_upsert(l, std::string(kContextTables), base::json::write_text(listed), now);
+}
+
+// Adds `line` onto `into` when the sum still fits, as one line of both quantities.
+bool merge_into(StoredLine &into, const StoredLine &line)
+{
+    const auto qty = base::checked_add(into.qty, line.qty);
+    if (!qty)
+        return false;
+    StoredLine merged = into;
+    merged.qty = *qty;
+    if (!stored_line_amount(merged))
+        return false;
+    into = std::move(merged);
+    return true;
+}
+
+} // namespace
+
+std::vector<StaffDropNotice> cart_drop_staff_drinks(Store::Lock &l, const CartScope &scope)
+{
+    const std::string key = cart_scope_key("cart:lines", scope);
+    const auto text = held_kv_read(l, key);
+    std::vector<StoredLine> lines;
+    if (text)
+        if (auto parsed = parse_stored_lines(*text))
+            lines = std::move(*parsed);
+    std::vector<StaffDropNotice> notices;
+    for (StoredLine &line : lines)
+        if (line.staff_drink) {
+            line.staff_drink.reset();
+            notices.push_back({line.name, true});
+        }
+    if (notices.empty())
+        return notices;
+    std::vector<StoredLine> folded;
+    std::vector<std::string> identities;
+    for (StoredLine &line : lines) {
+        std::string identity = cart_line_identity(line);
+        const auto same = std::find(identities.begin(), identities.end(), identity);
+        if (same != identities.end() && merge_into(folded[same - identities.begin()], line))
+            continue;
+        folded.push_back(std::move(line));
+        identities.push_back(std::move(identity));
+    }
+    const std::string now = now_rfc3339();
+    remember_table(l, scope, now);
+    Store::kv_upsert(l, key, stored_lines_text(folded), now);
+    return notices;
+}
+
+CoreResult<std::vector<StaffDropNotice>> cart_drop_staff_drinks(Store &store,
+                                                                const CartScope &scope)
+{
+    auto l = store.lock();
+    return store_transaction(
+        l.db(),
+        [&]() -> CoreResult<std::vector<StaffDropNotice>> {
+            return cart_drop_staff_drinks(l, scope);
+        },
+        "BEGIN IMMEDIATE");
+}
+
 void cart_clear(Store::Lock &l, const CartScope &scope)
 {
     const std::pair<std::string_view, std::string_view> steps[] = {
@@ -234,16 +312,7 @@ void cart_clear(Store::Lock &l, const CartScope &scope)
     const std::string now = now_rfc3339();
     for (const auto &[base, value] : steps)
         Store::kv_upsert(l, cart_scope_key(base, scope), std::string(value), now);
-    if (is_table(scope)) {
-        const auto text = held_kv_read(l, std::string(kContextTables));
-        auto tables = text ? base::json::read_text<std::vector<std::string>>(*text)
-                           : base::Result<std::vector<std::string>>(std::vector<std::string>{});
-        std::vector<std::string> listed = tables ? std::move(*tables) : std::vector<std::string>{};
-        if (std::find(listed.begin(), listed.end(), *scope) == listed.end()) {
-            listed.push_back(*scope);
-            Store::kv_upsert(l, std::string(kContextTables), base::json::write_text(listed), now);
-        }
-    }
+    remember_table(l, scope, now);
     Store::kv_upsert(l, cart_scope_key("cart:lines", scope), "[]", now);
 }
 

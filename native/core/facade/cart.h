@@ -156,6 +156,23 @@ parse_stored_lines(std::string_view text);
 // The same on a connection the caller holds (inside its transaction); throws what the database
 // throws.
 void cart_clear(Store::Lock &l, const CartScope &scope);
+// A line that lost its staff-drink mark: its name, and whether a table's bill was the reason.
+struct StaffDropNotice
+{
+    std::string name;
+    bool at_table = false;
+    bool operator==(const StaffDropNotice &) const = default;
+};
+
+// Takes the staff-drink marks off the scope's lines (a table's bill cannot carry one), folds the
+// lines that became the same line into one and saves them, in one transaction; nothing is
+// written when no line carried a mark. One notice per unmarked line, in line order.
+[[nodiscard]] CoreResult<std::vector<StaffDropNotice>> cart_drop_staff_drinks(Store &store,
+                                                                              const CartScope &scope);
+// The same on a connection the caller holds; throws what the database throws.
+[[nodiscard]] std::vector<StaffDropNotice> cart_drop_staff_drinks(Store::Lock &l,
+                                                                  const CartScope &scope);
+
 // The scope's draft id when present and not empty; a failed read gives none.
 [[nodiscard]] std::optional<std::string> cart_draft_id(Store &store, const CartScope &scope);
 

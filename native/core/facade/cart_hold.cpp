@@ -1,6 +1,7 @@
 #include "core/facade/cart_hold.h"
 
 #include "core/facade/held_ops.h"
+#include "core/facade/staff_notices.h"
 #include "core/outbox/core.h"
 #include "core/session/core.h"
 
@@ -219,6 +220,14 @@ CoreResult<bool> cart_hold(Core &core, const CartScope &scope, const std::string
     auto context = hold_context(core);
     if (!context)
         return tl::unexpected(context.error());
+    if (target_table) {
+        // A table's bill cannot carry a staff drink: the marks go before the lines are held,
+        // and stay gone if the hold then fails.
+        auto dropped = cart_drop_staff_drinks(core.store(), scope);
+        if (!dropped)
+            return tl::unexpected(dropped.error());
+        (void)staff_drink_drop_notices(core, *dropped);
+    }
     auto l = core.store().lock();
     return store_transaction(
         l.db(),
