@@ -336,60 +336,6 @@ std::optional<std::string> cart_draft_id(Store &store, const CartScope &scope)
     return meta->draft_id;
 }
 
-CoreResult<void> held_mirror_update(Store &store,
-                                    const std::function<bool(json::array &orders)> &change)
-{
-    auto l = store.lock();
-    return store_transaction(
-        l.db(),
-        [&]() -> CoreResult<void> {
-            auto &read = l.cached("SELECT v FROM kv WHERE k=?1");
-            read.bind(1, "held:mirror");
-            std::optional<std::string> text;
-            if (read.executeStep())
-                text = read.getColumn(0).getString();
-            read.reset();
-            if (!text)
-                return {};
-            json::error_code ec;
-            json::value mirror = json::parse(*text, ec);
-            if (ec || !mirror.is_array() || !change(mirror.get_array()))
-                return {};
-            Store::kv_upsert(l, "held:mirror", json::serialize(mirror), now_rfc3339());
-            return {};
-        },
-        "BEGIN IMMEDIATE");
-}
-
-CoreResult<void> held_release_claim(Store &store, std::string_view id, std::string_view device_id,
-                                    std::string_view time)
-{
-    return held_mirror_update(store, [&](json::array &orders) {
-        for (json::value &entry : orders) {
-            json::object *order = entry.if_object();
-            if (!order)
-                return false; // not a list of orders: nothing readable to change
-            const json::value *order_id = order->if_contains("id");
-            if (!order_id || !order_id->is_string() || order_id->get_string() != id)
-                continue;
-            const json::value *status = order->if_contains("status");
-            const json::value *claimed = order->if_contains("claimed_by_device");
-            const json::value *revision = order->if_contains("revision");
-            if (!status || !status->is_string() || status->get_string() != "resumed" || !claimed
-                || !claimed->is_string() || claimed->get_string() != device_id || !revision
-                || !revision->is_int64())
-                return false;
-            const int64_t next = revision->get_int64() + 1;
-            (*order)["status"] = "held";
-            (*order)["claimed_by_device"] = nullptr;
-            (*order)["revision"] = next;
-            (*order)["updated_at"] = json::string(time);
-            return true;
-        }
-        return false;
-    });
-}
-
 std::optional<std::string> BusyCartContexts::next()
 {
     while (at_ < scopes_.size()) {

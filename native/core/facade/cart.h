@@ -176,18 +176,6 @@ struct StaffDropNotice
 // The scope's draft id when present and not empty; a failed read gives none.
 [[nodiscard]] std::optional<std::string> cart_draft_id(Store &store, const CartScope &scope);
 
-// Reads "held:mirror", lets `change` edit it and writes it back when `change` says it changed,
-// all in one transaction, so no other change to the mirror is lost in between. A mirror that is
-// missing or not a JSON array is not handed to `change` and nothing is written.
-[[nodiscard]] CoreResult<void>
-held_mirror_update(Store &store, const std::function<bool(boost::json::array &orders)> &change);
-
-// Puts the held order `id` back to "held" when this device has it resumed; otherwise writes
-// nothing. An unreadable "held:mirror" counts as empty.
-[[nodiscard]] CoreResult<void> held_release_claim(Store &store, std::string_view id,
-                                                  std::string_view device_id,
-                                                  std::string_view time);
-
 // Walks the given scopes lazily and yields, for each scope whose cart has lines, its context
 // text (the header's draft id) when present and not empty; unreadable scopes are skipped.
 class BusyCartContexts

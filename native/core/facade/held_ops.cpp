@@ -6,6 +6,7 @@
 #include "core/sync/floor_wire.h"
 #include "core/sync/transfer.h"
 
+#include "base/time_rfc3339.h"
 #include "base/uuid.h"
 
 #include <boost/json.hpp>
@@ -21,38 +22,23 @@ namespace json = boost::json;
 namespace {
 
 constexpr const char *kHeldKey = "held:mirror";
-constexpr const char *kTablesKey = "floor:tables";
-constexpr const char *kTransfersKey = "transfers:mirror";
-constexpr std::size_t kQuarantineKept = 3;
-
-void kv_write(Store::Lock &l, const std::string &key, const std::string &value)
-{
-    Store::kv_upsert(l, key, value, now_rfc3339());
-}
-
-template<class Fn> auto in_transaction(Store &store, Fn &&fn)
-{
-    auto l = store.lock();
-    return store_transaction(
-        l.db(), [&] { return fn(l); }, "BEGIN IMMEDIATE");
-}
+constexpr std::chrono::hours kFinishedKept{24};
 
 bool is_live(const HeldWire &order)
 {
     return order.status == "held" || order.status == "resumed";
 }
 
-std::vector<TableWire> floor_tables_read(Store::Lock &l)
+// A finished order whose last change is a day old; a time that does not read keeps it.
+bool finished_long_ago(const HeldWire &order, int64_t now_ms)
 {
-    auto text = held_kv_read(l, kTablesKey);
-    if (!text)
-        return {};
-    auto tables = table_wire_from_json(*text);
-    if (!tables) {
-        held_quarantine(l, kTablesKey, *text);
-        return {};
-    }
-    return std::move(*tables);
+    if (is_live(order))
+        return false;
+    const auto at = base::parse_rfc3339(order.updated_at);
+    if (!at)
+        return false;
+    const int64_t kept_ms = std::chrono::duration_cast<std::chrono::milliseconds>(kFinishedKept).count();
+    return base::to_unix_millis(at->instant) + kept_ms < now_ms;
 }
 
 CoreResult<std::string> fresh_uuid()
@@ -87,70 +73,80 @@ CoreResult<void> queue_table_op(Store::Lock &l, const std::string &table_id, con
 
 } // namespace
 
-std::optional<std::string> held_kv_read(Store::Lock &l, const std::string &key)
+std::vector<HeldWire> held_mirror_load(Store::Lock &l)
 {
-    auto &read = l.cached("SELECT v FROM kv WHERE k=?1");
-    read.bind(1, key);
-    std::optional<std::string> text;
-    if (read.executeStep())
-        text = read.getColumn(0).getString();
-    read.reset();
-    return text;
+    return mirror_load<HeldWire>(l, kHeldKey,
+                                 [](const std::string &text) { return held_wire_from_json(text); });
 }
 
-void held_quarantine(Store::Lock &l, const std::string &key, const std::string &text)
+CoreResult<std::vector<HeldWire>> held_mirror_load(Store &store)
 {
-    const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
-    const std::string prefix = key + ":unreadable:";
-    kv_write(l, prefix + std::to_string(ms), text);
-    auto kept = Store::kv_prefix_scan(l.db(), prefix);
-    if (kept && kept->size() > kQuarantineKept) {
-        // Newest by time, not by key text: the stamps may differ in length.
-        std::vector<std::pair<int64_t, std::string>> stamps;
-        for (const auto &[k, v] : *kept) {
-            const std::string_view digits = std::string_view(k).substr(prefix.size());
-            stamps.emplace_back(std::all_of(digits.begin(), digits.end(),
-                                            [](char c) { return std::isdigit(c) != 0; })
-                                        && !digits.empty() && digits.size() < 19
-                                    ? std::stoll(std::string(digits))
-                                    : 0,
-                                k);
-        }
-        std::sort(stamps.begin(), stamps.end());
-        auto &drop = l.cached("DELETE FROM kv WHERE k=?1");
-        for (std::size_t i = 0; i + kQuarantineKept < stamps.size(); ++i) {
-            drop.bind(1, stamps[i].second);
-            drop.exec();
-            drop.reset();
-        }
-    }
-    (void)obs_record_event("selling.unreadable_record", 2,
-                           "unreadable " + key + " set aside as " + prefix + std::to_string(ms));
+    return mirror_transaction(store, [](Store::Lock &l) -> CoreResult<std::vector<HeldWire>> {
+        return held_mirror_load(l);
+    });
 }
 
-std::vector<HeldWire> held_mirror_read(Store::Lock &l)
+void held_mirror_store(Store::Lock &l, const std::vector<HeldWire> &orders)
 {
-    auto text = held_kv_read(l, kHeldKey);
-    if (!text)
+    const int64_t now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+    std::vector<HeldWire> kept;
+    kept.reserve(orders.size());
+    for (const HeldWire &order : orders)
+        if (!finished_long_ago(order, now_ms))
+            kept.push_back(order);
+    Store::kv_upsert(l, kHeldKey, held_wires_to_json(kept), now_rfc3339());
+}
+
+CoreResult<void> held_mirror_store(Store &store, const std::vector<HeldWire> &orders)
+{
+    return mirror_transaction(store, [&](Store::Lock &l) -> CoreResult<void> {
+        held_mirror_store(l, orders);
         return {};
-    auto orders = held_wire_from_json(*text);
-    if (!orders) {
-        held_quarantine(l, kHeldKey, *text);
-        return {};
-    }
-    return std::move(*orders);
+    });
 }
 
-void held_mirror_write(Store::Lock &l, const std::vector<HeldWire> &orders)
+CoreResult<void> held_mirror_update(Store &store,
+                                    const std::function<bool(std::vector<HeldWire> &orders)> &change)
 {
-    kv_write(l, kHeldKey, held_wires_to_json(orders));
+    return mirror_transaction(store, [&](Store::Lock &l) -> CoreResult<void> {
+        auto orders = held_mirror_load(l);
+        if (change(orders))
+            held_mirror_store(l, orders);
+        return {};
+    });
+}
+
+CoreResult<void> held_release_claim(Store &store, std::string_view id, std::string_view device_id,
+                                    std::string_view time)
+{
+    return held_mirror_update(store, [&](std::vector<HeldWire> &orders) {
+        auto order = std::find_if(orders.begin(), orders.end(),
+                                  [&](const HeldWire &o) { return o.id == id; });
+        if (order == orders.end() || order->status != "resumed"
+            || order->claimed_by_device != device_id)
+            return false;
+        order->status = "held";
+        order->claimed_by_device.reset();
+        order->revision += 1;
+        order->updated_at = std::string(time);
+        return true;
+    });
+}
+
+std::optional<HeldWire> held_live_on_table(Store::Lock &l, std::string_view table_id,
+                                           const std::optional<std::string> &skip)
+{
+    for (auto &order : held_mirror_load(l))
+        if (order.table_id == table_id && is_live(order) && order.id != skip)
+            return std::move(order);
+    return std::nullopt;
 }
 
 std::optional<HeldWire> held_find(Store::Lock &l, std::string_view id)
 {
-    for (auto &order : held_mirror_read(l))
+    for (auto &order : held_mirror_load(l))
         if (order.id == id)
             return std::move(order);
     return std::nullopt;
@@ -158,46 +154,22 @@ std::optional<HeldWire> held_find(Store::Lock &l, std::string_view id)
 
 CoreResult<std::optional<HeldWire>> held_find(Store &store, std::string_view id)
 {
-    return in_transaction(store, [&](Store::Lock &l) -> CoreResult<std::optional<HeldWire>> {
+    return mirror_transaction(store, [&](Store::Lock &l) -> CoreResult<std::optional<HeldWire>> {
         return held_find(l, id);
     });
 }
 
-void floor_table_update_state(Store::Lock &l, std::string_view table_id, std::string_view status,
-                              const std::optional<std::string> &seated_at)
-{
-    auto tables = floor_tables_read(l);
-    auto table = std::find_if(tables.begin(), tables.end(),
-                              [&](const TableWire &t) { return t.id == table_id; });
-    if (table == tables.end())
-        return;
-    if (status == "seated") {
-        if (table->status != "seated" || !table->seated_at)
-            table->seated_at = seated_at;
-    } else {
-        table->seated_at.reset();
-        table->party_size.reset();
-    }
-    table->status = std::string(status);
-    kv_write(l, kTablesKey, table_wires_to_json(tables));
-}
-
 CoreResult<HeldParked> held_park(Store::Lock &l, const HeldParkArgs &args)
 {
-    auto orders = held_mirror_read(l);
+    auto orders = held_mirror_load(l);
     HeldParked parked;
     std::optional<std::string> table_id;
     std::optional<std::string> table_label;
     if (args.table_id) {
-        const auto tables = floor_tables_read(l);
-        const auto table = std::find_if(tables.begin(), tables.end(),
-                                        [&](const TableWire &t) { return t.id == *args.table_id; });
-        const bool taken = std::any_of(orders.begin(), orders.end(), [&](const HeldWire &o) {
-            return o.table_id == args.table_id && is_live(o) && o.id != args.id;
-        });
-        if (table != tables.end() && !taken) {
+        const auto label = floor_table_label(l, *args.table_id);
+        if (label && !held_live_on_table(l, *args.table_id, args.id)) {
             table_id = args.table_id;
-            table_label = table->label;
+            table_label = label;
         } else {
             parked.table_dropped = true;
         }
@@ -231,14 +203,14 @@ CoreResult<HeldParked> held_park(Store::Lock &l, const HeldParkArgs &args)
     order->updated_at = args.time;
     if (table_id)
         floor_table_update_state(l, *table_id, "seated", args.time);
-    held_mirror_write(l, orders);
+    held_mirror_store(l, orders);
     parked.order = *order;
     return parked;
 }
 
 CoreResult<HeldParked> held_park(Store &store, const HeldParkArgs &args)
 {
-    return in_transaction(store, [&](Store::Lock &l) { return held_park(l, args); });
+    return mirror_transaction(store, [&](Store::Lock &l) { return held_park(l, args); });
 }
 
 void held_record_creator(Store::Lock &l, std::string_view id, const std::string &user_id,
@@ -246,7 +218,7 @@ void held_record_creator(Store::Lock &l, std::string_view id, const std::string 
 {
     if (user_id.empty())
         return;
-    auto orders = held_mirror_read(l);
+    auto orders = held_mirror_load(l);
     auto order
         = std::find_if(orders.begin(), orders.end(), [&](const HeldWire &o) { return o.id == id; });
     if (order == orders.end() || order->created_by)
@@ -258,13 +230,13 @@ void held_record_creator(Store::Lock &l, std::string_view id, const std::string 
         order->created_by_name.reset();
     else
         order->created_by_name = name;
-    held_mirror_write(l, orders);
+    held_mirror_store(l, orders);
 }
 
 CoreResult<void> held_record_creator(Store &store, std::string_view id, const std::string &user_id,
                                      const std::string &name)
 {
-    return in_transaction(store, [&](Store::Lock &l) -> CoreResult<void> {
+    return mirror_transaction(store, [&](Store::Lock &l) -> CoreResult<void> {
         held_record_creator(l, id, user_id, name);
         return {};
     });
@@ -275,16 +247,9 @@ namespace {
 // A finished order's waiting transfers are cancelled with it.
 void transfers_cancel_waiting_for(Store::Lock &l, std::string_view id, const std::string &time)
 {
-    auto text = held_kv_read(l, kTransfersKey);
-    if (!text)
-        return;
-    auto transfers = transfer_wire_from_json(*text);
-    if (!transfers) {
-        held_quarantine(l, kTransfersKey, *text);
-        return;
-    }
+    auto transfers = transfers_mirror_load(l);
     bool changed = false;
-    for (TransferWire &transfer : *transfers)
+    for (TransferWire &transfer : transfers)
         if (transfer.status == "waiting" && transfer.occupant_kind == "held_order"
             && transfer.occupant_id == id) {
             transfer.status = "cancelled";
@@ -292,7 +257,7 @@ void transfers_cancel_waiting_for(Store::Lock &l, std::string_view id, const std
             changed = true;
         }
     if (changed)
-        kv_write(l, kTransfersKey, transfer_wire_list_to_json(*transfers));
+        transfers_mirror_store(l, transfers);
 }
 
 } // namespace
@@ -300,7 +265,7 @@ void transfers_cancel_waiting_for(Store::Lock &l, std::string_view id, const std
 CoreResult<void> held_finish(Store::Lock &l, std::string_view id, std::string_view final_status,
                              const std::optional<std::string> &device_id, const std::string &time)
 {
-    auto orders = held_mirror_read(l);
+    auto orders = held_mirror_load(l);
     auto order
         = std::find_if(orders.begin(), orders.end(), [&](const HeldWire &o) { return o.id == id; });
     if (order == orders.end() || order->status == final_status)
@@ -320,7 +285,7 @@ CoreResult<void> held_finish(Store::Lock &l, std::string_view id, std::string_vi
     order->claimed_by_device.reset();
     order->revision += 1;
     order->updated_at = time;
-    held_mirror_write(l, orders);
+    held_mirror_store(l, orders);
     if (table)
         floor_table_update_state(l, *table, final_status == "completed" ? "dirty" : "free", time);
     transfers_cancel_waiting_for(l, id, time);
@@ -330,7 +295,7 @@ CoreResult<void> held_finish(Store::Lock &l, std::string_view id, std::string_vi
 CoreResult<void> held_finish(Store &store, std::string_view id, std::string_view final_status,
                              const std::optional<std::string> &device_id, const std::string &time)
 {
-    return in_transaction(
+    return mirror_transaction(
         store, [&](Store::Lock &l) { return held_finish(l, id, final_status, device_id, time); });
 }
 
@@ -353,7 +318,7 @@ CoreResult<void> table_hold_sync(Store &store, const std::optional<std::string> 
                                  const std::optional<std::string> &next, bool bus,
                                  const TableOpStamp &stamp)
 {
-    return in_transaction(
+    return mirror_transaction(
         store, [&](Store::Lock &l) { return table_hold_sync(l, previous, next, bus, stamp); });
 }
 

@@ -6,8 +6,11 @@
 #pragma once
 
 #include "core/error.h"
+#include "core/facade/floor_mirror.h"
 #include "core/store/store.h"
 #include "core/sync/held_wire.h"
+
+#include <functional>
 
 #include <optional>
 #include <string>
@@ -21,15 +24,27 @@ inline constexpr std::string_view kHeldEditedElsewhere
     = "held order is being edited on another till";
 
 // The mirror's orders; an unreadable mirror is set aside (see held_quarantine) and reads empty.
-[[nodiscard]] std::vector<HeldWire> held_mirror_read(Store::Lock &l);
-void held_mirror_write(Store::Lock &l, const std::vector<HeldWire> &orders);
-
-// Copies an unreadable value of `key` to "<key>:unreadable:<ms>", keeping the newest three, and
-// logs it, so the next write of `key` loses nothing for good.
-void held_quarantine(Store::Lock &l, const std::string &key, const std::string &text);
+[[nodiscard]] std::vector<HeldWire> held_mirror_load(Store::Lock &l);
+[[nodiscard]] CoreResult<std::vector<HeldWire>> held_mirror_load(Store &store);
+// Writes the orders whole, leaving out finished ones a day after their last change.
+void held_mirror_store(Store::Lock &l, const std::vector<HeldWire> &orders);
+[[nodiscard]] CoreResult<void> held_mirror_store(Store &store, const std::vector<HeldWire> &orders);
+// Loads the orders, lets `change` edit them and stores them when it says they changed, in one
+// transaction, so no other change to the mirror is lost in between.
+[[nodiscard]] CoreResult<void>
+held_mirror_update(Store &store, const std::function<bool(std::vector<HeldWire> &orders)> &change);
 
 [[nodiscard]] std::optional<HeldWire> held_find(Store::Lock &l, std::string_view id);
 [[nodiscard]] CoreResult<std::optional<HeldWire>> held_find(Store &store, std::string_view id);
+// The first live ("held" or "resumed") order on the table other than `skip`.
+[[nodiscard]] std::optional<HeldWire> held_live_on_table(Store::Lock &l, std::string_view table_id,
+                                                         const std::optional<std::string> &skip);
+
+// Puts the held order `id` back to "held" when this device has it resumed; otherwise writes
+// nothing.
+[[nodiscard]] CoreResult<void> held_release_claim(Store &store, std::string_view id,
+                                                  std::string_view device_id,
+                                                  std::string_view time);
 
 struct HeldParkArgs
 {
@@ -91,13 +106,5 @@ struct TableOpStamp
                                                const std::optional<std::string> &previous,
                                                const std::optional<std::string> &next, bool bus,
                                                const TableOpStamp &stamp);
-
-// Sets a floor table's status ("seated" keeps an earlier seating time); an unknown table or an
-// empty floor changes nothing.
-void floor_table_update_state(Store::Lock &l, std::string_view table_id, std::string_view status,
-                              const std::optional<std::string> &seated_at);
-
-// The text of `key` on a held connection; none when absent.
-[[nodiscard]] std::optional<std::string> held_kv_read(Store::Lock &l, const std::string &key);
 
 } // namespace velto::core

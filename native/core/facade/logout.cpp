@@ -5,6 +5,7 @@
 
 #include "core/facade/cart.h"
 #include "core/facade/cart_hold.h"
+#include "core/facade/held_ops.h"
 #include "core/outbox/core.h"
 #include "core/session/lifecycle.h"
 #include "core/store/outbox_queue.h"

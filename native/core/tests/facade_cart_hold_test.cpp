@@ -408,6 +408,8 @@ TEST_F(CartHoldTest, FinishingAnOrderSettlesItsTableAndWaitingTransfersTogether)
         = R"([{"id":"x1","branch_id":"br-1","occupant_kind":"held_order","occupant_id":"h","status":"waiting"},)"
           R"({"id":"x2","branch_id":"br-1","occupant_kind":"booking","occupant_id":"h","status":"waiting"},)"
           R"({"id":"x3","branch_id":"br-1","occupant_kind":"held_order","occupant_id":"other","status":"waiting"}])";
+    // Now: a finished order stays in the mirror for a day after it.
+    const std::string at = now_rfc3339();
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         open("");
@@ -416,7 +418,7 @@ TEST_F(CartHoldTest, FinishingAnOrderSettlesItsTableAndWaitingTransfersTogether)
         put("held:mirror", "[" + held_order("h", row.status, row.claimed, R"("t-1")") + "]");
         const std::string held_before = kv("held:mirror");
         const std::string tables_before = kv("floor:tables");
-        auto finished = held_finish(*store, "h", row.final_status, row.device, "2026-03-02T10:00:00Z");
+        auto finished = held_finish(*store, "h", row.final_status, row.device, at);
         if (row.refusal) {
             ASSERT_FALSE(finished);
             EXPECT_NE(finished.error().display().find(*row.refusal), std::string::npos);
@@ -439,7 +441,7 @@ TEST_F(CartHoldTest, FinishingAnOrderSettlesItsTableAndWaitingTransfersTogether)
         EXPECT_EQ(table.seated_at, std::nullopt);
         const auto moved = *transfer_wire_from_json(kv("transfers:mirror"));
         EXPECT_EQ(moved[0].status, "cancelled");
-        EXPECT_EQ(moved[0].updated_at, "2026-03-02T10:00:00Z");
+        EXPECT_EQ(moved[0].updated_at, at);
         EXPECT_EQ(moved[1].status, "waiting"); // not a held order
         EXPECT_EQ(moved[2].status, "waiting"); // another order's
     }

@@ -1,6 +1,8 @@
 // The cart records, the two cart walkers and the carts' part of sign-out.
 #include "core/session/core.h"
 #include "core/facade/cart.h"
+#include "core/facade/held_ops.h"
+#include "core/sync/held_wire.h"
 
 #include <gtest/gtest.h>
 
@@ -24,15 +26,14 @@ std::string staff_mark(const std::string &id)
     return R"(,"staff_drink":{"id":")" + id + R"(","note":"for Sara","approval":null,"free_per_unit_minor":500})";
 }
 
-// The update time the release stamped on the first order.
-std::string held_time(const std::string &mirror)
+// A held order in its stored form.
+std::string held_json(const std::string &id, const std::string &status, const std::string &claimed,
+                      int revision)
 {
-    const std::string mark = R"("revision":2,"updated_at":")";
-    const auto at = mirror.find(mark);
-    if (at == std::string::npos)
-        return {};
-    const auto start = at + mark.size();
-    return mirror.substr(start, mirror.find('"', start) - start);
+    return R"({"id":")" + id + R"(","branch_id":"br-1","table_id":null,"table_label":null,)"
+        + R"("name":"n","cart":{},"status":")" + status + R"(","device_id":"dev-1",)"
+        + R"("claimed_by_device":)" + claimed + R"(,"revision":)" + std::to_string(revision)
+        + R"(,"created_at":"t0","updated_at":"t0"})";
 }
 
 class CartTest : public ::testing::Test {
@@ -145,25 +146,28 @@ TEST_F(CartTest, StaffMarkedLinesCountEveryLine)
 
 TEST_F(CartTest, ReleaseClaimOnlyForThisDevicesResumedOrder)
 {
-    const std::string mirror =
-        R"([{"id":"h1","status":"resumed","claimed_by_device":"dev-1","revision":3,"updated_at":"t0"},)"
-        R"({"id":"h2","status":"resumed","claimed_by_device":"dev-2","revision":1,"updated_at":"t0"}])";
+    const std::string mirror = "[" + held_json("h1", "resumed", R"("dev-1")", 3) + ","
+                             + held_json("h2", "resumed", R"("dev-2")", 1) + "]";
     ASSERT_TRUE(store->kv_put("held:mirror", mirror));
     ASSERT_TRUE(held_release_claim(*store, "h2", "dev-1", "t1"));
     EXPECT_EQ(kv("held:mirror"), mirror);
     ASSERT_TRUE(held_release_claim(*store, "h1", "dev-1", "t1"));
-    EXPECT_EQ(kv("held:mirror"),
-              R"([{"id":"h1","status":"held","claimed_by_device":null,"revision":4,"updated_at":"t1"},)"
-              R"({"id":"h2","status":"resumed","claimed_by_device":"dev-2","revision":1,"updated_at":"t0"}])");
+    const auto orders = *held_wire_from_json(kv("held:mirror"));
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_EQ(orders[0].status, "held");
+    EXPECT_EQ(orders[0].claimed_by_device, std::nullopt);
+    EXPECT_EQ(orders[0].revision, 4);
+    EXPECT_EQ(orders[0].updated_at, "t1");
+    EXPECT_EQ(orders[1].status, "resumed");
+    EXPECT_EQ(orders[1].revision, 1);
 }
 
 // Two releases at once, each of its own order: each reads and writes the mirror in one
 // transaction, so neither write drops the other's change.
 TEST_F(CartTest, ReleasesAtOnceLoseNeitherChange)
 {
-    const std::string mirror =
-        R"([{"id":"h1","status":"resumed","claimed_by_device":"dev-1","revision":1,"updated_at":"t0"},)"
-        R"({"id":"h2","status":"resumed","claimed_by_device":"dev-1","revision":1,"updated_at":"t0"}])";
+    const std::string mirror = "[" + held_json("h1", "resumed", R"("dev-1")", 1) + ","
+                             + held_json("h2", "resumed", R"("dev-1")", 1) + "]";
     for (int round = 0; round < 300; ++round) {
         ASSERT_TRUE(store->kv_put("held:mirror", mirror));
         std::thread first([&] { EXPECT_TRUE(held_release_claim(*store, "h1", "dev-1", "t1")); });
@@ -193,10 +197,9 @@ TEST_F(CartTest, SignOutKeepsBusyCartsAndClearsEmptyOnes)
     ASSERT_TRUE(store->kv_put("cart:lines@table:B", line));
     ASSERT_TRUE(store->kv_put("cart:meta@table:B", R"({"draft_id":"h2"})"));
     ASSERT_TRUE(store->kv_put("cart:context", "x"));
-    ASSERT_TRUE(store->kv_put(
-        "held:mirror",
-        R"([{"id":"h1","status":"resumed","claimed_by_device":"dev-1","revision":1,"updated_at":"t"},)"
-        R"({"id":"h2","status":"resumed","claimed_by_device":"dev-1","revision":1,"updated_at":"t"}])"));
+    ASSERT_TRUE(store->kv_put("held:mirror", "[" + held_json("h1", "resumed", R"("dev-1")", 1)
+                                                 + "," + held_json("h2", "resumed", R"("dev-1")", 1)
+                                                 + "]"));
     auto task = std::make_shared<velto::base::CancelSource>();
     const velto::base::CancelToken watched = task->token();
     core->set_realtime_task(task);
@@ -217,11 +220,13 @@ TEST_F(CartTest, SignOutKeepsBusyCartsAndClearsEmptyOnes)
     EXPECT_EQ(kv("cart:meta@table:A"), "{}");
     EXPECT_EQ(kv("cart:kitchen_notes@table:A"), "{}");
     EXPECT_EQ(kv("cart:kitchen_note@table:A"), "");
-    EXPECT_EQ(held_time(kv("held:mirror")).substr(0, 2), "20");
-    EXPECT_EQ(kv("held:mirror"),
-              R"([{"id":"h1","status":"held","claimed_by_device":null,"revision":2,"updated_at":")"
-                  + held_time(kv("held:mirror")) + R"("},)"
-              R"({"id":"h2","status":"resumed","claimed_by_device":"dev-1","revision":1,"updated_at":"t"}])");
+    const auto orders = *held_wire_from_json(kv("held:mirror"));
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_EQ(orders[0].status, "held");
+    EXPECT_EQ(orders[0].revision, 2);
+    EXPECT_EQ(orders[0].updated_at.substr(0, 2), "20"); // the service clock's now
+    EXPECT_EQ(orders[1].status, "resumed");
+    EXPECT_EQ(orders[1].revision, 1);
     EXPECT_EQ(kv("cart:context"), "<absent>");
 }
 

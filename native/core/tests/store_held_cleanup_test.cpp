@@ -20,8 +20,13 @@ constexpr const char *kLine
 std::string order(const std::string &id, const std::string &status, const std::string &claimed,
                   const std::string &parked_on = "dev-1")
 {
-    json::object o{{"id", id}, {"status", status}, {"revision", 3}, {"device_id", parked_on}, {"updated_at", "old"}};
+    json::object o{{"id", id},         {"branch_id", "br-1"}, {"table_id", nullptr},
+                   {"table_label", nullptr}, {"name", "n"},     {"cart", json::object{}},
+                   {"status", status},   {"device_id", parked_on}};
     o["claimed_by_device"] = claimed.empty() ? json::value(nullptr) : json::value(claimed);
+    o["revision"] = 3;
+    o["created_at"] = "old";
+    o["updated_at"] = "old";
     return json::serialize(o);
 }
 
