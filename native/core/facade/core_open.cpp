@@ -3,6 +3,7 @@
 #include "core/session/core.h"
 
 #include "core/facade/held_cleanup.h"
+#include "core/facade/menu_rebuild.h"
 #include "core/facade/store_open.h"
 #include "core/facade/telemetry.h"
 #include "core/obs/obs.h"
@@ -81,6 +82,7 @@ CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config,
                 held->store_alerts().raise({report.text, report.export_path});
             }
         });
+    core->set_after_pull(&menu_rebuild_from_sync);
     {
         // Held orders left by an earlier run; no cart work can overlap it yet.
         std::lock_guard cart(core->cart_lock());

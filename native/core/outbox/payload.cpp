@@ -52,11 +52,14 @@ std::optional<TransferOpCommand> parse_transfer_op_command(std::string_view payl
 
 std::vector<std::string> pending_transfer_ids(Store &store)
 {
-    std::vector<std::string> ids;
     auto rows = store_outbox_pending(store);
-    if (!rows)
-        return ids;
-    for (const auto &row : *rows) {
+    return rows ? pending_transfer_ids(*rows) : std::vector<std::string>{};
+}
+
+std::vector<std::string> pending_transfer_ids(const std::vector<OutboxRow> &rows)
+{
+    std::vector<std::string> ids;
+    for (const auto &row : rows) {
         if (row.op_type != "create_table_transfer" && row.op_type != "cancel_table_transfer"
             && row.op_type != "fulfill_table_transfer")
             continue;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/outbox/commands.h"
+#include "core/store/outbox_queue.h"
 
 #include <boost/json/value.hpp>
 
@@ -38,6 +39,8 @@ struct PayloadCustomer
 // The transfer ids of the pending and in-flight table-transfer commands, in queue order; a
 // failed read gives an empty list.
 [[nodiscard]] std::vector<std::string> pending_transfer_ids(Store &store);
+// The same of rows already read (pending and in-flight, in queue order).
+[[nodiscard]] std::vector<std::string> pending_transfer_ids(const std::vector<OutboxRow> &rows);
 
 struct PaymentMethodBrief
 {

@@ -232,6 +232,11 @@ public:
     static base::Task<void> run_scheduler_loop(std::weak_ptr<Core> core);
     // Starts the run of pending queued commands for the topics of a local write.
     void start_op_run(std::vector<std::string> topics);
+    // What runs after every complete pull of a branch, on the pull's thread: the selling
+    // caches' rebuild, which Core::open installs. None until installed.
+    using AfterPull = void (*)(Core &core, const std::string &branch_id);
+    void set_after_pull(AfterPull hook);
+    void run_after_pull(const std::string &branch_id);
     [[nodiscard]] uint64_t sync_requests() const { return facade_.sync_requests.load(); }
     [[nodiscard]] uint64_t sync_rounds() const { return facade_.sync_rounds.load(); }
     [[nodiscard]] bool round_scheduled() const { return facade_.round_scheduled.load(); }

@@ -54,6 +54,17 @@ void Core::set_sync_timer(std::shared_ptr<SyncTimer> timer)
     facade_.timer = timer ? std::move(timer) : std::make_shared<SteadySyncTimer>();
 }
 
+void Core::set_after_pull(AfterPull hook)
+{
+    facade_.after_pull.store(hook);
+}
+
+void Core::run_after_pull(const std::string &branch_id)
+{
+    if (AfterPull hook = facade_.after_pull.load())
+        hook(*this, branch_id);
+}
+
 void Core::set_background_steps(BackgroundSteps steps)
 {
     auto shared = std::make_shared<const BackgroundSteps>(std::move(steps));

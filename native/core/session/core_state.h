@@ -92,6 +92,7 @@ struct CoreFacadeState
         = std::make_shared<SteadySyncTimer>(); // guarded by runtime_mutex
     std::shared_ptr<const BackgroundSteps> steps
         = std::make_shared<BackgroundSteps>(); // guarded by runtime_mutex
+    std::atomic<void (*)(Core &, const std::string &)> after_pull{nullptr};
 };
 
 } // namespace velto::core

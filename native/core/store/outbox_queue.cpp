@@ -89,19 +89,25 @@ template<class Bind> CoreResult<int> outbox_run(Store &store, const std::string 
 }
 
 template<class Bind>
+std::vector<OutboxRow> outbox_query(Store::Lock &l, const std::string &condition, Bind bind)
+{
+    // Appended piece by piece: GCC 12 misreads the bounds of a chained temporary here.
+    std::string sql = "SELECT ";
+    sql.append(kOutboxColumns).append(condition);
+    auto &st = l.cached(sql);
+    bind(st);
+    auto rows = outbox_rows_collect(st);
+    st.reset();
+    return rows;
+}
+
+template<class Bind>
 CoreResult<std::vector<OutboxRow>> outbox_query(Store &store, const std::string &condition,
                                                 Bind bind)
 {
     try {
-        // Appended piece by piece: GCC 12 misreads the bounds of a chained temporary here.
-        std::string sql = "SELECT ";
-        sql.append(kOutboxColumns).append(condition);
         auto l = store.lock();
-        auto &st = l.cached(sql);
-        bind(st);
-        auto rows = outbox_rows_collect(st);
-        st.reset();
-        return rows;
+        return outbox_query(l, condition, bind);
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));
     }
@@ -242,6 +248,12 @@ CoreResult<std::vector<OutboxRow>> store_outbox_pending(Store &store)
 {
     return outbox_query(store,
                         " FROM outbox WHERE status IN ('pending','inflight') ORDER BY seq ASC",
+                        [](SQLite::Statement &) {});
+}
+
+std::vector<OutboxRow> store_outbox_pending(Store::Lock &l)
+{
+    return outbox_query(l, " FROM outbox WHERE status IN ('pending','inflight') ORDER BY seq ASC",
                         [](SQLite::Statement &) {});
 }
 

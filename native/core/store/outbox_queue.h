@@ -71,6 +71,8 @@ struct NewOutboxOp
 [[nodiscard]] CoreResult<std::vector<OutboxRow>> store_outbox_due(Store &store, int64_t now_ms);
 // Pending and in-flight rows, in seq order.
 [[nodiscard]] CoreResult<std::vector<OutboxRow>> store_outbox_pending(Store &store);
+// The same on a held connection, inside the caller's transaction; throws what the database throws.
+[[nodiscard]] std::vector<OutboxRow> store_outbox_pending(Store::Lock &l);
 // Pending, in-flight and dead rows, in seq order.
 [[nodiscard]] CoreResult<std::vector<OutboxRow>> store_outbox_list(Store &store);
 

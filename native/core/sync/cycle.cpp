@@ -474,6 +474,7 @@ base::Task<CoreResult<uint32_t>> run_sync_cycle(std::shared_ptr<Core> core, bool
     if (!pruned)
         co_return tl::unexpected(pruned.error());
     state.count += *pruned;
+    core->run_after_pull(state.branch_id);
     loop.mismatch_ = state.mismatch;
     auto following = cycle_follow_ups(core, loop, state);
     co_await std::move(following);
