@@ -167,8 +167,8 @@ struct StaffDropNotice
 // Takes the staff-drink marks off the scope's lines (a table's bill cannot carry one), folds the
 // lines that became the same line into one and saves them, in one transaction; nothing is
 // written when no line carried a mark. One notice per unmarked line, in line order.
-[[nodiscard]] CoreResult<std::vector<StaffDropNotice>> cart_drop_staff_drinks(Store &store,
-                                                                              const CartScope &scope);
+[[nodiscard]] CoreResult<std::vector<StaffDropNotice>>
+cart_drop_staff_drinks(Store &store, const CartScope &scope);
 // The same on a connection the caller holds; throws what the database throws.
 [[nodiscard]] std::vector<StaffDropNotice> cart_drop_staff_drinks(Store::Lock &l,
                                                                   const CartScope &scope);

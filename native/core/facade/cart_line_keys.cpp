@@ -43,8 +43,8 @@ std::string optionals_part(const std::vector<StoredOptional> &optionals)
 std::string pick_part(const StoredPick &pick)
 {
     return pick.slot_id + ":" + pick.item_id + ":" + pick.size_label.value_or("") + ":"
-        + std::to_string(pick.qty) + ":" + addons_part(pick.addons) + ":"
-        + optionals_part(pick.optionals) + ":" + pick.notes.value_or("");
+           + std::to_string(pick.qty) + ":" + addons_part(pick.addons) + ":"
+           + optionals_part(pick.optionals) + ":" + pick.notes.value_or("");
 }
 
 } // namespace
@@ -63,7 +63,7 @@ std::string cart_line_merge_key(const StoredLine &line)
     if (!line.size_label && line.addons.empty() && line.optionals.empty() && !line.notes)
         return line.item_id;
     return line.item_id + "|" + line.size_label.value_or("") + "|" + addons_part(line.addons) + "|"
-        + optionals_part(line.optionals) + "|" + line.notes.value_or("");
+           + optionals_part(line.optionals) + "|" + line.notes.value_or("");
 }
 
 std::string cart_line_identity(const StoredLine &line)

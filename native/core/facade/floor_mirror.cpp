@@ -22,8 +22,9 @@ void kv_write(Store::Lock &l, const std::string &key, const std::string &value)
 int64_t stamp_of(std::string_view digits)
 {
     const bool number = !digits.empty() && digits.size() < 19
-                     && std::all_of(digits.begin(), digits.end(),
-                                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+                        && std::all_of(digits.begin(), digits.end(), [](char c) {
+                               return std::isdigit(static_cast<unsigned char>(c)) != 0;
+                           });
     return number ? std::stoll(std::string(digits)) : 0;
 }
 
@@ -49,8 +50,9 @@ void held_quarantine(Store::Lock &l, const std::string &key, const std::string &
 {
     const std::string prefix = key + ":unreadable:";
     auto kept = Store::kv_prefix_scan(l.db(), prefix);
-    if (kept && std::any_of(kept->begin(), kept->end(),
-                            [&](const auto &entry) { return entry.second == text; }))
+    if (kept && std::any_of(kept->begin(), kept->end(), [&](const auto &entry) {
+            return entry.second == text;
+        }))
         return;
     const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::system_clock::now().time_since_epoch())
@@ -92,8 +94,8 @@ CoreResult<void> floor_mirror_rebuild(Store::Lock &l, std::string_view sections,
 
 std::vector<TableWire> floor_tables_load(Store::Lock &l)
 {
-    return mirror_load<TableWire>(l, kTablesKey,
-                                  [](const std::string &text) { return table_wire_from_json(text); });
+    return mirror_load<TableWire>(
+        l, kTablesKey, [](const std::string &text) { return table_wire_from_json(text); });
 }
 
 CoreResult<std::vector<TableWire>> floor_tables_load(Store &store)

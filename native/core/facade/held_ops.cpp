@@ -37,7 +37,8 @@ bool finished_long_ago(const HeldWire &order, int64_t now_ms)
     const auto at = base::parse_rfc3339(order.updated_at);
     if (!at)
         return false;
-    const int64_t kept_ms = std::chrono::duration_cast<std::chrono::milliseconds>(kFinishedKept).count();
+    const int64_t kept_ms
+        = std::chrono::duration_cast<std::chrono::milliseconds>(kFinishedKept).count();
     return base::to_unix_millis(at->instant) + kept_ms < now_ms;
 }
 
@@ -107,8 +108,8 @@ CoreResult<void> held_mirror_store(Store &store, const std::vector<HeldWire> &or
     });
 }
 
-CoreResult<void> held_mirror_update(Store &store,
-                                    const std::function<bool(std::vector<HeldWire> &orders)> &change)
+CoreResult<void>
+held_mirror_update(Store &store, const std::function<bool(std::vector<HeldWire> &orders)> &change)
 {
     return mirror_transaction(store, [&](Store::Lock &l) -> CoreResult<void> {
         auto orders = held_mirror_load(l);

@@ -34,8 +34,8 @@ std::optional<Rows> rows_of(Core &core, const std::string &branch, std::string_v
 {
     auto rows = sync_rows_of_type(core.store(), branch, type);
     if (!rows) {
-        core.log("warn", "menu caches: " + std::string(type) + " rows not read, "
-                             + rows.error().display());
+        core.log("warn",
+                 "menu caches: " + std::string(type) + " rows not read, " + rows.error().display());
         return std::nullopt;
     }
     return std::move(*rows);
@@ -49,8 +49,8 @@ void put(Core &core, const std::string &key, const std::string &value)
 
 std::string array_text(Rows rows)
 {
-    return json::serialize(json::array(std::make_move_iterator(rows.begin()),
-                                       std::make_move_iterator(rows.end())));
+    return json::serialize(
+        json::array(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end())));
 }
 
 void without(Rows &rows, std::string_view key)
@@ -142,8 +142,7 @@ void rebuild_transfers(Core &core, const std::string &branch)
                                  return a.created_at < b.created_at;
                              });
             transfers_mirror_store(l, merged);
-            Store::kv_upsert(l, "transfers:cursor", "seq:" + std::to_string(cursor),
-                             now_rfc3339());
+            Store::kv_upsert(l, "transfers:cursor", "seq:" + std::to_string(cursor), now_rfc3339());
             return {};
         }));
 }
