@@ -54,9 +54,12 @@ void held_quarantine(Store::Lock &l, const std::string &key, const std::string &
             return entry.second == text;
         }))
         return;
-    const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
+    int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::system_clock::now().time_since_epoch())
+                     .count();
+    // Two values set aside within one millisecond keep a copy each.
+    while (held_kv_read(l, prefix + std::to_string(ms)))
+        ++ms;
     const std::string aside = prefix + std::to_string(ms);
     kv_write(l, aside, text);
     kept = Store::kv_prefix_scan(l.db(), prefix);
