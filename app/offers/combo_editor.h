@@ -8,6 +8,7 @@
 #include "offers/data/combo_draft.h"
 #include "offers/data/combo_validation.h"
 
+#include "kit/page.h"
 #include "kit/uploader.h"
 #include "platform/async_value.h"
 #include "platform/widgets/page_navigator.h"
@@ -33,6 +34,7 @@ namespace velto::kit {
 class DashButton;
 class DashImageUploader;
 class DashPageScaffold;
+class DashSaveBar;
 class DashSelect;
 class DashSwitch;
 class DashTextInput;
@@ -80,10 +82,10 @@ public:
     }
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString statusText() const;
-    [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
-    [[nodiscard]] kit::DashButton *discardButton() const { return m_discard; }
+    [[nodiscard]] kit::DashButton *saveButton() const;
+    [[nodiscard]] kit::DashButton *discardButton() const;
     [[nodiscard]] kit::DashButton *deleteButton() const { return m_delete; }
-    [[nodiscard]] QWidget *saveBar() const { return m_saveBar; }
+    [[nodiscard]] QWidget *saveBar() const;
     [[nodiscard]] QWidget *pills() const { return m_pills; }
     [[nodiscard]] SlotsEditor *slotsEditor() const { return m_slotsEditor; }
     [[nodiscard]] ComboPriceCheck *priceCheck() const { return m_priceCheck; }
@@ -99,6 +101,13 @@ private:
     void apply();
     void seed(const api::Combo &combo);
     void buildForm();
+    [[nodiscard]] kit::DashPageHeaderSpec formHeader();
+    void buildInputs();
+    [[nodiscard]] QWidget *buildGeneral();
+    void buildEditors();
+    [[nodiscard]] QWidget *buildLinks();
+    [[nodiscard]] QWidget *buildColumns(QWidget *links);
+    void buildSaveBar();
     void buildSkeleton();
     void buildLoadError(std::exception_ptr error, bool retrying);
     void setFrame(QWidget *frame);
@@ -158,10 +167,7 @@ private:
     WindowsEditor *m_windowsEditor = nullptr;
     QWidget *m_windowsBox = nullptr;
     ComboPriceCheck *m_priceCheck = nullptr;
-    QWidget *m_saveBar = nullptr;
-    QLabel *m_status = nullptr;
-    kit::DashButton *m_discard = nullptr;
-    kit::DashButton *m_save = nullptr;
+    kit::DashSaveBar *m_saveBar = nullptr;
     QString m_slotsSignature;
     QString m_windowsSignature;
     QString m_categorySignature;

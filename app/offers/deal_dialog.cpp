@@ -21,6 +21,7 @@
 #include "kit/select.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
+#include "state/scope/state.h"
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"

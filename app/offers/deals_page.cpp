@@ -22,6 +22,7 @@
 #include "state/authz/state.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
+#include "state/scope/state.h"
 #include "state/session/org_selection.h"
 
 #include "design/clipped_text.h"
