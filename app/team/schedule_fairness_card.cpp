@@ -12,6 +12,7 @@
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 #include "state/i18n/strings.h"
+#include "state/scope/state.h"
 
 #include "design/clipped_text.h"
 #include "design/theme.h"
