@@ -299,38 +299,17 @@ json::object writeOrder(const MockSeed::History::Order &order,
     return o;
 }
 
-// Branch b's day n days before the seed day, from its own stream.
-// With rowMemory, the orders' table rows are written too, into that memory.
-DayDraw drawDay(const DrawShared &shared, const SeedBranch &branch, int n,
-                const json::storage_ptr *rowMemory)
+// The day's facts every order and till of branch's day n days before t0 carries.
+void drawDayFacts(MockSeed::History::Day &facts, const SeedBranch &branch, qint64 t0, int n)
 {
-    using Line = MockSeed::Line;
-    using Order = MockSeed::History::Order;
-    using OrderType = MockSeed::History::OrderType;
-    DayDraw draw;
-    const qint64 nowMs = shared.nowMs;
-    const qint64 t0 = shared.t0;
-    const std::vector<double> &milkShares = shared.milkShares;
-    const std::vector<double> &extraShares = shared.extraShares;
-    static constexpr int kLineCounts[] = {1, 2, 3};
-    static constexpr double kLineWeights[] = {55, 30, 15};
-    const DrawnMethods &methods = drawnMethods();
     const BranchStaff &staff = staffOf(branch.key);
-    draw.day = std::make_unique<MockSeed::History::Day>();
-    MockSeed::History::Day &facts = *draw.day;
     facts.branch = &branch;
     facts.key = seedText(branch.key);
-    const QString &key = facts.key;
-    facts.branchId = MockSeed::branchIdOf(key);
-    facts.deviceId = AdminSeed::deviceId(key, u"T1");
+    facts.branchId = MockSeed::branchIdOf(facts.key);
+    facts.deviceId = AdminSeed::deviceId(facts.key, u"T1");
     facts.managerId = userOf(staff.manager);
     facts.managerName = personName(staff.manager);
-    const QString &branchId = facts.branchId;
-    const QString &deviceId = facts.deviceId;
-    const QString &managerId = facts.managerId;
-
-    const qint64 dayStart = t0 - n * kMillisPerDay;
-    const qint64 noon = dayStart + 12 * kMillisPerHour;
+    const qint64 noon = t0 - n * kMillisPerDay + 12 * kMillisPerHour;
     facts.day = MockClock::cairoDate(noon);
     facts.shortDay = facts.day.mid(2).remove(QLatin1Char('-'));
     facts.branchIdText = jsonString(facts.branchId);
@@ -338,14 +317,17 @@ DayDraw drawDay(const DrawShared &shared, const SeedBranch &branch, int n,
     facts.managerIdText = jsonString(facts.managerId);
     facts.managerNameText = jsonString(facts.managerName);
     facts.refPrefix = std::string(branch.code) + '-' + facts.shortDay.toStdString() + "-T1-";
-    const QString &day = facts.day;
-    MockRandom random(QStringLiteral("orders:") + key + QLatin1Char(':') + day);
+}
 
+// The day's order instants, sorted: how many from the weekday and the branch, each at an hour
+// drawn by the day's shape.
+std::vector<qint64> drawInstants(MockRandom &random, const SeedBranch &branch, qint64 dayStart)
+{
+    const qint64 noon = dayStart + 12 * kMillisPerHour;
     const int weekday = isoWeekdayOfDays(daysOfMillis(MockClock::wallMs(noon)));
     const double factor = weekdayFactors()[static_cast<std::size_t>(weekday - 1)];
     const qint64 count
         = roundHalfAway((factor * branch.ordersPerDay) * (random.nextDouble() * 0.16 + 0.92));
-
     std::vector<qint64> instants;
     instants.reserve(static_cast<std::size_t>(count));
     for (qint64 i = 0; i < count; ++i) {
@@ -356,7 +338,14 @@ DayDraw drawDay(const DrawShared &shared, const SeedBranch &branch, int n,
                            + second * 1000);
     }
     std::sort(instants.begin(), instants.end());
+    return instants;
+}
 
+// The morning and evening tills opened by now, written into the day's shifts.
+std::array<std::optional<Till>, 2> openDayTills(MockRandom &random, MockSeed::History::Day &facts,
+                                                qint64 dayStart, qint64 nowMs)
+{
+    const BranchStaff &staff = staffOf(facts.branch->key);
     std::array<std::optional<Till>, 2> dayTills;
     const struct
     {
@@ -370,8 +359,12 @@ DayDraw drawDay(const DrawShared &shared, const SeedBranch &branch, int n,
             = dayStart + shifts[s].hour * kMillisPerHour + (50 + k) * kMillisPerMinute;
         if (openedAt <= nowMs) {
             const QString shift = QString::fromLatin1(shifts[s].shift);
-            dayTills[s] = Till{MockSeed::tillId(key, day, shift), shift, openedAt,
-                               personByKey(shifts[s].teller),     0,     0};
+            dayTills[s] = Till{MockSeed::tillId(facts.key, facts.day, shift),
+                               shift,
+                               openedAt,
+                               personByKey(shifts[s].teller),
+                               0,
+                               0};
             MockSeed::History::Day::Shift &made = facts.shifts[s];
             made.tillId = dayTills[s]->id;
             made.teller = dayTills[s]->teller;
@@ -380,6 +373,156 @@ DayDraw drawDay(const DrawShared &shared, const SeedBranch &branch, int n,
             made.tellerNameText = historyText(made.teller->fullName);
         }
     }
+    return dayTills;
+}
+
+// One order's lines, every draw in this exact order; answers their subtotal in piastres.
+qint64 drawLines(MockRandom &random, const DrawShared &shared, std::vector<MockSeed::Line> &lines)
+{
+    using Line = MockSeed::Line;
+    static constexpr int kLineCounts[] = {1, 2, 3};
+    static constexpr double kLineWeights[] = {55, 30, 15};
+    const int lineCount = random.weighted(std::span<const int>(kLineCounts), kLineWeights);
+    lines.reserve(static_cast<std::size_t>(lineCount));
+    for (int l = 0; l < lineCount; ++l) {
+        Line line;
+        line.item = static_cast<int>(random.weightedIndex(itemWeights()));
+        const SeedItem &item = items()[static_cast<std::size_t>(line.item)];
+        if (item.sizes.size() >= 2)
+            line.size = random.nextDouble() < 0.35 ? 1 : 0;
+        line.quantity = random.nextDouble() >= 0.9 ? 2 : 1;
+        if (item.milk && random.nextDouble() < 0.4)
+            line.milk = static_cast<int>(random.weightedIndex(shared.milkShares));
+        if (item.extras && random.nextDouble() < 0.22)
+            line.extra = static_cast<int>(random.weightedIndex(shared.extraShares));
+        lines.push_back(line);
+    }
+    qint64 subtotal = 0;
+    for (const Line &line : lines) {
+        const SeedItem &item = items()[static_cast<std::size_t>(line.item)];
+        const qint64 milk
+            = line.milk ? milkGroup().options[static_cast<std::size_t>(*line.milk)].surcharge : 0;
+        const qint64 extra
+            = line.extra ? extrasGroup().options[static_cast<std::size_t>(*line.extra)].surcharge
+                         : 0;
+        subtotal += line.quantity
+                    * ((item.sizes[static_cast<std::size_t>(line.size)].price + milk) * 100
+                       + extra * 100);
+    }
+    return subtotal;
+}
+
+// The order's money, payment, type, tip, customer and void, drawn after its lines; answers the
+// cash it put in its till's drawer.
+qint64 drawPayment(MockRandom &random, MockSeed::History::Order &order, qint64 subtotal)
+{
+    using OrderType = MockSeed::History::OrderType;
+    const DrawnMethods &methods = drawnMethods();
+    order.discounted = random.nextDouble() < 0.05;
+    const qint64 discount
+        = order.discounted ? roundHalfAway(static_cast<double>(subtotal) * 0.1) : 0;
+    const qint64 total = subtotal - discount;
+    order.subtotal = subtotal;
+    order.discount = discount;
+    order.total = total;
+    order.tax = roundHalfAway(static_cast<double>(total * 14) / 114);
+    const SeedPaymentMethod &method = *methods.methods[random.weightedIndex(methods.shares)];
+    order.method = &method;
+    order.mixed = method.key == "card" && random.nextDouble() < 0.06;
+    const bool talabat = method.key.starts_with("talabat");
+    order.type = talabat ? OrderType::Delivery
+                         : (random.nextDouble() < 0.4 ? OrderType::DineIn : OrderType::Takeaway);
+    const bool voided = random.nextDouble() < 0.015;
+    if (method.key == "card" && !voided && random.nextDouble() < 0.1)
+        order.tip = floorOf(random.nextDouble() * 3) * 500 + 1000;
+    const qint64 cashTaken = order.mixed ? (total / 200) * 100 : (method.isCash ? total : 0);
+    if (!order.mixed && method.key == "cash") {
+        const qint64 step = total <= 20000 ? 5000 : 10000;
+        order.tendered = random.nextDouble() < 0.4 ? total : (total + step - 1) / step * step;
+    }
+    if (random.nextDouble() < 0.24) {
+        const int pool = random.nextDouble() < 0.55 ? 40 : 200;
+        order.customer = static_cast<int>(floorOf(random.nextDouble() * pool));
+    }
+    if (voided) {
+        order.voidReason = random.nextInt(4);
+        order.voidedAt = order.at + (floorOf(random.nextDouble() * 12) + 3) * kMillisPerMinute;
+    }
+    return voided ? 0 : cashTaken;
+}
+
+// A till's row at the day's end: open until its close time, else closed with its count, or
+// forced closed on one set day.
+json::object closeDayTill(MockRandom &random, const MockSeed::History::Day &facts, const Till &till,
+                          bool morning, qint64 dayStart, qint64 nowMs, int n)
+{
+    const qint64 k = floorOf(random.nextDouble() * 10);
+    const qint64 close = dayStart + 23 * kMillisPerHour + 5 * kMillisPerMinute
+                         + k * kMillisPerMinute - (morning ? 8 * kMillisPerHour : 0);
+    const bool open = nowMs < close;
+    const double r = random.nextDouble();
+    qint64 difference = 0;
+    if (r >= 0.8 && r < 0.9)
+        difference = -(floorOf(random.nextDouble() * 26) * 100 + 500);
+    else if (r >= 0.9)
+        difference = floorOf(random.nextDouble() * 16) * 100 + 500;
+    const bool forced = !open && facts.key == u"maadi" && n == 12 && !morning;
+    const qint64 expected = 100000 + till.cashTotal;
+
+    json::object t;
+    t.reserve(32);
+    t["id"] = jsonString(till.id);
+    t["branch_id"] = jsonString(facts.branchId);
+    t["branch_name"] = historyText(facts.branch->name);
+    t["device_id"] = jsonString(facts.deviceId);
+    t["device_code"] = "T1";
+    t["device_label"] = "Counter 1";
+    t["opened_at"] = historyIso(till.openedAt);
+    t["opening_cash"] = 100000;
+    t["opening_cash_was_edited"] = false;
+    t["opened_while_another_open"] = false;
+    t["disagreement_count"] = 0;
+    t["teller_id"] = jsonString(userOf(till.teller->key));
+    t["teller_name"] = historyText(till.teller->fullName);
+    t["timezone"] = "Africa/Cairo";
+    t["verification"] = "server";
+    t["status"] = open ? "open" : (forced ? "force_closed" : "closed");
+    if (!open) {
+        t["closed_at"] = historyIso(close);
+        t["open_bills_at_close"] = 0;
+        t["old_bills_at_close"] = 0;
+        t["closed_by"] = jsonString(forced ? facts.managerId : userOf(till.teller->key));
+        if (forced) {
+            t["force_closed_at"] = historyIso(close);
+            t["force_closed_by"] = jsonString(facts.managerId);
+            t["force_close_reason"] = "Teller left without closing the drawer.";
+        } else {
+            t["closing_cash_system"] = expected;
+            t["closing_cash_declared"] = expected + difference;
+            t["cash_discrepancy"] = difference;
+        }
+    }
+    return t;
+}
+
+// Branch b's day n days before the seed day, from its own stream.
+// With rowMemory, the orders' table rows are written too, into that memory.
+DayDraw drawDay(const DrawShared &shared, const SeedBranch &branch, int n,
+                const json::storage_ptr *rowMemory)
+{
+    using Order = MockSeed::History::Order;
+    DayDraw draw;
+    const qint64 nowMs = shared.nowMs;
+    draw.day = std::make_unique<MockSeed::History::Day>();
+    MockSeed::History::Day &facts = *draw.day;
+    drawDayFacts(facts, branch, shared.t0, n);
+    const QString &key = facts.key;
+    const QString &day = facts.day;
+    const qint64 dayStart = shared.t0 - n * kMillisPerDay;
+    MockRandom random(QStringLiteral("orders:") + key + QLatin1Char(':') + day);
+
+    const std::vector<qint64> instants = drawInstants(random, branch, dayStart);
+    std::array<std::optional<Till>, 2> dayTills = openDayTills(random, facts, dayStart, nowMs);
 
     draw.orders.reserve(instants.size());
     int sequence = 0;
@@ -399,74 +542,10 @@ DayDraw drawDay(const DrawShared &shared, const SeedBranch &branch, int n,
         order.shift = shift;
         order.number = ++till.orderCount;
         order.sequence = ++sequence;
-
-        // One order; every draw in this exact order.
-        std::vector<Line> &lines = order.lines;
-        const int lineCount = random.weighted(std::span<const int>(kLineCounts), kLineWeights);
-        lines.reserve(static_cast<std::size_t>(lineCount));
-        for (int l = 0; l < lineCount; ++l) {
-            Line line;
-            line.item = static_cast<int>(random.weightedIndex(itemWeights()));
-            const SeedItem &item = items()[static_cast<std::size_t>(line.item)];
-            if (item.sizes.size() >= 2)
-                line.size = random.nextDouble() < 0.35 ? 1 : 0;
-            line.quantity = random.nextDouble() >= 0.9 ? 2 : 1;
-            if (item.milk && random.nextDouble() < 0.4)
-                line.milk = static_cast<int>(random.weightedIndex(milkShares));
-            if (item.extras && random.nextDouble() < 0.22)
-                line.extra = static_cast<int>(random.weightedIndex(extraShares));
-            lines.push_back(line);
-        }
-        qint64 subtotal = 0;
-        for (const Line &line : lines) {
-            const SeedItem &item = items()[static_cast<std::size_t>(line.item)];
-            const qint64 milk
-                = line.milk ? milkGroup().options[static_cast<std::size_t>(*line.milk)].surcharge
-                            : 0;
-            const qint64 extra
-                = line.extra
-                      ? extrasGroup().options[static_cast<std::size_t>(*line.extra)].surcharge
-                      : 0;
-            subtotal += line.quantity
-                        * ((item.sizes[static_cast<std::size_t>(line.size)].price + milk) * 100
-                           + extra * 100);
-        }
-        order.discounted = random.nextDouble() < 0.05;
-        const qint64 discount
-            = order.discounted ? roundHalfAway(static_cast<double>(subtotal) * 0.1) : 0;
-        const qint64 total = subtotal - discount;
-        order.subtotal = subtotal;
-        order.discount = discount;
-        order.total = total;
-        order.tax = roundHalfAway(static_cast<double>(total * 14) / 114);
-        const SeedPaymentMethod &method = *methods.methods[random.weightedIndex(methods.shares)];
-        order.method = &method;
-        order.mixed = method.key == "card" && random.nextDouble() < 0.06;
-        const bool talabat = method.key.starts_with("talabat");
-        order.type = talabat
-                         ? OrderType::Delivery
-                         : (random.nextDouble() < 0.4 ? OrderType::DineIn : OrderType::Takeaway);
-        const bool voided = random.nextDouble() < 0.015;
-        if (method.key == "card" && !voided && random.nextDouble() < 0.1)
-            order.tip = floorOf(random.nextDouble() * 3) * 500 + 1000;
-        const qint64 cashTaken = order.mixed ? (total / 200) * 100 : (method.isCash ? total : 0);
-        if (!order.mixed && method.key == "cash") {
-            const qint64 step = total <= 20000 ? 5000 : 10000;
-            order.tendered = random.nextDouble() < 0.4 ? total : (total + step - 1) / step * step;
-        }
-        if (random.nextDouble() < 0.24) {
-            const int pool = random.nextDouble() < 0.55 ? 40 : 200;
-            order.customer = static_cast<int>(floorOf(random.nextDouble() * pool));
-        }
-        if (!voided) {
-            till.cashTotal += cashTaken;
-            if (order.customer >= 0)
-                draw.purchases.push_back({order.customer, total, t});
-        }
-        if (voided) {
-            order.voidReason = random.nextInt(4);
-            order.voidedAt = t + (floorOf(random.nextDouble() * 12) + 3) * kMillisPerMinute;
-        }
+        const qint64 subtotal = drawLines(random, shared, order.lines);
+        till.cashTotal += drawPayment(random, order, subtotal);
+        if (order.voidReason < 0 && order.customer >= 0)
+            draw.purchases.push_back({order.customer, order.total, t});
         order.id = mockUuid(QStringLiteral("order:") + key + QLatin1Char(':') + day
                             + QLatin1Char(':') + QString::number(order.sequence));
         if (rowMemory)
@@ -475,57 +554,10 @@ DayDraw drawDay(const DrawShared &shared, const SeedBranch &branch, int n,
     }
 
     for (std::size_t s = 0; s < 2; ++s) {
-        if (!dayTills[s])
-            continue;
-        const Till &till = *dayTills[s];
-        const bool morning = s == 0;
-        const qint64 k = floorOf(random.nextDouble() * 10);
-        const qint64 close = dayStart + 23 * kMillisPerHour + 5 * kMillisPerMinute
-                             + k * kMillisPerMinute - (morning ? 8 * kMillisPerHour : 0);
-        const bool open = nowMs < close;
-        const double r = random.nextDouble();
-        qint64 difference = 0;
-        if (r >= 0.8 && r < 0.9)
-            difference = -(floorOf(random.nextDouble() * 26) * 100 + 500);
-        else if (r >= 0.9)
-            difference = floorOf(random.nextDouble() * 16) * 100 + 500;
-        const bool forced = !open && key == u"maadi" && n == 12 && !morning;
-        const qint64 expected = 100000 + till.cashTotal;
-
-        json::object t;
-        t.reserve(32);
-        t["id"] = jsonString(till.id);
-        t["branch_id"] = jsonString(branchId);
-        t["branch_name"] = historyText(branch.name);
-        t["device_id"] = jsonString(deviceId);
-        t["device_code"] = "T1";
-        t["device_label"] = "Counter 1";
-        t["opened_at"] = historyIso(till.openedAt);
-        t["opening_cash"] = 100000;
-        t["opening_cash_was_edited"] = false;
-        t["opened_while_another_open"] = false;
-        t["disagreement_count"] = 0;
-        t["teller_id"] = jsonString(userOf(till.teller->key));
-        t["teller_name"] = historyText(till.teller->fullName);
-        t["timezone"] = "Africa/Cairo";
-        t["verification"] = "server";
-        t["status"] = open ? "open" : (forced ? "force_closed" : "closed");
-        if (!open) {
-            t["closed_at"] = historyIso(close);
-            t["open_bills_at_close"] = 0;
-            t["old_bills_at_close"] = 0;
-            t["closed_by"] = jsonString(forced ? managerId : userOf(till.teller->key));
-            if (forced) {
-                t["force_closed_at"] = historyIso(close);
-                t["force_closed_by"] = jsonString(managerId);
-                t["force_close_reason"] = "Teller left without closing the drawer.";
-            } else {
-                t["closing_cash_system"] = expected;
-                t["closing_cash_declared"] = expected + difference;
-                t["cash_discrepancy"] = difference;
-            }
-        }
-        draw.tills.emplace_back(till.openedAt, std::move(t));
+        if (dayTills[s])
+            draw.tills.emplace_back(
+                dayTills[s]->openedAt,
+                closeDayTill(random, facts, *dayTills[s], s == 0, dayStart, nowMs, n));
     }
     return draw;
 }
