@@ -374,80 +374,90 @@ private:
         }
     }
 
+    // Today's orders that show what the sheet and the lists can hold, one case each.
     void showcase()
     {
-        const QString helio = QStringLiteral("heliopolis");
-        const QString zamalek = QStringLiteral("zamalek");
-        const QString dayText = MockClock::cairoDate(m_today + 12 * kMillisPerHour);
-        const QString helioManager
-            = SeedIds::user(QString::fromUtf8(SellSeed::branchManager(helio)));
+        showcaseCombo();
+        showcaseLoyalty();
+        showcaseStaffDrink();
+        showcaseTillCases();
+        showcaseDeliveries();
+    }
 
-        {
-            const QString id = OrderSeedIds::showcase(u"combo");
-            json::object header;
-            header["id"] = jsonString(OrderSeedIds::line(id, 0));
-            header["order_id"] = jsonString(id);
-            header["item_name"] = "Breakfast Box";
-            header["name_translations"] = json::object{{"ar", "بوكس الفطور"}};
-            header["quantity"] = 1;
-            header["unit_price"] = 0;
-            header["line_total"] = 0;
-            header["line_kind"] = "combo";
-            header["combo_unit_price"] = 18500;
-            header["notes"] = "Croissant warmed, please";
-            header["cost_missing"] = false;
-            header["line_cost"] = 0;
-            header["deductions_snapshot"] = json::array{};
-            header["addons"] = json::array{};
-            header["optionals"] = json::array{};
-            const json::value headerId = header.at("id");
-            json::array lines;
-            lines.push_back(std::move(header));
-            lines.push_back(
-                line(id, 1, "latte",
-                     {{"line_kind", "combo_part"},
-                      {"combo_line_id", headerId},
-                      {"combo_slot_name", "Hot drink"},
-                      {"combo_slot_name_translations", json::object{{"ar", "مشروب ساخن"}}},
-                      {"unit_price", 11000},
-                      {"line_total", 11000}}));
-            lines.push_back(line(id, 2, "croissant",
-                                 {{"line_kind", "combo_part"},
-                                  {"combo_line_id", headerId},
-                                  {"combo_slot_name", "Pastry"},
-                                  {"combo_slot_name_translations", json::object{{"ar", "معجنات"}}},
-                                  {"combo_surcharge", 1500},
-                                  {"unit_price", 9000},
-                                  {"line_total", 9000}}));
-            json::object cappuccino
-                = line(id, 3, "cappuccino", {{"deal_minor", 1000}, {"line_total", 10000}});
-            const json::value dealLine = cappuccino.at("id");
-            lines.push_back(std::move(cappuccino));
-            json::object deal;
-            deal["deal_rule_id"] = jsonString(mockUuid(u"deal-rule:morning-duo"));
-            deal["discount"] = 1000;
-            deal["id"] = jsonString(mockUuid(QStringLiteral("order-deal:") + id));
-            deal["lines"] = json::array{
-                json::object{{"discount", 1000}, {"order_item_id", dealLine}, {"units", 1}}};
-            deal["name"] = "Morning Duo";
-            deal["name_translations"] = json::object{{"ar", "ثنائي الصباح"}};
-            deal["times"] = 1;
-            SaleOptions options;
-            options.details["deals"] = json::array{std::move(deal)};
-            sale(m_today + hm(8, 5), helio, id, lines, QStringLiteral("cash"), options);
-        }
-        auto loyaltyExtra = [&](int n) {
-            const json::object person = customer(n);
-            json::object extra;
-            const json::value id = person.contains("id") ? person.at("id") : json::value(nullptr);
-            const json::value name
-                = person.contains("name") ? person.at("name") : json::value(nullptr);
-            extra["customer_id"] = id;
-            extra["customer_name"] = name;
-            extra["loyalty_customer_id"] = id;
-            extra["loyalty_member_name"] = name;
-            return extra;
-        };
+    // A combo with its parts and a deal on a drink beside it.
+    void showcaseCombo()
+    {
+        const QString helio = QStringLiteral("heliopolis");
+        const QString id = OrderSeedIds::showcase(u"combo");
+        json::object header;
+        header["id"] = jsonString(OrderSeedIds::line(id, 0));
+        header["order_id"] = jsonString(id);
+        header["item_name"] = "Breakfast Box";
+        header["name_translations"] = json::object{{"ar", "بوكس الفطور"}};
+        header["quantity"] = 1;
+        header["unit_price"] = 0;
+        header["line_total"] = 0;
+        header["line_kind"] = "combo";
+        header["combo_unit_price"] = 18500;
+        header["notes"] = "Croissant warmed, please";
+        header["cost_missing"] = false;
+        header["line_cost"] = 0;
+        header["deductions_snapshot"] = json::array{};
+        header["addons"] = json::array{};
+        header["optionals"] = json::array{};
+        const json::value headerId = header.at("id");
+        json::array lines;
+        lines.push_back(std::move(header));
+        lines.push_back(line(id, 1, "latte",
+                             {{"line_kind", "combo_part"},
+                              {"combo_line_id", headerId},
+                              {"combo_slot_name", "Hot drink"},
+                              {"combo_slot_name_translations", json::object{{"ar", "مشروب ساخن"}}},
+                              {"unit_price", 11000},
+                              {"line_total", 11000}}));
+        lines.push_back(line(id, 2, "croissant",
+                             {{"line_kind", "combo_part"},
+                              {"combo_line_id", headerId},
+                              {"combo_slot_name", "Pastry"},
+                              {"combo_slot_name_translations", json::object{{"ar", "معجنات"}}},
+                              {"combo_surcharge", 1500},
+                              {"unit_price", 9000},
+                              {"line_total", 9000}}));
+        json::object cappuccino
+            = line(id, 3, "cappuccino", {{"deal_minor", 1000}, {"line_total", 10000}});
+        const json::value dealLine = cappuccino.at("id");
+        lines.push_back(std::move(cappuccino));
+        json::object deal;
+        deal["deal_rule_id"] = jsonString(mockUuid(u"deal-rule:morning-duo"));
+        deal["discount"] = 1000;
+        deal["id"] = jsonString(mockUuid(QStringLiteral("order-deal:") + id));
+        deal["lines"] = json::array{
+            json::object{{"discount", 1000}, {"order_item_id", dealLine}, {"units", 1}}};
+        deal["name"] = "Morning Duo";
+        deal["name_translations"] = json::object{{"ar", "ثنائي الصباح"}};
+        deal["times"] = 1;
+        SaleOptions options;
+        options.details["deals"] = json::array{std::move(deal)};
+        sale(m_today + hm(8, 5), helio, id, lines, QStringLiteral("cash"), options);
+    }
+
+    json::object loyaltyExtra(int n)
+    {
+        const json::object person = customer(n);
+        json::object extra;
+        const json::value id = person.contains("id") ? person.at("id") : json::value(nullptr);
+        const json::value name = person.contains("name") ? person.at("name") : json::value(nullptr);
+        extra["customer_id"] = id;
+        extra["customer_name"] = name;
+        extra["loyalty_customer_id"] = id;
+        extra["loyalty_member_name"] = name;
+        return extra;
+    }
+
+    // A reward taken, and one the service refused on replay.
+    void showcaseLoyalty()
+    {
+        const QString helio = QStringLiteral("heliopolis");
         {
             const QString id = OrderSeedIds::showcase(u"reward");
             json::array lines;
@@ -477,49 +487,61 @@ private:
                 = "Not enough stamps: the card holds 3 and the reward needs 6.";
             sale(m_today + hm(8, 40), helio, id, lines, QStringLiteral("card"), options);
         }
-        {
-            const QString id = OrderSeedIds::showcase(u"staff");
-            json::object drink = line(id, 0, "spanish");
-            const QString lineId = textAt(drink, "id");
-            drink["line_total"] = 0;
-            drink["staff_comp_minor"] = 16000;
-            drink["staff_drink_id"] = jsonString(mockUuid(QStringLiteral("staff-drink:") + id));
-            drink["notes"]
-                = jsonString(QStringLiteral("For ") + staffName(SellSeed::staffPair(helio).second)
-                             + QStringLiteral(", on her break"));
-            json::object oat;
-            oat["addon_item_id"] = jsonString(MockSeed::addonItemId(u"milk", u"oat"));
-            oat["addon_name"] = "Oat milk";
-            oat["id"] = jsonString(
-                mockUuid(QStringLiteral("order-item-addon:") + lineId + QStringLiteral(":milk")));
-            oat["name_translations"] = json::object{{"ar", "حليب الشوفان"}};
-            oat["order_item_id"] = jsonString(lineId);
-            oat["quantity"] = 1;
-            oat["unit_price"] = 2500;
-            oat["line_total"] = 2500;
-            json::object shot;
-            shot["addon_item_id"] = jsonString(MockSeed::addonItemId(u"extras", u"shot"));
-            shot["addon_name"] = "Extra shot";
-            shot["id"] = jsonString(
-                mockUuid(QStringLiteral("order-item-addon:") + lineId + QStringLiteral(":extras")));
-            shot["name_translations"] = json::object{{"ar", "شوت إضافي"}};
-            shot["order_item_id"] = jsonString(lineId);
-            shot["quantity"] = 1;
-            shot["unit_price"] = 0;
-            shot["line_total"] = 0;
-            shot["staff_comp_minor"] = 3000;
-            drink["addons"] = json::array{std::move(oat), std::move(shot)};
-            json::object sugar;
-            sugar["field_name"] = "Less sugar";
-            sugar["id"] = jsonString(mockUuid(QStringLiteral("order-item-optional:") + lineId
-                                              + QStringLiteral(":sugar")));
-            sugar["name_translations"] = json::object{{"ar", "سكر أقل"}};
-            sugar["order_item_id"] = jsonString(lineId);
-            sugar["price"] = 0;
-            drink["optionals"] = json::array{std::move(sugar)};
-            sale(m_today + hm(9, 0), helio, id, json::array{std::move(drink)},
-                 QStringLiteral("cash"));
-        }
+    }
+
+    // A staff drink with its add-ons and optional.
+    void showcaseStaffDrink()
+    {
+        const QString helio = QStringLiteral("heliopolis");
+        const QString id = OrderSeedIds::showcase(u"staff");
+        json::object drink = line(id, 0, "spanish");
+        const QString lineId = textAt(drink, "id");
+        drink["line_total"] = 0;
+        drink["staff_comp_minor"] = 16000;
+        drink["staff_drink_id"] = jsonString(mockUuid(QStringLiteral("staff-drink:") + id));
+        drink["notes"]
+            = jsonString(QStringLiteral("For ") + staffName(SellSeed::staffPair(helio).second)
+                         + QStringLiteral(", on her break"));
+        json::object oat;
+        oat["addon_item_id"] = jsonString(MockSeed::addonItemId(u"milk", u"oat"));
+        oat["addon_name"] = "Oat milk";
+        oat["id"] = jsonString(
+            mockUuid(QStringLiteral("order-item-addon:") + lineId + QStringLiteral(":milk")));
+        oat["name_translations"] = json::object{{"ar", "حليب الشوفان"}};
+        oat["order_item_id"] = jsonString(lineId);
+        oat["quantity"] = 1;
+        oat["unit_price"] = 2500;
+        oat["line_total"] = 2500;
+        json::object shot;
+        shot["addon_item_id"] = jsonString(MockSeed::addonItemId(u"extras", u"shot"));
+        shot["addon_name"] = "Extra shot";
+        shot["id"] = jsonString(
+            mockUuid(QStringLiteral("order-item-addon:") + lineId + QStringLiteral(":extras")));
+        shot["name_translations"] = json::object{{"ar", "شوت إضافي"}};
+        shot["order_item_id"] = jsonString(lineId);
+        shot["quantity"] = 1;
+        shot["unit_price"] = 0;
+        shot["line_total"] = 0;
+        shot["staff_comp_minor"] = 3000;
+        drink["addons"] = json::array{std::move(oat), std::move(shot)};
+        json::object sugar;
+        sugar["field_name"] = "Less sugar";
+        sugar["id"] = jsonString(
+            mockUuid(QStringLiteral("order-item-optional:") + lineId + QStringLiteral(":sugar")));
+        sugar["name_translations"] = json::object{{"ar", "سكر أقل"}};
+        sugar["order_item_id"] = jsonString(lineId);
+        sugar["price"] = 0;
+        drink["optionals"] = json::array{std::move(sugar)};
+        sale(m_today + hm(9, 0), helio, id, json::array{std::move(drink)}, QStringLiteral("cash"));
+    }
+
+    // A replayed order with a flagged price, a voided one and a split payment.
+    void showcaseTillCases()
+    {
+        const QString helio = QStringLiteral("heliopolis");
+        const QString zamalek = QStringLiteral("zamalek");
+        const QString helioManager
+            = SeedIds::user(QString::fromUtf8(SellSeed::branchManager(helio)));
         {
             const QString id = OrderSeedIds::showcase(u"offline");
             json::array lines;
@@ -567,25 +589,30 @@ private:
             options.extra["tip_payment_method"] = "card";
             sale(m_today + hm(9, 30), zamalek, id, lines, QStringLiteral("mixed"), options);
         }
-        {
-            DeliveryOptions mall;
-            mall.customerIndex = 3;
-            mall.method = QStringLiteral("cash");
-            delivery(m_today + hm(9, 10), helio, QStringLiteral("in_mall"), dayText, 0, 7, mall);
-            DeliveryOptions away;
-            away.customerIndex = 2;
-            away.method = QStringLiteral("cash");
-            away.status = QStringLiteral("out_for_delivery");
-            away.contactOverride = true;
-            json::object stored = delivery(m_today + hm(9, 40), helio, QStringLiteral("outside"),
-                                           dayText, 0, 8, away);
-            // The order is handed to someone else at the door; the sale keeps the customer's
-            // contact.
-            m_db.table(QStringLiteral("delivery_orders"))
-                .update(textAt(stored, "id"),
-                        json::object{{"customer_name", "Mahmoud (office reception)"},
-                                     {"customer_phone", "01222223344"}});
-        }
+    }
+
+    // Two deliveries, one handed over at the door.
+    void showcaseDeliveries()
+    {
+        const QString helio = QStringLiteral("heliopolis");
+        const QString dayText = MockClock::cairoDate(m_today + 12 * kMillisPerHour);
+        DeliveryOptions mall;
+        mall.customerIndex = 3;
+        mall.method = QStringLiteral("cash");
+        delivery(m_today + hm(9, 10), helio, QStringLiteral("in_mall"), dayText, 0, 7, mall);
+        DeliveryOptions away;
+        away.customerIndex = 2;
+        away.method = QStringLiteral("cash");
+        away.status = QStringLiteral("out_for_delivery");
+        away.contactOverride = true;
+        json::object stored
+            = delivery(m_today + hm(9, 40), helio, QStringLiteral("outside"), dayText, 0, 8, away);
+        // The order is handed to someone else at the door; the sale keeps the customer's
+        // contact.
+        m_db.table(QStringLiteral("delivery_orders"))
+            .update(textAt(stored, "id"),
+                    json::object{{"customer_name", "Mahmoud (office reception)"},
+                                 {"customer_phone", "01222223344"}});
     }
 
     void ring()
