@@ -180,323 +180,351 @@ QString exportMeta(const QString &branchName, const OrdersExportFilters &filters
     return parts.join(QStringLiteral(" · "));
 }
 
+namespace {
+
+QString exportRef(const api::Order &order)
+{
+    return orderPlainRef(order.orderNumber, order.orderRef);
+}
+
+QString exportPay(const state::Translator &t, const state::DashFormat &format,
+                  const api::Order &order)
+{
+    return paymentText(t, format, order.paymentMethod, order.paymentLegs, QStringLiteral(" + "));
+}
+
+QString exportTranslated(const state::Translator &t, const QString &prefix, const QString &code)
+{
+    return orTranslated(t, prefix + code, code);
+}
+
+// One row an order.
+state::ExcelSheet orderExportSheet(const state::DashFormat &format,
+                                   const QList<api::OrderExport> &orders,
+                                   const state::Translator &t)
+{
+    using T = ExcelColumnType;
+    using O = api::OrderExport;
+    QList<ExcelColumn<O>> columns{
+        col<O>(
+            t, "orders.orderRef", [](const O &o) { return ExportValue(exportRef(o)); }, T::Text,
+            16),
+        col<O>(
+            t, "orders.date", [](const O &o) { return ExportValue(state::Instant(o.createdAt)); },
+            T::DateTime, 20),
+        col<O>(
+            t, "orders.teller", [](const O &o) { return ExportValue(o.tellerName); }, T::Text, 18),
+        col<O>(
+            t, "orders.waiter", [](const O &o) { return ExportValue(textOr(o.waiterName)); },
+            T::Text, 18),
+        col<O>(
+            t, "orders.customer", [](const O &o) { return ExportValue(textOr(o.customerName)); },
+            T::Text, 18),
+        col<O>(
+            t, "orders.paymentMethod",
+            [&t, format](const O &o) { return ExportValue(exportPay(t, format, o)); }, T::Text, 18),
+        col<O>(
+            t, "orders.exportStaffComp",
+            [](const O &o) { return ExportValue(std::int64_t(orderStaffComp(o.items))); }, T::Money,
+            20, true),
+        col<O>(
+            t, "common.subtotal", [](const O &o) { return ExportValue(std::int64_t(o.subtotal)); },
+            T::Money, 15, true),
+        col<O>(
+            t, "orders.discount",
+            [](const O &o) { return ExportValue(std::int64_t(o.discountAmount)); }, T::Money, 15,
+            true),
+        col<O>(
+            t, "orders.tax", [](const O &o) { return ExportValue(std::int64_t(o.taxAmount)); },
+            T::Money, 15, true),
+        col<O>(
+            t, "orders.tip",
+            [](const O &o) { return ExportValue(std::int64_t(o.tipAmount.value_or(0))); }, T::Money,
+            15, true),
+        col<O>(
+            t, "orders.deliveryFee",
+            [](const O &o) { return ExportValue(std::int64_t(o.deliveryFee)); }, T::Money, 15,
+            true),
+        col<O>(
+            t, "common.total", [](const O &o) { return ExportValue(std::int64_t(o.totalAmount)); },
+            T::Money, 15, true),
+        col<O>(
+            t, "orders.type",
+            [&t](const O &o) {
+                return ExportValue(o.orderType == QStringLiteral("delivery")
+                                       ? t(QStringLiteral("orders.delivery"))
+                                       : t(QStringLiteral("orders.dineIn")));
+            },
+            T::Text, 14),
+        col<O>(
+            t, "orders.location",
+            [](const O &o) {
+                if (!o.deliveryLat || !o.deliveryLng)
+                    return ExportValue(kPlaceholder);
+                return ExportValue(kMapsBase + QStringLiteral("/maps/search/?api=1&query=")
+                                   + shortest(*o.deliveryLat) + QLatin1Char(',')
+                                   + shortest(*o.deliveryLng));
+            },
+            T::Text, 34),
+        col<O>(
+            t, "common.status",
+            [&t](const O &o) {
+                return ExportValue(exportTranslated(t, QStringLiteral("orderStatus."), o.status));
+            },
+            T::Text, 15),
+        col<O>(
+            t, "orders.voidReason",
+            [&t](const O &o) {
+                return ExportValue(o.voidReason ? exportTranslated(
+                                       t, QStringLiteral("orders.voidReasons."), *o.voidReason)
+                                                : kPlaceholder);
+            },
+            T::Text, 20),
+    };
+    return sheet<O>(t, "orders", std::move(columns), orders);
+}
+
+// One row a line, with its add-ons and optionals in the language asked.
+state::ExcelSheet lineItemExportSheet(const std::shared_ptr<state::CatalogPort> &rules,
+                                      const state::DashFormat &format, const QString &language,
+                                      const QList<api::OrderExport> &orders,
+                                      const state::Translator &t)
+{
+    using T = ExcelColumnType;
+    using L = LineItemRow;
+    QList<L> rows;
+    for (const auto &order : orders) {
+        for (const auto &line : order.items) {
+            QStringList addons;
+            for (const auto &addon : line.addons) {
+                QString text = QStringLiteral("+ ")
+                               + translatedName(addon.addonName, addon.nameTranslations, language);
+                if (addon.quantity >= 2)
+                    text += QStringLiteral(" ×") + QString::number(addon.quantity);
+                addons.append(text);
+            }
+            QStringList optionals;
+            for (const auto &optional : line.optionals)
+                optionals.append(
+                    translatedName(optional.fieldName, optional.nameTranslations, language));
+            rows.append(
+                L{&order, &line, translatedName(line.itemName, line.nameTranslations, language),
+                  addons.isEmpty() ? kPlaceholder : addons.join(QStringLiteral(", ")),
+                  optionals.isEmpty() ? kPlaceholder : optionals.join(QStringLiteral(", "))});
+        }
+    }
+    QList<ExcelColumn<L>> columns{
+        col<L>(
+            t, "orders.orderRef", [](const L &r) { return ExportValue(exportRef(*r.order)); },
+            T::Text, 16),
+        col<L>(
+            t, "orders.date",
+            [](const L &r) { return ExportValue(state::Instant(r.order->createdAt)); }, T::DateTime,
+            20),
+        col<L>(
+            t, "orders.paymentMethod",
+            [&t, format](const L &r) { return ExportValue(exportPay(t, format, *r.order)); },
+            T::Text, 18),
+        col<L>(
+            t, "orders.waiter", [](const L &r) { return ExportValue(textOr(r.order->waiterName)); },
+            T::Text, 18),
+        col<L>(
+            t, "menu.item", [](const L &r) { return ExportValue(r.name); }, T::Text, 22),
+        col<L>(
+            t, "menu.size", [](const L &r) { return ExportValue(textOr(r.line->sizeLabel)); },
+            T::Text, 12),
+        col<L>(
+            t, "common.qty", [](const L &r) { return ExportValue(double(r.line->quantity)); },
+            T::Number, 10, true),
+        col<L>(
+            t, "common.price",
+            [](const L &r) { return ExportValue(std::int64_t(r.line->unitPrice)); }, T::Money, 15),
+        col<L>(
+            t, "common.total",
+            [](const L &r) { return ExportValue(std::int64_t(r.line->lineTotal)); }, T::Money, 15,
+            true),
+        col<L>(
+            t, "orders.exportStaffComp",
+            [](const L &r) {
+                return ExportValue(
+                    std::int64_t(std::max<qint64>(0, r.line->staffCompMinor.value_or(0))));
+            },
+            T::Money, 20, true),
+        col<L>(
+            t, "orders.exportStaffCharged",
+            [rules](const L &r) {
+                const auto staff = staffDrinkLine(*rules, *r.line);
+                return staff ? ExportValue(std::int64_t(staff->charged)) : ExportValue();
+            },
+            T::Money, 24, true),
+        col<L>(
+            t, "orders.cogs",
+            [](const L &r) {
+                return r.line->lineCost ? ExportValue(std::int64_t(*r.line->lineCost))
+                                        : ExportValue();
+            },
+            T::Money, 15, true),
+        col<L>(
+            t, "menu.addons", [](const L &r) { return ExportValue(r.addons); }, T::Text, 25),
+        col<L>(
+            t, "menu.optionals", [](const L &r) { return ExportValue(r.optionals); }, T::Text, 25),
+        col<L>(
+            t, "common.notes", [](const L &r) { return ExportValue(textOr(r.line->notes)); },
+            T::Text, 20),
+    };
+    return sheet<L>(t, "lineItems", std::move(columns), rows);
+}
+
+// One row a payment.
+state::ExcelSheet paymentExportSheet(const QList<api::OrderExport> &orders,
+                                     const state::Translator &t)
+{
+    using T = ExcelColumnType;
+    using P = PaymentRow;
+    QList<P> rows;
+    for (const auto &order : orders) {
+        bool first = true;
+        for (const auto &payment : order.payments) {
+            // The order total goes on the first payment row only, so the summed column
+            // counts each order once.
+            rows.append(P{exportRef(order), state::Instant(order.createdAt),
+                          first ? std::optional<qint64>(order.totalAmount) : std::nullopt,
+                          payment.method, payment.amount, payment.reference});
+            first = false;
+        }
+    }
+    QList<ExcelColumn<P>> columns{
+        col<P>(
+            t, "orders.orderRef", [](const P &r) { return ExportValue(r.orderRef); }, T::Text, 16),
+        col<P>(
+            t, "orders.date", [](const P &r) { return ExportValue(r.createdAt); }, T::DateTime, 20),
+        col<P>(
+            t, "common.total",
+            [](const P &r) {
+                return r.orderTotal ? ExportValue(std::int64_t(*r.orderTotal)) : ExportValue();
+            },
+            T::Money, 15, true),
+        col<P>(
+            t, "orders.paymentMethod",
+            [&t](const P &r) {
+                return ExportValue(exportTranslated(t, QStringLiteral("payments."), r.method));
+            },
+            T::Text, 18),
+        col<P>(
+            t, "common.amount", [](const P &r) { return ExportValue(std::int64_t(r.amount)); },
+            T::Money, 15, true),
+        col<P>(
+            t, "orders.reference", [](const P &r) { return ExportValue(textOr(r.reference)); },
+            T::Text, 18),
+    };
+    return sheet<P>(t, "payments", std::move(columns), rows);
+}
+
+// The raw deductions, one row a deduction, and their totals by ingredient and unit.
+void appendDeductionSheets(QList<state::ExcelSheet> &sheets, const QString &language,
+                           const QList<api::OrderExport> &orders, const state::Translator &t)
+{
+    using T = ExcelColumnType;
+    using D = DeductionRow;
+    QList<D> rows;
+    for (const auto &order : orders) {
+        for (const auto &line : order.items) {
+            for (auto &deduction : deductionsOf(line))
+                rows.append(D{exportRef(order), state::Instant(order.createdAt),
+                              translatedName(line.itemName, line.nameTranslations, language),
+                              std::move(deduction)});
+        }
+    }
+    std::vector<DeductionTotal> totals;
+    std::map<QString, std::size_t> index;
+    for (const auto &row : rows) {
+        const QString key = row.deduction.ingredientName + QLatin1Char('|') + row.deduction.unit;
+        auto found = index.find(key);
+        if (found == index.end()) {
+            index.emplace(key, totals.size());
+            totals.push_back(
+                {row.deduction.ingredientName, row.deduction.unit, row.deduction.quantity, 1});
+        } else {
+            totals[found->second].quantity += row.deduction.quantity;
+            totals[found->second].occurrences += 1;
+        }
+    }
+    std::stable_sort(
+        totals.begin(), totals.end(),
+        [](const DeductionTotal &a, const DeductionTotal &b) { return a.quantity > b.quantity; });
+    QList<ExcelColumn<D>> rawColumns{
+        col<D>(
+            t, "orders.orderRef", [](const D &r) { return ExportValue(r.orderRef); }, T::Text, 16),
+        col<D>(
+            t, "orders.date", [](const D &r) { return ExportValue(r.createdAt); }, T::DateTime, 20),
+        col<D>(
+            t, "menu.item", [](const D &r) { return ExportValue(r.itemName); }, T::Text, 22),
+        col<D>(
+            t, "inventory.ingredient",
+            [](const D &r) { return ExportValue(r.deduction.ingredientName); }, T::Text, 22),
+        col<D>(
+            t, "common.qty", [](const D &r) { return ExportValue(r.deduction.quantity); },
+            T::Number, 12, true),
+        col<D>(
+            t, "inventory.unit",
+            [&t](const D &r) {
+                return ExportValue(
+                    exportTranslated(t, QStringLiteral("inventoryUnits."), r.deduction.unit));
+            },
+            T::Text, 10),
+        col<D>(
+            t, "common.source",
+            [](const D &r) {
+                return r.deduction.source ? ExportValue(*r.deduction.source) : ExportValue();
+            },
+            T::Text, 15),
+        col<D>(
+            t, "common.category",
+            [](const D &r) {
+                return r.deduction.category ? ExportValue(*r.deduction.category) : ExportValue();
+            },
+            T::Text, 15),
+    };
+    sheets.append(sheet<D>(t, "deductionsRaw", std::move(rawColumns), rows));
+    using A = DeductionTotal;
+    QList<ExcelColumn<A>> aggColumns{
+        col<A>(
+            t, "inventory.ingredient", [](const A &r) { return ExportValue(r.ingredient); },
+            T::Text, 25),
+        col<A>(
+            t, "orders.totalUsage", [](const A &r) { return ExportValue(r.quantity); }, T::Number,
+            15, true),
+        col<A>(
+            t, "inventory.unit",
+            [&t](const A &r) {
+                return ExportValue(exportTranslated(t, QStringLiteral("inventoryUnits."), r.unit));
+            },
+            T::Text, 12),
+        col<A>(
+            t, "orders.occurrences",
+            [](const A &r) { return ExportValue(std::int64_t(r.occurrences)); }, T::Integer, 12,
+            true),
+    };
+    sheets.append(sheet<A>(t, "deductionsAgg", std::move(aggColumns),
+                           QList<A>(totals.begin(), totals.end())));
+}
+
+} // namespace
+
 QList<state::ExcelSheet>
 buildExportSheets(std::shared_ptr<state::CatalogPort> rules, const state::DashFormat &format,
                   const std::set<ExportGrain> &grains, const QString &language,
                   const QList<api::OrderExport> &orders, const state::Translator &t)
 {
-    using T = ExcelColumnType;
     QList<state::ExcelSheet> sheets;
-    const auto ref
-        = [](const api::Order &order) { return orderPlainRef(order.orderNumber, order.orderRef); };
-    const auto pay = [&t, format](const api::Order &order) {
-        return paymentText(t, format, order.paymentMethod, order.paymentLegs,
-                           QStringLiteral(" + "));
-    };
-    const auto translated = [&t](const QString &prefix, const QString &code) {
-        return orTranslated(t, prefix + code, code);
-    };
-    if (grains.count(ExportGrain::Order)) {
-        using O = api::OrderExport;
-        QList<ExcelColumn<O>> columns{
-            col<O>(
-                t, "orders.orderRef", [ref](const O &o) { return ExportValue(ref(o)); }, T::Text,
-                16),
-            col<O>(
-                t, "orders.date",
-                [](const O &o) { return ExportValue(state::Instant(o.createdAt)); }, T::DateTime,
-                20),
-            col<O>(
-                t, "orders.teller", [](const O &o) { return ExportValue(o.tellerName); }, T::Text,
-                18),
-            col<O>(
-                t, "orders.waiter", [](const O &o) { return ExportValue(textOr(o.waiterName)); },
-                T::Text, 18),
-            col<O>(
-                t, "orders.customer",
-                [](const O &o) { return ExportValue(textOr(o.customerName)); }, T::Text, 18),
-            col<O>(
-                t, "orders.paymentMethod", [pay](const O &o) { return ExportValue(pay(o)); },
-                T::Text, 18),
-            col<O>(
-                t, "orders.exportStaffComp",
-                [](const O &o) { return ExportValue(std::int64_t(orderStaffComp(o.items))); },
-                T::Money, 20, true),
-            col<O>(
-                t, "common.subtotal",
-                [](const O &o) { return ExportValue(std::int64_t(o.subtotal)); }, T::Money, 15,
-                true),
-            col<O>(
-                t, "orders.discount",
-                [](const O &o) { return ExportValue(std::int64_t(o.discountAmount)); }, T::Money,
-                15, true),
-            col<O>(
-                t, "orders.tax", [](const O &o) { return ExportValue(std::int64_t(o.taxAmount)); },
-                T::Money, 15, true),
-            col<O>(
-                t, "orders.tip",
-                [](const O &o) { return ExportValue(std::int64_t(o.tipAmount.value_or(0))); },
-                T::Money, 15, true),
-            col<O>(
-                t, "orders.deliveryFee",
-                [](const O &o) { return ExportValue(std::int64_t(o.deliveryFee)); }, T::Money, 15,
-                true),
-            col<O>(
-                t, "common.total",
-                [](const O &o) { return ExportValue(std::int64_t(o.totalAmount)); }, T::Money, 15,
-                true),
-            col<O>(
-                t, "orders.type",
-                [&t](const O &o) {
-                    return ExportValue(o.orderType == QStringLiteral("delivery")
-                                           ? t(QStringLiteral("orders.delivery"))
-                                           : t(QStringLiteral("orders.dineIn")));
-                },
-                T::Text, 14),
-            col<O>(
-                t, "orders.location",
-                [](const O &o) {
-                    if (!o.deliveryLat || !o.deliveryLng)
-                        return ExportValue(kPlaceholder);
-                    return ExportValue(kMapsBase + QStringLiteral("/maps/search/?api=1&query=")
-                                       + shortest(*o.deliveryLat) + QLatin1Char(',')
-                                       + shortest(*o.deliveryLng));
-                },
-                T::Text, 34),
-            col<O>(
-                t, "common.status",
-                [translated](const O &o) {
-                    return ExportValue(translated(QStringLiteral("orderStatus."), o.status));
-                },
-                T::Text, 15),
-            col<O>(
-                t, "orders.voidReason",
-                [translated](const O &o) {
-                    return ExportValue(o.voidReason ? translated(
-                                           QStringLiteral("orders.voidReasons."), *o.voidReason)
-                                                    : kPlaceholder);
-                },
-                T::Text, 20),
-        };
-        sheets.append(sheet<O>(t, "orders", std::move(columns), orders));
-    }
-    if (grains.count(ExportGrain::LineItem)) {
-        using L = LineItemRow;
-        QList<L> rows;
-        for (const auto &order : orders) {
-            for (const auto &line : order.items) {
-                QStringList addons;
-                for (const auto &addon : line.addons) {
-                    QString text
-                        = QStringLiteral("+ ")
-                          + translatedName(addon.addonName, addon.nameTranslations, language);
-                    if (addon.quantity >= 2)
-                        text += QStringLiteral(" ×") + QString::number(addon.quantity);
-                    addons.append(text);
-                }
-                QStringList optionals;
-                for (const auto &optional : line.optionals)
-                    optionals.append(
-                        translatedName(optional.fieldName, optional.nameTranslations, language));
-                rows.append(
-                    L{&order, &line, translatedName(line.itemName, line.nameTranslations, language),
-                      addons.isEmpty() ? kPlaceholder : addons.join(QStringLiteral(", ")),
-                      optionals.isEmpty() ? kPlaceholder : optionals.join(QStringLiteral(", "))});
-            }
-        }
-        QList<ExcelColumn<L>> columns{
-            col<L>(
-                t, "orders.orderRef", [ref](const L &r) { return ExportValue(ref(*r.order)); },
-                T::Text, 16),
-            col<L>(
-                t, "orders.date",
-                [](const L &r) { return ExportValue(state::Instant(r.order->createdAt)); },
-                T::DateTime, 20),
-            col<L>(
-                t, "orders.paymentMethod", [pay](const L &r) { return ExportValue(pay(*r.order)); },
-                T::Text, 18),
-            col<L>(
-                t, "orders.waiter",
-                [](const L &r) { return ExportValue(textOr(r.order->waiterName)); }, T::Text, 18),
-            col<L>(
-                t, "menu.item", [](const L &r) { return ExportValue(r.name); }, T::Text, 22),
-            col<L>(
-                t, "menu.size", [](const L &r) { return ExportValue(textOr(r.line->sizeLabel)); },
-                T::Text, 12),
-            col<L>(
-                t, "common.qty", [](const L &r) { return ExportValue(double(r.line->quantity)); },
-                T::Number, 10, true),
-            col<L>(
-                t, "common.price",
-                [](const L &r) { return ExportValue(std::int64_t(r.line->unitPrice)); }, T::Money,
-                15),
-            col<L>(
-                t, "common.total",
-                [](const L &r) { return ExportValue(std::int64_t(r.line->lineTotal)); }, T::Money,
-                15, true),
-            col<L>(
-                t, "orders.exportStaffComp",
-                [](const L &r) {
-                    return ExportValue(
-                        std::int64_t(std::max<qint64>(0, r.line->staffCompMinor.value_or(0))));
-                },
-                T::Money, 20, true),
-            col<L>(
-                t, "orders.exportStaffCharged",
-                [rules](const L &r) {
-                    const auto staff = staffDrinkLine(*rules, *r.line);
-                    return staff ? ExportValue(std::int64_t(staff->charged)) : ExportValue();
-                },
-                T::Money, 24, true),
-            col<L>(
-                t, "orders.cogs",
-                [](const L &r) {
-                    return r.line->lineCost ? ExportValue(std::int64_t(*r.line->lineCost))
-                                            : ExportValue();
-                },
-                T::Money, 15, true),
-            col<L>(
-                t, "menu.addons", [](const L &r) { return ExportValue(r.addons); }, T::Text, 25),
-            col<L>(
-                t, "menu.optionals", [](const L &r) { return ExportValue(r.optionals); }, T::Text,
-                25),
-            col<L>(
-                t, "common.notes", [](const L &r) { return ExportValue(textOr(r.line->notes)); },
-                T::Text, 20),
-        };
-        sheets.append(sheet<L>(t, "lineItems", std::move(columns), rows));
-    }
-    if (grains.count(ExportGrain::Payment)) {
-        using P = PaymentRow;
-        QList<P> rows;
-        for (const auto &order : orders) {
-            bool first = true;
-            for (const auto &payment : order.payments) {
-                // The order total goes on the first payment row only, so the summed column
-                // counts each order once.
-                rows.append(P{ref(order), state::Instant(order.createdAt),
-                              first ? std::optional<qint64>(order.totalAmount) : std::nullopt,
-                              payment.method, payment.amount, payment.reference});
-                first = false;
-            }
-        }
-        QList<ExcelColumn<P>> columns{
-            col<P>(
-                t, "orders.orderRef", [](const P &r) { return ExportValue(r.orderRef); }, T::Text,
-                16),
-            col<P>(
-                t, "orders.date", [](const P &r) { return ExportValue(r.createdAt); }, T::DateTime,
-                20),
-            col<P>(
-                t, "common.total",
-                [](const P &r) {
-                    return r.orderTotal ? ExportValue(std::int64_t(*r.orderTotal)) : ExportValue();
-                },
-                T::Money, 15, true),
-            col<P>(
-                t, "orders.paymentMethod",
-                [translated](const P &r) {
-                    return ExportValue(translated(QStringLiteral("payments."), r.method));
-                },
-                T::Text, 18),
-            col<P>(
-                t, "common.amount", [](const P &r) { return ExportValue(std::int64_t(r.amount)); },
-                T::Money, 15, true),
-            col<P>(
-                t, "orders.reference", [](const P &r) { return ExportValue(textOr(r.reference)); },
-                T::Text, 18),
-        };
-        sheets.append(sheet<P>(t, "payments", std::move(columns), rows));
-    }
-    if (grains.count(ExportGrain::Deduction)) {
-        using D = DeductionRow;
-        QList<D> rows;
-        for (const auto &order : orders) {
-            for (const auto &line : order.items) {
-                for (auto &deduction : deductionsOf(line))
-                    rows.append(D{ref(order), state::Instant(order.createdAt),
-                                  translatedName(line.itemName, line.nameTranslations, language),
-                                  std::move(deduction)});
-            }
-        }
-        std::vector<DeductionTotal> totals;
-        std::map<QString, std::size_t> index;
-        for (const auto &row : rows) {
-            const QString key
-                = row.deduction.ingredientName + QLatin1Char('|') + row.deduction.unit;
-            auto found = index.find(key);
-            if (found == index.end()) {
-                index.emplace(key, totals.size());
-                totals.push_back(
-                    {row.deduction.ingredientName, row.deduction.unit, row.deduction.quantity, 1});
-            } else {
-                totals[found->second].quantity += row.deduction.quantity;
-                totals[found->second].occurrences += 1;
-            }
-        }
-        std::stable_sort(totals.begin(), totals.end(),
-                         [](const DeductionTotal &a, const DeductionTotal &b) {
-                             return a.quantity > b.quantity;
-                         });
-        QList<ExcelColumn<D>> rawColumns{
-            col<D>(
-                t, "orders.orderRef", [](const D &r) { return ExportValue(r.orderRef); }, T::Text,
-                16),
-            col<D>(
-                t, "orders.date", [](const D &r) { return ExportValue(r.createdAt); }, T::DateTime,
-                20),
-            col<D>(
-                t, "menu.item", [](const D &r) { return ExportValue(r.itemName); }, T::Text, 22),
-            col<D>(
-                t, "inventory.ingredient",
-                [](const D &r) { return ExportValue(r.deduction.ingredientName); }, T::Text, 22),
-            col<D>(
-                t, "common.qty", [](const D &r) { return ExportValue(r.deduction.quantity); },
-                T::Number, 12, true),
-            col<D>(
-                t, "inventory.unit",
-                [translated](const D &r) {
-                    return ExportValue(
-                        translated(QStringLiteral("inventoryUnits."), r.deduction.unit));
-                },
-                T::Text, 10),
-            col<D>(
-                t, "common.source",
-                [](const D &r) {
-                    return r.deduction.source ? ExportValue(*r.deduction.source) : ExportValue();
-                },
-                T::Text, 15),
-            col<D>(
-                t, "common.category",
-                [](const D &r) {
-                    return r.deduction.category ? ExportValue(*r.deduction.category)
-                                                : ExportValue();
-                },
-                T::Text, 15),
-        };
-        sheets.append(sheet<D>(t, "deductionsRaw", std::move(rawColumns), rows));
-        using A = DeductionTotal;
-        QList<ExcelColumn<A>> aggColumns{
-            col<A>(
-                t, "inventory.ingredient", [](const A &r) { return ExportValue(r.ingredient); },
-                T::Text, 25),
-            col<A>(
-                t, "orders.totalUsage", [](const A &r) { return ExportValue(r.quantity); },
-                T::Number, 15, true),
-            col<A>(
-                t, "inventory.unit",
-                [translated](const A &r) {
-                    return ExportValue(translated(QStringLiteral("inventoryUnits."), r.unit));
-                },
-                T::Text, 12),
-            col<A>(
-                t, "orders.occurrences",
-                [](const A &r) { return ExportValue(std::int64_t(r.occurrences)); }, T::Integer, 12,
-                true),
-        };
-        sheets.append(sheet<A>(t, "deductionsAgg", std::move(aggColumns),
-                               QList<A>(totals.begin(), totals.end())));
-    }
+    if (grains.count(ExportGrain::Order))
+        sheets.append(orderExportSheet(format, orders, t));
+    if (grains.count(ExportGrain::LineItem))
+        sheets.append(lineItemExportSheet(rules, format, language, orders, t));
+    if (grains.count(ExportGrain::Payment))
+        sheets.append(paymentExportSheet(orders, t));
+    if (grains.count(ExportGrain::Deduction))
+        appendDeductionSheets(sheets, language, orders, t);
     return sheets;
 }
 
