@@ -36,6 +36,43 @@
 
 namespace velto::orders {
 
+namespace {
+
+void addSheetCard(QVBoxLayout *column, QWidget *content, const QString &name)
+{
+    auto *frame = new kit::DashCard(content);
+    frame->setObjectName(name);
+    column->addWidget(frame);
+}
+
+// One badge for the method, or one per leg with its amount.
+QWidget *paymentBadges(const state::Translator &t, const state::DashFormat &format,
+                       const api::OrderFull &order)
+{
+    auto *badges = new QWidget;
+    auto *badgeRow = new QHBoxLayout(badges);
+    badgeRow->setContentsMargins(0, 0, 0, 0);
+    badgeRow->setSpacing(4);
+    badgeRow->addStretch(1);
+    const auto badge = [&](const QString &text) {
+        auto *chip = new kit::DashBadge(text, design::DashTone::Neutral);
+        chip->setObjectName(QStringLiteral("info-payment-badge"));
+        chip->setAccessibleName(text);
+        badgeRow->addWidget(chip);
+    };
+    if (order.paymentLegs.size() < 2) {
+        badge(orTranslated(t, QStringLiteral("payments.") + order.paymentMethod,
+                           order.paymentMethod));
+    } else {
+        for (const auto &leg : order.paymentLegs)
+            badge(orTranslated(t, QStringLiteral("payments.") + leg.method, leg.method)
+                  + QLatin1Char(' ') + format.fmtMoney(double(leg.amount)));
+    }
+    return badges;
+}
+
+} // namespace
+
 OrderSheet::OrderSheet(platform::ProviderContainer &container, QString orderId, VoidAction onVoid,
                        std::function<void(const QString &)> onOpenOrder,
                        kit::DashOverlayRoute *route, QWidget *parent)
@@ -232,23 +269,30 @@ void OrderSheet::apply()
 QWidget *OrderSheet::buildBody(const api::OrderFull &order,
                                const std::optional<QList<api::OrgIngredient>> &catalog)
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    const state::DashFormat format = m_container.read(state::formatProvider);
-    const state::Authz authz = m_container.read(state::authzProvider);
     const OrderRewards rewards = orderRewards(order);
-
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("order-sheet-body"));
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
+    addNotices(column, order, rewards);
+    addSheetCard(column, buildInfo(order, rewards), QStringLiteral("order-info"));
+    if (order.delivery)
+        addSheetCard(column, buildDelivery(order), QStringLiteral("delivery-info"));
+    if (m_deliveryRecord)
+        addSheetCard(column, buildTimeline(*m_deliveryRecord), QStringLiteral("delivery-timeline"));
+    if (!order.items.isEmpty())
+        addSheetCard(column, buildItems(order, catalog, rewards), QStringLiteral("order-items"));
+    addSheetCard(column, buildSummary(order), QStringLiteral("order-summary-card"));
+    column->addStretch(1);
+    return body;
+}
 
-    const auto card = [&](QWidget *content, const QString &name) {
-        auto *frame = new kit::DashCard(content);
-        frame->setObjectName(name);
-        column->addWidget(frame);
-    };
-
+// The voided and refused-reward notices above the order.
+void OrderSheet::addNotices(QVBoxLayout *column, const api::OrderFull &order,
+                            const OrderRewards &rewards)
+{
+    const state::Translator t = m_container.read(state::tProvider);
     if (order.status == QStringLiteral("voided") && order.voidReason) {
         auto *notice = new QWidget;
         auto *layout = new QVBoxLayout(notice);
@@ -257,7 +301,7 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
             sheetLabel(orTranslated(t, QStringLiteral("orders.voidReasons.") + *order.voidReason,
                                     *order.voidReason),
                        QStringLiteral("void-reason-text"), true));
-        card(notice, QStringLiteral("voided-notice"));
+        addSheetCard(column, notice, QStringLiteral("voided-notice"));
     }
     if (rewards.refused) {
         auto *notice = new QWidget;
@@ -268,9 +312,17 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
         if (auto direction = textDirectionOf(*rewards.refused))
             quote->setLayoutDirection(*direction);
         layout->addWidget(quote);
-        card(notice, QStringLiteral("reward-refused"));
+        addSheetCard(column, notice, QStringLiteral("reward-refused"));
     }
+}
 
+// Who and when: the member, the date, the teller, who started it, the waiter, the customer and
+// how it was paid.
+QWidget *OrderSheet::buildInfo(const api::OrderFull &order, const OrderRewards &rewards)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const state::Authz authz = m_container.read(state::authzProvider);
     auto *info = new QWidget;
     auto *infoLayout = new QVBoxLayout(info);
     infoLayout->setContentsMargins(0, 0, 0, 0);
@@ -307,192 +359,187 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
                      new selling::CustomerLink(*order.customerName, order.customerId,
                                                selling::customerSheetControl(this, m_container)),
                      QStringLiteral("info-customer")));
-    {
-        // One badge for the method, or one per leg with its amount.
-        auto *badges = new QWidget;
-        auto *badgeRow = new QHBoxLayout(badges);
-        badgeRow->setContentsMargins(0, 0, 0, 0);
-        badgeRow->setSpacing(4);
-        badgeRow->addStretch(1);
-        const auto badge = [&](const QString &text) {
-            auto *chip = new kit::DashBadge(text, design::DashTone::Neutral);
-            chip->setObjectName(QStringLiteral("info-payment-badge"));
-            chip->setAccessibleName(text);
-            badgeRow->addWidget(chip);
-        };
-        if (order.paymentLegs.size() < 2) {
-            badge(orTranslated(t, QStringLiteral("payments.") + order.paymentMethod,
-                               order.paymentMethod));
+    infoLayout->addWidget(sheetRow(t(QStringLiteral("orders.payment")),
+                                   paymentBadges(t, format, order),
+                                   QStringLiteral("info-payment")));
+    return info;
+}
+
+// The delivery's channel, contact, address, notes, zone, distance, reference and map link.
+QWidget *OrderSheet::buildDelivery(const api::OrderFull &order)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const auto &delivery = *order.delivery;
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto *heading = new QWidget;
+    heading->setObjectName(QStringLiteral("delivery-heading"));
+    auto *headingLayout = new QHBoxLayout(heading);
+    headingLayout->setContentsMargins(0, 0, 0, 0);
+    auto *headingText = sheetLabel(t(QStringLiteral("orders.deliveryInfo")));
+    QFont strong = headingText->font();
+    strong.setBold(true);
+    headingText->setFont(strong);
+    headingLayout->addWidget(headingText, 1);
+    auto *channel
+        = new kit::DashBadge(channelLabel(t, delivery.channel), design::DashTone::Neutral);
+    channel->setObjectName(QStringLiteral("delivery-channel"));
+    headingLayout->addWidget(channel);
+    layout->addWidget(heading);
+    if (m_deliveryRecord && m_deliveryRecord->contactOverride.value_or(false)) {
+        auto *note = new QLabel(sheetContactNote(*m_container.read(state::tillPortProvider), t,
+                                                 *m_deliveryRecord, m_ownerName, true));
+        note->setObjectName(QStringLiteral("delivery-contact-note"));
+        note->setTextFormat(Qt::RichText);
+        note->setWordWrap(true);
+        note->setFrameShape(QFrame::StyledPanel);
+        note->setMargin(8);
+        layout->addWidget(note);
+    }
+    layout->addWidget(sheetTextRow(t(QStringLiteral("orders.phone")), delivery.customerPhone));
+    QStringList address;
+    for (const auto &part : {delivery.placeName, delivery.addressLine, delivery.landmark}) {
+        if (part && !part->trimmed().isEmpty())
+            address.append(*part);
+    }
+    if (delivery.floor && !delivery.floor->trimmed().isEmpty())
+        address.append(t(QStringLiteral("orders.floor")) + QLatin1Char(' ') + *delivery.floor);
+    if (delivery.unitNumber && !delivery.unitNumber->trimmed().isEmpty())
+        address.append(t(QStringLiteral("orders.unit")) + QLatin1Char(' ') + *delivery.unitNumber);
+    if (!address.isEmpty())
+        layout->addWidget(sheetTextRow(t(QStringLiteral("orders.address")),
+                                       address.join(QStringLiteral(" · ")),
+                                       QStringLiteral("delivery-address")));
+    if (delivery.deliveryNotes && !delivery.deliveryNotes->isEmpty())
+        layout->addWidget(
+            sheetTextRow(t(QStringLiteral("orders.deliveryNotes")), *delivery.deliveryNotes));
+    if (delivery.zoneName && !delivery.zoneName->isEmpty())
+        layout->addWidget(sheetTextRow(t(QStringLiteral("orders.zone")), *delivery.zoneName));
+    if (delivery.roadDistanceMeters) {
+        state::NumberOptions one;
+        one.minDp = 1;
+        one.maxDp = 1;
+        layout->addWidget(
+            sheetTextRow(t(QStringLiteral("orders.distance")),
+                         format.fmtNumber(double(*delivery.roadDistanceMeters) / 1000.0, one)
+                             + QLatin1Char(' ') + t(QStringLiteral("delivery.kmUnit"))));
+    }
+    if (delivery.deliveryRef && !delivery.deliveryRef->isEmpty())
+        layout->addWidget(
+            sheetTextRow(t(QStringLiteral("orders.deliveryRef")), *delivery.deliveryRef));
+    if (order.deliveryLat && order.deliveryLng) {
+        auto *maps = new kit::DashButton(t(QStringLiteral("orders.openInMaps")));
+        maps->setObjectName(QStringLiteral("delivery-map-link"));
+        maps->setVariant(kit::DashButtonVariant::Link);
+        maps->setIcon(QStringLiteral("map-pin"));
+        maps->setMinimumHeight(44);
+        maps->setAccessibleName(t(QStringLiteral("orders.openInMaps")));
+        maps->setAction([this, url = mapsSearchLink(*order.deliveryLat, *order.deliveryLng)] {
+            shell::openLink(m_container, url);
+        });
+        layout->addWidget(sheetRow(t(QStringLiteral("orders.location")), maps,
+                                   QStringLiteral("delivery-location")));
+    }
+    return box;
+}
+
+// The delivery record's steps, or its stopped status.
+QWidget *OrderSheet::buildTimeline(const api::DeliveryOrder &record)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    auto *timeline = new QWidget;
+    auto *layout = new QVBoxLayout(timeline);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    auto *heading = new QWidget;
+    auto *headingLayout = new QHBoxLayout(heading);
+    headingLayout->setContentsMargins(0, 0, 0, 0);
+    auto *title = sheetLabel(t(QStringLiteral("deliveryTimeline.title")));
+    QFont strong = title->font();
+    strong.setBold(true);
+    title->setFont(strong);
+    headingLayout->addWidget(title, 1);
+    auto *hint = new kit::DashIcon(QStringLiteral("info"), 16);
+    hint->setObjectName(QStringLiteral("delivery-timeline-hint"));
+    hint->setFixedSize(44, 44);
+    hint->setToolTip(t(QStringLiteral("deliveryTimeline.hint")));
+    hint->setAccessibleName(t(QStringLiteral("deliveryTimeline.hint")));
+    headingLayout->addWidget(hint);
+    layout->addWidget(heading);
+    const std::vector<DeliveryStep> steps = deliverySteps(record);
+    if (steps.empty()) {
+        auto *pill = new kit::DashStatusPill(
+            orTranslated(t, QStringLiteral("orderStatus.") + record.status, record.status),
+            design::DashTone::Danger);
+        pill->setObjectName(QStringLiteral("delivery-timeline-stopped"));
+        layout->addWidget(pill, 0, Qt::AlignLeading);
+    } else {
+        const auto &colors = design::VeltoColors::of(this);
+        auto *list = new QVBoxLayout;
+        list->setSpacing(0);
+        for (const DeliveryStep &step : steps)
+            list->addWidget(sheetTimelineStep(t, format, step, colors));
+        layout->addLayout(list);
+    }
+    return timeline;
+}
+
+// The order's lines, a combo's header above its parts.
+QWidget *OrderSheet::buildItems(const api::OrderFull &order,
+                                const std::optional<QList<api::OrgIngredient>> &catalog,
+                                const OrderRewards &rewards)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    std::map<QString, double> costs;
+    if (catalog) {
+        for (const auto &ingredient : *catalog) {
+            if (ingredient.costPerUnit)
+                costs[ingredient.id] = *ingredient.costPerUnit;
+        }
+    }
+    auto *items = new QWidget;
+    auto *layout = new QVBoxLayout(items);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(sheetLabel(t(QStringLiteral("menu.items"))));
+    const std::vector<OrderRow> rows = orderRows(order.items);
+    const QList<api::OrderDeal> deals = order.deals.value_or(QList<api::OrderDeal>());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const bool last = i + 1 == rows.size();
+        if (const auto *combo = std::get_if<ComboRow>(&rows[i])) {
+            auto *header = new QWidget;
+            header->setObjectName(QStringLiteral("combo-header-") + combo->line.id);
+            auto *headerLayout = new QHBoxLayout(header);
+            headerLayout->setContentsMargins(0, 0, 0, 0);
+            headerLayout->addWidget(
+                sheetLabel(QStringLiteral("\u2066") + format.fmtNumber(double(combo->line.quantity))
+                           + QStringLiteral(" ×\u2069 ")
+                           + translatedName(combo->line.itemName, combo->line.nameTranslations,
+                                            t.language())),
+                1);
+            headerLayout->addWidget(new kit::DashStatusPill(t(QStringLiteral("combos.order.combo")),
+                                                            design::DashTone::Info));
+            headerLayout->addWidget(
+                sheetLabel(format.fmtMoney(double(combo->total)), QStringLiteral("combo-total")));
+            layout->addWidget(header);
         } else {
-            for (const auto &leg : order.paymentLegs)
-                badge(orTranslated(t, QStringLiteral("payments.") + leg.method, leg.method)
-                      + QLatin1Char(' ') + format.fmtMoney(double(leg.amount)));
-        }
-        infoLayout->addWidget(
-            sheetRow(t(QStringLiteral("orders.payment")), badges, QStringLiteral("info-payment")));
-    }
-    card(info, QStringLiteral("order-info"));
-
-    if (order.delivery) {
-        const auto &delivery = *order.delivery;
-        auto *box = new QWidget;
-        auto *layout = new QVBoxLayout(box);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(8);
-        auto *heading = new QWidget;
-        heading->setObjectName(QStringLiteral("delivery-heading"));
-        auto *headingLayout = new QHBoxLayout(heading);
-        headingLayout->setContentsMargins(0, 0, 0, 0);
-        auto *headingText = sheetLabel(t(QStringLiteral("orders.deliveryInfo")));
-        QFont strong = headingText->font();
-        strong.setBold(true);
-        headingText->setFont(strong);
-        headingLayout->addWidget(headingText, 1);
-        auto *channel
-            = new kit::DashBadge(channelLabel(t, delivery.channel), design::DashTone::Neutral);
-        channel->setObjectName(QStringLiteral("delivery-channel"));
-        headingLayout->addWidget(channel);
-        layout->addWidget(heading);
-        if (m_deliveryRecord && m_deliveryRecord->contactOverride.value_or(false)) {
-            auto *note = new QLabel(sheetContactNote(*m_container.read(state::tillPortProvider), t,
-                                                     *m_deliveryRecord, m_ownerName, true));
-            note->setObjectName(QStringLiteral("delivery-contact-note"));
-            note->setTextFormat(Qt::RichText);
-            note->setWordWrap(true);
-            note->setFrameShape(QFrame::StyledPanel);
-            note->setMargin(8);
-            layout->addWidget(note);
-        }
-        layout->addWidget(sheetTextRow(t(QStringLiteral("orders.phone")), delivery.customerPhone));
-        QStringList address;
-        for (const auto &part : {delivery.placeName, delivery.addressLine, delivery.landmark}) {
-            if (part && !part->trimmed().isEmpty())
-                address.append(*part);
-        }
-        if (delivery.floor && !delivery.floor->trimmed().isEmpty())
-            address.append(t(QStringLiteral("orders.floor")) + QLatin1Char(' ') + *delivery.floor);
-        if (delivery.unitNumber && !delivery.unitNumber->trimmed().isEmpty())
-            address.append(t(QStringLiteral("orders.unit")) + QLatin1Char(' ')
-                           + *delivery.unitNumber);
-        if (!address.isEmpty())
-            layout->addWidget(sheetTextRow(t(QStringLiteral("orders.address")),
-                                           address.join(QStringLiteral(" · ")),
-                                           QStringLiteral("delivery-address")));
-        if (delivery.deliveryNotes && !delivery.deliveryNotes->isEmpty())
+            const auto &lineRow = std::get<LineRow>(rows[i]);
             layout->addWidget(
-                sheetTextRow(t(QStringLiteral("orders.deliveryNotes")), *delivery.deliveryNotes));
-        if (delivery.zoneName && !delivery.zoneName->isEmpty())
-            layout->addWidget(sheetTextRow(t(QStringLiteral("orders.zone")), *delivery.zoneName));
-        if (delivery.roadDistanceMeters) {
-            state::NumberOptions one;
-            one.minDp = 1;
-            one.maxDp = 1;
-            layout->addWidget(
-                sheetTextRow(t(QStringLiteral("orders.distance")),
-                             format.fmtNumber(double(*delivery.roadDistanceMeters) / 1000.0, one)
-                                 + QLatin1Char(' ') + t(QStringLiteral("delivery.kmUnit"))));
+                buildLine(lineRow.line, lineRow.inCombo, last, rewards, deals, costs));
         }
-        if (delivery.deliveryRef && !delivery.deliveryRef->isEmpty())
-            layout->addWidget(
-                sheetTextRow(t(QStringLiteral("orders.deliveryRef")), *delivery.deliveryRef));
-        if (order.deliveryLat && order.deliveryLng) {
-            auto *maps = new kit::DashButton(t(QStringLiteral("orders.openInMaps")));
-            maps->setObjectName(QStringLiteral("delivery-map-link"));
-            maps->setVariant(kit::DashButtonVariant::Link);
-            maps->setIcon(QStringLiteral("map-pin"));
-            maps->setMinimumHeight(44);
-            maps->setAccessibleName(t(QStringLiteral("orders.openInMaps")));
-            maps->setAction([this, url = mapsSearchLink(*order.deliveryLat, *order.deliveryLng)] {
-                shell::openLink(m_container, url);
-            });
-            layout->addWidget(sheetRow(t(QStringLiteral("orders.location")), maps,
-                                       QStringLiteral("delivery-location")));
-        }
-        card(box, QStringLiteral("delivery-info"));
     }
+    return items;
+}
 
-    if (m_deliveryRecord) {
-        const auto &record = *m_deliveryRecord;
-        auto *timeline = new QWidget;
-        auto *layout = new QVBoxLayout(timeline);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(12);
-        auto *heading = new QWidget;
-        auto *headingLayout = new QHBoxLayout(heading);
-        headingLayout->setContentsMargins(0, 0, 0, 0);
-        auto *title = sheetLabel(t(QStringLiteral("deliveryTimeline.title")));
-        QFont strong = title->font();
-        strong.setBold(true);
-        title->setFont(strong);
-        headingLayout->addWidget(title, 1);
-        auto *hint = new kit::DashIcon(QStringLiteral("info"), 16);
-        hint->setObjectName(QStringLiteral("delivery-timeline-hint"));
-        hint->setFixedSize(44, 44);
-        hint->setToolTip(t(QStringLiteral("deliveryTimeline.hint")));
-        hint->setAccessibleName(t(QStringLiteral("deliveryTimeline.hint")));
-        headingLayout->addWidget(hint);
-        layout->addWidget(heading);
-        const std::vector<DeliveryStep> steps = deliverySteps(record);
-        if (steps.empty()) {
-            auto *pill = new kit::DashStatusPill(
-                orTranslated(t, QStringLiteral("orderStatus.") + record.status, record.status),
-                design::DashTone::Danger);
-            pill->setObjectName(QStringLiteral("delivery-timeline-stopped"));
-            layout->addWidget(pill, 0, Qt::AlignLeading);
-        } else {
-            const auto &colors = design::VeltoColors::of(this);
-            auto *list = new QVBoxLayout;
-            list->setSpacing(0);
-            for (const DeliveryStep &step : steps)
-                list->addWidget(sheetTimelineStep(t, format, step, colors));
-            layout->addLayout(list);
-        }
-        card(timeline, QStringLiteral("delivery-timeline"));
-    }
-
-    if (!order.items.isEmpty()) {
-        std::map<QString, double> costs;
-        if (catalog) {
-            for (const auto &ingredient : *catalog) {
-                if (ingredient.costPerUnit)
-                    costs[ingredient.id] = *ingredient.costPerUnit;
-            }
-        }
-        auto *items = new QWidget;
-        auto *layout = new QVBoxLayout(items);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(8);
-        layout->addWidget(sheetLabel(t(QStringLiteral("menu.items"))));
-        const std::vector<OrderRow> rows = orderRows(order.items);
-        const QList<api::OrderDeal> deals = order.deals.value_or(QList<api::OrderDeal>());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const bool last = i + 1 == rows.size();
-            if (const auto *combo = std::get_if<ComboRow>(&rows[i])) {
-                auto *header = new QWidget;
-                header->setObjectName(QStringLiteral("combo-header-") + combo->line.id);
-                auto *headerLayout = new QHBoxLayout(header);
-                headerLayout->setContentsMargins(0, 0, 0, 0);
-                headerLayout->addWidget(
-                    sheetLabel(QStringLiteral("\u2066")
-                               + format.fmtNumber(double(combo->line.quantity))
-                               + QStringLiteral(" ×\u2069 ")
-                               + translatedName(combo->line.itemName, combo->line.nameTranslations,
-                                                t.language())),
-                    1);
-                headerLayout->addWidget(new kit::DashStatusPill(
-                    t(QStringLiteral("combos.order.combo")), design::DashTone::Info));
-                headerLayout->addWidget(sheetLabel(format.fmtMoney(double(combo->total)),
-                                                   QStringLiteral("combo-total")));
-                layout->addWidget(header);
-            } else {
-                const auto &lineRow = std::get<LineRow>(rows[i]);
-                layout->addWidget(
-                    buildLine(lineRow.line, lineRow.inCombo, last, rewards, deals, costs));
-            }
-        }
-        card(items, QStringLiteral("order-items"));
-    }
-
+QWidget *OrderSheet::buildSummary(const api::OrderFull &order)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
     auto *summary = new QWidget;
     summary->setObjectName(QStringLiteral("order-summary"));
     auto *summaryLayout = new QVBoxLayout(summary);
@@ -507,9 +554,7 @@ QWidget *OrderSheet::buildBody(const api::OrderFull &order,
         summaryLayout->addWidget(
             sheetRow(line.label, value, QStringLiteral("summary-") + line.key));
     }
-    card(summary, QStringLiteral("order-summary-card"));
-    column->addStretch(1);
-    return body;
+    return summary;
 }
 
 QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, bool isLast,
@@ -525,6 +570,50 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
     column->setSpacing(2);
 
     auto *main = new QHBoxLayout;
+    const auto staff = staffDrinkLine(*m_container.read(state::catalogPortProvider), line);
+    main->addLayout(lineTexts(line, inCombo, rewards, deals, staff), 1);
+    auto *end = new QVBoxLayout;
+    auto *amount = sheetLabel(format.fmtMoney(double(line.lineTotal)),
+                              QStringLiteral("line-amount"), inCombo);
+    amount->setAlignment(Qt::AlignTrailing);
+    end->addWidget(amount);
+    QString cost = t(QStringLiteral("orders.cost")) + QStringLiteral(": ")
+                   + format.fmtMoney(line.lineCost ? std::optional<double>(double(*line.lineCost))
+                                                   : std::nullopt);
+    if (line.costMissing)
+        cost += QStringLiteral(" · ") + t(QStringLiteral("orders.costMissing"));
+    auto *costLabel = sheetLabel(cost, QStringLiteral("line-cost"), true);
+    costLabel->setAlignment(Qt::AlignTrailing);
+    end->addWidget(costLabel);
+    main->addLayout(end);
+    column->addLayout(main);
+
+    if (staff && staff->comp > 0) {
+        auto *box = new QWidget;
+        box->setObjectName(QStringLiteral("staff-line-") + line.id);
+        auto *layout = new QVBoxLayout(box);
+        layout->addWidget(sheetTextRow(t(QStringLiteral("orders.staffLineNormal")),
+                                       format.fmtMoney(double(staff->normal))));
+        layout->addWidget(sheetTextRow(t(QStringLiteral("orders.staffLineComp")),
+                                       format.fmtMoney(-double(staff->comp))));
+        layout->addWidget(sheetTextRow(t(QStringLiteral("orders.staffLineCharged")),
+                                       format.fmtMoney(double(staff->charged))));
+        column->addWidget(box);
+    }
+
+    if (QWidget *ingredients = buildIngredients(line, costs))
+        column->addWidget(ingredients);
+    return view;
+}
+
+// The line's title with its pills, what a reward or deal took, its quantity and price, its combo
+// slot, add-ons, optionals and notes.
+QVBoxLayout *OrderSheet::lineTexts(const api::OrderItemFull &line, bool inCombo,
+                                   const OrderRewards &rewards, const QList<api::OrderDeal> &deals,
+                                   const std::optional<StaffDrinkLine> &staff)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
     auto *start = new QVBoxLayout;
     QString title = translatedName(line.itemName, line.nameTranslations, t.language());
     // The size is the order's own text, often in the other script: isolated, so its brackets stay
@@ -538,7 +627,6 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
     if (reward)
         titleRow->addWidget(
             new kit::DashStatusPill(t(QStringLiteral("orders.reward")), design::DashTone::Success));
-    const auto staff = staffDrinkLine(*m_container.read(state::catalogPortProvider), line);
     if (staff) {
         auto *pill = new kit::DashStatusPill(t(QStringLiteral("orders.staffDrink")),
                                              design::DashTone::Info);
@@ -610,84 +698,62 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
                                     QStringLiteral("line-optionals"), true));
     if (line.notes && !line.notes->isEmpty())
         start->addWidget(sheetLabel(*line.notes, QStringLiteral("line-notes"), true));
-    main->addLayout(start, 1);
-    auto *end = new QVBoxLayout;
-    auto *amount = sheetLabel(format.fmtMoney(double(line.lineTotal)),
-                              QStringLiteral("line-amount"), inCombo);
-    amount->setAlignment(Qt::AlignTrailing);
-    end->addWidget(amount);
-    QString cost = t(QStringLiteral("orders.cost")) + QStringLiteral(": ")
-                   + format.fmtMoney(line.lineCost ? std::optional<double>(double(*line.lineCost))
-                                                   : std::nullopt);
-    if (line.costMissing)
-        cost += QStringLiteral(" · ") + t(QStringLiteral("orders.costMissing"));
-    auto *costLabel = sheetLabel(cost, QStringLiteral("line-cost"), true);
-    costLabel->setAlignment(Qt::AlignTrailing);
-    end->addWidget(costLabel);
-    main->addLayout(end);
-    column->addLayout(main);
+    return start;
+}
 
-    if (staff && staff->comp > 0) {
-        auto *box = new QWidget;
-        box->setObjectName(QStringLiteral("staff-line-") + line.id);
-        auto *layout = new QVBoxLayout(box);
-        layout->addWidget(sheetTextRow(t(QStringLiteral("orders.staffLineNormal")),
-                                       format.fmtMoney(double(staff->normal))));
-        layout->addWidget(sheetTextRow(t(QStringLiteral("orders.staffLineComp")),
-                                       format.fmtMoney(-double(staff->comp))));
-        layout->addWidget(sheetTextRow(t(QStringLiteral("orders.staffLineCharged")),
-                                       format.fmtMoney(double(staff->charged))));
-        column->addWidget(box);
-    }
-
+// The ingredients the line used, behind a toggle; none when it used none.
+QWidget *OrderSheet::buildIngredients(const api::OrderItemFull &line,
+                                      const std::map<QString, double> &costs)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
     const std::vector<Deduction> deductions = deductionsOf(line);
-    if (!deductions.empty()) {
-        auto *section = new QWidget;
-        section->setObjectName(QStringLiteral("ingredients-") + line.id);
-        auto *layout = new QVBoxLayout(section);
-        layout->setContentsMargins(0, 0, 0, 0);
-        const bool expanded = m_expanded.count(line.id) > 0;
-        const QString label = t(QStringLiteral("orders.ingredientsUsed")) + QStringLiteral(" (")
-                              + QString::number(deductions.size()) + QStringLiteral(")");
-        auto *toggle = new kit::DashButton(label);
-        toggle->setObjectName(QStringLiteral("ingredients-toggle-") + line.id);
-        toggle->setVariant(kit::DashButtonVariant::Ghost);
-        if (expanded)
-            toggle->setIcon(QStringLiteral("chevron-down"));
-        else
-            toggle->setDirectionalIcon(kit::DashDirectionalIcon::forward());
-        toggle->setAccessibleName(label);
-        toggle->setAction([this, id = line.id] { toggleIngredients(id); });
-        layout->addWidget(toggle);
-        if (expanded) {
-            state::NumberOptions three;
-            three.maxDp = 3;
-            for (const Deduction &deduction : deductions) {
-                const QString quantity = format.fmtNumber(deduction.quantity, three)
-                                             .replace(QLatin1Char('-'), state::kMinusSign);
-                const QString text = deduction.ingredientName + QStringLiteral(": \u2066")
-                                     + quantity + QLatin1Char(' ') + state::fmtUnit(deduction.unit)
-                                     + QStringLiteral("\u2069");
-                std::optional<double> cost = deduction.cost;
-                if (!cost && deduction.orgIngredientId) {
-                    if (auto found = costs.find(*deduction.orgIngredientId); found != costs.end())
-                        cost = double(m_container.read(state::catalogPortProvider)
-                                          ->lineCost(deduction.quantity, found->second));
-                }
-                auto *deductionRow = new QWidget;
-                deductionRow->setObjectName(QStringLiteral("deduction-row"));
-                auto *rowLayout = new QHBoxLayout(deductionRow);
-                rowLayout->setContentsMargins(12, 0, 0, 0);
-                rowLayout->addWidget(sheetLabel(text, QStringLiteral("deduction-text")), 1);
-                if (cost)
-                    rowLayout->addWidget(
-                        sheetLabel(format.fmtMoney(*cost), QStringLiteral("deduction-cost")));
-                layout->addWidget(deductionRow);
+    if (deductions.empty())
+        return nullptr;
+    auto *section = new QWidget;
+    section->setObjectName(QStringLiteral("ingredients-") + line.id);
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const bool expanded = m_expanded.count(line.id) > 0;
+    const QString label = t(QStringLiteral("orders.ingredientsUsed")) + QStringLiteral(" (")
+                          + QString::number(deductions.size()) + QStringLiteral(")");
+    auto *toggle = new kit::DashButton(label);
+    toggle->setObjectName(QStringLiteral("ingredients-toggle-") + line.id);
+    toggle->setVariant(kit::DashButtonVariant::Ghost);
+    if (expanded)
+        toggle->setIcon(QStringLiteral("chevron-down"));
+    else
+        toggle->setDirectionalIcon(kit::DashDirectionalIcon::forward());
+    toggle->setAccessibleName(label);
+    toggle->setAction([this, id = line.id] { toggleIngredients(id); });
+    layout->addWidget(toggle);
+    if (expanded) {
+        state::NumberOptions three;
+        three.maxDp = 3;
+        for (const Deduction &deduction : deductions) {
+            const QString quantity = format.fmtNumber(deduction.quantity, three)
+                                         .replace(QLatin1Char('-'), state::kMinusSign);
+            const QString text = deduction.ingredientName + QStringLiteral(": \u2066") + quantity
+                                 + QLatin1Char(' ') + state::fmtUnit(deduction.unit)
+                                 + QStringLiteral("\u2069");
+            std::optional<double> cost = deduction.cost;
+            if (!cost && deduction.orgIngredientId) {
+                if (auto found = costs.find(*deduction.orgIngredientId); found != costs.end())
+                    cost = double(m_container.read(state::catalogPortProvider)
+                                      ->lineCost(deduction.quantity, found->second));
             }
+            auto *deductionRow = new QWidget;
+            deductionRow->setObjectName(QStringLiteral("deduction-row"));
+            auto *rowLayout = new QHBoxLayout(deductionRow);
+            rowLayout->setContentsMargins(12, 0, 0, 0);
+            rowLayout->addWidget(sheetLabel(text, QStringLiteral("deduction-text")), 1);
+            if (cost)
+                rowLayout->addWidget(
+                    sheetLabel(format.fmtMoney(*cost), QStringLiteral("deduction-cost")));
+            layout->addWidget(deductionRow);
         }
-        column->addWidget(section);
     }
-    return view;
+    return section;
 }
 
 kit::DashOverlayRoute *showOrderSheet(QWidget *context, platform::ProviderContainer &container,

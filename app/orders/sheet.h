@@ -132,6 +132,19 @@ private:
     void apply();
     QWidget *buildBody(const api::OrderFull &order,
                        const std::optional<QList<api::OrgIngredient>> &catalog);
+    void addNotices(QVBoxLayout *column, const api::OrderFull &order, const OrderRewards &rewards);
+    QWidget *buildInfo(const api::OrderFull &order, const OrderRewards &rewards);
+    QWidget *buildDelivery(const api::OrderFull &order);
+    QWidget *buildTimeline(const api::DeliveryOrder &record);
+    QWidget *buildItems(const api::OrderFull &order,
+                        const std::optional<QList<api::OrgIngredient>> &catalog,
+                        const OrderRewards &rewards);
+    QWidget *buildSummary(const api::OrderFull &order);
+    QVBoxLayout *lineTexts(const api::OrderItemFull &line, bool inCombo,
+                           const OrderRewards &rewards, const QList<api::OrderDeal> &deals,
+                           const std::optional<StaffDrinkLine> &staff);
+    QWidget *buildIngredients(const api::OrderItemFull &line,
+                              const std::map<QString, double> &costs);
     QWidget *buildLine(const api::OrderItemFull &line, bool inCombo, bool isLast,
                        const OrderRewards &rewards, const QList<api::OrderDeal> &deals,
                        const std::map<QString, double> &costs);
