@@ -275,6 +275,110 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     co_return booted;
 }
 
+// The in-process demo service: the areas' answers registered, its seed made behind the sign-in
+// page (or at once for a restored persona), its clock running from now.
+void startDemoService(
+    BootedApp &booted, const BootOptions &options, const std::shared_ptr<mock::MockSeed> &demoSeed,
+    const std::shared_ptr<LibraryArrival> &library,
+    const std::shared_ptr<std::weak_ptr<platform::ProviderContainer>> &containerSlot,
+    bool demoSeedAtOnce)
+{
+    booted.demoServer = std::make_shared<mock::MockServer>(
+        std::make_shared<mock::MockContext>(mock::MockClock(), std::nullopt, demoSeed));
+    bootMark("demo service made");
+    // The app's clock starts at the demo instant now and runs; the demo service keeps pace
+    // once its seed is made, so a till opened now is stamped now.
+    booted.demoServer->runClockFrom(std::chrono::steady_clock::now());
+    booted.demoServer->setRefusalWords(refusalWordsOf(containerSlot));
+    // Every area's demo answers, in the order given: the administration tenants come first.
+    booted.demoServer->deferSetup([answers = options.demoAnswers](mock::MockServer &server) {
+        mock::registerMockAreas(server, answers);
+    });
+    // Seeding runs off the UI thread while the sign-in page shows; the first request awaits it.
+    // The selling handlers' setup asks the native rules, so it starts once the library is in.
+    const std::function<void()> startSetup = [server = std::weak_ptr(booted.demoServer)] {
+        if (auto running = server.lock())
+            running->startSetupInBackground();
+    };
+    if (demoSeedAtOnce) {
+        library->arrival()->whenOpen(startSetup);
+    } else {
+        booted.afterFirstPaint = [library, demoSeed, startSetup] {
+            library->load();
+            demoSeed->buildInBackground();
+            library->arrival()->whenOpen(startSetup);
+        };
+    }
+    qInfo("velto_dashboard: demo mode, running on the built-in demo service (no service "
+          "configured)");
+}
+
+// The container's overrides: areas, strings, the bridge and its rule ports, the areas' own and
+// the caller's, then the ports boot made.
+std::vector<platform::Override>
+bootOverrides(BootOptions &options, const BootedApp &booted,
+              const std::shared_ptr<bridge_client::DashboardBridge> &bridge,
+              const std::shared_ptr<LibraryArrival> &library,
+              const std::shared_ptr<const state::Strings> &strings,
+              const std::shared_ptr<state::OfflineCache> &offline,
+              const std::shared_ptr<state::StoreAlertFeed> &storeAlerts,
+              const std::shared_ptr<api::ApiTransport> &serviceTransport,
+              const std::shared_ptr<state::RealtimeGateway> &realtimeGateway)
+{
+    const RealPorts &ports = booted.ports;
+    auto areas
+        = options.areas ? options.areas : std::make_shared<const std::vector<shell::DashArea>>();
+    std::vector<platform::Override> overrides;
+    overrides.push_back(shell::dashAreasProvider.overrideWithValue(areas));
+    overrides.push_back(state::stringsProvider.overrideWithValue(strings));
+    overrides.push_back(state::initialLocaleProvider.overrideWithValue(
+        state::firstSupportedLanguage(options.systemLanguages)));
+    overrides.push_back(bridge_client::dashboardBridgeProvider.overrideWithValue(bridge));
+    // The native rules, by domain; one asked before the library is in takes it at once.
+    const bridge_client::BridgeArrival arrive = [library] { library->takeNow(); };
+    auto time = bridge_client::bridgeTimePort(bridge, arrive);
+    auto till = bridge_client::bridgeTillPort(bridge, arrive);
+    auto catalog = bridge_client::bridgeCatalogPort(bridge, arrive);
+    auto pay = bridge_client::bridgeSulvanePort(bridge, arrive);
+    overrides.push_back(
+        shell::dashKitRulesProvider.overrideWithValue(shell::dashKitRules(time, pay, catalog)));
+    overrides.push_back(state::timePortProvider.overrideWithValue(std::move(time)));
+    overrides.push_back(state::tillPortProvider.overrideWithValue(std::move(till)));
+    overrides.push_back(state::catalogPortProvider.overrideWithValue(std::move(catalog)));
+    overrides.push_back(state::sulvanePortProvider.overrideWithValue(std::move(pay)));
+    for (const shell::DashArea &area : *areas)
+        overrides.insert(overrides.end(), area.overrides.begin(), area.overrides.end());
+    for (platform::Override &areaPort : options.overrides)
+        overrides.push_back(std::move(areaPort));
+    overrides.push_back(state::preferencesProvider.overrideWithValue(
+        std::shared_ptr<state::PreferencesGateway>(ports.preferences)));
+    overrides.push_back(state::sessionGatewayProvider.overrideWithValue(ports.sessionGateway));
+    overrides.push_back(state::offlineCacheProvider.overrideWithValue(offline));
+    overrides.push_back(state::storeAlertFeedProvider.overrideWithValue(storeAlerts));
+    overrides.push_back(realTransportOverride(serviceTransport));
+    overrides.push_back(state::realtimeGatewayProvider.overrideWithValue(realtimeGateway));
+    if (booted.demo) {
+        overrides.push_back(mock::demoModeProvider.overrideWithValue(mock::makeDemoMode()));
+        // The demo service's seed is thirty days up to its own "now": the app's periods start
+        // there.
+        const auto offset
+            = std::chrono::milliseconds(mock::MockClock::defaultNow().toMSecsSinceEpoch())
+              - std::chrono::duration_cast<std::chrono::milliseconds>(
+                  platform::systemClock()->now().time_since_epoch());
+        overrides.push_back(platform::clockProvider.overrideWithValue(
+            std::shared_ptr<platform::Clock>(std::make_shared<platform::ShiftedClock>(offset))));
+    }
+    overrides.push_back(state::exportGatewayProvider.overrideWithValue(
+        std::shared_ptr<state::ExportGateway>(ports.exportGateway)));
+    overrides.push_back(state::fileGatewayProvider.overrideWithValue(
+        std::shared_ptr<state::FileGateway>(ports.fileGateway)));
+    overrides.push_back(
+        state::localeSinkProvider.overrideWithValue(state::LocaleSink(ports.localeSink)));
+    overrides.push_back(
+        shell::linkOpenerProvider.overrideWithValue(shell::LinkOpener(ports.linkOpener)));
+    return overrides;
+}
+
 QCoro::Task<BootedApp> startBoot(BootOptions options)
 {
     bootMark("boot start");
@@ -361,37 +465,9 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
     std::shared_ptr<api::ApiTransport> serviceTransport = held.transport;
     std::shared_ptr<state::RealtimeGateway> realtimeGateway = held.realtime;
     if (booted.demo) {
-        booted.demoServer = std::make_shared<mock::MockServer>(
-            std::make_shared<mock::MockContext>(mock::MockClock(), std::nullopt, demoSeed));
-        bootMark("demo service made");
-        // The app's clock starts at the demo instant now and runs; the demo service keeps pace
-        // once its seed is made, so a till opened now is stamped now.
-        booted.demoServer->runClockFrom(std::chrono::steady_clock::now());
-        booted.demoServer->setRefusalWords(refusalWordsOf(containerSlot));
-        // Every area's demo answers, in the order given: the administration tenants come first.
-        booted.demoServer->deferSetup([answers = options.demoAnswers](mock::MockServer &server) {
-            mock::registerMockAreas(server, answers);
-        });
-        // Seeding runs off the UI thread while the sign-in page shows; the first request awaits it.
-        // The selling handlers' setup asks the native rules, so it starts once the library is in.
-        // (A std::function: GCC warns of a lambda's own type kept in the coroutine's frame.)
-        const std::function<void()> startSetup = [server = std::weak_ptr(booted.demoServer)] {
-            if (auto running = server.lock())
-                running->startSetupInBackground();
-        };
-        if (demoSeedAtOnce) {
-            library->arrival()->whenOpen(startSetup);
-        } else {
-            booted.afterFirstPaint = [library, demoSeed, startSetup] {
-                library->load();
-                demoSeed->buildInBackground();
-                library->arrival()->whenOpen(startSetup);
-            };
-        }
+        startDemoService(booted, options, demoSeed, library, containerSlot, demoSeedAtOnce);
         serviceTransport = booted.demoServer;
         realtimeGateway = std::make_shared<DemoRealtimeGateway>(serviceTransport);
-        qInfo("velto_dashboard: demo mode, running on the built-in demo service (no service "
-              "configured)");
     } else {
         qInfo("velto_dashboard: running on the service at %s", qPrintable(config.baseUrl));
     }
@@ -416,57 +492,9 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
     };
     ports.linkOpener = [](QUrl url) { return openExternal(std::move(url)); };
 
-    std::shared_ptr<state::OfflineCache> offline = held.cache;
-    auto areas
-        = options.areas ? options.areas : std::make_shared<const std::vector<shell::DashArea>>();
-    std::vector<platform::Override> overrides;
-    overrides.push_back(shell::dashAreasProvider.overrideWithValue(areas));
-    overrides.push_back(state::stringsProvider.overrideWithValue(strings));
-    overrides.push_back(state::initialLocaleProvider.overrideWithValue(
-        state::firstSupportedLanguage(options.systemLanguages)));
-    overrides.push_back(bridge_client::dashboardBridgeProvider.overrideWithValue(bridge));
-    // The native rules, by domain; one asked before the library is in takes it at once.
-    const bridge_client::BridgeArrival arrive = [library] { library->takeNow(); };
-    auto time = bridge_client::bridgeTimePort(bridge, arrive);
-    auto till = bridge_client::bridgeTillPort(bridge, arrive);
-    auto catalog = bridge_client::bridgeCatalogPort(bridge, arrive);
-    auto pay = bridge_client::bridgeSulvanePort(bridge, arrive);
-    overrides.push_back(
-        shell::dashKitRulesProvider.overrideWithValue(shell::dashKitRules(time, pay, catalog)));
-    overrides.push_back(state::timePortProvider.overrideWithValue(std::move(time)));
-    overrides.push_back(state::tillPortProvider.overrideWithValue(std::move(till)));
-    overrides.push_back(state::catalogPortProvider.overrideWithValue(std::move(catalog)));
-    overrides.push_back(state::sulvanePortProvider.overrideWithValue(std::move(pay)));
-    for (const shell::DashArea &area : *areas)
-        overrides.insert(overrides.end(), area.overrides.begin(), area.overrides.end());
-    for (platform::Override &areaPort : options.overrides)
-        overrides.push_back(std::move(areaPort));
-    overrides.push_back(state::preferencesProvider.overrideWithValue(
-        std::shared_ptr<state::PreferencesGateway>(preferences)));
-    overrides.push_back(state::sessionGatewayProvider.overrideWithValue(ports.sessionGateway));
-    overrides.push_back(state::offlineCacheProvider.overrideWithValue(offline));
-    overrides.push_back(state::storeAlertFeedProvider.overrideWithValue(storeAlerts));
-    overrides.push_back(realTransportOverride(serviceTransport));
-    overrides.push_back(state::realtimeGatewayProvider.overrideWithValue(realtimeGateway));
-    if (booted.demo) {
-        overrides.push_back(mock::demoModeProvider.overrideWithValue(mock::makeDemoMode()));
-        // The demo service's seed is thirty days up to its own "now": the app's periods start
-        // there.
-        const auto offset
-            = std::chrono::milliseconds(mock::MockClock::defaultNow().toMSecsSinceEpoch())
-              - std::chrono::duration_cast<std::chrono::milliseconds>(
-                  platform::systemClock()->now().time_since_epoch());
-        overrides.push_back(platform::clockProvider.overrideWithValue(
-            std::shared_ptr<platform::Clock>(std::make_shared<platform::ShiftedClock>(offset))));
-    }
-    overrides.push_back(state::exportGatewayProvider.overrideWithValue(
-        std::shared_ptr<state::ExportGateway>(ports.exportGateway)));
-    overrides.push_back(state::fileGatewayProvider.overrideWithValue(
-        std::shared_ptr<state::FileGateway>(ports.fileGateway)));
-    overrides.push_back(
-        state::localeSinkProvider.overrideWithValue(state::LocaleSink(ports.localeSink)));
-    overrides.push_back(
-        shell::linkOpenerProvider.overrideWithValue(shell::LinkOpener(ports.linkOpener)));
+    std::vector<platform::Override> overrides
+        = bootOverrides(options, booted, bridge, library, strings, held.cache, storeAlerts,
+                        serviceTransport, realtimeGateway);
     // Failed queries follow the app's retry rule (429 backs off, 401/403/404/422 never retry).
     auto container
         = std::make_shared<platform::ProviderContainer>(std::move(overrides), state::webRetry);
