@@ -55,6 +55,22 @@ double power10(int e)
 
 } // namespace
 
+double opsNiceStep(double max, bool integer)
+{
+    if (!(max > 0) || !std::isfinite(max))
+        return 1;
+    const double raw = max / 4;
+    const int e = int(std::floor(std::log(raw) / 2.302585092994046));
+    const double magnitude = power10(e + 1);
+    const double grain = (e == 0 ? 0.1 : 0.05) * magnitude;
+    // Rounded to nine decimals first, so noise just above a whole number adds no grain.
+    const double q = std::round(raw / grain * 1e9) / 1e9;
+    double step = p12(std::ceil(q) * grain);
+    if (integer)
+        step = std::ceil(step);
+    return step;
+}
+
 std::vector<double> dashNiceTicks(double min, double max)
 {
     const double lo = std::min(min, 0.0);

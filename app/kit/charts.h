@@ -2,7 +2,9 @@
 // The kit's charts: one card frame, the axis arithmetic (nice ticks and ceilings, label thinning),
 // hover and tap selection, and the line and donut charts drawn by the chart painter of the
 // platform. Bar charts are built by the pages on the same painter with dashNiceCeil,
-// dashSeriesColor, DashChartSelection and dashBarSelected.
+// dashSeriesColor, DashChartSelection and dashBarSelected; horizontal bars (chart_hbars.h), the
+// scatter with split lines (chart_scatter.h) and the heatmap (chart_heatmap.h) are chart views of
+// their own on the painter's touch model, each set in a DashChartCard.
 
 #include "design/tokens/colors.h"
 #include "design/tokens/series.h"
@@ -35,6 +37,12 @@ using design::DashSeries;
 // A rounded-up bound for a bar axis: the first of 1, 2, 2.5, 5, 10 × 10^k not below x.
 [[nodiscard]] double dashNiceCeil(double x);
 [[nodiscard]] QColor dashSeriesColor(const design::VeltoColors &colors, int index);
+// The step of a report value axis with four equal intervals from 0 up to at least `max`: 1 for
+// a maximum not above 0; else a whole grain of the quarter (1 in [1, 10), else half a power of
+// ten), free of floating noise; with `integer` rounded up to a whole number.
+[[nodiscard]] double opsNiceStep(double max, bool integer = false);
+// The report charts' axis text: the table-header type at regular weight, no letter spacing.
+[[nodiscard]] QFont opsAxisFont();
 [[nodiscard]] QColor dashSeriesColor(const QWidget *context, int index);
 // The report and home charts' six colours: accent, info, positive, warning, info halfway to
 // danger, danger.

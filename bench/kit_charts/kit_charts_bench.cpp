@@ -10,6 +10,8 @@
 #include "common/benchmarks.h"
 #include "common/widget_app.h"
 
+#include "kit/chart_heatmap.h"
+#include "kit/chart_scatter.h"
 #include "kit/charts.h"
 
 #include "platform/charts/painter.h"
@@ -20,11 +22,13 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -226,6 +230,135 @@ void BM_DonutFrame(benchmark::State &state)
                 frames.size(), median);
 }
 BENCHMARK(BM_DonutFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// Runs two frame makers in turn, each going first in turn, and prints their medians side by side.
+void pairFrames(benchmark::State &state, const std::function<void()> &chartFrame,
+                const std::function<void()> &bareFrame, std::vector<double> &frames,
+                std::vector<double> &bareFrames, const char *what, const char *baselineWhat)
+{
+    bool chartFirst = true;
+    for (auto _ : state) {
+        if (chartFirst) {
+            chartFrame();
+            bareFrame();
+        } else {
+            bareFrame();
+            chartFrame();
+        }
+        chartFirst = !chartFirst;
+    }
+    const double median = medianOf(frames);
+    const double baseline = medianOf(bareFrames);
+    state.counters["median_ms"] = median;
+    state.counters["bare_median_ms"] = baseline;
+    std::printf("kit_charts %s: median %.3f ms; %s (baseline) %.3f ms, %.2fx; target <= 2x\n", what,
+                median, baselineWhat, baseline, baseline > 0 ? median / baseline : 0.0);
+}
+
+// Orders by weekday and hour over 30 days: a lunch and a dinner peak, busier weekends.
+void BM_HeatmapFrame(benchmark::State &state)
+{
+    DashHeatmap map;
+    map.resize(1200, 200);
+    const QStringList days{"Sat", "Sun", "Mon", "Tue", "Wed", "Thu", "Fri"};
+    QStringList hours;
+    for (int h = 0; h < 24; ++h)
+        hours << QStringLiteral("%1:00").arg(h, 2, 10, QLatin1Char('0'));
+    std::vector<std::optional<double>> values;
+    for (int d = 0; d < 7; ++d)
+        for (int h = 0; h < 24; ++h) {
+            const double lunch = std::exp(-std::pow((h - 13) / 2.0, 2));
+            const double dinner = 1.4 * std::exp(-std::pow((h - 20) / 2.5, 2));
+            values.push_back(h < 8 ? std::optional<double>()
+                                   : std::round(40 * (lunch + dinner) * (d < 2 ? 1.3 : 1.0)));
+        }
+    map.setData(days, hours, values, dashSeriesColor(&map, 0));
+    map.show();
+    QApplication::processEvents();
+    QImage frame(map.size(), QImage::Format_ARGB32_Premultiplied);
+    // The baseline: the same cells, in the same colours, by the rounded-rectangle rasteriser.
+    std::vector<std::pair<QRectF, QColor>> cells;
+    for (int d = 0; d < 7; ++d)
+        for (int h = 0; h < 24; ++h)
+            cells.emplace_back(map.cellRect(d, h), map.cellColor(d, h));
+    std::vector<double> frames, bareFrames;
+    const auto chartFrame = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        frame.fill(Qt::white);
+        map.render(&frame);
+        frames.push_back(elapsedMs(timer));
+        benchmark::DoNotOptimize(frame.bits());
+    };
+    const auto bareFrame = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        frame.fill(Qt::white);
+        for (const auto &[rect, color] : cells)
+            charts::rasterRoundedRect(frame, rect, 4, color, color, 0, frame.rect());
+        bareFrames.push_back(elapsedMs(timer));
+        benchmark::DoNotOptimize(frame.bits());
+    };
+    pairFrames(state, chartFrame, bareFrame, frames, bareFrames, "heatmap 7x24 with its labels",
+               "the same cells by rasterRoundedRect");
+}
+BENCHMARK(BM_HeatmapFrame)->Iterations(400)->Unit(benchmark::kMillisecond);
+
+// The margin quadrant of 160 item sizes in four classes, with its grid, axes and split lines.
+void BM_QuadrantFrame(benchmark::State &state)
+{
+    DashScatterChart chart;
+    chart.resize(900, 420);
+    const std::vector<DashScatterClass> classes{{QColor("#178A4C"), DashShape::Star},
+                                                {QColor("#2563C9"), DashShape::Square},
+                                                {QColor("#BF5F07"), DashShape::Triangle},
+                                                {QColor("#D0392C"), DashShape::Circle}};
+    std::vector<DashScatterPoint> points;
+    for (int i = 0; i < 160; ++i)
+        points.push_back(
+            {std::fmod(i * 7.31, 9.5) + 0.1, 400 + std::fmod(i * 131.7, 2600.0) - 500, i % 4});
+    chart.setData(classes, points, 70.0 / 160, 1150);
+    chart.setAxisLabels([](double x) { return QStringLiteral("%1%").arg(x, 0, 'f', 1); },
+                        [](double y) { return QString::number(std::round(y / 100)); });
+    chart.show();
+    QApplication::processEvents();
+    QImage frame(chart.size(), QImage::Format_ARGB32_Premultiplied);
+    // The baseline: the same shapes at the same places, filled alone.
+    std::vector<std::pair<QPainterPath, QColor>> shapes;
+    for (const DashScatterPoint &point : chart.drawn())
+        shapes.emplace_back(dashShapePath(classes[std::size_t(point.kind)].shape,
+                                          chart.place(point.x, point.y),
+                                          DashScatterChart::kPointRadius),
+                            classes[std::size_t(point.kind)].color);
+    std::vector<double> frames, bareFrames;
+    const auto chartFrame = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        frame.fill(Qt::white);
+        chart.render(&frame);
+        frames.push_back(elapsedMs(timer));
+        benchmark::DoNotOptimize(frame.bits());
+    };
+    const auto bareFrame = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        frame.fill(Qt::white);
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        for (const auto &[path, color] : shapes) {
+            painter.setBrush(color);
+            painter.drawPath(path);
+        }
+        painter.end();
+        bareFrames.push_back(elapsedMs(timer));
+        benchmark::DoNotOptimize(frame.bits());
+    };
+    pairFrames(state, chartFrame, bareFrame, frames, bareFrames,
+               "quadrant 160 points with grid, axes and split lines",
+               "the same shapes filled alone");
+}
+BENCHMARK(BM_QuadrantFrame)->Iterations(400)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

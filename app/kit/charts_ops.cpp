@@ -1,6 +1,7 @@
 #include "kit/charts.h"
 
 #include "design/tokens/colors.h"
+#include "design/tokens/typography.h"
 
 #include <optional>
 
@@ -27,6 +28,15 @@ std::optional<QColor> tableMethodColor(const design::VeltoColors &colors, const 
 }
 
 } // namespace
+
+QFont opsAxisFont()
+{
+    design::VeltoTextStyle style = design::DashType::tableHeader();
+    style.weight = 400;
+    style.letterSpacing = 0.0;
+    style.mono = true; // tabular figures
+    return style.font();
+}
 
 std::array<QColor, 6> opsChartPalette(const design::VeltoColors &colors)
 {

@@ -1,0 +1,235 @@
+// The report chart kinds: the nice step, horizontal bars, the scatter with its split lines and
+// the heatmap, each kept left to right in both directions.
+
+#include "kit/chart_hbars.h"
+#include "kit/chart_heatmap.h"
+#include "kit/chart_scatter.h"
+
+#include "design/tokens/colors.h"
+#include "design/tokens/motion.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace velto::kit;
+using velto::platform::charts::ChartPointer;
+using velto::platform::charts::ChartTouchEvent;
+using velto::platform::charts::ChartTouchKind;
+
+namespace {
+
+void hover(QWidget *widget, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+QImage rendered(QWidget *widget)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    widget->render(&image);
+    return image;
+}
+
+bool near(const QColor &a, const QColor &b, int tolerance = 6)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+           && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+} // namespace
+
+TEST(OpsNiceStep, WorkedValues)
+{
+    const struct
+    {
+        double max;
+        bool integer;
+        double step;
+    } cases[] = {
+        {0, false, 1},       {4, false, 1},    {10, false, 3},     {37, false, 10},
+        {41, false, 15},     {100, false, 25}, {1234, false, 350}, {4001, false, 1500},
+        {0.3, false, 0.075}, {0.3, true, 1},   {-5, false, 1},     {std::nan(""), false, 1},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.max);
+        EXPECT_DOUBLE_EQ(opsNiceStep(row.max, row.integer), row.step);
+    }
+}
+
+TEST(OpsHBarChart, RowsShareTheHeightAndTheTooltipStaysAboveTheTicks)
+{
+    const OpsHBarLayout one = opsHBarLayout(600, 1, 100, 30);
+    EXPECT_DOUBLE_EQ(one.rowHeight, 264);
+    EXPECT_DOUBLE_EQ(one.barThickness, 32);
+    EXPECT_DOUBLE_EQ(one.tooltipTop(0), 140);
+    const OpsHBarLayout ten = opsHBarLayout(600, 10, 100, 30);
+    EXPECT_NEAR(ten.rowHeight, 26.4, 1e-9);
+    EXPECT_NEAR(ten.barThickness, 18.48, 1e-9);
+    EXPECT_DOUBLE_EQ(ten.tooltipTop(9), 216);
+    EXPECT_DOUBLE_EQ(ten.plotWidth, 470);
+    EXPECT_DOUBLE_EQ(ten.top, 100);
+    EXPECT_DOUBLE_EQ(ten.barLength(50), 235);
+    // Ticks thin out as the plot narrows; a plot too narrow stays one pixel wide.
+    EXPECT_EQ(opsHBarLayout(600, 3, 100, 60).ticks, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(opsHBarLayout(300, 3, 100, 60).ticks, (std::vector<int>{0, 2, 4}));
+    EXPECT_EQ(opsHBarLayout(200, 3, 100, 60).ticks, (std::vector<int>{0, 4}));
+    EXPECT_DOUBLE_EQ(opsHBarLayout(50, 3, 100, 60).plotWidth, 1);
+    EXPECT_DOUBLE_EQ(opsHBarLayout(600, 3, 0, 10).top, 4);
+}
+
+TEST(OpsHBarChart, BarsStartAtThePlotAndHoverSelectsARowInBothDirections)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        velto::design::DashMotion::setReduced(true);
+        OpsHBarChart chart;
+        chart.setLayoutDirection(direction);
+        chart.resize(600, OpsHBarChart::kHeight);
+        const QColor color(200, 30, 30);
+        // A value missing from the list counts 0.
+        chart.setData({"Mona", "Omar", "Hany"}, {100, 50}, color);
+        chart.setTooltip([](int row) { return QStringLiteral("EGP %1").arg(row); });
+        chart.show();
+        QApplication::processEvents();
+        const QImage image = rendered(&chart);
+        // Row 0 (rows 88 tall) holds a bar from x 118 to the plot's end, whatever the direction.
+        EXPECT_TRUE(near(image.pixelColor(125, 44), color));
+        EXPECT_TRUE(near(image.pixelColor(580, 44), color));
+        EXPECT_FALSE(near(image.pixelColor(125, 44 + 2 * 88), color));
+        hover(&chart, QPoint(300, 100));
+        EXPECT_EQ(chart.selected(), std::optional<int>(1));
+        EXPECT_EQ(chart.rowLabel(1), QStringLiteral("Omar: EGP 1"));
+        // Leaving clears a hover selection.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&chart, &leave);
+        EXPECT_FALSE(chart.selected());
+        velto::design::DashMotion::followPlatform();
+    }
+}
+
+TEST(DashScatter, RangesAndSplitsFollowThePointsAndThresholds)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<DashScatterPoint> points;
+        double splitX;
+        double splitY;
+        std::pair<double, double> x;
+        std::pair<double, double> y;
+        std::pair<double, double> fractions;
+    } cases[] = {
+        {"a star and a dog",
+         {{75, 200, 0}, {25, 100, 3}},
+         35,
+         175,
+         {0, 100},
+         {0, 200},
+         {0.35, 0.875}},
+        // A negative unit margin takes the y axis below 0; x always starts at 0.
+        {"a loss", {{40, -30, 1}, {60, 80, 0}}, 35, 25, {0, 100}, {-50, 100}, {0.35, 0.5}},
+        // Nothing plotted: both ranges 0 to 0, the splits on the left and bottom edges.
+        {"no points", {}, 0, 0, {0, 0}, {0, 0}, {0, 0}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        DashScatterChart chart;
+        chart.setData({{Qt::green, DashShape::Star},
+                       {Qt::blue, DashShape::Square},
+                       {Qt::yellow, DashShape::Triangle},
+                       {Qt::red, DashShape::Circle}},
+                      row.points, row.splitX, row.splitY);
+        EXPECT_EQ(chart.xRange(), row.x);
+        EXPECT_EQ(chart.yRange(), row.y);
+        EXPECT_NEAR(chart.splitFractions().first, row.fractions.first, 1e-9);
+        EXPECT_NEAR(chart.splitFractions().second, row.fractions.second, 1e-9);
+    }
+}
+
+TEST(DashScatter, ShapesDrawingOrderAndTouchReach)
+{
+    const QPointF centre(50, 50);
+    EXPECT_NEAR(dashShapePath(DashShape::Star, centre, 4).boundingRect().top(), 45, 1e-9);
+    EXPECT_NEAR(dashShapePath(DashShape::Square, centre, 5).boundingRect().width(), 9, 1e-9);
+    EXPECT_NEAR(dashShapePath(DashShape::Triangle, centre, 10).boundingRect().bottom(), 59, 1e-9);
+
+    DashScatterChart chart;
+    chart.resize(484, 420);
+    // A dog given first is drawn after the star: class order, then the given order.
+    chart.setData({{Qt::green, DashShape::Star}, {Qt::red, DashShape::Circle}},
+                  {{25, 100, 1}, {75, 200, 0}}, 35, 175);
+    ASSERT_EQ(chart.drawn().size(), 2u);
+    EXPECT_EQ(chart.drawn()[0].kind, 0);
+    const QRectF plot = chart.plotArea();
+    EXPECT_EQ(plot, QRectF(64, 10, 400, 372));
+    const QPointF star = chart.place(75, 200);
+    EXPECT_EQ(star, QPointF(364, 10));
+    EXPECT_EQ(chart.pointAt(star + QPointF(5, 5)), std::optional<int>(0));
+    EXPECT_FALSE(chart.pointAt(star + QPointF(9, 0)));
+}
+
+TEST(DashScatter, SplitLinesAndPointsStayLeftToRightInArabic)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        DashScatterChart chart;
+        chart.setLayoutDirection(direction);
+        chart.resize(484, 420);
+        const QColor star(20, 160, 60);
+        chart.setData({{star, DashShape::Star}}, {{75, 200, 0}, {25, 50, 0}}, 35, 175);
+        const QImage image = rendered(&chart);
+        EXPECT_TRUE(near(image.pixelColor(chart.place(25, 50).toPoint()), star));
+        // The popularity split at 35 % of the plot: dashes 4 on 4 off from the top, so ink at
+        // y 17 and none at y 21.
+        const int x = int(chart.place(35, 0).x());
+        const auto inked = [&](int y) {
+            return !near(image.pixelColor(x - 1, y), Qt::white, 20)
+                   || !near(image.pixelColor(x, y), Qt::white, 20);
+        };
+        EXPECT_TRUE(inked(17));
+        EXPECT_FALSE(inked(21));
+    }
+}
+
+TEST(DashHeatmap, CellsShadeByShareAndStayLeftToRight)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        DashHeatmap map;
+        map.setLayoutDirection(direction);
+        map.resize(56 + 24 * 20, 200);
+        QStringList days{"Sat", "Sun", "Mon", "Tue", "Wed", "Thu", "Fri"};
+        QStringList hours;
+        for (int h = 0; h < 24; ++h)
+            hours << QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0'));
+        std::vector<std::optional<double>> values(7 * 24);
+        values[0] = 10; // the busiest cell
+        values[1] = 5;
+        const QColor color(30, 60, 200);
+        map.setData(days, hours, values, color);
+        EXPECT_EQ(map.height(), int(7 * 26 + 20));
+        EXPECT_EQ(map.cellRect(0, 0), QRectF(56, 0, 18, 24));
+        EXPECT_EQ(map.cellRect(6, 23).right(), 56 + 23 * 20 + 18);
+        const auto &colors = velto::design::VeltoColors::of(&map);
+        EXPECT_EQ(map.cellColor(0, 0), color);
+        EXPECT_EQ(map.cellColor(3, 3), colors.surfaceMuted);
+        EXPECT_EQ(map.cellColor(0, 1),
+                  velto::design::lerpColor(colors.surfaceMuted, color, 0.15 + 0.85 * 0.5));
+        // Drawn straight into the image, the cells show the colours they were given.
+        const QImage image = rendered(&map);
+        EXPECT_TRUE(near(image.pixelColor(map.cellRect(0, 0).center().toPoint()), color, 2));
+        EXPECT_TRUE(
+            near(image.pixelColor(map.cellRect(0, 1).center().toPoint()), map.cellColor(0, 1), 2));
+        EXPECT_EQ(map.labelStride(), 1);
+        EXPECT_EQ(map.cellAt(map.cellRect(2, 5).center()), (std::pair{2, 5}));
+        EXPECT_FALSE(map.cellAt(QPointF(10, 10)));
+    }
+}
