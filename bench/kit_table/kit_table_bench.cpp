@@ -158,6 +158,116 @@ void BM_TableSearch(benchmark::State &state)
 }
 BENCHMARK(BM_TableSearch)->Unit(benchmark::kMillisecond);
 
+// A header press sorting 5,000 rows by a money column and painting the first page, beside the
+// same work done bare: a stable sort of the same keys taken out beforehand and the page's cells
+// drawn one text each. Each pair's frames alternate which goes first.
+void BM_TableSortPress(benchmark::State &state)
+{
+    constexpr int kSorted = 5000;
+    constexpr int kPage = 10;
+    struct Line
+    {
+        QString item;
+        QString branch;
+        qint64 revenue = 0;
+        QString revenueText;
+    };
+    auto lines = std::make_shared<std::vector<Line>>();
+    for (int i = 0; i < kSorted; ++i) {
+        const qint64 piastres = (i * 7919LL) % 4000000 - 200000;
+        lines->push_back({QStringLiteral("Item %1").arg(i), QStringLiteral("Branch %1").arg(i % 7),
+                          piastres,
+                          QStringLiteral("EGP %L1").arg(double(piastres) / 100, 0, 'f', 2)});
+    }
+    QWidget window;
+    window.resize(1280, 800);
+    auto *table = new DashDataTable(&window);
+    table->setGeometry(0, 0, 1280, 800);
+    table->setPageSize(kPage);
+    std::vector<DashColumn> columns(3);
+    columns[0].key = "item";
+    columns[0].label = "Item";
+    columns[0].value = [lines](int i) { return (*lines)[std::size_t(i)].item; };
+    columns[1].key = "branch";
+    columns[1].label = "Branch";
+    columns[1].value = [lines](int i) { return (*lines)[std::size_t(i)].branch; };
+    columns[2].key = "revenue";
+    columns[2].label = "Revenue";
+    columns[2].numeric = true;
+    columns[2].value = [lines](int i) { return (*lines)[std::size_t(i)].revenueText; };
+    columns[2].sortKey
+        = [lines](int i) { return DashSortKey(double((*lines)[std::size_t(i)].revenue)); };
+    table->setColumns(std::move(columns));
+    table->setRows(kSorted, {});
+    window.show();
+    QApplication::processEvents();
+    DashTableGrid *grid = table->grid();
+    QImage frame(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<std::pair<double, int>> keys;
+    for (int i = 0; i < kSorted; ++i)
+        keys.emplace_back(double((*lines)[std::size_t(i)].revenue), i);
+    const QFont font = grid->font();
+    std::vector<double> pressMs, bareMs;
+    bool descending = false;
+    const auto press = [&] {
+        // The press that returns to the rows' own order sorts nothing: it is not timed.
+        if (table->sort() && table->sort()->order == DashSortOrder::Descending)
+            table->pressHeader("revenue");
+        QElapsedTimer timer;
+        timer.start();
+        table->pressHeader("revenue");
+        frame.fill(Qt::white);
+        grid->viewport()->render(&frame);
+        pressMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        benchmark::DoNotOptimize(frame.bits());
+    };
+    const auto bare = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        std::vector<std::pair<double, int>> order = keys;
+        std::stable_sort(order.begin(), order.end(), [descending](const auto &a, const auto &b) {
+            return descending ? b.first < a.first : a.first < b.first;
+        });
+        frame.fill(Qt::white);
+        QPainter painter(&frame);
+        painter.setFont(font);
+        const double width = frame.width() / 3.0;
+        for (int row = 0; row < kPage; ++row) {
+            const Line &line = (*lines)[std::size_t(order[std::size_t(row)].second)];
+            const double y = DashTableGrid::kHeaderHeight + row * DashTableGrid::kRowPitch;
+            const QString *cells[] = {&line.item, &line.branch, &line.revenueText};
+            for (int c = 0; c < 3; ++c)
+                painter.drawText(QRectF(c * width + 16, y, width - 32, DashTableGrid::kRowHeight),
+                                 (c == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                                 *cells[c]);
+        }
+        painter.end();
+        descending = !descending;
+        bareMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        benchmark::DoNotOptimize(frame.bits());
+    };
+    bool pressFirst = true;
+    for (auto _ : state) {
+        if (pressFirst) {
+            press();
+            bare();
+        } else {
+            bare();
+            press();
+        }
+        pressFirst = !pressFirst;
+    }
+    const double median = velto::bench::medianOf(pressMs);
+    const double baseline = velto::bench::medianOf(bareMs);
+    state.counters["median_ms"] = median;
+    state.counters["bare_median_ms"] = baseline;
+    std::printf("kit_table header press sorting %d rows by money, first page of %d painted: "
+                "median %.2f ms; stable_sort of the keys and the page's cells one text each "
+                "(baseline) %.2f ms, %.2fx; target <= 1.5x\n",
+                kSorted, kPage, median, baseline, baseline > 0 ? median / baseline : 0.0);
+}
+BENCHMARK(BM_TableSortPress)->Iterations(100)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
