@@ -1,6 +1,8 @@
 #include "settings/area.h"
 
 #include "settings/appearance_page.h"
+#include "settings/brand_page.h"
+#include "settings/data/brand.h"
 #include "settings/settings_shell.h"
 
 #include "pages/placeholder_page.h"
@@ -8,6 +10,8 @@
 #include "platform/widgets/providers.h"
 #include "shell/area.h"
 #include "shell/router.h"
+#include "state/data/query_cache.h"
+#include "state/scope/state.h"
 
 namespace velto::settings {
 
@@ -46,6 +50,12 @@ shell::DashRoute placeholder(const char *path)
                        });
 }
 
+void prefetchBrand(state::DashPrefetcher &prefetcher, const state::Scope &scope)
+{
+    if (scope.orgId)
+        prefetcher.warm(orgBrandProvider(*scope.orgId));
+}
+
 } // namespace
 
 shell::DashArea settingsArea()
@@ -57,7 +67,12 @@ shell::DashArea settingsArea()
                     [](const shell::DashRouteContext &, QWidget *parent) -> QWidget * {
                         return new AppearancePage(parent);
                     }),
-        placeholder("/settings/brand"),
+        framedRoute(
+            QStringLiteral("/settings/brand"),
+            [](const shell::DashRouteContext &, QWidget *parent) -> QWidget * {
+                return new BrandPage(parent);
+            },
+            prefetchBrand),
         placeholder("/settings/links"),
         placeholder("/settings/delivery"),
         placeholder("/settings/delivery-zones"),

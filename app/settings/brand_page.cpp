@@ -1,0 +1,441 @@
+#include "settings/brand_page.h"
+
+#include "settings/card_face.h"
+
+#include "design/icons.h"
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/foundation/styled_label.h"
+#include "kit/page.h"
+#include "kit/save_bar.h"
+#include "kit/toast.h"
+#include "kit/uploader.h"
+#include "pages/form_view.h"
+#include "pages/image_pick.h"
+#include "shell/services.h"
+#include "state/errors/request_error.h"
+#include "state/i18n/providers.h"
+#include "state/session/org_selection.h"
+
+#include <QBoxLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QUrl>
+
+namespace velto::settings {
+
+namespace {
+
+constexpr int kBrandSectionGap = 32;
+
+QCoro::Task<> runUpload(QPointer<QWidget> page, platform::ProviderContainer *container,
+                        QString orgId, api::ApiFilePart part,
+                        std::function<void(std::optional<QString>, std::exception_ptr)> done)
+{
+    const state::Translator t = container->read(state::tProvider);
+    const bool logo = part.field == QLatin1String("logo");
+    api::Org org;
+    try {
+        org = co_await uploadBrandImage(*container, orgId, std::move(part));
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (page)
+            kit::DashToast::error(page, state::requestErrorText(failure, t));
+        done(std::nullopt, failure);
+        co_return;
+    }
+    if (page)
+        kit::DashToast::success(page, t(logo ? QStringLiteral("settings.logoSaved")
+                                             : QStringLiteral("settings.cardImageSaved")));
+    const std::optional<QString> &address = logo ? org.logoUrl : org.brandCardImage;
+    done(address && !address->isEmpty() ? address : std::nullopt, nullptr);
+}
+
+QCoro::Task<> runLinksSave(QPointer<BrandLinksCard> card, platform::ProviderContainer *container,
+                           QString orgId, std::map<QString, QString> links)
+{
+    const state::Translator t = container->read(state::tProvider);
+    api::Org org;
+    try {
+        org = co_await saveSocialLinks(*container, orgId, std::move(links));
+    } catch (...) {
+        if (card)
+            card->form()->failed(std::current_exception());
+        co_return;
+    }
+    if (!card)
+        co_return;
+    card->draft().submitSucceeded(org.toJson());
+    card->load(org);
+    kit::DashToast::success(card, t(QStringLiteral("settings.socialSaved")));
+}
+
+QWidget *brandSection(const QString &title, QWidget *content, QWidget *parent,
+                 const QString &subtitle = {})
+{
+    auto *box = new QWidget(parent);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto *header = new kit::DashSectionHeader(title, box);
+    if (!subtitle.isEmpty())
+        header->setSubtitle(subtitle);
+    column->addWidget(header);
+    content->setParent(box);
+    column->addWidget(content);
+    return box;
+}
+
+QWidget *skeleton(const state::Translator &t, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("brand-loading"));
+    box->setAccessibleName(t(QStringLiteral("common.loading")));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(12);
+    column->addWidget(kit::dashSkeleton(192, 32, 8, box), 0, Qt::AlignLeading);
+    column->addWidget(kit::dashSkeleton(std::nullopt, 160, 16, box));
+    column->addWidget(kit::dashSkeleton(std::nullopt, 160, 16, box));
+    column->addStretch(1);
+    return box;
+}
+
+} // namespace
+
+ShopAddressCard::ShopAddressCard(platform::ProviderContainer &container, QString slug,
+                                 const state::Translator &t, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_t(t)
+{
+    setObjectName(QStringLiteral("brand-address"));
+    m_clear.setSingleShot(true);
+    m_clear.setInterval(kCopiedMs);
+    connect(&m_clear, &QTimer::timeout, this, [this] {
+        m_copied.reset();
+        showMarks();
+    });
+    const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
+    auto *inner = new QWidget;
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(10);
+    auto *globe = new design::VeltoIcon(QStringLiteral("globe"), 16);
+    globe->setColor(c.textFaint);
+    heading->addWidget(globe, 0, Qt::AlignTop);
+    auto *titles = new QVBoxLayout;
+    titles->addWidget(kit::styledLabel(t(QStringLiteral("settings.address.title")),
+                                       design::DashType::sectionTitle(), c.text, inner));
+    QLabel *hint = kit::styledLabel(t(QStringLiteral("settings.address.hint")),
+                                    design::DashType::body(), c.textMuted, inner);
+    hint->setWordWrap(true);
+    titles->addWidget(hint);
+    heading->addLayout(titles, 1);
+    column->addLayout(heading);
+    column->addSpacing(8);
+    for (const auto &[key, address] : shopAddresses(slug, publicRootDomain())) {
+        auto *row = new QWidget(inner);
+        row->setObjectName(QStringLiteral("brand-address-") + key);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(12, 12, 12, 12);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        const QString name = QStringLiteral("settings.address.") + key;
+        texts->addWidget(kit::styledLabel(t(name), design::DashType::small(), c.textMuted, row));
+        QLabel *shown = kit::styledLabel(address, design::DashType::mono(), c.text, row);
+        shown->setObjectName(QStringLiteral("brand-address-text"));
+        shown->setTextFormat(Qt::PlainText);
+        shown->setLayoutDirection(Qt::LeftToRight);
+        shown->setToolTip(address);
+        shown->setMinimumWidth(40);
+        texts->addWidget(shown);
+        texts->addWidget(kit::styledLabel(t(name + QStringLiteral("Hint")),
+                                          design::DashType::small(), c.textMuted, row));
+        line->addLayout(texts, 1);
+        auto *copyButton = new kit::DashIconButton(QStringLiteral("copy"),
+                                                   t(QStringLiteral("common.copy")), row);
+        copyButton->setObjectName(QStringLiteral("brand-copy-") + key);
+        copyButton->setProperty("addressKey", key);
+        copyButton->setVariant(kit::DashButtonVariant::Ghost);
+        copyButton->setAction([this, key = key, address = address] { copy(key, address); });
+        auto *openButton = new kit::DashIconButton(QStringLiteral("external-link"),
+                                                   t(QStringLiteral("common.open")), row);
+        openButton->setObjectName(QStringLiteral("brand-open-") + key);
+        openButton->setVariant(kit::DashButtonVariant::Ghost);
+        openButton->setAction(
+            [this, address = address] { shell::openLink(m_container, QUrl(address)); });
+        line->addWidget(copyButton);
+        line->addSpacing(12);
+        line->addWidget(openButton);
+        column->addWidget(row);
+    }
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new kit::DashCard(inner, this));
+}
+
+void ShopAddressCard::copy(const QString &key, const QString &address)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard) {
+        kit::DashToast::error(this, m_t(QStringLiteral("common.copyFailed")));
+        return;
+    }
+    clipboard->setText(address);
+    m_copied = key;
+    m_clear.start();
+    showMarks();
+}
+
+void ShopAddressCard::showMarks()
+{
+    for (auto *button : findChildren<kit::DashIconButton *>()) {
+        const QVariant key = button->property("addressKey");
+        if (key.isValid())
+            button->setIcon(m_copied == key.toString() ? QStringLiteral("check")
+                                                       : QStringLiteral("copy"));
+    }
+}
+
+BrandLinksCard::BrandLinksCard(platform::ProviderContainer &container, const api::Org &org,
+                               const state::Translator &t, QWidget *host, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_orgId(org.id)
+    , m_stored(org.socialLinks)
+    , m_t(t)
+    , m_draft(socialLinksForm(), t)
+{
+    setObjectName(QStringLiteral("brand-links-") + org.id);
+    m_draft.load(org.toJson());
+    auto *inner = new QWidget;
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
+    column->addWidget(kit::styledLabel(t(QStringLiteral("orgs.socialLinks")),
+                                       design::DashType::bodyMedium(), c.text, inner));
+    QLabel *hint = kit::styledLabel(t(QStringLiteral("orgs.socialLinksHint")),
+                                    design::DashType::small(), c.textMuted, inner);
+    hint->setWordWrap(true);
+    column->addWidget(hint);
+    m_form = new pages::FormView(m_draft, t, QStringLiteral("brand-social"), inner);
+    const auto &platforms = socialPlatforms();
+    for (std::size_t i = 0; i < platforms.size(); i += 2)
+        m_form->placeSideBySide({QString::fromLatin1(platforms[i].key),
+                                 QString::fromLatin1(platforms[i + 1].key)},
+                                600);
+    for (const auto &platform : platforms)
+        m_form->setPlaceholder(QString::fromLatin1(platform.key),
+                               QString::fromLatin1(platform.example));
+    m_form->setOnChanged([this](const QString &) { refreshBar(); });
+    m_form->setOnSubmit([this] { save(); });
+    column->addWidget(m_form);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new kit::DashCard(inner, this));
+    m_bar = new kit::DashSaveBar(
+        host,
+        {t(QStringLiteral("common.forms.unsaved")), t(QStringLiteral("common.forms.notSavedYet")),
+         t(QStringLiteral("common.forms.allSaved")), t(QStringLiteral("common.forms.discard")),
+         t(QStringLiteral("common.save"))},
+        [this] {
+            m_draft.reset();
+            refreshBar();
+        },
+        [this] { save(); });
+    m_bar->setObjectName(QStringLiteral("brand-links-save"));
+    refreshBar();
+}
+
+// The bar floats over the page, not the card: it goes with the card.
+BrandLinksCard::~BrandLinksCard()
+{
+    delete m_bar;
+}
+
+void BrandLinksCard::load(const api::Org &org)
+{
+    if (!m_draft.dirty())
+        m_stored = org.socialLinks;
+    m_draft.load(org.toJson());
+    refreshBar();
+}
+
+void BrandLinksCard::save()
+{
+    if (!m_form->submit())
+        return;
+    SocialForm typed;
+    for (const auto &platform : socialPlatforms()) {
+        const QString key = QString::fromLatin1(platform.key);
+        typed[key] = m_draft.text(key);
+    }
+    refreshBar();
+    (void)runLinksSave(this, &m_container, m_orgId, socialLinksPatch(typed, m_stored));
+}
+
+void BrandLinksCard::refreshBar()
+{
+    if (m_bar)
+        m_bar->setState(false, m_draft.dirty(), m_draft.submitting());
+}
+
+BrandPage::BrandPage(QWidget *parent)
+    : QWidget(parent)
+    , m_watcher(this, [this] { update(); })
+{
+    setObjectName(QStringLiteral("brand-page"));
+    m_outer = new QVBoxLayout(this);
+    m_outer->setContentsMargins(0, 0, 0, 0);
+    update();
+}
+
+void BrandPage::update()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const std::optional<QString> orgId = m_watcher.watch(state::orgIdProvider);
+    const api::Org *org = nullptr;
+    bool waiting = false;
+    platform::AsyncValue<api::Org> value;
+    if (orgId) {
+        value = m_watcher.watch(orgBrandProvider(*orgId));
+        org = value.value();
+        waiting = value.isLoading() && !value.hasValue();
+    }
+    setLayoutDirection(t.textDirection());
+    if (waiting) {
+        if (!m_builtSkeleton) {
+            delete m_content;
+            m_content = skeleton(t, this);
+            m_outer->addWidget(m_content);
+            m_builtSkeleton = true;
+            m_builtLanguage.reset();
+        }
+        return;
+    }
+    if (m_builtSkeleton || m_builtLanguage != t.language() || m_builtOrg != orgId)
+        build(t, orgId, org);
+    apply(org, t);
+}
+
+QWidget *BrandPage::uploaderCard(const QString &field, const std::optional<QString> &orgId,
+                                 const state::Translator &t)
+{
+    auto *uploader = new kit::DashImageUploader;
+    const bool logo = field == QLatin1String("logo");
+    uploader->setObjectName(logo ? QStringLiteral("brand-logo")
+                                 : QStringLiteral("brand-card-image"));
+    if (logo)
+        uploader->setHint(t(QStringLiteral("settings.logoHint")));
+    uploader->setUploaderEnabled(orgId.has_value());
+    auto &container = m_watcher.container();
+    uploader->setOnPick(pages::imagePicker(container, uploader));
+    uploader->setOnUpload(
+        [this, field, orgId, &container](
+            kit::DashPickedFile file,
+            std::function<void(std::optional<QString>, std::exception_ptr)> done) {
+            if (!orgId)
+                return done(std::nullopt, nullptr);
+            api::ApiFilePart part{field, file.name, file.bytes, file.mimeType};
+            (void)runUpload(this, &container, *orgId, std::move(part), std::move(done));
+        });
+    (logo ? m_logo : m_card) = uploader;
+    auto *holder = new QWidget;
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(uploader, 0, Qt::AlignLeading);
+    row->addStretch(1);
+    return new kit::DashCard(holder);
+}
+
+void BrandPage::build(const state::Translator &t, const std::optional<QString> &orgId,
+                      const api::Org *org)
+{
+    delete m_content;
+    m_builtSkeleton = false;
+    m_builtLanguage = t.language();
+    m_builtOrg = orgId;
+    m_builtSlug.reset();
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, kit::DashSaveBar::reservedHeight());
+    column->setSpacing(kBrandSectionGap);
+    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+    QLabel *description = kit::styledLabel(t(QStringLiteral("nav.brandDesc")),
+                                           design::DashType::body(), c.textMuted, body);
+    description->setWordWrap(true);
+    kit::dashKeepAtStart(description);
+    column->addWidget(description);
+    column->addWidget(brandSection(t(QStringLiteral("settings.logo")),
+                              uploaderCard(QStringLiteral("logo"), orgId, t), body));
+    column->addWidget(brandSection(t(QStringLiteral("settings.cardImage")),
+                              uploaderCard(QStringLiteral("image"), orgId, t), body,
+                              t(QStringLiteral("settings.cardImageHint"))));
+    m_addressBox = new QVBoxLayout;
+    m_addressBox->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_addressBox);
+    m_linksBox = new QVBoxLayout;
+    m_linksBox->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_linksBox);
+    auto *preview = new QWidget;
+    auto *previewColumn = new QVBoxLayout(preview);
+    previewColumn->setContentsMargins(0, 0, 0, 0);
+    previewColumn->setSpacing(12);
+    m_face = new BrandCardFace(resolveCardBrand(org ? std::optional(*org) : std::nullopt,
+                                                t(QStringLiteral("nav.loyalty"))),
+                               3, 5, 2, t(QStringLiteral("settings.previewMember")), preview);
+    previewColumn->addWidget(m_face, 0, Qt::AlignLeading);
+    QLabel *derived = kit::styledLabel(t(QStringLiteral("settings.brandDerived")),
+                                       design::DashType::small(), c.textMuted, preview);
+    derived->setWordWrap(true);
+    previewColumn->addWidget(derived);
+    column->addWidget(brandSection(t(QStringLiteral("settings.cardPreview")), preview, body));
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("nav.brand"));
+    auto *scaffold = new kit::DashPageScaffold(std::move(header), body,
+                                               kit::DashPageWidth::Reading, false, this);
+    m_content = scaffold;
+    m_outer->addWidget(scaffold);
+    if (org && m_links == nullptr) {
+        m_links = new BrandLinksCard(m_watcher.container(), *org, t, this);
+        m_linksBox->addWidget(brandSection(t(QStringLiteral("settings.links")), m_links, body));
+    }
+}
+
+void BrandPage::apply(const api::Org *org, const state::Translator &t)
+{
+    if (m_logo)
+        m_logo->setImageUrl(org ? org->logoUrl.value_or(QString()) : QString());
+    if (m_card)
+        m_card->setImageUrl(org ? org->brandCardImage.value_or(QString()) : QString());
+    if (m_face)
+        m_face->setBrand(resolveCardBrand(org ? std::optional(*org) : std::nullopt,
+                                          t(QStringLiteral("nav.loyalty"))));
+    if (!org)
+        return;
+    if (m_links)
+        m_links->load(*org);
+    else if (m_linksBox) {
+        m_links = new BrandLinksCard(m_watcher.container(), *org, t, this);
+        m_linksBox->addWidget(brandSection(t(QStringLiteral("settings.links")), m_links, m_content));
+    }
+    const std::optional<QString> slug = org->slug;
+    if (m_builtSlug != slug || (!m_addresses && !shopAddresses(slug, publicRootDomain()).empty())) {
+        delete m_addresses;
+        m_builtSlug = slug;
+        if (!shopAddresses(slug, publicRootDomain()).empty()) {
+            m_addresses = new ShopAddressCard(m_watcher.container(), slug.value_or(QString()), t,
+                                              m_content);
+            m_addressBox->addWidget(m_addresses);
+        }
+    }
+}
+
+} // namespace velto::settings
