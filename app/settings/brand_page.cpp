@@ -74,7 +74,7 @@ QCoro::Task<> runLinksSave(QPointer<BrandLinksCard> card, platform::ProviderCont
 }
 
 QWidget *brandSection(const QString &title, QWidget *content, QWidget *parent,
-                 const QString &subtitle = {})
+                      const QString &subtitle = {})
 {
     auto *box = new QWidget(parent);
     auto *column = new QVBoxLayout(box);
@@ -228,9 +228,9 @@ BrandLinksCard::BrandLinksCard(platform::ProviderContainer &container, const api
     m_form = new pages::FormView(m_draft, t, QStringLiteral("brand-social"), inner);
     const auto &platforms = socialPlatforms();
     for (std::size_t i = 0; i < platforms.size(); i += 2)
-        m_form->placeSideBySide({QString::fromLatin1(platforms[i].key),
-                                 QString::fromLatin1(platforms[i + 1].key)},
-                                600);
+        m_form->placeSideBySide(
+            {QString::fromLatin1(platforms[i].key), QString::fromLatin1(platforms[i + 1].key)},
+            600);
     for (const auto &platform : platforms)
         m_form->setPlaceholder(QString::fromLatin1(platform.key),
                                QString::fromLatin1(platform.example));
@@ -338,9 +338,9 @@ QWidget *BrandPage::uploaderCard(const QString &field, const std::optional<QStri
     auto &container = m_watcher.container();
     uploader->setOnPick(pages::imagePicker(container, uploader));
     uploader->setOnUpload(
-        [this, field, orgId, &container](
-            kit::DashPickedFile file,
-            std::function<void(std::optional<QString>, std::exception_ptr)> done) {
+        [this, field, orgId,
+         &container](kit::DashPickedFile file,
+                     std::function<void(std::optional<QString>, std::exception_ptr)> done) {
             if (!orgId)
                 return done(std::nullopt, nullptr);
             api::ApiFilePart part{field, file.name, file.bytes, file.mimeType};
@@ -374,10 +374,10 @@ void BrandPage::build(const state::Translator &t, const std::optional<QString> &
     kit::dashKeepAtStart(description);
     column->addWidget(description);
     column->addWidget(brandSection(t(QStringLiteral("settings.logo")),
-                              uploaderCard(QStringLiteral("logo"), orgId, t), body));
+                                   uploaderCard(QStringLiteral("logo"), orgId, t), body));
     column->addWidget(brandSection(t(QStringLiteral("settings.cardImage")),
-                              uploaderCard(QStringLiteral("image"), orgId, t), body,
-                              t(QStringLiteral("settings.cardImageHint"))));
+                                   uploaderCard(QStringLiteral("image"), orgId, t), body,
+                                   t(QStringLiteral("settings.cardImageHint"))));
     m_addressBox = new QVBoxLayout;
     m_addressBox->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_addressBox);
@@ -399,8 +399,8 @@ void BrandPage::build(const state::Translator &t, const std::optional<QString> &
     column->addWidget(brandSection(t(QStringLiteral("settings.cardPreview")), preview, body));
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("nav.brand"));
-    auto *scaffold = new kit::DashPageScaffold(std::move(header), body,
-                                               kit::DashPageWidth::Reading, false, this);
+    auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading,
+                                               false, this);
     m_content = scaffold;
     m_outer->addWidget(scaffold);
     if (org && m_links == nullptr) {
@@ -424,7 +424,8 @@ void BrandPage::apply(const api::Org *org, const state::Translator &t)
         m_links->load(*org);
     else if (m_linksBox) {
         m_links = new BrandLinksCard(m_watcher.container(), *org, t, this);
-        m_linksBox->addWidget(brandSection(t(QStringLiteral("settings.links")), m_links, m_content));
+        m_linksBox->addWidget(
+            brandSection(t(QStringLiteral("settings.links")), m_links, m_content));
     }
     const std::optional<QString> slug = org->slug;
     if (m_builtSlug != slug || (!m_addresses && !shopAddresses(slug, publicRootDomain()).empty())) {

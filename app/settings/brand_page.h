@@ -3,8 +3,12 @@
 // card in its colours.
 #pragma once
 
+#include "settings/card_face.h"
 #include "settings/data/brand.h"
 #include "settings/data/social_links.h"
+
+#include "kit/save_bar.h"
+#include "kit/uploader.h"
 
 #include "platform/widgets/providers.h"
 #include "state/forms/form_draft.h"
@@ -19,22 +23,16 @@
 
 class QVBoxLayout;
 
-namespace velto::kit {
-class DashImageUploader;
-class DashSaveBar;
-} // namespace velto::kit
-
 namespace velto::pages {
 class FormView;
 } // namespace velto::pages
 
 namespace velto::settings {
 
-class BrandCardFace;
-
 // The shop's public addresses, each with copy and open; the copied one shows a check for 2 s.
 class ShopAddressCard : public QWidget
 {
+    Q_OBJECT
 public:
     static constexpr int kCopiedMs = 2000;
 

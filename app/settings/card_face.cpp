@@ -60,7 +60,8 @@ StampLayout stampLayout(double width, int filled, int count)
 
 QColor cardMuted(const CardBrand &brand)
 {
-    return brand.lightText ? QColor(255, 255, 255, int(0.72 * 255)) : QColor(0, 0, 0, int(0.6 * 255));
+    return brand.lightText ? QColor(255, 255, 255, int(0.72 * 255))
+                           : QColor(0, 0, 0, int(0.6 * 255));
 }
 
 BrandCardFace::BrandCardFace(CardBrand brand, int filled, int target, int toGo, QString member,
@@ -166,9 +167,9 @@ void BrandCardFace::paintEvent(QPaintEvent *)
         if (!m_logo.isNull()) {
             const QRectF inner = box.adjusted(6, 6, -6, -6);
             const QSizeF fitted = QSizeF(m_logo.size()).scaled(inner.size(), Qt::KeepAspectRatio);
-            painter.drawImage(QRectF(inner.center() - QPointF(fitted.width() / 2, fitted.height() / 2),
-                                     fitted),
-                              m_logo);
+            painter.drawImage(
+                QRectF(inner.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),
+                m_logo);
         }
         textStart += 48 + 12;
     }
@@ -186,12 +187,13 @@ void BrandCardFace::paintEvent(QPaintEvent *)
         y += 20;
         const QRectF band(0, y, w, w / kBandRatio);
         if (!m_band.isNull()) {
-            const QSizeF covered = QSizeF(m_band.size()).scaled(band.size(), Qt::KeepAspectRatioByExpanding);
+            const QSizeF covered
+                = QSizeF(m_band.size()).scaled(band.size(), Qt::KeepAspectRatioByExpanding);
             painter.save();
             painter.setClipRect(band, Qt::IntersectClip);
-            painter.drawImage(QRectF(band.center() - QPointF(covered.width() / 2, covered.height() / 2),
-                                     covered),
-                              m_band);
+            painter.drawImage(
+                QRectF(band.center() - QPointF(covered.width() / 2, covered.height() / 2), covered),
+                m_band);
             painter.restore();
         } else {
             design::paintVeltoIcon(painter, QRectF(band.center() - QPointF(10, 10), QSizeF(20, 20)),

@@ -23,6 +23,7 @@ namespace velto::settings {
 // One entry of the rail: an icon and a one-line label, filled and barred while active.
 class SettingsRailEntry : public kit::DashPressable
 {
+    Q_OBJECT
 public:
     SettingsRailEntry(QString icon, QString label, bool active, QWidget *parent = nullptr);
 

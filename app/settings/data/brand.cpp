@@ -76,10 +76,10 @@ CardBrand resolveCardBrand(const std::optional<api::Org> &org, const QString &pr
         return *(*org.*member);
     };
     brand.background = colour(&api::Org::brandBackground).value_or(kBackground);
-    const QString fallbackText = contrast(kLightText, brand.background)
-                                         >= contrast(kDarkText, brand.background)
-                                     ? kLightText
-                                     : kDarkText;
+    const QString fallbackText
+        = contrast(kLightText, brand.background) >= contrast(kDarkText, brand.background)
+              ? kLightText
+              : kDarkText;
     const auto own = colour(&api::Org::brandForeground);
     brand.foreground = own && contrast(*own, brand.background) >= kMinimumForegroundContrast
                            ? *own
@@ -87,14 +87,14 @@ CardBrand resolveCardBrand(const std::optional<api::Org> &org, const QString &pr
     brand.lightText = brand.foreground == kLightText || luminance(brand.foreground) > 0.5;
     const QString name = org ? org->name.trimmed() : QString();
     brand.name = name.isEmpty() ? QStringLiteral("Velto") : name;
-    brand.programme = programme.trimmed().isEmpty() ? QStringLiteral("Rewards")
-                                                    : programme.trimmed();
+    brand.programme
+        = programme.trimmed().isEmpty() ? QStringLiteral("Rewards") : programme.trimmed();
     if (org) {
         brand.logo = trimmedText(org->logoUrl);
         brand.cardImage = trimmedText(org->brandCardImage);
     }
-    brand.accent = colour(&api::Org::brandAccent)
-                       .value_or(brand.lightText ? kLightAccent : kBackground);
+    brand.accent
+        = colour(&api::Org::brandAccent).value_or(brand.lightText ? kLightAccent : kBackground);
     return brand;
 }
 

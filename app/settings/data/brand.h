@@ -60,7 +60,8 @@ inline constexpr double kMinimumForegroundContrast = 4.5;
 // The service's built-in production address, from which the shops' public addresses derive.
 inline constexpr const char *kProductionApi = "https://api.velto.app";
 // The host's labels after the first, when the host has at least three and is not numeric.
-[[nodiscard]] std::optional<QString> publicRootDomain(const QString &apiAddress = QString::fromLatin1(kProductionApi));
+[[nodiscard]] std::optional<QString> publicRootDomain(const QString &apiAddress
+                                                      = QString::fromLatin1(kProductionApi));
 // The shop's links, menu, order, rewards and booking addresses; none without a slug or a root.
 [[nodiscard]] std::vector<std::pair<QString, QString>>
 shopAddresses(const std::optional<QString> &slug, const std::optional<QString> &root);

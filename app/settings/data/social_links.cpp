@@ -83,12 +83,12 @@ state::FormSpec socialLinksForm()
                     return links && links->is_object() ? textOf(links->get_object(), key)
                                                        : QString();
                 })
-                .check([](const QVariant &value,
-                          const state::FormDraft &) -> std::optional<QString> {
-                    if (socialLinkValid(value.toString()))
-                        return std::nullopt;
-                    return QStringLiteral("orgs.socialInvalid");
-                })
+                .check(
+                    [](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                        if (socialLinkValid(value.toString()))
+                            return std::nullopt;
+                        return QStringLiteral("orgs.socialInvalid");
+                    })
                 .untrimmed()
                 .notSent());
     }

@@ -151,7 +151,7 @@ TEST(SocialLinksTest, FormAndPatch)
     EXPECT_FALSE(form.count("myspace"));
 
     SocialForm edited = form;
-    edited["instagram"] = QString();                       // cleared: sent as ""
+    edited["instagram"] = QString();                        // cleared: sent as ""
     edited["tiktok"] = QStringLiteral("  https://t.co/a "); // typed: sent trimmed
     edited["x"] = QStringLiteral("   ");                    // blank, never stored: absent
     edited.erase("youtube");                                // missing counts as empty

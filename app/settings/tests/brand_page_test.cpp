@@ -1,0 +1,237 @@
+// The brand page against a recording service: the loading skeleton, a failed read, the social
+// links saved as a patch of "social_links" alone (and held back while one is malformed), the
+// uploads' fields and routes, the card face's stamp row, and the shop address copy mark.
+#include "settings/brand_page.h"
+#include "settings/card_face.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "api/exception.h"
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/save_bar.h"
+#include "kit/uploader.h"
+#include "pages/form_view.h"
+#include "platform/testing/run_task.h"
+#include "state/testing/fake_transport.h"
+#include "state/testing/stale_log.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::settings {
+namespace {
+
+using pages::testing::bodyOf;
+using pages::testing::settle;
+
+const std::string kOrg = R"({"id":"o1","name":"Oakrun Coffee","slug":"oakrun",
+  "currency_code":"EGP","is_active":true,"modules":["pos"],"timezone":"Africa/Cairo",
+  "custom_branding":false,"require_table_for_orders":false,"service_charge_rate":0,
+  "service_charge_taxable":false,"tax_inclusive":true,"tax_rate":14,
+  "brand_background":"#FFFFFF","social_links":{"instagram":"https://instagram.com/oakrun",
+  "website":"https://oakrun.coffee"}})";
+
+struct BrandHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    BrandPage *page = nullptr;
+
+    BrandHarness()
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("settings")))
+    {
+        answer(QStringLiteral("GET /orgs/o1"), kOrg);
+        answer(QStringLiteral("PATCH /orgs/o1"), kOrg);
+    }
+    void open(const QString &language = QStringLiteral("en"))
+    {
+        start(language);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 900);
+        page = new BrandPage(&window);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    void type(const char *key, const QString &text) const
+    {
+        kit::DashTextField *field = page->linksCard()->form()->textField(QString::fromLatin1(key));
+        ASSERT_TRUE(field);
+        QLineEdit *line = field->input()->lineEdit();
+        line->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(line, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(line, text);
+    }
+};
+
+TEST(BrandPageTest, SocialLinksGoAsOnePatchAndAMalformedOneHoldsTheSave)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        BrandHarness h;
+        h.open(QString::fromLatin1(language));
+        ASSERT_TRUE(h.page->linksCard());
+        state::testing::StaleLog stale(*h.container);
+        const auto reads = h.sent(QStringLiteral("GET"), QStringLiteral("/orgs/o1")).size();
+
+        h.type("tiktok", QStringLiteral("http://tiktok.com/@oakrun"));
+        settle();
+        EXPECT_TRUE(h.page->linksCard()->draft().dirty());
+        h.page->linksCard()->save();
+        settle();
+        EXPECT_TRUE(h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1")).empty());
+        EXPECT_TRUE(h.page->linksCard()->draft().error(QStringLiteral("tiktok")));
+
+        h.type("tiktok", QStringLiteral("https://tiktok.com/@oakrun"));
+        h.type("instagram", {});
+        settle();
+        h.page->linksCard()->saveBar()->saveButton()->activate();
+        settle();
+        const auto patches = h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1"));
+        ASSERT_EQ(patches.size(), 1u);
+        EXPECT_EQ(boost::json::parse(bodyOf(patches[0])),
+                  boost::json::parse(R"({"social_links":{"instagram":"",
+                      "tiktok":"https://tiktok.com/@oakrun","website":"https://oakrun.coffee"}})"));
+        EXPECT_EQ(stale.marksOf(QStringLiteral("/orgs/o1")), 1);
+        EXPECT_GT(h.sent(QStringLiteral("GET"), QStringLiteral("/orgs/o1")).size(), reads);
+        EXPECT_FALSE(h.page->linksCard()->draft().dirty());
+    }
+}
+
+TEST(BrandPageTest, AFailedSaveKeepsTheEdits)
+{
+    BrandHarness h;
+    h.routes[QStringLiteral("PATCH /orgs/o1")] = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+    };
+    h.open();
+    h.type("x", QStringLiteral("https://x.com/oakrun"));
+    settle();
+    h.page->linksCard()->save();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1")).size(), 1u);
+    EXPECT_TRUE(h.page->linksCard()->draft().dirty());
+    EXPECT_FALSE(h.page->linksCard()->draft().submitting());
+    EXPECT_EQ(h.page->linksCard()->draft().text(QStringLiteral("x")),
+              QStringLiteral("https://x.com/oakrun"));
+}
+
+TEST(BrandPageTest, ReadStatesAndUploads)
+{
+    // The first read pending: the skeleton.
+    {
+        BrandHarness h;
+        h.routes[QStringLiteral("GET /orgs/o1")] = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(503, std::nullopt, QStringLiteral("down"));
+        };
+        h.open();
+        settle(200);
+        // After the read failed: uploaders without a picture, no links card, the default card.
+        ASSERT_TRUE(h.page->logoUploader());
+        EXPECT_FALSE(h.page->linksCard());
+        EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("brand-address")));
+        ASSERT_TRUE(h.page->cardFace());
+        EXPECT_EQ(h.page->cardFace()->brand().background, QStringLiteral("#0D6273"));
+    }
+    BrandHarness h;
+    h.answer(QStringLiteral("PUT /orgs/o1/card-image"),
+             R"({"id":"o1","name":"Oakrun Coffee","brand_card_image":"data:image/png;base64,AA",
+                 "currency_code":"EGP","is_active":true,"modules":[],"timezone":"Africa/Cairo",
+                 "custom_branding":false,"require_table_for_orders":false,
+                 "service_charge_rate":0,"service_charge_taxable":false,"tax_inclusive":true,
+                 "tax_rate":14,
+                 "social_links":{}})");
+    h.open();
+    ASSERT_TRUE(h.page->cardFace());
+    EXPECT_EQ(h.page->cardFace()->brand().foreground, QStringLiteral("#12222A"));
+    ASSERT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("brand-address-order")));
+    state::testing::StaleLog stale(*h.container);
+    const api::Org answered = platform::testing::runTask(
+        uploadBrandImage(*h.container, QStringLiteral("o1"),
+                         {QStringLiteral("image"), QStringLiteral("c.png"), QByteArray("png"),
+                          QStringLiteral("image/png")}));
+    EXPECT_EQ(answered.brandCardImage, QStringLiteral("data:image/png;base64,AA"));
+    const auto puts = h.sent(QStringLiteral("PUT"), QStringLiteral("/orgs/o1/card-image"));
+    ASSERT_EQ(puts.size(), 1u);
+    ASSERT_EQ(puts[0].files.size(), 1);
+    EXPECT_EQ(puts[0].files[0].field, QStringLiteral("image"));
+    EXPECT_EQ(stale.marksOf(QStringLiteral("/orgs/o1")), 1);
+}
+
+TEST(BrandPageTest, CopyMarksTheLastAddressForTwoSeconds)
+{
+    BrandHarness h;
+    h.open();
+    auto *card = h.page->findChild<ShopAddressCard *>();
+    ASSERT_TRUE(card);
+    card->copy(QStringLiteral("menu"), QStringLiteral("https://oakrun.velto.app/order/menu"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("https://oakrun.velto.app/order/menu"));
+    QTest::qWait(1200);
+    card->copy(QStringLiteral("book"), QStringLiteral("https://oakrun.velto.app/book/"));
+    EXPECT_EQ(card->copied(), std::optional<QString>(QStringLiteral("book")));
+    QTest::qWait(1200);
+    EXPECT_EQ(card->copied(), std::optional<QString>(QStringLiteral("book")));
+    QTest::qWait(1000);
+    EXPECT_FALSE(card->copied());
+}
+
+TEST(CardFaceTest, StampRow)
+{
+    const struct
+    {
+        double width;
+        int filled;
+        double diameter;
+        double progress;
+        std::vector<StampState> stamps;
+    } rows[] = {
+        {332,
+         0,
+         40,
+         0,
+         {StampState::Next, StampState::Open, StampState::Open, StampState::Open,
+          StampState::Open}},
+        {332,
+         1,
+         40,
+         0,
+         {StampState::Filled, StampState::Next, StampState::Open, StampState::Open,
+          StampState::Open}},
+        {332,
+         3,
+         40,
+         146,
+         {StampState::Filled, StampState::Filled, StampState::Filled, StampState::Next,
+          StampState::Open}},
+        {332, 5, 40, 292, std::vector<StampState>(5, StampState::Filled)},
+        {166,
+         2,
+         30,
+         34,
+         {StampState::Filled, StampState::Filled, StampState::Next, StampState::Open,
+          StampState::Open}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.filled);
+        const StampLayout layout = stampLayout(row.width, row.filled);
+        EXPECT_DOUBLE_EQ(layout.diameter, row.diameter);
+        EXPECT_DOUBLE_EQ(layout.progress, row.progress);
+        EXPECT_EQ(layout.stamps, row.stamps);
+        EXPECT_DOUBLE_EQ(layout.centres.front(), row.diameter / 2);
+        EXPECT_DOUBLE_EQ(layout.centres.back(), row.width - row.diameter / 2);
+    }
+}
+
+} // namespace
+} // namespace velto::settings
