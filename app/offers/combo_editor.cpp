@@ -19,6 +19,7 @@
 #include "kit/select.h"
 #include "kit/toast.h"
 #include "pages/confirm.h"
+#include "shell/services.h"
 #include "state/authz/authz.h"
 #include "state/authz/gates.h"
 #include "state/authz/state.h"
@@ -27,6 +28,7 @@
 #include "state/memory/list_memory.h"
 #include "state/scope/state.h"
 
+#include <QCoroTask>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
@@ -76,10 +78,28 @@ ComboEditor::ComboEditor(platform::ProviderContainer &container,
     , m_v(ComboDraft::empty())
     , m_base(m_v)
     , m_econTimer(new QTimer(this))
-    , m_layout(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("combo-editor"));
+    // Leaving the page with unsaved edits asks first.
+    auto *content = new QWidget;
+    m_layout = new QVBoxLayout(content);
     m_layout->setContentsMargins(0, 0, 0, 0);
+    QPointer<ComboEditor> self(this);
+    m_leaveGuard = new shell::DashLeaveGuard(
+        content,
+        [self]() -> QCoro::Task<bool> {
+            if (!self)
+                return pages::confirmLeaving(nullptr, {}, {}, {}, {});
+            const state::Translator t = self->m_container.read(state::tProvider);
+            return pages::confirmLeaving(self.data(), t(QStringLiteral("common.forms.leaveTitle")),
+                                         t(QStringLiteral("common.forms.leaveBody")),
+                                         t(QStringLiteral("common.forms.leave")),
+                                         t(QStringLiteral("common.forms.keepEditing")));
+        },
+        this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_leaveGuard);
     m_econTimer->setSingleShot(true);
     m_econTimer->setInterval(kEconomicsWaitMs);
     connect(m_econTimer, &QTimer::timeout, this, [this] {
@@ -386,8 +406,14 @@ void ComboEditor::refreshPriceCheck()
 
 void ComboEditor::refreshBar()
 {
+    m_leaveGuard->setDirty(m_canEdit && !m_deleted && dirty());
     if (m_saveBar)
         m_saveBar->setState(isNew(), dirty(), m_saving);
+}
+
+bool ComboEditor::guardsLeaving() const
+{
+    return m_leaveGuard->dirty();
 }
 
 kit::DashButton *ComboEditor::saveButton() const

@@ -40,6 +40,10 @@ class DashSwitch;
 class DashTextInput;
 } // namespace velto::kit
 
+namespace velto::shell {
+class DashLeaveGuard;
+} // namespace velto::shell
+
 namespace velto::offers {
 
 class ComboPriceCheck;
@@ -93,6 +97,8 @@ public:
     // Whether the price check stands beside the sections, and the picture beside the fields.
     [[nodiscard]] bool wide() const { return m_wide; }
     [[nodiscard]] bool imageBeside() const { return m_imageBeside; }
+    // Whether leaving the page now asks before dropping edits.
+    [[nodiscard]] bool guardsLeaving() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -136,12 +142,15 @@ private:
     int m_imageTick = 0;
     bool m_showErrors = false;
     bool m_saving = false;
+    // Gone from the service: its edits are no longer worth asking about.
+    bool m_deleted = false;
     std::optional<boost::json::object> m_econBody;
     QTimer *m_econTimer;
     bool m_canEdit = false;
     std::optional<QString> m_branchId;
 
-    QVBoxLayout *m_layout;
+    shell::DashLeaveGuard *m_leaveGuard = nullptr;
+    QVBoxLayout *m_layout = nullptr;
     QPointer<QWidget> m_frame;
     QString m_frameSignature;
     kit::DashPageScaffold *m_scaffold = nullptr;

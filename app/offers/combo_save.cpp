@@ -44,7 +44,13 @@ public:
     {
         return comboListPath() + QLatin1Char('/') + editor.m_comboId;
     }
-    static void goBack(ComboEditor &editor) { editor.goBack(); }
+    // A deleted combo leaves without asking about its edits.
+    static void goBack(ComboEditor &editor)
+    {
+        editor.m_deleted = true;
+        editor.refreshBar();
+        editor.goBack();
+    }
 };
 
 QCoro::Task<> runComboSave(QPointer<ComboEditor> self, platform::ProviderContainer *container,

@@ -21,4 +21,17 @@ void confirmThen(QWidget *page, const QString &title, const QString &description
         });
 }
 
+QCoro::Task<bool> confirmLeaving(QPointer<QWidget> page, QString title, QString description,
+                                 QString leaveLabel, QString stayLabel)
+{
+    if (!page)
+        co_return true;
+    kit::DashOverlayRoute *route
+        = kit::showDashConfirm(page, title, description, leaveLabel, stayLabel, true);
+    // The awaiter in its own statement: GCC 12 destroys an awaited temporary twice.
+    kit::DashRouteAwaiter answer = kit::dashRouteResult(route);
+    const std::optional<QVariant> result = co_await answer;
+    co_return result && result->toBool();
+}
+
 } // namespace velto::pages

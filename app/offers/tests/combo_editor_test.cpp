@@ -20,6 +20,7 @@
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
 #include "kit/overlays.h"
+#include "shell/services.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 #include "state/memory/list_memory.h"
@@ -29,6 +30,7 @@
 
 #include "design/theme.h"
 
+#include <QCoroTask>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -259,6 +261,68 @@ TEST(ComboEditorTest, SavingSendsOnlyAValidChangedDraft)
         ASSERT_TRUE(first);
         EXPECT_EQ(first->objectName(), QStringLiteral("combo-name"));
     }
+}
+
+// Leaves the editor's page through its guard; a confirmation that shows is answered by pressing
+// its confirm (leave) or cancel (keep editing) button. Answers what leaving answered, and whether
+// a confirmation showed.
+std::pair<std::optional<bool>, bool> leaveEditor(EditorHarness &h, bool pressLeave)
+{
+    auto guards = h.container->read(shell::dashLeaveGuardsProvider);
+    auto answer = std::make_shared<std::optional<bool>>();
+    (void)[](std::shared_ptr<shell::DashLeaveGuards> g, std::shared_ptr<std::optional<bool>> out)
+        ->QCoro::Task<>
+    {
+        *out = co_await g->leave(QStringLiteral("/menu/combos/k1"));
+    }
+    (guards, answer);
+    settle();
+    auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();
+    if (confirm) {
+        static_cast<kit::DashButton *>(pressLeave ? confirm->confirmButton()
+                                                  : confirm->cancelButton())
+            ->activate();
+        settle();
+    }
+    return {*answer, confirm != nullptr};
+}
+
+TEST(ComboEditorTest, LeavingWithEditsAsksFirstAndKeepingThemStaysWithTheTyping)
+{
+    EditorHarness h(QStringLiteral("k1"));
+    h.window.setProperty(shell::kPageKeyProperty, QStringLiteral("/menu/combos/k1"));
+    ComboEditor *editor = h.open();
+    ASSERT_TRUE(editor);
+    // Clean: leaving asks nothing.
+    EXPECT_EQ(leaveEditor(h, false), std::make_pair(std::optional(true), false));
+
+    h.type(QStringLiteral("combo-name"), QStringLiteral("Lunchx"));
+    EXPECT_TRUE(editor->guardsLeaving());
+    EXPECT_EQ(leaveEditor(h, false), std::make_pair(std::optional(false), true));
+    EXPECT_EQ(editor->draft().name, QStringLiteral("Lunchx"));
+    EXPECT_EQ(leaveEditor(h, true), std::make_pair(std::optional(true), true));
+
+    // Saved, the edits are no longer at stake.
+    editor->submit();
+    settle();
+    EXPECT_FALSE(editor->guardsLeaving());
+    EXPECT_EQ(leaveEditor(h, false), std::make_pair(std::optional(true), false));
+}
+
+TEST(ComboEditorTest, ADeletedComboGoesBackWithoutAskingAboutItsEdits)
+{
+    EditorHarness h(QStringLiteral("k1"));
+    ComboEditor *editor = h.open();
+    h.type(QStringLiteral("combo-name"), QStringLiteral("Lunchx"));
+    ASSERT_TRUE(editor->guardsLeaving());
+    editor->remove();
+    settle();
+    auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();
+    ASSERT_TRUE(confirm);
+    static_cast<kit::DashButton *>(confirm->confirmButton())->activate();
+    settle();
+    ASSERT_FALSE(h.navigator->visited.empty());
+    EXPECT_FALSE(editor->guardsLeaving());
 }
 
 TEST(ComboEditorTest, AnEditedComboIsReplacedAndCleanAfterwards)
