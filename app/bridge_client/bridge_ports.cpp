@@ -273,6 +273,29 @@ public:
         return rules::lateDeductionPiastres(bridge(), kind, value, salaryPiastres,
                                             workingDaysPerMonth, shiftMinutes);
     }
+    std::optional<std::size_t> selectLateTier(const std::vector<state::LateRung> &rungs,
+                                              std::int64_t minutesLate) override
+    {
+        std::vector<rules::LadderRung> ladder;
+        ladder.reserve(rungs.size());
+        // The rule counts a lower bound below 0 as 0; the wire carries it unsigned.
+        for (const state::LateRung &rung : rungs)
+            ladder.push_back(rules::LadderRung{
+                static_cast<std::uint32_t>(std::max<std::int32_t>(rung.fromMinutes, 0)),
+                rung.toMinutes});
+        const auto chosen = rules::selectLateTier(bridge(), ladder, minutesLate);
+        if (!chosen)
+            return std::nullopt;
+        return static_cast<std::size_t>(*chosen);
+    }
+    std::optional<std::int64_t> absenceDeductionPiastres(std::int64_t salaryPiastres,
+                                                         double workingDaysPerMonth,
+                                                         double absences,
+                                                         double daysPerAbsence) override
+    {
+        return rules::absenceDeductionPiastres(bridge(), salaryPiastres, workingDaysPerMonth,
+                                               absences, daysPerAbsence);
+    }
 };
 
 } // namespace

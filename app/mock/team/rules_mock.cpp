@@ -37,7 +37,7 @@ const std::vector<RuField> &ruFields()
         {"working_days_per_month", true, 30.0},
         {"require_geofence", true, true},
         {"excused_time_paid_default", true, true},
-        {"period_start_day", false, 26},
+        {"period_start_day", false, 1},
         {"overtime_mode", true, "off"},
         {"overtime_day_multiplier", true, 1.35},
         {"overtime_night_multiplier", true, 1.7},

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -39,6 +40,14 @@ struct FirstPay
 };
 
 // A monthly salary in force from a date on.
+// One rung of a late ladder as the rule reads it: whole minutes, both bounds counting.
+struct LateRung
+{
+    std::int32_t fromMinutes = 0;
+    std::optional<std::int32_t> toMinutes; // none: no upper end
+    bool operator==(const LateRung &) const = default;
+};
+
 struct SalaryChange
 {
     QString from; // "YYYY-MM-DD"
@@ -84,6 +93,17 @@ public:
     [[nodiscard]] virtual std::optional<std::int64_t>
     lateDeductionPiastres(const QString &kind, double value, std::int64_t salaryPiastres,
                           double workingDaysPerMonth, std::int64_t shiftMinutes)
+        = 0;
+    // The position of the first rung holding `minutesLate` (a lower bound below 0 counts as 0);
+    // none when none does, and always for 0 or fewer minutes.
+    [[nodiscard]] virtual std::optional<std::size_t>
+    selectLateTier(const std::vector<LateRung> &rungs, std::int64_t minutesLate) = 0;
+    // What `absences` absences of `daysPerAbsence` days each dock from a monthly salary: salary ×
+    // absences × days ÷ working days, whole piastres, never below 0, 0 without working days; none
+    // for a figure that is not finite.
+    [[nodiscard]] virtual std::optional<std::int64_t>
+    absenceDeductionPiastres(std::int64_t salaryPiastres, double workingDaysPerMonth,
+                             double absences, double daysPerAbsence)
         = 0;
 };
 

@@ -240,4 +240,46 @@ std::optional<std::int64_t> LocalSulvanePort::lateDeductionPiastres(const QStrin
     return numerator && denominator ? settle(*numerator, *denominator) : 0;
 }
 
+std::optional<std::size_t> LocalSulvanePort::selectLateTier(const std::vector<LateRung> &rungs,
+                                                            std::int64_t minutesLate)
+{
+    ++calls;
+    if (minutesLate <= 0)
+        return std::nullopt;
+    for (std::size_t i = 0; i < rungs.size(); ++i) {
+        const std::int64_t from = std::max<std::int64_t>(rungs[i].fromMinutes, 0);
+        const auto &to = rungs[i].toMinutes;
+        if (from <= minutesLate && (!to || *to >= minutesLate))
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> LocalSulvanePort::absenceDeductionPiastres(std::int64_t salaryPiastres,
+                                                                       double workingDaysPerMonth,
+                                                                       double absences,
+                                                                       double daysPerAbsence)
+{
+    ++calls;
+    const auto d = decimalOf(workingDaysPerMonth);
+    const auto a = decimalOf(absences);
+    const auto per = decimalOf(daysPerAbsence);
+    if (!d || !a || !per)
+        return std::nullopt;
+    const auto [dn, dd] = *d;
+    if (dn <= 0)
+        return 0;
+    const Wide salary = std::max<std::int64_t>(salaryPiastres, 0);
+    // salary × absences × days ÷ working days, each negative factor counting 0.
+    auto numerator = times(salary, std::max<Wide>(a->first, 0));
+    if (numerator)
+        numerator = times(*numerator, std::max<Wide>(per->first, 0));
+    if (numerator)
+        numerator = times(*numerator, dd);
+    auto denominator = times(a->second, per->second);
+    if (denominator)
+        denominator = times(*denominator, dn);
+    return numerator && denominator ? settle(*numerator, *denominator) : 0;
+}
+
 } // namespace velto::state::testing

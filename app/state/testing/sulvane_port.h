@@ -26,6 +26,11 @@ public:
     [[nodiscard]] std::optional<std::int64_t>
     lateDeductionPiastres(const QString &kind, double value, std::int64_t salaryPiastres,
                           double workingDaysPerMonth, std::int64_t shiftMinutes) override;
+    [[nodiscard]] std::optional<std::size_t> selectLateTier(const std::vector<LateRung> &rungs,
+                                                            std::int64_t minutesLate) override;
+    [[nodiscard]] std::optional<std::int64_t>
+    absenceDeductionPiastres(std::int64_t salaryPiastres, double workingDaysPerMonth,
+                             double absences, double daysPerAbsence) override;
 
     // Every rule asked.
     int calls = 0;

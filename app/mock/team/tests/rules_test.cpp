@@ -15,7 +15,12 @@ TEST(TeamRulesMock, EffectiveRulesFromFallbacksAndBranchOverrides)
         = jsonOf(service.send("GET", QStringLiteral("/staff/attendance/settings")));
     EXPECT_EQ(textAt(business, "id"), QStringLiteral("00000000-0000-0000-0000-000000000000"));
     EXPECT_EQ(business.at("working_days_per_month"), 30.0);
-    EXPECT_EQ(business.at("period_start_day"), 26);
+    // Unsaved rules start pay periods where payroll without a rules row does: on the 1st, so
+    // saving them unchanged never makes a period that overlaps a seeded one.
+    EXPECT_EQ(business.at("period_start_day"), 1);
+    const json::value current
+        = jsonOf(service.send("GET", QStringLiteral("/staff/payroll/current")));
+    EXPECT_EQ(textAt(current.at("period"), "start_date").mid(8), QStringLiteral("01"));
     EXPECT_TRUE(business.at("rules_saved_at").is_null());
     EXPECT_TRUE(business.at("overridden").as_array().empty());
     EXPECT_EQ(business.at("suggested_tiers").as_array().size(), 4u);
