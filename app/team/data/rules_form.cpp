@@ -1,0 +1,239 @@
+#include "team/data/rules_form.h"
+
+#include "state/format/amount_text.h"
+#include "state/format/menu_text.h"
+#include "state/i18n/strings.h"
+
+#include <boost/json/array.hpp>
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace velto::team {
+
+namespace json = boost::json;
+
+namespace {
+
+struct RfKeyLabel
+{
+    const char *key;
+    const char *label;
+};
+
+const RfKeyLabel kRfNumberKeys[] = {
+    {"absence_deduction_days", "staff.absenceDays"},
+    {"working_days_per_month", "staff.workingDays"},
+    {"auto_checkout_buffer_minutes", "staff.autoBuffer"},
+    {"overtime_day_multiplier", "sulvane.otDay"},
+    {"overtime_night_multiplier", "sulvane.otNight"},
+    {"holiday_multiplier", "sulvane.holidayRate"},
+    {"advance_cap_percent", "sulvane.advanceCap"},
+    {"period_start_day", "sulvane.periodStartDay"},
+    {"limit_day_hours", "sulvane.limitDay"},
+    {"limit_week_hours", "sulvane.limitWeek"},
+    {"limit_presence_hours", "sulvane.limitPresence"},
+    {"limit_rest_hours", "sulvane.limitRest"},
+    {"limit_overtime_day_hours", "sulvane.limitOtDay"},
+    {"orders_per_staff", "sulvane.ordersPerStaff"},
+};
+
+const RfKeyLabel kRfTextKeys[] = {
+    {"overtime_mode", "sulvane.overtime"},      {"half_day_leave_counts", "sulvane.halfDayLeave"},
+    {"gender_mode", "sulvane.genderTitle"},     {"cover_pay_mode", "sulvane.coverPay"},
+    {"night_start", "sulvane.nightStart"},      {"night_end", "sulvane.nightEnd"},
+};
+
+bool rfIsWholeKey(const char *key)
+{
+    const QLatin1String k(key);
+    return k == QLatin1String("auto_checkout_buffer_minutes")
+           || k == QLatin1String("period_start_day") || k == QLatin1String("orders_per_staff");
+}
+
+// Whole minutes, days and counts take digits only.
+bool rfWholeTyping(const QString &typed)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9\\x{0660}-\\x{0669}]*$"));
+    return digits.match(typed).hasMatch();
+}
+
+QString rfNumberText(const json::value *value)
+{
+    if (!value || !value->is_number())
+        return {};
+    return state::jsNumberString(value->to_number<double>());
+}
+
+state::FormField rfWholeField(const char *key, const char *label)
+{
+    return state::numberField(QString::fromLatin1(key), QString::fromLatin1(label))
+        .typing(rfWholeTyping);
+}
+
+std::optional<double> rfNumberOf(const state::FormDraft &draft, const char *key)
+{
+    return typedNumber(draft.text(QString::fromLatin1(key)));
+}
+
+} // namespace
+
+std::optional<double> typedNumber(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    QString latin = state::latinDigits(trimmed);
+    latin.replace(QChar(0x066B), u'.');
+    static const QRegularExpression shape(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    if (latin.size() > 40 || !shape.match(latin).hasMatch())
+        return kNaN;
+    bool ok = false;
+    const double value = latin.toDouble(&ok);
+    return ok && std::isfinite(value) ? value : kNaN;
+}
+
+std::shared_ptr<const state::FormSpec> rulesTierForm()
+{
+    static const auto spec = [] {
+        auto tier = std::make_shared<state::FormSpec>();
+        tier->fields = {
+            rfWholeField("from_minutes", "staff.fromMinutes"),
+            rfWholeField("to_minutes", "staff.toMinutes").emptyAs(state::EmptyAs::Null),
+            state::selectField(QStringLiteral("kind"), QStringLiteral("staff.deduct"),
+                               {state::fieldOption(QStringLiteral("minutes"),
+                                                   QStringLiteral("staff.kindMinutes")),
+                                state::fieldOption(QStringLiteral("day_fraction"),
+                                                   QStringLiteral("staff.kindDayFraction")),
+                                state::fieldOption(QStringLiteral("piastres"),
+                                                   QStringLiteral("staff.kindFixed"))}),
+            // A fixed amount is typed in pounds.
+            state::numberField(QStringLiteral("value"), QStringLiteral("staff.amount"))
+                .readWith([](const json::object &entry) -> QVariant {
+                    const json::value *value = entry.if_contains("value");
+                    const json::value *kind = entry.if_contains("kind");
+                    if (kind && kind->is_string() && kind->get_string() == "piastres" && value
+                        && value->is_number())
+                        return state::jsNumberString(value->to_number<double>() / 100);
+                    return rfNumberText(value);
+                }),
+        };
+        return std::shared_ptr<const state::FormSpec>(std::move(tier));
+    }();
+    return spec;
+}
+
+const state::FormSpec &rulesForm()
+{
+    static const state::FormSpec spec = [] {
+        state::FormSpec form;
+        form.fields.push_back(state::subFormsField(QStringLiteral("late_deduction_tiers"),
+                                                   QStringLiteral("staff.lateLadder"),
+                                                   rulesTierForm()));
+        for (const RfKeyLabel &number : kRfNumberKeys)
+            form.fields.push_back(rfIsWholeKey(number.key)
+                                      ? rfWholeField(number.key, number.label)
+                                      : state::numberField(QString::fromLatin1(number.key),
+                                                           QString::fromLatin1(number.label)));
+        form.fields.push_back(state::switchField(QStringLiteral("excused_time_paid_default"),
+                                                 QStringLiteral("staff.excusedPaid")));
+        // Modes keep the wire text they came with, known or not; the page gives their editors.
+        for (const RfKeyLabel &text : kRfTextKeys)
+            form.fields.push_back(state::textField(QString::fromLatin1(text.key),
+                                                   QString::fromLatin1(text.label))
+                                      .untrimmed());
+        return form;
+    }();
+    return spec;
+}
+
+json::object rulesRecord(const json::object &settings, bool suggest)
+{
+    json::object record = settings;
+    if (suggest && !rulesEverSaved(settings) && storedTiers(settings).empty()) {
+        const json::value *suggested = settings.if_contains("suggested_tiers");
+        record["late_deduction_tiers"]
+            = suggested && suggested->is_array() ? *suggested : json::value(json::array());
+    }
+    // The form keeps the times as "HH:MM", as the rules read them.
+    for (const char *key : {"night_start", "night_end"}) {
+        const json::value *time = record.if_contains(key);
+        if (time && time->is_string() && time->get_string().size() > 5)
+            record[key] = json::string(time->get_string().subview(0, 5));
+    }
+    return record;
+}
+
+RuleTier tierOf(const QVariantMap &entry)
+{
+    RuleTier tier;
+    tier.from = typedNumber(entry.value(QStringLiteral("from_minutes")).toString()).value_or(kNaN);
+    tier.to = typedNumber(entry.value(QStringLiteral("to_minutes")).toString());
+    const QString kind = entry.value(QStringLiteral("kind")).toString();
+    tier.kind = tierKindFromWire(kind);
+    if (tier.kind == TierKind::Unknown)
+        tier.unknownKind = kind;
+    const QString value = entry.value(QStringLiteral("value")).toString();
+    if (tier.kind == TierKind::Piastres) {
+        const state::TypedAmount amount = state::readAmount(value);
+        tier.value = amount.ok() ? double(*amount.piastres) : kNaN;
+    } else {
+        tier.value = typedNumber(value).value_or(kNaN);
+    }
+    return tier;
+}
+
+QVariantMap tierEntry(const RuleTier &tier)
+{
+    const auto text = [](double x) {
+        return std::isfinite(x) ? state::jsNumberString(x) : QString();
+    };
+    QVariantMap entry;
+    entry.insert(QStringLiteral("from_minutes"), text(tier.from));
+    entry.insert(QStringLiteral("to_minutes"), tier.to ? text(*tier.to) : QString());
+    entry.insert(QStringLiteral("kind"), tier.kindWire());
+    entry.insert(QStringLiteral("value"), tier.kind == TierKind::Piastres
+                                              ? (std::isfinite(tier.value)
+                                                     ? state::egpText(qint64(std::llround(tier.value)))
+                                                     : QString())
+                                              : text(tier.value));
+    return entry;
+}
+
+RulesValues rulesValuesOf(const state::FormDraft &draft)
+{
+    RulesValues values;
+    values.tiers.clear();
+    for (const QVariant &entry : draft.value(QStringLiteral("late_deduction_tiers")).toList())
+        values.tiers.push_back(tierOf(entry.toMap()));
+    values.absenceDays = rfNumberOf(draft, "absence_deduction_days");
+    values.workingDays = rfNumberOf(draft, "working_days_per_month");
+    values.autoBuffer = rfNumberOf(draft, "auto_checkout_buffer_minutes");
+    values.excusedPaid = draft.flag(QStringLiteral("excused_time_paid_default"));
+    SulvaneRules &r = values.sulvane;
+    const auto text = [&](const char *key, const QString &fallback) {
+        const QString typed = draft.text(QString::fromLatin1(key));
+        return typed.isEmpty() ? fallback : typed;
+    };
+    r.overtimeMode = text("overtime_mode", r.overtimeMode);
+    r.otDay = rfNumberOf(draft, "overtime_day_multiplier");
+    r.otNight = rfNumberOf(draft, "overtime_night_multiplier");
+    r.holidayMult = rfNumberOf(draft, "holiday_multiplier");
+    r.advanceCap = rfNumberOf(draft, "advance_cap_percent");
+    r.periodStartDay = rfNumberOf(draft, "period_start_day");
+    r.halfDay = text("half_day_leave_counts", r.halfDay);
+    r.nightStart = draft.text(QStringLiteral("night_start"));
+    r.nightEnd = draft.text(QStringLiteral("night_end"));
+    r.genderMode = text("gender_mode", r.genderMode);
+    r.limitDay = rfNumberOf(draft, "limit_day_hours");
+    r.limitWeek = rfNumberOf(draft, "limit_week_hours");
+    r.limitPresence = rfNumberOf(draft, "limit_presence_hours");
+    r.limitRest = rfNumberOf(draft, "limit_rest_hours");
+    r.limitOtDay = rfNumberOf(draft, "limit_overtime_day_hours");
+    r.ordersPerStaff = rfNumberOf(draft, "orders_per_staff");
+    r.coverPayMode = text("cover_pay_mode", r.coverPayMode);
+    return values;
+}
+
+} // namespace velto::team
