@@ -2,6 +2,7 @@
 
 #include "team/add_employee_dialog.h"
 #include "team/employees_page.h"
+#include "team/rules_page.h"
 #include "team/schedule_page.h"
 #include "team/shifts_page.h"
 
@@ -60,7 +61,15 @@ shell::DashArea teamArea()
     shell::DashArea area;
     area.id = QStringLiteral("team");
     area.routes = {
-        teamPlaceholderRoute("/staff/rules", "nav.attendanceRules", "Attendance rules"),
+        shell::dashRoute(QStringLiteral("/staff/rules"),
+                         [](const shell::DashRouteContext &context) -> QWidget * {
+                             auto &container = platform::widgets::containerOf(context.parent);
+                             return attendanceRulesPage(
+                                 container,
+                                 std::make_shared<platform::widgets::RouterNavigator>(
+                                     container.read(shell::dashRouterProvider)),
+                                 context.parent);
+                         }),
         teamPlaceholderRoute("/staff/reports", "nav.staffReports", "Reports"),
         teamPlaceholderRoute("/staff/payroll", "nav.payroll", "Payroll"),
         teamPlaceholderRoute("/staff/requests", "nav.requests", "Requests"),

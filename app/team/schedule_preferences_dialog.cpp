@@ -19,6 +19,7 @@
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 #include "state/i18n/strings.h"
+#include "state/scope/state.h"
 
 #include "api/client/facade.h"
 #include "api/client/staff.h"

@@ -137,7 +137,8 @@ const state::FormSpec &rulesForm()
                                       : state::numberField(QString::fromLatin1(number.key),
                                                            QString::fromLatin1(number.label)));
         form.fields.push_back(state::switchField(QStringLiteral("excused_time_paid_default"),
-                                                 QStringLiteral("staff.excusedPaid")));
+                                                 QStringLiteral("staff.excusedPaid"))
+                                  .hint(QStringLiteral("staff.excusedPaidHint")));
         // Modes keep the wire text they came with, known or not; the page gives their editors.
         for (const RfKeyLabel &text : kRfTextKeys)
             form.fields.push_back(state::textField(QString::fromLatin1(text.key),

@@ -34,7 +34,8 @@ TEST(TeamArea, EveryTeamRouteOpensItsPageInBothLanguages)
     ASSERT_EQ(area.routes.size(), tablePaths.size());
     const QStringList builtPages{QStringLiteral("/staff/employees"),
                                  QStringLiteral("/staff/shifts"),
-                                 QStringLiteral("/staff/schedule")};
+                                 QStringLiteral("/staff/schedule"),
+                                 QStringLiteral("/staff/rules")};
     struct Row
     {
         const char *language;

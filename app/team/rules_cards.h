@@ -1,0 +1,144 @@
+// The attendance rules page's cards: the card frame, a grid whose columns follow the window,
+// the late ladder's editor (the form's list of rung sub-forms) and the preview of what a late
+// arrival costs a sample employee. The cards own no rules: they show what the page gives and
+// hand each change back.
+#pragma once
+
+#include "team/data/rules_values.h"
+
+#include "state/format/dash_format.h"
+#include "state/i18n/strings.h"
+
+#include <QVariantList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QGridLayout;
+class QLabel;
+class QVBoxLayout;
+
+namespace velto::state {
+class SulvanePort;
+}
+
+namespace velto::kit {
+class DashButton;
+class DashNumberInput;
+class DashTextInput;
+} // namespace velto::kit
+
+namespace velto::team {
+
+// A kit card holding a head (icon, title, hint) and the children stacked 24 apart.
+[[nodiscard]] QWidget *rulesCardFrame(const QString &title, const QString &hint,
+                                      const QString &icon, const std::vector<QWidget *> &children,
+                                      const QString &objectName);
+[[nodiscard]] QLabel *rulesText(const QString &text, bool muted, bool small);
+[[nodiscard]] QLabel *rulesErrorText(const QString &objectName);
+
+// Cells in rows of a column count that follows the window: `wide` from 1024, `medium` from
+// 640, else one.
+class RulesGrid : public QWidget
+{
+public:
+    RulesGrid(int medium, int wide, QWidget *parent = nullptr);
+    void addCell(QWidget *cell);
+    [[nodiscard]] int columns() const { return m_columns; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void arrange();
+
+    int m_medium;
+    int m_wide;
+    int m_columns = 0;
+    std::vector<QWidget *> m_cells;
+    QGridLayout *m_grid;
+};
+
+// The ladder's rows: from, to, kind and amount per rung, its description and example, remove
+// and add. A rung of a kind the form does not know is shown read-only.
+class RulesLadderEditor : public QWidget
+{
+public:
+    RulesLadderEditor(state::Translator t, state::DashFormat format,
+                      std::shared_ptr<state::SulvanePort> pay,
+                      std::function<void(const QVariantList &)> onChanged,
+                      QWidget *parent = nullptr);
+
+    void setEntries(const QVariantList &entries);
+    void setContext(const PayExample &example, const std::optional<QString> &problem,
+                    bool readOnly);
+    [[nodiscard]] int rowCount() const { return int(m_rows.size()); }
+
+private:
+    struct Row;
+
+    void rebuild();
+    void refresh();
+    void edit(int index, const QString &key, const QString &value);
+    [[nodiscard]] QString structure() const;
+
+    state::Translator m_t;
+    state::DashFormat m_format;
+    std::shared_ptr<state::SulvanePort> m_pay;
+    std::function<void(const QVariantList &)> m_onChanged;
+    QVariantList m_entries;
+    PayExample m_example;
+    std::optional<QString> m_problem;
+    bool m_readOnly = false;
+    QString m_structure;
+    QVBoxLayout *m_column;
+    QWidget *m_rowsHost;
+    QLabel *m_empty;
+    QLabel *m_error;
+    kit::DashButton *m_add;
+    std::vector<std::unique_ptr<Row>> m_rows;
+};
+
+// The preview: minutes late, a sample salary and shift, what the ladder docks for them, and
+// what each rung's lower bound docks.
+class RulesPreviewCard : public QWidget
+{
+public:
+    RulesPreviewCard(state::Translator t, state::DashFormat format,
+                     std::shared_ptr<state::SulvanePort> pay,
+                     std::function<void(const PayExample &)> onExample,
+                     QWidget *parent = nullptr);
+
+    void setLadder(const std::vector<RuleTier> &tiers, const PayExample &example);
+    void setMinutes(std::optional<double> minutes);
+    [[nodiscard]] QString resultText() const;
+    [[nodiscard]] std::optional<int> selectedSample() const { return m_selected; }
+    [[nodiscard]] QStringList sampleTexts() const;
+
+private:
+    void refresh();
+
+    state::Translator m_t;
+    state::DashFormat m_format;
+    std::shared_ptr<state::SulvanePort> m_pay;
+    std::function<void(const PayExample &)> m_onExample;
+    std::vector<RuleTier> m_tiers;
+    PayExample m_example;
+    std::optional<double> m_minutes = 20;
+    std::optional<int> m_selected;
+    kit::DashNumberInput *m_late;
+    kit::DashTextInput *m_salary;
+    kit::DashNumberInput *m_shift;
+    QLabel *m_result;
+    QWidget *m_samples;
+    QVBoxLayout *m_sampleColumn;
+};
+
+// "15–30 min → 15 min of pay".
+[[nodiscard]] QString describeTier(const RuleTier &tier, const state::Translator &t,
+                                   const state::DashFormat &format);
+
+} // namespace velto::team

@@ -1,0 +1,557 @@
+#include "team/rules_page.h"
+
+#include "team/data/attendance_errors.h"
+#include "team/data/rules_changes.h"
+#include "team/data/rules_form.h"
+#include "team/data/staff_queries.h"
+#include "team/data/team_format.h"
+#include "team/page_gate.h"
+#include "team/refresh_button.h"
+#include "team/refresh_toast.h"
+#include "team/rules_cards.h"
+#include "team/rules_confirm.h"
+
+#include "pages/confirm.h"
+#include "pages/form_view.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/overlays.h"
+#include "kit/page.h"
+#include "kit/save_bar.h"
+#include "kit/select.h"
+#include "kit/toast.h"
+#include "state/authz/state.h"
+#include "state/data/core_providers.h"
+#include "state/i18n/providers.h"
+#include "state/ports/sulvane.h"
+#include "state/scope/state.h"
+
+#include "platform/clock.h"
+
+#include <QCoroTask>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace velto::team {
+
+namespace json = boost::json;
+
+namespace {
+
+const QString kBusiness = QStringLiteral("__business__");
+
+QCoro::Task<> rpSend(QPointer<AttendanceRulesView> page, platform::ProviderContainer *container,
+                     json::object body, std::function<void(bool, std::exception_ptr)> done)
+{
+    try {
+        (void)co_await saveAttendanceRules(*container, std::move(body));
+        if (page)
+            done(true, nullptr);
+    } catch (...) {
+        const auto error = std::current_exception();
+        if (page)
+            done(false, error);
+    }
+}
+
+QCoro::Task<> rpFollow(QPointer<AttendanceRulesView> page, platform::ProviderContainer *container,
+                       QString branchId, std::function<void(std::exception_ptr)> done)
+{
+    try {
+        co_await followBusinessRules(*container, branchId);
+        if (page)
+            done(nullptr);
+    } catch (...) {
+        const auto error = std::current_exception();
+        if (page)
+            done(error);
+    }
+}
+
+} // namespace
+
+struct AttendanceRulesView::Loaded
+{
+    StaffSettings value;
+    bool loading = false;
+    std::exception_ptr error;
+    bool retrying = false;
+};
+
+AttendanceRulesView::AttendanceRulesView(platform::ProviderContainer &container,
+                                         std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                                         QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_navigator(std::move(navigator))
+    , m_watcher(this, container, [this] { apply(); })
+    , m_resume(this, [this] { resumed(); })
+{
+    setObjectName(QStringLiteral("rules-view"));
+    const state::Translator t = container.read(state::tProvider);
+    m_refresh = new SulvaneRefreshButton(container);
+    m_refresh->setObjectName(QStringLiteral("rules-refresh"));
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    m_scope = new kit::DashSelect({kit::dashOption(kBusiness, t(QStringLiteral("staff.rulesBusiness")))},
+                                  t(QStringLiteral("staff.rulesFor")));
+    m_scope->setObjectName(QStringLiteral("rules-scope"));
+    m_scope->setValue(kBusiness);
+    m_scope->setOnChanged([this](const QVariant &value) {
+        const QString id = value.toString();
+        setScope(id == kBusiness ? std::nullopt : std::optional(id));
+    });
+    auto *scopeLine = new QHBoxLayout;
+    scopeLine->addWidget(m_scope);
+    scopeLine->addStretch(1);
+    column->addLayout(scopeLine);
+    m_host = new QWidget(content);
+    m_hostColumn = new QVBoxLayout(m_host);
+    m_hostColumn->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_host);
+    column->addSpacing(kit::DashSaveBar::reservedHeight());
+    column->addStretch(1);
+
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("staff.rules"));
+    header.subtitle = t(QStringLiteral("staff.rulesSubtitle"));
+    header.actions = {m_refresh};
+    auto *scaffold = new kit::DashPageScaffold(std::move(header), content, kit::DashPageWidth::Full);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scaffold);
+
+    m_saveBar = new kit::DashSaveBar(
+        this,
+        {t(QStringLiteral("staff.rulesUnsaved")), t(QStringLiteral("staff.rulesNotSavedYet")),
+         t(QStringLiteral("staff.rulesAllSaved")), t(QStringLiteral("staff.rulesDiscard")),
+         t(QStringLiteral("common.save"))},
+        [this] { discard(); }, [this] { save(); }, kit::DashSaveBarStyle::Status);
+    m_saveBar->setObjectName(QStringLiteral("rules-save-bar"));
+    m_saveBar->saveButton()->setObjectName(QStringLiteral("rules-save"));
+    m_saveBar->discardButton()->setObjectName(QStringLiteral("rules-discard"));
+    m_saveBar->hide();
+
+    listenStaffRefreshFailure(m_watcher, this, staffAttendanceSettingsProvider);
+    listenStaffRefreshFailure(m_watcher, this, rulesBranchesProvider);
+    apply();
+}
+
+AttendanceRulesView::~AttendanceRulesView() = default;
+
+AttendanceRulesView::Loaded AttendanceRulesView::loaded()
+{
+    Loaded out;
+    if (m_branchId) {
+        const auto read = m_watcher.watch(rulesBranchSettingsProvider(*m_branchId));
+        if (m_listened.insert(*m_branchId).second)
+            listenStaffRefreshFailure(m_watcher, this, rulesBranchSettingsProvider(*m_branchId));
+        out.value = read.value() ? *read.value() : nullptr;
+        out.loading = read.isLoading();
+        out.error = read.error();
+        out.retrying = read.isRetrying();
+    } else {
+        const auto read = m_watcher.watch(staffAttendanceSettingsProvider);
+        out.value = read.value() && *read.value() ? **read.value() : nullptr;
+        out.loading = read.isLoading();
+        out.error = read.error();
+        out.retrying = read.isRetrying();
+    }
+    return out;
+}
+
+void AttendanceRulesView::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    (void)m_watcher.watch(state::formatProvider);
+    const state::Authz authz = m_watcher.watch(state::authzProvider);
+    const bool mayEdit = authz.can(QStringLiteral("hr.rules.edit"));
+    const bool mayView = authz.loaded() && (mayEdit || authz.can(QStringLiteral("hr.rules.view")));
+    m_rosterRight = mayEdit && authz.can(QStringLiteral("hr.roster.settings"));
+    Loaded settings;
+    bool branchesLoading = true;
+    if (mayView) {
+        const auto branches = m_watcher.watch(rulesBranchesProvider);
+        branchesLoading = branches.isLoading();
+        const QList<api::BranchRules> list = branches.value() ? *branches.value() : QList<api::BranchRules>();
+        const auto signature = [](const QList<api::BranchRules> &branches) {
+            QString text;
+            for (const api::BranchRules &branch : branches)
+                text += branch.branchId + u'\x1f' + branch.branchName + u'\x1f'
+                        + branch.overridden.join(u',') + u'\x1e';
+            return text;
+        };
+        if (signature(list) != signature(m_branches)) {
+            m_branches = list;
+            std::vector<kit::DashOption> options{
+                kit::dashOption(kBusiness, t(QStringLiteral("staff.rulesBusiness")))};
+            for (const api::BranchRules &branch : m_branches)
+                options.push_back(kit::dashOption(
+                    branch.branchId,
+                    branch.overridden.isEmpty()
+                        ? branch.branchName
+                        : t(QStringLiteral("staff.rulesBranchOwn"), textArgs({{"name", branch.branchName}}))));
+            m_scope->setOptions(std::move(options));
+            m_scope->setValue(m_branchId.value_or(kBusiness));
+            refreshBranchCard();
+        }
+        settings = loaded();
+    } else {
+        settings.loading = true;
+    }
+    m_refresh->setBusy(settings.loading || branchesLoading);
+    m_resume.seen(settings.value != nullptr, settings.loading,
+                  m_container.read(platform::clockProvider)->now());
+
+    const bool hidden = !settings.value || (settings.error && !settings.retrying);
+    if (settings.value) {
+        const std::pair<std::optional<QString>, bool> pair{m_branchId, mayEdit};
+        if (settings.value != m_seededFrom || m_seededFor != pair) {
+            if (m_seededFor != pair || !m_draft)
+                seed(settings.value, mayEdit, true);
+            else if (!dirty() || m_justSaved)
+                seed(settings.value, mayEdit, false);
+            else {
+                // Edits stay; the loaded rules become what they are compared with.
+                m_seededFrom = settings.value;
+                m_stored = RulesValues::from(settings.value->toJson());
+                m_draft->load(rulesRecord(settings.value->toJson(),
+                                          !m_branchId && m_seededFor->second));
+            }
+        }
+    }
+    if (hidden) {
+        const bool failed = settings.error && !settings.value && !settings.retrying;
+        const QString state = QString::number(failed) + QString::number(settings.loading);
+        if (state != m_hiddenState || (m_body && m_body == m_formBody)) {
+            m_hiddenState = state;
+            QWidget *body = nullptr;
+            if (failed) {
+                body = new kit::DashErrorState(
+                    t(QStringLiteral("staff.rulesLoadError")),
+                    [this] {
+                        if (m_branchId)
+                            m_container.invalidate(rulesBranchSettingsProvider(*m_branchId));
+                        else
+                            m_container.invalidate(staffAttendanceSettingsProvider);
+                    },
+                    settings.loading, true, nullptr,
+                    attendanceErrorText(settings.error, t, m_container.read(state::formatProvider)),
+                    t(QStringLiteral("common.retry")));
+                body->setObjectName(QStringLiteral("rules-load-error"));
+            } else {
+                auto *card = new kit::DashListCard;
+                card->setObjectName(QStringLiteral("rules-skeleton"));
+                for (int i = 0; i < 2; ++i)
+                    card->addRow(kit::dashSkeleton(std::nullopt, 44, 6, card));
+                body = card;
+            }
+            showBody(body);
+        }
+        m_saveBar->hide();
+        return;
+    }
+    m_hiddenState.clear();
+    if (m_formBody && m_body != m_formBody)
+        showBody(m_formBody);
+    refreshCards();
+}
+
+void AttendanceRulesView::showBody(QWidget *body)
+{
+    if (m_body && m_body != body) {
+        if (m_body == m_formBody) {
+            m_hostColumn->removeWidget(m_formBody);
+            m_formBody->hide();
+        } else {
+            m_body->deleteLater();
+        }
+    }
+    m_body = body;
+    if (m_hostColumn->indexOf(body) < 0)
+        m_hostColumn->addWidget(body);
+    body->show();
+}
+
+bool AttendanceRulesView::dirty() const
+{
+    return m_draft && (m_draft->dirty() || !m_inherit.isEmpty() || m_pinCover);
+}
+
+void AttendanceRulesView::seed(const StaffSettings &settings, bool mayEdit, bool rebuild)
+{
+    const json::object record = settings->toJson();
+    m_stored = RulesValues::from(record);
+    m_inherit.clear();
+    m_pinCover = false;
+    m_touched.clear();
+    m_seededFrom = settings;
+    m_seededFor = std::pair{m_branchId, mayEdit};
+    m_justSaved = false;
+    const json::object shown = rulesRecord(record, !m_branchId && mayEdit);
+    if (rebuild || !m_draft) {
+        // The old cards and form view go before the draft they show.
+        delete m_formBody;
+        m_formBody = nullptr;
+        m_form = nullptr;
+        m_ladder = nullptr;
+        m_preview = nullptr;
+        m_branchCard = nullptr;
+        m_coverTiles.clear();
+        m_draft = std::make_unique<state::FormDraft>(rulesForm(), m_container.read(state::tProvider));
+        m_draft->load(shown);
+        buildForm(mayEdit, m_rosterRight);
+    } else {
+        m_draft->reset();
+        m_draft->load(shown);
+    }
+}
+
+PayExample AttendanceRulesView::example() const
+{
+    PayExample sample = m_example;
+    const auto days = m_draft ? rulesValuesOf(*m_draft).workingDays : std::nullopt;
+    sample.workingDays = days && std::isfinite(*days) ? *days : 0;
+    return sample;
+}
+
+QStringList AttendanceRulesView::overridden() const
+{
+    if (m_branchId)
+        for (const api::BranchRules &branch : m_branches)
+            if (branch.branchId == *m_branchId)
+                return branch.overridden;
+    if (m_seededFrom && m_branchId && m_seededFrom->overridden)
+        return *m_seededFrom->overridden;
+    return {};
+}
+
+QString AttendanceRulesView::branchName() const
+{
+    for (const api::BranchRules &branch : m_branches)
+        if (m_branchId && branch.branchId == *m_branchId)
+            return branch.branchName;
+    return {};
+}
+
+QString AttendanceRulesView::words(const RulesProblem &problem) const
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    if (problem.n)
+        return t(problem.key, textArgs({{"n", jsNum(problem.n)}}));
+    return t(problem.key);
+}
+
+std::map<RulesField, RulesProblem> AttendanceRulesView::shownProblems() const
+{
+    std::map<RulesField, RulesProblem> shown;
+    if (!m_draft)
+        return shown;
+    for (const auto &[field, problem] : rulesProblems(rulesValuesOf(*m_draft)))
+        if (m_touched.contains(field))
+            shown.emplace(field, problem);
+    return shown;
+}
+
+void AttendanceRulesView::setScope(const std::optional<QString> &branchId)
+{
+    if (branchId == m_branchId)
+        return;
+    m_branchId = branchId;
+    m_scope->setValue(branchId.value_or(kBusiness));
+    apply();
+}
+
+void AttendanceRulesView::changed(const QString &key)
+{
+    static const std::map<QString, RulesField> fields{
+        {QStringLiteral("late_deduction_tiers"), RulesField::Tiers},
+        {QStringLiteral("working_days_per_month"), RulesField::WorkingDays},
+        {QStringLiteral("absence_deduction_days"), RulesField::AbsenceDays},
+        {QStringLiteral("auto_checkout_buffer_minutes"), RulesField::AutoBuffer},
+    };
+    if (const auto field = fields.find(key); field != fields.end())
+        m_touched.insert(field->second);
+    else if (!key.isEmpty() && key != u"excused_time_paid_default")
+        m_touched.insert(RulesField::Sulvane);
+    refreshCards();
+}
+
+QString AttendanceRulesView::saveMessage() const
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    if (!shownProblems().empty())
+        return t(QStringLiteral("staff.rulesFixFirst"));
+    if (dirty())
+        return t(QStringLiteral("staff.rulesUnsaved"));
+    if (!m_branchId && m_seededFrom && !rulesEverSaved(m_seededFrom->toJson()))
+        return t(QStringLiteral("staff.rulesNotSavedYet"));
+    return t(QStringLiteral("staff.rulesAllSaved"));
+}
+
+void AttendanceRulesView::discard()
+{
+    if (!m_seededFrom)
+        return;
+    const bool mayEdit = m_seededFor ? m_seededFor->second
+                                     : m_container.read(state::authzProvider).can(QStringLiteral("hr.rules.edit"));
+    seed(m_seededFrom, mayEdit, false);
+    refreshCards();
+}
+
+void AttendanceRulesView::toggleInherit(const QString &key)
+{
+    if (m_inherit.contains(key))
+        m_inherit.removeAll(key);
+    else
+        m_inherit.append(key);
+    refreshBranchCard();
+    refreshCards();
+}
+
+void AttendanceRulesView::chooseCover(const QString &choice)
+{
+    const QString cover = QStringLiteral("cover_pay_mode");
+    if (choice == u"business") {
+        m_pinCover = false;
+        if (overridden().contains(cover) && !m_inherit.contains(cover))
+            m_inherit.append(cover);
+        m_draft->setValue(cover, m_stored.sulvane.coverPayMode);
+    } else {
+        m_inherit.removeAll(cover);
+        m_pinCover = !overridden().contains(cover);
+        m_touched.insert(RulesField::Sulvane);
+        m_draft->setValue(cover, choice);
+    }
+    refreshBranchCard();
+    refreshCards();
+}
+
+void AttendanceRulesView::followBusiness()
+{
+    if (!m_branchId)
+        return;
+    const state::Translator t = m_container.read(state::tProvider);
+    const QString branch = *m_branchId;
+    pages::confirmThen(
+        this, t(QStringLiteral("staff.rulesFollowBusinessTitle"), textArgs({{"name", branchName()}})),
+        t(QStringLiteral("staff.rulesFollowBusinessHint")), t(QStringLiteral("staff.rulesFollowBusiness")),
+        t(QStringLiteral("common.cancel")), true, [this, branch] {
+            (void)rpFollow(QPointer<AttendanceRulesView>(this), &m_container, branch,
+                           [this](std::exception_ptr error) {
+                               const state::Translator tt = m_container.read(state::tProvider);
+                               if (error) {
+                                   kit::DashToast::error(this, attendanceErrorText(error, tt, m_container.read(state::formatProvider)));
+                                   return;
+                               }
+                               m_justSaved = true;
+                               kit::DashToast::success(this, tt(QStringLiteral("staff.rulesSaved")));
+                           });
+        });
+}
+
+void AttendanceRulesView::resumed()
+{
+    if (!isVisible() || !m_resume.due(m_container.read(platform::clockProvider)->now()))
+        return;
+    m_container.invalidate(rulesBranchesProvider);
+    if (!m_container.read(state::authzProvider).can(QStringLiteral("hr.rules.edit"))) {
+        if (m_branchId)
+            m_container.invalidate(rulesBranchSettingsProvider(*m_branchId));
+        else
+            m_container.invalidate(staffAttendanceSettingsProvider);
+    }
+}
+
+void AttendanceRulesView::save()
+{
+    if (!m_draft || m_saving)
+        return;
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const RulesValues values = rulesValuesOf(*m_draft);
+    const auto problems = rulesProblems(values);
+    if (!problems.empty()) {
+        for (RulesField field : {RulesField::Tiers, RulesField::WorkingDays, RulesField::AbsenceDays,
+                                 RulesField::AutoBuffer, RulesField::Sulvane})
+            m_touched.insert(field);
+        refreshCards();
+        kit::DashToast::error(this, words(problems.begin()->second));
+        return;
+    }
+    std::optional<json::object> body;
+    if (m_branchId)
+        body = branchBody(*m_branchId, values, m_stored, m_inherit,
+                          m_pinCover ? QStringList{QStringLiteral("cover_pay_mode")} : QStringList{});
+    else
+        body = fullBody(values, BodyOptions{m_rosterRight, true, false}).body;
+    if (!body) {
+        kit::DashToast::info(this, t(QStringLiteral("staff.rulesNothingChanged")));
+        return;
+    }
+    const auto send = [this, body = *body] {
+        m_saving = true;
+        refreshCards();
+        (void)rpSend(QPointer<AttendanceRulesView>(this), &m_container, body,
+                     [this](bool ok, std::exception_ptr error) {
+                         const state::Translator tt = m_container.read(state::tProvider);
+                         m_saving = false;
+                         if (!ok) {
+                             const TeamFieldLabel label = [tt](const QString &field) {
+                                 return std::optional(ruleLabel(field, tt));
+                             };
+                             kit::DashToast::error(this, attendanceErrorText(error, tt,
+                                                                             m_container.read(state::formatProvider), label));
+                             refreshCards();
+                             return;
+                         }
+                         m_justSaved = true;
+                         kit::DashToast::success(this, tt(QStringLiteral("staff.rulesSaved")));
+                         refreshCards();
+                     });
+    };
+    // The first save of rules never saved goes straight through.
+    if (!m_branchId && m_seededFrom && !rulesEverSaved(m_seededFrom->toJson())) {
+        send();
+        return;
+    }
+    const auto changes = changedRules(values, m_stored, !m_branchId && m_rosterRight);
+    const auto lines = confirmLines(changes, m_inherit, m_branchId.has_value(), t, format);
+    if (lines.empty()) {
+        send();
+        return;
+    }
+    const QString title = m_branchId ? t(QStringLiteral("staff.rulesConfirmBranchTitle"),
+                                         textArgs({{"name", branchName()}}))
+                                     : t(QStringLiteral("staff.rulesConfirmTitle"));
+    kit::DashOverlayRoute *route
+        = showRulesConfirm(this, title, t(QStringLiteral("staff.rulesConfirmHint")), lines,
+                           t(QStringLiteral("staff.rulesConfirmSave")), t(QStringLiteral("common.cancel")));
+    QPointer<AttendanceRulesView> guard(this);
+    route->onFinished([guard, send](const std::optional<QVariant> &result) {
+        if (guard && result && result->toBool())
+            send();
+    });
+}
+
+QWidget *attendanceRulesPage(platform::ProviderContainer &container,
+                             std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                             QWidget *parent)
+{
+    auto *view = new AttendanceRulesView(container, std::move(navigator));
+    auto *gate = new TeamPageGate(
+        [](const state::Authz &authz) {
+            return authz.canAny({QStringLiteral("hr.rules.edit"), QStringLiteral("hr.rules.view")});
+        },
+        QStringLiteral("staff.rules"), QStringLiteral("staff.rulesNoAccess"), view, parent);
+    gate->setObjectName(QStringLiteral("rules-page"));
+    return gate;
+}
+
+} // namespace velto::team

@@ -1,0 +1,415 @@
+// The rules page's cards over its form: which field stands in which card, the editors the page
+// makes for the modes, the night window and cover pay, and what each card shows after a change.
+#include "team/rules_page.h"
+
+#include "team/data/rules_changes.h"
+#include "team/data/rules_form.h"
+#include "team/data/team_format.h"
+#include "team/rules_cards.h"
+#include "team/time_range_field.h"
+
+#include "pages/form_view.h"
+
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/form_fields.h"
+#include "kit/foundation/wrap_layout.h"
+#include "kit/save_bar.h"
+#include "state/i18n/providers.h"
+#include "state/ports/sulvane.h"
+#include "state/scope/state.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace velto::team {
+
+namespace {
+
+using Options = std::vector<std::pair<const char *, const char *>>;
+
+kit::DashSegmentedControl *rpcChoice(const Options &options, const state::Translator &t,
+                                     const QString &label, const QString &name)
+{
+    std::vector<kit::DashOption> choices;
+    for (const auto &[value, key] : options)
+        choices.push_back(kit::dashOption(QString::fromLatin1(value), t(QString::fromLatin1(key))));
+    auto *control = new kit::DashSegmentedControl(std::move(choices));
+    control->setLabel(label);
+    control->setObjectName(name);
+    return control;
+}
+
+QWidget *rpcLabelled(const QString &label, QWidget *control)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(rulesText(label, false, false));
+    column->addWidget(control);
+    return box;
+}
+
+QWidget *rpcColumn(const std::vector<QWidget *> &children, int spacing)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    for (QWidget *child : children)
+        column->addWidget(child);
+    return box;
+}
+
+const char *const kRpcPayBasis[] = {"working_days_per_month", "absence_deduction_days",
+                                    "auto_checkout_buffer_minutes"};
+const char *const kRpcRates[] = {"overtime_day_multiplier", "overtime_night_multiplier",
+                                 "holiday_multiplier"};
+const char *const kRpcOrganisation[] = {"advance_cap_percent", "period_start_day"};
+const char *const kRpcLimits[] = {"limit_day_hours",      "limit_week_hours",
+                                  "limit_presence_hours", "limit_rest_hours",
+                                  "limit_overtime_day_hours", "orders_per_staff"};
+
+} // namespace
+
+QWidget *AttendanceRulesView::take(const QString &key)
+{
+    QWidget *field = m_form->takeField(key);
+    if (auto *text = m_form->textField(key)) {
+        text->input()->setObjectName(QStringLiteral("rules-") + key);
+        text->input()->setInputEnabled(!m_readOnly);
+    }
+    return field;
+}
+
+// A field this scope does not show stays alive, out of sight, so its value is kept.
+void AttendanceRulesView::park(const QString &key)
+{
+    QWidget *field = m_form->takeField(key);
+    if (field) {
+        field->setParent(m_parked);
+        field->hide();
+    }
+}
+
+void AttendanceRulesView::buildModeEditors(bool rosterRight)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const auto modeEditor = [&](const char *key, const Options &options, const char *label,
+                                bool enabled) {
+        const QString wire = QString::fromLatin1(key);
+        auto *control = rpcChoice(options, t, t(QString::fromLatin1(label)),
+                                  QStringLiteral("rules-") + wire);
+        control->setControlEnabled(enabled);
+        control->setOnChanged([this, wire](const QVariant &value) {
+            m_draft->setValue(wire, value.toString());
+        });
+        m_form->setEditor(wire, {rpcLabelled(t(QString::fromLatin1(label)), control),
+                                 [control](const QVariant &value) { control->setValue(value.toString()); },
+                                 {}});
+    };
+    modeEditor("overtime_mode",
+               {{"off", "sulvane.otOff"}, {"automatic", "sulvane.otAutomatic"},
+                {"approval", "sulvane.otApproval"}},
+               "sulvane.overtime", !m_readOnly);
+    modeEditor("half_day_leave_counts",
+               {{"half_shift", "sulvane.halfShift"}, {"whole_day", "sulvane.wholeDay"}},
+               "sulvane.halfDayLeave", !m_readOnly);
+    modeEditor("gender_mode",
+               {{"off", "sulvane.genderOff"}, {"soft", "sulvane.genderSoft"},
+                {"hard", "sulvane.genderHard"}},
+               "sulvane.genderTitle", !m_readOnly && rosterRight);
+
+    TeamTimeRangeSpec spec;
+    spec.startLabel = t(QStringLiteral("sulvane.nightStart"));
+    spec.endLabel = t(QStringLiteral("sulvane.nightEnd"));
+    spec.label = t(QStringLiteral("sulvane.nightWindow"));
+    spec.startKey = QStringLiteral("rules-night-start");
+    spec.endKey = QStringLiteral("rules-night-end");
+    spec.onChanged = [this](const QString &start, const QString &end) {
+        m_draft->setValue(QStringLiteral("night_start"), start);
+        m_draft->setValue(QStringLiteral("night_end"), end);
+    };
+    auto *night = new TeamTimeRangeField(m_container, std::move(spec));
+    night->setFieldsEnabled(!m_readOnly);
+    const auto showNight = [this, night](const QVariant &) {
+        night->setRange(m_draft->text(QStringLiteral("night_start")),
+                        m_draft->text(QStringLiteral("night_end")));
+    };
+    m_form->setEditor(QStringLiteral("night_start"),
+                      {rpcColumn({night, rulesText(t(QStringLiteral("sulvane.nightUnconfirmed")),
+                                                   true, true)},
+                                 6),
+                       showNight, {}});
+    m_form->setEditor(QStringLiteral("night_end"), {new QWidget, showNight, {}});
+    m_form->setEditor(QStringLiteral("cover_pay_mode"), {buildCoverTiles(), {}, {}});
+}
+
+QWidget *AttendanceRulesView::buildCoverTiles()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    auto *tiles = new QWidget;
+    auto *wrap = new kit::DashWrapLayout(tiles, 8, 8);
+    const Options modes = m_branchId
+                              ? Options{{"business", "sulvane.coverPayBusiness"},
+                                        {"minute_rate", "sulvane.coverPayMinute"},
+                                        {"full_block", "sulvane.coverPayBlock"}}
+                              : Options{{"minute_rate", "sulvane.coverPayMinute"},
+                                        {"full_block", "sulvane.coverPayBlock"}};
+    for (const auto &[mode, title] : modes) {
+        const QString value = QString::fromLatin1(mode);
+        const QString hint = t(QString::fromLatin1(title) + QStringLiteral("Hint"));
+        auto *tile = new kit::DashChoiceChip(t(QString::fromLatin1(title)), false, tiles);
+        tile->setObjectName(QStringLiteral("rules-cover-") + value);
+        tile->setToolTip(hint);
+        tile->setSemanticLabel(t(QString::fromLatin1(title)) + QStringLiteral(". ") + hint);
+        tile->setPressEnabled(!m_readOnly);
+        tile->setOnTap([this, value] {
+            if (m_branchId)
+                chooseCover(value);
+            else if (value != u"business")
+                m_draft->setValue(QStringLiteral("cover_pay_mode"), value);
+        });
+        wrap->addWidget(tile);
+        m_coverTiles[value] = tile;
+    }
+    return rpcLabelled(t(QStringLiteral("sulvane.coverPay")), tiles);
+}
+
+QWidget *AttendanceRulesView::buildBranchCard()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    m_chips = new QWidget;
+    (void)new kit::DashWrapLayout(m_chips, 8, 4);
+    m_branchNone = rulesText(t(QStringLiteral("staff.rulesBranchNone")), true, false);
+    m_branchNone->setObjectName(QStringLiteral("rules-branch-none"));
+    m_follow = new kit::DashButton(t(QStringLiteral("staff.rulesFollowBusiness")));
+    m_follow->setObjectName(QStringLiteral("rules-follow-business"));
+    m_follow->setVariant(kit::DashButtonVariant::Outline);
+    m_follow->setButtonSize(kit::DashButtonSize::Compact);
+    m_follow->setIcon(QStringLiteral("rotate-ccw"));
+    m_follow->setAction([this] { followBusiness(); });
+    auto *followLine = new QWidget;
+    auto *line = new QHBoxLayout(followLine);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(m_follow);
+    line->addStretch(1);
+    m_branchCard = rulesCardFrame(t(QStringLiteral("staff.rulesBranchTitle")),
+                                  t(QStringLiteral("staff.rulesBranchHint")), QString(),
+                                  {m_branchNone, m_chips, followLine}, QStringLiteral("rules-branch"));
+    refreshBranchCard();
+    return m_branchCard;
+}
+
+void AttendanceRulesView::refreshBranchCard()
+{
+    if (!m_branchCard || !m_chips)
+        return;
+    const state::Translator t = m_container.read(state::tProvider);
+    while (QLayoutItem *item = m_chips->layout()->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QStringList keys = overridden();
+    for (const QString &key : keys) {
+        const bool kept = !m_inherit.contains(key);
+        const QString label = ruleLabel(key, t);
+        auto *chip = new kit::DashChoiceChip(label, kept, m_chips);
+        chip->setObjectName(QStringLiteral("rules-chip-") + key);
+        chip->setPressEnabled(!m_readOnly);
+        if (!m_readOnly) {
+            const QString tip = t(kept ? QStringLiteral("staff.rulesInherit")
+                                       : QStringLiteral("staff.rulesKeepOwn"),
+                                  textArgs({{"rule", label}}));
+            chip->setToolTip(tip);
+            chip->setSemanticLabel(tip);
+            chip->setOnTap([this, key] { toggleInherit(key); });
+        }
+        m_chips->layout()->addWidget(chip);
+    }
+    m_branchNone->setVisible(keys.isEmpty());
+    m_chips->setVisible(!keys.isEmpty());
+    m_follow->setVisible(!m_readOnly && !keys.isEmpty());
+}
+
+QWidget *AttendanceRulesView::buildPayBasisCard()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    auto *grid = new RulesGrid(2, 2);
+    for (const char *key : kRpcPayBasis)
+        grid->addCell(take(QString::fromLatin1(key)));
+    return rulesCardFrame(t(QStringLiteral("staff.payBasis")), t(QStringLiteral("staff.payBasisHint")),
+                          QString(), {grid}, QStringLiteral("rules-pay-basis"));
+}
+
+QWidget *AttendanceRulesView::buildPoliciesCard()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    QWidget *excused = take(QStringLiteral("excused_time_paid_default"));
+    if (auto *toggle = m_form->switchField(QStringLiteral("excused_time_paid_default"))) {
+        toggle->toggle()->setObjectName(QStringLiteral("rules-excused"));
+        toggle->setEnabled(!m_readOnly);
+    }
+    return rulesCardFrame(t(QStringLiteral("staff.policies")), QString(), QString(),
+                          {rulesText(t(QStringLiteral("staff.fenceAlwaysOn")), true, true), excused},
+                          QStringLiteral("rules-policies"));
+}
+
+QWidget *AttendanceRulesView::buildSulvaneCard(bool rosterRight)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    buildModeEditors(rosterRight);
+    auto *rates = new RulesGrid(3, 3);
+    for (const char *key : kRpcRates)
+        rates->addCell(take(QString::fromLatin1(key)));
+    std::vector<QWidget *> pieces{take(QStringLiteral("overtime_mode")), rates};
+    if (!m_branchId) {
+        auto *organisation = new RulesGrid(2, 2);
+        for (const char *key : kRpcOrganisation)
+            organisation->addCell(take(QString::fromLatin1(key)));
+        pieces.push_back(organisation);
+    } else {
+        for (const char *key : kRpcOrganisation)
+            park(QString::fromLatin1(key));
+    }
+    pieces.push_back(take(QStringLiteral("half_day_leave_counts")));
+    pieces.push_back(take(QStringLiteral("night_start")));
+    park(QStringLiteral("night_end"));
+    pieces.push_back(take(QStringLiteral("cover_pay_mode")));
+    auto *limits = new RulesGrid(3, 3);
+    for (const char *key : kRpcLimits)
+        limits->addCell(take(QString::fromLatin1(key)));
+    std::vector<QWidget *> children{
+        rpcColumn(pieces, 16),
+        rulesCardFrame(t(QStringLiteral("sulvane.limitsTitle")), t(QStringLiteral("sulvane.limitsHint")),
+                       QString(), {limits}, QStringLiteral("rules-limits"))};
+    if (!m_branchId) {
+        children.push_back(rpcColumn({rulesText(t(QStringLiteral("sulvane.genderTitle")), false, false),
+                                      rulesText(t(QStringLiteral("sulvane.genderHint")), true, true),
+                                      take(QStringLiteral("gender_mode"))},
+                                     6));
+    } else {
+        park(QStringLiteral("gender_mode"));
+    }
+    return rulesCardFrame(t(QStringLiteral("sulvane.rulesTitle")), t(QStringLiteral("sulvane.rulesHintRates")),
+                          QString(), children, QStringLiteral("rules-sulvane"));
+}
+
+void AttendanceRulesView::buildForm(bool mayEdit, bool rosterRight)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const auto pay = m_container.read(state::sulvanePortProvider);
+    m_readOnly = !mayEdit;
+    m_formBody = new QWidget;
+    m_formBody->setObjectName(QStringLiteral("rules-form"));
+    auto *column = new QVBoxLayout(m_formBody);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    m_form = new pages::FormView(*m_draft, t, QStringLiteral("rules"), m_formBody);
+    m_form->hide();
+    m_parked = new QWidget(m_formBody);
+    m_parked->hide();
+    m_form->setOnChanged([this](const QString &key) { changed(key); });
+    m_ladder = new RulesLadderEditor(t, format, pay, [this](const QVariantList &entries) {
+        m_draft->setValue(QStringLiteral("late_deduction_tiers"), entries);
+    });
+    m_ladder->setContext(example(), std::nullopt, m_readOnly);
+    m_form->setEditor(QStringLiteral("late_deduction_tiers"),
+                      {m_ladder, [this](const QVariant &value) { m_ladder->setEntries(value.toList()); }, {}});
+    QWidget *ladder = take(QStringLiteral("late_deduction_tiers"));
+
+    if (m_readOnly)
+        column->addWidget(rpcColumn({rulesText(t(QStringLiteral("staff.rulesReadOnly")), false, false)}, 0));
+    const json::object record = m_seededFrom ? m_seededFrom->toJson() : json::object();
+    if (!m_branchId && !rulesEverSaved(record)) {
+        QString note = t(QStringLiteral("sulvane.rulesFirstTitle"));
+        if (mayEdit && storedTiers(record).empty())
+            note += u'\n' + t(QStringLiteral("staff.rulesSuggested"));
+        QLabel *first = rulesText(note, false, false);
+        first->setObjectName(QStringLiteral("rules-first-use"));
+        column->addWidget(first);
+    }
+    if (m_branchId)
+        column->addWidget(buildBranchCard());
+    column->addWidget(rulesCardFrame(t(QStringLiteral("staff.lateLadder")),
+                                     t(QStringLiteral("staff.lateLadderHint")), QString(), {ladder},
+                                     QStringLiteral("rules-ladder")));
+    m_preview = new RulesPreviewCard(t, format, pay, [this](const PayExample &sample) {
+        m_example = sample;
+        refreshCards();
+    });
+    column->addWidget(rulesCardFrame(t(QStringLiteral("staff.ladderPreviewTitle")),
+                                     t(QStringLiteral("staff.ladderPreviewHint")),
+                                     QStringLiteral("flask-conical"), {m_preview},
+                                     QStringLiteral("rules-preview")));
+    column->addWidget(buildPayBasisCard());
+    column->addWidget(buildPoliciesCard());
+    column->addWidget(buildSulvaneCard(rosterRight));
+    m_moduleProblem = rulesErrorText(QStringLiteral("rules-module-problem"));
+    column->addWidget(m_moduleProblem);
+}
+
+void AttendanceRulesView::refreshCards()
+{
+    if (!m_draft || !m_form)
+        return;
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const auto pay = m_container.read(state::sulvanePortProvider);
+    const RulesValues values = rulesValuesOf(*m_draft);
+    const auto shown = shownProblems();
+    const auto problem = [&](RulesField field) -> std::optional<QString> {
+        const auto found = shown.find(field);
+        return found == shown.end() ? std::nullopt : std::optional(words(found->second));
+    };
+    const PayExample sample = example();
+    m_ladder->setContext(sample, problem(RulesField::Tiers), m_readOnly);
+    m_preview->setLadder(values.tiers, sample);
+    const double days = values.absenceDays && std::isfinite(*values.absenceDays) ? *values.absenceDays : 0;
+    m_form->setDescription(QStringLiteral("absence_deduction_days"),
+                           t(QStringLiteral("staff.absenceExample"),
+                             textArgs({{"amount", format.fmtMoney(dayPiastres(*pay, sample, days))}})));
+    const std::pair<const char *, RulesField> basis[] = {
+        {"working_days_per_month", RulesField::WorkingDays},
+        {"absence_deduction_days", RulesField::AbsenceDays},
+        {"auto_checkout_buffer_minutes", RulesField::AutoBuffer}};
+    for (const auto &[key, field] : basis)
+        if (auto *text = m_form->textField(QString::fromLatin1(key)))
+            text->setErrorText(problem(field));
+    const auto rate = [&](const char *key, const std::optional<double> &value) {
+        m_form->setDescription(QString::fromLatin1(key),
+                               t(QStringLiteral("sulvane.rateExample"),
+                                 textArgs({{"n", value && std::isfinite(*value) ? state::jsNumberString(*value)
+                                                                                : QStringLiteral("—")}})));
+    };
+    rate("overtime_day_multiplier", values.sulvane.otDay);
+    rate("overtime_night_multiplier", values.sulvane.otNight);
+    rate("holiday_multiplier", values.sulvane.holidayMult);
+    const auto module = problem(RulesField::Sulvane);
+    m_moduleProblem->setText(module.value_or(QString()));
+    m_moduleProblem->setVisible(module.has_value());
+
+    const QString cover = QStringLiteral("cover_pay_mode");
+    const bool followsBusiness
+        = m_branchId && !m_pinCover && (!overridden().contains(cover) || m_inherit.contains(cover));
+    const QString current = followsBusiness ? QStringLiteral("business") : values.sulvane.coverPayMode;
+    for (const auto &[mode, tile] : m_coverTiles)
+        tile->setChipSelected(mode == current);
+
+    m_saveBar->setVisible(!m_readOnly);
+    if (!m_readOnly) {
+        const bool neverSaved = !m_branchId && m_seededFrom && !rulesEverSaved(m_seededFrom->toJson());
+        m_saveBar->setState(neverSaved, dirty(), m_saving, saveMessage());
+        // Other problems leave save on, to report them; a ladder problem holds it.
+        if (problem(RulesField::Tiers))
+            m_saveBar->saveButton()->setEnabled(false);
+        m_saveBar->raise();
+    }
+}
+
+} // namespace velto::team

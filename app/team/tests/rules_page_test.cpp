@@ -1,0 +1,308 @@
+#include "team/data/rules_form.h"
+#include "team/page_gate.h"
+#include "team/rules_cards.h"
+#include "team/rules_page.h"
+
+#include "pages/form_view.h"
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/save_bar.h"
+#include "kit/toast.h"
+#include "state/i18n/providers.h"
+#include "state/ports/sulvane.h"
+#include "state/testing/fake_transport.h"
+#include "state/testing/sulvane_port.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include <boost/json.hpp>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velto::team {
+namespace {
+
+using pages::testing::bodyOf;
+using pages::testing::settle;
+namespace json = boost::json;
+
+const QList<QString> kOwner{QStringLiteral("hr.rules.view"), QStringLiteral("hr.rules.edit"),
+                            QStringLiteral("hr.roster.settings")};
+const QList<QString> kViewer{QStringLiteral("hr.rules.view")};
+
+// The settings as the service answers them; `saved` stamps them, `extra` replaces members.
+std::string settingsJson(bool saved, const std::string &extra = {},
+                         const char *tiers = R"([])")
+{
+    json::object s = json::parse(R"({
+        "id":"s1","org_id":"o1","absence_deduction_days":1.0,"working_days_per_month":30.0,
+        "auto_checkout_buffer_minutes":120,"excused_time_paid_default":true,
+        "overtime_mode":"off","overtime_day_multiplier":1.35,"overtime_night_multiplier":1.7,
+        "holiday_multiplier":2.0,"advance_cap_percent":50.0,"period_start_day":1,
+        "half_day_leave_counts":"half_shift","night_start":"22:00:00","night_end":"06:00:00",
+        "gender_mode":"soft","limit_day_hours":8.0,"limit_week_hours":48.0,
+        "limit_presence_hours":10.0,"limit_rest_hours":12.0,"limit_overtime_day_hours":2.0,
+        "orders_per_staff":12,"cover_pay_mode":"minute_rate","default_overtime_multiplier":1.5,
+        "require_geofence":true,"overridden":[],
+        "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z",
+        "suggested_tiers":[
+            {"from_minutes":1,"to_minutes":15,"kind":"minutes","value":15},
+            {"from_minutes":16,"to_minutes":30,"kind":"day_fraction","value":0.25},
+            {"from_minutes":31,"to_minutes":60,"kind":"day_fraction","value":0.5},
+            {"from_minutes":61,"kind":"day_fraction","value":1}]})")
+                        .as_object();
+    s["late_deduction_tiers"] = json::parse(tiers);
+    if (saved)
+        s["rules_saved_at"] = "2026-02-01T10:00:00Z";
+    if (!extra.empty()) {
+        const json::value parsed = json::parse(extra);
+        for (const auto &member : parsed.as_object())
+            s[member.key()] = member.value();
+    }
+    return json::serialize(s);
+}
+
+const char *const kLadder = R"([{"from_minutes":1,"to_minutes":15,"kind":"minutes","value":15},
+    {"from_minutes":16,"kind":"day_fraction","value":0.25}])";
+
+struct RulesHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    AttendanceRulesView *view = nullptr;
+    std::string business;
+    std::string branch;
+
+    explicit RulesHarness(QList<QString> caps, std::string settings,
+                          const QString &language = QStringLiteral("en"))
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
+        , business(std::move(settings))
+        , branch(settingsJson(true,
+                              R"({"branch_id":"b1","limit_day_hours":10.0,
+                                  "working_days_per_month":0,
+                                  "overridden":["limit_day_hours","working_days_per_month"]})",
+                              kLadder))
+    {
+        capabilities = std::move(caps);
+        routes[QStringLiteral("GET /staff/attendance/settings")] = [this](const api::ApiRequest &r) {
+            return state::testing::jsonAnswer(
+                pages::testing::queryValue(r, QStringLiteral("branch_id")).isEmpty() ? business
+                                                                                     : branch);
+        };
+        answer(QStringLiteral("GET /staff/attendance/settings/branches"),
+               R"([{"branch_id":"b1","branch_name":"Zamalek",
+                    "overridden":["limit_day_hours","working_days_per_month"]},
+                   {"branch_id":"b2","branch_name":"Dokki","overridden":[]}])");
+        routes[QStringLiteral("PUT /staff/attendance/settings")] = [this](const api::ApiRequest &) {
+            return state::testing::jsonAnswer(business);
+        };
+        start(language);
+        window.setLayoutDirection(language == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 900);
+        QWidget *page = attendanceRulesPage(
+            *container, std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/staff/rules")),
+            &window);
+        view = page->findChild<AttendanceRulesView *>();
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    [[nodiscard]] std::vector<platform::Override> areaOverrides() const override
+    {
+        return {state::sulvanePortProvider.overrideWithValue(std::shared_ptr<state::SulvanePort>(
+            std::make_shared<state::testing::LocalSulvanePort>()))};
+    }
+    template<typename W> W *find(const QString &name) const
+    {
+        return window.findChild<W *>(name);
+    }
+    [[nodiscard]] std::vector<json::object> puts() const
+    {
+        std::vector<json::object> bodies;
+        for (const api::ApiRequest &request :
+             sent(QStringLiteral("PUT"), QStringLiteral("/staff/attendance/settings")))
+            bodies.push_back(json::parse(bodyOf(request)).as_object());
+        return bodies;
+    }
+    void type(const QString &key, const QString &text)
+    {
+        view->form()->textField(key)->setValue(text);
+        view->draft()->setValue(key, text);
+        settle();
+    }
+    [[nodiscard]] QWidget *confirm() const { return find<QWidget>(QStringLiteral("rules-confirm")); }
+};
+
+} // namespace
+
+TEST(RulesPage, NeverSavedRulesShowTheSuggestedLadderPricedAndSaveWithoutAsking)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        RulesHarness h(kOwner, settingsJson(false), language);
+        ASSERT_NE(h.view->draft(), nullptr);
+        EXPECT_NE(h.find<QLabel>(QStringLiteral("rules-first-use")), nullptr);
+        ASSERT_EQ(h.view->ladder()->rowCount(), 4);
+        // 15 minutes of 12,000 pounds over 30 days of 480 minutes; a quarter, half and whole day.
+        const char *examples[] = {"12.50", "100.00", "200.00", "400.00"};
+        for (int i = 0; i < 4; ++i) {
+            auto *description = h.find<QLabel>(QStringLiteral("rules-tier-%1-description").arg(i));
+            ASSERT_NE(description, nullptr);
+            EXPECT_TRUE(description->text().contains(QString::fromLatin1(examples[i])))
+                << description->text().toStdString();
+        }
+        // The preview starts at 20 minutes, caught by the second rung.
+        EXPECT_EQ(h.view->preview()->selectedSample(), 1);
+        EXPECT_TRUE(h.view->preview()->resultText().contains(QStringLiteral("100.00")));
+        EXPECT_EQ(h.view->saveMessage(), h.container->read(state::tProvider)(QStringLiteral("staff.rulesNotSavedYet")));
+        EXPECT_FALSE(h.view->dirty());
+
+        h.view->save();
+        settle();
+        EXPECT_EQ(h.confirm(), nullptr);
+        const auto bodies = h.puts();
+        ASSERT_EQ(bodies.size(), 1u);
+        EXPECT_EQ(bodies[0].at("late_deduction_tiers").as_array().size(), 4u);
+        EXPECT_FALSE(bodies[0].at("late_deduction_tiers").at(3).as_object().contains("to_minutes"));
+        EXPECT_EQ(bodies[0].at("gender_mode"), "soft");
+        EXPECT_EQ(bodies[0].at("night_start"), "22:00:00");
+    }
+}
+
+TEST(RulesPage, ASavedOrganisationConfirmsItsChangesAndKeepsEditsOverAReload)
+{
+    RulesHarness h(kOwner, settingsJson(true, {}, kLadder));
+    h.type(QStringLiteral("limit_day_hours"), QStringLiteral("9"));
+    EXPECT_TRUE(h.view->dirty());
+
+    // A reload while edited keeps the form as typed and only moves what it is compared with.
+    h.business = settingsJson(true, R"({"limit_week_hours":40.0})", kLadder);
+    h.container->invalidate(staffAttendanceSettingsProvider);
+    settle();
+    EXPECT_EQ(h.view->draft()->text(QStringLiteral("limit_day_hours")), QStringLiteral("9"));
+    EXPECT_EQ(h.view->draft()->text(QStringLiteral("limit_week_hours")), QStringLiteral("48"));
+
+    h.view->save();
+    settle();
+    ASSERT_NE(h.confirm(), nullptr);
+    auto *label = h.confirm()->findChild<QLabel *>(QStringLiteral("rules-confirm-label-0"));
+    auto *change = h.confirm()->findChild<QLabel *>(QStringLiteral("rules-confirm-change-0"));
+    ASSERT_TRUE(label && change);
+    EXPECT_EQ(change->text(), QStringLiteral("8 → 9"));
+    // What the reload changed is listed against the form's value.
+    auto *week = h.confirm()->findChild<QLabel *>(QStringLiteral("rules-confirm-change-1"));
+    ASSERT_NE(week, nullptr);
+    EXPECT_EQ(week->text(), QStringLiteral("40 → 48"));
+    EXPECT_TRUE(h.puts().empty());
+    h.confirm()->findChild<kit::DashButton *>(QStringLiteral("rules-confirm-save"))->activate();
+    settle();
+    const auto bodies = h.puts();
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0].at("limit_day_hours").to_number<double>(), 9);
+    EXPECT_EQ(bodies[0].at("limit_week_hours").to_number<double>(), 48);
+
+    // Right after the save the reload reseeds the form.
+    h.business = settingsJson(true, R"({"limit_day_hours":9.0,"limit_week_hours":40.0})", kLadder);
+    h.container->invalidate(staffAttendanceSettingsProvider);
+    settle();
+    EXPECT_FALSE(h.view->dirty());
+}
+
+TEST(RulesPage, ALadderProblemHoldsSaveWhileOtherProblemsAreReportedOnSave)
+{
+    RulesHarness h(kOwner, settingsJson(true, {}, kLadder));
+    h.type(QStringLiteral("working_days_per_month"), QStringLiteral("0"));
+    EXPECT_TRUE(h.view->saveBar()->saveButton()->isEnabled());
+    h.view->save();
+    settle();
+    EXPECT_TRUE(h.puts().empty());
+    EXPECT_TRUE(h.view->shownProblems().contains(RulesField::WorkingDays));
+    EXPECT_EQ(h.view->saveMessage(), h.container->read(state::tProvider)(QStringLiteral("staff.rulesFixFirst")));
+
+    QVariantList rungs = h.view->draft()->value(QStringLiteral("late_deduction_tiers")).toList();
+    QVariantMap second = rungs[1].toMap();
+    second[QStringLiteral("from_minutes")] = QStringLiteral("10");
+    rungs[1] = second;
+    h.view->draft()->setValue(QStringLiteral("late_deduction_tiers"), rungs);
+    settle();
+    EXPECT_FALSE(h.view->saveBar()->saveButton()->isEnabled());
+    auto *problem = h.find<QLabel>(QStringLiteral("rules-tier-problem"));
+    ASSERT_NE(problem, nullptr);
+    EXPECT_FALSE(problem->text().isEmpty());
+}
+
+TEST(RulesPage, AViewerSeesTheRulesReadOnly)
+{
+    RulesHarness h(kViewer, settingsJson(true, {}, kLadder));
+    ASSERT_NE(h.view->draft(), nullptr);
+    EXPECT_FALSE(h.view->saveBar()->isVisible());
+    auto *add = h.find<kit::DashButton>(QStringLiteral("rules-add-tier"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_FALSE(add->isVisible());
+    EXPECT_EQ(h.find<QWidget>(QStringLiteral("rules-tier-0-remove")), nullptr);
+    auto *from = h.find<kit::DashTextInput>(QStringLiteral("rules-tier-0-from"));
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(from->editor(), nullptr);
+    EXPECT_FALSE(from->editor()->isEnabled());
+}
+
+TEST(RulesPage, ABranchSendsItsChangesAndTheRulesItHandsBack)
+{
+    RulesHarness h(kOwner, settingsJson(true, {}, kLadder));
+    h.view->setScope(QStringLiteral("b1"));
+    settle();
+    ASSERT_EQ(h.view->branchId(), std::optional(QStringLiteral("b1")));
+    EXPECT_NE(h.find<QWidget>(QStringLiteral("rules-chip-limit_day_hours")), nullptr);
+    auto *startDay = h.find<QWidget>(QStringLiteral("rules-period_start_day"));
+    EXPECT_FALSE(startDay && startDay->isVisible());
+
+    // Nothing changed: nothing sent.
+    h.view->save();
+    settle();
+    EXPECT_TRUE(h.puts().empty());
+
+    // Stored working days the form refuses (0) still compare: a changed limit goes alone.
+    h.type(QStringLiteral("working_days_per_month"), QStringLiteral("26"));
+    h.type(QStringLiteral("limit_week_hours"), QStringLiteral("44"));
+    h.view->toggleInherit(QStringLiteral("limit_day_hours"));
+    h.view->save();
+    settle();
+    ASSERT_NE(h.confirm(), nullptr);
+    h.confirm()->findChild<kit::DashButton *>(QStringLiteral("rules-confirm-save"))->activate();
+    settle();
+    const auto bodies = h.puts();
+    ASSERT_EQ(bodies.size(), 1u);
+    json::object expected = json::parse(
+        R"({"limit_week_hours":44.0,"working_days_per_month":26.0,"branch_id":"b1","inherit":["limit_day_hours"]})").as_object();
+    EXPECT_EQ(bodies[0], expected);
+}
+
+TEST(RulesPage, ABranchCoverChoiceFollowsOrPinsTheMode)
+{
+    RulesHarness h(kOwner, settingsJson(true, {}, kLadder));
+    h.branch = settingsJson(true, R"({"branch_id":"b2"})", kLadder);
+    h.view->setScope(QStringLiteral("b2"));
+    settle();
+    auto *business = h.find<kit::DashChoiceChip>(QStringLiteral("rules-cover-business"));
+    ASSERT_NE(business, nullptr);
+    EXPECT_TRUE(business->selected().value_or(false));
+    // The same mode as the business, chosen, is sent pinned.
+    h.view->chooseCover(QStringLiteral("minute_rate"));
+    settle();
+    h.view->save();
+    settle();
+    if (h.confirm())
+        h.confirm()->findChild<kit::DashButton *>(QStringLiteral("rules-confirm-save"))->activate();
+    settle();
+    const auto bodies = h.puts();
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0].at("cover_pay_mode"), "minute_rate");
+}
+
+} // namespace velto::team
