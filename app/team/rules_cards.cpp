@@ -257,8 +257,8 @@ void RulesLadderEditor::setEntries(const QVariantList &entries)
         refresh();
 }
 
-void RulesLadderEditor::setContext(const PayExample &example,
-                                   const std::optional<QString> &problem, bool readOnly)
+void RulesLadderEditor::setContext(const PayExample &example, const std::optional<QString> &problem,
+                                   bool readOnly)
 {
     m_example = example;
     m_problem = problem;
@@ -279,9 +279,10 @@ void RulesLadderEditor::edit(int index, const QString &key, const QString &value
     if (key == u"kind") {
         // A new kind starts from its own default amount.
         const TierKind kind = tierKindFromWire(value);
-        entry.insert(QStringLiteral("value"), kind == TierKind::Piastres       ? QStringLiteral("50")
-                                              : kind == TierKind::DayFraction ? QStringLiteral("0.25")
-                                                                              : QStringLiteral("15"));
+        entry.insert(QStringLiteral("value"), kind == TierKind::Piastres ? QStringLiteral("50")
+                                              : kind == TierKind::DayFraction
+                                                  ? QStringLiteral("0.25")
+                                                  : QStringLiteral("15"));
     }
     entry.insert(key, value);
     QVariantList next = m_entries;
@@ -301,7 +302,8 @@ void RulesLadderEditor::rebuild()
     }
     const std::vector<kit::DashOption> kinds{
         kit::dashOption(QStringLiteral("minutes"), m_t(QStringLiteral("staff.kindMinutes"))),
-        kit::dashOption(QStringLiteral("day_fraction"), m_t(QStringLiteral("staff.kindDayFraction"))),
+        kit::dashOption(QStringLiteral("day_fraction"),
+                        m_t(QStringLiteral("staff.kindDayFraction"))),
         kit::dashOption(QStringLiteral("piastres"), m_t(QStringLiteral("staff.kindFixed")))};
     for (int i = 0; i < m_entries.size(); ++i) {
         const QVariantMap entry = m_entries.at(i).toMap();
@@ -321,9 +323,10 @@ void RulesLadderEditor::rebuild()
         auto *body = new QVBoxLayout;
         body->setSpacing(6);
         auto *grid = new RulesGrid(2, 4);
-        row->from = rcRungInput(m_t(QStringLiteral("staff.fromMinutes")), key + QStringLiteral("-from"),
-                                grid);
-        row->to = rcRungInput(m_t(QStringLiteral("staff.toMinutes")), key + QStringLiteral("-to"), grid);
+        row->from = rcRungInput(m_t(QStringLiteral("staff.fromMinutes")),
+                                key + QStringLiteral("-from"), grid);
+        row->to = rcRungInput(m_t(QStringLiteral("staff.toMinutes")), key + QStringLiteral("-to"),
+                              grid);
         row->to->setPlaceholder(m_t(QStringLiteral("staff.noLimit")));
         row->amount = rcRungInput(m_t(QStringLiteral("staff.amount")),
                                   key + QStringLiteral("-amount"), grid);
@@ -339,7 +342,8 @@ void RulesLadderEditor::rebuild()
         row->kind->setObjectName(key + QStringLiteral("-kind"));
         row->kind->setValue(rcEntryText(entry, "kind"));
         const TierKind kind = tierKindFromWire(rcEntryText(entry, "kind"));
-        const std::optional<int> decimals = kind == TierKind::Piastres ? std::optional(2) : std::nullopt;
+        const std::optional<int> decimals
+            = kind == TierKind::Piastres ? std::optional(2) : std::nullopt;
         const auto whole = [](const QString &typed) { return state::typableAmount(typed, 0); };
         const auto bind = [this, i](kit::DashTextInput *input, const char *field,
                                     std::function<bool(const QString &)> accepts) {
@@ -355,7 +359,9 @@ void RulesLadderEditor::rebuild()
         bind(row->to, "to_minutes", whole);
         bind(row->amount, "value",
              [decimals](const QString &typed) { return state::typableAmount(typed, decimals); });
-        row->kind->setOnChanged([this, i](const QVariant &value) { edit(i, QStringLiteral("kind"), value.toString()); });
+        row->kind->setOnChanged([this, i](const QVariant &value) {
+            edit(i, QStringLiteral("kind"), value.toString());
+        });
         for (QWidget *cell : std::initializer_list<QWidget *>{
                  rcLabelled(m_t(QStringLiteral("staff.fromMinutes")), row->from),
                  rcLabelled(m_t(QStringLiteral("staff.toMinutes")), row->to),
@@ -372,8 +378,8 @@ void RulesLadderEditor::rebuild()
         body->addWidget(row->description);
         line->addLayout(body, 1);
         if (!m_readOnly) {
-            auto *remove = new kit::DashIconButton(QStringLiteral("trash-2"),
-                                                   m_t(QStringLiteral("staff.removeTier")), content);
+            auto *remove = new kit::DashIconButton(
+                QStringLiteral("trash-2"), m_t(QStringLiteral("staff.removeTier")), content);
             remove->setObjectName(key + QStringLiteral("-remove"));
             remove->setVariant(kit::DashButtonVariant::Ghost);
             remove->setIconColor(design::VeltoTheme::of(this).colors().danger);
@@ -418,7 +424,8 @@ void RulesLadderEditor::refresh()
             || tier.kind == TierKind::Unknown)
             text += QStringLiteral(" · ")
                     + m_t(QStringLiteral("staff.tierExample"),
-                          textArgs({{"amount", m_format.fmtMoney(tierPiastres(*m_pay, tier, m_example))}}));
+                          textArgs({{"amount",
+                                     m_format.fmtMoney(tierPiastres(*m_pay, tier, m_example))}}));
         row.description->setText(text);
     }
 }
@@ -447,9 +454,9 @@ RulesPreviewCard::RulesPreviewCard(state::Translator t, state::DashFormat format
     m_late->setCentered(true);
     m_late->setSuffix(m_t(QStringLiteral("inputs.unitMin")));
     m_late->setPresets({5, 20, 45, 90}, [this](double minutes) {
-        return minutes >= 60 ? formatSpan(minutes, m_t.language())
-                             : state::jsNumberString(minutes) + u' '
-                                   + m_t(QStringLiteral("inputs.unitMin"));
+        return minutes >= 60
+                   ? formatSpan(minutes, m_t.language())
+                   : state::jsNumberString(minutes) + u' ' + m_t(QStringLiteral("inputs.unitMin"));
     });
     m_late->setValue(m_minutes);
     m_late->setOnChanged([this](std::optional<double> minutes) { setMinutes(minutes); });

@@ -109,8 +109,7 @@ class RulesPreviewCard : public QWidget
 public:
     RulesPreviewCard(state::Translator t, state::DashFormat format,
                      std::shared_ptr<state::SulvanePort> pay,
-                     std::function<void(const PayExample &)> onExample,
-                     QWidget *parent = nullptr);
+                     std::function<void(const PayExample &)> onExample, QWidget *parent = nullptr);
 
     void setLadder(const std::vector<RuleTier> &tiers, const PayExample &example);
     void setMinutes(std::optional<double> minutes);

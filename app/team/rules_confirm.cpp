@@ -14,8 +14,8 @@
 
 namespace velto::team {
 
-kit::DashOverlayRoute *showRulesConfirm(QWidget *context, const QString &title,
-                                        const QString &hint, const std::vector<ConfirmLine> &lines,
+kit::DashOverlayRoute *showRulesConfirm(QWidget *context, const QString &title, const QString &hint,
+                                        const std::vector<ConfirmLine> &lines,
                                         const QString &confirmLabel, const QString &cancelLabel)
 {
     return kit::showDashDialog(

@@ -82,9 +82,9 @@ struct AttendanceRulesView::Loaded
     bool retrying = false;
 };
 
-AttendanceRulesView::AttendanceRulesView(platform::ProviderContainer &container,
-                                         std::shared_ptr<platform::widgets::PageNavigator> navigator,
-                                         QWidget *parent)
+AttendanceRulesView::AttendanceRulesView(
+    platform::ProviderContainer &container,
+    std::shared_ptr<platform::widgets::PageNavigator> navigator, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_navigator(std::move(navigator))
@@ -99,8 +99,9 @@ AttendanceRulesView::AttendanceRulesView(platform::ProviderContainer &container,
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    m_scope = new kit::DashSelect({kit::dashOption(kBusiness, t(QStringLiteral("staff.rulesBusiness")))},
-                                  t(QStringLiteral("staff.rulesFor")));
+    m_scope = new kit::DashSelect(
+        {kit::dashOption(kBusiness, t(QStringLiteral("staff.rulesBusiness")))},
+        t(QStringLiteral("staff.rulesFor")));
     m_scope->setObjectName(QStringLiteral("rules-scope"));
     m_scope->setValue(kBusiness);
     m_scope->setOnChanged([this](const QVariant &value) {
@@ -122,7 +123,8 @@ AttendanceRulesView::AttendanceRulesView(platform::ProviderContainer &container,
     header.title = t(QStringLiteral("staff.rules"));
     header.subtitle = t(QStringLiteral("staff.rulesSubtitle"));
     header.actions = {m_refresh};
-    auto *scaffold = new kit::DashPageScaffold(std::move(header), content, kit::DashPageWidth::Full);
+    auto *scaffold
+        = new kit::DashPageScaffold(std::move(header), content, kit::DashPageWidth::Full);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
@@ -179,7 +181,8 @@ void AttendanceRulesView::apply()
     if (mayView) {
         const auto branches = m_watcher.watch(rulesBranchesProvider);
         branchesLoading = branches.isLoading();
-        const QList<api::BranchRules> list = branches.value() ? *branches.value() : QList<api::BranchRules>();
+        const QList<api::BranchRules> list
+            = branches.value() ? *branches.value() : QList<api::BranchRules>();
         const auto signature = [](const QList<api::BranchRules> &branches) {
             QString text;
             for (const api::BranchRules &branch : branches)
@@ -193,10 +196,10 @@ void AttendanceRulesView::apply()
                 kit::dashOption(kBusiness, t(QStringLiteral("staff.rulesBusiness")))};
             for (const api::BranchRules &branch : m_branches)
                 options.push_back(kit::dashOption(
-                    branch.branchId,
-                    branch.overridden.isEmpty()
-                        ? branch.branchName
-                        : t(QStringLiteral("staff.rulesBranchOwn"), textArgs({{"name", branch.branchName}}))));
+                    branch.branchId, branch.overridden.isEmpty()
+                                         ? branch.branchName
+                                         : t(QStringLiteral("staff.rulesBranchOwn"),
+                                             textArgs({{"name", branch.branchName}}))));
             m_scope->setOptions(std::move(options));
             m_scope->setValue(m_branchId.value_or(kBusiness));
             refreshBranchCard();
@@ -221,8 +224,8 @@ void AttendanceRulesView::apply()
                 // Edits stay; the loaded rules become what they are compared with.
                 m_seededFrom = settings.value;
                 m_stored = RulesValues::from(settings.value->toJson());
-                m_draft->load(rulesRecord(settings.value->toJson(),
-                                          !m_branchId && m_seededFor->second));
+                m_draft->load(
+                    rulesRecord(settings.value->toJson(), !m_branchId && m_seededFor->second));
             }
         }
     }
@@ -304,7 +307,8 @@ void AttendanceRulesView::seed(const StaffSettings &settings, bool mayEdit, bool
         m_preview = nullptr;
         m_branchCard = nullptr;
         m_coverTiles.clear();
-        m_draft = std::make_unique<state::FormDraft>(rulesForm(), m_container.read(state::tProvider));
+        m_draft
+            = std::make_unique<state::FormDraft>(rulesForm(), m_container.read(state::tProvider));
         m_draft->load(shown);
         buildForm(mayEdit, m_rosterRight);
     } else {
@@ -399,8 +403,9 @@ void AttendanceRulesView::discard()
 {
     if (!m_seededFrom)
         return;
-    const bool mayEdit = m_seededFor ? m_seededFor->second
-                                     : m_container.read(state::authzProvider).can(QStringLiteral("hr.rules.edit"));
+    const bool mayEdit
+        = m_seededFor ? m_seededFor->second
+                      : m_container.read(state::authzProvider).can(QStringLiteral("hr.rules.edit"));
     seed(m_seededFrom, mayEdit, false);
     refreshCards();
 }
@@ -440,19 +445,24 @@ void AttendanceRulesView::followBusiness()
     const state::Translator t = m_container.read(state::tProvider);
     const QString branch = *m_branchId;
     pages::confirmThen(
-        this, t(QStringLiteral("staff.rulesFollowBusinessTitle"), textArgs({{"name", branchName()}})),
-        t(QStringLiteral("staff.rulesFollowBusinessHint")), t(QStringLiteral("staff.rulesFollowBusiness")),
-        t(QStringLiteral("common.cancel")), true, [this, branch] {
-            (void)rpFollow(QPointer<AttendanceRulesView>(this), &m_container, branch,
-                           [this](std::exception_ptr error) {
-                               const state::Translator tt = m_container.read(state::tProvider);
-                               if (error) {
-                                   kit::DashToast::error(this, attendanceErrorText(error, tt, m_container.read(state::formatProvider)));
-                                   return;
-                               }
-                               m_justSaved = true;
-                               kit::DashToast::success(this, tt(QStringLiteral("staff.rulesSaved")));
-                           });
+        this,
+        t(QStringLiteral("staff.rulesFollowBusinessTitle"), textArgs({{"name", branchName()}})),
+        t(QStringLiteral("staff.rulesFollowBusinessHint")),
+        t(QStringLiteral("staff.rulesFollowBusiness")), t(QStringLiteral("common.cancel")), true,
+        [this, branch] {
+            (void)rpFollow(
+                QPointer<AttendanceRulesView>(this), &m_container, branch,
+                [this](std::exception_ptr error) {
+                    const state::Translator tt = m_container.read(state::tProvider);
+                    if (error) {
+                        kit::DashToast::error(
+                            this, attendanceErrorText(error, tt,
+                                                      m_container.read(state::formatProvider)));
+                        return;
+                    }
+                    m_justSaved = true;
+                    kit::DashToast::success(this, tt(QStringLiteral("staff.rulesSaved")));
+                });
         });
 }
 
@@ -478,8 +488,9 @@ void AttendanceRulesView::save()
     const RulesValues values = rulesValuesOf(*m_draft);
     const auto problems = rulesProblems(values);
     if (!problems.empty()) {
-        for (RulesField field : {RulesField::Tiers, RulesField::WorkingDays, RulesField::AbsenceDays,
-                                 RulesField::AutoBuffer, RulesField::Sulvane})
+        for (RulesField field :
+             {RulesField::Tiers, RulesField::WorkingDays, RulesField::AbsenceDays,
+              RulesField::AutoBuffer, RulesField::Sulvane})
             m_touched.insert(field);
         refreshCards();
         kit::DashToast::error(this, words(problems.begin()->second));
@@ -488,7 +499,8 @@ void AttendanceRulesView::save()
     std::optional<json::object> body;
     if (m_branchId)
         body = branchBody(*m_branchId, values, m_stored, m_inherit,
-                          m_pinCover ? QStringList{QStringLiteral("cover_pay_mode")} : QStringList{});
+                          m_pinCover ? QStringList{QStringLiteral("cover_pay_mode")}
+                                     : QStringList{});
     else
         body = fullBody(values, BodyOptions{m_rosterRight, true, false}).body;
     if (!body) {
@@ -506,8 +518,10 @@ void AttendanceRulesView::save()
                              const TeamFieldLabel label = [tt](const QString &field) {
                                  return std::optional(ruleLabel(field, tt));
                              };
-                             kit::DashToast::error(this, attendanceErrorText(error, tt,
-                                                                             m_container.read(state::formatProvider), label));
+                             kit::DashToast::error(
+                                 this, attendanceErrorText(error, tt,
+                                                           m_container.read(state::formatProvider),
+                                                           label));
                              refreshCards();
                              return;
                          }
@@ -530,9 +544,9 @@ void AttendanceRulesView::save()
     const QString title = m_branchId ? t(QStringLiteral("staff.rulesConfirmBranchTitle"),
                                          textArgs({{"name", branchName()}}))
                                      : t(QStringLiteral("staff.rulesConfirmTitle"));
-    kit::DashOverlayRoute *route
-        = showRulesConfirm(this, title, t(QStringLiteral("staff.rulesConfirmHint")), lines,
-                           t(QStringLiteral("staff.rulesConfirmSave")), t(QStringLiteral("common.cancel")));
+    kit::DashOverlayRoute *route = showRulesConfirm(
+        this, title, t(QStringLiteral("staff.rulesConfirmHint")), lines,
+        t(QStringLiteral("staff.rulesConfirmSave")), t(QStringLiteral("common.cancel")));
     QPointer<AttendanceRulesView> guard(this);
     route->onFinished([guard, send](const std::optional<QVariant> &result) {
         if (guard && result && result->toBool())

@@ -135,8 +135,8 @@ private:
 };
 
 // The page behind the team page gate: shown to users who may view or edit the rules.
-[[nodiscard]] QWidget *attendanceRulesPage(platform::ProviderContainer &container,
-                                           std::shared_ptr<platform::widgets::PageNavigator> navigator,
-                                           QWidget *parent);
+[[nodiscard]] QWidget *
+attendanceRulesPage(platform::ProviderContainer &container,
+                    std::shared_ptr<platform::widgets::PageNavigator> navigator, QWidget *parent);
 
 } // namespace velto::team

@@ -65,14 +65,14 @@ QWidget *rpcColumn(const std::vector<QWidget *> &children, int spacing)
     return box;
 }
 
-const char *const kRpcPayBasis[] = {"working_days_per_month", "absence_deduction_days",
-                                    "auto_checkout_buffer_minutes"};
-const char *const kRpcRates[] = {"overtime_day_multiplier", "overtime_night_multiplier",
-                                 "holiday_multiplier"};
+const char *const kRpcPayBasis[]
+    = {"working_days_per_month", "absence_deduction_days", "auto_checkout_buffer_minutes"};
+const char *const kRpcRates[]
+    = {"overtime_day_multiplier", "overtime_night_multiplier", "holiday_multiplier"};
 const char *const kRpcOrganisation[] = {"advance_cap_percent", "period_start_day"};
-const char *const kRpcLimits[] = {"limit_day_hours",      "limit_week_hours",
-                                  "limit_presence_hours", "limit_rest_hours",
-                                  "limit_overtime_day_hours", "orders_per_staff"};
+const char *const kRpcLimits[]
+    = {"limit_day_hours",  "limit_week_hours",         "limit_presence_hours",
+       "limit_rest_hours", "limit_overtime_day_hours", "orders_per_staff"};
 
 } // namespace
 
@@ -102,25 +102,27 @@ void AttendanceRulesView::buildModeEditors(bool rosterRight)
     const auto modeEditor = [&](const char *key, const Options &options, const char *label,
                                 bool enabled) {
         const QString wire = QString::fromLatin1(key);
-        auto *control = rpcChoice(options, t, t(QString::fromLatin1(label)),
-                                  QStringLiteral("rules-") + wire);
+        auto *control
+            = rpcChoice(options, t, t(QString::fromLatin1(label)), QStringLiteral("rules-") + wire);
         control->setControlEnabled(enabled);
-        control->setOnChanged([this, wire](const QVariant &value) {
-            m_draft->setValue(wire, value.toString());
-        });
-        m_form->setEditor(wire, {rpcLabelled(t(QString::fromLatin1(label)), control),
-                                 [control](const QVariant &value) { control->setValue(value.toString()); },
-                                 {}});
+        control->setOnChanged(
+            [this, wire](const QVariant &value) { m_draft->setValue(wire, value.toString()); });
+        m_form->setEditor(
+            wire, {rpcLabelled(t(QString::fromLatin1(label)), control),
+                   [control](const QVariant &value) { control->setValue(value.toString()); },
+                   {}});
     };
     modeEditor("overtime_mode",
-               {{"off", "sulvane.otOff"}, {"automatic", "sulvane.otAutomatic"},
+               {{"off", "sulvane.otOff"},
+                {"automatic", "sulvane.otAutomatic"},
                 {"approval", "sulvane.otApproval"}},
                "sulvane.overtime", !m_readOnly);
     modeEditor("half_day_leave_counts",
                {{"half_shift", "sulvane.halfShift"}, {"whole_day", "sulvane.wholeDay"}},
                "sulvane.halfDayLeave", !m_readOnly);
     modeEditor("gender_mode",
-               {{"off", "sulvane.genderOff"}, {"soft", "sulvane.genderSoft"},
+               {{"off", "sulvane.genderOff"},
+                {"soft", "sulvane.genderSoft"},
                 {"hard", "sulvane.genderHard"}},
                "sulvane.genderTitle", !m_readOnly && rosterRight);
 
@@ -140,11 +142,12 @@ void AttendanceRulesView::buildModeEditors(bool rosterRight)
         night->setRange(m_draft->text(QStringLiteral("night_start")),
                         m_draft->text(QStringLiteral("night_end")));
     };
-    m_form->setEditor(QStringLiteral("night_start"),
-                      {rpcColumn({night, rulesText(t(QStringLiteral("sulvane.nightUnconfirmed")),
-                                                   true, true)},
-                                 6),
-                       showNight, {}});
+    m_form->setEditor(
+        QStringLiteral("night_start"),
+        {rpcColumn({night, rulesText(t(QStringLiteral("sulvane.nightUnconfirmed")), true, true)},
+                   6),
+         showNight,
+         {}});
     m_form->setEditor(QStringLiteral("night_end"), {new QWidget, showNight, {}});
     m_form->setEditor(QStringLiteral("cover_pay_mode"), {buildCoverTiles(), {}, {}});
 }
@@ -154,12 +157,11 @@ QWidget *AttendanceRulesView::buildCoverTiles()
     const state::Translator t = m_container.read(state::tProvider);
     auto *tiles = new QWidget;
     auto *wrap = new kit::DashWrapLayout(tiles, 8, 8);
-    const Options modes = m_branchId
-                              ? Options{{"business", "sulvane.coverPayBusiness"},
-                                        {"minute_rate", "sulvane.coverPayMinute"},
-                                        {"full_block", "sulvane.coverPayBlock"}}
-                              : Options{{"minute_rate", "sulvane.coverPayMinute"},
-                                        {"full_block", "sulvane.coverPayBlock"}};
+    const Options modes = m_branchId ? Options{{"business", "sulvane.coverPayBusiness"},
+                                               {"minute_rate", "sulvane.coverPayMinute"},
+                                               {"full_block", "sulvane.coverPayBlock"}}
+                                     : Options{{"minute_rate", "sulvane.coverPayMinute"},
+                                               {"full_block", "sulvane.coverPayBlock"}};
     for (const auto &[mode, title] : modes) {
         const QString value = QString::fromLatin1(mode);
         const QString hint = t(QString::fromLatin1(title) + QStringLiteral("Hint"));
@@ -198,9 +200,9 @@ QWidget *AttendanceRulesView::buildBranchCard()
     line->setContentsMargins(0, 0, 0, 0);
     line->addWidget(m_follow);
     line->addStretch(1);
-    m_branchCard = rulesCardFrame(t(QStringLiteral("staff.rulesBranchTitle")),
-                                  t(QStringLiteral("staff.rulesBranchHint")), QString(),
-                                  {m_branchNone, m_chips, followLine}, QStringLiteral("rules-branch"));
+    m_branchCard = rulesCardFrame(
+        t(QStringLiteral("staff.rulesBranchTitle")), t(QStringLiteral("staff.rulesBranchHint")),
+        QString(), {m_branchNone, m_chips, followLine}, QStringLiteral("rules-branch"));
     refreshBranchCard();
     return m_branchCard;
 }
@@ -242,8 +244,9 @@ QWidget *AttendanceRulesView::buildPayBasisCard()
     auto *grid = new RulesGrid(2, 2);
     for (const char *key : kRpcPayBasis)
         grid->addCell(take(QString::fromLatin1(key)));
-    return rulesCardFrame(t(QStringLiteral("staff.payBasis")), t(QStringLiteral("staff.payBasisHint")),
-                          QString(), {grid}, QStringLiteral("rules-pay-basis"));
+    return rulesCardFrame(t(QStringLiteral("staff.payBasis")),
+                          t(QStringLiteral("staff.payBasisHint")), QString(), {grid},
+                          QStringLiteral("rules-pay-basis"));
 }
 
 QWidget *AttendanceRulesView::buildPoliciesCard()
@@ -254,9 +257,10 @@ QWidget *AttendanceRulesView::buildPoliciesCard()
         toggle->toggle()->setObjectName(QStringLiteral("rules-excused"));
         toggle->setEnabled(!m_readOnly);
     }
-    return rulesCardFrame(t(QStringLiteral("staff.policies")), QString(), QString(),
-                          {rulesText(t(QStringLiteral("staff.fenceAlwaysOn")), true, true), excused},
-                          QStringLiteral("rules-policies"));
+    return rulesCardFrame(
+        t(QStringLiteral("staff.policies")), QString(), QString(),
+        {rulesText(t(QStringLiteral("staff.fenceAlwaysOn")), true, true), excused},
+        QStringLiteral("rules-policies"));
 }
 
 QWidget *AttendanceRulesView::buildSulvaneCard(bool rosterRight)
@@ -284,19 +288,21 @@ QWidget *AttendanceRulesView::buildSulvaneCard(bool rosterRight)
     for (const char *key : kRpcLimits)
         limits->addCell(take(QString::fromLatin1(key)));
     std::vector<QWidget *> children{
-        rpcColumn(pieces, 16),
-        rulesCardFrame(t(QStringLiteral("sulvane.limitsTitle")), t(QStringLiteral("sulvane.limitsHint")),
-                       QString(), {limits}, QStringLiteral("rules-limits"))};
+        rpcColumn(pieces, 16), rulesCardFrame(t(QStringLiteral("sulvane.limitsTitle")),
+                                              t(QStringLiteral("sulvane.limitsHint")), QString(),
+                                              {limits}, QStringLiteral("rules-limits"))};
     if (!m_branchId) {
-        children.push_back(rpcColumn({rulesText(t(QStringLiteral("sulvane.genderTitle")), false, false),
-                                      rulesText(t(QStringLiteral("sulvane.genderHint")), true, true),
-                                      take(QStringLiteral("gender_mode"))},
-                                     6));
+        children.push_back(
+            rpcColumn({rulesText(t(QStringLiteral("sulvane.genderTitle")), false, false),
+                       rulesText(t(QStringLiteral("sulvane.genderHint")), true, true),
+                       take(QStringLiteral("gender_mode"))},
+                      6));
     } else {
         park(QStringLiteral("gender_mode"));
     }
-    return rulesCardFrame(t(QStringLiteral("sulvane.rulesTitle")), t(QStringLiteral("sulvane.rulesHintRates")),
-                          QString(), children, QStringLiteral("rules-sulvane"));
+    return rulesCardFrame(t(QStringLiteral("sulvane.rulesTitle")),
+                          t(QStringLiteral("sulvane.rulesHintRates")), QString(), children,
+                          QStringLiteral("rules-sulvane"));
 }
 
 void AttendanceRulesView::buildForm(bool mayEdit, bool rosterRight)
@@ -319,12 +325,14 @@ void AttendanceRulesView::buildForm(bool mayEdit, bool rosterRight)
         m_draft->setValue(QStringLiteral("late_deduction_tiers"), entries);
     });
     m_ladder->setContext(example(), std::nullopt, m_readOnly);
-    m_form->setEditor(QStringLiteral("late_deduction_tiers"),
-                      {m_ladder, [this](const QVariant &value) { m_ladder->setEntries(value.toList()); }, {}});
+    m_form->setEditor(
+        QStringLiteral("late_deduction_tiers"),
+        {m_ladder, [this](const QVariant &value) { m_ladder->setEntries(value.toList()); }, {}});
     QWidget *ladder = take(QStringLiteral("late_deduction_tiers"));
 
     if (m_readOnly)
-        column->addWidget(rpcColumn({rulesText(t(QStringLiteral("staff.rulesReadOnly")), false, false)}, 0));
+        column->addWidget(
+            rpcColumn({rulesText(t(QStringLiteral("staff.rulesReadOnly")), false, false)}, 0));
     const json::object record = m_seededFrom ? m_seededFrom->toJson() : json::object();
     if (!m_branchId && !rulesEverSaved(record)) {
         QString note = t(QStringLiteral("sulvane.rulesFirstTitle"));
@@ -343,10 +351,9 @@ void AttendanceRulesView::buildForm(bool mayEdit, bool rosterRight)
         m_example = sample;
         refreshCards();
     });
-    column->addWidget(rulesCardFrame(t(QStringLiteral("staff.ladderPreviewTitle")),
-                                     t(QStringLiteral("staff.ladderPreviewHint")),
-                                     QStringLiteral("flask-conical"), {m_preview},
-                                     QStringLiteral("rules-preview")));
+    column->addWidget(rulesCardFrame(
+        t(QStringLiteral("staff.ladderPreviewTitle")), t(QStringLiteral("staff.ladderPreviewHint")),
+        QStringLiteral("flask-conical"), {m_preview}, QStringLiteral("rules-preview")));
     column->addWidget(buildPayBasisCard());
     column->addWidget(buildPoliciesCard());
     column->addWidget(buildSulvaneCard(rosterRight));
@@ -370,22 +377,25 @@ void AttendanceRulesView::refreshCards()
     const PayExample sample = example();
     m_ladder->setContext(sample, problem(RulesField::Tiers), m_readOnly);
     m_preview->setLadder(values.tiers, sample);
-    const double days = values.absenceDays && std::isfinite(*values.absenceDays) ? *values.absenceDays : 0;
-    m_form->setDescription(QStringLiteral("absence_deduction_days"),
-                           t(QStringLiteral("staff.absenceExample"),
-                             textArgs({{"amount", format.fmtMoney(dayPiastres(*pay, sample, days))}})));
-    const std::pair<const char *, RulesField> basis[] = {
-        {"working_days_per_month", RulesField::WorkingDays},
-        {"absence_deduction_days", RulesField::AbsenceDays},
-        {"auto_checkout_buffer_minutes", RulesField::AutoBuffer}};
+    const double days
+        = values.absenceDays && std::isfinite(*values.absenceDays) ? *values.absenceDays : 0;
+    m_form->setDescription(
+        QStringLiteral("absence_deduction_days"),
+        t(QStringLiteral("staff.absenceExample"),
+          textArgs({{"amount", format.fmtMoney(dayPiastres(*pay, sample, days))}})));
+    const std::pair<const char *, RulesField> basis[]
+        = {{"working_days_per_month", RulesField::WorkingDays},
+           {"absence_deduction_days", RulesField::AbsenceDays},
+           {"auto_checkout_buffer_minutes", RulesField::AutoBuffer}};
     for (const auto &[key, field] : basis)
         if (auto *text = m_form->textField(QString::fromLatin1(key)))
             text->setErrorText(problem(field));
     const auto rate = [&](const char *key, const std::optional<double> &value) {
-        m_form->setDescription(QString::fromLatin1(key),
-                               t(QStringLiteral("sulvane.rateExample"),
-                                 textArgs({{"n", value && std::isfinite(*value) ? state::jsNumberString(*value)
-                                                                                : QStringLiteral("—")}})));
+        m_form->setDescription(
+            QString::fromLatin1(key),
+            t(QStringLiteral("sulvane.rateExample"),
+              textArgs({{"n", value && std::isfinite(*value) ? state::jsNumberString(*value)
+                                                             : QStringLiteral("—")}})));
     };
     rate("overtime_day_multiplier", values.sulvane.otDay);
     rate("overtime_night_multiplier", values.sulvane.otNight);
@@ -397,13 +407,15 @@ void AttendanceRulesView::refreshCards()
     const QString cover = QStringLiteral("cover_pay_mode");
     const bool followsBusiness
         = m_branchId && !m_pinCover && (!overridden().contains(cover) || m_inherit.contains(cover));
-    const QString current = followsBusiness ? QStringLiteral("business") : values.sulvane.coverPayMode;
+    const QString current
+        = followsBusiness ? QStringLiteral("business") : values.sulvane.coverPayMode;
     for (const auto &[mode, tile] : m_coverTiles)
         tile->setChipSelected(mode == current);
 
     m_saveBar->setVisible(!m_readOnly);
     if (!m_readOnly) {
-        const bool neverSaved = !m_branchId && m_seededFrom && !rulesEverSaved(m_seededFrom->toJson());
+        const bool neverSaved
+            = !m_branchId && m_seededFrom && !rulesEverSaved(m_seededFrom->toJson());
         m_saveBar->setState(neverSaved, dirty(), m_saving, saveMessage());
         // Other problems leave save on, to report them; a ladder problem holds it.
         if (problem(RulesField::Tiers))

@@ -742,25 +742,36 @@ TEST(RulePorts, ThePayFakeAnswersAsTheNativeRules)
         double perAbsence;
     };
     for (const Absence &row : {
-             Absence{1200000, 30, 1, 1}, Absence{1200000, 30, 1, 0.25}, Absence{520000, 26, 1, 1.5},
-             Absence{333333, 21.67, 3, 0.5}, Absence{520000, 0, 1, 1}, Absence{520000, 26, -1, 1},
-             Absence{520000, 26, 1, -2}, Absence{-520000, 26, 1, 1},
+             Absence{1200000, 30, 1, 1},
+             Absence{1200000, 30, 1, 0.25},
+             Absence{520000, 26, 1, 1.5},
+             Absence{333333, 21.67, 3, 0.5},
+             Absence{520000, 0, 1, 1},
+             Absence{520000, 26, -1, 1},
+             Absence{520000, 26, 1, -2},
+             Absence{-520000, 26, 1, 1},
              Absence{520000, std::numeric_limits<double>::infinity(), 1, 1},
              Absence{520000, 26, std::numeric_limits<double>::quiet_NaN(), 1},
          }) {
         SCOPED_TRACE(testing::Message() << row.salary << " " << row.days << " " << row.absences
                                         << " " << row.perAbsence);
-        EXPECT_EQ(native->absenceDeductionPiastres(row.salary, row.days, row.absences,
-                                                   row.perAbsence),
-                  fake.absenceDeductionPiastres(row.salary, row.days, row.absences,
-                                                row.perAbsence));
+        EXPECT_EQ(
+            native->absenceDeductionPiastres(row.salary, row.days, row.absences, row.perAbsence),
+            fake.absenceDeductionPiastres(row.salary, row.days, row.absences, row.perAbsence));
     }
     EXPECT_EQ(native->absenceDeductionPiastres(1200000, 30, 1, 1), 40000);
     const std::vector<state::LateRung> ladder = {{1, 15}, {16, 30}, {31, std::nullopt}};
     const std::vector<state::LateRung> odd = {{-10, 5}, {20, 10}, {7, 7}};
-    for (const auto &[rungs, minutes] : std::vector<std::pair<std::vector<state::LateRung>, qint64>>{
-             {ladder, 15}, {ladder, 16}, {ladder, 1000}, {ladder, 0}, {ladder, -5},
-             {odd, 3}, {odd, 7}, {odd, 15}, {{}, 10}}) {
+    for (const auto &[rungs, minutes] :
+         std::vector<std::pair<std::vector<state::LateRung>, qint64>>{{ladder, 15},
+                                                                      {ladder, 16},
+                                                                      {ladder, 1000},
+                                                                      {ladder, 0},
+                                                                      {ladder, -5},
+                                                                      {odd, 3},
+                                                                      {odd, 7},
+                                                                      {odd, 15},
+                                                                      {{}, 10}}) {
         SCOPED_TRACE(testing::Message() << rungs.size() << " rungs, " << minutes);
         EXPECT_EQ(native->selectLateTier(rungs, minutes), fake.selectLateTier(rungs, minutes));
     }

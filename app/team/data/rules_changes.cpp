@@ -77,7 +77,7 @@ const char *rcChoiceLabel(const QString &key, const QString &value)
 }
 
 QString rcWord(const QString &key, const json::value &value, const state::Translator &t,
-             const state::DashFormat &format)
+               const state::DashFormat &format)
 {
     if (value.is_null() || (value.is_string() && value.get_string().empty()))
         return t(QStringLiteral("staff.changeNone"));
@@ -91,8 +91,8 @@ QString rcWord(const QString &key, const json::value &value, const state::Transl
     if (value.is_number())
         return state::jsNumberString(value.to_number<double>());
     if (value.is_string()) {
-        const QString text = QString::fromUtf8(value.get_string().data(),
-                                               qsizetype(value.get_string().size()));
+        const QString text
+            = QString::fromUtf8(value.get_string().data(), qsizetype(value.get_string().size()));
         if (const char *label = rcChoiceLabel(key, text))
             return t(QString::fromLatin1(label));
         static const QRegularExpression time(QStringLiteral("^\\d{2}:\\d{2}(:\\d{2})?$"));
@@ -130,9 +130,9 @@ std::vector<RuleChange> changedRules(const RulesValues &after, const RulesValues
         const json::value *was = old.body.if_contains(member.key());
         const json::value previous = was ? *was : json::value(nullptr);
         if (!sameWire(member.value(), previous))
-            changes.push_back(RuleChange{
-                QString::fromUtf8(member.key().data(), qsizetype(member.key().size())),
-                member.value(), previous});
+            changes.push_back(
+                RuleChange{QString::fromUtf8(member.key().data(), qsizetype(member.key().size())),
+                           member.value(), previous});
     }
     return changes;
 }
@@ -159,9 +159,9 @@ std::vector<ConfirmLine> confirmLines(const std::vector<RuleChange> &changes,
         lines.push_back(ConfirmLine{ruleLabel(change.name, t), describeChange(change, t, format)});
     }
     for (const QString &key : inherit)
-        lines.push_back(ConfirmLine{t(QStringLiteral("staff.rulesConfirmInherit"),
-                                      textArgs({{"rule", ruleLabel(key, t)}})),
-                                    QString()});
+        lines.push_back(ConfirmLine{
+            t(QStringLiteral("staff.rulesConfirmInherit"), textArgs({{"rule", ruleLabel(key, t)}})),
+            QString()});
     return lines;
 }
 

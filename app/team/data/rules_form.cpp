@@ -40,9 +40,9 @@ const RfKeyLabel kRfNumberKeys[] = {
 };
 
 const RfKeyLabel kRfTextKeys[] = {
-    {"overtime_mode", "sulvane.overtime"},      {"half_day_leave_counts", "sulvane.halfDayLeave"},
-    {"gender_mode", "sulvane.genderTitle"},     {"cover_pay_mode", "sulvane.coverPay"},
-    {"night_start", "sulvane.nightStart"},      {"night_end", "sulvane.nightEnd"},
+    {"overtime_mode", "sulvane.overtime"},  {"half_day_leave_counts", "sulvane.halfDayLeave"},
+    {"gender_mode", "sulvane.genderTitle"}, {"cover_pay_mode", "sulvane.coverPay"},
+    {"night_start", "sulvane.nightStart"},  {"night_end", "sulvane.nightEnd"},
 };
 
 bool rfIsWholeKey(const char *key)
@@ -101,13 +101,13 @@ std::shared_ptr<const state::FormSpec> rulesTierForm()
         tier->fields = {
             rfWholeField("from_minutes", "staff.fromMinutes"),
             rfWholeField("to_minutes", "staff.toMinutes").emptyAs(state::EmptyAs::Null),
-            state::selectField(QStringLiteral("kind"), QStringLiteral("staff.deduct"),
-                               {state::fieldOption(QStringLiteral("minutes"),
-                                                   QStringLiteral("staff.kindMinutes")),
-                                state::fieldOption(QStringLiteral("day_fraction"),
-                                                   QStringLiteral("staff.kindDayFraction")),
-                                state::fieldOption(QStringLiteral("piastres"),
-                                                   QStringLiteral("staff.kindFixed"))}),
+            state::selectField(
+                QStringLiteral("kind"), QStringLiteral("staff.deduct"),
+                {state::fieldOption(QStringLiteral("minutes"), QStringLiteral("staff.kindMinutes")),
+                 state::fieldOption(QStringLiteral("day_fraction"),
+                                    QStringLiteral("staff.kindDayFraction")),
+                 state::fieldOption(QStringLiteral("piastres"),
+                                    QStringLiteral("staff.kindFixed"))}),
             // A fixed amount is typed in pounds.
             state::numberField(QStringLiteral("value"), QStringLiteral("staff.amount"))
                 .readWith([](const json::object &entry) -> QVariant {
@@ -141,9 +141,9 @@ const state::FormSpec &rulesForm()
                                   .hint(QStringLiteral("staff.excusedPaidHint")));
         // Modes keep the wire text they came with, known or not; the page gives their editors.
         for (const RfKeyLabel &text : kRfTextKeys)
-            form.fields.push_back(state::textField(QString::fromLatin1(text.key),
-                                                   QString::fromLatin1(text.label))
-                                      .untrimmed());
+            form.fields.push_back(
+                state::textField(QString::fromLatin1(text.key), QString::fromLatin1(text.label))
+                    .untrimmed());
         return form;
     }();
     return spec;
@@ -187,18 +187,17 @@ RuleTier tierOf(const QVariantMap &entry)
 
 QVariantMap tierEntry(const RuleTier &tier)
 {
-    const auto text = [](double x) {
-        return std::isfinite(x) ? state::jsNumberString(x) : QString();
-    };
+    const auto text
+        = [](double x) { return std::isfinite(x) ? state::jsNumberString(x) : QString(); };
     QVariantMap entry;
     entry.insert(QStringLiteral("from_minutes"), text(tier.from));
     entry.insert(QStringLiteral("to_minutes"), tier.to ? text(*tier.to) : QString());
     entry.insert(QStringLiteral("kind"), tier.kindWire());
-    entry.insert(QStringLiteral("value"), tier.kind == TierKind::Piastres
-                                              ? (std::isfinite(tier.value)
-                                                     ? state::egpText(qint64(std::llround(tier.value)))
-                                                     : QString())
-                                              : text(tier.value));
+    entry.insert(QStringLiteral("value"),
+                 tier.kind == TierKind::Piastres
+                     ? (std::isfinite(tier.value) ? state::egpText(qint64(std::llround(tier.value)))
+                                                  : QString())
+                     : text(tier.value));
     return entry;
 }
 

@@ -21,8 +21,7 @@ QCoro::Task<StaffSettings> rqLoadBranchSettings(platform::Ref ref, QString branc
 
 QCoro::Task<QList<api::BranchRules>> rqLoadBranches(platform::Ref ref)
 {
-    const auto api
-        = state::serviceRead(ref, QStringLiteral("/staff/attendance/settings/branches"));
+    const auto api = state::serviceRead(ref, QStringLiteral("/staff/attendance/settings/branches"));
     return api->staff().listBranchRules();
 }
 

@@ -176,8 +176,8 @@ json::object RuleTier::toWire(bool nullOpenEnd) const
 
 bool RuleTier::operator==(const RuleTier &other) const
 {
-    return rvSameNumber(from, other.from) && rvSameOptional(to, other.to) && kindWire() == other.kindWire()
-           && rvSameNumber(value, other.value);
+    return rvSameNumber(from, other.from) && rvSameOptional(to, other.to)
+           && kindWire() == other.kindWire() && rvSameNumber(value, other.value);
 }
 
 SulvaneRules SulvaneRules::from(const json::object &s)
@@ -211,8 +211,8 @@ bool SulvaneRules::operator==(const SulvaneRules &o) const
            && rvSameOptional(periodStartDay, o.periodStartDay) && halfDay == o.halfDay
            && nightStart == o.nightStart && nightEnd == o.nightEnd && genderMode == o.genderMode
            && rvSameOptional(limitDay, o.limitDay) && rvSameOptional(limitWeek, o.limitWeek)
-           && rvSameOptional(limitPresence, o.limitPresence) && rvSameOptional(limitRest, o.limitRest)
-           && rvSameOptional(limitOtDay, o.limitOtDay)
+           && rvSameOptional(limitPresence, o.limitPresence)
+           && rvSameOptional(limitRest, o.limitRest) && rvSameOptional(limitOtDay, o.limitOtDay)
            && rvSameOptional(ordersPerStaff, o.ordersPerStaff) && coverPayMode == o.coverPayMode;
 }
 
@@ -413,7 +413,8 @@ std::optional<std::size_t> selectTier(state::SulvanePort &pay, const std::vector
         if (!std::isfinite(tier.from) || (tier.to && !std::isfinite(*tier.to)))
             continue;
         const double from = std::max(0.0, std::ceil(tier.from));
-        const std::optional<double> to = tier.to ? std::optional(std::floor(*tier.to)) : std::nullopt;
+        const std::optional<double> to
+            = tier.to ? std::optional(std::floor(*tier.to)) : std::nullopt;
         if (from > kRvInt32Max || (to && *to > kRvInt32Max))
             continue;
         // An upper end below 0 holds no minutes late, whatever its size.

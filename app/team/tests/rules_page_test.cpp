@@ -37,8 +37,7 @@ const QList<QString> kOwner{QStringLiteral("hr.rules.view"), QStringLiteral("hr.
 const QList<QString> kViewer{QStringLiteral("hr.rules.view")};
 
 // The settings as the service answers them; `saved` stamps them, `extra` replaces members.
-std::string settingsJson(bool saved, const std::string &extra = {},
-                         const char *tiers = R"([])")
+std::string settingsJson(bool saved, const std::string &extra = {}, const char *tiers = R"([])")
 {
     json::object s = json::parse(R"({
         "id":"s1","org_id":"o1","absence_deduction_days":1.0,"working_days_per_month":30.0,
@@ -56,7 +55,7 @@ std::string settingsJson(bool saved, const std::string &extra = {},
             {"from_minutes":16,"to_minutes":30,"kind":"day_fraction","value":0.25},
             {"from_minutes":31,"to_minutes":60,"kind":"day_fraction","value":0.5},
             {"from_minutes":61,"kind":"day_fraction","value":1}]})")
-                        .as_object();
+                         .as_object();
     s["late_deduction_tiers"] = json::parse(tiers);
     if (saved)
         s["rules_saved_at"] = "2026-02-01T10:00:00Z";
@@ -89,24 +88,25 @@ struct RulesHarness : pages::testing::AreaFixture
                               kLadder))
     {
         capabilities = std::move(caps);
-        routes[QStringLiteral("GET /staff/attendance/settings")] = [this](const api::ApiRequest &r) {
-            return state::testing::jsonAnswer(
-                pages::testing::queryValue(r, QStringLiteral("branch_id")).isEmpty() ? business
-                                                                                     : branch);
-        };
+        routes[QStringLiteral("GET /staff/attendance/settings")] =
+            [this](const api::ApiRequest &r) {
+                return state::testing::jsonAnswer(
+                    pages::testing::queryValue(r, QStringLiteral("branch_id")).isEmpty() ? business
+                                                                                         : branch);
+            };
         answer(QStringLiteral("GET /staff/attendance/settings/branches"),
                R"([{"branch_id":"b1","branch_name":"Zamalek",
                     "overridden":["limit_day_hours","working_days_per_month"]},
                    {"branch_id":"b2","branch_name":"Dokki","overridden":[]}])");
-        routes[QStringLiteral("PUT /staff/attendance/settings")] = [this](const api::ApiRequest &) {
-            return state::testing::jsonAnswer(business);
-        };
+        routes[QStringLiteral("PUT /staff/attendance/settings")]
+            = [this](const api::ApiRequest &) { return state::testing::jsonAnswer(business); };
         start(language);
         window.setLayoutDirection(language == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 900);
         QWidget *page = attendanceRulesPage(
-            *container, std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/staff/rules")),
+            *container,
+            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/staff/rules")),
             &window);
         view = page->findChild<AttendanceRulesView *>();
         window.setCentralWidget(page);
@@ -118,10 +118,7 @@ struct RulesHarness : pages::testing::AreaFixture
         return {state::sulvanePortProvider.overrideWithValue(std::shared_ptr<state::SulvanePort>(
             std::make_shared<state::testing::LocalSulvanePort>()))};
     }
-    template<typename W> W *find(const QString &name) const
-    {
-        return window.findChild<W *>(name);
-    }
+    template<typename W> W *find(const QString &name) const { return window.findChild<W *>(name); }
     [[nodiscard]] std::vector<json::object> puts() const
     {
         std::vector<json::object> bodies;
@@ -136,7 +133,10 @@ struct RulesHarness : pages::testing::AreaFixture
         view->draft()->setValue(key, text);
         settle();
     }
-    [[nodiscard]] QWidget *confirm() const { return find<QWidget>(QStringLiteral("rules-confirm")); }
+    [[nodiscard]] QWidget *confirm() const
+    {
+        return find<QWidget>(QStringLiteral("rules-confirm"));
+    }
 };
 
 } // namespace
@@ -160,7 +160,8 @@ TEST(RulesPage, NeverSavedRulesShowTheSuggestedLadderPricedAndSaveWithoutAsking)
         // The preview starts at 20 minutes, caught by the second rung.
         EXPECT_EQ(h.view->preview()->selectedSample(), 1);
         EXPECT_TRUE(h.view->preview()->resultText().contains(QStringLiteral("100.00")));
-        EXPECT_EQ(h.view->saveMessage(), h.container->read(state::tProvider)(QStringLiteral("staff.rulesNotSavedYet")));
+        EXPECT_EQ(h.view->saveMessage(),
+                  h.container->read(state::tProvider)(QStringLiteral("staff.rulesNotSavedYet")));
         EXPECT_FALSE(h.view->dirty());
 
         h.view->save();
@@ -223,7 +224,8 @@ TEST(RulesPage, ALadderProblemHoldsSaveWhileOtherProblemsAreReportedOnSave)
     settle();
     EXPECT_TRUE(h.puts().empty());
     EXPECT_TRUE(h.view->shownProblems().contains(RulesField::WorkingDays));
-    EXPECT_EQ(h.view->saveMessage(), h.container->read(state::tProvider)(QStringLiteral("staff.rulesFixFirst")));
+    EXPECT_EQ(h.view->saveMessage(),
+              h.container->read(state::tProvider)(QStringLiteral("staff.rulesFixFirst")));
 
     QVariantList rungs = h.view->draft()->value(QStringLiteral("late_deduction_tiers")).toList();
     QVariantMap second = rungs[1].toMap();
@@ -278,8 +280,10 @@ TEST(RulesPage, ABranchSendsItsChangesAndTheRulesItHandsBack)
     settle();
     const auto bodies = h.puts();
     ASSERT_EQ(bodies.size(), 1u);
-    json::object expected = json::parse(
-        R"({"limit_week_hours":44.0,"working_days_per_month":26.0,"branch_id":"b1","inherit":["limit_day_hours"]})").as_object();
+    json::object expected
+        = json::parse(
+              R"({"limit_week_hours":44.0,"working_days_per_month":26.0,"branch_id":"b1","inherit":["limit_day_hours"]})")
+              .as_object();
     EXPECT_EQ(bodies[0], expected);
 }
 

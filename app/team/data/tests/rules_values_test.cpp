@@ -58,12 +58,17 @@ RuleTier tier(double from, std::optional<double> to, double value = 15,
 state::Translator texts(const QString &language)
 {
     state::StringTable table{
-        {"staff.changeNone", "none"},       {"common.yes", "yes"},
-        {"common.no", "no"},                {"staff.changeRungs_one", "{{count}} rung"},
+        {"staff.changeNone", "none"},
+        {"common.yes", "yes"},
+        {"common.no", "no"},
+        {"staff.changeRungs_one", "{{count}} rung"},
         {"staff.changeRungs_other", "{{count}} rungs"},
-        {"staff.changeEdited", "edited"},   {"staff.lateLadder", "Late ladder"},
-        {"sulvane.limitDay", "Day limit"},  {"staff.workingDays", "Working days"},
-        {"sulvane.coverPay", "Cover pay"},  {"sulvane.periodStartDay", "Start day"},
+        {"staff.changeEdited", "edited"},
+        {"staff.lateLadder", "Late ladder"},
+        {"sulvane.limitDay", "Day limit"},
+        {"staff.workingDays", "Working days"},
+        {"sulvane.coverPay", "Cover pay"},
+        {"sulvane.periodStartDay", "Start day"},
         {"staff.rulesConfirmInherit", "{{rule}} follows the business"},
     };
     return state::Translator(
@@ -214,11 +219,10 @@ TEST(TeamRulesValues, BranchBodies)
     const auto pinned
         = branchBody(QStringLiteral("b1"), values, stored, {}, {QStringLiteral("cover_pay_mode")});
     ASSERT_TRUE(pinned);
-    EXPECT_EQ(json::serialize(*pinned),
-              R"({"cover_pay_mode":"minute_rate","branch_id":"b1"})");
+    EXPECT_EQ(json::serialize(*pinned), R"({"cover_pay_mode":"minute_rate","branch_id":"b1"})");
     // Inheriting only.
-    const auto inherit = branchBody(QStringLiteral("b1"), stored, stored,
-                                    {QStringLiteral("limit_day_hours")}, {});
+    const auto inherit
+        = branchBody(QStringLiteral("b1"), stored, stored, {QStringLiteral("limit_day_hours")}, {});
     ASSERT_TRUE(inherit);
     EXPECT_EQ(json::serialize(*inherit), R"({"branch_id":"b1","inherit":["limit_day_hours"]})");
 
@@ -332,8 +336,7 @@ TEST(TeamRulesValues, TheFormReadsTypedRungs)
     // A fractional bound cannot be carried by the request.
     RulesValues fractional = values;
     fractional.tiers = {tier(1.5, 10)};
-    EXPECT_ANY_THROW(
-        (void)state::requestOf<api::PutAttendanceSettingsRequest>(bodyOf(fractional)));
+    EXPECT_ANY_THROW((void)state::requestOf<api::PutAttendanceSettingsRequest>(bodyOf(fractional)));
     EXPECT_EQ(typedNumber(QString()), std::nullopt);
     EXPECT_TRUE(std::isnan(*typedNumber(QStringLiteral("1e3"))));
     EXPECT_EQ(typedNumber(QStringLiteral("٣٠")), 30);
