@@ -1,5 +1,6 @@
 #include "core/facade/cart_hold.h"
 
+#include "core/facade/cart_offers.h"
 #include "core/facade/held_ops.h"
 #include "core/facade/staff_notices.h"
 #include "core/outbox/core.h"
@@ -9,33 +10,6 @@
 #include "base/uuid.h"
 
 #include <boost/json.hpp>
-
-namespace velto::core {
-
-namespace {
-
-struct ManualDiscount
-{
-    std::string kind;
-    std::optional<int64_t> amount_minor;
-    std::optional<int64_t> percent_bps;
-};
-
-} // namespace
-} // namespace velto::core
-
-namespace velto::base::json {
-
-template<> struct Record<core::ManualDiscount>
-{
-    using T = core::ManualDiscount;
-    static constexpr std::string_view name = "ManualDiscount";
-    static constexpr auto fields
-        = std::make_tuple(required("kind", &T::kind), field("amount_minor", &T::amount_minor),
-                          field("percent_bps", &T::percent_bps));
-};
-
-} // namespace velto::base::json
 
 namespace velto::core {
 
@@ -52,37 +26,6 @@ std::optional<std::string> scoped_text(Store::Lock &l, std::string_view base,
 json::value optional_number(const std::optional<int64_t> &n)
 {
     return n ? json::value(*n) : json::value(nullptr);
-}
-
-json::value discount_manual_value(const std::optional<std::string> &text)
-{
-    if (!text || text->empty())
-        return nullptr;
-    auto manual = base::json::read_text<ManualDiscount>(*text);
-    if (!manual)
-        return nullptr;
-    return json::object{{"amount_minor", optional_number(manual->amount_minor)},
-                        {"kind", manual->kind},
-                        {"percent_bps", optional_number(manual->percent_bps)}};
-}
-
-json::value discount_approval_value(const std::optional<std::string> &text)
-{
-    if (!text || text->empty())
-        return nullptr;
-    auto approval = base::json::read_text<ApprovalView>(*text);
-    if (!approval)
-        return nullptr;
-    return json::parse(base::json::write_text(*approval));
-}
-
-json::value deals_value(const std::optional<std::string> &text)
-{
-    if (!text)
-        return json::array{};
-    json::error_code ec;
-    json::value deals = json::parse(*text, ec);
-    return !ec && deals.is_array() ? deals : json::value(json::array{});
 }
 
 CartMeta meta_of(Store::Lock &l, const CartScope &scope)
@@ -198,18 +141,22 @@ CoreResult<json::object> cart_snapshot(Store::Lock &l, const CartScope &scope)
         return tl::unexpected(
             CoreError::internal("cannot write the cart's lines: " + ec.message()));
 
-    const auto discount = scoped_text(l, "cart:discount", scope);
-    const bool has_discount = discount && !discount->empty() && *discount != "null";
+    const auto discount = cart_load_discount_id(l, scope);
+    const auto manual = cart_load_manual_discount(l, scope);
+    const auto approval = cart_load_discount_approval(l, scope);
     const auto note = scoped_text(l, "cart:note", scope);
     json::object snapshot;
     snapshot["lines"] = std::move(lines_value);
-    snapshot["discount_id"] = has_discount ? json::value(*discount) : json::value(nullptr);
+    snapshot["discount_id"] = discount ? json::value(*discount) : json::value(nullptr);
     snapshot["discount_manual"]
-        = discount_manual_value(scoped_text(l, "cart:discount_manual", scope));
+        = manual ? json::value(json::object{{"amount_minor", optional_number(manual->amount_minor)},
+                                            {"kind", manual->kind},
+                                            {"percent_bps", optional_number(manual->percent_bps)}})
+                 : json::value(nullptr);
     snapshot["discount_approval"]
-        = discount_approval_value(scoped_text(l, "cart:discount_approval", scope));
+        = approval ? json::parse(base::json::write_text(*approval)) : json::value(nullptr);
     snapshot["note"] = present(note) ? json::value(*note) : json::value(nullptr);
-    snapshot["deals"] = deals_value(scoped_text(l, "cart:deals", scope));
+    snapshot["deals"] = cart_deals_value(cart_stored_deals(l, scope));
     return snapshot;
 }
 

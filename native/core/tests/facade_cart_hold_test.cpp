@@ -113,15 +113,19 @@ TEST_F(CartHoldTest, HoldsTheMainCartAsANewHeldOrderAndEmptiesIt)
     EXPECT_TRUE(queued().empty());
 }
 
-TEST_F(CartHoldTest, TheSnapshotCarriesTheDiscountsInTheirHeldForm)
+TEST_F(CartHoldTest, TheSnapshotCarriesTheDiscountsAndDealsInTheirHeldForm)
 {
     put("cart:lines", "[" + kLine + "]");
     put("cart:discount", "d-5");
     put("cart:discount_manual", R"(["percent",null,1500])");
     put("cart:discount_approval",
         R"({"id":"a-1","capability":"discount","approver_id":"u-2","approver_name":"Hany"})");
+    put("cart:deals", R"([["ap","d","Two for one",1,200,[["i-tea",2,200]]]])");
     ASSERT_TRUE(cart_hold(*core, std::nullopt, "x", std::nullopt, std::nullopt));
     const auto cart = orders().at(0).cart.as_object();
+    EXPECT_EQ(json::serialize(cart.at("deals")),
+              R"([{"deal_id":"d","discount":200,"id":"ap","lines":[{"discount":200,"key":"i-tea","units":2}],)"
+              R"("name":"Two for one","times":1}])");
     EXPECT_EQ(json::serialize(cart.at("discount_id")), R"("d-5")");
     EXPECT_EQ(json::serialize(cart.at("discount_manual")),
               R"({"amount_minor":null,"kind":"percent","percent_bps":1500})");
