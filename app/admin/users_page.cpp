@@ -6,6 +6,7 @@
 #include "admin/data/admin_errors.h"
 #include "admin/data/users_queries.h"
 #include "admin/person_access_sheet.h"
+#include "admin/row_action.h"
 #include "admin/user_dialog.h"
 
 #include "pages/address_panel.h"
@@ -23,6 +24,7 @@
 #include "kit/toast.h"
 #include "shell/add_employee_opener.h"
 #include "state/authz/state.h"
+#include "state/data/query_cache.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 #include "state/modules/linkable_users.h"
@@ -209,62 +211,80 @@ std::vector<pages::ListColumn<api::UserPublic>> UsersPage::infoColumns(const sta
     return columns;
 }
 
-pages::ListColumn<api::UserPublic> UsersPage::actionsColumn()
+std::vector<AdminRowAction> UsersPage::rowActions(const api::UserPublic &user)
 {
-    const auto tr = [this] { return m_container.read(state::tProvider); };
-    pages::ListColumn<api::UserPublic> actions;
-    actions.key = QStringLiteral("actions");
-    actions.text = [](const api::UserPublic &) { return QString(); };
-    actions.minWidth = 60;
-    actions.searchable = false;
-    actions.createCell = stackCell;
-    actions.bindCell = [this, tr](QWidget *cell, const api::UserPublic &user,
-                                  const kit::DashCellContext &context) {
-        kit::dashClearCell(cell);
-        const state::Translator words = tr();
-        const auto action = [&](const char *icon, const char *label, const QString &name,
-                                std::function<void()> onTap) {
-            auto *button = new kit::DashIconButton(QString::fromLatin1(icon),
-                                                   words(QString::fromLatin1(label)), cell);
-            button->setIconSizePx(16);
-            button->setVariant(kit::DashButtonVariant::Ghost);
-            button->setObjectName(name + QLatin1Char('-') + user.id);
-            button->setAction(std::move(onTap));
-            cell->layout()->addWidget(button);
-            return button;
-        };
-        if (m_canReadAccess)
-            action("shield", "users.permissions", QStringLiteral("user-access"),
-                   [this, id = user.id] { openEditor(QStringLiteral("access"), id); });
-        if (assignableRole(user.role.value()))
-            action("git-branch", "users.assignBranches", QStringLiteral("user-branches"),
-                   [this, id = user.id] { openEditor(QStringLiteral("branches"), id); });
-        if (m_linkable.count(user.id)) {
-            auto *make = action("briefcase-business", "users.makeEmployee",
-                                QStringLiteral("user-make-employee"), [this, id = user.id] {
-                                    const auto opener
-                                        = m_container.read(shell::addEmployeeOpenerProvider);
-                                    if (opener && opener->show)
-                                        opener->show(this, id, {});
-                                });
-            make->setOnIntent([this] {
-                const auto opener = m_container.read(shell::addEmployeeOpenerProvider);
-                if (opener && opener->warm)
-                    opener->warm(m_container);
-            });
-        }
-        if (m_canEdit)
-            action("pencil", "common.edit", QStringLiteral("user-edit"),
-                   [this, id = user.id] { openEditor(QStringLiteral("edit"), id); });
-        if (m_canDelete) {
-            const design::VeltoColors &colors
-                = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-            action("trash-2", "common.delete", QStringLiteral("user-delete"), [this, user] {
-                remove(user);
-            })->setIconColor(colors.danger);
-        }
+    const state::Translator words = m_container.read(state::tProvider);
+    std::vector<AdminRowAction> actions;
+    const auto add = [&](const char *icon, const char *label, const char *name,
+                         std::function<void()> onTap) -> AdminRowAction & {
+        AdminRowAction action;
+        action.icon = QString::fromLatin1(icon);
+        action.label = words(QString::fromLatin1(label));
+        action.name = QString::fromLatin1(name) + QLatin1Char('-') + user.id;
+        action.onTap = std::move(onTap);
+        actions.push_back(std::move(action));
+        return actions.back();
     };
+    const std::optional<QString> org
+        = user.orgId && !user.orgId->isEmpty() ? user.orgId : std::nullopt;
+    if (m_canReadAccess)
+        add("shield", "users.permissions", "user-access", [this, id = user.id] {
+            openEditor(QStringLiteral("access"), id);
+        }).onIntent = [this, id = user.id, org] {
+            state::DashPrefetcher prefetcher(m_container);
+            prefetcher.warm(userAccessProvider(UserAccessKey{std::nullopt, id}));
+            prefetcher.warm(accessRolesProvider);
+            if (org)
+                prefetcher.warm(adminBranchesProvider(*org));
+        };
+    if (assignableRole(user.role.value()))
+        add("git-branch", "users.assignBranches", "user-branches", [this, id = user.id] {
+            openEditor(QStringLiteral("branches"), id);
+        }).onIntent = [this, id = user.id, org] {
+            state::DashPrefetcher prefetcher(m_container);
+            prefetcher.warm(userBranchesProvider(id));
+            if (org)
+                prefetcher.warm(adminBranchesProvider(*org));
+        };
+    if (m_linkable.count(user.id))
+        add("briefcase-business", "users.makeEmployee", "user-make-employee",
+            [this, id = user.id] { makeEmployee(id); })
+            .onIntent = [this] {
+            const auto opener = m_container.read(shell::addEmployeeOpenerProvider);
+            if (opener && opener->warm)
+                opener->warm(m_container);
+        };
+    if (m_canEdit)
+        add("pencil", "common.edit", "user-edit",
+            [this, id = user.id] { openEditor(QStringLiteral("edit"), id); });
+    if (m_canDelete)
+        add("trash-2", "common.delete", "user-delete", [this, user] { remove(user); })
+            .destructive = true;
     return actions;
+}
+
+void UsersPage::makeEmployee(const QString &userId)
+{
+    const auto opener = m_container.read(shell::addEmployeeOpenerProvider);
+    if (opener && opener->show)
+        opener->show(this, userId, {});
+}
+
+void UsersPage::applyActionsWidth()
+{
+    int most = 0;
+    for (const api::UserPublic &user : m_users.value_or(QList<api::UserPublic>()))
+        most = std::max(most, int(rowActions(user).size()));
+    const double width = adminActionsWidth(most);
+    if (width == m_actionsWidth)
+        return;
+    m_actionsWidth = width;
+    m_list->table()->setActionsCell(
+        adminActionsCell, [this](QWidget *cell, int row, const kit::DashCellContext &) {
+            if (const api::UserPublic *user = m_list->row(row))
+                bindAdminActions(cell, rowActions(*user));
+        },
+        width);
 }
 
 UsersPage::UsersPage(platform::ProviderContainer &container,
@@ -278,7 +298,6 @@ UsersPage::UsersPage(platform::ProviderContainer &container,
     const state::Translator t = container.read(state::tProvider);
 
     std::vector<pages::ListColumn<api::UserPublic>> columns = infoColumns(t);
-    columns.push_back(actionsColumn());
 
     List::Spec spec;
     spec.name = QStringLiteral("users");
@@ -433,6 +452,7 @@ void UsersPage::apply()
         if (answer.value())
             m_users = *answer.value();
     }
+    applyActionsWidth();
     m_list->apply();
     m_export->setLoading(m_exporting);
     m_export->setExportEnabled(m_users && !m_users->isEmpty() && !m_exporting);

@@ -4,6 +4,7 @@
 // "edit", "branches" and "access". The export is every user of the list, whatever the search.
 #pragma once
 
+#include "admin/row_action.h"
 #include "api/client/users.h"
 
 #include "kit/buttons.h"
@@ -64,7 +65,11 @@ private:
     // The list's columns: what a user is, then the row's actions.
     [[nodiscard]] std::vector<pages::ListColumn<api::UserPublic>>
     infoColumns(const state::Translator &t);
-    [[nodiscard]] pages::ListColumn<api::UserPublic> actionsColumn();
+    // The row's actions, in their order, each only when the person may take it.
+    [[nodiscard]] std::vector<AdminRowAction> rowActions(const api::UserPublic &user);
+    void makeEmployee(const QString &userId);
+    // The actions cell is as wide as the most actions a listed user has.
+    void applyActionsWidth();
     void apply();
     void applyStats();
     [[nodiscard]] std::optional<api::UserPublic> listed(const QString &id) const;
@@ -83,6 +88,7 @@ private:
     bool m_canDelete = false;
     // Accounts that can become employees: the linkable users, when the team area offers it.
     std::set<QString> m_linkable;
+    double m_actionsWidth = 0;
     bool m_exporting = false;
     QString m_statsShown;
     QWidget *m_pickOrg = nullptr;

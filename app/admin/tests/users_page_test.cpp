@@ -9,6 +9,7 @@
 
 #include "api/exception.h"
 #include "design/clipped_text.h"
+#include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/stats.h"
@@ -107,6 +108,36 @@ TEST(UsersPageTest, CountsByRoleAndShowsEachUserInBothLanguages)
              h.page->table()->findChildren<design::VeltoClippedText *>("user-email"))
             emails << email->text();
         EXPECT_TRUE(emails.contains(QStringLiteral("dina@oakrun.test")));
+    }
+}
+
+// The fault: the actions cell was as wide as a flexible column's share, so the last action of a
+// row was cut at the right in English and the first at the right in Arabic.
+TEST(UsersPageTest, EveryRowActionTheRightsGiveShowsWholeInBothDirections)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        UsersHarness h;
+        h.open(QString::fromLatin1(language));
+        QStringList shown;
+        for (auto *button : h.page->table()->findChildren<kit::DashIconButton *>()) {
+            const QString name = button->objectName();
+            if (!name.endsWith(QLatin1String("-u2")) || !button->isVisible())
+                continue;
+            shown << name.chopped(3);
+            // Sideways, the button stands inside its cell and the cell inside the table.
+            const QWidget *cell = button->parentWidget();
+            EXPECT_GE(button->x(), 0) << name.toStdString();
+            EXPECT_LE(button->geometry().right(), cell->width() - 1) << name.toStdString();
+            const int left = button->mapTo(h.page->table(), QPoint(0, 0)).x();
+            EXPECT_GE(left, 0) << name.toStdString();
+            EXPECT_LE(left + button->width(), h.page->table()->width()) << name.toStdString();
+        }
+        shown.sort();
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("user-access"),
+                                      QStringLiteral("user-branches"),
+                                      QStringLiteral("user-delete"),
+                                      QStringLiteral("user-edit")}));
     }
 }
 
