@@ -25,6 +25,12 @@ namespace velto::admin {
 
 namespace {
 
+bool isPlatformSession(platform::ProviderContainer &container)
+{
+    const state::SessionValue session = container.read(state::currentSessionProvider);
+    return session && session->isPlatform();
+}
+
 QCoro::Task<> sendUser(QPointer<UserDialog> dialog, platform::ProviderContainer *container,
                        std::optional<QString> userId, boost::json::object body)
 {
@@ -64,7 +70,8 @@ UserDialog::UserDialog(platform::ProviderContainer &container,
     , m_container(container)
     , m_user(std::move(user))
     , m_route(route)
-    , m_draft(std::make_unique<state::FormDraft>(userForm(!m_user),
+    , m_showOrg(!m_user && isPlatformSession(container))
+    , m_draft(std::make_unique<state::FormDraft>(userForm(!m_user, m_showOrg),
                                                  container.read(state::tProvider)))
     , m_watcher(this, container, [this] { apply(); })
 {
@@ -75,6 +82,8 @@ UserDialog::UserDialog(platform::ProviderContainer &container,
     else
         m_draft->loadNew();
     m_orgId = m_user && m_user->orgId ? m_user->orgId : container.read(state::orgIdProvider);
+    if (m_showOrg && m_orgId)
+        m_draft->assign(QStringLiteral("org_id"), *m_orgId);
     pages::DialogFrameSpec spec;
     spec.title = t(m_user ? QStringLiteral("users.editTitle") : QStringLiteral("users.newTitle"));
     spec.description = t(QStringLiteral("users.subtitle"));
@@ -86,7 +95,9 @@ UserDialog::UserDialog(platform::ProviderContainer &container,
     const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
     m_submit = frame.submit;
     m_form = new pages::FormView(*m_draft, t, QStringLiteral("user"));
-    m_form->placeSideBySide({QStringLiteral("role"), QStringLiteral("phone")}, 600);
+    m_form->placeSideBySide(
+        {QStringLiteral("role"), m_showOrg ? QStringLiteral("org_id") : QStringLiteral("phone")},
+        600);
     m_form->placeSideBySide({QStringLiteral("email"), QStringLiteral("password")}, 600);
     for (const char *key : {"phone", "pin", "email"}) {
         if (kit::DashTextField *field = m_form->textField(QString::fromLatin1(key)))
@@ -134,6 +145,14 @@ void UserDialog::apply()
     for (const QString &role : roles)
         options.push_back(kit::dashOption(role, roleLabel(role, t)));
     m_form->setOptions(QStringLiteral("role"), std::move(options));
+    if (m_showOrg) {
+        std::vector<kit::DashOption> orgs;
+        if (const auto *list = m_watcher.watch(orgsListProvider).value()) {
+            for (const api::Org &org : *list)
+                orgs.push_back(kit::dashOption(org.id, org.name));
+        }
+        m_form->setOptions(QStringLiteral("org_id"), std::move(orgs));
+    }
     applyRole();
 }
 
@@ -156,7 +175,9 @@ void UserDialog::applyRole()
 
 void UserDialog::submit()
 {
-    const std::optional<QString> org = m_orgId ? m_orgId : m_container.read(state::orgIdProvider);
+    std::optional<QString> org = m_orgId ? m_orgId : m_container.read(state::orgIdProvider);
+    if (m_showOrg && !m_draft->text(QStringLiteral("org_id")).isEmpty())
+        org = m_draft->text(QStringLiteral("org_id"));
     // Without an organisation there is nowhere to create the account.
     if (!m_user && !org)
         return;

@@ -48,6 +48,8 @@ private:
     platform::ProviderContainer &m_container;
     std::optional<api::UserPublic> m_user;
     QPointer<kit::DashOverlayRoute> m_route;
+    // A platform user creating an account picks its organisation.
+    bool m_showOrg = false;
     std::unique_ptr<state::FormDraft> m_draft;
     platform::widgets::ProviderWatcher m_watcher;
     pages::FormView *m_form = nullptr;

@@ -6,6 +6,7 @@
 #include "admin/data/admin_errors.h"
 #include "admin/data/users_queries.h"
 #include "admin/person_access_sheet.h"
+#include "admin/pick_org_page.h"
 #include "admin/row_action.h"
 #include "admin/user_dialog.h"
 
@@ -30,6 +31,7 @@
 #include "state/modules/linkable_users.h"
 #include "state/modules/state.h"
 #include "state/session/org_selection.h"
+#include "state/session/state.h"
 
 #include "design/clipped_text.h"
 #include "design/theme.h"
@@ -328,15 +330,14 @@ UsersPage::UsersPage(platform::ProviderContainer &container,
     m_new->setIcon(QStringLiteral("plus"));
     m_new->setVariant(kit::DashButtonVariant::Primary);
     m_new->setAction([this] { openEditor(QStringLiteral("edit"), QStringLiteral("new")); });
+    // A platform user's create dialog offers the organisations: they load on the way there.
+    m_new->setOnIntent([this] {
+        const state::SessionValue session = m_container.read(state::currentSessionProvider);
+        if (session && session->isPlatform())
+            state::DashPrefetcher(m_container).warm(orgsListProvider);
+    });
 
-    auto *body = new QWidget;
-    auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_pickOrg = new kit::DashEmptyState(t(QStringLiteral("users.pickOrg")), {},
-                                        QStringLiteral("users"), nullptr, false, body);
-    m_pickOrg->setObjectName(QStringLiteral("users-pick-org"));
-    layout->addWidget(m_pickOrg);
-    m_content = new QWidget(body);
+    m_content = new QWidget;
     auto *content = new QVBoxLayout(m_content);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(design::VeltoSpace::xxxl);
@@ -345,17 +346,25 @@ UsersPage::UsersPage(platform::ProviderContainer &container,
     m_stats->setObjectName(QStringLiteral("users-stats"));
     content->addWidget(m_stats);
     content->addWidget(m_list->table(), 1);
-    layout->addWidget(m_content, 1);
 
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("users.title"));
     header.subtitle = t(QStringLiteral("users.subtitle"));
     header.tabs = new AccessSectionTabs(container, m_navigator);
     header.actions = {m_export, m_new};
-    auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
+    m_scaffold
+        = new kit::DashPageScaffold(std::move(header), m_content, kit::DashPageWidth::Full);
+    PickOrgPageSpec pick;
+    pick.title = t(QStringLiteral("users.title"));
+    pick.heading = t(QStringLiteral("users.pickOrg"));
+    pick.icon = QStringLiteral("users");
+    pick.tabs = new AccessSectionTabs(container, m_navigator);
+    m_pickOrg = new PickOrgPage(std::move(pick));
+    m_pickOrg->setObjectName(QStringLiteral("users-pick-org"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scaffold);
+    outer->addWidget(m_scaffold);
+    outer->addWidget(m_pickOrg);
 
     const auto panel = [this](const char *parameter, auto open) {
         pages::AddressPanelSpec spec;
@@ -443,9 +452,7 @@ void UsersPage::apply()
         }
     }
     m_pickOrg->setVisible(!m_orgId);
-    m_content->setVisible(m_orgId.has_value());
-    m_new->setVisible(m_orgId.has_value());
-    m_export->setVisible(m_orgId.has_value());
+    m_scaffold->setVisible(m_orgId.has_value());
     m_users.reset();
     if (m_orgId) {
         const auto answer = m_watcher.watch(usersListProvider(*m_orgId));

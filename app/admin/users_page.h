@@ -93,6 +93,7 @@ private:
     QString m_statsShown;
     QWidget *m_pickOrg = nullptr;
     QWidget *m_content = nullptr;
+    QWidget *m_scaffold = nullptr;
     QWidget *m_stats = nullptr;
     kit::DashButton *m_new = nullptr;
     kit::DashExportButton *m_export = nullptr;

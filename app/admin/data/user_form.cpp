@@ -14,7 +14,7 @@ bool looksLikeEmail(const QString &text)
     return pattern.match(text).hasMatch();
 }
 
-state::FormSpec userForm(bool creating)
+state::FormSpec userForm(bool creating, bool chooseOrg)
 {
     const auto till = [](const state::FormDraft &draft) {
         return isTillRole(draft.text(QStringLiteral("role")));
@@ -67,6 +67,11 @@ state::FormSpec userForm(bool creating)
                 return std::nullopt;
             }),
     };
+    // A platform user creating an account says which organisation it belongs to.
+    if (chooseOrg)
+        spec.fields.insert(spec.fields.begin() + 2,
+                           state::providerSelectField(QStringLiteral("org_id"),
+                                                      QStringLiteral("users.org")));
     if (!creating)
         spec.fields.push_back(
             state::switchField(QStringLiteral("is_active"), QStringLiteral("users.activeAccount"))

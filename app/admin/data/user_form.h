@@ -8,7 +8,7 @@
 
 namespace velto::admin {
 
-[[nodiscard]] state::FormSpec userForm(bool creating);
+[[nodiscard]] state::FormSpec userForm(bool creating, bool chooseOrg = false);
 // "auth.errors.invalidEmail" for text that is not one address.
 [[nodiscard]] bool looksLikeEmail(const QString &text);
 

@@ -12,10 +12,16 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/form_fields.h"
+#include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/table.h"
 #include "state/exports/excel.h"
 #include "state/forms/form_draft.h"
+#include "state/session/state.h"
+#include "state/testing/session_gateway.h"
+#include "platform/provider_async.h"
+#include "platform/testing/run_task.h"
 
 #include <QMainWindow>
 
@@ -69,9 +75,11 @@ struct UsersHarness : pages::testing::AreaFixture
         answer(QStringLiteral("POST /users/u2/branches"), "{}");
         answer(QStringLiteral("DELETE /users/u2/branches/b1"), "{}");
     }
+    // Overrides for the container, such as the signed-in session.
+    std::vector<platform::Override> extra;
     void open(const QString &language = QStringLiteral("en"))
     {
-        start(language);
+        start(language, extra);
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 800);
         page = new UsersPage(*container, navigator);
@@ -139,6 +147,19 @@ TEST(UsersPageTest, EveryRowActionTheRightsGiveShowsWholeInBothDirections)
                                       QStringLiteral("user-delete"),
                                       QStringLiteral("user-edit")}));
     }
+}
+
+TEST(UsersPageTest, WithoutAnOrganisationItAsksForOneAndReadsNoUsers)
+{
+    UsersHarness h;
+    h.scope.orgId.reset();
+    h.open();
+    auto *pick = h.page->findChild<QWidget *>(QStringLiteral("users-pick-org"));
+    ASSERT_NE(pick, nullptr);
+    EXPECT_TRUE(pick->isVisible());
+    EXPECT_FALSE(h.page->table()->isVisible());
+    EXPECT_FALSE(h.page->newButton()->isVisible());
+    EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/users")).empty());
 }
 
 // The fault: phones were searched only when the first user of the answer had one.
@@ -365,6 +386,88 @@ TEST(UserDialogTest, EditingLeavesEmptyCredentialsAndClearsThePhone)
     EXPECT_FALSE(body.contains("password"));
     EXPECT_EQ(body.at("is_active"), true);
     EXPECT_FALSE(h.dialog);
+}
+
+} // namespace users_tests
+} // namespace velto::admin
+
+namespace velto::admin {
+namespace users_tests {
+
+std::string orgsAnswer()
+{
+    std::string rows;
+    for (const auto &[id, name] : {std::pair{"o1", "Oak Run"}, std::pair{"o2", "Nile Beans"}}) {
+        rows += std::string(rows.empty() ? "" : ",") + R"({"id":")" + id + R"(","name":")" + name
+                + R"(","currency_code":"EGP","custom_branding":false,"is_active":true,
+                   "modules":[],"require_table_for_orders":false,"service_charge_rate":0,
+                   "service_charge_taxable":false,"social_links":{},"tax_inclusive":false,
+                   "tax_rate":0,"timezone":"Africa/Cairo"})";
+    }
+    return "[" + rows + "]";
+}
+
+// Only a platform user creating an account picks its organisation, preset to the scope's; the
+// account goes to the one picked.
+TEST(UserDialogTest, APlatformUserPicksTheOrganisationOfANewAccount)
+{
+    struct Row
+    {
+        const char *role;
+        bool creating;
+        bool picks;
+    };
+    const Row rows[] = {
+        {"super_admin", true, true},
+        {"super_admin", false, false},
+        {"org_admin", true, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.role) + (row.creating ? " create" : " edit"));
+        DialogHarness h;
+        auto gateway = std::make_shared<state::testing::FakeSessionGateway>();
+        gateway->restored = state::testing::makeSession(QStringLiteral("me"),
+                                                        QString::fromLatin1(row.role),
+                                                        QStringLiteral("o1"));
+        h.extra.push_back(state::sessionGatewayProvider.overrideWithValue(gateway));
+        h.answer(QStringLiteral("GET /orgs"),
+                 orgsAnswer());
+        h.answer(QStringLiteral("POST /users"), R"({"user":{"id":"u9","name":"Omar",
+            "role":"branch_manager","is_active":true}})");
+        h.open();
+        // The session is in before the dialog opens, as it is in the app.
+        (void)platform::testing::runTask(platform::readFuture(*h.container, state::sessionProvider));
+        // Pointing at New loads the organisations for a platform user only.
+        h.page->newButton()->fireIntent();
+        settle();
+        EXPECT_EQ(h.sent(QStringLiteral("GET"), QStringLiteral("/orgs")).size(),
+                  std::string(row.role) == "super_admin" ? 1U : 0U);
+        showUserDialog(h.page, *h.container,
+                       row.creating ? std::nullopt : std::optional(existing("teller")));
+        settle();
+        h.dialog = static_cast<UserDialog *>(h.window.findChild<QWidget *>("user-dialog"));
+        ASSERT_TRUE(h.dialog);
+        kit::DashSelectField *org = h.dialog->form()->selectField(QStringLiteral("org_id"));
+        EXPECT_EQ(org != nullptr, row.picks);
+        if (!org)
+            continue;
+        QStringList labels;
+        for (const kit::DashOption &option : org->select()->options())
+            labels << option.label;
+        EXPECT_EQ(labels, (QStringList{QStringLiteral("Oak Run"), QStringLiteral("Nile Beans")}));
+        state::FormDraft &draft = h.dialog->draft();
+        EXPECT_EQ(draft.text(QStringLiteral("org_id")), QStringLiteral("o1"));
+        draft.setValue(QStringLiteral("name"), QStringLiteral("Omar"));
+        draft.setValue(QStringLiteral("role"), QStringLiteral("branch_manager"));
+        draft.setValue(QStringLiteral("email"), QStringLiteral("omar@nile.test"));
+        draft.setValue(QStringLiteral("password"), QStringLiteral("secret"));
+        draft.setValue(QStringLiteral("org_id"), QStringLiteral("o2"));
+        h.dialog->submit();
+        settle();
+        const auto sent = h.sent(QStringLiteral("POST"), QStringLiteral("/users"));
+        ASSERT_EQ(sent.size(), 1U);
+        EXPECT_EQ(boost::json::parse(bodyOf(sent[0])).as_object().at("org_id"), "o2");
+    }
 }
 
 } // namespace users_tests
