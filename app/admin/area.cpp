@@ -17,12 +17,16 @@ namespace velto::admin {
 
 namespace {
 
-shell::DashRoute accessPlaceholderRoute(const char *path, const char *titleKey,
-                                        const char *fallback)
+// The review page comes later; its route already fills the unreviewed flags ahead.
+shell::DashRoute reviewRoute()
 {
-    return pages::placeholderRoute(QString::fromLatin1(path), QString::fromLatin1(titleKey),
-                                   QString::fromLatin1(fallback),
-                                   QStringLiteral("access.placeholderBody"));
+    shell::DashRoute route = pages::placeholderRoute(
+        QStringLiteral("/access/review"), QStringLiteral("access.review.title"),
+        QStringLiteral("Review"), QStringLiteral("access.placeholderBody"));
+    route.prefetch = [](state::DashPrefetcher &prefetcher, const state::Scope &) {
+        prefetcher.warm(reviewFlagsProvider(false));
+    };
+    return route;
 }
 
 void prefetchRoles(state::DashPrefetcher &prefetcher, const state::Scope &scope)
@@ -60,7 +64,7 @@ shell::DashArea adminArea()
     shell::DashArea area;
     area.id = QStringLiteral("admin");
     area.routes = {
-        accessPlaceholderRoute("/access/review", "access.review.title", "Review"),
+        reviewRoute(),
         accessRoute<RolesPage>("/access/roles", prefetchRoles),
         accessRoute<UsersPage>("/access/users", prefetchUsers),
     };

@@ -52,8 +52,17 @@ QCoro::Task<QList<api::PolicyEntry>> loadPolicy(platform::Ref ref)
     return api->authz().getPolicy();
 }
 
+QCoro::Task<QList<api::ReplayFlag>> loadFlags(platform::Ref ref, bool includeReviewed)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/authz/flags"));
+    // The unreviewed list is the plain one, without the parameter.
+    return api->authz().listFlags(includeReviewed ? std::optional<bool>(true) : std::nullopt);
+}
+
 } // namespace
 
+const platform::Family<platform::FutureProvider<QList<api::ReplayFlag>>, bool>
+    reviewFlagsProvider{"reviewFlagsProvider", loadFlags, platform::kAutoDispose};
 const platform::FutureProvider<QList<api::RoleView>> accessRolesProvider{
     "accessRolesProvider", loadRoles, platform::kAutoDispose};
 const platform::FutureProvider<QList<api::PolicyEntry>> rolesPolicyProvider{
@@ -61,7 +70,7 @@ const platform::FutureProvider<QList<api::PolicyEntry>> rolesPolicyProvider{
 
 QString roleName(const api::RoleView &role, const QString &locale)
 {
-    return isArabic(locale) ? role.nameAr : role.nameEn;
+    return bilingual(role.nameEn, role.nameAr, locale);
 }
 
 std::optional<api::RoleView> selectedRole(const QList<api::RoleView> &roles,

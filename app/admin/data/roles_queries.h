@@ -29,6 +29,11 @@ extern const platform::FutureProvider<QList<api::RoleView>> accessRolesProvider;
 // The ask-manager policy, GET "/authz/policy".
 extern const platform::FutureProvider<QList<api::PolicyEntry>> rolesPolicyProvider;
 
+// The flagged replayed actions, GET "/authz/flags", with the reviewed ones when asked; read
+// again when "/authz/flags" goes stale.
+extern const platform::Family<platform::FutureProvider<QList<api::ReplayFlag>>, bool>
+    reviewFlagsProvider;
+
 // "name_ar" in Arabic, else "name_en".
 [[nodiscard]] QString roleName(const api::RoleView &role, const QString &locale);
 // The role of the id; else the first branch manager role; else the first role; none for none.
