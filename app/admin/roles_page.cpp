@@ -23,13 +23,16 @@
 #include "state/i18n/providers.h"
 
 #include "design/tokens/colors.h"
+#include "design/tokens/motion.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QPropertyAnimation>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -393,8 +396,23 @@ void RolesPage::chooseRole(const std::optional<QString> &roleId)
     // Narrow, the grants sit under the list: bring the chosen role's header into view.
     QPointer<RolesPage> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (self && self->m_scaffold->scrollArea())
-            self->m_scaffold->scrollArea()->ensureWidgetVisible(self->m_header, 0, 0);
+        QScrollArea *area = self ? self->m_scaffold->scrollArea() : nullptr;
+        if (!area || !area->widget())
+            return;
+        QScrollBar *bar = area->verticalScrollBar();
+        const int target = std::clamp(self->m_header->mapTo(area->widget(), QPoint(0, 0)).y(),
+                                      bar->minimum(), bar->maximum());
+        const auto duration = design::DashMotion::of(std::chrono::milliseconds(220));
+        if (duration.count() == 0) {
+            bar->setValue(target);
+            return;
+        }
+        auto *motion = new QPropertyAnimation(bar, "value", bar);
+        motion->setDuration(int(duration.count()));
+        motion->setEasingCurve(design::DashMotion::standardCurve());
+        motion->setStartValue(bar->value());
+        motion->setEndValue(target);
+        motion->start(QAbstractAnimation::DeleteWhenStopped);
     });
 }
 

@@ -269,7 +269,8 @@ void UsersPage::makeEmployee(const QString &userId)
 {
     const auto opener = m_container.read(shell::addEmployeeOpenerProvider);
     if (opener && opener->show)
-        opener->show(this, userId, {});
+        opener->show(this, userId, m_container.read(state::tProvider)(QStringLiteral("users.makeEmployee")),
+                     {});
 }
 
 void UsersPage::applyActionsWidth()

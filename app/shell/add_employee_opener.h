@@ -15,7 +15,8 @@ namespace velto::shell {
 
 struct AddEmployeeOpener
 {
-    std::function<void(QWidget *context, std::optional<QString> userId,
+    // `title` is the opening area's words for the dialog (empty: the staff area's own).
+    std::function<void(QWidget *context, std::optional<QString> userId, QString title,
                        std::function<void()> closed)>
         show;
     // Starts loading, in the container given, what the dialog reads first.

@@ -66,7 +66,7 @@ QCoro::Task<> aeSave(QPointer<AddEmployeeDialog> dialog, QPointer<kit::DashOverl
 
 AddEmployeeDialog::AddEmployeeDialog(platform::ProviderContainer &container,
                                      kit::DashOverlayRoute *route, std::optional<QString> userId,
-                                     QWidget *parent)
+                                     QString title, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_route(route)
@@ -168,8 +168,8 @@ AddEmployeeDialog::AddEmployeeDialog(platform::ProviderContainer &container,
     column->addWidget(m_missing);
 
     pages::DialogFrameSpec frame;
-    frame.title = t(m_openedFor ? QStringLiteral("sulvane.makeEmployee")
-                                : QStringLiteral("sulvane.addEmployee"));
+    // Opened for an account, the opening page names the dialog in its own words.
+    frame.title = title.isEmpty() ? t(QStringLiteral("sulvane.addEmployee")) : title;
     frame.body = body;
     frame.cancelLabel = t(QStringLiteral("common.cancel"));
     frame.cancelVariant = kit::DashButtonVariant::Ghost;
@@ -378,12 +378,12 @@ void AddEmployeeDialog::save()
 
 kit::DashOverlayRoute *showAddEmployeeDialog(QWidget *context,
                                              platform::ProviderContainer &container,
-                                             std::optional<QString> userId)
+                                             std::optional<QString> userId, QString title)
 {
     return kit::showDashDialog(
         context,
-        [&container, userId](kit::DashOverlayRoute *route) {
-            return new AddEmployeeDialog(container, route, userId);
+        [&container, userId, title](kit::DashOverlayRoute *route) {
+            return new AddEmployeeDialog(container, route, userId, title);
         },
         true, 448);
 }

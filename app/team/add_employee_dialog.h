@@ -38,7 +38,7 @@ class AddEmployeeDialog : public QWidget
 {
 public:
     AddEmployeeDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
-                      std::optional<QString> userId, QWidget *parent = nullptr);
+                      std::optional<QString> userId, QString title = {}, QWidget *parent = nullptr);
 
     [[nodiscard]] const NewEmployeeValues &values() const { return m_values; }
     [[nodiscard]] bool saving() const { return m_saving; }
@@ -92,7 +92,8 @@ private:
 
 kit::DashOverlayRoute *showAddEmployeeDialog(QWidget *context,
                                              platform::ProviderContainer &container,
-                                             std::optional<QString> userId = std::nullopt);
+                                             std::optional<QString> userId = std::nullopt,
+                                             QString title = {});
 // Loads ahead what the dialog reads: the linkable users and, for those who may edit pay
 // everywhere, the attendance settings.
 void warmAddEmployee(platform::ProviderContainer &container);

@@ -41,15 +41,15 @@ template<typename Page> shell::DashRoute teamPageRoute(const char *path)
 shell::AddEmployeeOpener addEmployeeOpener()
 {
     shell::AddEmployeeOpener opener;
-    opener.show
-        = [](QWidget *context, std::optional<QString> userId, std::function<void()> closed) {
-              auto *route = showAddEmployeeDialog(context, platform::widgets::containerOf(context),
-                                                  std::move(userId));
-              route->onFinished([closed = std::move(closed)](const std::optional<QVariant> &) {
-                  if (closed)
-                      closed();
-              });
-          };
+    opener.show = [](QWidget *context, std::optional<QString> userId, QString title,
+                     std::function<void()> closed) {
+        auto *route = showAddEmployeeDialog(context, platform::widgets::containerOf(context),
+                                            std::move(userId), std::move(title));
+        route->onFinished([closed = std::move(closed)](const std::optional<QVariant> &) {
+            if (closed)
+                closed();
+        });
+    };
     opener.warm = [](platform::ProviderContainer &container) { warmAddEmployee(container); };
     return opener;
 }

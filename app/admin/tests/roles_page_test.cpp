@@ -22,7 +22,11 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include "design/tokens/motion.h"
+
 #include <QMainWindow>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QTest>
 
 #include <boost/json/parse.hpp>
@@ -350,6 +354,42 @@ TEST(RolesPageTest, PolicyControlsEachWaitForTheirOwnChange)
     EXPECT_FALSE(card->isPending(QStringLiteral("refunds.create")));
     // The policy is read again after the writes.
     EXPECT_GT(h.transport->count(QStringLiteral("GET"), QStringLiteral("/authz/policy")), 1);
+}
+
+} // namespace roles_tests
+} // namespace velto::admin
+
+namespace velto::admin {
+namespace roles_tests {
+
+// Narrow, the grants stand under the list: a choice brings the role's header into view; wide,
+// the page stays where it is.
+TEST(RolesPageTest, ANarrowWindowScrollsToTheChosenRolesHeader)
+{
+    design::DashMotion::setReduced(true);
+    for (const int width : {700, 1280}) {
+        SCOPED_TRACE(width);
+        RolesHarness h;
+        h.open();
+        h.window.resize(width, 600);
+        settle();
+        QScrollArea *area = h.page->findChild<QScrollArea *>();
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+        h.page->chooseRole(QStringLiteral("r-empty"));
+        settle();
+        auto *header = h.page->findChild<QWidget *>(QStringLiteral("role-header"));
+        ASSERT_NE(header, nullptr);
+        const int top = header->mapTo(area->viewport(), QPoint(0, 0)).y();
+        if (width < 1024) {
+            EXPECT_GT(area->verticalScrollBar()->value(), 0);
+            EXPECT_GE(top, 0);
+            EXPECT_LT(top, area->viewport()->height());
+        } else {
+            EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+        }
+    }
+    design::DashMotion::followPlatform();
 }
 
 } // namespace roles_tests

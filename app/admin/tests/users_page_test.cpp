@@ -18,6 +18,8 @@
 #include "kit/table.h"
 #include "state/exports/excel.h"
 #include "state/forms/form_draft.h"
+#include "state/modules/state.h"
+#include "shell/add_employee_opener.h"
 #include "state/session/state.h"
 #include "state/testing/session_gateway.h"
 #include "platform/provider_async.h"
@@ -160,6 +162,40 @@ TEST(UsersPageTest, WithoutAnOrganisationItAsksForOneAndReadsNoUsers)
     EXPECT_FALSE(h.page->table()->isVisible());
     EXPECT_FALSE(h.page->newButton()->isVisible());
     EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/users")).empty());
+}
+
+// Linkable accounts become employees through the staff area's dialog, named in the users page's
+// own words; pointing at the action loads what that dialog reads first.
+TEST(UsersPageTest, MakeEmployeeOpensTheStaffDialogForTheLinkableUserOnly)
+{
+    UsersHarness h;
+    h.capabilities->push_back(QStringLiteral("hr.staff.create"));
+    h.answer(QStringLiteral("GET /staff/employees/linkable"),
+             R"([{"user_id":"u3","name":"<b>x</b>","role":"teller","email":null,"phone":null}])");
+    std::vector<std::pair<std::optional<QString>, QString>> shown;
+    int warmed = 0;
+    shell::AddEmployeeOpener opener;
+    opener.show = [&shown](QWidget *, std::optional<QString> userId, QString title,
+                           std::function<void()>) { shown.emplace_back(userId, title); };
+    opener.warm = [&warmed](platform::ProviderContainer &) { ++warmed; };
+    h.extra = {shell::addEmployeeOpenerProvider.overrideWithValue(
+                   std::optional<shell::AddEmployeeOpener>(opener)),
+               state::orgModulesProvider.overrideWithValue(state::OrgModulesState{
+                   {QStringLiteral("pos"), QStringLiteral("sulvane")}, true, nullptr})};
+    h.open();
+    QStringList offered;
+    for (auto *button : h.page->table()->findChildren<kit::DashIconButton *>()) {
+        if (button->objectName().startsWith(QLatin1String("user-make-employee-")))
+            offered << button->objectName();
+    }
+    ASSERT_EQ(offered, QStringList{QStringLiteral("user-make-employee-u3")});
+    auto *make = h.page->table()->findChild<kit::DashIconButton *>(offered.front());
+    make->fireIntent();
+    EXPECT_EQ(warmed, 1);
+    make->activate();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0].first, QStringLiteral("u3"));
+    EXPECT_EQ(shown[0].second, h.text(QStringLiteral("users.makeEmployee")));
 }
 
 // The fault: phones were searched only when the first user of the answer had one.

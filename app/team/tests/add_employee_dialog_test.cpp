@@ -81,9 +81,10 @@ struct AddHarness : pages::testing::AreaFixture
                 state::sulvanePortProvider.overrideWithValue(std::shared_ptr<state::SulvanePort>(
                     std::make_shared<state::testing::LocalSulvanePort>()))};
     }
-    void open(std::optional<QString> userId = std::nullopt)
+    void open(std::optional<QString> userId = std::nullopt, QString title = {})
     {
-        showAddEmployeeDialog(window.centralWidget(), *container, std::move(userId));
+        showAddEmployeeDialog(window.centralWidget(), *container, std::move(userId),
+                              std::move(title));
         settle();
         dialog = shown();
         ASSERT_NE(dialog, nullptr);
@@ -230,7 +231,8 @@ TEST(AddEmployeeDialog, ProblemsShowOnceTouchedAndTheKindDecidesThePhone)
 TEST(AddEmployeeDialog, OpenedForAUserLinksItAndFillsItsPhoneUnlessOneWasTyped)
 {
     AddHarness h(kAddRights);
-    h.open(QStringLiteral("u1"));
+    // Opened for an account, the dialog takes the opening page's words for its title.
+    h.open(QStringLiteral("u1"), QStringLiteral("Make an employee"));
     EXPECT_EQ(h.window.findChild<kit::DashSegmentedControl *>(QStringLiteral("employee-kind")),
               nullptr);
     EXPECT_EQ(h.dialog->values().kind, QStringLiteral("linked"));
