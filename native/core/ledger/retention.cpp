@@ -111,6 +111,12 @@ bool retention_row_may_go(SQLite::Database &db, const RetentionKind &kind, const
 
 // What goes with a till.
 constexpr const char *kRetentionTillDeletes[] = {
+    // The staff-drink marks of the till's sales (by their local key, the service's id and the
+    // queued command's id), before the sales they name go.
+    "DELETE FROM kv WHERE k IN (SELECT 'staff_old_server:' || okey FROM ledger_orders WHERE "
+    "till_id=?1 UNION SELECT 'staff_old_server:' || server_id FROM ledger_orders WHERE "
+    "till_id=?1 AND server_id IS NOT NULL UNION SELECT 'staff_old_server:' || id FROM outbox "
+    "WHERE shift_id=?1)",
     "DELETE FROM ledger_orders WHERE till_id=?1",
     "DELETE FROM ledger_cash WHERE till_id=?1",
     "DELETE FROM ledger_refunds WHERE till_id=?1",

@@ -28,7 +28,9 @@ protected:
     {
         auto l = store->lock();
         std::vector<std::string> texts;
-        for (const auto &[k, v] : *Store::kv_prefix_scan(l.db(), key + ":unreadable:"))
+        const auto kept = Store::kv_prefix_scan(l.db(), key + ":unreadable:");
+        EXPECT_TRUE(kept);
+        for (const auto &[k, v] : kept ? *kept : decltype(kept)::value_type{})
             texts.push_back(v);
         std::sort(texts.begin(), texts.end());
         return texts;

@@ -300,7 +300,9 @@ TEST_F(MenuRebuildTest, ARebuildRacingAHoldLosesNothing)
         ASSERT_TRUE(orders);
         ASSERT_EQ(orders->size(), 1u);
         EXPECT_EQ(orders->at(0).table_id, "t-1");
-        for (const auto &table : *table_wire_from_json(kv("floor:tables")))
+        const auto tables = table_wire_from_json(kv("floor:tables"));
+        ASSERT_TRUE(tables);
+        for (const auto &table : *tables)
             ASSERT_EQ(table.status, "seated") << table.id;
         ASSERT_EQ(store_outbox_pending(*store)->size(), 2u);
         ASSERT_EQ(kv("cart:lines@table:t-1"), "[]");

@@ -68,14 +68,19 @@ TEST_F(RetentionFixture, BeyondTheNewest400ClosedTillsTheOldestGoesWithItsRows)
     exec("INSERT INTO till_reports VALUES ('t400', '{}', " + std::to_string(kNow) + ")");
     ASSERT_TRUE(store->kv_put("order_base:t400", "41"));
     ASSERT_TRUE(store->kv_put("order_base:t399", "12"));
-    // The till, its order, cash movement, report and order-number floor: the order's payment
-    // leg goes uncounted.
-    EXPECT_EQ(sweep(), 5u);
+    order("o2", "t399", kNow - 500'000);
+    ASSERT_TRUE(store->kv_put("staff_old_server:o1", "1"));
+    ASSERT_TRUE(store->kv_put("staff_old_server:o2", "1"));
+    // The till, its order, cash movement, report, order-number floor and its sale's staff-drink
+    // mark: the order's payment leg goes uncounted.
+    EXPECT_EQ(sweep(), 6u);
+    EXPECT_FALSE(*store->kv_get("staff_old_server:o1"));
+    EXPECT_EQ(*store->kv_get("staff_old_server:o2"), std::optional<std::string>("1"));
     EXPECT_FALSE(*store->kv_get("order_base:t400"));
     EXPECT_EQ(*store->kv_get("order_base:t399"), std::optional<std::string>("12"));
     EXPECT_EQ(count("ledger_tills"), 400);
     EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM ledger_tills WHERE id='t400'"), 0);
-    EXPECT_EQ(count("ledger_payments"), 0);
+    EXPECT_EQ(count("ledger_payments"), 1); // o2's, on the till that stays
     EXPECT_EQ(count("till_reports"), 0);
 }
 
