@@ -4,6 +4,7 @@
 #include "mock/home/handlers.h"
 #include "mock/menu/register.h"
 #include "mock/offers/register.h"
+#include "mock/reports/register.h"
 #include "mock/selling/register.h"
 #include "mock/selling/rules.h"
 #include "mock/settings/register.h"
@@ -17,7 +18,7 @@ std::vector<MockRegistrar> areaDemoAnswers(std::shared_ptr<state::TillPort> till
                                            std::shared_ptr<state::SulvanePort> pay)
 {
     std::vector<MockRegistrar> out{admin::adminDemo(), home::homeDemo(), menu::menuDemo(catalog),
-                                   offers::offersDemo()};
+                                   offers::offersDemo(), reports::reportsDemo()};
     for (MockRegistrar &selling : selling::sellingDemos({till, catalog}))
         out.push_back(std::move(selling));
     out.push_back(team::teamDemo(std::move(time), till, std::move(pay)));

@@ -17,26 +17,13 @@ namespace velto::mock::home {
 
 namespace json = boost::json;
 
-namespace {
-
-Bound boundOf(const MockRequest &request, const QString &key)
+Bound reportBound(const MockRequest &request, const QString &key)
 {
     const auto value = request.qDateTime(key);
     if (!value)
         return std::nullopt;
     return value->toMSecsSinceEpoch();
 }
-
-QString branchLabel(MockDb &db, const QString &branchId)
-{
-    if (branchId == kAllBranches)
-        return QStringLiteral("All branches");
-    return rowText(
-        db.table(QStringLiteral("branches")).get(branchId, QStringLiteral("Branch not found")),
-        "name");
-}
-
-} // namespace
 
 void seedHomeTables(MockDb &db)
 {
@@ -171,66 +158,12 @@ void registerHomeMocks(MockServer &server, MockDb &db)
         (void)rollups->of(db);
     });
 
-    server.onOperation("branch_sales", [tables, rollups](const MockRequest &request) {
-        request.requireCap("orders.read");
-        MockDb &db = tables(request);
-        const QString branchId = request.param(QStringLiteral("branch_id"));
-        const Bound from = boundOf(request, QStringLiteral("from"));
-        const Bound to = boundOf(request, QStringLiteral("to"));
-        const qint64 limit = request.qInt(QStringLiteral("limit")).value_or(10);
-        const auto branches = reportBranches(request, db, branchId);
-        const QString label = branchLabel(db, branchId);
-        return MockResponse::ok(branchSalesReport(
-            branchId, label, from, rollups->of(db)->sumsIn(branches, from, to), to, limit));
-    });
-    server.onOperation("branch_sales_timeseries", [tables, rollups](const MockRequest &request) {
-        request.requireCap("orders.read");
-        MockDb &db = tables(request);
-        const QString branchId = request.param(QStringLiteral("branch_id"));
-        const Bound from = boundOf(request, QStringLiteral("from"));
-        const Bound to = boundOf(request, QStringLiteral("to"));
-        const auto branches = reportBranches(request, db, branchId);
-        QString granularity
-            = request.q(QStringLiteral("granularity")).value_or(QStringLiteral("daily"));
-        if (granularity != QLatin1String("hourly") && granularity != QLatin1String("monthly"))
-            granularity = QStringLiteral("daily");
-        const QString zone = scopeZone(db, branchId, request.orgId());
-        return MockResponse::ok(
-            salesTimeseries(rollups->of(db)->periodsIn(branches, from, to, granularity, zone)));
-    });
-    server.onOperation("org_branch_comparison", [tables, rollups](const MockRequest &request) {
-        request.requireCap("orders.read");
-        MockDb &db = tables(request);
-        const QString orgId = request.param(QStringLiteral("org_id"));
-        if (request.persona() != Persona::Platform && personaOrgId(request.persona()) != orgId)
-            request.fail(MockResponse::forbidden(QStringLiteral("Not your org")));
-        const Bound from = boundOf(request, QStringLiteral("from"));
-        const Bound to = boundOf(request, QStringLiteral("to"));
-        const auto rollup = rollups->of(db);
-        std::vector<json::object> rows;
-        for (const MockRow &row : db.table(QStringLiteral("branches")).rows()) {
-            if (rowText(*row, "org_id") != orgId || !mockUnset(*row, "deleted_at"))
-                continue;
-            rows.push_back(
-                branchComparisonRow(*row, rollup->sumsIn({rowText(*row, "id")}, from, to)));
-        }
-        std::stable_sort(
-            rows.begin(), rows.end(), [](const json::object &a, const json::object &b) {
-                return a.at("total_revenue").as_int64() > b.at("total_revenue").as_int64();
-            });
-        json::object answer;
-        answer["branches"] = json::array(rows.begin(), rows.end());
-        answer["from"] = instantJson(from);
-        answer["org_id"] = jsonString(orgId);
-        answer["to"] = instantJson(to);
-        return MockResponse::ok(answer);
-    });
     server.onOperation("branch_delivery_sales", [tables, rollups](const MockRequest &request) {
         request.requireCap("orders.read");
         MockDb &db = tables(request);
         const QString branchId = request.param(QStringLiteral("branch_id"));
-        const Bound from = boundOf(request, QStringLiteral("from"));
-        const Bound to = boundOf(request, QStringLiteral("to"));
+        const Bound from = reportBound(request, QStringLiteral("from"));
+        const Bound to = reportBound(request, QStringLiteral("to"));
         const auto branches = reportBranches(request, db, branchId);
         auto channels = deliveryTableSums(db, branches, from, to);
         if (!channels)
@@ -241,8 +174,8 @@ void registerHomeMocks(MockServer &server, MockDb &db)
         request.requireCap("orders.read");
         MockDb &db = tables(request);
         const QString branchId = request.param(QStringLiteral("branch_id"));
-        const Bound from = boundOf(request, QStringLiteral("from"));
-        const Bound to = boundOf(request, QStringLiteral("to"));
+        const Bound from = reportBound(request, QStringLiteral("from"));
+        const Bound to = reportBound(request, QStringLiteral("to"));
         const auto branches = reportBranches(request, db, branchId);
         const auto window = previousWindow(from, to, request.nowMs());
         const auto rollup = rollups->of(db);

@@ -1,3 +1,4 @@
+#include "mock/areas/demo_answers.h"
 #include "mock/home/handlers.h"
 #include "mock/home/margin.h"
 #include "mock/home/rollup.h"
@@ -9,6 +10,10 @@
 #include "mock/seed_ids.h"
 #include "mock/server.h"
 #include "mock/tests/test_support.h"
+#include "state/testing/catalog_port.h"
+#include "state/testing/sulvane_port.h"
+#include "state/testing/till_port.h"
+#include "state/testing/time_port.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -493,13 +498,22 @@ TEST_F(HomeMockRollup, AChangedOrdersTableIsRolledUpAgain)
     EXPECT_EQ(cache.of(db)->sumsIn(branches, std::nullopt, std::nullopt).orders, before.orders - 1);
 }
 
+// Every area's demo answers, as the app assembles them.
+std::vector<MockRegistrar> allDemoAnswers()
+{
+    return areaDemoAnswers(std::make_shared<state::testing::LocalTillPort>(),
+                           std::make_shared<state::testing::LocalCatalogPort>(),
+                           std::make_shared<state::testing::TzTimePort>(),
+                           std::make_shared<state::testing::LocalSulvanePort>());
+}
+
 class HomeMockRoutes : public ::testing::Test
 {
 protected:
     std::shared_ptr<MockContext> context = std::make_shared<MockContext>();
     MockServer server{context};
 
-    void SetUp() override { registerHomeMocks(server, context->db()); }
+    void SetUp() override { registerMockAreas(server, allDemoAnswers()); }
 
     MockResponse ask(const QString &path, api::ApiQuery query = {})
     {
@@ -511,15 +525,15 @@ protected:
     }
 };
 
-TEST_F(HomeMockRoutes, RegistersTheSevenRoutesInOrder)
+TEST(HomeMockRegistrar, RegistersItsFourRoutesInOrder)
 {
+    auto context = std::make_shared<MockContext>();
+    MockServer server(context);
+    registerHomeMocks(server, context->db());
     const QStringList routes = server.routes();
-    ASSERT_GE(routes.size(), 7);
-    EXPECT_EQ(routes.mid(routes.size() - 7),
-              (QStringList{QStringLiteral("GET /reports/branches/{branch_id}/sales"),
-                           QStringLiteral("GET /reports/branches/{branch_id}/sales/timeseries"),
-                           QStringLiteral("GET /reports/orgs/{org_id}/comparison"),
-                           QStringLiteral("GET /reports/branches/{branch_id}/delivery-sales"),
+    ASSERT_GE(routes.size(), 4);
+    EXPECT_EQ(routes.mid(routes.size() - 4),
+              (QStringList{QStringLiteral("GET /reports/branches/{branch_id}/delivery-sales"),
                            QStringLiteral("GET /insights/branches/{branch_id}/margin-watch"),
                            QStringLiteral("GET /tills/branches/{branch_id}/open"),
                            QStringLiteral("GET /orgs/{id}/onboarding")}));
@@ -551,7 +565,7 @@ TEST_F(HomeMockRoutes, RefusalsCarryTheServicesWords)
     // A platform request that names no organisation, on a service without a default one.
     auto bare = std::make_shared<MockContext>(MockClock(), QString());
     MockServer platform(bare, Persona::Platform);
-    registerHomeMocks(platform, bare->db());
+    registerMockAreas(platform, allDemoAnswers());
     const MockResponse response
         = respondNow(platform, get("/reports/branches/" + kAllBranches + "/sales"));
     EXPECT_EQ(response.status, 403);
@@ -646,7 +660,14 @@ TEST_F(HomeMockRoutes, OpenTillsAreTheBranchesOpenOnesNewestFirst)
               personaSeesBranch(Persona::Manager, SeedIds::maadi()) ? 200 : 403);
 }
 
-TEST_F(HomeMockRoutes, OnboardingCountsTheOrganisationsTables)
+// Home's own stand-in for the onboarding answer, without the areas that own its tables.
+class HomeMockFallbacks : public HomeMockRoutes
+{
+protected:
+    void SetUp() override { registerHomeMocks(server, context->db()); }
+};
+
+TEST_F(HomeMockFallbacks, OnboardingCountsTheOrganisationsTables)
 {
     MockDb &db = context->db();
     seedHomeTables(db);

@@ -1,0 +1,120 @@
+#include "mock/reports/register.h"
+
+#include "mock/home/handlers.h"
+#include "mock/home/rollup.h"
+#include "mock/home/sales.h"
+
+#include "mock/server.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace velto::mock::reports {
+
+namespace json = boost::json;
+using home::Bound;
+using home::kAllBranches;
+using home::rowText;
+
+namespace {
+
+QString branchLabel(MockDb &db, const QString &branchId)
+{
+    if (branchId == kAllBranches)
+        return QStringLiteral("All branches");
+    return rowText(
+        db.table(QStringLiteral("branches")).get(branchId, QStringLiteral("Branch not found")),
+        "name");
+}
+
+MockDb &tables(const MockRequest &request)
+{
+    // Seeded on first use, so an area that declares these tables first keeps its own rows.
+    home::seedHomeTables(request.db());
+    return request.db();
+}
+
+// The comparison's rows: the organisation's live branches the persona sees, by revenue.
+json::object comparison(const MockRequest &request, MockDb &db, const home::SalesRollup &rollup,
+                        const QString &orgId)
+{
+    const Bound from = home::reportBound(request, QStringLiteral("from"));
+    const Bound to = home::reportBound(request, QStringLiteral("to"));
+    // A branch manager compares the branches they run, as every other report of theirs does.
+    const auto seen = personaBranchIds(request.persona());
+    std::vector<json::object> rows;
+    for (const MockRow &row : db.table(QStringLiteral("branches")).rows()) {
+        if (rowText(*row, "org_id") != orgId || !mockUnset(*row, "deleted_at"))
+            continue;
+        const QString id = rowText(*row, "id");
+        if (seen && std::find(seen->begin(), seen->end(), id) == seen->end())
+            continue;
+        rows.push_back(home::branchComparisonRow(*row, rollup.sumsIn({id}, from, to)));
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const json::object &a, const json::object &b) {
+        return a.at("total_revenue").as_int64() > b.at("total_revenue").as_int64();
+    });
+    json::object answer;
+    answer["branches"] = json::array(rows.begin(), rows.end());
+    answer["from"] = home::instantJson(from);
+    answer["org_id"] = jsonString(orgId);
+    answer["to"] = home::instantJson(to);
+    return answer;
+}
+
+} // namespace
+
+void registerReportsMocks(MockServer &server, MockDb &db)
+{
+    // The reports add up daily sums; the first ones are made beside the demo tables.
+    const auto rollups = std::make_shared<home::SalesRollupCache>();
+    server.whenLoaded([rollups, &db] {
+        home::seedHomeTables(db);
+        (void)rollups->of(db);
+    });
+    server.onOperation("branch_sales", [rollups](const MockRequest &request) {
+        request.requireCap("orders.read");
+        MockDb &db = tables(request);
+        const QString branchId = request.param(QStringLiteral("branch_id"));
+        const Bound from = home::reportBound(request, QStringLiteral("from"));
+        const Bound to = home::reportBound(request, QStringLiteral("to"));
+        const qint64 limit = request.qInt(QStringLiteral("limit")).value_or(10);
+        const auto branches = home::reportBranches(request, db, branchId);
+        const QString label = branchLabel(db, branchId);
+        return MockResponse::ok(home::branchSalesReport(
+            branchId, label, from, rollups->of(db)->sumsIn(branches, from, to), to, limit));
+    });
+    server.onOperation("branch_sales_timeseries", [rollups](const MockRequest &request) {
+        request.requireCap("orders.read");
+        MockDb &db = tables(request);
+        const QString branchId = request.param(QStringLiteral("branch_id"));
+        const Bound from = home::reportBound(request, QStringLiteral("from"));
+        const Bound to = home::reportBound(request, QStringLiteral("to"));
+        const auto branches = home::reportBranches(request, db, branchId);
+        QString granularity
+            = request.q(QStringLiteral("granularity")).value_or(QStringLiteral("daily"));
+        if (granularity != QLatin1String("hourly") && granularity != QLatin1String("monthly"))
+            granularity = QStringLiteral("daily");
+        const QString zone = home::scopeZone(db, branchId, request.orgId());
+        return MockResponse::ok(home::salesTimeseries(
+            rollups->of(db)->periodsIn(branches, from, to, granularity, zone)));
+    });
+    server.onOperation("org_branch_comparison", [rollups](const MockRequest &request) {
+        request.requireCap("orders.read");
+        MockDb &db = tables(request);
+        const QString orgId = request.param(QStringLiteral("org_id"));
+        if (request.persona() != Persona::Platform && personaOrgId(request.persona()) != orgId)
+            request.fail(MockResponse::forbidden(QStringLiteral("Not your org")));
+        return MockResponse::ok(comparison(request, db, *rollups->of(db), orgId));
+    });
+}
+
+MockRegistrar reportsDemo()
+{
+    MockRegistrar registrar;
+    registrar.areaId = QStringLiteral("reports");
+    registrar.answers = registerReportsMocks;
+    return registrar;
+}
+
+} // namespace velto::mock::reports

@@ -1,0 +1,110 @@
+// The reports demo's sales, time series and comparison: who sees which branches, and the
+// refusals in the service's words.
+
+#include "mock/home/handlers.h"
+#include "mock/home/sales.h"
+#include "mock/reports/register.h"
+
+#include "mock/seed_ids.h"
+#include "mock/server.h"
+#include "mock/tests/test_support.h"
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace velto::mock::reports {
+namespace {
+
+namespace json = boost::json;
+using home::kAllBranches;
+using testing::get;
+using testing::jsonOf;
+using testing::respondNow;
+
+struct ReportsMock : ::testing::Test
+{
+    std::shared_ptr<MockContext> context = std::make_shared<MockContext>();
+    MockServer server{context};
+
+    void SetUp() override { registerReportsMocks(server, context->db()); }
+
+    MockResponse ask(Persona persona, const QString &path)
+    {
+        server.setPersona(persona);
+        return respondNow(server, get(path));
+    }
+};
+
+std::set<QString> comparedBranches(const json::value &answer)
+{
+    std::set<QString> ids;
+    for (const json::value &row : answer.at("branches").as_array())
+        ids.insert(QString::fromUtf8(row.at("branch_id").as_string().c_str()));
+    return ids;
+}
+
+TEST_F(ReportsMock, ScopeFollowsTheAllBranchesIdAndThePersona)
+{
+    const QString comparison = "/reports/orgs/" + SeedIds::oakrunOrg() + "/comparison";
+    const QString allSales = "/reports/branches/" + kAllBranches + "/sales";
+    const struct
+    {
+        const char *name;
+        Persona persona;
+        QString path;
+        int status;
+        const char *error;
+    } rows[] = {
+        {"the owner's comparison", Persona::Owner, comparison, 200, nullptr},
+        // A branch manager compared every branch of the organisation.
+        {"a branch manager's comparison", Persona::Manager, comparison, 200, nullptr},
+        {"another organisation's comparison", Persona::Owner,
+         "/reports/orgs/" + SeedIds::quarrowOrg() + "/comparison", 403, "Forbidden: Not your org"},
+        {"all branches, the owner", Persona::Owner, allSales, 200, nullptr},
+        {"all branches, a branch manager", Persona::Manager, allSales, 200, nullptr},
+        {"a branch the manager does not run", Persona::Manager,
+         "/reports/branches/" + SeedIds::maadi() + "/sales", 403,
+         "Forbidden: Not assigned to this branch"},
+        {"an unknown branch's series", Persona::Owner,
+         QStringLiteral("/reports/branches/nope/sales/timeseries"), 404,
+         "Not found: Branch not found"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const MockResponse response = ask(row.persona, row.path);
+        EXPECT_EQ(response.status, row.status);
+        if (row.error) {
+            EXPECT_EQ(jsonOf(response.body).at("error").as_string(), row.error);
+        }
+    }
+    EXPECT_EQ(comparedBranches(jsonOf(ask(Persona::Manager, comparison).body)),
+              (std::set<QString>{SeedIds::zamalek()}));
+    EXPECT_EQ(comparedBranches(jsonOf(ask(Persona::Owner, comparison).body)).size(), 4u);
+    // The manager's all-branches figures are their one branch's.
+    const json::value managerAll = jsonOf(ask(Persona::Manager, allSales).body);
+    const json::value zamalek
+        = jsonOf(ask(Persona::Owner, "/reports/branches/" + SeedIds::zamalek() + "/sales").body);
+    EXPECT_EQ(managerAll.at("total_revenue"), zamalek.at("total_revenue"));
+}
+
+TEST_F(ReportsMock, TheComparisonSumsToTheAllBranchesReport)
+{
+    const json::value comparison
+        = jsonOf(ask(Persona::Owner, "/reports/orgs/" + SeedIds::oakrunOrg() + "/comparison").body);
+    const json::value all
+        = jsonOf(ask(Persona::Owner, "/reports/branches/" + kAllBranches + "/sales").body);
+    qint64 revenue = 0;
+    qint64 previous = std::numeric_limits<qint64>::max();
+    for (const json::value &branch : comparison.at("branches").as_array()) {
+        revenue += branch.at("total_revenue").as_int64();
+        EXPECT_LE(branch.at("total_revenue").as_int64(), previous); // by revenue, highest first
+        previous = branch.at("total_revenue").as_int64();
+    }
+    EXPECT_EQ(revenue, all.at("total_revenue").as_int64());
+}
+
+} // namespace
+} // namespace velto::mock::reports
