@@ -3,7 +3,14 @@
 //   into the typed record, next to the bare work of taking the same text in: boost::json::parse
 //   into a monotonic_resource sized to the text, with the same depth limit. Target:
 //   report_vs_bare at most 1.5.
+// - CartHoldNextToBare: a cart of 200 lines held onto a free table of 80 beside 500 held
+//   orders, on a file store with the store's own settings, next to the same work done bare on
+//   the same store: one BEGIN IMMEDIATE, one read per key, boost::json::parse, the same changes,
+//   serialize, one write per key and one prepared insert for the table's hold. Target:
+//   hold_vs_bare at most 2.
+#include "core/facade/cart_hold.h"
 #include "core/ledger_ops/till_answers.h"
+#include "core/session/core.h"
 
 #include "base/json_reader.h"
 
@@ -14,7 +21,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -181,6 +190,240 @@ BENCHMARK(TillReportFromTextNextToBareParse)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(31)
     ->UseRealTime();
+
+constexpr int kHoldLines = 200;
+constexpr int kHeldOrders = 500;
+constexpr int kTables = 80;
+
+std::string hold_lines_text()
+{
+    json::array lines;
+    for (int i = 0; i < kHoldLines; ++i)
+        lines.push_back(json::object{
+            {"item_id", "item-" + std::to_string(i)},
+            {"name", "Flat white " + std::to_string(i)},
+            {"unit_price_minor", 4500 + i},
+            {"qty", 1 + i % 3},
+            {"size_label", i % 2 ? json::value("L") : json::value()},
+            {"addons", json::array{json::object{{"addon_item_id", "oat"},
+                                                {"name", "Oat milk"},
+                                                {"price_modifier_minor", 500},
+                                                {"qty", 1}}}},
+            {"optionals", json::array{}},
+            {"notes", i % 5 ? json::value() : json::value("extra hot")}});
+    return json::serialize(lines);
+}
+
+std::string hold_mirror_text()
+{
+    json::array orders;
+    const json::array cart_lines = json::parse(hold_lines_text()).as_array();
+    for (int i = 0; i < kHeldOrders; ++i) {
+        json::array few(cart_lines.begin(), cart_lines.begin() + 3);
+        orders.push_back(json::object{
+            {"id", bench_uuid(700000 + i)},
+            {"branch_id", "br-1"},
+            {"table_id", nullptr},
+            {"table_label", nullptr},
+            {"name", "Order " + std::to_string(i)},
+            {"cart", json::object{{"deals", json::array{}},
+                                  {"discount_approval", nullptr},
+                                  {"discount_id", nullptr},
+                                  {"discount_manual", nullptr},
+                                  {"lines", std::move(few)},
+                                  {"note", nullptr}}},
+            {"status", i % 4 ? "held" : "completed"},
+            {"device_id", "dev-1"},
+            {"claimed_by_device", nullptr},
+            {"revision", 1},
+            {"created_at", "2099-01-01T09:00:00Z"},
+            {"updated_at", "2099-01-01T09:00:00Z"}});
+    }
+    return json::serialize(orders);
+}
+
+std::string hold_tables_text()
+{
+    json::array tables;
+    for (int i = 0; i < kTables; ++i)
+        tables.push_back(json::object{{"id", "t-" + std::to_string(i)},
+                                      {"section_id", "s-1"},
+                                      {"label", "Table " + std::to_string(i)},
+                                      {"seats", 4},
+                                      {"shape", "square"},
+                                      {"status", "free"},
+                                      {"pos_x", 10.5 * i},
+                                      {"pos_y", 20},
+                                      {"width", 80},
+                                      {"height", 80},
+                                      {"rotation", 0},
+                                      {"is_active", true},
+                                      {"next_booking", nullptr},
+                                      {"seated_at", nullptr},
+                                      {"party_size", nullptr}});
+    return json::serialize(tables);
+}
+
+struct HoldFixture
+{
+    std::filesystem::path folder;
+    std::shared_ptr<velto::core::Store> store;
+    std::shared_ptr<velto::core::Core> core;
+    std::string lines = hold_lines_text();
+    std::string mirror = hold_mirror_text();
+    std::string tables = hold_tables_text();
+
+    HoldFixture()
+    {
+        folder = std::filesystem::temp_directory_path()
+                 / ("velto-bench-selling-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        store = *velto::core::Store::open((folder / "hold.db").string());
+        (void)store->kv_put("lan_device_id", "dev-1");
+        core = std::make_shared<velto::core::Core>(
+            store, velto::core::CoreConfig{"", "prod", "", "en", "0.7.0"});
+        velto::core::SessionState session;
+        session.snapshot.user_id = "u-1";
+        session.snapshot.display_name = "Layla";
+        session.snapshot.org_id = "org-1";
+        session.snapshot.branch_id = "br-1";
+        session.token = "tok";
+        core->apply_login(session);
+    }
+    ~HoldFixture()
+    {
+        core.reset();
+        store.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    // The same cart and mirrors before each hold, outside the timing.
+    void reset()
+    {
+        auto l = store->lock();
+        l.db().exec("DELETE FROM outbox");
+        const std::string now = velto::core::now_rfc3339();
+        velto::core::Store::kv_upsert(l, "cart:lines", lines, now);
+        velto::core::Store::kv_upsert(l, "cart:meta", R"({"name":"Window"})", now);
+        velto::core::Store::kv_upsert(l, "held:mirror", mirror, now);
+        velto::core::Store::kv_upsert(l, "floor:tables", tables, now);
+    }
+};
+
+std::optional<std::string> bare_read(SQLite::Statement &read, const char *key)
+{
+    read.bind(1, key);
+    std::optional<std::string> text;
+    if (read.executeStep())
+        text = read.getColumn(0).getString();
+    read.reset();
+    return text;
+}
+
+json::value bare_parse(const std::optional<std::string> &text)
+{
+    json::error_code ec;
+    return text ? json::parse(*text, ec) : json::value();
+}
+
+// The hold's work with nothing in between: every key read once, parsed, changed, written once.
+void bare_hold(velto::core::Store &store, const std::string &table)
+{
+    auto l = store.lock();
+    l.db().exec("BEGIN IMMEDIATE");
+    auto &read = l.cached("SELECT v FROM kv WHERE k=?1");
+    const char *cart_keys[] = {"cart:discount", "cart:discount_manual", "cart:discount_approval",
+                               "cart:note", "cart:deals", "cart:owner"};
+    json::value lines = bare_parse(bare_read(read, "cart:lines"));
+    json::value meta = bare_parse(bare_read(read, "cart:meta"));
+    for (const char *key : cart_keys)
+        benchmark::DoNotOptimize(bare_read(read, key));
+    json::value orders = bare_parse(bare_read(read, "held:mirror"));
+    json::value floor = bare_parse(bare_read(read, "floor:tables"));
+    const std::string now = velto::core::now_rfc3339();
+    json::string label;
+    for (auto &t : floor.as_array()) {
+        auto &object = t.as_object();
+        if (object.at("id").as_string() == table) {
+            label = object.at("label").as_string();
+            object["status"] = "seated";
+            object["seated_at"] = now;
+        }
+    }
+    json::object cart{{"deals", json::array{}},         {"discount_approval", nullptr},
+                      {"discount_id", nullptr},         {"discount_manual", nullptr},
+                      {"lines", std::move(lines)},      {"note", nullptr}};
+    orders.as_array().push_back(json::object{{"id", bench_uuid(999999)},
+                                             {"branch_id", "br-1"},
+                                             {"table_id", table},
+                                             {"table_label", label},
+                                             {"name", meta.as_object().at("name")},
+                                             {"cart", std::move(cart)},
+                                             {"status", "held"},
+                                             {"device_id", "dev-1"},
+                                             {"claimed_by_device", nullptr},
+                                             {"revision", 1},
+                                             {"created_at", now},
+                                             {"updated_at", now},
+                                             {"created_by", "u-1"},
+                                             {"created_by_name", "Layla"}});
+    auto &write = l.cached("INSERT INTO kv(k, v, updated_at) VALUES(?1, ?2, ?3) "
+                           "ON CONFLICT(k) DO UPDATE SET v=excluded.v, updated_at=excluded.updated_at");
+    const auto put = [&](const char *key, const std::string &value) {
+        write.bind(1, key);
+        write.bind(2, value);
+        write.bind(3, now);
+        write.exec();
+        write.reset();
+    };
+    put("held:mirror", json::serialize(orders));
+    put("floor:tables", json::serialize(floor));
+    for (const char *key : {"cart:discount_manual", "cart:discount_approval", "cart:discount",
+                            "cart:note", "cart:owner"})
+        put(key, "");
+    put("cart:deals", "[]");
+    put("cart:last_removed", "[]");
+    put("cart:meta", "{}");
+    put("cart:lines", "[]");
+    auto &queue = l.cached("INSERT INTO outbox(id, op_type, idempotency_key, payload, event_at, "
+                           "enqueued_at, user_id, clock_offset_ms) VALUES(?1, 'hold_table', ?1, ?2, "
+                           "?3, ?3, 'u-1', 0)");
+    queue.bind(1, "table-hold:" + table + ":" + bench_uuid(999998));
+    queue.bind(2, R"({"table_id":")" + table + R"(","request":{}})");
+    queue.bind(3, now);
+    queue.exec();
+    queue.reset();
+    l.db().exec("COMMIT");
+}
+
+void CartHoldNextToBare(benchmark::State &state)
+{
+    HoldFixture fixture;
+    std::vector<double> bare_ms, hold_ms;
+    int round = 0;
+    for (auto _ : state) {
+        const std::string table = "t-" + std::to_string(round++ % kTables);
+        fixture.reset();
+        {
+            const auto start = Clock::now();
+            bare_hold(*fixture.store, table);
+            bare_ms.push_back(bench_ms(start));
+        }
+        fixture.reset();
+        {
+            const auto start = Clock::now();
+            auto held = velto::core::cart_hold(*fixture.core, std::nullopt, "Window", std::nullopt,
+                                               table);
+            hold_ms.push_back(bench_ms(start));
+            if (!held || *held)
+                state.SkipWithError("the hold failed or lost its table");
+        }
+    }
+    state.counters["bare_ms"] = bench_median(bare_ms);
+    state.counters["hold_ms"] = bench_median(hold_ms);
+    state.counters["hold_vs_bare"] = bench_median(hold_ms) / bench_median(bare_ms);
+}
+BENCHMARK(CartHoldNextToBare)->Unit(benchmark::kMillisecond)->Iterations(31)->UseRealTime();
 
 } // namespace
 

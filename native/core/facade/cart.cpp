@@ -253,14 +253,8 @@ bool merge_into(StoredLine &into, const StoredLine &line)
 
 } // namespace
 
-std::vector<StaffDropNotice> cart_drop_staff_drinks(Store::Lock &l, const CartScope &scope)
+std::vector<StaffDropNotice> cart_lines_drop_staff_drinks(std::vector<StoredLine> &lines)
 {
-    const std::string key = cart_scope_key("cart:lines", scope);
-    const auto text = held_kv_read(l, key);
-    std::vector<StoredLine> lines;
-    if (text)
-        if (auto parsed = parse_stored_lines(*text))
-            lines = std::move(*parsed);
     std::vector<StaffDropNotice> notices;
     for (StoredLine &line : lines)
         if (line.staff_drink) {
@@ -279,9 +273,28 @@ std::vector<StaffDropNotice> cart_drop_staff_drinks(Store::Lock &l, const CartSc
         folded.push_back(std::move(line));
         identities.push_back(std::move(identity));
     }
+    lines = std::move(folded);
+    return notices;
+}
+
+std::vector<StoredLine> cart_load_lines(Store::Lock &l, const CartScope &scope)
+{
+    const auto text = held_kv_read(l, cart_scope_key("cart:lines", scope));
+    if (!text)
+        return {};
+    auto parsed = parse_stored_lines(*text);
+    return parsed ? std::move(*parsed) : std::vector<StoredLine>{};
+}
+
+std::vector<StaffDropNotice> cart_drop_staff_drinks(Store::Lock &l, const CartScope &scope)
+{
+    std::vector<StoredLine> lines = cart_load_lines(l, scope);
+    auto notices = cart_lines_drop_staff_drinks(lines);
+    if (notices.empty())
+        return notices;
     const std::string now = now_rfc3339();
     remember_table(l, scope, now);
-    Store::kv_upsert(l, key, stored_lines_text(folded), now);
+    Store::kv_upsert(l, cart_scope_key("cart:lines", scope), stored_lines_text(lines), now);
     return notices;
 }
 

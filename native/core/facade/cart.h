@@ -172,6 +172,11 @@ cart_drop_staff_drinks(Store &store, const CartScope &scope);
 // The same on a connection the caller holds; throws what the database throws.
 [[nodiscard]] std::vector<StaffDropNotice> cart_drop_staff_drinks(Store::Lock &l,
                                                                   const CartScope &scope);
+// The same on lines already loaded, changed in place; nothing is written.
+[[nodiscard]] std::vector<StaffDropNotice>
+cart_lines_drop_staff_drinks(std::vector<StoredLine> &lines);
+// The scope's lines on a held connection: empty when absent or unreadable.
+[[nodiscard]] std::vector<StoredLine> cart_load_lines(Store::Lock &l, const CartScope &scope);
 
 // The scope's draft id when present and not empty; a failed read gives none.
 [[nodiscard]] std::optional<std::string> cart_draft_id(Store &store, const CartScope &scope);

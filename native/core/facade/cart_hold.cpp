@@ -86,53 +86,80 @@ CoreResult<HoldContext> hold_context(Core &core)
     return context;
 }
 
-CoreResult<bool> hold_in_transaction(Store::Lock &l, const HoldContext &context,
+struct Held
+{
+    bool table_dropped = false;
+    std::vector<StaffDropNotice> notices;
+};
+
+// Steps 2 to 14 on one connection: each record read once, the mirrors changed in memory and
+// written once.
+CoreResult<Held> hold_in_transaction(Store::Lock &l, const HoldContext &context,
                                      const CartScope &scope, const std::string &name,
                                      const std::optional<std::string> &started_at,
                                      const std::optional<std::string> &target_table)
 {
-    auto snapshot = cart_snapshot(l, scope);
+    Held held;
+    std::vector<StoredLine> lines = cart_load_lines(l, scope);
+    // A table's bill cannot carry a staff drink.
+    if (target_table)
+        held.notices = cart_lines_drop_staff_drinks(lines);
+    auto snapshot = cart_snapshot(l, scope, lines);
     if (!snapshot)
         return tl::unexpected(snapshot.error());
     const CartMeta meta = meta_of(l, scope);
+    std::vector<HeldWire> orders = held_mirror_load(l);
+    const auto find = [&](const std::string &id) {
+        return std::find_if(orders.begin(), orders.end(),
+                            [&](const HeldWire &o) { return o.id == id; });
+    };
 
     // The cart parks again under its draft only while this device still has that order open.
     std::string id = context.fresh_id;
     if (present(meta.draft_id)) {
-        const auto draft = held_find(l, *meta.draft_id);
-        if (draft && draft->status == "resumed" && draft->claimed_by_device == context.device_id)
+        const auto draft = find(*meta.draft_id);
+        if (draft != orders.end() && draft->status == "resumed"
+            && draft->claimed_by_device == context.device_id)
             id = *meta.draft_id;
     }
     const std::string start = present(meta.started_at) ? *meta.started_at
                               : present(started_at)    ? *started_at
                                                        : context.now;
-    const auto before = held_find(l, id);
-    const std::optional<std::string> previous_table = before ? before->table_id : std::nullopt;
+    const auto before = find(id);
+    const std::optional<std::string> previous_table
+        = before != orders.end() ? before->table_id : std::nullopt;
 
-    auto parked = held_park(l, {id, context.branch_id, name, json::value(std::move(*snapshot)),
-                                target_table, context.device_id, start});
+    std::vector<TableWire> tables = target_table ? floor_tables_load(l) : std::vector<TableWire>{};
+    auto parked = held_park(orders, tables,
+                            {id, context.branch_id, name, json::value(std::move(*snapshot)),
+                             target_table, context.device_id, start, context.now});
     if (!parked)
         return tl::unexpected(parked.error());
     const auto owner = owner_of(l, scope);
     const auto &[user_id, user_name]
         = owner ? std::pair{owner->user_id, owner->name} : context.session_owner;
-    held_record_creator(l, id, user_id, user_name);
+    (void)held_record_creator(orders, id, user_id, user_name);
+    if (parked->table_seated)
+        floor_tables_store(l, tables);
+    held_mirror_store(l, orders);
     auto synced = table_hold_sync(l, previous_table, parked->order.table_id, false, context.stamp);
     if (!synced)
         return tl::unexpected(synced.error());
     cart_clear(l, scope);
-    return parked->table_dropped;
+    held.table_dropped = parked->table_dropped;
+    return held;
 }
 
 } // namespace
 
 CoreResult<json::object> cart_snapshot(Store::Lock &l, const CartScope &scope)
 {
-    const auto lines_text = scoped_text(l, "cart:lines", scope);
-    std::vector<StoredLine> lines;
-    if (lines_text)
-        if (auto parsed = parse_stored_lines(*lines_text))
-            lines = std::move(*parsed);
+    return cart_snapshot(l, scope, cart_load_lines(l, scope));
+}
+
+CoreResult<json::object> cart_snapshot(Store::Lock &l, const CartScope &scope,
+                                       const std::vector<StoredLine> &lines)
+{
     if (lines.empty())
         return tl::unexpected(CoreError::invalid("cart", "cart is empty"));
     json::error_code ec;
@@ -167,19 +194,20 @@ CoreResult<bool> cart_hold(Core &core, const CartScope &scope, const std::string
     auto context = hold_context(core);
     if (!context)
         return tl::unexpected(context.error());
-    if (target_table) {
-        // A table's bill cannot carry a staff drink: the marks go before the lines are held,
-        // and stay gone if the hold then fails.
-        auto dropped = cart_drop_staff_drinks(core.store(), scope);
-        if (!dropped)
-            return tl::unexpected(dropped.error());
-        (void)staff_drink_drop_notices(core, *dropped);
+    Held held;
+    {
+        auto l = core.store().lock();
+        auto result = store_transaction(
+            l.db(),
+            [&] { return hold_in_transaction(l, *context, scope, name, started_at, target_table); },
+            "BEGIN IMMEDIATE");
+        if (!result)
+            return tl::unexpected(result.error());
+        held = std::move(*result);
     }
-    auto l = core.store().lock();
-    return store_transaction(
-        l.db(),
-        [&] { return hold_in_transaction(l, *context, scope, name, started_at, target_table); },
-        "BEGIN IMMEDIATE");
+    // The marks a table's hold took off, told once the hold is stored.
+    (void)staff_drink_drop_notices(core, held.notices);
+    return held.table_dropped;
 }
 
 } // namespace velto::core

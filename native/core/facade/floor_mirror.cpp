@@ -116,14 +116,13 @@ std::optional<std::string> floor_table_label(Store::Lock &l, std::string_view id
     return std::nullopt;
 }
 
-void floor_table_update_state(Store::Lock &l, std::string_view table_id, std::string_view status,
-                              const std::optional<std::string> &seated_at)
+bool floor_table_set_state(std::vector<TableWire> &tables, std::string_view table_id,
+                           std::string_view status, const std::optional<std::string> &seated_at)
 {
-    auto tables = floor_tables_load(l);
     auto table = std::find_if(tables.begin(), tables.end(),
                               [&](const TableWire &t) { return t.id == table_id; });
     if (table == tables.end())
-        return;
+        return false;
     if (status == "seated") {
         if (table->status != "seated" || !table->seated_at)
             table->seated_at = seated_at;
@@ -132,7 +131,20 @@ void floor_table_update_state(Store::Lock &l, std::string_view table_id, std::st
         table->party_size.reset();
     }
     table->status = std::string(status);
+    return true;
+}
+
+void floor_tables_store(Store::Lock &l, const std::vector<TableWire> &tables)
+{
     write_tables(l, tables);
+}
+
+void floor_table_update_state(Store::Lock &l, std::string_view table_id, std::string_view status,
+                              const std::optional<std::string> &seated_at)
+{
+    auto tables = floor_tables_load(l);
+    if (floor_table_set_state(tables, table_id, status, seated_at))
+        write_tables(l, tables);
 }
 
 void floor_booking_status_apply(Store::Lock &l, std::string_view booking_id,

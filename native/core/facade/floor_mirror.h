@@ -42,6 +42,10 @@ void held_quarantine(Store::Lock &l, const std::string &key, const std::string &
 // seating and the party); an unknown table or an empty floor changes nothing.
 void floor_table_update_state(Store::Lock &l, std::string_view table_id, std::string_view status,
                               const std::optional<std::string> &seated_at);
+// The same on loaded tables; whether the table was found.
+bool floor_table_set_state(std::vector<TableWire> &tables, std::string_view table_id,
+                           std::string_view status, const std::optional<std::string> &seated_at);
+void floor_tables_store(Store::Lock &l, const std::vector<TableWire> &tables);
 // Every table showing this booking shows its new status ("seated", "confirmed"), or drops it for
 // any other status; the tables are written even when none matched.
 void floor_booking_status_apply(Store::Lock &l, std::string_view booking_id,

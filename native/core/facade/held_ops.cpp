@@ -136,13 +136,21 @@ CoreResult<void> held_release_claim(Store &store, std::string_view id, std::stri
     });
 }
 
+const HeldWire *held_live_on_table(const std::vector<HeldWire> &orders, std::string_view table_id,
+                                   const std::optional<std::string> &skip)
+{
+    for (const HeldWire &order : orders)
+        if (order.table_id == table_id && is_live(order) && order.id != skip)
+            return &order;
+    return nullptr;
+}
+
 std::optional<HeldWire> held_live_on_table(Store::Lock &l, std::string_view table_id,
                                            const std::optional<std::string> &skip)
 {
-    for (auto &order : held_mirror_load(l))
-        if (order.table_id == table_id && is_live(order) && order.id != skip)
-            return std::move(order);
-    return std::nullopt;
+    const auto orders = held_mirror_load(l);
+    const HeldWire *order = held_live_on_table(orders, table_id, skip);
+    return order ? std::optional<HeldWire>(*order) : std::nullopt;
 }
 
 std::optional<HeldWire> held_find(Store::Lock &l, std::string_view id)
@@ -160,17 +168,18 @@ CoreResult<std::optional<HeldWire>> held_find(Store &store, std::string_view id)
     });
 }
 
-CoreResult<HeldParked> held_park(Store::Lock &l, const HeldParkArgs &args)
+CoreResult<HeldParked> held_park(std::vector<HeldWire> &orders, std::vector<TableWire> &tables,
+                                 const HeldParkArgs &args)
 {
-    auto orders = held_mirror_load(l);
     HeldParked parked;
     std::optional<std::string> table_id;
     std::optional<std::string> table_label;
     if (args.table_id) {
-        const auto label = floor_table_label(l, *args.table_id);
-        if (label && !held_live_on_table(l, *args.table_id, args.id)) {
+        const auto table = std::find_if(tables.begin(), tables.end(),
+                                        [&](const TableWire &t) { return t.id == *args.table_id; });
+        if (table != tables.end() && !held_live_on_table(orders, *args.table_id, args.id)) {
             table_id = args.table_id;
-            table_label = label;
+            table_label = table->label;
         } else {
             parked.table_dropped = true;
         }
@@ -185,12 +194,14 @@ CoreResult<HeldParked> held_park(Store::Lock &l, const HeldParkArgs &args)
             return tl::unexpected(
                 CoreError::invalid("draft", "held order is already " + order->status));
         order->revision += 1;
+        order->updated_at = args.updated_at.value_or(args.time);
     } else {
         HeldWire fresh;
         fresh.id = args.id;
         fresh.branch_id = args.branch_id;
         fresh.revision = 1;
         fresh.created_at = args.time;
+        fresh.updated_at = args.time;
         orders.push_back(std::move(fresh));
         order = std::prev(orders.end());
     }
@@ -201,11 +212,22 @@ CoreResult<HeldParked> held_park(Store::Lock &l, const HeldParkArgs &args)
     order->status = "held";
     order->claimed_by_device.reset();
     order->device_id = args.device_id;
-    order->updated_at = args.time;
     if (table_id)
-        floor_table_update_state(l, *table_id, "seated", args.time);
-    held_mirror_store(l, orders);
+        parked.table_seated = floor_table_set_state(tables, *table_id, "seated", args.time);
     parked.order = *order;
+    return parked;
+}
+
+CoreResult<HeldParked> held_park(Store::Lock &l, const HeldParkArgs &args)
+{
+    auto orders = held_mirror_load(l);
+    auto tables = args.table_id ? floor_tables_load(l) : std::vector<TableWire>{};
+    auto parked = held_park(orders, tables, args);
+    if (!parked)
+        return parked;
+    if (parked->table_seated)
+        floor_tables_store(l, tables);
+    held_mirror_store(l, orders);
     return parked;
 }
 
@@ -214,16 +236,15 @@ CoreResult<HeldParked> held_park(Store &store, const HeldParkArgs &args)
     return mirror_transaction(store, [&](Store::Lock &l) { return held_park(l, args); });
 }
 
-void held_record_creator(Store::Lock &l, std::string_view id, const std::string &user_id,
-                         const std::string &name)
+bool held_record_creator(std::vector<HeldWire> &orders, std::string_view id,
+                         const std::string &user_id, const std::string &name)
 {
     if (user_id.empty())
-        return;
-    auto orders = held_mirror_load(l);
+        return false;
     auto order
         = std::find_if(orders.begin(), orders.end(), [&](const HeldWire &o) { return o.id == id; });
     if (order == orders.end() || order->created_by)
-        return;
+        return false;
     order->created_by = user_id;
     const bool blank = std::all_of(name.begin(), name.end(),
                                    [](unsigned char c) { return std::isspace(c) != 0; });
@@ -231,7 +252,17 @@ void held_record_creator(Store::Lock &l, std::string_view id, const std::string 
         order->created_by_name.reset();
     else
         order->created_by_name = name;
-    held_mirror_store(l, orders);
+    return true;
+}
+
+void held_record_creator(Store::Lock &l, std::string_view id, const std::string &user_id,
+                         const std::string &name)
+{
+    if (user_id.empty())
+        return;
+    auto orders = held_mirror_load(l);
+    if (held_record_creator(orders, id, user_id, name))
+        held_mirror_store(l, orders);
 }
 
 CoreResult<void> held_record_creator(Store &store, std::string_view id, const std::string &user_id,

@@ -39,6 +39,9 @@ held_mirror_update(Store &store, const std::function<bool(std::vector<HeldWire> 
 // The first live ("held" or "resumed") order on the table other than `skip`.
 [[nodiscard]] std::optional<HeldWire> held_live_on_table(Store::Lock &l, std::string_view table_id,
                                                          const std::optional<std::string> &skip);
+[[nodiscard]] const HeldWire *held_live_on_table(const std::vector<HeldWire> &orders,
+                                                 std::string_view table_id,
+                                                 const std::optional<std::string> &skip);
 
 // Puts the held order `id` back to "held" when this device has it resumed; otherwise writes
 // nothing.
@@ -55,22 +58,32 @@ struct HeldParkArgs
     std::optional<std::string> table_id;
     std::string device_id;
     std::string time;
+    // When a park again changes the order; `time` when none.
+    std::optional<std::string> updated_at;
 };
 
 struct HeldParked
 {
     HeldWire order;
     bool table_dropped = false;
+    bool table_seated = false; // the floor changed
 };
 
 // Parks (creates, or parks again) the order and seats its table when it keeps one. Refused as
 // Invalid "draft" when the order is final or resumed on another device; nothing is written then.
 [[nodiscard]] CoreResult<HeldParked> held_park(Store::Lock &l, const HeldParkArgs &args);
+// The same on lists the caller loaded and writes back: the orders, and the floor (read only
+// when a table is asked for; `table_seated` says whether it changed).
+[[nodiscard]] CoreResult<HeldParked>
+held_park(std::vector<HeldWire> &orders, std::vector<TableWire> &tables, const HeldParkArgs &args);
 [[nodiscard]] CoreResult<HeldParked> held_park(Store &store, const HeldParkArgs &args);
 
 // Records who created the order once; an empty user id or an unknown order writes nothing.
 void held_record_creator(Store::Lock &l, std::string_view id, const std::string &user_id,
                          const std::string &name);
+// The same on loaded orders; whether it changed them.
+bool held_record_creator(std::vector<HeldWire> &orders, std::string_view id,
+                         const std::string &user_id, const std::string &name);
 [[nodiscard]] CoreResult<void> held_record_creator(Store &store, std::string_view id,
                                                    const std::string &user_id,
                                                    const std::string &name);

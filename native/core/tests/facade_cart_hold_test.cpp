@@ -199,7 +199,9 @@ TEST_F(CartHoldTest, ADraftIsParkedAgainOnlyWhileThisDeviceHasItResumed)
             EXPECT_EQ(it->status, "held");
             EXPECT_EQ(it->claimed_by_device, std::nullopt);
             EXPECT_EQ(it->created_at, "2026-01-01T09:00:00Z");
-            EXPECT_EQ(it->updated_at, "2026-03-01T08:00:00Z");
+            // Parked again now, not at the cart's start.
+            EXPECT_NE(it->updated_at, "2026-03-01T08:00:00Z");
+            EXPECT_GT(it->updated_at, "2026-12-01");
         } else {
             EXPECT_EQ(it->revision, 1);
             // The order the draft named stays as it was.
@@ -267,7 +269,7 @@ TEST_F(CartHoldTest, HeldParkRefusesFinishedOrdersAndOtherTillsEdits)
         put("held:mirror", "[" + row.order + "]");
         const std::string before = kv("held:mirror");
         auto parked = held_park(*store, {"h", "br-1", "n", json::object{}, std::nullopt, "dev-1",
-                                         "2026-03-01T08:00:00Z"});
+                                         "2026-03-01T08:00:00Z", std::nullopt});
         if (row.refusal) {
             ASSERT_FALSE(parked);
             EXPECT_EQ(parked.error().kind, CoreError::Kind::invalid);
@@ -283,7 +285,8 @@ TEST_F(CartHoldTest, HeldParkRefusesFinishedOrdersAndOtherTillsEdits)
 
 TEST_F(CartHoldTest, TheCreatorIsRecordedOnceAndABlankNameIsLeftOut)
 {
-    ASSERT_TRUE(held_park(*store, {"h", "br-1", "n", json::object{}, std::nullopt, "dev-1", "t"}));
+    ASSERT_TRUE(held_park(*store, {"h", "br-1", "n", json::object{}, std::nullopt, "dev-1", "t",
+                                     std::nullopt}));
     EXPECT_EQ(kv("held:mirror").find("created_by"), std::string::npos);
     ASSERT_TRUE(held_record_creator(*store, "h", "u-1", "  "));
     ASSERT_TRUE(held_record_creator(*store, "h", "u-2", "Other"));
@@ -298,7 +301,7 @@ TEST_F(CartHoldTest, AnUnreadableMirrorIsSetAsideBeforeAParkReplacesIt)
     for (int i = 0; i < 5; ++i) {
         put("held:mirror", "not json " + std::to_string(i));
         ASSERT_TRUE(held_park(*store, {"h" + std::to_string(i), "br-1", "n", json::object{},
-                                       std::nullopt, "dev-1", "t"}));
+                                       std::nullopt, "dev-1", "t", std::nullopt}));
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(orders().size(), 1u);
