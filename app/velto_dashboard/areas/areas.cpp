@@ -8,6 +8,7 @@
 #include "menu/area.h"
 #include "offers/area.h"
 #include "orders/area.h"
+#include "reports/area.h"
 #include "settings/area.h"
 #include "team/area.h"
 #include "tills/area.h"
@@ -25,6 +26,7 @@ std::vector<shell::DashArea> dashAreas()
     areas.push_back(floor::floorArea());
     areas.push_back(menu::menuArea());
     areas.push_back(offers::offersArea());
+    areas.push_back(reports::reportsArea());
     areas.push_back(team::teamArea());
     areas.push_back(settings::settingsArea());
     areas.push_back(admin::adminArea());

@@ -1,0 +1,40 @@
+#include "reports/area.h"
+
+#include "pages/placeholder_page.h"
+#include "shell/area.h"
+
+namespace velto::reports {
+
+namespace {
+
+shell::DashRoute reportsPlaceholderRoute(const char *path, const char *titleKey,
+                                         const char *fallback)
+{
+    return pages::placeholderRoute(QString::fromLatin1(path), QString::fromLatin1(titleKey),
+                                   QString::fromLatin1(fallback),
+                                   QStringLiteral("reports.placeholderBody"));
+}
+
+} // namespace
+
+shell::DashArea reportsArea()
+{
+    shell::DashArea area;
+    area.id = QStringLiteral("reports");
+    area.routes = {
+        reportsPlaceholderRoute("/reports/operations", "reports.operations.title", "Operations"),
+        reportsPlaceholderRoute("/reports/financial", "reports.financial.title", "Financial"),
+        reportsPlaceholderRoute("/reports/inventory", "reports.inventory.title",
+                                "Inventory reports"),
+        reportsPlaceholderRoute("/reports/legal", "reports.legal.title", "Legal"),
+        reportsPlaceholderRoute("/reports/loyalty", "reports.loyalty.title", "Loyalty"),
+        reportsPlaceholderRoute("/reports/bundles", "reports.bundles.title", "Bundles"),
+        reportsPlaceholderRoute("/reports/staff", "reports.staff.title", "Staff discipline"),
+        reportsPlaceholderRoute("/reports/staff-pool", "reports.staffPool.title", "Staff drinks"),
+        reportsPlaceholderRoute("/reports/tills", "reports.tills.title", "Till sessions"),
+        reportsPlaceholderRoute("/orvika", "orvika.title", "Orvika"),
+    };
+    return area;
+}
+
+} // namespace velto::reports
