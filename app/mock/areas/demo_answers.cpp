@@ -2,6 +2,7 @@
 
 #include "mock/admin/register.h"
 #include "mock/home/handlers.h"
+#include "mock/inventory/register.h"
 #include "mock/menu/register.h"
 #include "mock/offers/register.h"
 #include "mock/reports/register.h"
@@ -17,8 +18,9 @@ std::vector<MockRegistrar> areaDemoAnswers(std::shared_ptr<state::TillPort> till
                                            std::shared_ptr<state::TimePort> time,
                                            std::shared_ptr<state::SulvanePort> pay)
 {
-    std::vector<MockRegistrar> out{admin::adminDemo(), home::homeDemo(), menu::menuDemo(catalog),
-                                   offers::offersDemo(), reports::reportsDemo()};
+    std::vector<MockRegistrar> out{admin::adminDemo(),         home::homeDemo(),
+                                   menu::menuDemo(catalog),    offers::offersDemo(),
+                                   inventory::inventoryDemo(), reports::reportsDemo()};
     for (MockRegistrar &selling : selling::sellingDemos({till, catalog}))
         out.push_back(std::move(selling));
     out.push_back(team::teamDemo(std::move(time), till, std::move(pay)));

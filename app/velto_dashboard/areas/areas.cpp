@@ -5,6 +5,7 @@
 #include "customers/area.h"
 #include "floor/area.h"
 #include "home/area.h"
+#include "inventory/area.h"
 #include "menu/area.h"
 #include "offers/area.h"
 #include "orders/area.h"
@@ -26,6 +27,7 @@ std::vector<shell::DashArea> dashAreas()
     areas.push_back(floor::floorArea());
     areas.push_back(menu::menuArea());
     areas.push_back(offers::offersArea());
+    areas.push_back(inventory::inventoryArea());
     areas.push_back(reports::reportsArea());
     areas.push_back(team::teamArea());
     areas.push_back(settings::settingsArea());

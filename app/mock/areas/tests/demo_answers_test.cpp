@@ -123,8 +123,8 @@ TEST(AreaDemoAnswersTest, EachAreaIsListedOnceAndAssemblesWithOneOwnerPerOperati
     for (const MockRegistrar &registrar : registrars)
         EXPECT_TRUE(ids.insert(registrar.areaId).second) << registrar.areaId.toStdString();
     EXPECT_EQ(ids,
-              (std::set<QString>{"admin", "home", "menu", "offers", "reports", "floor", "bookings",
-                                 "customers", "orders", "tills", "team", "settings"}));
+              (std::set<QString>{"admin", "home", "menu", "offers", "inventory", "reports", "floor",
+                                 "bookings", "customers", "orders", "tills", "team", "settings"}));
 
     // Each operation has one owner across the areas (assembling would throw otherwise); an area
     // registered a second time is refused.

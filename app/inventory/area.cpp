@@ -1,0 +1,52 @@
+#include "inventory/area.h"
+
+#include "inventory/ingredients_page.h"
+
+#include "pages/placeholder_page.h"
+#include "platform/widgets/page_navigator.h"
+#include "platform/widgets/providers.h"
+#include "shell/area.h"
+#include "shell/router.h"
+
+namespace velto::inventory {
+
+namespace {
+
+shell::DashRoute inventoryPlaceholderRoute(const char *path, const char *titleKey,
+                                           const char *fallback)
+{
+    return pages::placeholderRoute(QString::fromLatin1(path), QString::fromLatin1(titleKey),
+                                   QString::fromLatin1(fallback),
+                                   QStringLiteral("inventory.placeholderBody"));
+}
+
+template<typename Page> shell::DashRoute inventoryPageRoute(const char *path)
+{
+    return shell::dashRoute(
+        QString::fromLatin1(path), [](const shell::DashRouteContext &context) -> QWidget * {
+            auto &container = platform::widgets::containerOf(context.parent);
+            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
+                container.read(shell::dashRouterProvider));
+            return new Page(container, navigator, context.parent);
+        });
+}
+
+} // namespace
+
+shell::DashArea inventoryArea()
+{
+    shell::DashArea area;
+    area.id = QStringLiteral("inventory");
+    area.routes = {
+        inventoryPlaceholderRoute("/inventory/today", "nav.invToday", "Today"),
+        inventoryPlaceholderRoute("/inventory/counts", "nav.invCounts", "Stock counts"),
+        inventoryPageRoute<IngredientsPage>("/inventory/ingredients"),
+        inventoryPlaceholderRoute("/inventory/purchasing", "nav.invPurchasing", "Purchasing"),
+        inventoryPlaceholderRoute("/inventory/waste", "nav.invWaste", "Waste"),
+        inventoryPlaceholderRoute("/inventory/transfers", "nav.invTransfers", "Transfers"),
+        inventoryPlaceholderRoute("/inventory/settings", "nav.invSettings", "Settings"),
+    };
+    return area;
+}
+
+} // namespace velto::inventory

@@ -1,0 +1,93 @@
+// The typed count as the row reads it and the lines a count save sends.
+#include "inventory/data/count_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace velto::inventory {
+namespace {
+
+TEST(CountRules, ParseCountReadsTheLeadingNumberOnly)
+{
+    struct Row
+    {
+        const char *text;
+        std::optional<double> count;
+    };
+    for (const Row &row : {
+             Row{" 7 ", 7.0}, Row{"12 kg", 12.0}, Row{"1,5", 1.0}, // a comma ends the number
+             Row{"-3", -3.0}, Row{".5", 0.5}, Row{"1e3", 1000.0},
+             Row{"1e999", std::nullopt}, // not finite
+             Row{"abc", std::nullopt}, Row{",", std::nullopt}, Row{"", std::nullopt},
+             Row{"٣", std::nullopt}, // parseCount alone reads ASCII digits only
+         }) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(parseCount(QString::fromUtf8(row.text)), row.count);
+    }
+}
+
+// The count input once dropped Arabic-Indic digits, and a negative count made the service refuse
+// the whole save: both now read here, before anything is sent.
+TEST(CountRules, AnEntryMapsArabicDigitsAndRefusesWhatMayNotBeSent)
+{
+    using Kind = CountEntry::Kind;
+    struct Row
+    {
+        const char *text;
+        CountEntry entry;
+    };
+    for (const Row &row : {
+             Row{"", {Kind::Empty, 0}},
+             Row{"   ", {Kind::Empty, 0}},
+             Row{"٣٫٥", {Kind::Count, 3.5}},
+             Row{"۱۲", {Kind::Count, 12}},
+             Row{"40", {Kind::Count, 40}},
+             Row{"-0", {Kind::Count, 0}},
+             Row{"-5", {Kind::Invalid, 0}},
+             Row{"−5", {Kind::Invalid, 0}}, // the minus sign reads as "-"
+             Row{"-", {Kind::Invalid, 0}},
+             Row{".", {Kind::Invalid, 0}},
+             Row{"x", {Kind::Invalid, 0}},
+         }) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(readCountEntry(QString::fromUtf8(row.text)), row.entry);
+    }
+}
+
+TEST(CountRules, ThePayloadSendsCountsClearsSavedLinesAndLeavesInvalidOnesOut)
+{
+    const QStringList ids{"a", "b", "c", "d", "e"};
+    const QHash<QString, QString> texts{{"a", "4"}, {"b", ""}, {"c", ""}, {"d", "-5"}, {"e", "2"}};
+    const QHash<QString, QString> reasons{{"a", "spoilage"}, {"e", ""}};
+    // "b" is held by the service, "c" is not; "d" is saved but its typed text may not go.
+    const QSet<QString> saved{"b", "d"};
+    const QList<api::ItemCountInput> lines = buildCountPayload(ids, texts, reasons, saved);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].orgIngredientId, "a");
+    EXPECT_EQ(lines[0].countedQty, 4.0);
+    EXPECT_EQ(lines[0].varianceReason, QStringLiteral("spoilage"));
+    EXPECT_TRUE(lines[0].explicitNulls.isEmpty());
+    EXPECT_EQ(lines[1].orgIngredientId, "b");
+    EXPECT_EQ(lines[1].countedQty, std::nullopt);
+    EXPECT_EQ(lines[2].orgIngredientId, "e");
+    EXPECT_EQ(lines[2].explicitNulls, QList<QString>{"variance_reason"});
+}
+
+TEST(CountRules, StatusChecksAndBelowZero)
+{
+    EXPECT_TRUE(isOpenStocktake("draft"));
+    EXPECT_TRUE(isOpenStocktake("in_progress"));
+    EXPECT_FALSE(isOpenStocktake("finalized"));
+    EXPECT_FALSE(needsFirstCount(std::nullopt));
+    EXPECT_TRUE(needsFirstCount(QStringList{}));
+    EXPECT_TRUE(needsFirstCount(QStringList{"cancelled", "in_progress"}));
+    EXPECT_FALSE(needsFirstCount(QStringList{"cancelled", "finalized"}));
+    EXPECT_TRUE(isBelowZero(-0.001));
+    EXPECT_FALSE(isBelowZero(-0.0));
+    EXPECT_FALSE(isBelowZero(std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_FALSE(isBelowZero(-std::numeric_limits<double>::infinity()));
+}
+
+} // namespace
+} // namespace velto::inventory

@@ -1,0 +1,365 @@
+#include "inventory/ingredients_page.h"
+
+#include "inventory/data/count_rules.h"
+#include "inventory/no_org_page.h"
+
+#include "pages/list_page.h"
+
+#include "kit/display.h"
+#include "kit/foundation/l10n.h"
+#include "kit/page.h"
+#include "kit/table.h"
+#include "kit/table_cells.h"
+#include "state/i18n/providers.h"
+#include "state/i18n/strings.h"
+#include "state/scope/state.h"
+#include "state/session/org_selection.h"
+
+#include "design/clipped_text.h"
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace velto::inventory {
+
+namespace {
+
+const QString kFilter = QStringLiteral("filter");
+
+QWidget *ingCell(QWidget *parent)
+{
+    auto *cell = new QWidget(parent);
+    auto *layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    return cell;
+}
+
+void ingText(QWidget *cell, const QString &text, const design::VeltoTextStyle &style,
+             std::optional<QColor> colour = std::nullopt, bool figure = false)
+{
+    auto *label = new design::VeltoClippedText(text, cell);
+    label->setTextStyle(style);
+    label->setColor(colour);
+    label->setTextDirection(figure || !text.isRightToLeft() ? Qt::LeftToRight : Qt::RightToLeft);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    cell->layout()->addWidget(label);
+}
+
+const design::VeltoColors &ingColours(QWidget *cell, const kit::DashCellContext &context)
+{
+    return context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+}
+
+// The quantity with its unit ("12 kg", "3 L"), without a trailing space when there is no unit.
+QString qtyWithUnit(const state::DashFormat &format, double quantity, const QString &unit)
+{
+    const QString shown = state::fmtUnit(unit);
+    const QString number = format.fmtNumber(quantity);
+    return shown.isEmpty() ? number : number + QLatin1Char(' ') + shown;
+}
+
+using StockOf = std::function<const api::BranchStockRow *(const QString &)>;
+
+// The catalogue's own columns: name, category, standard cost and supplier.
+std::vector<pages::ListColumn<api::OrgIngredient>>
+catalogColumns(platform::ProviderContainer &container)
+{
+    const state::Translator t = container.read(state::tProvider);
+    const auto format = [&container] { return container.read(state::formatProvider); };
+    std::vector<pages::ListColumn<api::OrgIngredient>> columns;
+
+    pages::ListColumn<api::OrgIngredient> name;
+    name.key = QStringLiteral("name");
+    name.label = t(QStringLiteral("inventory.catalog.name"));
+    name.text = [](const api::OrgIngredient &row) { return row.name; };
+    name.minWidth = 160;
+    name.phoneRole = kit::DashPhoneRole::Title;
+    name.createCell = ingCell;
+    name.bindCell = [](QWidget *cell, const api::OrgIngredient &row, const kit::DashCellContext &) {
+        kit::dashClearCell(cell);
+        ingText(cell, row.name, design::DashType::bodyMedium());
+    };
+    columns.push_back(name);
+
+    pages::ListColumn<api::OrgIngredient> category;
+    category.key = QStringLiteral("category_name");
+    category.label = t(QStringLiteral("inventory.catalog.category"));
+    category.text = [](const api::OrgIngredient &row) { return row.categoryName; };
+    category.minWidth = 140;
+    category.createCell = ingCell;
+    category.bindCell
+        = [](QWidget *cell, const api::OrgIngredient &row, const kit::DashCellContext &) {
+              kit::dashClearCell(cell);
+              if (!row.categoryName.isEmpty())
+                  cell->layout()->addWidget(
+                      new kit::DashBadge(row.categoryName, design::DashTone::Neutral, cell));
+              static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
+          };
+    columns.push_back(category);
+
+    pages::ListColumn<api::OrgIngredient> cost;
+    cost.key = QStringLiteral("cost_per_unit");
+    cost.label = t(QStringLiteral("inventory.catalog.standardCost"));
+    cost.text = [format](const api::OrgIngredient &row) {
+        return row.costPerUnit ? kit::dashFigure(format().fmtMoney(*row.costPerUnit))
+                               : state::kMissingText;
+    };
+    cost.numeric = true;
+    cost.minWidth = 120;
+    columns.push_back(cost);
+
+    pages::ListColumn<api::OrgIngredient> supplier;
+    supplier.key = QStringLiteral("supplier_name");
+    supplier.label = t(QStringLiteral("inventory.catalog.supplier"));
+    supplier.text
+        = [](const api::OrgIngredient &row) { return row.supplierName.value_or(QString()); };
+    supplier.minWidth = 140;
+    supplier.createCell = ingCell;
+    supplier.bindCell
+        = [](QWidget *cell, const api::OrgIngredient &row, const kit::DashCellContext &context) {
+              kit::dashClearCell(cell);
+              const QString shown = row.supplierName.value_or(QString()).trimmed();
+              if (shown.isEmpty())
+                  ingText(cell, state::kMissingText, design::DashType::body(),
+                          ingColours(cell, context).textMuted);
+              else
+                  ingText(cell, shown, design::DashType::body());
+          };
+    columns.push_back(supplier);
+
+    return columns;
+}
+
+// The branch's stock columns, shown with a branch: on hand, reorder point and status.
+void addStockColumns(std::vector<pages::ListColumn<api::OrgIngredient>> &columns,
+                     platform::ProviderContainer &container, const StockOf &stockOf,
+                     const std::function<bool()> &branchShown)
+{
+    const state::Translator t = container.read(state::tProvider);
+    const auto tr = [&container] { return container.read(state::tProvider); };
+    const auto format = [&container] { return container.read(state::formatProvider); };
+    pages::ListColumn<api::OrgIngredient> onHand;
+    onHand.key = QStringLiteral("on_hand");
+    onHand.label = t(QStringLiteral("inventory.catalog.onHand"));
+    onHand.searchable = false;
+    onHand.minWidth = 144;
+    onHand.shownWhen = branchShown;
+    // The figure over its pill, both at the cell's end, so neither is cut when space is short.
+    onHand.numeric = true;
+    onHand.createCell = [](QWidget *parent) {
+        auto *cell = new QWidget(parent);
+        auto *layout = new QVBoxLayout(cell);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(2);
+        layout->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        return cell;
+    };
+    onHand.bindCell = [stockOf, tr, format](QWidget *cell, const api::OrgIngredient &row,
+                                            const kit::DashCellContext &context) {
+        kit::dashClearCell(cell);
+        const api::BranchStockRow *stock = stockOf(row.id);
+        const design::VeltoColors &colours = ingColours(cell, context);
+        if (!stock) {
+            ingText(cell, state::kMissingText, design::DashType::body(), colours.textMuted);
+            cell->layout()->itemAt(0)->setAlignment(Qt::AlignTrailing);
+            return;
+        }
+        const QString figure = kit::dashFigure(qtyWithUnit(format(), stock->onHand, stock->unit));
+        const bool below = isBelowZero(stock->onHand);
+        ingText(cell, figure, below ? design::DashType::monoStrong() : design::DashType::mono(),
+                below ? std::optional<QColor>(colours.danger) : std::nullopt, true);
+        cell->layout()->itemAt(0)->setAlignment(Qt::AlignTrailing);
+        if (!below)
+            return;
+        auto *pill = new kit::DashStatusPill(tr()(QStringLiteral("inventory.catalog.belowZero")),
+                                             design::DashTone::Danger, cell);
+        pill->setObjectName(QStringLiteral("ingredient-below-zero-") + row.id);
+        cell->layout()->addWidget(pill);
+        cell->layout()->itemAt(1)->setAlignment(Qt::AlignTrailing);
+    };
+    columns.push_back(onHand);
+
+    pages::ListColumn<api::OrgIngredient> par;
+    par.key = QStringLiteral("par");
+    par.label = t(QStringLiteral("inventory.catalog.reorderPoint"));
+    par.text = [stockOf, format](const api::OrgIngredient &row) {
+        const api::BranchStockRow *stock = stockOf(row.id);
+        if (!stock || !stock->parMin)
+            return state::kMissingText;
+        return state::ltr(qtyWithUnit(format(), *stock->parMin, stock->unit));
+    };
+    par.searchable = false;
+    par.numeric = true;
+    par.minWidth = 120;
+    par.shownWhen = branchShown;
+    columns.push_back(par);
+
+    pages::ListColumn<api::OrgIngredient> status;
+    status.key = QStringLiteral("status");
+    status.label = t(QStringLiteral("inventory.stock.status"));
+    status.searchable = false;
+    status.minWidth = 120;
+    status.shownWhen = branchShown;
+    status.createCell = ingCell;
+    status.bindCell = [stockOf, tr](QWidget *cell, const api::OrgIngredient &row,
+                                    const kit::DashCellContext &) {
+        kit::dashClearCell(cell);
+        const api::BranchStockRow *stock = stockOf(row.id);
+        if (!stock)
+            return;
+        const StockStatus shown = exportStatus(stock);
+        const auto [key, tone] = [&]() -> std::pair<const char *, design::DashTone> {
+            switch (shown) {
+            case StockStatus::NeverCounted:
+                return {"inventory.stock.neverCounted", design::DashTone::Neutral};
+            case StockStatus::Low:
+                return {"inventory.stock.low", design::DashTone::Warning};
+            case StockStatus::Ok:
+                break;
+            }
+            return {"inventory.stock.ok", design::DashTone::Success};
+        }();
+        auto *pill = new kit::DashStatusPill(tr()(QString::fromLatin1(key)), tone, cell);
+        if (shown == StockStatus::NeverCounted)
+            pill->setIcon(QStringLiteral("circle-dashed"));
+        cell->layout()->addWidget(pill);
+        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
+    };
+    columns.push_back(status);
+}
+
+} // namespace
+
+IngredientsPage::IngredientsPage(platform::ProviderContainer &container,
+                                 std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                                 QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("ingredients-page"));
+    const state::Translator t = container.read(state::tProvider);
+    const auto branchShown = [this] { return m_branchId.has_value(); };
+    std::vector<pages::ListColumn<api::OrgIngredient>> columns = catalogColumns(container);
+    addStockColumns(
+        columns, container, [this](const QString &id) { return stockOf(id); }, branchShown);
+
+    pages::ListField filter;
+    filter.key = kFilter;
+    filter.label = t(QStringLiteral("inventory.stock.show"));
+    filter.allLabel = t(QStringLiteral("common.all"));
+    filter.choices
+        = {{QStringLiteral("low"), t(QStringLiteral("inventory.reports.lowStock"))},
+           {QStringLiteral("uncounted"), t(QStringLiteral("inventory.stock.neverCounted"))}};
+    filter.width = 160;
+    filter.objectName = QStringLiteral("ingredients-filter");
+    filter.shownWhen = [this](const pages::ListFilters &) { return m_branchId.has_value(); };
+
+    List::Spec spec;
+    spec.name = QStringLiteral("ingredients");
+    spec.fields = {filter};
+    spec.memoryKey = QStringLiteral("inventory.ingredients");
+    spec.columns = std::move(columns);
+    spec.provider = &state::inventoryCatalogProvider;
+    spec.key = [this](const pages::ListFilters &, int) { return m_orgId; };
+    spec.rows = [this](const QList<api::OrgIngredient> &answer) {
+        m_visible = filterIngredients(answer, m_stock,
+                                      ingredientFilterOf(m_list->filters().text(kFilter)),
+                                      m_branchId.has_value());
+        return std::vector<api::OrgIngredient>(m_visible.begin(), m_visible.end());
+    };
+    spec.rowKey = [](const api::OrgIngredient &row) { return QVariant(row.id); };
+    spec.rowLabel = [](const api::OrgIngredient &row) { return row.name; };
+    spec.onRowIntent = [this](const api::OrgIngredient &row) {
+        if (m_branchId)
+            state::DashPrefetcher(m_container)
+                .warm(ingredientMovementsProvider(MovementsKey{*m_branchId, row.id}));
+    };
+    spec.emptyTitle = t(QStringLiteral("inventory.catalog.noItems"));
+    spec.emptyIcon = QStringLiteral("boxes");
+    spec.emptyName = QStringLiteral("ingredients-empty");
+    spec.pageSize = 10;
+    m_list = std::make_unique<List>(container, m_watcher, std::move(navigator), std::move(spec),
+                                    [this] { apply(); });
+    m_list->table()->setSearchHint(t(QStringLiteral("inventory.catalog.search")));
+
+    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_list->table(), 1);
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("inventory.catalog.title"));
+    header.subtitle = t(QStringLiteral("inventory.catalog.subtitle"));
+    header.filters = m_list->filterBar();
+    m_scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
+    m_noOrg
+        = inventoryNoOrgPage(t(QStringLiteral("inventory.catalog.title")), QStringLiteral("boxes"),
+                             kit::DashPageWidth::Full, t(QStringLiteral("inventory.pickOrg")));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_scaffold);
+    outer->addWidget(m_noOrg);
+    // The remembered filter is read back only while its field shows: with a branch.
+    m_orgId = container.read(state::orgIdProvider);
+    m_branchId = container.read(state::currentScopeProvider).branchId;
+    m_list->start();
+    apply();
+}
+
+IngredientsPage::~IngredientsPage() = default;
+
+kit::DashDataTable *IngredientsPage::table() const
+{
+    return m_list->table();
+}
+
+pages::ListFilterBar *IngredientsPage::filters() const
+{
+    return m_list->filterBar();
+}
+
+void IngredientsPage::setFilter(IngredientFilter filter)
+{
+    switch (filter) {
+    case IngredientFilter::All:
+        m_list->set(kFilter, std::nullopt);
+        return;
+    case IngredientFilter::Low:
+        m_list->set(kFilter, QStringLiteral("low"));
+        return;
+    case IngredientFilter::Uncounted:
+        m_list->set(kFilter, QStringLiteral("uncounted"));
+        return;
+    }
+}
+
+const api::BranchStockRow *IngredientsPage::stockOf(const QString &ingredientId) const
+{
+    const auto found = m_stock.constFind(ingredientId);
+    return found == m_stock.constEnd() ? nullptr : &*found;
+}
+
+void IngredientsPage::apply()
+{
+    (void)m_watcher.watch(state::tProvider);
+    (void)m_watcher.watch(state::formatProvider);
+    m_orgId = m_watcher.watch(state::orgIdProvider);
+    m_scaffold->setVisible(m_orgId.has_value());
+    m_noOrg->setVisible(!m_orgId);
+    if (!m_orgId)
+        return;
+    m_branchId = m_watcher.watch(state::currentScopeProvider).branchId;
+    (void)m_watcher.watch(state::branchesProvider);
+    m_stock.clear();
+    if (m_branchId) {
+        const auto stock = m_watcher.watch(branchStockProvider(*m_branchId));
+        m_stock = stockByIngredient(stock.value());
+        (void)m_watcher.watch(stocktakesProvider(*m_branchId));
+    }
+    m_list->apply();
+}
+
+} // namespace velto::inventory

@@ -1,0 +1,59 @@
+// The ingredients page at "/inventory/ingredients": the organisation's ingredient catalogue with
+// its suppliers and costs and, with a branch chosen, that branch's on-hand, reorder point and
+// stock status, filtered to low or never-counted items.
+#pragma once
+
+#include "inventory/data/ingredients_data.h"
+#include "inventory/data/inventory_queries.h"
+
+#include "platform/widgets/page_navigator.h"
+#include "platform/widgets/providers.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace velto::kit {
+class DashDataTable;
+} // namespace velto::kit
+
+namespace velto::pages {
+class ListFilterBar;
+template<typename Row, typename Key, typename Answer> class ListPage;
+} // namespace velto::pages
+
+namespace velto::inventory {
+
+class IngredientsPage : public QWidget
+{
+public:
+    IngredientsPage(platform::ProviderContainer &container,
+                    std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                    QWidget *parent = nullptr);
+    ~IngredientsPage() override;
+
+    [[nodiscard]] kit::DashDataTable *table() const;
+    [[nodiscard]] pages::ListFilterBar *filters() const;
+    // The catalogue rows on screen, in order.
+    [[nodiscard]] const QList<api::OrgIngredient> &visible() const { return m_visible; }
+    void setFilter(IngredientFilter filter);
+
+private:
+    using List = pages::ListPage<api::OrgIngredient, QString, QList<api::OrgIngredient>>;
+
+    void apply();
+    [[nodiscard]] const api::BranchStockRow *stockOf(const QString &ingredientId) const;
+
+    platform::ProviderContainer &m_container;
+    platform::widgets::ProviderWatcher m_watcher;
+    std::unique_ptr<List> m_list;
+    std::optional<QString> m_orgId;
+    std::optional<QString> m_branchId;
+    QHash<QString, api::BranchStockRow> m_stock;
+    QList<api::OrgIngredient> m_visible;
+    QWidget *m_scaffold = nullptr;
+    QWidget *m_noOrg = nullptr;
+};
+
+} // namespace velto::inventory

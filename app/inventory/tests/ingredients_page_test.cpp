@@ -1,0 +1,148 @@
+// The ingredients page against a recording service: the catalogue with and without a branch's
+// stock, the below-zero mark, the stock filters and the page without an organisation, in both
+// directions.
+#include "inventory/ingredients_page.h"
+
+#include "pages/list_filter_bar.h"
+#include "pages/testing/area_fixture.h"
+
+#include "kit/display.h"
+#include "kit/table.h"
+#include "state/testing/fake_transport.h"
+
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace velto::inventory {
+namespace {
+
+using pages::testing::settle;
+
+std::string ingredientJson(const std::string &id, const std::string &name, const std::string &unit,
+                           const std::string &supplier = "null")
+{
+    return R"({"id":")" + id + R"(","org_id":"o1","name":")" + name
+           + R"(","category_id":"c1","category_name":"Milk","category_slug":"milk","unit":")" + unit
+           + R"(","cost_per_unit":12,"is_active":true,"supplier_name":)" + supplier
+           + R"(,"created_at":"2026-01-12T09:00:00Z","updated_at":"2026-01-12T09:00:00Z"})";
+}
+
+std::string stockJson(const std::string &id, double onHand, bool belowPar, bool counted)
+{
+    return R"({"branch_id":"b1","org_ingredient_id":")" + id
+           + R"(","ingredient_name":"x","unit":"ml","category_id":"c1","category_name":"Milk",)"
+           + R"("category_slug":"milk","on_hand":)" + std::to_string(onHand)
+           + R"(,"par_min":4000,"par_max":9000,"cost_per_unit":12,"below_par":)"
+           + (belowPar ? "true" : "false") + R"(,"has_activity":true,"last_counted_at":)"
+           + (counted ? R"("2026-05-01T10:00:00Z")" : "null") + "}";
+}
+
+struct Harness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    IngredientsPage *page = nullptr;
+
+    explicit Harness(const QString &language = QStringLiteral("en"), bool branch = true,
+                     bool org = true)
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("inventory")))
+    {
+        answer(QStringLiteral("GET /inventory/orgs/o1/catalog"),
+               "[" + ingredientJson("oat", "Oat milk", "ml", R"("Harbor Wholesale")") + ","
+                   + ingredientJson("full", "Full cream milk", "ml") + ","
+                   + ingredientJson("cups", "Paper cup", "pcs") + "]");
+        answer(QStringLiteral("GET /inventory/branches/b1/stock"),
+               "[" + stockJson("oat", -350, true, true) + ","
+                   + stockJson("full", 30000, false, true) + "]");
+        answer(QStringLiteral("GET /stocktakes/branches/b1"), "[]");
+        if (!branch)
+            scope.branchId = std::nullopt;
+        if (!org)
+            scope.orgId = std::nullopt;
+        start(language);
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+        page = new IngredientsPage(*container, std::make_shared<pages::testing::FakeNavigator>(
+                                                   QStringLiteral("/inventory/ingredients")));
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    [[nodiscard]] QStringList columns() const
+    {
+        QStringList keys;
+        for (const kit::DashColumn *column : page->table()->visibleColumns())
+            keys << column->key;
+        return keys;
+    }
+    [[nodiscard]] QStringList visibleIds() const
+    {
+        QStringList ids;
+        for (const api::OrgIngredient &row : page->visible())
+            ids << row.id;
+        return ids;
+    }
+};
+
+TEST(IngredientsPage, ABranchAddsItsStockAndMarksWhatIsBelowZero)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        Harness h(language);
+        EXPECT_EQ(h.visibleIds(), (QStringList{"oat", "full", "cups"}));
+        EXPECT_EQ(h.columns(), (QStringList{"name", "category_name", "cost_per_unit",
+                                            "supplier_name", "on_hand", "par", "status"}));
+        EXPECT_TRUE(
+            h.window.findChild<kit::DashStatusPill *>(QStringLiteral("ingredient-below-zero-oat")));
+        EXPECT_FALSE(h.window.findChild<kit::DashStatusPill *>(
+            QStringLiteral("ingredient-below-zero-full")));
+        EXPECT_EQ(h.page->layoutDirection(),
+                  language == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+    }
+}
+
+TEST(IngredientsPage, TheStockFilterNarrowsTheListAndIsRemembered)
+{
+    Harness h;
+    h.page->setFilter(IngredientFilter::Low);
+    settle();
+    EXPECT_EQ(h.visibleIds(), QStringList{"oat"});
+    // The paper cups are not stocked at the branch: never counted there.
+    h.page->setFilter(IngredientFilter::Uncounted);
+    settle();
+    EXPECT_EQ(h.visibleIds(), QStringList{"cups"});
+    delete h.page;
+    h.page = new IngredientsPage(*h.container, std::make_shared<pages::testing::FakeNavigator>(
+                                                   QStringLiteral("/inventory/ingredients")));
+    h.window.setCentralWidget(h.page);
+    settle();
+    EXPECT_EQ(h.visibleIds(), QStringList{"cups"});
+}
+
+TEST(IngredientsPage, AllBranchesShowsTheCatalogueWithoutStock)
+{
+    Harness h(QStringLiteral("en"), false);
+    h.page->setFilter(IngredientFilter::Low);
+    settle();
+    // The remembered filter has no effect and no branch's stock is asked for.
+    EXPECT_EQ(h.visibleIds(), (QStringList{"oat", "full", "cups"}));
+    EXPECT_EQ(h.columns(),
+              (QStringList{"name", "category_name", "cost_per_unit", "supplier_name"}));
+    EXPECT_TRUE(
+        h.sent(QStringLiteral("GET"), QStringLiteral("/inventory/branches/b1/stock")).empty());
+}
+
+TEST(IngredientsPage, WithoutAnOrganisationItAsksForOne)
+{
+    Harness h(QStringLiteral("en"), false, false);
+    auto *noOrg = h.window.findChild<QWidget *>(QStringLiteral("inventory-no-org"));
+    ASSERT_TRUE(noOrg);
+    EXPECT_TRUE(noOrg->isVisible());
+    EXPECT_TRUE(
+        h.sent(QStringLiteral("GET"), QStringLiteral("/inventory/orgs/o1/catalog")).empty());
+}
+
+} // namespace
+} // namespace velto::inventory

@@ -1,0 +1,519 @@
+#include "mock/inventory/seed.h"
+
+#include "mock/db.h"
+#include "mock/random.h"
+#include "mock/recipe_seed.h"
+#include "mock/response.h"
+#include "mock/seed_ids.h"
+#include "mock/selling/support.h"
+
+#include <cmath>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <vector>
+
+namespace velto::mock::inventory {
+
+namespace json = boost::json;
+using selling::textAt;
+
+namespace {
+
+struct InvSupplier
+{
+    std::string_view key, name, contact, email, phone;
+    bool active;
+};
+
+constexpr InvSupplier kSuppliers[] = {
+    {"sandstone-roasters", "Sandstone Roasters", "Hany Morsi", "orders@sandstone.test",
+     "+20 100 214 3307", true},
+    {"meadow-dairy", "Meadow Dairy", "Salma Nabil", "sales@meadowdairy.test", "+20 100 552 1840",
+     true},
+    {"harbor", "Harbor Wholesale", "Tarek Fouad", "desk@harbor.test", "+20 100 730 6612", true},
+    {"amber-bakery", "Amber Bakery Supply", "Nour Hamdy", "hello@amberbakery.test",
+     "+20 100 418 9025", true},
+    {"foldwell", "Foldwell Egypt", "Ahmed Lotfy", "orders@foldwell.test", "+20 100 903 2271", true},
+    {"cairo-greens", "Cairo Greens", "Mona Saber", "info@cairogreens.test", "+20 100 167 4458",
+     false},
+};
+
+// The stock side of a catalogue ingredient (by the menu's key): its supplier, pack, density,
+// description, pars at a branch of scale 1 and daily use.
+struct InvStockSpec
+{
+    std::string_view key, supplier, packUnit;
+    double packSize;
+    std::optional<double> density;
+    std::string_view description;
+    std::optional<double> parMin, parMax;
+    double dailyUse;
+};
+
+constexpr std::optional<double> kNone = std::nullopt;
+
+constexpr InvStockSpec kStockSpecs[] = {
+    {"house_blend", "sandstone-roasters", "bag", 1000, kNone, "Medium roast espresso blend", 3000,
+     7000, 1400},
+    {"ethiopia", "sandstone-roasters", "bag", 1000, kNone, "Yirgacheffe, washed, light roast", 500,
+     1500, 250},
+    {"turkish_coffee", "sandstone-roasters", "bag", 500, kNone, "Extra-fine grind", 600, 1500, 300},
+    {"full_milk", "meadow-dairy", "carton", 1000, 1.03, "3% fat", 28000, 70000, 14000},
+    {"skimmed_milk", "meadow-dairy", "carton", 1000, 1.03, "", 5000, 12000, 2500},
+    {"oat_milk", "harbor", "carton", 1000, 1.02, "Barista edition", 4000, 9000, 1800},
+    {"almond_milk", "harbor", "carton", 1000, 1.02, "Unsweetened", 2000, 5000, 900},
+    {"whipped_cream", "meadow-dairy", "can", 500, kNone, "", 500, 1500, 250},
+    {"vanilla_syrup", "harbor", "bottle", 750, 1.3, "", 1500, 3000, 450},
+    {"caramel_syrup", "harbor", "bottle", 750, 1.3, "", 1500, 3000, 380},
+    {"hazelnut_syrup", "harbor", "bottle", 750, 1.3, "", 750, 1500, 200},
+    {"chocolate_sauce", "harbor", "bottle", 1000, kNone, "", 1000, 2000, 300},
+    {"sugar", "harbor", "sack", 10000, kNone, "White granulated", 3000, 10000, 1500},
+    {"cocoa", "harbor", "bag", 1000, kNone, "", 300, 1000, 150},
+    {"matcha", "harbor", "tin", 100, kNone, "Ceremonial grade", 150, 400, 45},
+    {"chai", "harbor", "bag", 500, kNone, "", 200, 500, 80},
+    {"hibiscus", "cairo-greens", "bag", 1000, kNone, "Cost pending from supplier", 500, 1000, 200},
+    {"croissant_dough", "amber-bakery", "box", 48, kNone, "Frozen, bake-off", 30, 96, 22},
+    {"cup_12oz", "foldwell", "sleeve", 50, kNone, "", 200, 600, 90},
+    {"hot_lid", "foldwell", "sleeve", 100, kNone, "", 300, 1000, 140},
+    {"ice", "", "", 0, kNone, "", kNone, kNone, 9000},
+};
+
+struct InvBranch
+{
+    std::string_view key;
+    double scale;
+    const QString &(*id)();
+    std::string_view name;
+    std::vector<std::string_view> excluded;
+};
+
+const std::vector<InvBranch> &stockedBranches()
+{
+    static const std::vector<InvBranch> branches{
+        {"zamalek", 1.0, &SeedIds::zamalek, "Zamalek", {}},
+        {"maadi", 0.9, &SeedIds::maadi, "Maadi", {"blueberry_muffin", "matcha"}},
+        {"new-cairo", 1.2, &SeedIds::newCairo, "New Cairo", {"hibiscus"}},
+    };
+    return branches;
+}
+
+// A pair the walk of sales left below zero: a sale recorded before the delivery it drew on.
+struct InvOversold
+{
+    std::string_view branch, ingredient;
+    double onHand;
+};
+constexpr InvOversold kOversold[] = {{"zamalek", "oat_milk", -350}};
+
+struct InvCount
+{
+    std::string_view key, branch, status, startedAt, person, finalizedAt;
+    std::string_view scopeKind; // "full", "category" or "items"
+    std::vector<std::string_view> scope;
+    std::string_view note;
+};
+
+const std::vector<InvCount> &countSpecs()
+{
+    static const std::vector<InvCount> counts{
+        {"zamalek-0920",
+         "zamalek",
+         "finalized",
+         "2026-09-20T18:40:00.000Z",
+         "karim",
+         "2026-09-20T19:30:00.000Z",
+         "full",
+         {},
+         "End-of-month full count"},
+        {"zamalek-0927",
+         "zamalek",
+         "cancelled",
+         "2026-09-27T19:00:00.000Z",
+         "karim",
+         "",
+         "category",
+         {"bakery"},
+         "Started by mistake"},
+        {"zamalek-1004",
+         "zamalek",
+         "finalized",
+         "2026-10-04T19:50:00.000Z",
+         "karim",
+         "2026-10-04T20:10:00.000Z",
+         "category",
+         {"milk"},
+         ""},
+        {"maadi-0902",
+         "maadi",
+         "finalized",
+         "2026-09-02T19:30:00.000Z",
+         "omar",
+         "2026-09-02T19:45:00.000Z",
+         "items",
+         {"full_milk", "whipped_cream"},
+         "Dairy spot check"},
+        {"maadi-0930",
+         "maadi",
+         "finalized",
+         "2026-09-30T20:00:00.000Z",
+         "omar",
+         "2026-09-30T20:45:00.000Z",
+         "full",
+         {},
+         ""},
+        {"new-cairo-0912",
+         "new-cairo",
+         "finalized",
+         "2026-09-12T20:15:00.000Z",
+         "dina",
+         "2026-09-12T21:00:00.000Z",
+         "full",
+         {},
+         ""},
+        {"new-cairo-1008",
+         "new-cairo",
+         "in_progress",
+         "2026-10-08T05:15:00.000Z",
+         "dina",
+         "",
+         "full",
+         {},
+         ""},
+    };
+    return counts;
+}
+
+constexpr std::string_view kPersonNames[][2]
+    = {{"karim", "Karim Adel"}, {"omar", "Omar Shaker"}, {"dina", "Dina Fawzy"}};
+
+constexpr std::string_view kSeedStart = "2026-01-12T09:00:00.000Z";
+constexpr std::string_view kInactiveSupplierUpdated = "2026-08-30T10:00:00.000Z";
+constexpr std::string_view kLastMovement = "2026-10-07T21:30:00.000Z";
+
+QString text(std::string_view view)
+{
+    return QString::fromUtf8(view.data(), qsizetype(view.size()));
+}
+
+json::value textOrNull(std::string_view view)
+{
+    return view.empty() ? json::value(nullptr) : json::value(json::string(view));
+}
+
+const InvStockSpec *stockSpec(const QString &key)
+{
+    for (const InvStockSpec &spec : kStockSpecs) {
+        if (text(spec.key) == key)
+            return &spec;
+    }
+    return nullptr;
+}
+
+const InvSupplier *supplierSpec(std::string_view key)
+{
+    for (const InvSupplier &supplier : kSuppliers) {
+        if (supplier.key == key)
+            return &supplier;
+    }
+    return nullptr;
+}
+
+QString personName(std::string_view key)
+{
+    for (const auto &person : kPersonNames) {
+        if (person[0] == key)
+            return text(person[1]);
+    }
+    return text(key);
+}
+
+// The organisation's active catalogue rows in catalogue order, each with the menu key it was
+// made from (its id is mockUuid of "ingredient:" + key).
+struct CatalogEntry
+{
+    QString key;
+    MockRow row;
+};
+
+std::vector<CatalogEntry> activeCatalog(MockDb &db, const QString &org)
+{
+    MockTable &catalog = db.table(QStringLiteral("org_ingredients"));
+    std::vector<CatalogEntry> out;
+    for (const seed::RecipeIngredient &spec : seed::ingredients()) {
+        const QString key = text(spec.key);
+        const MockRow row = catalog.find(MenuSeedIds::ingredient(key));
+        if (!row || textAt(*row, "org_id") != org)
+            continue;
+        const json::value *active = row->if_contains("is_active");
+        if (active && active->is_bool() && active->as_bool())
+            out.push_back({key, row});
+    }
+    return out;
+}
+
+void seedSuppliers(MockDb &db, const QString &org)
+{
+    MockTable &table = db.table(QStringLiteral("suppliers"));
+    for (const InvSupplier &spec : kSuppliers) {
+        json::object row;
+        row["id"] = jsonString(InvIds::supplier(text(spec.key)));
+        row["org_id"] = jsonString(org);
+        row["name"] = spec.name;
+        row["contact_name"] = spec.contact;
+        row["email"] = spec.email;
+        row["phone"] = spec.phone;
+        row["is_active"] = spec.active;
+        row["created_at"] = kSeedStart;
+        row["updated_at"] = spec.active ? kSeedStart : kInactiveSupplierUpdated;
+        table.insert(std::move(row), false);
+    }
+}
+
+// The catalogue rows are the menu's: the stock side adds what a buyer keeps of each.
+void addStockFacts(MockDb &db, const std::vector<CatalogEntry> &catalog)
+{
+    for (const CatalogEntry &entry : catalog) {
+        const InvStockSpec *spec = stockSpec(entry.key);
+        const MockRow &row = entry.row;
+        if (!spec)
+            continue;
+        const InvSupplier *supplier = supplierSpec(spec->supplier);
+        (*row)["supplier_id"] = supplier
+                                    ? json::value(jsonString(InvIds::supplier(text(supplier->key))))
+                                    : json::value(nullptr);
+        (*row)["supplier_name"] = supplier ? textOrNull(supplier->name) : json::value(nullptr);
+        (*row)["pack_unit"] = textOrNull(spec->packUnit);
+        (*row)["pack_size"]
+            = spec->packSize > 0 ? json::value(spec->packSize) : json::value(nullptr);
+        (*row)["density_g_per_ml"]
+            = spec->density ? json::value(*spec->density) : json::value(nullptr);
+        (*row)["description"] = textOrNull(spec->description);
+        if (!row->contains("yield_pct"))
+            (*row)["yield_pct"] = nullptr;
+    }
+    db.table(QStringLiteral("org_ingredients")).changed();
+}
+
+bool excluded(const InvBranch &branch, const QString &key)
+{
+    for (const std::string_view out : branch.excluded) {
+        if (text(out) == key)
+            return true;
+    }
+    return false;
+}
+
+std::optional<double> onHandOverride(const InvBranch &branch, const QString &key)
+{
+    for (const InvOversold &row : kOversold) {
+        if (row.branch == branch.key && text(row.ingredient) == key)
+            return row.onHand;
+    }
+    return std::nullopt;
+}
+
+// Whether the count covers the ingredient.
+bool covers(const InvCount &count, const CatalogEntry &entry)
+{
+    if (count.scopeKind == "category")
+        return textAt(*entry.row, "category_slug") == text(count.scope.front());
+    if (count.scopeKind == "items") {
+        for (const std::string_view key : count.scope) {
+            if (text(key) == entry.key)
+                return true;
+        }
+        return false;
+    }
+    return true;
+}
+
+// The latest finalized count of the branch that covered the ingredient.
+json::value lastCounted(const InvBranch &branch, const CatalogEntry &entry)
+{
+    std::string_view latest;
+    for (const InvCount &count : countSpecs()) {
+        if (count.branch == branch.key && count.status == "finalized" && covers(count, entry)
+            && count.finalizedAt > latest)
+            latest = count.finalizedAt;
+    }
+    return textOrNull(latest);
+}
+
+void seedStock(MockDb &db, const std::vector<CatalogEntry> &catalog)
+{
+    MockTable &stock = db.table(QStringLiteral("branch_stock"));
+    for (const InvBranch &branch : stockedBranches()) {
+        const QString branchKey = text(branch.key);
+        for (const CatalogEntry &entry : catalog) {
+            if (excluded(branch, entry.key))
+                continue;
+            const InvStockSpec *spec = stockSpec(entry.key);
+            const QString unit = textAt(*entry.row, "unit");
+            const QString seedText
+                = QStringLiteral("inventory-stock:") + branchKey + u':' + entry.key;
+            MockRandom random(seedText);
+            // Two to eight days of use; an ingredient without a par keeps a box or two.
+            const double daily = spec ? spec->dailyUse : (unit == u"pcs" ? 24.0 : 400.0);
+            const double onHand
+                = onHandOverride(branch, entry.key)
+                      .value_or(
+                          roundToUnit(unit, daily * branch.scale * (2 + 6 * random.nextDouble())));
+            const auto par = [&](std::optional<double> value) {
+                return value ? json::value(roundToUnit(unit, *value * branch.scale))
+                             : json::value(nullptr);
+            };
+            json::value cost = (*entry.row)["cost_per_unit"];
+            if (branch.key == "zamalek" && entry.key == u"house_blend")
+                cost = 92.4;
+            json::object row;
+            row["id"] = jsonString(InvIds::branchStock(branchKey, entry.key));
+            row["branch_id"] = jsonString(branch.id());
+            row["org_ingredient_id"] = (*entry.row)["id"];
+            row["on_hand"] = onHand;
+            row["par_min"] = par(spec ? spec->parMin : std::nullopt);
+            row["par_max"] = par(spec ? spec->parMax : std::nullopt);
+            row["cost_per_unit"] = cost;
+            row["last_counted_at"] = lastCounted(branch, entry);
+            row["last_movement_at"] = kLastMovement;
+            stock.insert(std::move(row), false);
+        }
+    }
+}
+
+const InvBranch &branchOf(std::string_view key)
+{
+    for (const InvBranch &branch : stockedBranches()) {
+        if (branch.key == key)
+            return branch;
+    }
+    return stockedBranches().front();
+}
+
+json::object scopeOf(const InvCount &count)
+{
+    json::object scope;
+    scope["kind"] = count.scopeKind;
+    if (count.scopeKind == "category") {
+        scope["category_id"]
+            = jsonString(MenuSeedIds::ingredientCategory(text(count.scope.front())));
+    } else if (count.scopeKind == "items") {
+        json::array ids;
+        for (const std::string_view key : count.scope)
+            ids.push_back(json::value(jsonString(MenuSeedIds::ingredient(text(key)))));
+        scope["org_ingredient_ids"] = std::move(ids);
+    }
+    return scope;
+}
+
+// The counted quantity of a line: the book quantity off by a few percent, or nothing yet for an
+// open count's second half.
+void seedCounts(MockDb &db, const QString &org, const std::vector<CatalogEntry> &catalog)
+{
+    MockTable &counts = db.table(QStringLiteral("stocktakes"));
+    MockTable &items = db.table(QStringLiteral("stocktake_items"));
+    MockTable &stock = db.table(QStringLiteral("branch_stock"));
+    for (const InvCount &count : countSpecs()) {
+        const InvBranch &branch = branchOf(count.branch);
+        const QString countKey = text(count.key);
+        const QString id = InvIds::stocktake(countKey);
+        const QString person = text(count.person);
+        json::object row;
+        row["id"] = jsonString(id);
+        row["org_id"] = jsonString(org);
+        row["branch_id"] = jsonString(branch.id());
+        row["branch_name"] = branch.name;
+        row["status"] = count.status;
+        row["note"] = textOrNull(count.note);
+        row["scope"] = scopeOf(count);
+        row["started_at"] = count.startedAt;
+        row["started_by"] = jsonString(SeedIds::user(person));
+        row["started_by_name"] = jsonString(personName(count.person));
+        row["finalized_at"] = textOrNull(count.finalizedAt);
+        row["finalized_by"] = count.finalizedAt.empty()
+                                  ? json::value(nullptr)
+                                  : json::value(jsonString(SeedIds::user(person)));
+        row["created_at"] = count.startedAt;
+        counts.insert(std::move(row), false);
+        const QString seedText = QStringLiteral("inventory-count:") + countKey;
+        MockRandom random(seedText);
+        int index = 0;
+        for (const CatalogEntry &entry : catalog) {
+            if (!covers(count, entry) || excluded(branch, entry.key))
+                continue;
+            const MockRow held = stock.find(InvIds::branchStock(text(branch.key), entry.key));
+            const double book = held ? (*held)["on_hand"].to_number<double>() : 0.0;
+            const bool counted = count.status != "in_progress" || index++ % 2 == 0;
+            const double share = 1.0 + (random.nextDouble() - 0.5) * 0.08;
+            const QString unit = textAt(*entry.row, "unit");
+            const double countedQty = std::max(0.0, roundToUnit(unit, book * share));
+            json::object item;
+            item["id"] = jsonString(idOf({u"stocktake-item:", countKey, u":", entry.key}));
+            item["stocktake_id"] = jsonString(id);
+            item["org_ingredient_id"] = (*entry.row)["id"];
+            item["ingredient_name"] = (*entry.row)["name"];
+            item["unit"] = (*entry.row)["unit"];
+            item["category_id"] = (*entry.row)["category_id"];
+            item["category_name"] = (*entry.row)["category_name"];
+            item["opening_qty"] = book;
+            item["book_qty"]
+                = count.status == "finalized" ? json::value(book) : json::value(nullptr);
+            item["counted_qty"] = counted && count.status != "cancelled" ? json::value(countedQty)
+                                                                         : json::value(nullptr);
+            item["variance"] = count.status == "finalized" ? json::value(countedQty - book)
+                                                           : json::value(nullptr);
+            item["variance_reason"] = nullptr;
+            item["unit_cost"] = nullptr;
+            item["is_new"] = false;
+            item["counted_by"]
+                = counted ? json::value(jsonString(SeedIds::user(person))) : json::value(nullptr);
+            item["note"] = nullptr;
+            item["created_at"] = count.startedAt;
+            items.insert(std::move(item), false);
+        }
+    }
+}
+
+} // namespace
+
+namespace InvIds {
+QString supplier(QStringView key)
+{
+    return idOf({u"supplier:", key});
+}
+QString branchStock(QStringView branchKey, QStringView ingredientKey)
+{
+    return idOf({u"branch-stock:", branchKey, u":", ingredientKey});
+}
+QString stocktake(QStringView key)
+{
+    return idOf({u"stocktake:", key});
+}
+} // namespace InvIds
+
+void InventorySeed::loadInto(MockDb &db)
+{
+    if (db.hasTable(QStringLiteral("branch_stock"))
+        && !db.table(QStringLiteral("branch_stock")).isEmpty())
+        return;
+    const QString &org = SeedIds::oakrunOrg();
+    const std::vector<CatalogEntry> catalog = activeCatalog(db, org);
+    json::object settings;
+    settings["id"] = jsonString(org);
+    settings["org_id"] = jsonString(org);
+    settings["stocktake_variance_threshold_pct"] = 5.0;
+    db.table(QStringLiteral("inventory_settings")).insert(std::move(settings), false);
+    seedSuppliers(db, org);
+    addStockFacts(db, catalog);
+    seedStock(db, catalog);
+    seedCounts(db, org, catalog);
+    (void)db.table(QStringLiteral("stock_movements"));
+}
+
+double roundToUnit(const QString &unit, double value)
+{
+    const double step = unit == u"pcs" ? 1.0 : 10.0;
+    return step * std::round(value / step);
+}
+
+} // namespace velto::mock::inventory

@@ -1,0 +1,33 @@
+// The inventory seed: the organisation's suppliers and settings, the stock of the three stocked
+// branches (Zamalek, Maadi, New Cairo) over the menu's ingredient catalogue, and the seven stock
+// counts. Deterministic: ids are mockUuid of readable texts, figures come from MockRandom of
+// fixed texts.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace velto::mock {
+class MockDb;
+} // namespace velto::mock
+
+namespace velto::mock::inventory {
+
+namespace InvIds {
+[[nodiscard]] QString supplier(QStringView key);
+[[nodiscard]] QString branchStock(QStringView branchKey, QStringView ingredientKey);
+[[nodiscard]] QString stocktake(QStringView key);
+} // namespace InvIds
+
+// Grams and millilitres round to a step of 10, pieces to 1, halves away from zero.
+[[nodiscard]] double roundToUnit(const QString &unit, double value);
+
+class InventorySeed
+{
+public:
+    // Fills the inventory tables from the catalogue the database holds, unless the stock is
+    // there already.
+    static void loadInto(MockDb &db);
+};
+
+} // namespace velto::mock::inventory
