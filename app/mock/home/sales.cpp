@@ -261,7 +261,8 @@ json::value instantJson(Bound instant)
 }
 
 json::object branchSalesReport(const QString &branchId, const QString &branchName, Bound from,
-                               const SalesSums &sums, Bound to, qint64 limit)
+                               const SalesSums &sums, Bound to, qint64 limit,
+                               const QSet<QString> &excluded)
 {
     const SalesTotals &totals = sums.totals;
     struct Item
@@ -275,7 +276,13 @@ json::object branchSalesReport(const QString &branchId, const QString &branchNam
     // Per item over its sizes, in the order the item was first sold.
     std::vector<Item> items;
     QHash<QString, std::size_t> position;
+    qint64 lineItems = sums.lineItems;
     for (const ItemSum &sum : sums.items) {
+        // An excluded item's lines leave the item figures, and the line count with them.
+        if (!excluded.isEmpty() && excluded.contains(sum.menuItemId.toLower())) {
+            lineItems -= sum.quantity;
+            continue;
+        }
         auto found = position.constFind(sum.menuItemId);
         std::size_t at;
         if (found == position.constEnd()) {
@@ -290,7 +297,6 @@ json::object branchSalesReport(const QString &branchId, const QString &branchNam
         items[at].revenue += sum.revenue;
         items[at].name = sum.itemName;
     }
-    const qint64 lineItems = sums.lineItems;
     std::stable_sort(items.begin(), items.end(),
                      [](const Item &a, const Item &b) { return a.revenue > b.revenue; });
 

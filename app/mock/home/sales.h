@@ -5,6 +5,7 @@
 
 #include "mock/db.h"
 
+#include <QSet>
 #include <QString>
 #include <QTimeZone>
 
@@ -74,9 +75,12 @@ void visitLines(MockSeed &seed, const QString &orderId,
 // {"en", "ar"} of a seed item; an empty object outside the seed.
 [[nodiscard]] boost::json::object homeItemNames(const QString &menuItemId);
 
+// The sales report; the excluded items (lower-case ids) leave the top items, the categories and
+// the line count, while the order sums keep them.
 [[nodiscard]] boost::json::object branchSalesReport(const QString &branchId,
                                                     const QString &branchName, Bound from,
-                                                    const SalesSums &sums, Bound to, qint64 limit);
+                                                    const SalesSums &sums, Bound to, qint64 limit,
+                                                    const QSet<QString> &excluded = {});
 // The sums of the dated orders per period of the granularity in the zone, by walking the rows.
 [[nodiscard]] std::map<QString, SalesSums> salesPeriods(MockSeed &seed, const MockRows &orders,
                                                         const QString &granularity,

@@ -6,6 +6,9 @@
 
 #include "mock/server.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
 #include <algorithm>
 #include <vector>
 
@@ -25,6 +28,26 @@ QString branchLabel(MockDb &db, const QString &branchId)
     return rowText(
         db.table(QStringLiteral("branches")).get(branchId, QStringLiteral("Branch not found")),
         "name");
+}
+
+// The excluded items of "exclude_items": comma-separated ids, blanks and empty pieces skipped,
+// each a UUID, kept in lower case; a piece that is not one refuses the request.
+QSet<QString> excludedItems(const MockRequest &request)
+{
+    static const QRegularExpression uuid(QStringLiteral(
+        "^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
+    QSet<QString> ids;
+    const QString value = request.q(QStringLiteral("exclude_items")).value_or(QString());
+    for (const QString &raw : value.split(QLatin1Char(','))) {
+        const QString piece = raw.trimmed();
+        if (piece.isEmpty())
+            continue;
+        if (!uuid.match(piece).hasMatch())
+            request.fail(MockResponse::badRequest(QStringLiteral("exclude_items: invalid UUID `")
+                                                  + piece + QLatin1Char('`')));
+        ids.insert(piece.toLower());
+    }
+    return ids;
 }
 
 MockDb &tables(const MockRequest &request)
@@ -74,15 +97,18 @@ void registerReportsMocks(MockServer &server, MockDb &db)
     });
     server.onOperation("branch_sales", [rollups](const MockRequest &request) {
         request.requireCap("orders.read");
+        const QSet<QString> excluded = excludedItems(request);
         MockDb &db = tables(request);
         const QString branchId = request.param(QStringLiteral("branch_id"));
         const Bound from = home::reportBound(request, QStringLiteral("from"));
         const Bound to = home::reportBound(request, QStringLiteral("to"));
-        const qint64 limit = request.qInt(QStringLiteral("limit")).value_or(10);
+        const qint64 limit
+            = std::clamp<qint64>(request.qInt(QStringLiteral("limit")).value_or(10), 1, 1000);
         const auto branches = home::reportBranches(request, db, branchId);
         const QString label = branchLabel(db, branchId);
-        return MockResponse::ok(home::branchSalesReport(
-            branchId, label, from, rollups->of(db)->sumsIn(branches, from, to), to, limit));
+        return MockResponse::ok(home::branchSalesReport(branchId, label, from,
+                                                        rollups->of(db)->sumsIn(branches, from, to),
+                                                        to, limit, excluded));
     });
     server.onOperation("branch_sales_timeseries", [rollups](const MockRequest &request) {
         request.requireCap("orders.read");

@@ -106,5 +106,70 @@ TEST_F(ReportsMock, TheComparisonSumsToTheAllBranchesReport)
     EXPECT_EQ(revenue, all.at("total_revenue").as_int64());
 }
 
+// The top item of the all-branches report, then the same report with it excluded.
+TEST_F(ReportsMock, AnExcludedItemLeavesTheItemFiguresButNotTheOrderSums)
+{
+    const QString path = "/reports/branches/" + kAllBranches + "/sales";
+    server.setPersona(Persona::Owner);
+    const json::value whole = jsonOf(respondNow(server, get(path)).body);
+    const json::object &top = whole.at("top_items").as_array().front().as_object();
+    const QString topId = QString::fromUtf8(top.at("menu_item_id").as_string().c_str());
+    api::ApiQuery query;
+    // Blanks, empty pieces and upper case are read as the one id.
+    query.set(QStringLiteral("exclude_items"), {QStringLiteral(" , ") + topId.toUpper() + " ,"});
+    const json::value narrowed = jsonOf(respondNow(server, get(path, query)).body);
+    EXPECT_EQ(narrowed.at("total_line_items").as_int64(),
+              whole.at("total_line_items").as_int64() - top.at("quantity_sold").as_int64());
+    for (const json::value &item : narrowed.at("top_items").as_array())
+        EXPECT_NE(item.at("menu_item_id").as_string(), top.at("menu_item_id").as_string());
+    qint64 categorised = 0;
+    for (const json::value &category : narrowed.at("by_category").as_array())
+        for (const json::value &item : category.at("items").as_array()) {
+            EXPECT_NE(item.at("menu_item_id").as_string(), top.at("menu_item_id").as_string());
+            categorised += item.at("quantity_sold").as_int64();
+        }
+    EXPECT_EQ(categorised, narrowed.at("total_line_items").as_int64());
+    // Order sums keep the excluded item's money.
+    EXPECT_EQ(narrowed.at("total_revenue"), whole.at("total_revenue"));
+    EXPECT_EQ(narrowed.at("total_orders"), whole.at("total_orders"));
+
+    const struct
+    {
+        const char *name;
+        QString value;
+        int status;
+        const char *error;
+    } refusals[] = {
+        {"not an id", QStringLiteral("m2,") + topId, 400,
+         "Bad request: exclude_items: invalid UUID `m2`"},
+        {"empty pieces only", QStringLiteral(" , ,"), 200, nullptr},
+    };
+    for (const auto &row : refusals) {
+        SCOPED_TRACE(row.name);
+        api::ApiQuery bad;
+        bad.set(QStringLiteral("exclude_items"), {row.value});
+        const MockResponse response = respondNow(server, get(path, bad));
+        EXPECT_EQ(response.status, row.status);
+        if (row.error) {
+            EXPECT_EQ(jsonOf(response.body).at("error").as_string(), row.error);
+        }
+    }
+}
+
+TEST_F(ReportsMock, TheTopItemsLimitIsKeptBetweenOneAndAThousand)
+{
+    const QString path = "/reports/branches/" + kAllBranches + "/sales";
+    server.setPersona(Persona::Owner);
+    const auto topCount = [&](const char *limit) {
+        api::ApiQuery query;
+        query.set(QStringLiteral("limit"), {QString::fromLatin1(limit)});
+        return jsonOf(respondNow(server, get(path, query)).body).at("top_items").as_array().size();
+    };
+    EXPECT_EQ(topCount("0"), 1u);
+    EXPECT_EQ(topCount("3"), 3u);
+    // The seed sells 40 items: a limit past them lists each once.
+    EXPECT_EQ(topCount("5000"), topCount("1000"));
+}
+
 } // namespace
 } // namespace velto::mock::reports
