@@ -182,6 +182,7 @@ std::optional<OutboxRow> note_pay_out_advance_refusal(const PayOutRefusalContext
     request->as_object().erase("expense_advance_to");
     OutboxRow rewritten = operation;
     rewritten.payload = base::json::write_canonical(*payload);
+    rewritten.sent_body.reset();
     if (!store_outbox_replace_payload(context.store, operation.seq, rewritten.payload))
         return std::nullopt;
     if (direct) {

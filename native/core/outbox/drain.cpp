@@ -260,7 +260,7 @@ base::Task<OutboxDrain::Replayed> OutboxDrain::replay_row(const OutboxRow &row)
                                   [this] { return host_.lan_device_id(); },
                                   {},
                                   host_.branch_id()};
-    auto prepared = outbox_execute_op(context, row);
+    auto prepared = outbox_prepare_send(context, row);
     if (!prepared) {
         replayed.outcome = ReplayOutcome::of(C::refused, prepared.error());
         co_return replayed;
@@ -322,7 +322,7 @@ base::Task<OutboxDrain::Replayed> OutboxDrain::send_prepared(OutboxHost &host, O
                                       [&host] { return host.lan_device_id(); },
                                       {},
                                       host.branch_id()};
-        if (auto again = outbox_execute_op(context, *rewritten)) {
+        if (auto again = outbox_prepare_send(context, *rewritten)) {
             auto resending = send_prepared(host, std::move(*rewritten), std::move(*again));
             co_return co_await std::move(resending);
         }

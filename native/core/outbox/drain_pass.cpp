@@ -200,7 +200,7 @@ void OutboxDrain::run_commit(Commit &commit)
         const auto &row = rows[index];
         if (row.op_type.rfind("sulvane_", 0) == 0)
             continue;
-        if (auto prepared = outbox_execute_op(context, row))
+        if (auto prepared = outbox_prepare_send(context, row))
             commit.prepared.emplace_back(index, std::move(*prepared));
     }
 }

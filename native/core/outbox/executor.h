@@ -38,6 +38,11 @@ struct ExecutorContext
 // The item, or the refusal text (the row then ends dead without being sent).
 [[nodiscard]] tl::expected<PreparedReplay, std::string>
 outbox_execute_op(const ExecutorContext &context, const OutboxRow &row);
+// The item as the row's first send had it when one was kept; else built and kept with the row
+// before it goes, so a retry under the same key never sends another body (a later clock offset
+// would move its times). For the sends to the service only.
+[[nodiscard]] tl::expected<PreparedReplay, std::string>
+outbox_prepare_send(const ExecutorContext &context, const OutboxRow &row);
 
 // Whether the item of this op reads what an acknowledgement writes (the id map, the ledger's
 // rows), so that it cannot be built before the acknowledgements ahead of it have committed.

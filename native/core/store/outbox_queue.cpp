@@ -19,7 +19,7 @@ namespace {
 constexpr const char *kOutboxColumns
     = "seq,id,op_type,idempotency_key,payload,event_at,status,attempts,last_error,server_id,"
       "depends_on_seq,next_attempt_at,user_id,clock_offset_ms,till_id,device_id,entity_type,entity_"
-      "id";
+      "id,sent_body";
 
 OutboxRow outbox_row_from_sql(SQLite::Statement &st)
 {
@@ -42,6 +42,7 @@ OutboxRow outbox_row_from_sql(SQLite::Statement &st)
     row.device_id = store_column_opt_text(st, 15);
     row.entity_type = store_column_opt_text(st, 16);
     row.entity_id = store_column_opt_text(st, 17);
+    row.sent_body = store_column_opt_text(st, 18);
     return row;
 }
 
@@ -401,11 +402,22 @@ CoreResult<void> store_outbox_clear(Store &store)
 
 CoreResult<void> store_outbox_replace_payload(Store &store, int64_t seq, const std::string &payload)
 {
+    return outbox_void(outbox_run(store,
+                                  "UPDATE outbox SET payload=?2, sent_body=NULL WHERE seq=?1",
+                                  [&](SQLite::Statement &st) {
+                                      st.bind(1, seq);
+                                      st.bind(2, payload);
+                                  }));
+}
+
+CoreResult<void> store_outbox_fix_body(Store &store, int64_t seq, const std::string &body)
+{
     return outbox_void(
-        outbox_run(store, "UPDATE outbox SET payload=?2 WHERE seq=?1", [&](SQLite::Statement &st) {
-            st.bind(1, seq);
-            st.bind(2, payload);
-        }));
+        outbox_run(store, "UPDATE outbox SET sent_body=?2 WHERE seq=?1 AND sent_body IS NULL",
+                   [&](SQLite::Statement &st) {
+                       st.bind(1, seq);
+                       st.bind(2, body);
+                   }));
 }
 
 CoreResult<std::optional<int64_t>> store_outbox_seq_of(Store &store, const std::string &id)

@@ -40,6 +40,8 @@ struct OutboxRow
     std::optional<std::string> device_id;
     std::optional<std::string> entity_type;
     std::optional<std::string> entity_id;
+    // The request body of its first send, kept with the row (none before it).
+    std::optional<std::string> sent_body;
 };
 
 struct NewOutboxOp
@@ -101,8 +103,12 @@ struct NewOutboxOp
                                                                  const std::string &client_version);
 [[nodiscard]] CoreResult<bool> store_outbox_delete_dead(Store &store, const std::string &id);
 [[nodiscard]] CoreResult<void> store_outbox_clear(Store &store);
+// A new payload drops the body kept from an earlier send.
 [[nodiscard]] CoreResult<void> store_outbox_replace_payload(Store &store, int64_t seq,
                                                             const std::string &payload);
+// Keeps the body of the row's first send; a body already kept stays.
+[[nodiscard]] CoreResult<void> store_outbox_fix_body(Store &store, int64_t seq,
+                                                     const std::string &body);
 
 // The seq of the live (pending, in-flight or dead) row with that id.
 [[nodiscard]] CoreResult<std::optional<int64_t>> store_outbox_seq_of(Store &store,

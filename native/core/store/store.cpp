@@ -95,6 +95,8 @@ constexpr const char *kStoreOutboxColumns[] = {
     "entity_type TEXT",
     "entity_id TEXT",
     "refused_cap TEXT",
+    // The request as first sent, so a retry under the same key sends the same body.
+    "sent_body TEXT",
 };
 
 constexpr const char *kStoreBaseSchemaSecond = R"sql(

@@ -931,3 +931,37 @@ TEST_F(DrainFixture, ARowSentAheadThatFailsStillHoldsItsTillsLaterRows)
 }
 
 } // namespace
+
+namespace {
+
+// A command's body is fixed at its first send: a clock offset learnt before the retry moves no
+// time in it, so the service never sees two bodies under one key; a new payload drops it.
+TEST_F(DrainFixture, ARetrySendsTheBodyOfTheFirstSend)
+{
+    auto drink = op_of("w", "record_staff_drink",
+                       R"({"request":{"id":"d1","recorded_at":"2025-03-01T09:15:00+02:00"}})");
+    drink.clock_offset_ms = 0;
+    queue(drink);
+    server.answer([](auto &, auto &a) { answer_status(a, 503, R"({"message":"busy"})"); });
+    pass();
+    ASSERT_EQ(server.items().size(), 1u);
+    EXPECT_EQ(status_of("w"), "pending");
+
+    host.set_skew(90); // learnt meanwhile: a rebuilt body would read 09:16:30
+    sql_exec(*store, "UPDATE outbox SET next_attempt_at=0");
+    server.answer([](auto &, auto &a) { answer_status(a, 200, R"({"id":"srv"})"); });
+    pass();
+    const auto items = server.items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1], items[0]);
+    EXPECT_EQ(items[1].at("request").at("recorded_at"), "2025-03-01T09:15:00+02:00");
+    EXPECT_EQ(status_of("w"), "acked");
+
+    // A payload replaced (as a refused pay-out's is) is built again when it goes.
+    const auto seq = int_of("seq", "w");
+    ASSERT_TRUE(store_outbox_replace_payload(*store, seq, R"({"request":{"id":"d2"}})"));
+    EXPECT_EQ(sql_text(*store, "SELECT COALESCE(sent_body, 'none') FROM outbox WHERE id='w'"),
+              "none");
+}
+
+} // namespace
