@@ -769,22 +769,6 @@ std::string checkout_device_code(Store &store)
     return code ? *code : minted;
 }
 
-tl::expected<PreparedReplay, std::string> outbox_prepare_send(const ExecutorContext &context,
-                                                              const OutboxRow &row)
-{
-    const auto *operation = exec_operation(row.op_type);
-    if (row.sent_body && operation != nullptr && row.user_id) {
-        json::error_code ec;
-        json::value kept = json::parse(*row.sent_body, ec);
-        if (!ec)
-            return PreparedReplay{std::move(kept), operation->policy};
-    }
-    auto prepared = outbox_execute_op(context, row);
-    if (prepared)
-        (void)store_outbox_fix_body(context.store, row.seq, json::serialize(prepared->body));
-    return prepared;
-}
-
 tl::expected<PreparedReplay, std::string> outbox_execute_op(const ExecutorContext &context,
                                                             const OutboxRow &row)
 {

@@ -1,0 +1,28 @@
+#include "core/outbox/executor.h"
+
+#include "core/store/outbox_queue.h"
+
+#include <boost/json.hpp>
+
+namespace velto::core {
+
+tl::expected<PreparedReplay, std::string> outbox_prepare_send(const ExecutorContext &context,
+                                                              const OutboxRow &row)
+{
+    // Built every time for its refusals and policy; the body of a first send stays the body.
+    auto prepared = outbox_execute_op(context, row);
+    if (!prepared)
+        return prepared;
+    if (row.sent_body) {
+        boost::json::error_code ec;
+        boost::json::value kept = boost::json::parse(*row.sent_body, ec);
+        if (!ec) {
+            prepared->body = std::move(kept);
+            return prepared;
+        }
+    }
+    (void)store_outbox_fix_body(context.store, row.seq, boost::json::serialize(prepared->body));
+    return prepared;
+}
+
+} // namespace velto::core
