@@ -1,12 +1,14 @@
 #include "team/shift_dialog.h"
 
 #include "team/data/attendance_errors.h"
+#include "team/data/setup_data.h"
 #include "team/data/staff_queries.h"
 #include "team/data/team_format.h"
 #include "team/data/week.h"
 #include "team/time_range_field.h"
 
 #include "pages/dialog_frame.h"
+#include "pages/form_view.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -17,6 +19,8 @@
 #include "kit/select.h"
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
+#include "state/data/stale_paths.h"
+#include "state/forms/form_body.h"
 #include "state/i18n/providers.h"
 #include "state/i18n/strings.h"
 #include "state/scope/state.h"
@@ -52,7 +56,7 @@ constexpr ShiftPreset kShiftPresets[] = {
 
 QCoro::Task<> wsSave(QPointer<WorkShiftDialog> dialog, QPointer<kit::DashOverlayRoute> route,
                      platform::ProviderContainer *container, api::UpsertWorkShiftRequest body,
-                     std::optional<QString> id, std::function<void()> failed)
+                     std::optional<QString> id, std::function<void(std::exception_ptr)> done)
 {
     const state::Translator t = container->read(state::tProvider);
     const state::StaleMarker staffStale(*container, stale::staff());
@@ -64,6 +68,7 @@ QCoro::Task<> wsSave(QPointer<WorkShiftDialog> dialog, QPointer<kit::DashOverlay
         const api::WorkShift saved = co_await std::move(request);
         staffStale();
         if (dialog) {
+            done(nullptr);
             kit::DashToast::success(dialog, t(QStringLiteral("staff.shiftSaved")));
             if (saved.overPresenceCap.value_or(false))
                 kit::DashToast::warning(dialog, t(QStringLiteral("staff.overPresenceCap")));
@@ -71,11 +76,15 @@ QCoro::Task<> wsSave(QPointer<WorkShiftDialog> dialog, QPointer<kit::DashOverlay
                 route->pop();
         }
     } catch (...) {
-        pages::dialogFailed(dialog.data(),
-                            attendanceErrorText(std::current_exception(), t,
-                                                container->read(state::formatProvider)),
-                            failed);
+        if (dialog)
+            done(std::current_exception());
     }
+}
+
+QString wsPresetTimes(const state::DashFormat &format, const ShiftPreset &preset)
+{
+    return format.fmtWireTime(QString::fromLatin1(preset.start)) + QStringLiteral(" – ")
+           + format.fmtWireTime(QString::fromLatin1(preset.end));
 }
 
 } // namespace
@@ -88,97 +97,81 @@ WorkShiftDialog::WorkShiftDialog(platform::ProviderContainer &container,
     , m_container(container)
     , m_route(route)
     , m_shift(std::move(shift))
-    , m_values(ShiftValues::of(m_shift ? &*m_shift : nullptr))
+    , m_draft(std::make_unique<state::FormDraft>(
+          // One who may not set a shift for the whole business starts a new one at their first
+          // branch.
+          shiftForm(allowWholeBusiness || branches.isEmpty() ? kWholeBusiness
+                                                             : branches.front().id),
+          container.read(state::tProvider)))
+    , m_watcher(this, container, [this] { followList(); })
 {
     setObjectName(QStringLiteral("shift-dialog"));
     const state::Translator t = container.read(state::tProvider);
-    if (!allowWholeBusiness && m_values.branch == kWholeBusiness && !branches.isEmpty())
-        m_values.branch = branches.front().id;
-
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-
-    if (!m_shift)
-        buildPresets(body, column);
-
-    m_name = new kit::DashTextField(body);
-    m_name->setObjectName(QStringLiteral("shift-name"));
-    m_name->setLabel(t(QStringLiteral("staff.shiftName")));
-    m_name->setPlaceholder(t(QStringLiteral("staff.shiftNamePlaceholder")));
-    m_name->setValue(m_values.name);
-    m_name->setOnChanged([this](const QString &text) {
-        m_values.name = text;
-        edited();
-    });
-    column->addWidget(m_name);
-
-    std::vector<kit::DashOption> options;
-    if (allowWholeBusiness || m_values.branch == kWholeBusiness)
-        options.push_back(
-            kit::dashOption(kWholeBusiness, t(QStringLiteral("staff.wholeBusiness"))));
-    for (const api::Branch &branch : branches)
-        options.push_back(kit::dashOption(branch.id, branch.name));
-    auto *branch = new kit::DashSelectField(std::move(options),
-                                            t(QStringLiteral("staff.shiftBranch")), body);
-    branch->setObjectName(QStringLiteral("shift-branch"));
-    branch->setDescription(t(QStringLiteral("staff.shiftBranchHint")));
-    branch->select()->setValue(m_values.branch);
-    branch->select()->setOnChanged([this, branch](const QVariant &value) {
-        m_values.branch = value.toString();
-        branch->select()->setValue(value);
-        edited();
-    });
-    column->addWidget(branch);
-
-    TeamTimeRangeSpec hours;
-    hours.startLabel = t(QStringLiteral("staff.startTime"));
-    hours.endLabel = t(QStringLiteral("staff.endTime"));
-    hours.startKey = QStringLiteral("shift-start");
-    hours.endKey = QStringLiteral("shift-end");
-    hours.onChanged = [this](const QString &start, const QString &end) {
-        m_values.start = start;
-        m_values.end = end;
-        edited();
-    };
-    m_hours = new TeamTimeRangeField(container, hours, body);
-    column->addWidget(m_hours);
-
-    buildDays(body, column);
-    buildDayTimes(body, column);
-    buildNumbers(body, column);
+    if (m_shift)
+        m_draft->load(m_shift->toJson());
+    // ... and moves one of the whole business to it.
+    if (m_shift && !allowWholeBusiness && !branches.isEmpty()
+        && m_draft->text(QStringLiteral("branch")) == kWholeBusiness)
+        m_draft->setValue(QStringLiteral("branch"), branches.front().id);
 
     pages::DialogFrameSpec frame;
     frame.title = t(m_shift ? QStringLiteral("staff.editShift") : QStringLiteral("staff.newShift"));
     frame.description = t(QStringLiteral("staff.shiftDialogHintV2"));
-    frame.body = body;
     frame.cancelLabel = t(QStringLiteral("common.cancel"));
     frame.cancelVariant = kit::DashButtonVariant::Ghost;
     frame.submitLabel = t(QStringLiteral("common.save"));
     frame.submitKey = QStringLiteral("shift-save");
     frame.onSubmit = [this] { save(); };
-    m_save = pages::buildDialogFrame(this, route, std::move(frame)).submit;
+    const pages::DialogFrame built = pages::buildDialogFrame(this, route, std::move(frame));
+    m_save = built.submit;
+
+    if (!m_shift)
+        buildPresets(built.column);
+    m_form = new pages::FormView(*m_draft, t, QStringLiteral("shift"));
+    m_form->setPlaceholder(QStringLiteral("name"), t(QStringLiteral("staff.shiftNamePlaceholder")));
+    std::vector<kit::DashOption> options;
+    if (allowWholeBusiness || m_draft->text(QStringLiteral("branch")) == kWholeBusiness)
+        options.push_back(
+            kit::dashOption(kWholeBusiness, t(QStringLiteral("staff.wholeBusiness"))));
+    for (const api::Branch &each : branches)
+        options.push_back(kit::dashOption(each.id, each.name));
+    m_form->setOptions(QStringLiteral("branch"), std::move(options));
+    buildHours();
+    buildDays();
+    buildDayTimes();
+    buildNumbers();
+    for (const char *kept : {"halfDay", "otDay", "otNight"})
+        m_form->setFieldVisible(QString::fromLatin1(kept), false);
+    m_form->setOnChanged([this](const QString &) { refresh(); });
+    m_form->setOnSubmit([this] { save(); });
+    m_form->guardLeaving(route);
+    built.column->addWidget(m_form);
+    m_dayTimesOpen = hasDayTimes(*m_draft);
     refresh();
+    followList();
 }
 
-void WorkShiftDialog::buildPresets(QWidget *body, QVBoxLayout *column)
+WorkShiftDialog::~WorkShiftDialog() = default;
+
+bool WorkShiftDialog::saving() const
+{
+    return m_draft->submitting();
+}
+
+void WorkShiftDialog::buildPresets(QVBoxLayout *column)
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
-    auto *heading = new QLabel(t(QStringLiteral("staff.startFrom")), body);
-    column->addWidget(heading);
+    column->addWidget(new QLabel(t(QStringLiteral("staff.startFrom"))));
     // Two a row, so each preset's name and hours fit.
     auto *presets = new QGridLayout;
     presets->setSpacing(8);
     for (int i = 0; i < int(std::size(kShiftPresets)); ++i) {
         const ShiftPreset &preset = kShiftPresets[i];
-        const QString times = format.fmtWireTime(QString::fromLatin1(preset.start))
-                              + QStringLiteral(" – ")
-                              + format.fmtWireTime(QString::fromLatin1(preset.end));
-        auto *chip = new kit::DashChoiceChip(t(QString::fromLatin1(preset.key))
-                                                 + QStringLiteral("  ") + state::isolate(times),
-                                             false, body);
+        auto *chip
+            = new kit::DashChoiceChip(t(QString::fromLatin1(preset.key)) + QStringLiteral("  ")
+                                          + state::isolate(wsPresetTimes(format, preset)),
+                                      false);
         chip->setObjectName(QStringLiteral("shift-preset-%1").arg(i));
         chip->setOnTap([this, i] { applyPreset(i); });
         presets->addWidget(chip, i / 2, i % 2);
@@ -187,33 +180,51 @@ void WorkShiftDialog::buildPresets(QWidget *body, QVBoxLayout *column)
     column->addLayout(presets);
 }
 
-// The weekday chips, with "Every day" and "Clear days" under them.
-void WorkShiftDialog::buildDays(QWidget *body, QVBoxLayout *column)
+void WorkShiftDialog::buildHours()
 {
     const state::Translator t = m_container.read(state::tProvider);
-    m_daysField = new kit::DashFormField(body);
-    m_daysField->setObjectName(QStringLiteral("shift-days"));
+    TeamTimeRangeSpec hours;
+    hours.startLabel = t(QStringLiteral("staff.startTime"));
+    hours.endLabel = t(QStringLiteral("staff.endTime"));
+    hours.startKey = QStringLiteral("shift-start");
+    hours.endKey = QStringLiteral("shift-end");
+    hours.onChanged = [this](const QString &start, const QString &end) {
+        m_draft->setValue(QStringLiteral("hours"), QStringList{start, end});
+    };
+    m_hours = new TeamTimeRangeField(m_container, hours);
+    TeamTimeRangeField *field = m_hours;
+    m_form->setEditor(QStringLiteral("hours"),
+                      {field,
+                       [field](const QVariant &value) {
+                           const QStringList parts = value.toStringList();
+                           field->setRange(parts.value(0), parts.value(1));
+                       },
+                       [field](const std::optional<QString> &error) { field->setError(error); }});
+}
+
+// The weekday chips, with "Every day" and "Clear days" under them.
+void WorkShiftDialog::buildDays()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    m_daysField = new kit::DashFormField;
     m_daysField->setLabel(t(QStringLiteral("staff.validDays")));
-    auto *dayRow = new QWidget;
-    auto *days = new QHBoxLayout(dayRow);
+    auto *daysBox = new QWidget;
+    auto *daysColumn = new QVBoxLayout(daysBox);
+    daysColumn->setContentsMargins(0, 0, 0, 0);
+    daysColumn->setSpacing(6);
+    auto *days = new QHBoxLayout;
     days->setContentsMargins(0, 0, 0, 0);
     days->setSpacing(6);
     m_dayChips.resize(7);
     for (const int day : kSaturdayFirst) {
-        auto *chip
-            = new kit::DashChoiceChip(t(QString::fromLatin1(kWeekdayTextKeys[day])), false, dayRow);
+        auto *chip = new kit::DashChoiceChip(t(QString::fromLatin1(kWeekdayTextKeys[day])), false);
         chip->setObjectName(QStringLiteral("shift-day-chip-%1").arg(day));
         chip->setOnTap([this, day] { toggleDay(day); });
         days->addWidget(chip);
         m_dayChips[std::size_t(day)] = chip;
     }
     days->addStretch(1);
-
-    auto *daysBox = new QWidget;
-    auto *daysColumn = new QVBoxLayout(daysBox);
-    daysColumn->setContentsMargins(0, 0, 0, 0);
-    daysColumn->setSpacing(6);
-    daysColumn->addWidget(dayRow);
+    daysColumn->addLayout(days);
     auto *quick = new QHBoxLayout;
     quick->setContentsMargins(0, 0, 0, 0);
     quick->setSpacing(6);
@@ -231,22 +242,29 @@ void WorkShiftDialog::buildDays(QWidget *body, QVBoxLayout *column)
     quick->addStretch(1);
     daysColumn->addLayout(quick);
     m_daysField->setInput(daysBox, [](bool) {});
-    column->addWidget(m_daysField);
+    kit::DashFormField *field = m_daysField;
+    m_form->setEditor(QStringLiteral("days"), {field, [](const QVariant &) {},
+                                               [field](const std::optional<QString> &error) {
+                                                   field->setErrorText(error);
+                                               }});
 }
-
 // Own hours of single weekdays, folded away unless the shift has some.
-void WorkShiftDialog::buildDayTimes(QWidget *body, QVBoxLayout *column)
+void WorkShiftDialog::buildDayTimes()
 {
     const state::Translator t = m_container.read(state::tProvider);
-    m_dayTimesToggle = new kit::DashButton(t(QStringLiteral("staff.dayTimes")), body);
-    m_dayTimesToggle->setObjectName(QStringLiteral("shift-day-times"));
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    m_dayTimesToggle = new kit::DashButton(t(QStringLiteral("staff.dayTimes")), box);
+    m_dayTimesToggle->setObjectName(QStringLiteral("shift-day-times-toggle"));
     m_dayTimesToggle->setVariant(kit::DashButtonVariant::Ghost);
     m_dayTimesToggle->setAction([this] {
         m_dayTimesOpen = !m_dayTimesOpen;
         refresh();
     });
     column->addWidget(m_dayTimesToggle, 0, Qt::AlignLeading);
-    m_dayTimesBody = new QWidget(body);
+    m_dayTimesBody = new QWidget(box);
     auto *dayTimes = new QVBoxLayout(m_dayTimesBody);
     dayTimes->setContentsMargins(0, 0, 0, 0);
     dayTimes->setSpacing(8);
@@ -272,8 +290,7 @@ void WorkShiftDialog::buildDayTimes(QWidget *body, QVBoxLayout *column)
         range.startKey = QStringLiteral("shift-day-start-%1").arg(day);
         range.endKey = QStringLiteral("shift-day-end-%1").arg(day);
         range.onChanged = [this, day](const QString &start, const QString &end) {
-            m_values.dayTimes[std::size_t(day)] = {start, end};
-            edited();
+            setDayTime(day, start, end);
         };
         auto *field = new TeamTimeRangeField(m_container, range, dayLine);
         line->addWidget(field, 1);
@@ -282,32 +299,30 @@ void WorkShiftDialog::buildDayTimes(QWidget *body, QVBoxLayout *column)
         m_dayRanges[std::size_t(day)] = field;
     }
     column->addWidget(m_dayTimesBody);
-    m_dayTimesOpen = m_values.hasDayTimes();
+    // Each day shows its own problem; refresh() lays them out with the chosen days.
+    m_form->setEditor(QStringLiteral("day-times"),
+                      {box, [](const QVariant &) {}, [](const std::optional<QString> &) {}});
 }
 
-void WorkShiftDialog::buildNumbers(QWidget *body, QVBoxLayout *column)
+void WorkShiftDialog::buildNumbers()
 {
     const state::Translator t = m_container.read(state::tProvider);
     struct Number
     {
         const char *key;
-        const char *label;
-        std::optional<double> ShiftValues::*field;
         bool multiplier;
         std::vector<double> presets;
     };
     const std::vector<Number> numbers = {
-        {"grace", "staff.graceMinutesV2", &ShiftValues::graceMinutes, false, {0, 5, 10, 15, 30}},
-        {"break", "staff.breakMinutesV2", &ShiftValues::breakMinutes, false, {0, 15, 30, 60}},
-        {"otThreshold", "staff.otThreshold", &ShiftValues::otThresholdMinutes, false, {0, 15, 30}},
-        {"otMultiplier", "staff.otMultiplier", &ShiftValues::otMultiplier, true, {}},
-        {"checkin", "staff.checkinWindow", &ShiftValues::checkinMinutes, false, {30, 60, 120}},
+        {"grace", false, {0, 5, 10, 15, 30}}, {"break", false, {0, 15, 30, 60}},
+        {"otThreshold", false, {0, 15, 30}},  {"otMultiplier", true, {}},
+        {"checkin", false, {30, 60, 120}},
     };
     const QString unit = t(QStringLiteral("inputs.unitMin"));
     for (const Number &number : numbers) {
-        auto *field = new kit::DashNumberField(body);
-        field->setObjectName(QStringLiteral("shift-") + QString::fromLatin1(number.key));
-        field->setLabel(t(QString::fromLatin1(number.label)));
+        const QString key = QString::fromLatin1(number.key);
+        auto *field = new kit::DashNumberField;
+        field->setLabel(t(m_draft->spec().field(key)->labelKey));
         kit::DashNumberInput *input = field->input();
         input->setRange(0);
         input->setAllowEmpty(true);
@@ -317,47 +332,39 @@ void WorkShiftDialog::buildNumbers(QWidget *body, QVBoxLayout *column)
             input->setPrefix(QStringLiteral("×"));
             input->setSteppers(false);
         } else {
-            input->setStep(number.key == std::string_view("checkin") ? 15 : 5);
+            input->setStep(key == QLatin1String("checkin") ? 15 : 5);
             input->setDecimals(0);
             input->setSuffix(unit);
             input->setPresets(number.presets);
         }
-        input->setValue(m_values.*(number.field));
-        input->setOnChanged([this, member = number.field](std::optional<double> value) {
-            m_values.*member = value;
-            edited();
+        input->setOnChanged([this, key](std::optional<double> value) {
+            m_draft->setValue(key, value ? state::jsNumberString(*value) : QString());
         });
-        m_numberFields.insert(QString::fromLatin1(number.key), field);
-        column->addWidget(field);
+        m_form->setEditor(
+            key, {field,
+                  [input](const QVariant &value) {
+                      bool ok = false;
+                      const double number = value.toString().toDouble(&ok);
+                      input->setValue(ok ? std::optional(number) : std::nullopt);
+                  },
+                  [field](const std::optional<QString> &error) { field->setErrorText(error); }});
     }
-
-    auto *paid = new kit::DashSwitchField(t(QStringLiteral("staff.paidBreak")),
-                                          t(QStringLiteral("staff.paidBreakHint")), body);
-    paid->setObjectName(QStringLiteral("shift-paid-break"));
-    paid->toggle()->setValue(m_values.paidBreak);
-    paid->toggle()->setOnChanged([this, paid](bool on) {
-        m_values.paidBreak = on;
-        paid->toggle()->setValue(on);
-        edited();
-    });
-    column->addWidget(paid);
-    auto *active = new kit::DashSwitchField(t(QStringLiteral("staff.active")),
-                                            t(QStringLiteral("staff.activeShiftHint")), body);
-    active->setObjectName(QStringLiteral("shift-active"));
-    active->toggle()->setValue(m_values.active);
-    active->toggle()->setOnChanged([this, active](bool on) {
-        m_values.active = on;
-        active->toggle()->setValue(on);
-        edited();
-    });
-    column->addWidget(active);
 }
 
 std::optional<QString> WorkShiftDialog::shownProblem(const QString &key) const
 {
-    if (!m_tried || !m_problems.contains(key))
-        return std::nullopt;
-    return m_problems.value(key);
+    if (key.startsWith(QLatin1String("day:"))) {
+        const int day = key.mid(4).toInt();
+        if (!m_draft->tried() || !shiftDays(*m_draft).contains(day))
+            return std::nullopt;
+        const auto [start, end] = shiftDayTime(*m_draft, day);
+        const std::optional<QString> problem = dayTimeProblem(start, end);
+        if (!problem)
+            return std::nullopt;
+        return m_container.read(state::tProvider)(*problem);
+    }
+    const bool hours = key == QLatin1String("start") || key == QLatin1String("end");
+    return m_draft->error(hours ? QStringLiteral("hours") : key);
 }
 
 void WorkShiftDialog::applyPreset(int index)
@@ -367,68 +374,60 @@ void WorkShiftDialog::applyPreset(int index)
     for (const ShiftPreset &preset : kShiftPresets)
         labels.append(t(QString::fromLatin1(preset.key)));
     const ShiftPreset &preset = kShiftPresets[index];
-    if (presetMayRename(m_values.name, labels)) {
-        m_values.name = labels[index];
-        m_name->setValue(m_values.name);
-    }
-    m_values.start = QString::fromLatin1(preset.start);
-    m_values.end = QString::fromLatin1(preset.end);
-    edited();
+    if (presetMayRename(m_draft->text(QStringLiteral("name")), labels))
+        m_draft->setValue(QStringLiteral("name"), labels[index]);
+    m_draft->setValue(QStringLiteral("hours"), QStringList{QString::fromLatin1(preset.start),
+                                                           QString::fromLatin1(preset.end)});
 }
 
 void WorkShiftDialog::toggleDay(int day)
 {
-    if (m_values.days.contains(day))
-        m_values.days.removeAll(day);
+    QList<int> days = shiftDays(*m_draft);
+    if (days.contains(day))
+        days.removeAll(day);
     else
-        m_values.days.append(day);
-    edited();
+        days.append(day);
+    setDays(std::move(days));
 }
 
 void WorkShiftDialog::setDays(QList<int> days)
 {
-    m_values.days = std::move(days);
-    edited();
+    m_draft->setValue(QStringLiteral("days"), daysValue(std::move(days)));
 }
 
 void WorkShiftDialog::setName(const QString &name)
 {
-    m_values.name = name;
-    m_name->setValue(name);
-    edited();
+    m_draft->setValue(QStringLiteral("name"), name);
 }
 
-void WorkShiftDialog::edited()
+void WorkShiftDialog::setDayTime(int day, const QString &start, const QString &end)
 {
-    refresh();
+    m_draft->setValue(QStringLiteral("day-times"),
+                      withDayTime(m_draft->value(QStringLiteral("day-times")), day, start, end));
 }
 
+// What the declared fields do not show themselves: the presets, the day chips and their buttons,
+// the chosen days' own hours with their problems, and the save button.
 void WorkShiftDialog::refresh()
 {
     // Fields report their first values while the form is still being built.
-    if (!m_save)
+    if (!m_save || !m_dayTimesBody)
         return;
     const state::Translator t = m_container.read(state::tProvider);
-    m_problems.clear();
-    for (const auto &[key, text] :
-         shiftProblems(m_values, [&t](const QString &key) { return t(key); }))
-        m_problems.insert(key, text);
-    m_hours->setRange(m_values.start, m_values.end);
+    const QStringList hours = m_draft->value(QStringLiteral("hours")).toStringList();
     for (std::size_t i = 0; i < m_presets.size(); ++i)
-        m_presets[i]->setChipSelected(m_values.start == QString::fromLatin1(kShiftPresets[i].start)
-                                      && m_values.end == QString::fromLatin1(kShiftPresets[i].end));
+        m_presets[i]->setChipSelected(hours.value(0) == QString::fromLatin1(kShiftPresets[i].start)
+                                      && hours.value(1)
+                                             == QString::fromLatin1(kShiftPresets[i].end));
+    const QList<int> days = shiftDays(*m_draft);
     for (int day = 0; day < 7; ++day)
-        m_dayChips[std::size_t(day)]->setChipSelected(m_values.days.contains(day));
-    m_everyDay->setEnabled(m_values.days.size() < 7);
-    m_clearDays->setEnabled(!m_values.days.isEmpty());
-    m_name->setErrorText(shownProblem(QStringLiteral("name")));
-    const auto hours = shownProblem(QStringLiteral("start"));
-    m_hours->setError(hours ? hours : shownProblem(QStringLiteral("end")));
-    m_daysField->setErrorText(shownProblem(QStringLiteral("days")));
+        m_dayChips[std::size_t(day)]->setChipSelected(days.contains(day));
+    m_everyDay->setEnabled(days.size() < 7);
+    m_clearDays->setEnabled(!days.isEmpty());
     QStringList own;
     for (const int day : kSaturdayFirst) {
-        const auto &[start, end] = m_values.dayTimes[std::size_t(day)];
-        const bool selected = m_values.days.contains(day);
+        const auto [start, end] = shiftDayTime(*m_draft, day);
+        const bool selected = days.contains(day);
         m_dayRows[std::size_t(day)]->setVisible(selected);
         m_dayRanges[std::size_t(day)]->setRange(start, end);
         m_dayRanges[std::size_t(day)]->setError(
@@ -443,39 +442,64 @@ void WorkShiftDialog::refresh()
                : t(QStringLiteral("staff.dayTimesSome"),
                    textArgs({{"days", own.join(t(QStringLiteral("common.listSeparator")))}}))));
     m_dayTimesBody->setVisible(m_dayTimesOpen);
-    for (auto it = m_numberFields.cbegin(); it != m_numberFields.cend(); ++it)
-        it.value()->setErrorText(shownProblem(it.key()));
-    m_save->setLoading(m_saving);
-    m_save->setPressEnabled(!m_saving);
+    m_save->setLoading(saving());
+    m_save->setPressEnabled(!saving());
 }
 
 void WorkShiftDialog::save()
 {
-    if (m_saving)
+    if (saving())
         return;
-    m_tried = true;
-    refresh();
-    if (!m_problems.isEmpty()) {
+    if (!m_form->submit()) {
         // A problem of a single day opens its section.
-        for (auto it = m_problems.cbegin(); it != m_problems.cend(); ++it) {
-            if (it.key().startsWith(QStringLiteral("day:")))
+        for (const int day : shiftDays(*m_draft))
+            if (shownProblem(QStringLiteral("day:") + QString::number(day)))
                 m_dayTimesOpen = true;
-        }
         refresh();
         kit::DashToast::error(
             this, m_container.read(state::tProvider)(QStringLiteral("staff.fixShiftErrors")));
         return;
     }
-    m_saving = true;
     refresh();
     QPointer<WorkShiftDialog> self(this);
-    (void)wsSave(self, QPointer<kit::DashOverlayRoute>(m_route), &m_container, shiftBody(m_values),
-                 m_shift ? std::optional<QString>(m_shift->id) : std::nullopt, [self] {
-                     if (!self)
-                         return;
-                     self->m_saving = false;
-                     self->refresh();
+    (void)wsSave(self, QPointer<kit::DashOverlayRoute>(m_route), &m_container,
+                 state::requestOf<api::UpsertWorkShiftRequest>(shiftBody(*m_draft)),
+                 m_shift ? std::optional<QString>(m_shift->id) : std::nullopt,
+                 [self](std::exception_ptr failure) {
+                     if (self)
+                         self->finishSave(failure);
                  });
+}
+
+void WorkShiftDialog::finishSave(std::exception_ptr failure)
+{
+    if (!failure) {
+        m_draft->submitSucceeded();
+        refresh();
+        return;
+    }
+    // A refusal naming a field lands under it; any other is the team's error text.
+    if (!m_draft->submitFailed(failure))
+        kit::DashToast::error(this, attendanceErrorText(failure, m_container.read(state::tProvider),
+                                                        m_container.read(state::formatProvider)));
+    refresh();
+}
+
+// A newer record of the shift refills the form while it is untouched; typing is kept.
+void WorkShiftDialog::followList()
+{
+    if (!m_shift)
+        return;
+    const auto state = m_watcher.watch(staffWorkShiftsProvider);
+    const std::optional<StaffWorkShifts> *shifts = state.isLoading() ? nullptr : state.value();
+    if (!shifts || !*shifts || !**shifts)
+        return;
+    for (const api::WorkShift &listed : ***shifts) {
+        if (listed.id == m_shift->id) {
+            m_draft->load(listed.toJson());
+            return;
+        }
+    }
 }
 
 kit::DashOverlayRoute *showShiftDialog(QWidget *context, platform::ProviderContainer &container,

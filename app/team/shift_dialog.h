@@ -1,7 +1,9 @@
-// The dialog in which a manager creates or edits a work shift: its name, branch, hours, weekdays,
-// grace and break, overtime and check-in settings. The problems show under their fields after
-// the first save attempt; a save with problems sends nothing. The day, night and half-day
-// settings of an edited shift are kept as the service holds them.
+// The dialog in which a manager creates or edits a work shift, on its declared form
+// (team/data/shift_form.h): its name, branch, hours, weekdays, grace and break, overtime and
+// check-in settings. The problems show under their fields after the first save attempt; a save
+// with problems sends nothing, a second press while one runs sends nothing more, a refusal of the
+// service lands under its field, a newer record refills an untouched form and leaving with edits
+// asks first.
 #pragma once
 
 #include "team/data/shift_form.h"
@@ -9,10 +11,10 @@
 #include "api/client/branches.h"
 #include "platform/widgets/providers.h"
 
-#include <QHash>
 #include <QList>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,6 +28,10 @@ class DashOverlayRoute;
 class DashTextField;
 } // namespace velto::kit
 
+namespace velto::pages {
+class FormView;
+} // namespace velto::pages
+
 namespace velto::team {
 
 class TeamTimeRangeField;
@@ -37,8 +43,10 @@ public:
                     std::optional<api::WorkShift> shift, QList<api::Branch> branches,
                     bool allowWholeBusiness, QWidget *parent = nullptr);
 
-    [[nodiscard]] ShiftValues &values() { return m_values; }
-    [[nodiscard]] bool saving() const { return m_saving; }
+    ~WorkShiftDialog() override;
+
+    [[nodiscard]] const state::FormDraft &draft() const { return *m_draft; }
+    [[nodiscard]] bool saving() const;
     [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
     [[nodiscard]] bool dayTimesOpen() const { return m_dayTimesOpen; }
     // The problem shown under a field, or none.
@@ -50,32 +58,33 @@ public:
     // Every day ({0, ..., 6}) or none.
     void setDays(QList<int> days);
     void setName(const QString &name);
+    // A weekday's own hours; both empty to keep the shift's.
+    void setDayTime(int day, const QString &start, const QString &end);
     void save();
     // Every field shows the values again (after a change made outside them).
     void refresh();
 
 private:
-    void buildPresets(QWidget *body, QVBoxLayout *column);
-    void buildDays(QWidget *body, QVBoxLayout *column);
-    void buildDayTimes(QWidget *body, QVBoxLayout *column);
-    void buildNumbers(QWidget *body, QVBoxLayout *column);
-    void edited();
+    void buildPresets(QVBoxLayout *column);
+    void buildHours();
+    void buildDays();
+    void buildDayTimes();
+    void buildNumbers();
+    void followList();
+    void finishSave(std::exception_ptr failure);
 
     platform::ProviderContainer &m_container;
     kit::DashOverlayRoute *m_route;
     std::optional<api::WorkShift> m_shift;
-    ShiftValues m_values;
-    bool m_tried = false;
-    bool m_saving = false;
-    QHash<QString, QString> m_problems;
-    kit::DashTextField *m_name = nullptr;
+    std::unique_ptr<state::FormDraft> m_draft;
+    platform::widgets::ProviderWatcher m_watcher;
+    pages::FormView *m_form = nullptr;
     TeamTimeRangeField *m_hours = nullptr;
     kit::DashFormField *m_daysField = nullptr;
     std::vector<kit::DashChoiceChip *> m_dayChips;
     kit::DashButton *m_everyDay = nullptr;
     kit::DashButton *m_clearDays = nullptr;
     std::vector<kit::DashChoiceChip *> m_presets;
-    QHash<QString, kit::DashFormField *> m_numberFields;
     bool m_dayTimesOpen = false;
     kit::DashButton *m_dayTimesToggle = nullptr;
     QWidget *m_dayTimesBody = nullptr;

@@ -2,12 +2,16 @@
 
 #include "team/data/schedule_roster.h"
 
+#include "state/i18n/strings.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
 
 namespace velto::team {
+
+namespace json = boost::json;
 
 namespace {
 
@@ -17,155 +21,287 @@ bool sfTime(const QString &text)
     return pattern.match(text).hasMatch();
 }
 
-qint64 sfMinutes(double value)
+QString sfText(const json::value *value)
 {
-    return qint64(std::round(value));
+    return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
+}
+
+std::optional<double> sfNumber(const QVariant &value)
+{
+    bool ok = false;
+    const double number = value.toString().trimmed().toDouble(&ok);
+    return ok && std::isfinite(number) ? std::optional(number) : std::nullopt;
+}
+
+QVariant sfTyped(const json::value *value)
+{
+    if (!value || !value->is_number())
+        return QString();
+    return state::jsNumberString(value->to_number<double>());
+}
+
+// A figure of minutes or a rate: empty only where `mayBeEmpty`; at least zero, or above it.
+state::FormField sfFigure(const char *key, const char *wire, const char *label, bool zeroAllowed,
+                          bool mayBeEmpty, bool minutes)
+{
+    return state::numberField(QString::fromLatin1(key), QString::fromLatin1(label))
+        .wireName(QString::fromLatin1(wire))
+        .readWith([wire](const json::object &record) { return sfTyped(record.if_contains(wire)); })
+        .writeWith([wire, minutes](json::object &body, const QVariant &value) {
+            const std::optional<double> number = sfNumber(value);
+            if (!number)
+                body[wire] = nullptr;
+            else if (minutes)
+                body[wire] = std::int64_t(std::llround(*number));
+            else
+                body[wire] = *number;
+        })
+        .check([zeroAllowed, mayBeEmpty](const QVariant &value,
+                                         const state::FormDraft &) -> std::optional<QString> {
+            const std::optional<double> number = sfNumber(value);
+            if (!number) {
+                if (mayBeEmpty && value.toString().trimmed().isEmpty())
+                    return std::nullopt;
+                return QStringLiteral("staff.errNumber");
+            }
+            if (zeroAllowed ? *number < 0 : *number <= 0)
+                return zeroAllowed ? QStringLiteral("staff.errNonNegative")
+                                   : QStringLiteral("staff.errPositive");
+            return std::nullopt;
+        });
+}
+
+state::FormField sfHours()
+{
+    return state::timeRangeField(QStringLiteral("hours"), QStringLiteral("staff.startTime"))
+        .wireName(QStringLiteral("start_time"), QStringLiteral("end_time"))
+        .startingAt(QStringList{QStringLiteral("09:00"), QStringLiteral("17:00")})
+        .readWith([](const json::object &record) -> QVariant {
+            return QStringList{hhmm(sfText(record.if_contains("start_time"))),
+                               hhmm(sfText(record.if_contains("end_time")))};
+        })
+        .writeWith([](json::object &body, const QVariant &value) {
+            const QStringList parts = value.toStringList();
+            body["start_time"] = (parts.value(0) + QStringLiteral(":00")).toStdString();
+            body["end_time"] = (parts.value(1) + QStringLiteral(":00")).toStdString();
+        })
+        .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+            const QStringList parts = value.toStringList();
+            if (!sfTime(parts.value(0)) || !sfTime(parts.value(1)))
+                return QStringLiteral("staff.errTime");
+            if (parts.value(0) == parts.value(1))
+                return QStringLiteral("staff.errSameTime");
+            return std::nullopt;
+        });
+}
+
+state::FormField sfDays()
+{
+    return state::subFormsField(QStringLiteral("days"), QStringLiteral("staff.validDays"), nullptr)
+        .startingAt(daysValue({0, 1, 2, 3, 4, 5, 6}))
+        .readWith([](const json::object &record) {
+            QList<int> days;
+            if (const json::value *valid = record.if_contains("valid_days");
+                valid && valid->is_array())
+                for (const json::value &day : valid->get_array())
+                    if (day.is_int64())
+                        days.append(int(day.get_int64()));
+            return daysValue(days.isEmpty() ? QList<int>{0, 1, 2, 3, 4, 5, 6} : days);
+        })
+        .writeWith([](json::object &body, const QVariant &value) {
+            QList<int> days;
+            for (const QVariant &day : value.toList())
+                days.append(day.toInt());
+            std::sort(days.begin(), days.end());
+            json::array out;
+            for (const int day : days)
+                out.push_back(day);
+            body["valid_days"] = std::move(out);
+        })
+        .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+            if (value.toList().isEmpty())
+                return QStringLiteral("staff.errNoDays");
+            return std::nullopt;
+        });
+}
+
+QVariant sfNoDayTimes()
+{
+    QVariantList days;
+    for (int day = 0; day < 7; ++day)
+        days.append(QStringList{QString(), QString()});
+    return days;
+}
+
+// Sent by shiftBody, which knows the chosen days.
+state::FormField sfDayTimes()
+{
+    return state::subFormsField(QStringLiteral("day-times"), QStringLiteral("staff.dayTimes"),
+                                nullptr)
+        .startingAt(sfNoDayTimes())
+        .notSent()
+        .readWith([](const json::object &record) {
+            QVariant out = sfNoDayTimes();
+            if (const json::value *times = record.if_contains("day_times");
+                times && times->is_array())
+                for (const json::value &entry : times->get_array()) {
+                    const json::object *day = entry.if_object();
+                    const json::value *index = day ? day->if_contains("day_of_week") : nullptr;
+                    if (index && index->is_int64() && index->get_int64() >= 0
+                        && index->get_int64() <= 6)
+                        out = withDayTime(out, int(index->get_int64()),
+                                          hhmm(sfText(day->if_contains("start_time"))),
+                                          hhmm(sfText(day->if_contains("end_time"))));
+                }
+            return out;
+        })
+        .check([](const QVariant &, const state::FormDraft &draft) -> std::optional<QString> {
+            for (const int day : shiftDays(draft)) {
+                const auto [start, end] = shiftDayTime(draft, day);
+                if (auto problem = dayTimeProblem(start, end))
+                    return problem;
+            }
+            return std::nullopt;
+        });
 }
 
 } // namespace
 
-ShiftValues ShiftValues::of(const api::WorkShift *shift)
+state::FormSpec shiftForm(const QString &newBranch)
 {
-    ShiftValues values;
-    if (!shift)
-        return values;
-    values.branch = shift->branchId.value_or(kWholeBusiness);
-    values.name = shift->name;
-    values.start = hhmm(shift->startTime);
-    values.end = hhmm(shift->endTime);
-    values.graceMinutes = double(shift->graceMinutes);
-    values.breakMinutes = double(shift->breakMinutes);
-    values.paidBreak = shift->paidBreak;
-    values.halfDayMinutes = shift->halfDayThresholdMinutes
-                                ? std::optional<double>(double(*shift->halfDayThresholdMinutes))
-                                : std::nullopt;
-    values.otThresholdMinutes = double(shift->overtimeThresholdMinutes);
-    values.otMultiplier = shift->overtimeMultiplier;
-    values.otDayMultiplier = shift->otDayMultiplier;
-    values.otNightMultiplier = shift->otNightMultiplier;
-    values.checkinMinutes = double(shift->checkinWindowMinutes);
-    values.active = shift->isActive;
-    values.days.clear();
-    for (qint64 day : shift->validDays)
-        values.days.append(int(day));
-    if (values.days.isEmpty())
-        values.days = {0, 1, 2, 3, 4, 5, 6};
-    for (const api::DayTime &times : shift->dayTimes.value_or(QList<api::DayTime>())) {
-        if (times.dayOfWeek >= 0 && times.dayOfWeek <= 6)
-            values.dayTimes[std::size_t(times.dayOfWeek)]
-                = {hhmm(times.startTime), hhmm(times.endTime)};
-    }
-    return values;
+    state::FormSpec spec;
+    spec.fields = {
+        state::textField(QStringLiteral("name"), QStringLiteral("staff.shiftName"))
+            .emptyAs(state::EmptyAs::Value)
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                if (value.toString().trimmed().isEmpty())
+                    return QStringLiteral("staff.errShiftName");
+                return std::nullopt;
+            }),
+        state::providerSelectField(QStringLiteral("branch"), QStringLiteral("staff.shiftBranch"))
+            .wireName(QStringLiteral("branch_id"))
+            .startingAt(newBranch)
+            .hint(QStringLiteral("staff.shiftBranchHint"))
+            .readWith([](const json::object &record) -> QVariant {
+                const QString id = sfText(record.if_contains("branch_id"));
+                return id.isEmpty() ? kWholeBusiness : id;
+            })
+            .writeWith([](json::object &body, const QVariant &value) {
+                if (value.toString() == kWholeBusiness || value.toString().isEmpty())
+                    body["branch_id"] = nullptr;
+                else
+                    body["branch_id"] = value.toString().toStdString();
+            }),
+        sfHours(),
+        sfDays(),
+        sfDayTimes(),
+        sfFigure("grace", "grace_minutes", "staff.graceMinutesV2", true, false, true)
+            .startingAt(QStringLiteral("15")),
+        sfFigure("break", "break_minutes", "staff.breakMinutesV2", true, false, true)
+            .startingAt(QStringLiteral("0")),
+        sfFigure("otThreshold", "overtime_threshold_minutes", "staff.otThreshold", true, false,
+                 true)
+            .startingAt(QStringLiteral("15")),
+        sfFigure("otMultiplier", "overtime_multiplier", "staff.otMultiplier", false, false, false)
+            .startingAt(QStringLiteral("1.5")),
+        sfFigure("checkin", "checkin_window_minutes", "staff.checkinWindow", false, false, true)
+            .startingAt(QStringLiteral("120")),
+        sfFigure("halfDay", "half_day_threshold_minutes", {}, false, true, true),
+        sfFigure("otDay", "ot_day_multiplier", {}, false, true, false),
+        sfFigure("otNight", "ot_night_multiplier", {}, false, true, false),
+        state::switchField(QStringLiteral("paid-break"), QStringLiteral("staff.paidBreak"))
+            .wireName(QStringLiteral("paid_break"))
+            .startingAt(true)
+            .hint(QStringLiteral("staff.paidBreakHint")),
+        state::switchField(QStringLiteral("active"), QStringLiteral("staff.active"))
+            .wireName(QStringLiteral("is_active"))
+            .startingAt(true)
+            .hint(QStringLiteral("staff.activeShiftHint")),
+    };
+    spec.refusals = {
+        {QStringLiteral("SHIFT_NAME_REQUIRED"), QStringLiteral("name"),
+         QStringLiteral("staff.errShiftName")},
+        {QStringLiteral("SHIFT_EMPTY"), QStringLiteral("hours"),
+         QStringLiteral("staff.errSameTime")},
+        {QStringLiteral("SHIFT_TIME_INVALID"), QStringLiteral("hours"),
+         QStringLiteral("staff.errTime")},
+    };
+    return spec;
 }
 
-bool ShiftValues::hasDayTimes() const
+json::object shiftBody(const state::FormDraft &draft)
 {
-    return std::any_of(dayTimes.begin(), dayTimes.end(), [](const auto &pair) {
-        return !pair.first.isEmpty() || !pair.second.isEmpty();
-    });
-}
-
-QList<std::pair<QString, QString>>
-shiftProblems(const ShiftValues &values, const std::function<QString(const QString &key)> &text)
-{
-    QList<std::pair<QString, QString>> problems;
-    const auto add = [&](const char *key, const char *message) {
-        problems.append({QString::fromLatin1(key), text(QString::fromLatin1(message))});
-    };
-    if (values.name.trimmed().isEmpty())
-        add("name", "staff.errShiftName");
-    if (!sfTime(values.start))
-        add("start", "staff.errTime");
-    if (!sfTime(values.end))
-        add("end", "staff.errTime");
-    else if (values.end == values.start)
-        add("end", "staff.errSameTime");
-
-    struct Number
-    {
-        const char *key;
-        const std::optional<double> *value;
-        bool mayBeEmpty;
-        bool zeroAllowed;
-    };
-    const Number numbers[] = {
-        {"grace", &values.graceMinutes, false, true},
-        {"break", &values.breakMinutes, false, true},
-        {"otThreshold", &values.otThresholdMinutes, false, true},
-        {"otMultiplier", &values.otMultiplier, false, false},
-        {"otDay", &values.otDayMultiplier, true, false},
-        {"otNight", &values.otNightMultiplier, true, false},
-        {"halfDay", &values.halfDayMinutes, true, false},
-        {"checkin", &values.checkinMinutes, false, false},
-    };
-    for (const Number &number : numbers) {
-        const std::optional<double> &value = *number.value;
-        if (!value || !std::isfinite(*value)) {
-            if (!value && number.mayBeEmpty)
-                continue;
-            add(number.key, "staff.errNumber");
-        } else if (number.zeroAllowed ? *value < 0 : *value <= 0) {
-            add(number.key, number.zeroAllowed ? "staff.errNonNegative" : "staff.errPositive");
-        }
-    }
-    if (values.days.isEmpty())
-        add("days", "staff.errNoDays");
-    for (const int day : values.days) {
-        if (day < 0 || day > 6)
-            continue;
-        const auto &[start, end] = values.dayTimes[std::size_t(day)];
-        const QString key = QStringLiteral("day:") + QString::number(day);
-        if (start.isEmpty() && end.isEmpty())
-            continue;
-        if (start.isEmpty() || end.isEmpty())
-            problems.append({key, text(QStringLiteral("staff.errBothTimes"))});
-        else if (!sfTime(start) || !sfTime(end))
-            problems.append({key, text(QStringLiteral("staff.errTime"))});
-        else if (start == end)
-            problems.append({key, text(QStringLiteral("staff.errSameTime"))});
-    }
-    return problems;
-}
-
-api::UpsertWorkShiftRequest shiftBody(const ShiftValues &values)
-{
-    api::UpsertWorkShiftRequest body;
-    QList<int> days = values.days;
+    json::object body = draft.body();
+    QList<int> days = shiftDays(draft);
     std::sort(days.begin(), days.end());
-    for (const int day : days)
-        body.validDays.append(day);
-    if (values.branch != kWholeBusiness)
-        body.branchId = values.branch;
-    body.name = values.name.trimmed();
-    body.startTime = values.start + QStringLiteral(":00");
-    body.endTime = values.end + QStringLiteral(":00");
-    body.graceMinutes = sfMinutes(values.graceMinutes.value_or(0));
-    body.breakMinutes = sfMinutes(values.breakMinutes.value_or(0));
-    body.overtimeThresholdMinutes = sfMinutes(values.otThresholdMinutes.value_or(0));
-    body.checkinWindowMinutes = sfMinutes(values.checkinMinutes.value_or(0));
-    if (values.halfDayMinutes)
-        body.halfDayThresholdMinutes = sfMinutes(*values.halfDayMinutes);
-    body.overtimeMultiplier = values.otMultiplier;
-    body.otDayMultiplier = values.otDayMultiplier;
-    body.otNightMultiplier = values.otNightMultiplier;
-    body.paidBreak = values.paidBreak;
-    body.isActive = values.active;
+    json::array times;
     for (const int day : days) {
-        if (day < 0 || day > 6)
-            continue;
-        const auto &[start, end] = values.dayTimes[std::size_t(day)];
+        const auto [start, end] = shiftDayTime(draft, day);
         if (start.isEmpty() || end.isEmpty())
             continue;
-        api::DayTime times;
-        times.dayOfWeek = day;
-        times.startTime = start + QStringLiteral(":00");
-        times.endTime = end + QStringLiteral(":00");
-        body.dayTimes.append(times);
+        times.push_back(json::object{{"day_of_week", day},
+                                     {"start_time", (start + QStringLiteral(":00")).toStdString()},
+                                     {"end_time", (end + QStringLiteral(":00")).toStdString()}});
     }
-    body.explicitNulls
-        = {QStringLiteral("branch_id"), QStringLiteral("half_day_threshold_minutes"),
-           QStringLiteral("ot_day_multiplier"), QStringLiteral("ot_night_multiplier")};
+    body["day_times"] = std::move(times);
     return body;
+}
+
+QList<int> shiftDays(const state::FormDraft &draft)
+{
+    QList<int> days;
+    for (const QVariant &day : draft.value(QStringLiteral("days")).toList())
+        if (day.toInt() >= 0 && day.toInt() <= 6)
+            days.append(day.toInt());
+    return days;
+}
+
+QVariant daysValue(QList<int> days)
+{
+    QVariantList out;
+    for (const int day : days)
+        out.append(day);
+    return out;
+}
+
+std::pair<QString, QString> shiftDayTime(const state::FormDraft &draft, int day)
+{
+    const QStringList pair
+        = draft.value(QStringLiteral("day-times")).toList().value(day).toStringList();
+    return {pair.value(0), pair.value(1)};
+}
+
+QVariant withDayTime(const QVariant &dayTimes, int day, const QString &start, const QString &end)
+{
+    QVariantList days = dayTimes.toList();
+    while (days.size() < 7)
+        days.append(QStringList{QString(), QString()});
+    if (day >= 0 && day < 7)
+        days[day] = QStringList{start, end};
+    return days;
+}
+
+bool hasDayTimes(const state::FormDraft &draft)
+{
+    for (int day = 0; day < 7; ++day) {
+        const auto [start, end] = shiftDayTime(draft, day);
+        if (!start.isEmpty() || !end.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> dayTimeProblem(const QString &start, const QString &end)
+{
+    if (start.isEmpty() && end.isEmpty())
+        return std::nullopt;
+    if (start.isEmpty() || end.isEmpty())
+        return QStringLiteral("staff.errBothTimes");
+    if (!sfTime(start) || !sfTime(end))
+        return QStringLiteral("staff.errTime");
+    if (start == end)
+        return QStringLiteral("staff.errSameTime");
+    return std::nullopt;
 }
 
 bool presetMayRename(const QString &name, const QStringList &presetLabels)

@@ -1,17 +1,19 @@
-// The editable values of one work shift as its dialog holds them, seeded from the service's
-// record or the defaults of a new shift; the problems that keep them from being saved, one per
-// field; and the create or update request they become.
+// The work shift dialog's form, declared once: its name, branch, hours, weekdays and each
+// weekday's own hours, grace, break, overtime and check-in figures and its switches; the checks
+// of each, read from the service's record and written into the create or update body. The day,
+// night and half-day settings are kept as the service holds them.
 #pragma once
 
-#include "api/client/staff_shifts.h"
+#include "state/forms/form_draft.h"
+#include "state/forms/form_spec.h"
 
 #include <QList>
-#include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
-#include <array>
-#include <functional>
+#include <boost/json/object.hpp>
+
 #include <optional>
 #include <utility>
 
@@ -19,37 +21,26 @@ namespace velto::team {
 
 inline const QString kWholeBusiness = QStringLiteral("__all__");
 
-struct ShiftValues
-{
-    QString branch = kWholeBusiness;
-    QString name;
-    QString start = QStringLiteral("09:00");
-    QString end = QStringLiteral("17:00");
-    std::optional<double> graceMinutes = 15;
-    std::optional<double> breakMinutes = 0;
-    bool paidBreak = true;
-    std::optional<double> halfDayMinutes;
-    std::optional<double> otThresholdMinutes = 15;
-    std::optional<double> otMultiplier = 1.5;
-    std::optional<double> otDayMultiplier;
-    std::optional<double> otNightMultiplier;
-    std::optional<double> checkinMinutes = 120;
-    bool active = true;
-    QList<int> days{0, 1, 2, 3, 4, 5, 6};
-    // Each weekday's own (start, end); both empty when the day keeps the shift's hours.
-    std::array<std::pair<QString, QString>, 7> dayTimes;
+// The field keys: "name", "branch" (kWholeBusiness or a branch id), "hours" ({start, end} as
+// "HH:mm"), "days" (the weekdays, 0 = Sunday), "day-times" (seven {start, end}, both empty for a
+// day keeping the shift's hours), the figures "grace", "break", "otThreshold", "otMultiplier",
+// "checkin" and the kept "halfDay", "otDay", "otNight" (typed numbers), "paid-break" and "active".
+// A new shift starts at `newBranch`.
+[[nodiscard]] state::FormSpec shiftForm(const QString &newBranch = kWholeBusiness);
+// The body a save sends: the form's members, the weekdays in order and the own hours of the
+// chosen days that have both ends.
+[[nodiscard]] boost::json::object shiftBody(const state::FormDraft &draft);
 
-    // A new shift's values without a record.
-    [[nodiscard]] static ShiftValues of(const api::WorkShift *shift);
-    [[nodiscard]] bool hasDayTimes() const;
-};
+[[nodiscard]] QList<int> shiftDays(const state::FormDraft &draft);
+[[nodiscard]] QVariant daysValue(QList<int> days);
+// A weekday's own hours ({start, end}, both empty when it keeps the shift's).
+[[nodiscard]] std::pair<QString, QString> shiftDayTime(const state::FormDraft &draft, int day);
+[[nodiscard]] QVariant withDayTime(const QVariant &dayTimes, int day, const QString &start,
+                                   const QString &end);
+[[nodiscard]] bool hasDayTimes(const state::FormDraft &draft);
+// The text key of what is wrong with a chosen day's own hours, or none.
+[[nodiscard]] std::optional<QString> dayTimeProblem(const QString &start, const QString &end);
 
-// Problem key ("name", "start", "end", "grace", …, "days", "day:<n>") to its text, in that
-// order; empty when the values may be saved.
-[[nodiscard]] QList<std::pair<QString, QString>>
-shiftProblems(const ShiftValues &values, const std::function<QString(const QString &key)> &text);
-// The request of values without problems.
-[[nodiscard]] api::UpsertWorkShiftRequest shiftBody(const ShiftValues &values);
 // Whether a preset may also rename the shift: a blank name, or one a preset gave.
 [[nodiscard]] bool presetMayRename(const QString &name, const QStringList &presetLabels);
 

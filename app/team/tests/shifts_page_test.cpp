@@ -423,7 +423,7 @@ TEST(WorkShiftDialog, ASaveWithProblemsSendsNothingAndAValidOneCreatesTheShift)
 
     // A blank name takes the preset's; its hours pass midnight.
     dialog->applyPreset(3);
-    EXPECT_EQ(dialog->values().name, QStringLiteral("Night"));
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("name")), QStringLiteral("Night"));
     EXPECT_EQ(dialog->shownProblem(QStringLiteral("name")), std::nullopt);
     dialog->toggleDay(5);
     dialog->save();
@@ -472,7 +472,7 @@ TEST(WorkShiftDialog, EveryDayAndClearDaysSetTheChips)
     clearDays->activate();
     settle();
     EXPECT_TRUE(chipsOn().isEmpty());
-    EXPECT_TRUE(dialog->values().days.isEmpty());
+    EXPECT_TRUE(shiftDays(dialog->draft()).isEmpty());
     EXPECT_FALSE(clearDays->isEnabled());
     dialog->save();
     settle();
@@ -506,15 +506,70 @@ TEST(WorkShiftDialog, EditingPatchesTheShiftAndARefusalKeepsTheForm)
     auto *dialog = dynamic_cast<WorkShiftDialog *>(
         h.window.findChild<QWidget *>(QStringLiteral("shift-dialog")));
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->values().start, QStringLiteral("07:00"));
+    EXPECT_EQ(dialog->draft().value(QStringLiteral("hours")).toStringList().value(0),
+              QStringLiteral("07:00"));
     // A typed name is not replaced by a preset; edited shifts offer none anyway.
     dialog->setName(QStringLiteral("Early"));
     dialog->save();
     settle();
     ASSERT_EQ(h.sent(QStringLiteral("PATCH"), QStringLiteral("/staff/work-shifts/morning")).size(),
               1u);
-    EXPECT_EQ(dialog->values().name, QStringLiteral("Early"));
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("name")), QStringLiteral("Early"));
     EXPECT_FALSE(dialog->saving());
+    EXPECT_NE(h.window.findChild<QWidget *>(QStringLiteral("shift-dialog")), nullptr);
+}
+
+// A newer record refills the form until the user types; a second press while the save runs sends
+// nothing; the service's refusal of the name lands under it; leaving with edits asks first.
+TEST(WorkShiftDialog, ANewerRecordRefillsUntilTypedAndARefusalLandsUnderItsField)
+{
+    ShiftsHarness h(kManager);
+    h.routes[QStringLiteral("PATCH /staff/work-shifts/morning")] = [](const api::ApiRequest &) {
+        throw api::ApiException(422, QStringLiteral("SHIFT_NAME_REQUIRED"), QStringLiteral("no"));
+        return state::testing::jsonAnswer("{}");
+    };
+    h.open();
+    h.window.findChild<kit::DashIconButton *>(QStringLiteral("shift-edit-morning"))->activate();
+    settle();
+    auto *dialog = dynamic_cast<WorkShiftDialog *>(
+        h.window.findChild<QWidget *>(QStringLiteral("shift-dialog")));
+    ASSERT_NE(dialog, nullptr);
+    const auto reload = [&h](const char *name, const char *start) {
+        h.shifts = "[" + shiftJson("morning", name, start, "15:00:00") + "]";
+        h.container->invalidate(staffWorkShiftsProvider);
+        settle();
+    };
+    reload("Morning early", "06:00:00");
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("name")), QStringLiteral("Morning early"));
+    EXPECT_EQ(dialog->findChild<kit::DashTextField *>(QStringLiteral("shift-name"))->value(),
+              QStringLiteral("Morning early"));
+    EXPECT_EQ(dialog->draft().value(QStringLiteral("hours")).toStringList().value(0),
+              QStringLiteral("06:00"));
+
+    dialog->setName(QStringLiteral("Early"));
+    reload("Morning late", "08:00:00");
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("name")), QStringLiteral("Early"));
+    EXPECT_EQ(dialog->draft().value(QStringLiteral("hours")).toStringList().value(0),
+              QStringLiteral("06:00"));
+
+    dialog->save();
+    dialog->save();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("PATCH"), QStringLiteral("/staff/work-shifts/morning")).size(),
+              1u);
+    const QString refused
+        = h.container->read(state::tProvider)(QStringLiteral("staff.errShiftName"));
+    EXPECT_EQ(dialog->shownProblem(QStringLiteral("name")), refused);
+    EXPECT_EQ(dialog->findChild<kit::DashTextField *>(QStringLiteral("shift-name"))->message(),
+              std::optional(refused));
+    EXPECT_FALSE(dialog->saving());
+
+    const QString cancel = h.container->read(state::tProvider)(QStringLiteral("common.cancel"));
+    for (auto *button : dialog->findChildren<kit::DashButton *>())
+        if (button->label() == cancel)
+            button->activate();
+    settle();
+    EXPECT_NE(h.window.findChild<kit::DashConfirmDialog *>(), nullptr);
     EXPECT_NE(h.window.findChild<QWidget *>(QStringLiteral("shift-dialog")), nullptr);
 }
 
@@ -532,7 +587,7 @@ TEST(WorkShiftDialog, AHalfFilledDayOpensItsSectionAndAFullOneIsSent)
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->dayTimesOpen());
     dialog->setName(QStringLiteral("Day"));
-    dialog->values().dayTimes[1] = {QStringLiteral("10:00"), QString()};
+    dialog->setDayTime(1, QStringLiteral("10:00"), QString());
     dialog->save();
     settle();
     EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/staff/work-shifts")).empty());
@@ -540,7 +595,7 @@ TEST(WorkShiftDialog, AHalfFilledDayOpensItsSectionAndAFullOneIsSent)
     EXPECT_EQ(dialog->shownProblem(QStringLiteral("day:1")),
               QStringLiteral("Give both a start and an end, or neither."));
 
-    dialog->values().dayTimes[1] = {QStringLiteral("10:00"), QStringLiteral("18:00")};
+    dialog->setDayTime(1, QStringLiteral("10:00"), QStringLiteral("18:00"));
     dialog->save();
     settle();
     const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/staff/work-shifts"));
