@@ -9,6 +9,7 @@
 #include "team/data/shift_form.h"
 
 #include "api/client/branches.h"
+#include "api/client/staff_shifts.h"
 #include "platform/widgets/providers.h"
 
 #include <QList>
