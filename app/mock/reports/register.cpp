@@ -1,5 +1,7 @@
 #include "mock/reports/register.h"
 
+#include "mock/reports/export_throttle.h"
+
 #include "mock/home/handlers.h"
 #include "mock/home/rollup.h"
 #include "mock/home/sales.h"
@@ -91,12 +93,15 @@ void registerReportsMocks(MockServer &server, MockDb &db)
 {
     // The reports add up daily sums; the first ones are made beside the demo tables.
     const auto rollups = std::make_shared<home::SalesRollupCache>();
+    // One window for every throttled route, kept as long as the server keeps its answers.
+    const auto throttle = std::make_shared<ExportThrottle>();
     server.whenLoaded([rollups, &db] {
         home::seedHomeTables(db);
         (void)rollups->of(db);
     });
-    server.onOperation("branch_sales", [rollups](const MockRequest &request) {
+    server.onOperation("branch_sales", [rollups, throttle](const MockRequest &request) {
         request.requireCap("orders.read");
+        throttle->check(request);
         const QSet<QString> excluded = excludedItems(request);
         MockDb &db = tables(request);
         const QString branchId = request.param(QStringLiteral("branch_id"));
@@ -125,8 +130,9 @@ void registerReportsMocks(MockServer &server, MockDb &db)
         return MockResponse::ok(home::salesTimeseries(
             rollups->of(db)->periodsIn(branches, from, to, granularity, zone)));
     });
-    server.onOperation("org_branch_comparison", [rollups](const MockRequest &request) {
+    server.onOperation("org_branch_comparison", [rollups, throttle](const MockRequest &request) {
         request.requireCap("orders.read");
+        throttle->check(request);
         MockDb &db = tables(request);
         const QString orgId = request.param(QStringLiteral("org_id"));
         if (request.persona() != Persona::Platform && personaOrgId(request.persona()) != orgId)

@@ -1,6 +1,6 @@
 // The reports area's mock registrar: the branch sales report, the sales time series and the
 // organisation's branch comparison, each with the service's access checks, answered from the
-// home demo's daily sales rollups.
+// home demo's daily sales rollups; the sales report and the comparison share one export throttle.
 #pragma once
 
 #include "mock/registrar.h"

@@ -171,5 +171,38 @@ TEST_F(ReportsMock, TheTopItemsLimitIsKeptBetweenOneAndAThousand)
     EXPECT_EQ(topCount("5000"), topCount("1000"));
 }
 
+TEST_F(ReportsMock, TenExportsAMinuteAcrossTheThrottledRoutes)
+{
+    const auto exportOf = [](const QString &path) {
+        api::ApiRequest request = get(path);
+        request.headers.insert(QStringLiteral("X-Velto-Export"), QStringLiteral("1"));
+        return request;
+    };
+    const QString sales = "/reports/branches/" + kAllBranches + "/sales";
+    const QString comparison = "/reports/orgs/" + SeedIds::oakrunOrg() + "/comparison";
+    server.setPersona(Persona::Owner);
+    // Both routes draw on one window: five of each are served.
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(respondNow(server, exportOf(i % 2 ? sales : comparison)).status, 200);
+        context->clock().setNowMs(context->clock().nowMs() + 1000);
+    }
+    const MockResponse eleventh = respondNow(server, exportOf(sales));
+    EXPECT_EQ(eleventh.status, 429);
+    EXPECT_EQ(jsonOf(eleventh.body).at("code").as_string(), "EXPORT_RATE_LIMITED");
+    // A request that is not an export is neither refused nor counted; another persona has its own
+    // window.
+    EXPECT_EQ(respondNow(server, get(sales)).status, 200);
+    server.setPersona(Persona::Manager);
+    EXPECT_EQ(respondNow(server, exportOf(sales)).status, 200);
+    server.setPersona(Persona::Owner);
+    // The refused request was not counted: once the first has left the window, one more fits.
+    context->clock().setNowMs(context->clock().nowMs() + 60'000 - 10'000);
+    EXPECT_EQ(respondNow(server, exportOf(sales)).status, 200);
+    EXPECT_EQ(respondNow(server, exportOf(sales)).status, 429);
+    context->clock().setNowMs(context->clock().nowMs() + 60'000);
+    EXPECT_EQ(respondNow(server, exportOf(comparison)).status, 200);
+}
+
 } // namespace
 } // namespace velto::mock::reports
