@@ -1,6 +1,8 @@
 #include "inventory/area.h"
 
+#include "inventory/counts_page.h"
 #include "inventory/ingredients_page.h"
+#include "inventory/settings_page.h"
 
 #include "pages/placeholder_page.h"
 #include "platform/widgets/page_navigator.h"
@@ -39,12 +41,12 @@ shell::DashArea inventoryArea()
     area.id = QStringLiteral("inventory");
     area.routes = {
         inventoryPlaceholderRoute("/inventory/today", "nav.invToday", "Today"),
-        inventoryPlaceholderRoute("/inventory/counts", "nav.invCounts", "Stock counts"),
+        inventoryPageRoute<CountsPage>("/inventory/counts"),
         inventoryPageRoute<IngredientsPage>("/inventory/ingredients"),
         inventoryPlaceholderRoute("/inventory/purchasing", "nav.invPurchasing", "Purchasing"),
         inventoryPlaceholderRoute("/inventory/waste", "nav.invWaste", "Waste"),
         inventoryPlaceholderRoute("/inventory/transfers", "nav.invTransfers", "Transfers"),
-        inventoryPlaceholderRoute("/inventory/settings", "nav.invSettings", "Settings"),
+        inventoryPageRoute<InventorySettingsPage>("/inventory/settings"),
     };
     return area;
 }

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 namespace velto::inventory {
-namespace {
+namespace ingredients_tests {
 
 using pages::testing::settle;
 
@@ -144,5 +144,5 @@ TEST(IngredientsPage, WithoutAnOrganisationItAsksForOne)
         h.sent(QStringLiteral("GET"), QStringLiteral("/inventory/orgs/o1/catalog")).empty());
 }
 
-} // namespace
+} // namespace ingredients_tests
 } // namespace velto::inventory

@@ -1,10 +1,14 @@
 #include "mock/inventory/handlers.h"
 
+#include "mock/clock.h"
 #include "mock/db.h"
+#include "mock/persona.h"
 #include "mock/request.h"
 #include "mock/response.h"
 #include "mock/selling/support.h"
 #include "mock/server.h"
+
+#include <QRegularExpression>
 
 #include <cmath>
 #include <map>
@@ -17,6 +21,7 @@ using selling::textAt;
 namespace {
 
 const QString kStock = QStringLiteral("branch_stock");
+constexpr const char *kNilBranchId = "00000000-0000-0000-0000-000000000000";
 const QString kCatalog = QStringLiteral("org_ingredients");
 
 double numberAt(const json::object &row, std::string_view key, double fallback = 0)
@@ -100,10 +105,21 @@ void registerInventoryReads(MockServer &server, MockDb &db)
     });
     server.onOperation("list_stocktakes", [database](const MockRequest &request) {
         const QString branch = request.param(QStringLiteral("branch_id"));
-        request.requireCap("inventory.counts.read", branch);
+        // The nil branch stands for the organisation: every branch the persona sees.
+        const bool wholeOrg = branch == QLatin1String(kNilBranchId);
+        request.requireCap("inventory.counts.read",
+                           wholeOrg ? std::nullopt : std::optional<QString>(branch));
         const auto tallies = countTallies(*database);
+        const QString org = request.orgId();
+        const Persona persona = request.persona();
         MockRowQuery query;
-        query.filters["branch_id"] = jsonString(branch);
+        if (wholeOrg)
+            query.where = [org, persona](const json::object &row) {
+                return textAt(row, "org_id") == org
+                       && personaSeesBranch(persona, textAt(row, "branch_id"));
+            };
+        else
+            query.filters["branch_id"] = jsonString(branch);
         query.sort = QStringLiteral("-started_at");
         json::array out;
         for (const MockRow &row : database->table(QStringLiteral("stocktakes")).query(query)) {
@@ -141,9 +157,69 @@ void registerInventoryReads(MockServer &server, MockDb &db)
     });
 }
 
+// The name's ASCII letters and digits in lower case, each run of other characters between them
+// one "_", at most 64 characters; empty when it has none.
+QString categorySlug(const QString &name)
+{
+    QString slug;
+    bool gap = false;
+    for (const QChar c : name) {
+        const bool kept = c.unicode() < 128 && c.isLetterOrNumber();
+        if (!kept) {
+            gap = !slug.isEmpty();
+            continue;
+        }
+        if (gap)
+            slug.append(u'_');
+        gap = false;
+        slug.append(c.toLower());
+    }
+    return slug.left(64);
+}
+
 void registerInventorySettings(MockServer &server, MockDb &db)
 {
     MockDb *database = &db;
+    server.onOperation("create_ingredient_category", [database](const MockRequest &request) {
+        request.requireCap("inventory.items.create");
+        const QString org = request.param(QStringLiteral("org_id"));
+        request.requireSameOrg(org);
+        const json::object &body = request.json();
+        const json::value *nameValue = body.if_contains("name");
+        const QString name
+            = nameValue && nameValue->is_string() ? textAt(body, "name").trimmed() : QString();
+        const auto points = name.toUcs4().size();
+        if (points < 1 || points > 80)
+            request.badRequest(QStringLiteral("Category name must be 1–80 characters"));
+        QString slug = textAt(body, "slug").trimmed();
+        static const QRegularExpression slugRule(QStringLiteral("^[a-z0-9_]{1,64}$"));
+        if (!slug.isEmpty() && !slugRule.match(slug).hasMatch())
+            request.badRequest(QStringLiteral("slug may only contain a-z, 0-9 and _ (max 64)"));
+        if (slug.isEmpty())
+            slug = categorySlug(name);
+        // A name of no ASCII letter or digit (an Arabic one) is keyed by the organisation and name.
+        if (slug.isEmpty())
+            slug = QStringLiteral("cat_")
+                   + mockUuid(org + QLatin1Char(':') + name).remove(u'-').left(8);
+        MockTable &categories = database->table(QStringLiteral("ingredient_categories"));
+        for (const MockRow &row : categories.rows()) {
+            if (textAt(*row, "org_id") == org && textAt(*row, "slug") == slug)
+                request.conflict(
+                    QStringLiteral("A category with the key '%1' already exists").arg(slug));
+        }
+        const json::value *sort = body.if_contains("sort_order");
+        const json::value *packaging = body.if_contains("is_packaging");
+        json::object row;
+        row["org_id"] = jsonString(org);
+        row["slug"] = jsonString(slug);
+        row["name"] = jsonString(name);
+        row["sort_order"] = sort && sort->is_number() ? qint64(sort->to_number<double>()) : 10;
+        row["is_packaging"]
+            = packaging && packaging->is_bool() ? packaging->as_bool() : slug == u"packaging";
+        json::object created = categories.insert(std::move(row));
+        created["ingredient_count"] = 0;
+        return MockResponse::created(created);
+    });
     // 5 when the organisation has no row or no number there.
     const auto settingsOf = [database](const QString &org) {
         const MockRow row = database->table(QStringLiteral("inventory_settings")).find(org);

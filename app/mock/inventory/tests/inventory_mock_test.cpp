@@ -151,6 +151,24 @@ TEST(InventoryReadsTest, CountsListNewestFirstWithTheirTallies)
     EXPECT_GT(open.at("counted_items").to_number<qint64>(), 0);
 }
 
+// The nil branch asks for the organisation: the counts of every branch the persona sees.
+TEST(InventoryReadsTest, TheNilBranchListsTheCountsOfEveryBranchSeen)
+{
+    const QString path
+        = QStringLiteral("/stocktakes/branches/00000000-0000-0000-0000-000000000000");
+    const auto startersOf = [](const json::value &counts) {
+        std::set<std::string> names;
+        for (const json::value &count : counts.as_array())
+            names.insert(std::string(count.as_object().at("started_by_name").as_string()));
+        return names;
+    };
+    const InventoryService owner;
+    EXPECT_EQ(startersOf(owner.answer("GET", path)),
+              (std::set<std::string>{"Karim Adel", "Omar Shaker", "Dina Fawzy"}));
+    const InventoryService manager(Persona::Manager);
+    EXPECT_EQ(startersOf(manager.answer("GET", path)), std::set<std::string>{"Karim Adel"});
+}
+
 TEST(InventoryReadsTest, ABranchManagerReadsOnlyTheBranchesHeSees)
 {
     const InventoryService s(Persona::Manager);
@@ -183,6 +201,50 @@ TEST(InventorySettingsTest, TheThresholdIsReadWrittenAndRefusedBeforeAnyWrite)
               8);
     EXPECT_EQ(s.answer("GET", path).at("stocktake_variance_threshold_pct").to_number<double>(),
               8.0);
+}
+
+// A name with no ASCII letter or digit once got no key and was refused, so an Arabic-only
+// category could not be made; it is now keyed by the organisation and the name.
+TEST(InventorySettingsTest, CategoriesAreKeyedByTheirNameOrByTheOrganisationAndName)
+{
+    const InventoryService s;
+    const QString path
+        = QStringLiteral("/inventory/orgs/") + SeedIds::oakrunOrg() + QStringLiteral("/categories");
+    const auto created = [&](json::object body) {
+        const MockResponse response = s.respond("POST", path, std::move(body));
+        EXPECT_EQ(response.status, 201) << response.body.toStdString();
+        return json::parse(std::string_view(response.body.constData(),
+                                            static_cast<std::size_t>(response.body.size())))
+            .as_object();
+    };
+    const json::object frozen = created({{"name", "  Frozen goods "}});
+    EXPECT_EQ(frozen.at("name"), "Frozen goods");
+    EXPECT_EQ(frozen.at("slug"), "frozen_goods");
+    EXPECT_EQ(frozen.at("sort_order").to_number<qint64>(), 10);
+    EXPECT_FALSE(frozen.at("is_packaging").as_bool());
+    const json::object dairy = created({{"name", "ألبان"}});
+    const std::string slug(dairy.at("slug").as_string());
+    EXPECT_EQ(slug.substr(0, 4), "cat_");
+    EXPECT_EQ(slug.size(), 12u);
+    // The same name again is the same key: refused, whatever the case.
+    EXPECT_EQ(s.respond("POST", path, {{"name", "ألبان"}}).status, 409);
+    struct Refused
+    {
+        const char *name;
+        json::object body;
+        int status;
+    };
+    for (const Refused &row : {
+             Refused{"blank name", {{"name", "   "}}, 400},
+             Refused{"name not text", {{"name", 12}}, 400},
+             Refused{"capital slug", {{"name", "Ice"}, {"slug", "Ice"}}, 400},
+             Refused{"slug taken", {{"name", "Anything"}, {"slug", "milk"}}, 409},
+         }) {
+        SCOPED_TRACE(row.name);
+        const std::size_t before = s.db().table(QStringLiteral("ingredient_categories")).length();
+        EXPECT_EQ(s.respond("POST", path, row.body).status, row.status);
+        EXPECT_EQ(s.db().table(QStringLiteral("ingredient_categories")).length(), before);
+    }
 }
 
 } // namespace

@@ -1,0 +1,73 @@
+#include "inventory/data/settings_data.h"
+
+#include "inventory/data/inventory_queries.h"
+
+#include "state/data/core_providers.h"
+#include "state/forms/form_body.h"
+
+#include "api/client/facade.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace velto::inventory {
+
+const state::FormSpec &thresholdForm()
+{
+    static const state::FormSpec spec = [] {
+        state::FormSpec out;
+        out.fields = {
+            state::percentField(QStringLiteral("stocktake_variance_threshold_pct"),
+                                QStringLiteral("inventory.settings.threshold"))
+                .required()
+                .range(0, 100),
+        };
+        return out;
+    }();
+    return spec;
+}
+
+QList<api::IngredientCategory> sortedCategories(QList<api::IngredientCategory> categories)
+{
+    std::stable_sort(categories.begin(), categories.end(),
+                     [](const api::IngredientCategory &a, const api::IngredientCategory &b) {
+                         if (a.sortOrder != b.sortOrder)
+                             return a.sortOrder < b.sortOrder;
+                         return a.name.toLower() < b.name.toLower();
+                     });
+    return categories;
+}
+
+bool isDefaultCategory(const api::IngredientCategory &category)
+{
+    return category.slug == u"general";
+}
+
+QCoro::Task<api::OrgInventorySettings> saveThreshold(platform::ProviderContainer &container,
+                                                     QString orgId, boost::json::object body)
+{
+    const state::StaleMarker marks(container, stale::stock());
+    const auto api = container.read(state::apiProvider);
+    auto request = state::requestOf<api::UpdateInventorySettingsRequest>(body);
+    const api::OrgInventorySettings saved
+        = co_await api->inventory().updateInventorySettings(std::move(request), orgId);
+    marks();
+    co_return saved;
+}
+
+QCoro::Task<api::IngredientCategory> createCategory(platform::ProviderContainer &container,
+                                                    QString orgId, QString name)
+{
+    api::CreateIngredientCategoryRequest request;
+    request.name = name.trimmed();
+    if (request.name.isEmpty())
+        throw std::invalid_argument("Cannot add the category: its name is empty");
+    const state::StaleMarker marks(container, stale::stock());
+    const auto api = container.read(state::apiProvider);
+    const api::IngredientCategory created
+        = co_await api->inventory().createIngredientCategory(std::move(request), orgId);
+    marks();
+    co_return created;
+}
+
+} // namespace velto::inventory

@@ -1,0 +1,35 @@
+// The inventory settings: the declared form of the count variance threshold, the categories in
+// the page's order, and the writes of the threshold and of a new category with what they make
+// stale.
+#pragma once
+
+#include "api/client/inventory.h"
+#include "state/forms/form_spec.h"
+
+#include "platform/provider_container.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <boost/json/object.hpp>
+
+namespace velto::inventory {
+
+// "stocktake_variance_threshold_pct": a percentage from 0 to 100, required.
+[[nodiscard]] const state::FormSpec &thresholdForm();
+
+// By sort order, then by the names in lower case.
+[[nodiscard]] QList<api::IngredientCategory>
+sortedCategories(QList<api::IngredientCategory> categories);
+
+// The organisation's default category, the one the service files an ingredient under without one.
+[[nodiscard]] bool isDefaultCategory(const api::IngredientCategory &category);
+
+[[nodiscard]] QCoro::Task<api::OrgInventorySettings>
+saveThreshold(platform::ProviderContainer &container, QString orgId, boost::json::object body);
+// The name trimmed; an empty one is refused before anything is sent.
+[[nodiscard]] QCoro::Task<api::IngredientCategory>
+createCategory(platform::ProviderContainer &container, QString orgId, QString name);
+
+} // namespace velto::inventory

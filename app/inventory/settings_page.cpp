@@ -1,0 +1,280 @@
+#include "inventory/settings_page.h"
+
+#include "inventory/data/inventory_queries.h"
+#include "inventory/data/settings_data.h"
+#include "inventory/no_org_page.h"
+
+#include "pages/form_view.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/fields.h"
+#include "kit/foundation/styled_label.h"
+#include "kit/page.h"
+#include "kit/save_bar.h"
+#include "kit/toast.h"
+#include "state/errors/request_error.h"
+#include "state/i18n/providers.h"
+#include "state/i18n/strings.h"
+#include "state/session/org_selection.h"
+
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+namespace velto::inventory {
+
+namespace {
+
+QCoro::Task<> runThresholdSave(QPointer<InventorySettingsPage> page,
+                               platform::ProviderContainer *container, QString orgId,
+                               boost::json::object body)
+{
+    const state::Translator t = container->read(state::tProvider);
+    api::OrgInventorySettings saved;
+    try {
+        saved = co_await saveThreshold(*container, orgId, std::move(body));
+    } catch (...) {
+        if (page)
+            page->form()->failed(std::current_exception());
+        co_return;
+    }
+    if (!page)
+        co_return;
+    page->draft().submitSucceeded(saved.toJson());
+    kit::DashToast::success(page, t(QStringLiteral("inventory.settings.saved")));
+}
+
+QCoro::Task<> runAddCategory(QPointer<InventorySettingsPage> page,
+                             platform::ProviderContainer *container, QString orgId, QString name,
+                             std::function<void(bool)> done)
+{
+    const state::Translator t = container->read(state::tProvider);
+    try {
+        (void)co_await createCategory(*container, orgId, std::move(name));
+    } catch (...) {
+        const auto failure = std::current_exception();
+        if (page)
+            kit::DashToast::error(page, state::requestErrorText(failure, t));
+        if (page)
+            done(false);
+        co_return;
+    }
+    if (page)
+        done(true);
+}
+
+QWidget *settingsCard(const QString &title, const QString &hint, QLayout *content)
+{
+    auto *inner = new QWidget;
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto *header = new kit::DashSectionHeader(title, inner);
+    if (!hint.isEmpty())
+        header->setSubtitle(hint);
+    column->addWidget(header);
+    auto *holder = new QWidget(inner);
+    holder->setLayout(content);
+    column->addWidget(holder);
+    return new kit::DashCard(inner);
+}
+
+} // namespace
+
+InventorySettingsPage::InventorySettingsPage(
+    platform::ProviderContainer &container,
+    std::shared_ptr<platform::widgets::PageNavigator> /*navigator*/, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_watcher(this, container, [this] { apply(); })
+    , m_draft(inventory::thresholdForm(), container.read(state::tProvider))
+{
+    setObjectName(QStringLiteral("inventory-settings-page"));
+    const state::Translator t = container.read(state::tProvider);
+
+    m_form = new pages::FormView(m_draft, t, QStringLiteral("inv-settings"));
+    m_form->setOnChanged([this](const QString &) { refreshBar(); });
+    m_form->setOnSubmit([this] { saveThreshold(); });
+    auto *threshold = new QVBoxLayout;
+    threshold->setContentsMargins(0, 0, 0, 0);
+    threshold->addWidget(m_form);
+
+    m_categories = new QVBoxLayout;
+    m_categories->setContentsMargins(0, 0, 0, 0);
+    m_categories->setSpacing(8);
+    auto *list = new QWidget;
+    list->setObjectName(QStringLiteral("inv-settings-category-list"));
+    list->setLayout(m_categories);
+    m_newName = new kit::DashTextInput;
+    m_newName->setObjectName(QStringLiteral("inv-settings-new-name"));
+    m_newName->setPlaceholder(t(QStringLiteral("inventory.settings.newCategory")));
+    m_newName->setMaxLength(80);
+    m_newName->setOnSubmitted([this](const QString &) { addCategory(); });
+    m_newName->setOnChanged([this](const QString &) { m_add->setEnabled(!m_adding); });
+    m_add = new kit::DashButton(t(QStringLiteral("inventory.settings.addCategory")));
+    m_add->setObjectName(QStringLiteral("inv-settings-add"));
+    m_add->setIcon(QStringLiteral("plus"));
+    m_add->setAction([this] { addCategory(); });
+    auto *addRow = new QHBoxLayout;
+    addRow->setContentsMargins(0, 0, 0, 0);
+    addRow->addWidget(m_newName, 1);
+    addRow->addWidget(m_add);
+    auto *categories = new QVBoxLayout;
+    categories->setContentsMargins(0, 0, 0, 0);
+    categories->setSpacing(12);
+    categories->addWidget(list);
+    categories->addLayout(addRow);
+
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, kit::DashSaveBar::reservedHeight());
+    column->setSpacing(24);
+    QWidget *toleranceCard
+        = settingsCard(t(QStringLiteral("inventory.settings.tolerance")),
+                       t(QStringLiteral("inventory.settings.toleranceHint")), threshold);
+    toleranceCard->setObjectName(QStringLiteral("inv-settings-tolerance"));
+    QWidget *categoriesCard
+        = settingsCard(t(QStringLiteral("inventory.settings.categories")),
+                       t(QStringLiteral("inventory.settings.categoriesHint")), categories);
+    categoriesCard->setObjectName(QStringLiteral("inv-settings-categories"));
+    column->addWidget(toleranceCard);
+    column->addWidget(categoriesCard);
+    column->addStretch(1);
+
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("inventory.settings.title"));
+    header.subtitle = t(QStringLiteral("inventory.settings.subtitle"));
+    m_scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading);
+    m_noOrg = inventoryNoOrgPage(t(QStringLiteral("inventory.settings.title")),
+                                 QStringLiteral("settings-2"), kit::DashPageWidth::Reading,
+                                 t(QStringLiteral("inventory.pickOrg")));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_scaffold);
+    outer->addWidget(m_noOrg);
+    m_bar = new kit::DashSaveBar(
+        m_scaffold,
+        {t(QStringLiteral("common.forms.unsaved")), t(QStringLiteral("common.forms.notSavedYet")),
+         t(QStringLiteral("common.forms.allSaved")), t(QStringLiteral("common.forms.discard")),
+         t(QStringLiteral("common.save"))},
+        [this] {
+            m_draft.reset();
+            refreshBar();
+        },
+        [this] { saveThreshold(); });
+    m_bar->setObjectName(QStringLiteral("inv-settings-save"));
+    apply();
+}
+
+InventorySettingsPage::~InventorySettingsPage() = default;
+
+void InventorySettingsPage::saveThreshold()
+{
+    if (!m_orgId || !m_form->submit())
+        return;
+    refreshBar();
+    (void)runThresholdSave(this, &m_container, *m_orgId, m_draft.body());
+}
+
+void InventorySettingsPage::addCategory()
+{
+    const QString name = m_newName->text().trimmed();
+    if (!m_orgId || name.isEmpty() || m_adding)
+        return;
+    m_adding = true;
+    m_add->setLoading(true);
+    (void)runAddCategory(this, &m_container, *m_orgId, name, [this](bool added) {
+        m_adding = false;
+        m_add->setLoading(false);
+        if (added)
+            m_newName->setValue(QString());
+    });
+}
+
+void InventorySettingsPage::refreshBar()
+{
+    m_bar->setState(false, m_draft.dirty(), m_draft.submitting());
+}
+
+void InventorySettingsPage::apply()
+{
+    (void)m_watcher.watch(state::tProvider);
+    m_orgId = m_watcher.watch(state::orgIdProvider);
+    m_scaffold->setVisible(m_orgId.has_value());
+    m_noOrg->setVisible(!m_orgId);
+    m_bar->setVisible(m_orgId.has_value());
+    if (!m_orgId)
+        return;
+    const auto settings = m_watcher.watch(inventorySettingsProvider(*m_orgId));
+    // An untouched form shows the stored value; typing stays over a newer answer.
+    if (const auto *stored = settings.value())
+        m_draft.load(stored->toJson());
+    refreshBar();
+    showCategories();
+}
+
+void InventorySettingsPage::showCategories()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const auto read = m_watcher.watch(state::ingredientCategoriesProvider(*m_orgId));
+    const QList<api::IngredientCategory> categories
+        = read.value() ? sortedCategories(*read.value()) : QList<api::IngredientCategory>();
+    QString shown = t.language() + (read.hasError() && !read.value() ? u'!' : u'-');
+    for (const api::IngredientCategory &category : categories)
+        shown += category.id + category.name + QString::number(category.ingredientCount)
+                 + (category.isPackaging ? u'p' : u'-');
+    if (shown == m_categoriesShown)
+        return;
+    m_categoriesShown = shown;
+    while (QLayoutItem *item = m_categories->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (read.hasError() && !read.value()) {
+        auto *failed = new kit::DashErrorState(
+            state::requestErrorText(read.error(), t),
+            [this] { m_container.invalidate(state::ingredientCategoriesProvider(*m_orgId)); },
+            read.isLoading(), true, nullptr,
+            t(QStringLiteral("inventory.settings.categoriesFailed")),
+            t(QStringLiteral("common.retry")));
+        failed->setObjectName(QStringLiteral("inv-settings-categories-error"));
+        m_categories->addWidget(failed);
+        return;
+    }
+    const design::VeltoColors &colours = design::VeltoTheme::of(this).colors();
+    for (const api::IngredientCategory &category : categories) {
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("inv-category-") + category.id);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 4, 0, 4);
+        line->setSpacing(8);
+        auto *name
+            = kit::styledLabel(category.name, design::DashType::bodyMedium(), colours.text, row);
+        line->addWidget(name);
+        if (isDefaultCategory(category)) {
+            auto *badge = new kit::DashBadge(t(QStringLiteral("inventory.settings.default")),
+                                             design::DashTone::Accent, row);
+            badge->setObjectName(QStringLiteral("inv-category-default-") + category.id);
+            line->addWidget(badge);
+        }
+        if (category.isPackaging)
+            line->addWidget(new kit::DashBadge(t(QStringLiteral("inventory.settings.packaging")),
+                                               design::DashTone::Neutral, row));
+        line->addStretch(1);
+        state::TranslateOptions count;
+        count.count = double(category.ingredientCount);
+        line->addWidget(
+            kit::styledLabel(t(QStringLiteral("inventory.settings.ingredientCount"), count),
+                             design::DashType::small(), colours.textMuted, row));
+        m_categories->addWidget(row);
+    }
+}
+
+} // namespace velto::inventory

@@ -1,0 +1,117 @@
+// The stock counts page against a recording service: a branch's counts with their scope and
+// progress, the first-run card of a branch that never finished one, and every branch's counts
+// without a branch, in both directions.
+#include "inventory/counts_page.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/display.h"
+#include "kit/table.h"
+#include "state/testing/fake_transport.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace velto::inventory {
+namespace counts_tests {
+
+using pages::testing::settle;
+
+std::string countJson(const std::string &id, const std::string &status, const std::string &scope,
+                      const std::string &startedBy)
+{
+    return R"({"id":")" + id + R"(","org_id":"o1","branch_id":"b1","branch_name":"Zamalek",)"
+           + R"("status":")" + status + R"(","note":null,"scope":{"kind":")" + scope
+           + R"("},"started_at":"2026-05-01T18:00:00Z","started_by":"u1","started_by_name":")"
+           + startedBy + R"(","finalized_at":null,"created_at":"2026-05-01T18:00:00Z",)"
+           + R"("counted_items":3,"total_items":20})";
+}
+
+struct Harness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    CountsPage *page = nullptr;
+
+    Harness(const std::string &branchCounts, const QString &language = QStringLiteral("en"),
+            bool branch = true)
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("inventory")))
+    {
+        answer(QStringLiteral("GET /stocktakes/branches/b1"), branchCounts);
+        answer(QStringLiteral("GET /stocktakes/branches/00000000-0000-0000-0000-000000000000"),
+               "[" + countJson("s1", "finalized", "full", "Karim Adel") + ","
+                   + countJson("s2", "in_progress", "category", "Dina Fawzy") + "]");
+        if (!branch)
+            scope.branchId = std::nullopt;
+        start(language);
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+        page = new CountsPage(*container, std::make_shared<pages::testing::FakeNavigator>(
+                                              QStringLiteral("/inventory/counts")));
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    [[nodiscard]] QString cell(int row, const QString &key) const
+    {
+        for (const kit::DashColumn *column : page->table()->visibleColumns()) {
+            if (column->key == key)
+                return column->value(row);
+        }
+        return QStringLiteral("<no column>");
+    }
+};
+
+TEST(CountsPage, ABranchThatNeverFinishedACountIsToldSo)
+{
+    struct Row
+    {
+        const char *name;
+        std::string counts;
+        bool card;
+    };
+    for (const Row &row : {
+             Row{"only cancelled", "[" + countJson("c1", "cancelled", "category", "Karim") + "]",
+                 true},
+             Row{"one finalised", "[" + countJson("c1", "finalized", "full", "Karim") + "]", false},
+             // An open count is the editor's; no card beside it.
+             Row{"open, none finalised",
+                 "[" + countJson("c1", "in_progress", "full", "Karim") + "]", false},
+         }) {
+        SCOPED_TRACE(row.name);
+        Harness h(row.counts);
+        EXPECT_EQ(h.page->firstRunCard()->isVisible(), row.card);
+        EXPECT_FALSE(h.page->pickBranchNotice()->isVisible());
+    }
+}
+
+TEST(CountsPage, RowsShowScopeProgressAndStatusInBothLanguages)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        Harness h("[" + countJson("c1", "cancelled", "category", "Karim Adel") + "]", language);
+        ASSERT_EQ(h.page->table()->processed().size(), 1u);
+        EXPECT_EQ(h.cell(0, QStringLiteral("started_by_name")), QStringLiteral("Karim Adel"));
+        EXPECT_TRUE(h.cell(0, QStringLiteral("scope")).contains(QStringLiteral("3/20")));
+        EXPECT_EQ(h.cell(0, QStringLiteral("branch_name")), QStringLiteral("<no column>"));
+        EXPECT_EQ(h.cell(0, QStringLiteral("finalized_at")), QStringLiteral("—"));
+        EXPECT_TRUE(h.window.findChild<kit::DashStatusPill *>(QStringLiteral("count-status-c1")));
+        EXPECT_NE(h.cell(0, QStringLiteral("status")), QStringLiteral("cancelled"));
+    }
+}
+
+TEST(CountsPage, WithoutABranchEveryBranchsCountsShowWithTheirBranch)
+{
+    Harness h("[]", QStringLiteral("en"), false);
+    EXPECT_TRUE(h.page->pickBranchNotice()->isVisible());
+    EXPECT_FALSE(h.page->firstRunCard()->isVisible());
+    ASSERT_EQ(h.page->table()->processed().size(), 2u);
+    EXPECT_EQ(h.cell(0, QStringLiteral("branch_name")), QStringLiteral("Zamalek"));
+    EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/stocktakes/branches/b1")).empty());
+}
+
+} // namespace counts_tests
+} // namespace velto::inventory

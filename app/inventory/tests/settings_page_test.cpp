@@ -1,0 +1,137 @@
+// The inventory settings page against a recording service: the stored threshold in the declared
+// form, what a save sends, a threshold the form refuses, and the categories with the default one
+// marked.
+#include "inventory/settings_page.h"
+
+#include "pages/form_view.h"
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/save_bar.h"
+#include "state/testing/fake_transport.h"
+
+#include <QMainWindow>
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::inventory {
+namespace settings_tests {
+
+using pages::testing::bodyOf;
+using pages::testing::settle;
+
+std::string categoryJson(const std::string &id, const std::string &slug, const std::string &name,
+                         int sort)
+{
+    return R"({"id":")" + id + R"(","org_id":"o1","slug":")" + slug + R"(","name":")" + name
+           + R"(","sort_order":)" + std::to_string(sort)
+           + R"(,"is_packaging":false,"ingredient_count":2,)"
+           + R"("created_at":"2026-01-12T09:00:00Z","updated_at":"2026-01-12T09:00:00Z"})";
+}
+
+struct Harness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    InventorySettingsPage *page = nullptr;
+
+    explicit Harness(const QString &language = QStringLiteral("en"))
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("inventory")))
+    {
+        answer(QStringLiteral("GET /inventory/orgs/o1/settings"),
+               R"({"stocktake_variance_threshold_pct":5.0})");
+        answer(QStringLiteral("PUT /inventory/orgs/o1/settings"),
+               R"({"stocktake_variance_threshold_pct":7.5})");
+        answer(QStringLiteral("GET /inventory/orgs/o1/categories"),
+               "[" + categoryJson("c2", "milk", "Milk", 2) + ","
+                   + categoryJson("c1", "general", "General", 0) + ","
+                   + categoryJson("c3", "coffee_bean", "Coffee beans", 1) + "]");
+        answer(QStringLiteral("POST /inventory/orgs/o1/categories"),
+               categoryJson("c9", "cat_1234abcd", "ألبان", 10));
+        start(language);
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+        page = new InventorySettingsPage(
+            *container,
+            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/inventory/settings")));
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    [[nodiscard]] kit::DashTextField *threshold() const
+    {
+        return page->form()->textField(QStringLiteral("stocktake_variance_threshold_pct"));
+    }
+};
+
+TEST(InventorySettingsPage, ShowsTheStoredThresholdAndSendsTheTypedOne)
+{
+    Harness h;
+    ASSERT_TRUE(h.threshold());
+    EXPECT_EQ(h.threshold()->value(), QStringLiteral("5"));
+    EXPECT_FALSE(h.page->draft().dirty());
+    h.threshold()->input()->setValue(QStringLiteral("7.5"));
+    h.page->draft().setValue(QStringLiteral("stocktake_variance_threshold_pct"),
+                             QStringLiteral("7.5"));
+    EXPECT_TRUE(h.page->draft().dirty());
+    h.page->saveThreshold();
+    settle();
+    const auto sent = h.sent(QStringLiteral("PUT"), QStringLiteral("/inventory/orgs/o1/settings"));
+    ASSERT_EQ(sent.size(), 1u);
+    const boost::json::value body = boost::json::parse(bodyOf(sent.front()));
+    EXPECT_EQ(body.as_object().size(), 1u);
+    EXPECT_EQ(body.at("stocktake_variance_threshold_pct").to_number<double>(), 7.5);
+    EXPECT_FALSE(h.page->draft().dirty());
+}
+
+TEST(InventorySettingsPage, AThresholdOutsideItsRangeIsNotSent)
+{
+    for (const char *typed : {"", "101", "-1"}) {
+        SCOPED_TRACE(typed);
+        Harness h;
+        h.page->draft().setValue(QStringLiteral("stocktake_variance_threshold_pct"),
+                                 QString::fromLatin1(typed));
+        h.page->saveThreshold();
+        settle();
+        EXPECT_TRUE(
+            h.sent(QStringLiteral("PUT"), QStringLiteral("/inventory/orgs/o1/settings")).empty());
+        EXPECT_TRUE(h.page->draft().error(QStringLiteral("stocktake_variance_threshold_pct")));
+    }
+}
+
+TEST(InventorySettingsPage, CategoriesInTheirOrderWithTheDefaultMarkedAndOneAdded)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        Harness h(language);
+        auto *list = h.window.findChild<QWidget *>(QStringLiteral("inv-settings-category-list"));
+        ASSERT_TRUE(list);
+        QStringList order;
+        for (QObject *child : list->children()) {
+            if (child->objectName().startsWith(QStringLiteral("inv-category-c")))
+                order << child->objectName();
+        }
+        EXPECT_EQ(order, (QStringList{"inv-category-c1", "inv-category-c3", "inv-category-c2"}));
+        EXPECT_TRUE(
+            h.window.findChild<kit::DashBadge *>(QStringLiteral("inv-category-default-c1")));
+        EXPECT_FALSE(
+            h.window.findChild<kit::DashBadge *>(QStringLiteral("inv-category-default-c2")));
+        h.page->newCategoryName()->setValue(QStringLiteral("  ألبان "));
+        h.page->addCategory();
+        settle();
+        const auto sent
+            = h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/orgs/o1/categories"));
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(bodyOf(sent.front()), R"({"name":"ألبان"})");
+        EXPECT_TRUE(h.page->newCategoryName()->text().isEmpty());
+    }
+}
+
+} // namespace settings_tests
+} // namespace velto::inventory
