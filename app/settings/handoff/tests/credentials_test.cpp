@@ -90,7 +90,10 @@ TEST(CredentialRandomTest, SuffixAndPassphraseAlphabets)
         EXPECT_EQ(phrase.size(), 24);
         for (const QChar c : suffix)
             EXPECT_FALSE(QStringLiteral("lo01").contains(c)) << suffix.toStdString();
-        for (const QChar c : QString(phrase).remove(QLatin1Char('-')))
+        // remove() answers a reference into its object, so the stripped text needs a name to live
+        // through the loop.
+        const QString letters = QString(phrase).remove(QLatin1Char('-'));
+        for (const QChar c : letters)
             EXPECT_FALSE(QStringLiteral("01ILO").contains(c)) << phrase.toStdString();
     }
     const SecureRandomFill none = [](unsigned char *, std::size_t) { return false; };
