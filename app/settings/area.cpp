@@ -3,6 +3,7 @@
 #include "settings/appearance_page.h"
 #include "settings/brand_page.h"
 #include "settings/data/brand.h"
+#include "settings/integrations_page.h"
 #include "settings/settings_shell.h"
 
 #include "pages/placeholder_page.h"
@@ -18,7 +19,9 @@ namespace velto::settings {
 namespace {
 
 // Makes the page under the frame it will stand in, so that it finds the app's container.
-using PageMaker = std::function<QWidget *(const shell::DashRouteContext &, QWidget *parent)>;
+using PageMaker
+    = std::function<QWidget *(const shell::DashRouteContext &, QWidget *parent,
+                              const std::shared_ptr<platform::widgets::PageNavigator> &navigator)>;
 
 // Every settings page stands in the settings frame, which marks the entry of its path.
 shell::DashRoute framedRoute(const QString &path, PageMaker makePage,
@@ -32,7 +35,7 @@ shell::DashRoute framedRoute(const QString &path, PageMaker makePage,
                 container.read(shell::dashRouterProvider));
             const QString current = platform::Location::parse(context.location).path();
             auto *shellWidget = new SettingsShell(navigator, current, context.parent);
-            shellWidget->setPage(makePage(context, shellWidget->pageHost()));
+            shellWidget->setPage(makePage(context, shellWidget->pageHost(), navigator));
             return shellWidget;
         },
         std::move(prefetch));
@@ -44,7 +47,8 @@ shell::DashRoute placeholder(const char *path)
     const state::DashRouteInfo &info = state::dashRouteInfo(at);
     return framedRoute(at,
                        [titleKey = info.titleKey, title = info.title](
-                           const shell::DashRouteContext &, QWidget *parent) -> QWidget * {
+                           const shell::DashRouteContext &, QWidget *parent,
+                           const std::shared_ptr<platform::widgets::PageNavigator> &) -> QWidget * {
                            return new pages::PlaceholderPage(
                                titleKey, title, QStringLiteral("settings.placeholderBody"), parent);
                        });
@@ -64,12 +68,14 @@ shell::DashArea settingsArea()
     area.id = QStringLiteral("settings");
     area.routes = {
         framedRoute(QStringLiteral("/settings"),
-                    [](const shell::DashRouteContext &, QWidget *parent) -> QWidget * {
+                    [](const shell::DashRouteContext &, QWidget *parent,
+                       const std::shared_ptr<platform::widgets::PageNavigator> &) -> QWidget * {
                         return new AppearancePage(parent);
                     }),
         framedRoute(
             QStringLiteral("/settings/brand"),
-            [](const shell::DashRouteContext &, QWidget *parent) -> QWidget * {
+            [](const shell::DashRouteContext &, QWidget *parent,
+               const std::shared_ptr<platform::widgets::PageNavigator> &) -> QWidget * {
                 return new BrandPage(parent);
             },
             prefetchBrand),
@@ -84,7 +90,10 @@ shell::DashArea settingsArea()
         placeholder("/settings/staff-pool"),
         placeholder("/settings/kitchen-stations"),
         placeholder("/settings/kitchen-routing"),
-        placeholder("/settings/integrations"),
+        framedRoute(QStringLiteral("/settings/integrations"),
+                    [](const shell::DashRouteContext &, QWidget *parent,
+                       const std::shared_ptr<platform::widgets::PageNavigator> &navigator)
+                        -> QWidget * { return new IntegrationsPage(navigator, parent); }),
         placeholder("/settings/whatsapp"),
     };
     return area;

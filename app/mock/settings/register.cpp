@@ -1,5 +1,7 @@
 #include "mock/settings/register.h"
 
+#include "mock/settings/integrations_mock.h"
+
 #include "mock/db.h"
 #include "mock/persona.h"
 #include "mock/request.h"
@@ -44,8 +46,10 @@ MockRegistrar settingsDemo()
 {
     MockRegistrar registrar;
     registrar.areaId = QStringLiteral("settings");
-    registrar.answers = [](MockServer &server, MockDb &) {
+    registrar.tables = {QString::fromLatin1(kCredentialsTable)};
+    registrar.answers = [](MockServer &server, MockDb &db) {
         server.onOperation("upload_org_card_image", uploadCardImage);
+        registerIntegrationsMocks(server, db);
     };
     return registrar;
 }

@@ -1,5 +1,5 @@
 // The settings area's demo registrar: the brand's card image upload over the administration's
-// organisation rows.
+// organisation rows, and the partner credentials.
 #pragma once
 
 #include "mock/registrar.h"

@@ -1,0 +1,47 @@
+// The partner credentials of an organisation: the list read, the writes with what they make
+// stale, and the declared form of a new credential.
+#pragma once
+
+#include "state/data/stale_paths.h"
+#include "state/forms/form_spec.h"
+
+#include "api/client/integrations.h"
+#include "platform/provider.h"
+#include "platform/provider_async.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+namespace velto::platform {
+class ProviderContainer;
+} // namespace velto::platform
+
+namespace velto::settings {
+
+// The organisation's credentials in the service's order, per organisation id.
+extern const platform::Family<platform::FutureProvider<QList<api::CredentialSummary>>, QString>
+    integrationCredentialsProvider;
+
+namespace stale {
+// A credential issued, rotated or revoked.
+[[nodiscard]] state::StalePaths credentials();
+} // namespace stale
+
+// Whether the last-used column may be searched: the first credential has been used.
+[[nodiscard]] bool lastUsedSearchable(const QList<api::CredentialSummary> &rows);
+
+// Issues the credential; a taken username (409) is tried once more under `retryUsername`, which
+// answers the new username to send.
+[[nodiscard]] QCoro::Task<api::CredentialWithSecret>
+issueCredential(platform::ProviderContainer &container, api::CreateCredentialRequest request,
+                std::function<QString()> retryUsername);
+[[nodiscard]] QCoro::Task<api::CredentialWithSecret>
+rotateCredential(platform::ProviderContainer &container, QString id);
+[[nodiscard]] QCoro::Task<> revokeCredential(platform::ProviderContainer &container, QString id);
+
+// The label (at most 120 after trimming) and the branch of a new credential; the username is
+// the page's, made from the label.
+[[nodiscard]] state::FormSpec credentialForm();
+
+} // namespace velto::settings

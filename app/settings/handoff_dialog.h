@@ -1,0 +1,79 @@
+// The one moment a new or rotated credential's password is in the app: the partner's archive is
+// built under a passphrase drawn before the credential was asked for, offered through the save
+// dialog at once and again on demand, and the passphrase is shown to pass on by another channel.
+// Leaving before the archive was saved asks first; leaving clears the passphrase from the
+// clipboard when it is still there.
+#pragma once
+
+#include "settings/handoff/handoff_texts.h"
+
+#include "api/client/integrations.h"
+#include "platform/provider_container.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+
+namespace velto::kit {
+class DashButton;
+class DashIconButton;
+class DashOverlayRoute;
+} // namespace velto::kit
+
+namespace velto::settings {
+
+enum class HandoffStatus { Building, Ready, Failed };
+
+class HandoffDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    HandoffDialog(platform::ProviderContainer &container, api::CredentialWithSecret credential,
+                  handoff::HandoffMode mode, QString passphrase, kit::DashOverlayRoute *route,
+                  QWidget *parent = nullptr);
+    ~HandoffDialog() override;
+
+    [[nodiscard]] HandoffStatus status() const { return m_status; }
+    [[nodiscard]] int saves() const { return m_saves; }
+    [[nodiscard]] const QByteArray &archive() const { return m_archive; }
+    [[nodiscard]] const QString &fileName() const { return m_fileName; }
+    [[nodiscard]] bool copied() const { return m_copied; }
+    void build();
+    void downloadAgain();
+    void copy();
+    void requestClose();
+
+private:
+    void refresh();
+    void clearClipboard();
+
+    platform::ProviderContainer &m_container;
+    api::CredentialWithSecret m_credential;
+    handoff::HandoffMode m_mode;
+    QString m_passphrase;
+    QPointer<kit::DashOverlayRoute> m_route;
+    HandoffStatus m_status = HandoffStatus::Building;
+    QString m_failure;
+    int m_saves = 0;
+    QByteArray m_archive;
+    QString m_fileName;
+    bool m_copied = false;
+    bool m_closing = false;
+    bool m_clipboardHolds = false;
+    QTimer m_copiedTimer;
+    QWidget *m_ready = nullptr;
+    QWidget *m_failed = nullptr;
+    QLabel *m_phrase = nullptr;
+    QLabel *m_failureText = nullptr;
+    kit::DashIconButton *m_copy = nullptr;
+    kit::DashButton *m_download = nullptr;
+};
+
+// Opens the hand-off dialog; the route finishes when it has closed.
+kit::DashOverlayRoute *showHandoffDialog(QWidget *context, platform::ProviderContainer &container,
+                                         api::CredentialWithSecret credential,
+                                         handoff::HandoffMode mode, QString passphrase);
+
+} // namespace velto::settings
