@@ -9,6 +9,7 @@
 #include "core/ledger_ops/till_answers.h"
 #include "core/outbox/attendance.h"
 #include "core/outbox/customers.h"
+#include "core/outbox/staff_reconcile.h"
 #include "core/store/outbox_ops.h"
 #include "core/store/store.h"
 
@@ -220,6 +221,10 @@ void OutboxDrain::after_acknowledged(const OutboxRow &row, const Replayed &repla
     else if (op == "settle_open_ticket" && replayed.outcome.text && row.entity_id
              && replayed.answer)
         customers_reconcile_settle(hooks, *row.entity_id, *replayed.answer);
+    // Only a sale the service answered with its id: a 409 settled from the feed has no answer.
+    if (op == "create_order" && replayed.outcome.text && replayed.answer
+        && replayed.answer->is_object())
+        staff_drink_reconcile_checkout(host_, row, replayed.answer->get_object());
 }
 
 base::Task<OutboxDrain::Replayed> OutboxDrain::replay_row(const OutboxRow &row)

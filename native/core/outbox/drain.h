@@ -176,7 +176,8 @@ private:
                                                   std::vector<std::string> &topics);
     // Records an answer other than an acknowledgement.
     [[nodiscard]] CoreResult<Next> apply_outcome(const OutboxRow &row, Replayed replayed);
-    // The customer marks that follow an acknowledgement; their failures never undo it.
+    // The customer marks and the sale's staff drinks that follow an acknowledgement; their
+    // failures never undo it.
     void after_acknowledged(const OutboxRow &row, const Replayed &replayed);
     static void read_answer(const OutboxRow &row, const ReplaySendAnswer &answer,
                             Replayed &replayed);
