@@ -20,6 +20,7 @@
 #include <boost/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 
 namespace velto::core {
 
@@ -45,22 +46,39 @@ std::optional<std::string> drain_text_member(const json::object &o, const char *
     return std::nullopt;
 }
 
-// Raises kv "order_base:<till>" to the number; never lowers it. Best effort: the
-// acknowledgement stands without it.
-void drain_raise_order_base(Store::Lock &l, const std::string &till_id, int64_t number)
+// The stored base: a sign and digits only, within 64 bits; anything else counts as 0.
+int64_t drain_order_base_of(std::string_view text)
 {
+    int64_t value = 0;
+    const char *first = text.data();
+    const char *last = first + text.size();
+    if (first != last && *first == '+' && first + 1 != last && first[1] != '-')
+        ++first;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    return ec == std::errc() && end == last ? value : 0;
+}
+
+} // namespace
+
+void checkout_raise_order_base(Store::Lock &l, const std::string &till_id, int64_t number)
+{
+    const std::string key = "order_base:" + till_id;
     try {
-        auto &st = l.cached(
-            "INSERT INTO kv(k, v, updated_at) VALUES(?1, ?2, ?3)\n"
-            "ON CONFLICT(k) DO UPDATE SET v=excluded.v, updated_at=excluded.updated_at "
-            "WHERE CAST(kv.v AS INTEGER) < CAST(excluded.v AS INTEGER) OR kv.v NOT GLOB '*[0-9]*'");
-        st.bind(1, "order_base:" + till_id);
-        st.bind(2, std::to_string(number));
-        st.bind(3, now_rfc3339());
-        st.exec();
+        int64_t base = 0;
+        auto &st = l.cached("SELECT v FROM kv WHERE k=?1");
+        st.bind(1, key);
+        if (st.executeStep() && st.getColumn(0).isText())
+            base = drain_order_base_of(st.getColumn(0).getString());
+        st.reset();
+        if (base >= number)
+            return;
+        Store::kv_upsert(l, key, std::to_string(number), now_rfc3339());
     } catch (const std::exception &) {
+        // Best effort: the acknowledgement stands without it, the old base stays.
     }
 }
+
+namespace {
 
 void drain_kv_put(Store::Lock &l, const std::string &key, const std::string &value)
 {
@@ -390,7 +408,7 @@ CoreResult<void> OutboxDrain::acknowledge_in(Store::Lock &l, const OutboxRow &ro
         return tl::unexpected(core_error_from_db(e));
     }
     if (replayed.order_number && row.till_id)
-        drain_raise_order_base(l, *row.till_id, *replayed.order_number);
+        checkout_raise_order_base(l, *row.till_id, *replayed.order_number);
     for (const auto &[key, value] : replayed.kv_puts)
         drain_kv_put(l, key, value);
     auto folded = host_.fold_acknowledgement(l, row, replayed.answer);

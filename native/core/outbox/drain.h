@@ -190,4 +190,9 @@ private:
     base::BlockingPool committer_{1};
 };
 
+// Raises kv "order_base:<till>" to an order number the service accepted; never lowers it. A
+// stored value that is not a signed decimal counts as 0. Failures keep the old value. On the
+// held connection, inside the caller's transaction.
+void checkout_raise_order_base(Store::Lock &l, const std::string &till_id, int64_t number);
+
 } // namespace velto::core

@@ -1,11 +1,13 @@
-// The staff drinks of an answered sale: priced into their rows when the service prices them,
-// otherwise each queued as its own pool record, once; through the real drain and on its own.
+// What follows an answered sale: the till's order number base, raised and never lowered, and
+// the sale's staff drinks, priced into their rows when the service prices them, otherwise each
+// queued as its own pool record, once; through the real drain and on their own.
 #include "outbox_test_host.h"
 #include "run_task.h"
 #include "store_test_support.h"
 
 #include "core/ledger/rows.h"
 #include "core/ledger/staff_drinks.h"
+#include "core/outbox/drain.h"
 #include "core/outbox/staff_reconcile.h"
 
 #include "base/testing/loopback_server.h"
@@ -296,6 +298,45 @@ TEST_F(ReconcileFixture, OldWayWithoutRowsStillMarksTheSale)
     EXPECT_EQ(kv("staff_old_server:sale-1"), "1");
     EXPECT_EQ(count("SELECT COUNT(*) FROM kv WHERE k LIKE 'staff_old_server:%'"), 1);
     EXPECT_EQ(warnings(), 1);
+}
+
+TEST(CheckoutOrderBase, RaisedOnlyAboveWhatReadsAsTheStoredBase)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<std::string> stored;
+        int64_t accepted;
+        std::optional<std::string> after;
+    } cases[] = {
+        {"a lower number is no change", "12", 9, "12"},
+        {"the same number is no change", "12", 12, "12"},
+        {"a higher number raises it", "12", 13, "13"},
+        {"a plus sign reads", "+7", 5, "+7"},
+        {"a leading space reads as 0", " 7", 5, "5"},
+        {"a trailing letter reads as 0", "7a", 5, "5"},
+        {"a lone sign reads as 0", "-", 5, "5"},
+        {"two signs read as 0", "+-9", 5, "5"},
+        {"an empty text reads as 0", "", 5, "5"},
+        {"beyond 64 bits reads as 0", "9223372036854775808", 5, "5"},
+        {"a negative base is raised", "-20", -5, "-5"},
+        {"none and a negative number write nothing", std::nullopt, -5, std::nullopt},
+        {"none and a number write it", std::nullopt, 41, "41"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto store = open_store_or_fail("");
+        if (c.stored) {
+            ASSERT_TRUE(store->kv_put("order_base:t1", *c.stored));
+        }
+        {
+            auto l = store->lock();
+            checkout_raise_order_base(l, "t1", c.accepted);
+        }
+        auto after = store->kv_get("order_base:t1");
+        ASSERT_TRUE(after);
+        EXPECT_EQ(*after, c.after);
+    }
 }
 
 // The drain reconciles an answered sale, and the old way's record then goes out as its own
