@@ -3,6 +3,7 @@
 // lost, each table a live order sits on is seated with one queued hold, and every mirror reads.
 // The child works; the parent kills it and checks.
 #include "facade_test_support.h"
+#include "crash_child.h"
 #include "store_test_support.h"
 
 #include "core/facade/cart_hold.h"
@@ -25,12 +26,10 @@
 #include <map>
 #include <random>
 #include <set>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
-extern char **environ;
 
 using namespace velto::core;
 using namespace velto::core::testing;
@@ -108,24 +107,8 @@ void selling_child_work(Core &core, unsigned seed)
 
 pid_t selling_spawn_child(const std::string &db, unsigned seed)
 {
-    const std::string self = "/proc/self/exe";
-    std::string filter = "--gtest_filter=SellingCrash.ChildWorks";
-    std::vector<std::string> env_text{"VELTO_SELLING_CRASH_DB=" + db,
-                                      "VELTO_SELLING_CRASH_SEED=" + std::to_string(seed)};
-    for (char **e = environ; *e; ++e)
-        env_text.emplace_back(*e);
-    std::vector<char *> env;
-    for (auto &e : env_text)
-        env.push_back(e.data());
-    env.push_back(nullptr);
-    std::vector<char *> argv{const_cast<char *>(self.c_str()), filter.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : -1;
+    return spawn_crash_child("SellingCrash.ChildWorks", {"VELTO_SELLING_CRASH_DB=" + db,
+                                            "VELTO_SELLING_CRASH_SEED=" + std::to_string(seed)});
 }
 
 std::shared_ptr<Core> selling_open(const std::string &path)

@@ -2,6 +2,7 @@
 // summary equals the one of a ledger folded once without interruption, and no row or queued
 // command is lost. The child folds the page in chunks, each committed with the feed cursor;
 // the parent kills it.
+#include "crash_child.h"
 #include "store_test_support.h"
 
 #include "core/ledger/apply.h"
@@ -17,12 +18,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <random>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
-extern char **environ;
 
 using namespace velto::core;
 using namespace velto::core::testing;
@@ -159,23 +158,7 @@ void crash_fold_from_cursor(Store &store)
 
 pid_t crash_spawn_child(const std::string &db)
 {
-    const std::string self = "/proc/self/exe";
-    std::string filter = "--gtest_filter=LedgerCrash.ChildFoldsUntilDone";
-    std::vector<std::string> env_text{"VELTO_LEDGER_CRASH_DB=" + db};
-    for (char **e = environ; *e; ++e)
-        env_text.emplace_back(*e);
-    std::vector<char *> env;
-    for (auto &e : env_text)
-        env.push_back(e.data());
-    env.push_back(nullptr);
-    std::vector<char *> argv{const_cast<char *>(self.c_str()), filter.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : -1;
+    return spawn_crash_child("LedgerCrash.ChildFoldsUntilDone", {"VELTO_LEDGER_CRASH_DB=" + db});
 }
 
 // The figures of a summary in one comparable text.

@@ -5,6 +5,7 @@
 // the service applies retried commands again.
 #include "outbox_test_host.h"
 #include "run_task.h"
+#include "crash_child.h"
 #include "store_test_support.h"
 
 #include "base/testing/loopback_server.h"
@@ -19,12 +20,10 @@
 #include <map>
 #include <random>
 #include <set>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
-extern char **environ;
 
 using namespace velto::core;
 using namespace velto::core::testing;
@@ -144,25 +143,8 @@ NewOutboxOp crash_op(const std::string &id, bool with_key)
 
 pid_t spawn_child(const std::string &db, const std::string &url, int round)
 {
-    // The running program itself, even when a rebuild has replaced the file since it started.
-    const std::string self = "/proc/self/exe";
-    std::string filter = "--gtest_filter=OutboxCrash.ChildDrainsUntilEmpty";
-    std::vector<std::string> env_text{"VELTO_CRASH_DB=" + db, "VELTO_CRASH_URL=" + url,
-                                      "VELTO_CRASH_ROUND=" + std::to_string(round)};
-    for (char **e = environ; *e; ++e)
-        env_text.emplace_back(*e);
-    std::vector<char *> env;
-    for (auto &e : env_text)
-        env.push_back(e.data());
-    env.push_back(nullptr);
-    std::vector<char *> argv{const_cast<char *>(self.c_str()), filter.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : -1;
+    return spawn_crash_child("OutboxCrash.ChildDrainsUntilEmpty", {"VELTO_CRASH_DB=" + db, "VELTO_CRASH_URL=" + url,
+                                           "VELTO_CRASH_ROUND=" + std::to_string(round)});
 }
 
 // Runs in the child only: queues a burst of its round's commands, then drains through the
