@@ -300,6 +300,43 @@ TEST_F(ReconcileFixture, OldWayWithoutRowsStillMarksTheSale)
     EXPECT_EQ(warnings(), 1);
 }
 
+TEST_F(ReconcileFixture, AFailingDrinkIsUndoneWholeAndTheOthersStand)
+{
+    // Drink B's row refuses every rewrite: its record and its stamp go or stay together.
+    const auto fail_b = [&] {
+        sql_exec(*store, "CREATE TEMP TRIGGER IF NOT EXISTS b_fails BEFORE UPDATE ON "
+                         "ledger_staff_drinks WHEN OLD.id='"
+                             + kDrinkB + "' BEGIN SELECT RAISE(ABORT, 'full'); END");
+    };
+    struct Case
+    {
+        const char *name;
+        std::string answer;
+        int64_t queued;
+    } cases[] = {
+        {"the old way", R"({"id":"srv-3","items":[{"name":"tea"}]})", 1},
+        {"pricing",
+         R"({"id":"srv-3","items":[{"staff_drink_id":")" + kDrinkA + R"(","staff_comp_minor":50},)"
+             + R"({"staff_drink_id":")" + kDrinkB + R"(","staff_comp_minor":50}]})",
+         0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sql_exec(*store, "DROP TRIGGER IF EXISTS b_fails");
+        sql_exec(*store, "DELETE FROM outbox");
+        put_drink(kDrinkA, R"(,"comp_minor":300,"extras_minor":200)");
+        put_drink(kDrinkB, R"(,"comp_minor":300,"extras_minor":200)");
+        fail_b();
+        staff_drink_reconcile_checkout(host, sale_row(sale_payload({kDrinkB, kDrinkA})),
+                                       answer_of(c.answer));
+        EXPECT_EQ(drink(kDrinkA).at("order_id"), "srv-3");
+        EXPECT_FALSE(drink(kDrinkB).contains("order_id"));
+        EXPECT_EQ(drink(kDrinkB).at("comp_minor"), 300);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM outbox WHERE entity_id='" + kDrinkA + "'"), c.queued);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM outbox WHERE entity_id='" + kDrinkB + "'"), 0);
+    }
+}
+
 TEST(CheckoutOrderBase, RaisedOnlyAboveWhatReadsAsTheStoredBase)
 {
     struct Case
