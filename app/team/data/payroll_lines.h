@@ -1,0 +1,109 @@
+// The payroll's rows and lines: a payslip row from a stored payslip or a preview, the phase of a
+// pay period, the signed lines of one payslip read from its breakdown, the periods still to
+// settle, the order of the rows and the month arithmetic of pay periods. Pure: no request, no
+// state. Every figure is the service's; nothing here computes pay.
+#pragma once
+
+#include "api/client/staff_payroll.h"
+
+#include <QString>
+
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+
+#include <optional>
+#include <vector>
+
+namespace velto::state {
+class DashFormat;
+class Translator;
+} // namespace velto::state
+
+namespace velto::team {
+
+enum class PayPhase { Open, Approved, Paid };
+
+// "generated" is approved, "paid" and "closed" paid, anything else open.
+[[nodiscard]] PayPhase payPhaseOf(const QString &status);
+[[nodiscard]] QString phaseKey(PayPhase phase);
+[[nodiscard]] bool isUnsettledStatus(const QString &status);
+
+struct SlipRow
+{
+    QString employeeId;
+    QString name;
+    std::optional<QString> paidMethod;
+    std::optional<qint64> basePiastres;
+    qint64 overtimePiastres = 0;
+    qint64 overtimeMinutes = 0;
+    qint64 bonusesPiastres = 0;
+    qint64 deductionsPiastres = 0;
+    qint64 advancePiastres = 0;
+    qint64 netPiastres = 0;
+    qint64 carryOutPiastres = 0;
+    bool salaryMissing = false;
+    boost::json::value breakdown;
+
+    [[nodiscard]] static SlipRow frozen(const api::Payslip &slip, const QString &fallbackName);
+    [[nodiscard]] static SlipRow computed(const api::ComputedPayslip &slip,
+                                          const QString &fallbackName);
+    [[nodiscard]] bool settled() const { return paidMethod.has_value(); }
+    // Settled with a method other than "none".
+    [[nodiscard]] bool paidByHand() const { return paidMethod && *paidMethod != u"none"; }
+};
+
+struct PayLine
+{
+    QString key;
+    std::optional<QString> labelKey;
+    QString text;
+    std::optional<boost::json::object> vars;
+    qint64 piastres = 0;
+    bool fromRule = false;
+    std::optional<QString> adjustmentKind;
+    std::optional<QString> adjustmentId;
+    std::optional<QString> waivableId;
+    std::optional<QString> waivedId;
+    bool waived = false;
+    std::optional<QString> waiveReason;
+    std::optional<QString> overrideReason;
+};
+
+// A figure of the breakdown: a number rounded half away from zero; 0 for anything else and for
+// a number past 64 bits.
+[[nodiscard]] qint64 breakdownInt(const boost::json::value *value);
+
+[[nodiscard]] std::vector<PayLine> payslipLines(const SlipRow &row,
+                                                const state::DashFormat &format);
+[[nodiscard]] QString lineLabel(const PayLine &line, const state::Translator &t);
+[[nodiscard]] QString reasonText(const state::Translator &t, const std::optional<QString> &code,
+                                 const boost::json::object &vars, const QString &fallback);
+[[nodiscard]] QString waivedText(const PayLine &line, const state::Translator &t);
+
+struct Unsettled
+{
+    QString periodId;
+    QString startsOn;
+    QString endsOn;
+    QString status;
+    qint64 netPiastres = 0;
+    qint64 people = 0;
+    std::optional<qint64> paid;
+};
+
+[[nodiscard]] std::vector<Unsettled> unsettledOf(const std::optional<api::CurrentPayroll> &current);
+// The rows not settled first, each group in the order it came.
+[[nodiscard]] std::vector<SlipRow> unpaidFirst(std::vector<SlipRow> rows);
+
+// Dates "YYYY-MM-DD", months "YYYY-MM", on calendar dates. A text that does not read gives an
+// empty answer.
+[[nodiscard]] QString monthEnd(const QString &date);
+[[nodiscard]] QString monthLabel(const state::DashFormat &format, const QString &start,
+                                 const QString &end);
+[[nodiscard]] QString monthToDate(const QString &month);
+[[nodiscard]] QString addMonths(const QString &month, int n);
+[[nodiscard]] QString firstOpenMonth(const std::optional<api::PayrollPeriod> &period,
+                                     const QString &today);
+[[nodiscard]] int daysStillToCome(const QString &end, const QString &today);
+
+} // namespace velto::team
