@@ -2,6 +2,7 @@
 
 #include "team/add_employee_dialog.h"
 #include "team/employees_page.h"
+#include "team/payroll_page.h"
 #include "team/rules_page.h"
 #include "team/schedule_page.h"
 #include "team/shifts_page.h"
@@ -71,7 +72,15 @@ shell::DashArea teamArea()
                                  context.parent);
                          }),
         teamPlaceholderRoute("/staff/reports", "nav.staffReports", "Reports"),
-        teamPlaceholderRoute("/staff/payroll", "nav.payroll", "Payroll"),
+        shell::dashRoute(QStringLiteral("/staff/payroll"),
+                         [](const shell::DashRouteContext &context) -> QWidget * {
+                             auto &container = platform::widgets::containerOf(context.parent);
+                             return payrollPage(
+                                 container,
+                                 std::make_shared<platform::widgets::RouterNavigator>(
+                                     container.read(shell::dashRouterProvider)),
+                                 context.parent);
+                         }),
         teamPlaceholderRoute("/staff/requests", "nav.requests", "Requests"),
         shell::dashRoute(QStringLiteral("/staff/schedule"),
                          [](const shell::DashRouteContext &context) -> QWidget * {

@@ -13,6 +13,7 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/save_bar.h"
@@ -26,6 +27,8 @@
 #include <cmath>
 
 namespace velto::team {
+
+namespace json = boost::json;
 
 namespace {
 

@@ -34,7 +34,7 @@ TEST(TeamArea, EveryTeamRouteOpensItsPageInBothLanguages)
     ASSERT_EQ(area.routes.size(), tablePaths.size());
     const QStringList builtPages{QStringLiteral("/staff/employees"),
                                  QStringLiteral("/staff/shifts"), QStringLiteral("/staff/schedule"),
-                                 QStringLiteral("/staff/rules")};
+                                 QStringLiteral("/staff/rules"), QStringLiteral("/staff/payroll")};
     struct Row
     {
         const char *language;

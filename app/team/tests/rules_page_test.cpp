@@ -108,7 +108,8 @@ struct RulesHarness : pages::testing::AreaFixture
             *container,
             std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/staff/rules")),
             &window);
-        view = page->findChild<AttendanceRulesView *>();
+        view = dynamic_cast<AttendanceRulesView *>(
+            page->findChild<QWidget *>(QStringLiteral("rules-view")));
         window.setCentralWidget(page);
         window.show();
         settle();

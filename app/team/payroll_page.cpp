@@ -1,0 +1,399 @@
+#include "team/payroll_page.h"
+
+#include "team/data/payroll_errors.h"
+#include "team/data/payroll_queries.h"
+#include "team/data/setup_data.h"
+#include "team/data/staff_queries.h"
+#include "team/data/team_format.h"
+#include "team/data/week.h"
+#include "team/page_gate.h"
+#include "team/refresh_button.h"
+#include "team/refresh_toast.h"
+#include "team/rules_cards.h"
+
+#include "pages/confirm.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/page.h"
+#include "kit/stats.h"
+#include "kit/toast.h"
+#include "state/authz/state.h"
+#include "state/data/core_providers.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
+
+#include "api/client/facade.h"
+#include "api/client/staff.h"
+#include "design/tokens/typography.h"
+#include "platform/clock.h"
+
+#include <QCoroTask>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace velto::team {
+
+namespace {
+
+QCoro::Task<> ppGenerate(QPointer<QWidget> page, platform::ProviderContainer *container,
+                         QString periodId)
+{
+    const state::StaleMarker staffStale(*container, stale::staff());
+    try {
+        (void)co_await container->read(state::apiProvider)->staff().generatePeriod(periodId);
+        staffStale();
+        if (page)
+            kit::DashToast::success(
+                page, container->read(state::tProvider)(QStringLiteral("sulvane.approved")));
+    } catch (...) {
+        const auto error = std::current_exception();
+        if (page)
+            kit::DashToast::error(page,
+                                  sulvaneErrorMessage(error, container->read(state::tProvider),
+                                                      container->read(state::formatProvider)));
+    }
+}
+
+void ppClear(QVBoxLayout *column)
+{
+    while (QLayoutItem *item = column->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+} // namespace
+
+QString payrollNextKey(PayPhase phase, qint64 blocked, qint64 paid, qint64 people)
+{
+    switch (phase) {
+    case PayPhase::Open:
+        return blocked < 1 ? QStringLiteral("sulvaneOps.payNextApprove")
+                           : QStringLiteral("sulvaneOps.payNextBlocked");
+    case PayPhase::Approved:
+        if (paid == 0)
+            return QStringLiteral("sulvaneOps.payNextPayFirst");
+        return paid < people ? QStringLiteral("sulvaneOps.payNextPayRest")
+                             : QStringLiteral("sulvaneOps.payNextDone");
+    case PayPhase::Paid:
+        break;
+    }
+    return QStringLiteral("sulvaneOps.payNextClosed");
+}
+
+StepState payrollStepState(int step, PayPhase phase)
+{
+    const int p = int(phase);
+    if (step < p || (step == 2 && phase == PayPhase::Paid))
+        return StepState::Done;
+    return step == p ? StepState::Current : StepState::ToCome;
+}
+
+PayrollBody::PayrollBody(platform::ProviderContainer &container,
+                         std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                         QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_navigator(std::move(navigator))
+    , m_watcher(this, container, [this] { apply(); })
+    , m_resume(this, [this] { resumed(); })
+{
+    setObjectName(QStringLiteral("payroll-body"));
+    const state::Translator t = container.read(state::tProvider);
+    m_refresh = new SulvaneRefreshButton(container);
+    m_refresh->setObjectName(QStringLiteral("payroll-refresh"));
+    m_phase = new QWidget;
+    m_phase->setObjectName(QStringLiteral("payroll-phase"));
+    (void)new QHBoxLayout(m_phase);
+    m_phase->layout()->setContentsMargins(0, 0, 0, 0);
+    m_approve = new kit::DashButton(t(QStringLiteral("sulvane.approve")));
+    m_approve->setObjectName(QStringLiteral("payroll-approve"));
+    m_approve->setVariant(kit::DashButtonVariant::Primary);
+    m_approve->setIcon(QStringLiteral("badge-check"));
+    m_approve->setAction([this] { approve(); });
+    m_subtitle = rulesText(t(QStringLiteral("sulvane.payrollSubtitle")), true, false);
+    m_subtitle->setObjectName(QStringLiteral("payroll-period-line"));
+    m_body = new QWidget;
+    m_column = new QVBoxLayout(m_body);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(16);
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("sulvane.payroll"));
+    header.subtitleWidget = m_subtitle;
+    header.actions = {m_refresh, m_phase, m_approve};
+    auto *scaffold = new kit::DashPageScaffold(std::move(header), m_body, kit::DashPageWidth::Full);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scaffold);
+    listenStaffRefreshFailure(m_watcher, this, payrollCurrentProvider);
+    listenStaffRefreshFailure(m_watcher, this, staffActiveEmployeesProvider);
+    apply();
+}
+
+QWidget *PayrollBody::buildNotice(const QString &title, const QString &body, QWidget *action,
+                                  const QString &name, bool warning)
+{
+    auto *content = new QWidget;
+    auto *line = new QHBoxLayout(content);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(12);
+    if (warning)
+        line->addWidget(new kit::DashIcon(QStringLiteral("triangle-alert"), 16, content), 0,
+                        Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    QLabel *titleLabel = rulesText(title, false, false);
+    titleLabel->setObjectName(name + QStringLiteral("-title"));
+    titleLabel->setFont(design::DashType::bodyMedium().font());
+    texts->addWidget(titleLabel);
+    if (!body.isEmpty()) {
+        QLabel *bodyLabel = rulesText(body, true, true);
+        bodyLabel->setObjectName(name + QStringLiteral("-body"));
+        texts->addWidget(bodyLabel);
+    }
+    line->addLayout(texts, 1);
+    if (action)
+        line->addWidget(action, 0, Qt::AlignVCenter);
+    auto *card = new kit::DashCard(content, nullptr, 16);
+    card->setObjectName(name);
+    return card;
+}
+
+QWidget *PayrollBody::buildSteps(PayPhase phase, qint64 blocked, qint64 paid, qint64 people)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto *steps = new QHBoxLayout;
+    steps->setSpacing(8);
+    const char *labels[]
+        = {"sulvaneOps.stepEstimate", "sulvaneOps.stepApproved", "sulvaneOps.stepPaid"};
+    const char *lines[]
+        = {"sulvaneOps.stepEstimateSub", "sulvaneOps.stepApprovedSub", "sulvaneOps.stepPaidSub"};
+    for (int i = 0; i < 3; ++i) {
+        const StepState state = payrollStepState(i, phase);
+        auto *step = new QWidget(content);
+        step->setObjectName(state == StepState::Current ? QStringLiteral("payroll-step-current")
+                                                        : QStringLiteral("payroll-step-%1").arg(i));
+        auto *box = new QHBoxLayout(step);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(8);
+        if (state == StepState::Done)
+            box->addWidget(new kit::DashIcon(QStringLiteral("check"), 16, step), 0, Qt::AlignTop);
+        else
+            box->addWidget(rulesText(QString::number(i + 1), state == StepState::ToCome, false), 0,
+                           Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->addWidget(
+            rulesText(t(QString::fromLatin1(labels[i])), state == StepState::ToCome, false));
+        const QString sub
+            = i == 2 && phase != PayPhase::Open ? t(
+                  QStringLiteral("sulvaneOps.paidOf"),
+                  textArgs({{"paid", QString::number(paid)}, {"people", QString::number(people)}}))
+                                                : t(QString::fromLatin1(lines[i]));
+        texts->addWidget(rulesText(sub, true, true));
+        box->addLayout(texts, 1);
+        steps->addWidget(step, 1);
+    }
+    column->addLayout(steps);
+    QLabel *next = rulesText(t(QStringLiteral("sulvaneOps.nextLabel")) + u' '
+                                 + t(payrollNextKey(phase, blocked, paid, people)),
+                             false, false);
+    next->setObjectName(QStringLiteral("payroll-next"));
+    column->addWidget(next);
+    auto *card = new kit::DashCard(content, nullptr, 16);
+    card->setObjectName(QStringLiteral("payroll-steps"));
+    card->setAccessibleName(t(QStringLiteral("sulvaneOps.payrollSteps")));
+    return card;
+}
+
+void PayrollBody::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    const state::Authz authz = m_watcher.watch(state::authzProvider);
+    const PayrollShown shown = m_watcher.watch(payrollShownProvider);
+    const auto current = m_watcher.watch(payrollCurrentProvider);
+    m_refresh->setBusy(current.isLoading() || shown.loading);
+    m_resume.seen(current.hasValue(), current.isLoading(),
+                  m_container.read(platform::clockProvider)->now());
+    const bool run = authz.can(QStringLiteral("hr.payroll.run"));
+
+    m_phase->setVisible(shown.period.has_value());
+    if (shown.period) {
+        m_subtitle->setText(
+            t(QStringLiteral("sulvane.periodLine"),
+              textArgs({{"from", format.fmtDate(shown.period->startDate.toStdString())},
+                        {"to", format.fmtDate(shown.period->endDate.toStdString())}})));
+        const design::DashTone tone = shown.phase == PayPhase::Paid ? design::DashTone::Success
+                                      : shown.phase == PayPhase::Approved
+                                          ? design::DashTone::Info
+                                          : design::DashTone::Neutral;
+        while (QLayoutItem *item = m_phase->layout()->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        auto *pill = new kit::DashStatusPill(t(phaseKey(shown.phase)), tone, m_phase);
+        pill->setObjectName(QStringLiteral("payroll-phase-pill"));
+        m_phase->layout()->addWidget(pill);
+    } else {
+        m_subtitle->setText(t(QStringLiteral("sulvane.payrollSubtitle")));
+    }
+    // No approval while anyone lacks a salary.
+    m_approve->setVisible(run && shown.period && shown.phase == PayPhase::Open);
+    m_approve->setEnabled(shown.missingCount == 0);
+    m_approve->setToolTip(shown.missingCount == 0 ? QString()
+                                                  : t(QStringLiteral("sulvaneOps.approveBlocked")));
+
+    QString signature = t.language() + QString::number(shown.loading);
+    if (shown.period)
+        signature += shown.period->id + shown.period->status;
+    signature += QStringLiteral("|%1|%2|%3|%4|%5|%6")
+                     .arg(shown.stats.net)
+                     .arg(shown.stats.people)
+                     .arg(shown.stats.paid)
+                     .arg(shown.stats.deductions)
+                     .arg(shown.stats.advances)
+                     .arg(shown.missingCount);
+    for (const SlipRow &row : shown.rows)
+        signature += u'|' + row.employeeId + row.name + QString::number(row.netPiastres)
+                     + row.paidMethod.value_or(QString()) + QString::number(row.salaryMissing);
+    if (signature == m_signature)
+        return;
+    m_signature = signature;
+    ppClear(m_column);
+    if (!shown.period) {
+        if (!shown.loading && shown.error) {
+            auto *error = new kit::DashErrorState(
+                sulvaneErrorMessage(shown.error, t, format),
+                [this] { m_container.invalidate(payrollCurrentProvider); }, false, true, nullptr,
+                QString(), t(QStringLiteral("common.retry")));
+            error->setObjectName(QStringLiteral("payroll-error"));
+            m_column->addWidget(error);
+        }
+        m_column->addStretch(1);
+        return;
+    }
+    const qint64 blocked = shown.phase == PayPhase::Open ? shown.missingCount : 0;
+    m_column->addWidget(buildSteps(shown.phase, blocked, shown.stats.paid, shown.stats.people));
+    if (shown.phase == PayPhase::Open && shown.missingCount > 0) {
+        QStringList names;
+        for (const SlipRow &row : shown.missingRows)
+            names.append(row.name);
+        QString body = t(QStringLiteral("sulvane.salaryMissingHint"));
+        if (!names.isEmpty())
+            body = names.join(t(QStringLiteral("common.listSeparator"))) + QStringLiteral(". ")
+                   + body;
+        auto *set = new kit::DashButton(t(QStringLiteral("sulvaneOps.setSalaries")));
+        set->setVariant(kit::DashButtonVariant::Outline);
+        set->setButtonSize(kit::DashButtonSize::Compact);
+        set->setAction(
+            [navigator = m_navigator] { navigator->go(QStringLiteral("/staff/employees")); });
+        state::TranslateOptions count;
+        count.count = double(shown.missingCount);
+        m_column->addWidget(buildNotice(t(QStringLiteral("sulvane.salaryMissingTitle"), count),
+                                        body, set, QStringLiteral("payroll-salary-missing"), true));
+    }
+    auto *stats = new QWidget;
+    auto *grid = new QGridLayout(stats);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(12);
+    const auto card = [&](const char *label, double value, kit::DashStatFormat kind,
+                          const char *icon, std::optional<QString> caption) {
+        kit::DashStatCardSpec spec;
+        spec.label = t(QString::fromLatin1(label));
+        spec.value = value;
+        spec.format = kind;
+        spec.icon = QString::fromLatin1(icon);
+        spec.caption = std::move(caption);
+        spec.loading = shown.loading;
+        return new kit::DashStatCard(std::move(spec));
+    };
+    const std::optional<QString> paidCaption
+        = shown.phase == PayPhase::Open
+              ? std::nullopt
+              : std::optional(t(QStringLiteral("sulvane.paidCount"),
+                                textArgs({{"paid", QString::number(shown.stats.paid)},
+                                          {"people", QString::number(shown.stats.people)}})));
+    const int columns = window() && window()->width() >= 1024 ? 4 : 2;
+    QWidget *cards[] = {card("sulvane.totalNet", double(shown.stats.net),
+                             kit::DashStatFormat::Money, "circle-dollar-sign", std::nullopt),
+                        card("sulvane.people", double(shown.stats.people),
+                             kit::DashStatFormat::Number, "users-round", paidCaption),
+                        card("sulvane.deductions", double(shown.stats.deductions),
+                             kit::DashStatFormat::Money, "receipt-text", std::nullopt),
+                        card("sulvane.advancesCollected", double(shown.stats.advances),
+                             kit::DashStatFormat::Money, "hand-coins", std::nullopt)};
+    for (int i = 0; i < 4; ++i)
+        grid->addWidget(cards[i], i / columns, i % columns);
+    m_column->addWidget(stats);
+
+    auto *list = new kit::DashListCard;
+    list->setObjectName(QStringLiteral("payroll-payslips"));
+    for (const SlipRow &row : shown.rows) {
+        auto *line = new kit::DashListRow(row.name);
+        line->setObjectName(QStringLiteral("payroll-row-") + row.employeeId);
+        line->setSubtitle(row.salaryMissing
+                              ? t(QStringLiteral("sulvane.salaryMissingShort"))
+                              : t(row.settled() ? QStringLiteral("sulvane.rowPaid")
+                                                : (shown.phase == PayPhase::Open
+                                                       ? QStringLiteral("sulvane.rowEstimate")
+                                                       : QStringLiteral("sulvane.rowToPay"))));
+        line->setValue(format.fmtMoney(double(row.netPiastres)), true);
+        list->addRow(line);
+    }
+    m_column->addWidget(list);
+    m_column->addStretch(1);
+}
+
+void PayrollBody::approve()
+{
+    const PayrollShown shown = m_container.read(payrollShownProvider);
+    if (!shown.period || shown.missingCount > 0)
+        return;
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const int days = daysStillToCome(shown.period->endDate, teamTodayIsoOf(m_container));
+    QString message = t(QStringLiteral("sulvaneOps.approveTotals"),
+                        textArgs({{"people", QString::number(shown.stats.people)},
+                                  {"net", format.fmtMoney(double(shown.stats.net))}}))
+                      + u' ' + t(QStringLiteral("sulvane.approveHint"));
+    if (days > 0) {
+        state::TranslateOptions count;
+        count.count = days;
+        message = t(QStringLiteral("sulvane.approveDaysAhead"), count) + u' ' + message;
+    }
+    const QString periodId = shown.period->id;
+    pages::confirmThen(
+        this, t(QStringLiteral("sulvane.approveTitle")), message,
+        t(QStringLiteral("sulvane.approve")), t(QStringLiteral("common.cancel")), false,
+        [this, periodId] { (void)ppGenerate(QPointer<QWidget>(this), &m_container, periodId); });
+}
+
+void PayrollBody::resumed()
+{
+    if (!isVisible() || !m_resume.due(m_container.read(platform::clockProvider)->now()))
+        return;
+    state::markStale(m_container, stale::staff());
+}
+
+QWidget *payrollPage(platform::ProviderContainer &container,
+                     std::shared_ptr<platform::widgets::PageNavigator> navigator, QWidget *parent)
+{
+    auto *body = new PayrollBody(container, std::move(navigator));
+    auto *gate = new TeamPageGate(
+        [](const state::Authz &authz) {
+            return authz.canAny(
+                {QStringLiteral("hr.payroll.read"), QStringLiteral("hr.payroll.run")});
+        },
+        QStringLiteral("sulvane.payroll"), QStringLiteral("sulvane.payrollNoAccess"), body, parent);
+    gate->setObjectName(QStringLiteral("payroll-page"));
+    return gate;
+}
+
+} // namespace velto::team

@@ -1,0 +1,151 @@
+#include "team/payroll_page.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/overlays.h"
+#include "state/testing/fake_transport.h"
+#include "state/testing/stale_log.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velto::team {
+namespace {
+
+using pages::testing::settle;
+
+const QList<QString> kRunner{QStringLiteral("hr.payroll.read"), QStringLiteral("hr.payroll.run")};
+const QList<QString> kReader{QStringLiteral("hr.payroll.read")};
+
+std::string previewJson(const char *id, const char *name, bool missing)
+{
+    return std::string(R"({"employee_id":")") + id + R"(","name":")" + name
+           + R"(","base_piastres":600000,"base_salary_piastres":600000,"absent_days":0,)"
+           + R"("late_minutes":0,"leave_days":0,"worked_days":30,"overtime_piastres":0,)"
+           + R"("overtime_minutes":0,)"
+           + R"("bonuses_piastres":0,"deductions_piastres":0,"advance_installment_piastres":0,)"
+           + R"("net_piastres":600000,"carry_out_piastres":0,"salary_missing":)"
+           + (missing ? "true" : "false") + R"(,"breakdown":{}})";
+}
+
+// The current period: October, open, with its preview rows.
+std::string currentJson(const std::string &preview, int missing)
+{
+    return R"({"period":{"id":"oct","org_id":"o1","name":"October","status":"draft",
+        "start_date":"2026-05-01","end_date":"2026-05-31","employee_count":2,
+        "total_net_piastres":1200000,"created_at":"2026-05-01T00:00:00Z",
+        "updated_at":"2026-05-01T00:00:00Z"},
+        "history":[],"payslips":[],"unsettled":[],"paid_count":0,
+        "missing_salary_count":)"
+           + std::to_string(missing) + R"(,
+        "totals":{"advances_piastres":0,"deductions_piastres":0,"net_piastres":1200000,"people":2,
+        "base_piastres":1200000,"bonuses_piastres":0,"carry_out_piastres":0,"overtime_piastres":0},
+        "preview":[)"
+           + preview + "]}";
+}
+
+struct PayrollHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+
+    PayrollHarness(QList<QString> caps, const std::string &current)
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
+    {
+        capabilities = std::move(caps);
+        answer(QStringLiteral("GET /staff/payroll/current"), current);
+        answer(QStringLiteral("GET /staff/employees"), "[]");
+        answer(QStringLiteral("POST /staff/payroll/periods/oct/generate"), "[]");
+        start();
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 900);
+        window.setCentralWidget(payrollPage(
+            *container,
+            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/staff/payroll")),
+            &window));
+        window.show();
+        settle();
+    }
+    template<typename W> W *find(const QString &name) const { return window.findChild<W *>(name); }
+};
+
+} // namespace
+
+TEST(PayrollSteps, StatesAndTheNextThingToDo)
+{
+    EXPECT_EQ(payrollStepState(0, PayPhase::Open), StepState::Current);
+    EXPECT_EQ(payrollStepState(2, PayPhase::Open), StepState::ToCome);
+    EXPECT_EQ(payrollStepState(0, PayPhase::Approved), StepState::Done);
+    EXPECT_EQ(payrollStepState(1, PayPhase::Approved), StepState::Current);
+    for (int step = 0; step < 3; ++step)
+        EXPECT_EQ(payrollStepState(step, PayPhase::Paid), StepState::Done);
+    EXPECT_EQ(payrollNextKey(PayPhase::Open, 2, 0, 5), QStringLiteral("sulvaneOps.payNextBlocked"));
+    EXPECT_EQ(payrollNextKey(PayPhase::Open, 0, 0, 5), QStringLiteral("sulvaneOps.payNextApprove"));
+    EXPECT_EQ(payrollNextKey(PayPhase::Approved, 0, 0, 5),
+              QStringLiteral("sulvaneOps.payNextPayFirst"));
+    EXPECT_EQ(payrollNextKey(PayPhase::Approved, 0, 3, 5),
+              QStringLiteral("sulvaneOps.payNextPayRest"));
+    EXPECT_EQ(payrollNextKey(PayPhase::Approved, 0, 5, 5),
+              QStringLiteral("sulvaneOps.payNextDone"));
+    EXPECT_EQ(payrollNextKey(PayPhase::Paid, 0, 5, 5), QStringLiteral("sulvaneOps.payNextClosed"));
+}
+
+TEST(PayrollPage, NoApprovalWhileASalaryIsMissing)
+{
+    PayrollHarness h(
+        kRunner,
+        currentJson(previewJson("e1", "Mona", true) + "," + previewJson("e2", "Omar", false), 1));
+    auto *approve = h.find<kit::DashButton>(QStringLiteral("payroll-approve"));
+    ASSERT_NE(approve, nullptr);
+    EXPECT_TRUE(approve->isVisible());
+    EXPECT_FALSE(approve->isEnabled());
+    auto *notice = h.find<QLabel>(QStringLiteral("payroll-salary-missing-body"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->text().startsWith(QStringLiteral("Mona. ")));
+    auto *body = dynamic_cast<PayrollBody *>(h.find<QWidget>(QStringLiteral("payroll-body")));
+    ASSERT_NE(body, nullptr);
+    body->approve();
+    settle();
+    EXPECT_EQ(h.window.findChild<kit::DashConfirmDialog *>(), nullptr);
+    EXPECT_TRUE(
+        h.sent(QStringLiteral("POST"), QStringLiteral("/staff/payroll/periods/oct/generate"))
+            .empty());
+}
+
+TEST(PayrollPage, ApprovingAsksThenGeneratesOnceAndMarksTheStaffReadsStale)
+{
+    PayrollHarness h(kRunner, currentJson(previewJson("e1", "Mona", false), 0));
+    state::testing::StaleLog stale(*h.container);
+    auto *approve = h.find<kit::DashButton>(QStringLiteral("payroll-approve"));
+    ASSERT_NE(approve, nullptr);
+    ASSERT_TRUE(approve->isEnabled());
+    EXPECT_NE(h.find<QWidget>(QStringLiteral("payroll-row-e1")), nullptr);
+    approve->activate();
+    settle();
+    auto *dialog = h.window.findChild<kit::DashConfirmDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    static_cast<kit::DashButton *>(dialog->confirmButton())->activate();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/staff/payroll/periods/oct/generate"))
+                  .size(),
+              1u);
+    EXPECT_EQ(stale.marksOf(QStringLiteral("/staff")), 1);
+}
+
+TEST(PayrollPage, AReaderSeesThePeriodWithoutApproving)
+{
+    PayrollHarness h(kReader, currentJson(previewJson("e1", "Mona", false), 0));
+    auto *approve = h.find<kit::DashButton>(QStringLiteral("payroll-approve"));
+    ASSERT_NE(approve, nullptr);
+    EXPECT_FALSE(approve->isVisible());
+    EXPECT_NE(h.find<QWidget>(QStringLiteral("payroll-step-current")), nullptr);
+    auto *next = h.find<QLabel>(QStringLiteral("payroll-next"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(next->text().isEmpty());
+}
+
+} // namespace velto::team
