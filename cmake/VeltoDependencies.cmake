@@ -20,6 +20,7 @@ find_package(ICU REQUIRED COMPONENTS uc)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 # The player of the step presets' vector animations.
 pkg_check_modules(RLOTTIE REQUIRED IMPORTED_TARGET rlottie)

@@ -1,6 +1,7 @@
 #include "mock/settings/register.h"
 
 #include "mock/settings/integrations_mock.h"
+#include "mock/settings/qr_mock.h"
 
 #include "mock/db.h"
 #include "mock/persona.h"
@@ -49,6 +50,7 @@ MockRegistrar settingsDemo()
     registrar.tables = {QString::fromLatin1(kCredentialsTable)};
     registrar.answers = [](MockServer &server, MockDb &db) {
         server.onOperation("upload_org_card_image", uploadCardImage);
+        registerQrMocks(server, db);
         registerIntegrationsMocks(server, db);
     };
     return registrar;
