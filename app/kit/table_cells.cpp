@@ -5,19 +5,30 @@
 
 namespace velto::kit {
 
-void dashClearCell(QWidget *cell)
+namespace {
+
+// Empties a layout and the layouts nested in it: a nested layout's widgets are the cell's
+// children too, and would stay on screen over the next row's content.
+void clearLayout(QLayout *layout)
 {
-    QLayout *layout = cell ? cell->layout() : nullptr;
-    if (!layout)
-        return;
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             widget->hide();
             widget->setParent(nullptr);
             widget->deleteLater();
+        } else if (QLayout *nested = item->layout()) {
+            clearLayout(nested);
         }
         delete item;
     }
+}
+
+} // namespace
+
+void dashClearCell(QWidget *cell)
+{
+    if (QLayout *layout = cell ? cell->layout() : nullptr)
+        clearLayout(layout);
 }
 
 } // namespace velto::kit

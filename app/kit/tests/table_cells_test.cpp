@@ -4,6 +4,8 @@
 #include "kit/table.h"
 #include "kit/table_cells.h"
 
+#include "design/clipped_text.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -421,8 +423,64 @@ TEST(TableCells, ClearingACellTakesItsWidgetsOutAtOnceAndDeletesThemLater)
     EXPECT_EQ(layout->count(), 0);
 }
 
+// A cell whose content stands in a nested layout (lines under a row) loses those widgets too;
+// they had stayed on screen under the next binding's content.
+TEST(TableCells, ClearingACellTakesTheWidgetsOfItsNestedLayouts)
+{
+    QWidget cell;
+    auto *row = new QHBoxLayout(&cell);
+    auto *lines = new QVBoxLayout;
+    row->addLayout(lines);
+    QPointer<QLabel> inner = new QLabel(QStringLiteral("inner"), &cell);
+    lines->addWidget(inner);
+    auto *deeper = new QHBoxLayout;
+    lines->addLayout(deeper);
+    QPointer<QLabel> deepest = new QLabel(QStringLiteral("deepest"), &cell);
+    deeper->addWidget(deepest);
+    dashClearCell(&cell);
+    EXPECT_EQ(row->count(), 0);
+    EXPECT_TRUE(cell.findChildren<QWidget *>().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(inner.isNull());
+    EXPECT_TRUE(deepest.isNull());
+}
+
 // Two fields side by side start at the same height when one value is taller (a 44-high link
 // beside a line of text); the shorter one had been centred in the row.
+// A phone on a right-to-left card reads in its own order.
+TEST(TablePhoneCards, APhoneReadsLeftToRightOnARightToLeftCard)
+{
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    window.resize(420, 900);
+    auto *table = new DashDataTable(&window);
+    table->setGeometry(0, 0, 420, 900);
+    DashColumn title;
+    title.key = "name";
+    title.label = "name";
+    title.phoneRole = DashPhoneRole::Title;
+    title.value = [](int) { return QStringLiteral("كريم"); };
+    DashColumn phone = title;
+    phone.key = "phone";
+    phone.phoneRole = DashPhoneRole::Auto;
+    phone.value = [](int) { return QStringLiteral("+20 118 068 8787"); };
+    table->setColumns({title, phone});
+    table->setRows(1, [](int row) { return row; });
+    window.show();
+    QApplication::processEvents();
+    ASSERT_EQ(table->phoneCards().size(), 1u);
+    auto *field = table->phoneCards()[0]->findChild<QWidget *>("dashPhoneField:phone");
+    ASSERT_NE(field, nullptr);
+    bool found = false;
+    for (auto *text : field->findChildren<velto::design::VeltoClippedText *>()) {
+        if (text->text() != QLatin1String("+20 118 068 8787"))
+            continue;
+        found = true;
+        EXPECT_EQ(text->textDirection(), Qt::LeftToRight);
+    }
+    EXPECT_TRUE(found);
+}
+
 TEST(TablePhoneCards, FieldsOfARowLineUpAtTheTop)
 {
     QWidget window;
