@@ -34,6 +34,7 @@ public:
     void setUnderline(bool underline, std::optional<QColor> color = std::nullopt);
 
     [[nodiscard]] const QString &text() const { return m_text; }
+    [[nodiscard]] std::optional<Qt::LayoutDirection> textDirection() const { return m_direction; }
     [[nodiscard]] std::optional<QColor> color() const { return m_color; }
     [[nodiscard]] bool isCut() const { return m_cut; }
     // The lines as drawn at the current width: at most the allowed number, the last one ended by

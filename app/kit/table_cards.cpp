@@ -96,7 +96,8 @@ QWidget *DashDataTable::buildCardCell(const DashColumn &column, int row, bool ti
     // Start-aligned on cards whatever the column's alignment.
     label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     if (!column.numeric)
-        label->setTextDirection(dashTextDirectionOf(text));
+        label->setTextDirection(
+            dashShownTextDirection(text, rtl ? Qt::RightToLeft : Qt::LeftToRight));
     return label;
 }
 

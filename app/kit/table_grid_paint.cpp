@@ -350,7 +350,7 @@ void DashTableGrid::paintCell(QPainter &painter, const DashColumn &column, const
         option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     } else {
         option.setTextDirection(
-            dashTextDirectionOf(text).value_or(rtl ? Qt::RightToLeft : Qt::LeftToRight));
+            dashShownTextDirection(text, rtl ? Qt::RightToLeft : Qt::LeftToRight));
     }
     painter.drawText(cell, shown, option);
 }

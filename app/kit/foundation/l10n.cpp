@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto::kit {
@@ -481,6 +482,14 @@ std::optional<Qt::LayoutDirection> dashTextDirectionOf(const QString &text)
         }
     }
     return std::nullopt;
+}
+
+Qt::LayoutDirection dashShownTextDirection(const QString &text, Qt::LayoutDirection around)
+{
+    if (const auto strong = dashTextDirectionOf(text))
+        return *strong;
+    const bool digits = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    return digits ? Qt::LeftToRight : around;
 }
 
 QString dashLatinDigits(const QString &text)

@@ -215,6 +215,11 @@ private:
 [[nodiscard]] QString dashFigure(const QString &text);
 // The direction of the first strongly directional character; none when there is none.
 [[nodiscard]] std::optional<Qt::LayoutDirection> dashTextDirectionOf(const QString &text);
+// The direction to lay a shown text out in: its first strong character's; else left to right
+// when it holds digits (a phone's or a code's groups would read backwards in a right-to-left
+// line); else the surrounding direction.
+[[nodiscard]] Qt::LayoutDirection dashShownTextDirection(const QString &text,
+                                                         Qt::LayoutDirection around);
 // Arabic-Indic digits and separators to Latin; directional marks removed.
 [[nodiscard]] QString dashLatinDigits(const QString &text);
 

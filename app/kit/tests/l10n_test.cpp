@@ -162,6 +162,23 @@ TEST(KitFormats, FigureIsolationAndDirection)
     EXPECT_FALSE(dashTextDirectionOf("123"));
     EXPECT_EQ(dashTextDirectionOf("12 abc"), Qt::LeftToRight);
     EXPECT_EQ(dashTextDirectionOf("12 مرحبا"), Qt::RightToLeft);
+    // A shown text without letters: digits read left to right whatever the line around them
+    // (a phone's groups came out "8787 068 118 20+"); nothing else follows the line.
+    struct Shown
+    {
+        const char *text;
+        Qt::LayoutDirection around;
+        Qt::LayoutDirection shown;
+    };
+    for (const Shown &row : {Shown{"+20 118 068 8787", Qt::RightToLeft, Qt::LeftToRight},
+                             Shown{"١٢ ٣٤", Qt::RightToLeft, Qt::LeftToRight},
+                             Shown{"— · —", Qt::RightToLeft, Qt::RightToLeft},
+                             Shown{"— · —", Qt::LeftToRight, Qt::LeftToRight},
+                             Shown{"مرحبا 12", Qt::LeftToRight, Qt::RightToLeft},
+                             Shown{"Room 12", Qt::RightToLeft, Qt::LeftToRight}}) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(dashShownTextDirection(QString::fromUtf8(row.text), row.around), row.shown);
+    }
     EXPECT_EQ(dashLatinDigits("\u0661\u066C\u0662\u0663\u0664\u066B\u0665\u066A\u200F"),
               "1,234.5%");
 }
