@@ -151,6 +151,14 @@ void DashDateField::refresh()
     m_warning->setVisible(pastWarningShown());
 }
 
+void DashDateField::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A field made inside a dialog before the dialog joined its page reads the page's language
+    // once shown: the Arabic booking dialog's date had read "Oct 2026 08".
+    refresh();
+}
+
 void DashDateField::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);

@@ -257,6 +257,23 @@ TEST(Dates, AMonthBarSpeaksTheLanguageOfTheScopeItJoins)
               DashKitStrings::forLanguage(QStringLiteral("ar")).previous());
 }
 
+// A date field set inside a dialog body before the body joins the Arabic window shows the date
+// in Arabic once shown, not in the words of no scope.
+TEST(Dates, ADateFieldSetBeforeItsDialogJoinsReadsTheScopesLanguage)
+{
+    QWidget window;
+    const DashKitFormats arabic(QStringLiteral("ar"), QStringLiteral("EGP"), nullptr);
+    DashKitLocalizations::install(
+        &window,
+        DashKitLocalizations(DashKitStrings::forLanguage(QStringLiteral("ar")), arabic, {}));
+    auto *body = new QWidget;
+    auto *field = new DashDateField(body);
+    field->setValue(d("2026-10-08"));
+    body->setParent(&window);
+    window.show();
+    EXPECT_EQ(field->trigger()->text(), arabic.date(dashMidnight(d("2026-10-08"))));
+}
+
 TEST(Dates, RangePickerPicksInEitherOrderAndApplies)
 {
     RulesScope scope;
