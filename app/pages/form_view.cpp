@@ -1,5 +1,7 @@
 #include "pages/form_view.h"
 
+#include "kit/foundation/l10n.h"
+
 #include "pages/confirm.h"
 
 #include "kit/controls.h"
@@ -118,7 +120,8 @@ void FormView::build(const state::FormField &field)
         }
         if (field.kind != FieldKind::Text)
             text->input()->setTextDirection(Qt::LeftToRight);
-        text->setOnChanged([this, key, accepts](const QString &typed) {
+        const bool figures = field.kind != FieldKind::Text;
+        text->setOnChanged([this, key, accepts, figures](const QString &typed) {
             if (m_applying)
                 return;
             // Refused whole: the field goes back to the text its draft holds.
@@ -126,7 +129,12 @@ void FormView::build(const state::FormField &field)
                 show(key);
                 return;
             }
-            edit(key, typed);
+            // Figures show in Latin digits, as every other figure does; typed in Arabic-Indic
+            // ones, the field takes them in their Latin form.
+            const QString latin = figures ? kit::dashLatinDigits(typed) : typed;
+            edit(key, latin);
+            if (latin != typed)
+                show(key);
         });
         text->input()->setOnSubmitted([this](const QString &) {
             if (m_onSubmit)

@@ -106,7 +106,8 @@ TEST(FormView, MoneyFieldRefusesWhatDoesNotReadAndReadsArabicDigits)
         {"plain", u"12.5", u"12.5", 1250},
         // Refused whole: the field keeps the amount it held, which is the amount read.
         {"letters and a trailing sign", u"12,555abc-", u"12.5", 1250},
-        {"Arabic-Indic digits and separator", u"١٢٫٥", u"١٢٫٥", 1250},
+        // Read as digits and shown as every other figure is, in Latin digits.
+        {"Arabic-Indic digits and separator", u"١٢٫٥", u"12.5", 1250},
         {"a third decimal", u"12.555", u"12.55", 1255},
         {"grouped", u"1,250.5", u"1,250.5", 125050},
     };
