@@ -9,6 +9,7 @@
 #include "offers/pool_editor.h"
 #include "offers/windows_editor.h"
 #include "pages/dialog_frame.h"
+#include "pages/form_view.h"
 
 #include "api/client/model.h"
 #include "kit/buttons.h"
@@ -122,6 +123,10 @@ void DealDialog::build()
     }
     const pages::DialogFrame frame = pages::buildDialogFrame(this, m_route, std::move(spec));
     m_submit = frame.submit;
+    // Escape, the barrier, close and cancel ask before dropping edits.
+    if (m_canEdit)
+        pages::guardLeavingWhile(
+            m_route, this, [this] { return !m_closing && !untouched(); }, t);
     QVBoxLayout *column = frame.column;
     const auto submitOnDone = [this](const QString &) { submit(); };
     const auto textField = [&](const char *name, const QString &label, const QString &value,
@@ -399,9 +404,8 @@ void DealDialog::followList()
 
 bool DealDialog::untouched() const
 {
-    if (!m_deal)
-        return true;
-    const DealDraft seeded = DealDraft::fromWire(*m_deal);
+    // A new deal is untouched while it is as a new deal starts.
+    const DealDraft seeded = m_deal ? DealDraft::fromWire(*m_deal) : DealDraft::empty();
     const auto text = [](const DealDraft &draft) {
         boost::json::object shown = api::writeModel(draft.toWire(0));
         shown["use_reward_pool"] = draft.useRewardPool;

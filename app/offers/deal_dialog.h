@@ -58,7 +58,7 @@ private:
     void refresh();
     void followList();
     void reseed(const api::DealRule &deal);
-    // The form is as the deal it was filled from.
+    // The form is as the deal it was filled from (a new deal: as a new deal starts).
     [[nodiscard]] bool untouched() const;
     void finishSave(std::optional<api::DealRule> saved, bool succeeded);
 

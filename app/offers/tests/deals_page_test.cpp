@@ -12,9 +12,11 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/foundation/press.h"
+#include "kit/overlays.h"
 
 #include "shell/nav_model.h"
 #include "state/i18n/key_audit.h"
+#include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
 
 #include <QAbstractScrollArea>
@@ -120,6 +122,44 @@ TEST(DealsPageTest, ARefreshedDealKeepsTypingAndRefillsAnUntouchedForm)
     h.container->invalidate(dealsProvider(QStringLiteral("o1")));
     settle();
     EXPECT_EQ(dialog->draft().name, QStringLiteral("Pairs!"));
+}
+
+// Presses the dialog's cancel; answers whether it asked before closing.
+bool cancelAsks(DealsHarness &h, DealDialog *dialog)
+{
+    const QString cancel = h.container->read(state::tProvider)(QStringLiteral("common.cancel"));
+    for (auto *button : dialog->findChildren<kit::DashButton *>())
+        if (button->label() == cancel)
+            button->activate();
+    settle();
+    return h.window.findChild<kit::DashConfirmDialog *>() != nullptr;
+}
+
+TEST(DealsPageTest, LeavingADialogWithEditsAsksFirst)
+{
+    {
+        DealsHarness h(QStringLiteral("/menu/deals?edit=new"));
+        h.open();
+        ASSERT_TRUE(h.page->dialog());
+        EXPECT_FALSE(cancelAsks(h, h.page->dialog())); // a new deal as it starts
+        EXPECT_FALSE(h.page->dialog());
+    }
+    DealsHarness h(QStringLiteral("/menu/deals?edit=d1"));
+    h.open();
+    QPointer<DealDialog> dialog = h.page->dialog();
+    ASSERT_TRUE(dialog);
+    dialog->edit([](DealDraft &d) { d.name = QStringLiteral("Typed"); });
+    ASSERT_TRUE(cancelAsks(h, dialog));
+    auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();
+    static_cast<kit::DashButton *>(confirm->cancelButton())->activate(); // keep editing
+    settle();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->draft().name, QStringLiteral("Typed"));
+    ASSERT_TRUE(cancelAsks(h, dialog));
+    confirm = h.window.findChild<kit::DashConfirmDialog *>();
+    static_cast<kit::DashButton *>(confirm->confirmButton())->activate(); // discard
+    settle();
+    EXPECT_FALSE(h.page->dialog());
 }
 
 TEST(DealsPageTest, NamesShowWholeBesideTheSidebar)
