@@ -1,6 +1,7 @@
 #include "inventory/area.h"
 
 #include "inventory/counts_page.h"
+#include "inventory/data/prefetch.h"
 #include "inventory/ingredients_page.h"
 #include "inventory/settings_page.h"
 
@@ -22,15 +23,18 @@ shell::DashRoute inventoryPlaceholderRoute(const char *path, const char *titleKe
                                    QStringLiteral("inventory.placeholderBody"));
 }
 
-template<typename Page> shell::DashRoute inventoryPageRoute(const char *path)
+template<typename Page>
+shell::DashRoute inventoryPageRoute(const char *path, shell::DashPrefetch prefetch)
 {
     return shell::dashRoute(
-        QString::fromLatin1(path), [](const shell::DashRouteContext &context) -> QWidget * {
+        QString::fromLatin1(path),
+        [](const shell::DashRouteContext &context) -> QWidget * {
             auto &container = platform::widgets::containerOf(context.parent);
             auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
                 container.read(shell::dashRouterProvider));
             return new Page(container, navigator, context.parent);
-        });
+        },
+        std::move(prefetch));
 }
 
 } // namespace
@@ -41,12 +45,12 @@ shell::DashArea inventoryArea()
     area.id = QStringLiteral("inventory");
     area.routes = {
         inventoryPlaceholderRoute("/inventory/today", "nav.invToday", "Today"),
-        inventoryPageRoute<CountsPage>("/inventory/counts"),
-        inventoryPageRoute<IngredientsPage>("/inventory/ingredients"),
+        inventoryPageRoute<CountsPage>("/inventory/counts", prefetchCounts),
+        inventoryPageRoute<IngredientsPage>("/inventory/ingredients", prefetchIngredients),
         inventoryPlaceholderRoute("/inventory/purchasing", "nav.invPurchasing", "Purchasing"),
         inventoryPlaceholderRoute("/inventory/waste", "nav.invWaste", "Waste"),
         inventoryPlaceholderRoute("/inventory/transfers", "nav.invTransfers", "Transfers"),
-        inventoryPageRoute<InventorySettingsPage>("/inventory/settings"),
+        inventoryPageRoute<InventorySettingsPage>("/inventory/settings", prefetchSettings),
     };
     return area;
 }

@@ -1,0 +1,99 @@
+// The inventory area's routes and what each built page warms before it opens, by the scope.
+#include "inventory/area.h"
+#include "inventory/data/prefetch.h"
+
+#include "pages/testing/area_fixture.h"
+#include "shell/area.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace velto::inventory {
+namespace area_tests {
+
+using pages::testing::settle;
+
+TEST(InventoryArea, EveryRouteOfTheGroupOpensAPageAndTheBuiltOnesWarmTheirReads)
+{
+    const shell::DashArea area = inventoryArea();
+    EXPECT_EQ(area.id, QStringLiteral("inventory"));
+    std::set<QString> paths;
+    std::set<QString> warmed;
+    for (const shell::DashRoute &route : area.routes) {
+        paths.insert(route.path);
+        if (route.prefetch)
+            warmed.insert(route.path);
+    }
+    EXPECT_EQ(paths,
+              (std::set<QString>{"/inventory/today", "/inventory/counts", "/inventory/ingredients",
+                                 "/inventory/purchasing", "/inventory/waste",
+                                 "/inventory/transfers", "/inventory/settings"}));
+    EXPECT_EQ(warmed, (std::set<QString>{"/inventory/counts", "/inventory/ingredients",
+                                         "/inventory/settings"}));
+}
+
+TEST(InventoryArea, APrefetchWarmsOnlyWhatItsScopeAllows)
+{
+    using Prefetch = void (*)(state::DashPrefetcher &, const state::Scope &);
+    struct Row
+    {
+        const char *name;
+        Prefetch prefetch;
+        bool org;
+        bool branch;
+        std::vector<const char *> sent;
+    };
+    for (const Row &row : {
+             Row{"counts with a branch", prefetchCounts, true, true, {"/stocktakes/branches/b1"}},
+             Row{"counts without one", prefetchCounts, true, false, {}},
+             Row{"ingredients with a branch",
+                 prefetchIngredients,
+                 true,
+                 true,
+                 {"/inventory/orgs/o1/catalog", "/inventory/branches/b1/stock"}},
+             Row{"ingredients without one",
+                 prefetchIngredients,
+                 true,
+                 false,
+                 {"/inventory/orgs/o1/catalog"}},
+             Row{"ingredients without an organisation", prefetchIngredients, false, false, {}},
+             Row{"settings",
+                 prefetchSettings,
+                 true,
+                 false,
+                 {"/inventory/orgs/o1/settings", "/inventory/orgs/o1/categories"}},
+             Row{"settings without an organisation", prefetchSettings, false, false, {}},
+         }) {
+        SCOPED_TRACE(row.name);
+        pages::testing::AreaFixture fixture(
+            pages::testing::areaStrings(QStringLiteral("inventory")));
+        for (const char *path : {"/inventory/orgs/o1/catalog", "/inventory/branches/b1/stock",
+                                 "/stocktakes/branches/b1", "/inventory/orgs/o1/categories"})
+            fixture.answer(QStringLiteral("GET ") + QString::fromLatin1(path), "[]");
+        fixture.answer(QStringLiteral("GET /inventory/orgs/o1/settings"),
+                       R"({"stocktake_variance_threshold_pct":5})");
+        fixture.start();
+        state::Scope scope = fixture.scope;
+        if (!row.org)
+            scope.orgId = std::nullopt;
+        if (!row.branch)
+            scope.branchId = std::nullopt;
+        state::DashPrefetcher prefetcher(*fixture.container);
+        row.prefetch(prefetcher, scope);
+        settle();
+        std::set<QString> sent;
+        for (const api::ApiRequest &request : fixture.transport->requests) {
+            if (request.path.startsWith(QStringLiteral("/inventory"))
+                || request.path.startsWith(QStringLiteral("/stocktakes")))
+                sent.insert(request.path);
+        }
+        std::set<QString> expected;
+        for (const char *path : row.sent)
+            expected.insert(QString::fromLatin1(path));
+        EXPECT_EQ(sent, expected);
+    }
+}
+
+} // namespace area_tests
+} // namespace velto::inventory
