@@ -1,6 +1,6 @@
-// The reports demo's answers for the all-branches id over the 30-day seed, each through
-// MockServer::respond (routing, query and access checks, the daily rollups, the answer written
-// out), beside the same body computed by a direct loop over the same rows: the branches resolved
+// The reports demo's answers (sales, comparison, series, combined items, tellers) for the
+// all-branches id over the 30-day seed, each through MockServer::respond (routing, query and
+// access checks, the daily rollups, the answer written out), beside the same body computed by a direct loop over the same rows: the branches resolved
 // beforehand, the same rollups, the same sort and the same writer. Both bodies are checked equal
 // first. Prints each pair's medians and their ratio.
 
@@ -9,6 +9,7 @@
 #include "mock/home/handlers.h"
 #include "mock/home/rollup.h"
 #include "mock/home/sales.h"
+#include "mock/reports/operations.h"
 #include "mock/reports/register.h"
 #include "mock/seed_ids.h"
 #include "mock/server.h"
@@ -72,6 +73,7 @@ struct Service
     std::shared_ptr<MockContext> context = std::make_shared<MockContext>();
     MockServer server{context};
     home::SalesRollupCache rollups;
+    reports::TellerRollupCache tellers;
     std::vector<QString> branchIds;
     std::vector<MockRow> branchRows;
 
@@ -89,6 +91,7 @@ struct Service
             branchRows.push_back(row);
         }
         (void)rollups.of(db);
+        (void)tellers.of(db);
     }
 };
 
@@ -204,6 +207,41 @@ void BM_Timeseries(benchmark::State &state)
         });
 }
 BENCHMARK(BM_Timeseries)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void BM_ItemsCombined(benchmark::State &state)
+{
+    Service &s = service();
+    pair(
+        state, "items combined, all branches, 30 days",
+        [&] {
+            return respondNow(s.server,
+                              "/reports/branches/" + home::kAllBranches + "/items-combined",
+                              window());
+        },
+        [&] {
+            const json::array items = reports::combinedItems(
+                s.rollups.of(s.context->db())->sumsIn(s.branchIds, millisOf(kFrom), millisOf(kTo)));
+            return QByteArray::fromStdString(json::serialize(items));
+        });
+}
+BENCHMARK(BM_ItemsCombined)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void BM_Tellers(benchmark::State &state)
+{
+    Service &s = service();
+    pair(
+        state, "tellers, all branches, 30 days",
+        [&] {
+            return respondNow(s.server, "/reports/branches/" + home::kAllBranches + "/tellers",
+                              window());
+        },
+        [&] {
+            const json::array tellers = reports::tellerStats(
+                s.tellers.of(s.context->db())->sumsIn(s.branchIds, millisOf(kFrom), millisOf(kTo)));
+            return QByteArray::fromStdString(json::serialize(tellers));
+        });
+}
+BENCHMARK(BM_Tellers)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "mock/reports/register.h"
 
 #include "mock/reports/export_throttle.h"
+#include "mock/reports/operations.h"
 
 #include "mock/home/handlers.h"
 #include "mock/home/rollup.h"
@@ -95,9 +96,11 @@ void registerReportsMocks(MockServer &server, MockDb &db)
     const auto rollups = std::make_shared<home::SalesRollupCache>();
     // One window for every throttled route, kept as long as the server keeps its answers.
     const auto throttle = std::make_shared<ExportThrottle>();
-    server.whenLoaded([rollups, &db] {
+    const auto tellers = std::make_shared<TellerRollupCache>();
+    server.whenLoaded([rollups, tellers, &db] {
         home::seedHomeTables(db);
         (void)rollups->of(db);
+        (void)tellers->of(db);
     });
     server.onOperation("branch_sales", [rollups, throttle](const MockRequest &request) {
         request.requireCap("orders.read");
@@ -129,6 +132,26 @@ void registerReportsMocks(MockServer &server, MockDb &db)
         const QString zone = home::scopeZone(db, branchId, request.orgId());
         return MockResponse::ok(home::salesTimeseries(
             rollups->of(db)->periodsIn(branches, from, to, granularity, zone)));
+    });
+    server.onOperation("branch_combined_item_sales", [rollups, throttle](const MockRequest &request) {
+        request.requireCap("orders.read");
+        throttle->check(request);
+        MockDb &db = tables(request);
+        const auto branches
+            = home::reportBranches(request, db, request.param(QStringLiteral("branch_id")));
+        const Bound from = home::reportBound(request, QStringLiteral("from"));
+        const Bound to = home::reportBound(request, QStringLiteral("to"));
+        return MockResponse::ok(combinedItems(rollups->of(db)->sumsIn(branches, from, to)));
+    });
+    server.onOperation("branch_teller_stats", [tellers, throttle](const MockRequest &request) {
+        request.requireCap("orders.read");
+        throttle->check(request);
+        MockDb &db = tables(request);
+        const auto branches
+            = home::reportBranches(request, db, request.param(QStringLiteral("branch_id")));
+        const Bound from = home::reportBound(request, QStringLiteral("from"));
+        const Bound to = home::reportBound(request, QStringLiteral("to"));
+        return MockResponse::ok(tellerStats(tellers->of(db)->sumsIn(branches, from, to)));
     });
     server.onOperation("org_branch_comparison", [rollups, throttle](const MockRequest &request) {
         request.requireCap("orders.read");

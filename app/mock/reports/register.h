@@ -1,6 +1,7 @@
-// The reports area's mock registrar: the branch sales report, the sales time series and the
-// organisation's branch comparison, each with the service's access checks, answered from the
-// home demo's daily sales rollups; the sales report and the comparison share one export throttle.
+// The reports area's mock registrar: the branch sales report, the sales time series, the
+// organisation's branch comparison, the combined items and the teller figures, each with the
+// service's access checks, answered from daily rollups of the orders; the exports of every report
+// but the series share one throttle.
 #pragma once
 
 #include "mock/registrar.h"
