@@ -268,6 +268,19 @@ void BrandLinksCard::load(const api::Org &org)
     refreshBar();
 }
 
+void BrandLinksCard::takeEdits(const BrandLinksCard &from)
+{
+    if (from.m_orgId != m_orgId)
+        return;
+    m_stored = from.m_stored;
+    for (const auto &platform : socialPlatforms()) {
+        const QString key = QString::fromLatin1(platform.key);
+        if (from.m_draft.dirty(key))
+            m_draft.setValue(key, from.m_draft.value(key));
+    }
+    refreshBar();
+}
+
 void BrandLinksCard::save()
 {
     if (!m_form->submit())
@@ -358,6 +371,13 @@ QWidget *BrandPage::uploaderCard(const QString &field, const std::optional<QStri
 void BrandPage::build(const state::Translator &t, const std::optional<QString> &orgId,
                       const api::Org *org)
 {
+    // The links card goes with the old content; its typing must not (a language switch rebuilds).
+    std::unique_ptr<BrandLinksCard> previous;
+    if (m_links && m_links->draft().dirty()) {
+        previous.reset(m_links.data());
+        previous->setParent(nullptr);
+    }
+    m_links = nullptr;
     delete m_content;
     m_builtSkeleton = false;
     m_builtLanguage = t.language();
@@ -403,8 +423,10 @@ void BrandPage::build(const state::Translator &t, const std::optional<QString> &
                                                false, this);
     m_content = scaffold;
     m_outer->addWidget(scaffold);
-    if (org && m_links == nullptr) {
+    if (org) {
         m_links = new BrandLinksCard(m_watcher.container(), *org, t, this);
+        if (previous)
+            m_links->takeEdits(*previous);
         m_linksBox->addWidget(brandSection(t(QStringLiteral("settings.links")), m_links, body));
     }
 }

@@ -61,6 +61,8 @@ public:
 
     // A newer record: an untouched form shows it, an edited one keeps the typing.
     void load(const api::Org &org);
+    // A card made again for a new language takes over what was typed in the one it replaces.
+    void takeEdits(const BrandLinksCard &from);
     void save();
     [[nodiscard]] state::FormDraft &draft() { return m_draft; }
     [[nodiscard]] pages::FormView *form() const { return m_form; }

@@ -127,7 +127,10 @@ void AreaFixture::start(const QString &language, std::vector<platform::Override>
         state::transportProvider.overrideWithValue(transport),
         state::preferencesProvider.overrideWithValue(preferences),
         state::stringsProvider.overrideWithValue(strings),
-        state::tProvider.overrideWithValue(state::Translator(strings, language)),
+        liveLanguage ? state::tProvider.overrideWith([strings = strings](const platform::Ref &ref) {
+            return state::Translator(strings, ref.watch(state::localeProvider));
+        })
+                     : state::tProvider.overrideWithValue(state::Translator(strings, language)),
         state::currentScopeProvider.overrideWithValue(scope),
         rules.provided(),
         state::orgIdProvider.overrideWithValue(scope.orgId),

@@ -85,6 +85,9 @@ struct AreaFixture
     std::map<QString, Route> routes;
     // The clock stands still at its time; off, the app's own clock runs.
     bool fixedClock = true;
+    // On, the translator follows the language setting, as the app's does (a live switch); off,
+    // it stays on the language `start` was given.
+    bool liveLanguage = false;
 
     explicit AreaFixture(std::shared_ptr<const state::Strings> areaStrings);
     virtual ~AreaFixture();

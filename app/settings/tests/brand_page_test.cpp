@@ -14,6 +14,7 @@
 #include "kit/uploader.h"
 #include "pages/form_view.h"
 #include "platform/testing/run_task.h"
+#include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/stale_log.h"
 
@@ -124,6 +125,34 @@ TEST(BrandPageTest, AFailedSaveKeepsTheEdits)
     EXPECT_FALSE(h.page->linksCard()->draft().submitting());
     EXPECT_EQ(h.page->linksCard()->draft().text(QStringLiteral("x")),
               QStringLiteral("https://x.com/oakrun"));
+}
+
+TEST(BrandPageTest, ALanguageSwitchKeepsTheTypedLinks)
+{
+    BrandHarness h;
+    h.liveLanguage = true;
+    h.open();
+    platform::testing::runTask(h.container->notifier(state::localeProvider).set("en"));
+    settle();
+    h.type("x", QStringLiteral("https://x.com/oakrun"));
+    settle();
+    ASSERT_EQ(h.page->layoutDirection(), Qt::LeftToRight);
+    platform::testing::runTask(h.container->notifier(state::localeProvider).set("ar"));
+    settle();
+    ASSERT_EQ(h.page->layoutDirection(), Qt::RightToLeft);
+    ASSERT_TRUE(h.page->linksCard());
+    EXPECT_EQ(h.page->linksCard()->draft().text(QStringLiteral("x")),
+              QStringLiteral("https://x.com/oakrun"));
+    EXPECT_TRUE(h.page->linksCard()->draft().dirty());
+    EXPECT_EQ(
+        h.page->linksCard()->form()->textField(QStringLiteral("x"))->input()->lineEdit()->text(),
+        QStringLiteral("https://x.com/oakrun"));
+    h.page->linksCard()->save();
+    settle();
+    const auto patches = h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1"));
+    ASSERT_EQ(patches.size(), 1u);
+    EXPECT_EQ(boost::json::parse(bodyOf(patches[0])).at("social_links").at("x"),
+              "https://x.com/oakrun");
 }
 
 TEST(BrandPageTest, ReadStatesAndUploads)
