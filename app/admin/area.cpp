@@ -1,9 +1,10 @@
 #include "admin/area.h"
 
 #include "admin/data/roles_queries.h"
+#include "admin/data/users_queries.h"
 #include "admin/roles_page.h"
 #include "admin/users_page.h"
-#include "admin/data/users_queries.h"
+#include "pages/page_route.h"
 
 #include "pages/placeholder_page.h"
 #include "platform/widgets/page_navigator.h"
@@ -43,20 +44,6 @@ void prefetchUsers(state::DashPrefetcher &prefetcher, const state::Scope &scope)
         prefetcher.warm(usersListProvider(*scope.orgId));
 }
 
-template<typename Page>
-shell::DashRoute accessRoute(const char *path, shell::DashPrefetch prefetch)
-{
-    return shell::dashRoute(
-        QString::fromLatin1(path),
-        [](const shell::DashRouteContext &context) -> QWidget * {
-            auto &container = platform::widgets::containerOf(context.parent);
-            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
-                container.read(shell::dashRouterProvider));
-            return new Page(container, navigator, context.parent);
-        },
-        std::move(prefetch));
-}
-
 } // namespace
 
 shell::DashArea adminArea()
@@ -65,8 +52,8 @@ shell::DashArea adminArea()
     area.id = QStringLiteral("admin");
     area.routes = {
         reviewRoute(),
-        accessRoute<RolesPage>("/access/roles", prefetchRoles),
-        accessRoute<UsersPage>("/access/users", prefetchUsers),
+        pages::pageRoute<RolesPage>(QStringLiteral("/access/roles"), prefetchRoles),
+        pages::pageRoute<UsersPage>(QStringLiteral("/access/users"), prefetchUsers),
     };
     return area;
 }

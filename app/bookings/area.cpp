@@ -1,6 +1,7 @@
 #include "bookings/area.h"
 
 #include "bookings/page.h"
+#include "pages/page_route.h"
 
 #include "shell/area.h"
 #include "shell/router.h"
@@ -25,8 +26,7 @@ shell::DashRoute bookingsRoute()
     return shell::dashRoute(
         QStringLiteral("/bookings"), [](const shell::DashRouteContext &context) -> QWidget * {
             auto &container = platform::widgets::containerOf(context.parent);
-            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
-                container.read(shell::dashRouterProvider));
+            auto navigator = pages::routeNavigator(container);
             const auto date = queryOf(context, QStringLiteral("date"));
             return new BookingsPage(container, navigator, isBookingYmd(date) ? date : std::nullopt,
                                     queryOf(context, QStringLiteral("booking")), context.parent);

@@ -2,6 +2,7 @@
 
 #include "customers/openers.h"
 #include "customers/page.h"
+#include "pages/page_route.h"
 
 #include "shell/area.h"
 #include "shell/customer_sheet_opener.h"
@@ -16,13 +17,12 @@ namespace {
 
 shell::DashRoute customersRoute()
 {
-    return shell::dashRoute(
-        QStringLiteral("/customers"), [](const shell::DashRouteContext &context) -> QWidget * {
-            auto &container = platform::widgets::containerOf(context.parent);
-            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
-                container.read(shell::dashRouterProvider));
-            return new CustomersPage(container, navigator, context.parent);
-        });
+    return shell::dashRoute(QStringLiteral("/customers"),
+                            [](const shell::DashRouteContext &context) -> QWidget * {
+                                auto &container = platform::widgets::containerOf(context.parent);
+                                auto navigator = pages::routeNavigator(container);
+                                return new CustomersPage(container, navigator, context.parent);
+                            });
 }
 
 } // namespace

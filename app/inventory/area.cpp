@@ -4,6 +4,7 @@
 #include "inventory/data/prefetch.h"
 #include "inventory/ingredients_page.h"
 #include "inventory/settings_page.h"
+#include "pages/page_route.h"
 
 #include "pages/placeholder_page.h"
 #include "platform/widgets/page_navigator.h"
@@ -23,20 +24,6 @@ shell::DashRoute inventoryPlaceholderRoute(const char *path, const char *titleKe
                                    QStringLiteral("inventory.placeholderBody"));
 }
 
-template<typename Page>
-shell::DashRoute inventoryPageRoute(const char *path, shell::DashPrefetch prefetch)
-{
-    return shell::dashRoute(
-        QString::fromLatin1(path),
-        [](const shell::DashRouteContext &context) -> QWidget * {
-            auto &container = platform::widgets::containerOf(context.parent);
-            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
-                container.read(shell::dashRouterProvider));
-            return new Page(container, navigator, context.parent);
-        },
-        std::move(prefetch));
-}
-
 } // namespace
 
 shell::DashArea inventoryArea()
@@ -45,12 +32,14 @@ shell::DashArea inventoryArea()
     area.id = QStringLiteral("inventory");
     area.routes = {
         inventoryPlaceholderRoute("/inventory/today", "nav.invToday", "Today"),
-        inventoryPageRoute<CountsPage>("/inventory/counts", prefetchCounts),
-        inventoryPageRoute<IngredientsPage>("/inventory/ingredients", prefetchIngredients),
+        pages::pageRoute<CountsPage>(QStringLiteral("/inventory/counts"), prefetchCounts),
+        pages::pageRoute<IngredientsPage>(QStringLiteral("/inventory/ingredients"),
+                                          prefetchIngredients),
         inventoryPlaceholderRoute("/inventory/purchasing", "nav.invPurchasing", "Purchasing"),
         inventoryPlaceholderRoute("/inventory/waste", "nav.invWaste", "Waste"),
         inventoryPlaceholderRoute("/inventory/transfers", "nav.invTransfers", "Transfers"),
-        inventoryPageRoute<InventorySettingsPage>("/inventory/settings", prefetchSettings),
+        pages::pageRoute<InventorySettingsPage>(QStringLiteral("/inventory/settings"),
+                                                prefetchSettings),
     };
     return area;
 }

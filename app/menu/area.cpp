@@ -8,6 +8,7 @@
 #include "menu/packaging_page.h"
 #include "menu/pricing_page.h"
 #include "menu/studio_page.h"
+#include "pages/page_route.h"
 
 #include "shell/area.h"
 #include "shell/router.h"
@@ -27,8 +28,7 @@ shell::DashRoute groupsRoute()
     return shell::dashRoute(
         QStringLiteral("/menu/groups"), [](const shell::DashRouteContext &context) -> QWidget * {
             auto &container = platform::widgets::containerOf(context.parent);
-            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
-                container.read(shell::dashRouterProvider));
+            auto navigator = pages::routeNavigator(container);
             GroupEditorOpener open
                 = [](QWidget *at, platform::ProviderContainer &c, GroupEditorArgs args) {
                       args.scaleQty = [rules = c.read(state::catalogPortProvider)](double quantity,
@@ -47,8 +47,7 @@ shell::DashRoute itemsRoute()
         QStringLiteral("/menu/items"),
         [](const shell::DashRouteContext &context) -> QWidget * {
             auto &container = platform::widgets::containerOf(context.parent);
-            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
-                container.read(shell::dashRouterProvider));
+            auto navigator = pages::routeNavigator(container);
             return new MenuItemsPage(container, navigator, context.parent);
         },
         [](state::DashPrefetcher &prefetcher, const state::Scope &scope) {
@@ -74,8 +73,7 @@ shell::DashRoute studioRoute()
         QStringLiteral("/menu/items/:itemId"),
         [](const shell::DashRouteContext &context) -> QWidget * {
             auto &container = platform::widgets::containerOf(context.parent);
-            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
-                container.read(shell::dashRouterProvider));
+            auto navigator = pages::routeNavigator(container);
             const auto tab = context.query.constFind(QStringLiteral("tab"));
             return new MenuStudioPage(
                 container, navigator, context.pathParameters.value(QStringLiteral("itemId")),

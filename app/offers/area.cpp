@@ -4,6 +4,7 @@
 #include "offers/combos_page.h"
 #include "offers/deals_page.h"
 #include "offers/discounts_page.h"
+#include "pages/page_route.h"
 
 #include "shell/area.h"
 #include "shell/router.h"
@@ -17,49 +18,45 @@ namespace {
 
 shell::DashRoute discountsRoute()
 {
-    return shell::dashRoute(
-        QStringLiteral("/discounts"), [](const shell::DashRouteContext &context) -> QWidget * {
-            auto &container = platform::widgets::containerOf(context.parent);
-            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
-                container.read(shell::dashRouterProvider));
-            return new DiscountsPage(container, navigator, context.parent);
-        });
+    return shell::dashRoute(QStringLiteral("/discounts"),
+                            [](const shell::DashRouteContext &context) -> QWidget * {
+                                auto &container = platform::widgets::containerOf(context.parent);
+                                auto navigator = pages::routeNavigator(container);
+                                return new DiscountsPage(container, navigator, context.parent);
+                            });
 }
 
 shell::DashRoute combosRoute()
 {
-    return shell::dashRoute(
-        QStringLiteral("/menu/combos"), [](const shell::DashRouteContext &context) -> QWidget * {
-            auto &container = platform::widgets::containerOf(context.parent);
-            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
-                container.read(shell::dashRouterProvider));
-            return new CombosPage(container, navigator, context.parent);
-        });
+    return shell::dashRoute(QStringLiteral("/menu/combos"),
+                            [](const shell::DashRouteContext &context) -> QWidget * {
+                                auto &container = platform::widgets::containerOf(context.parent);
+                                auto navigator = pages::routeNavigator(container);
+                                return new CombosPage(container, navigator, context.parent);
+                            });
 }
 
 shell::DashRoute comboEditorRoute()
 {
-    return shell::dashRoute(
-        QStringLiteral("/menu/combos/:comboId"),
-        [](const shell::DashRouteContext &context) -> QWidget * {
-            auto &container = platform::widgets::containerOf(context.parent);
-            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
-                container.read(shell::dashRouterProvider));
-            return new ComboEditorPage(container, navigator,
-                                       context.pathParameters.value(QStringLiteral("comboId")),
-                                       context.parent);
-        });
+    return shell::dashRoute(QStringLiteral("/menu/combos/:comboId"),
+                            [](const shell::DashRouteContext &context) -> QWidget * {
+                                auto &container = platform::widgets::containerOf(context.parent);
+                                auto navigator = pages::routeNavigator(container);
+                                return new ComboEditorPage(
+                                    container, navigator,
+                                    context.pathParameters.value(QStringLiteral("comboId")),
+                                    context.parent);
+                            });
 }
 
 shell::DashRoute dealsRoute()
 {
-    return shell::dashRoute(
-        QStringLiteral("/menu/deals"), [](const shell::DashRouteContext &context) -> QWidget * {
-            auto &container = platform::widgets::containerOf(context.parent);
-            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
-                container.read(shell::dashRouterProvider));
-            return new DealsPage(container, navigator, context.parent);
-        });
+    return shell::dashRoute(QStringLiteral("/menu/deals"),
+                            [](const shell::DashRouteContext &context) -> QWidget * {
+                                auto &container = platform::widgets::containerOf(context.parent);
+                                auto navigator = pages::routeNavigator(container);
+                                return new DealsPage(container, navigator, context.parent);
+                            });
 }
 
 } // namespace

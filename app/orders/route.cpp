@@ -1,6 +1,7 @@
 #include "orders/route.h"
 
 #include "orders/page.h"
+#include "pages/page_route.h"
 
 #include "shell/router.h"
 
@@ -22,8 +23,7 @@ shell::DashRoute ordersRoute()
         QStringLiteral("/orders"),
         [](const shell::DashRouteContext &context) -> QWidget * {
             auto &container = platform::widgets::containerOf(context.parent);
-            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
-                container.read(shell::dashRouterProvider));
+            auto navigator = pages::routeNavigator(container);
             return new OrdersPage(container, navigator, context.parent);
         },
         prefetchOrders);

@@ -1,5 +1,6 @@
 #include "settings/area.h"
 
+#include "pages/page_route.h"
 #include "settings/appearance_page.h"
 #include "settings/brand_page.h"
 #include "settings/data/brand.h"
@@ -31,8 +32,7 @@ shell::DashRoute framedRoute(const QString &path, PageMaker makePage,
         path,
         [makePage = std::move(makePage)](const shell::DashRouteContext &context) -> QWidget * {
             auto &container = platform::widgets::containerOf(context.parent);
-            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
-                container.read(shell::dashRouterProvider));
+            auto navigator = pages::routeNavigator(container);
             const QString current = platform::Location::parse(context.location).path();
             auto *shellWidget = new SettingsShell(navigator, current, context.parent);
             shellWidget->setPage(makePage(context, shellWidget->pageHost(), navigator));

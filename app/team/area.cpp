@@ -1,5 +1,6 @@
 #include "team/area.h"
 
+#include "pages/page_route.h"
 #include "team/add_employee_dialog.h"
 #include "team/employees_page.h"
 #include "team/payroll_page.h"
@@ -25,17 +26,6 @@ shell::DashRoute teamPlaceholderRoute(const char *path, const char *titleKey, co
     return pages::placeholderRoute(QString::fromLatin1(path), QString::fromLatin1(titleKey),
                                    QString::fromLatin1(fallback),
                                    QStringLiteral("staff.placeholderBody"));
-}
-
-template<typename Page> shell::DashRoute teamPageRoute(const char *path)
-{
-    return shell::dashRoute(
-        QString::fromLatin1(path), [](const shell::DashRouteContext &context) -> QWidget * {
-            auto &container = platform::widgets::containerOf(context.parent);
-            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
-                container.read(shell::dashRouterProvider));
-            return new Page(container, navigator, context.parent);
-        });
 }
 
 // How other areas open the add-employee dialog (the users page, for a given user).
@@ -65,37 +55,28 @@ shell::DashArea teamArea()
         shell::dashRoute(QStringLiteral("/staff/rules"),
                          [](const shell::DashRouteContext &context) -> QWidget * {
                              auto &container = platform::widgets::containerOf(context.parent);
-                             return attendanceRulesPage(
-                                 container,
-                                 std::make_shared<platform::widgets::RouterNavigator>(
-                                     container.read(shell::dashRouterProvider)),
-                                 context.parent);
+                             return attendanceRulesPage(container, pages::routeNavigator(container),
+                                                        context.parent);
                          }),
         teamPlaceholderRoute("/staff/reports", "nav.staffReports", "Reports"),
         shell::dashRoute(QStringLiteral("/staff/payroll"),
                          [](const shell::DashRouteContext &context) -> QWidget * {
                              auto &container = platform::widgets::containerOf(context.parent);
-                             return payrollPage(
-                                 container,
-                                 std::make_shared<platform::widgets::RouterNavigator>(
-                                     container.read(shell::dashRouterProvider)),
-                                 context.parent);
+                             return payrollPage(container, pages::routeNavigator(container),
+                                                context.parent);
                          }),
         teamPlaceholderRoute("/staff/requests", "nav.requests", "Requests"),
         shell::dashRoute(QStringLiteral("/staff/schedule"),
                          [](const shell::DashRouteContext &context) -> QWidget * {
                              auto &container = platform::widgets::containerOf(context.parent);
-                             return schedulePage(
-                                 container,
-                                 std::make_shared<platform::widgets::RouterNavigator>(
-                                     container.read(shell::dashRouterProvider)),
-                                 context.parent);
+                             return schedulePage(container, pages::routeNavigator(container),
+                                                 context.parent);
                          }),
         teamPlaceholderRoute("/staff/approvals", "nav.approvals", "Approvals"),
         teamPlaceholderRoute("/staff/team", "nav.team", "Team"),
-        teamPageRoute<WorkShiftsPage>("/staff/shifts"),
+        pages::pageRoute<WorkShiftsPage>(QStringLiteral("/staff/shifts")),
         teamPlaceholderRoute("/staff/attendance", "nav.attendance", "Attendance"),
-        teamPageRoute<EmployeesPage>("/staff/employees"),
+        pages::pageRoute<EmployeesPage>(QStringLiteral("/staff/employees")),
         teamPlaceholderRoute("/staff/setup", "nav.staffSetup", "Set-up"),
     };
     area.overrides.push_back(

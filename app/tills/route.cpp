@@ -1,5 +1,6 @@
 #include "tills/route.h"
 
+#include "pages/page_route.h"
 #include "tills/page.h"
 
 #include "shell/router.h"
@@ -16,8 +17,7 @@ shell::DashRoute tillsRoute()
         QStringLiteral("/tills"),
         [](const shell::DashRouteContext &context) -> QWidget * {
             auto &container = platform::widgets::containerOf(context.parent);
-            auto navigator = std::make_shared<platform::widgets::RouterNavigator>(
-                container.read(shell::dashRouterProvider));
+            auto navigator = pages::routeNavigator(container);
             return new TillsPage(container, navigator, context.parent);
         },
         TillsPage::prefetch);
