@@ -194,6 +194,7 @@ HandoffDialog::HandoffDialog(platform::ProviderContainer &container,
 
 HandoffDialog::~HandoffDialog()
 {
+    *m_alive = false;
     clearClipboard();
 }
 
@@ -300,9 +301,9 @@ void HandoffDialog::requestClose()
         this, t(QStringLiteral("settings.integrations.handoff.closeTitle")),
         t(QStringLiteral("settings.integrations.handoff.closeHint")),
         t(QStringLiteral("settings.integrations.handoff.closeAnyway")), {}, true);
-    QPointer<HandoffDialog> self(this);
-    confirm->onFinished([self](const std::optional<QVariant> &answer) {
-        if (!self)
+    // The confirm is the dialog's child, so it may answer while the dialog is half destroyed.
+    confirm->onFinished([self = this, alive = m_alive](const std::optional<QVariant> &answer) {
+        if (!*alive)
             return;
         self->m_closing = false;
         if (answer && answer->toBool() && self->m_route)

@@ -11,8 +11,10 @@
 #include "platform/provider_container.h"
 
 #include <QPointer>
+
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 
 class QLabel;
 
@@ -61,6 +63,8 @@ private:
     QString m_fileName;
     bool m_copied = false;
     bool m_closing = false;
+    // Off once the dialog is being destroyed: its confirm, a child, answers from inside that.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_clipboardHolds = false;
     QTimer m_copiedTimer;
     QWidget *m_ready = nullptr;

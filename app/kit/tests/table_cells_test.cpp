@@ -472,7 +472,11 @@ TEST(TablePhoneCards, APhoneReadsLeftToRightOnARightToLeftCard)
     auto *field = table->phoneCards()[0]->findChild<QWidget *>("dashPhoneField:phone");
     ASSERT_NE(field, nullptr);
     bool found = false;
-    for (auto *text : field->findChildren<velto::design::VeltoClippedText *>()) {
+    // The clipped text has no meta-object of its own, so findChildren would hand back any label.
+    for (auto *widget : field->findChildren<QWidget *>()) {
+        auto *text = dynamic_cast<velto::design::VeltoClippedText *>(widget);
+        if (!text)
+            continue;
         if (text->text() != QLatin1String("+20 118 068 8787"))
             continue;
         found = true;
