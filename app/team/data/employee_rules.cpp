@@ -30,21 +30,6 @@ std::optional<QString> phoneProblem(const PhoneRule &rule, const QString &text)
     return digits.size() >= 11 ? QStringLiteral("long") : QStringLiteral("short");
 }
 
-QString formatPhoneDisplay(const PhoneRule &rule, const QString &text)
-{
-    if (text.isEmpty())
-        return {};
-    const auto canonical = rule(text);
-    if (!canonical)
-        return text;
-    static const QRegularExpression mobile(QStringLiteral("^20(1\\d{2})(\\d{3})(\\d{4})$"));
-    const auto match = mobile.match(*canonical);
-    if (match.hasMatch())
-        return QStringLiteral("+20 ") + match.captured(1) + QLatin1Char(' ') + match.captured(2)
-               + QLatin1Char(' ') + match.captured(3);
-    return QLatin1Char('+') + *canonical;
-}
-
 bool isIsoDate(const std::optional<QString> &text)
 {
     static const QRegularExpression iso(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));

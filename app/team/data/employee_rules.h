@@ -3,6 +3,7 @@
 // date. The rules come as ports; these only shape what goes in and comes out.
 #pragma once
 
+#include "state/format/phone_text.h"
 #include "state/ports/sulvane.h"
 
 #include <QString>
@@ -17,15 +18,12 @@ struct AttendanceSettings;
 
 namespace velto::team {
 
-// The canonical digits of a typed number, or none when it is not one.
-using PhoneRule = std::function<std::optional<QString>(const QString &raw)>;
+using state::formatPhoneDisplay;
+using state::PhoneRule;
 
 // "bad", "prefix", "short" or "long" for a typed phone the rule refuses; none for a blank one or
 // one the rule reads.
 [[nodiscard]] std::optional<QString> phoneProblem(const PhoneRule &rule, const QString &text);
-// "+20 101 234 5678" for an Egyptian mobile, "+" and the digits for another number, the text
-// unchanged when the rule refuses it.
-[[nodiscard]] QString formatPhoneDisplay(const PhoneRule &rule, const QString &text);
 // Four digits, two and two, joined by hyphens; no calendar test.
 [[nodiscard]] bool isIsoDate(const std::optional<QString> &text);
 
