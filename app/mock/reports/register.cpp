@@ -60,6 +60,27 @@ MockDb &tables(const MockRequest &request)
     return request.db();
 }
 
+// What an operations report reads first, checked in the service's order: the right, the export
+// window, then the branches the persona may see and the period.
+struct BranchWindow
+{
+    MockDb &db;
+    std::vector<QString> branches;
+    Bound from;
+    Bound to;
+};
+
+BranchWindow branchWindow(const MockRequest &request, ExportThrottle &throttle)
+{
+    request.requireCap("orders.read");
+    throttle.check(request);
+    MockDb &db = tables(request);
+    auto branches = home::reportBranches(request, db, request.param(QStringLiteral("branch_id")));
+    const Bound from = home::reportBound(request, QStringLiteral("from"));
+    const Bound to = home::reportBound(request, QStringLiteral("to"));
+    return {db, std::move(branches), from, to};
+}
+
 // The comparison's rows: the organisation's live branches the persona sees, by revenue.
 json::object comparison(const MockRequest &request, MockDb &db, const home::SalesRollup &rollup,
                         const QString &orgId)
@@ -133,25 +154,16 @@ void registerReportsMocks(MockServer &server, MockDb &db)
         return MockResponse::ok(home::salesTimeseries(
             rollups->of(db)->periodsIn(branches, from, to, granularity, zone)));
     });
-    server.onOperation("branch_combined_item_sales", [rollups, throttle](const MockRequest &request) {
-        request.requireCap("orders.read");
-        throttle->check(request);
-        MockDb &db = tables(request);
-        const auto branches
-            = home::reportBranches(request, db, request.param(QStringLiteral("branch_id")));
-        const Bound from = home::reportBound(request, QStringLiteral("from"));
-        const Bound to = home::reportBound(request, QStringLiteral("to"));
-        return MockResponse::ok(combinedItems(rollups->of(db)->sumsIn(branches, from, to)));
+    server.onOperation("branch_combined_item_sales", [rollups,
+                                                      throttle](const MockRequest &request) {
+        const BranchWindow window = branchWindow(request, *throttle);
+        return MockResponse::ok(
+            combinedItems(rollups->of(window.db)->sumsIn(window.branches, window.from, window.to)));
     });
     server.onOperation("branch_teller_stats", [tellers, throttle](const MockRequest &request) {
-        request.requireCap("orders.read");
-        throttle->check(request);
-        MockDb &db = tables(request);
-        const auto branches
-            = home::reportBranches(request, db, request.param(QStringLiteral("branch_id")));
-        const Bound from = home::reportBound(request, QStringLiteral("from"));
-        const Bound to = home::reportBound(request, QStringLiteral("to"));
-        return MockResponse::ok(tellerStats(tellers->of(db)->sumsIn(branches, from, to)));
+        const BranchWindow window = branchWindow(request, *throttle);
+        return MockResponse::ok(
+            tellerStats(tellers->of(window.db)->sumsIn(window.branches, window.from, window.to)));
     });
     server.onOperation("org_branch_comparison", [rollups, throttle](const MockRequest &request) {
         request.requireCap("orders.read");

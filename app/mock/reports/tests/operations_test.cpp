@@ -6,6 +6,7 @@
 #include "mock/reports/operations.h"
 #include "mock/reports/register.h"
 
+#include "mock/reports/tests/test_support.h"
 #include "mock/seed_ids.h"
 #include "mock/server.h"
 #include "mock/tests/test_support.h"
@@ -23,19 +24,7 @@ using testing::get;
 using testing::jsonOf;
 using testing::respondNow;
 
-struct OperationsMock : ::testing::Test
-{
-    std::shared_ptr<MockContext> context = std::make_shared<MockContext>();
-    MockServer server{context};
-
-    void SetUp() override { registerReportsMocks(server, context->db()); }
-
-    MockResponse ask(Persona persona, const QString &path, api::ApiQuery query = {})
-    {
-        server.setPersona(persona);
-        return respondNow(server, get(path, std::move(query)));
-    }
-};
+using OperationsMock = ReportsService;
 
 api::ApiQuery window(const char *from, const char *to)
 {
@@ -203,9 +192,9 @@ TEST_F(OperationsMock, TheOperationsListsDrawOnTheExportWindow)
     };
     const QString branch = "/reports/branches/" + kAllBranches;
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(respondNow(server, exportOf(branch + (i % 2 ? "/tellers" : "/items-combined")))
-                      .status,
-                  200);
+        EXPECT_EQ(
+            respondNow(server, exportOf(branch + (i % 2 ? "/tellers" : "/items-combined"))).status,
+            200);
     EXPECT_EQ(respondNow(server, exportOf(branch + "/sales")).status, 429);
     EXPECT_EQ(respondNow(server, exportOf(branch + "/tellers")).status, 429);
     EXPECT_EQ(respondNow(server, get(branch + "/tellers")).status, 200);

@@ -5,6 +5,7 @@
 #include "mock/home/sales.h"
 #include "mock/reports/register.h"
 
+#include "mock/reports/tests/test_support.h"
 #include "mock/seed_ids.h"
 #include "mock/server.h"
 #include "mock/tests/test_support.h"
@@ -24,19 +25,7 @@ using testing::get;
 using testing::jsonOf;
 using testing::respondNow;
 
-struct ReportsMock : ::testing::Test
-{
-    std::shared_ptr<MockContext> context = std::make_shared<MockContext>();
-    MockServer server{context};
-
-    void SetUp() override { registerReportsMocks(server, context->db()); }
-
-    MockResponse ask(Persona persona, const QString &path)
-    {
-        server.setPersona(persona);
-        return respondNow(server, get(path));
-    }
-};
+using ReportsMock = ReportsService;
 
 std::set<QString> comparedBranches(const json::value &answer)
 {
