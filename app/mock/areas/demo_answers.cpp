@@ -20,7 +20,7 @@ std::vector<MockRegistrar> areaDemoAnswers(std::shared_ptr<state::TillPort> till
 {
     std::vector<MockRegistrar> out{admin::adminDemo(),         home::homeDemo(),
                                    menu::menuDemo(catalog),    offers::offersDemo(),
-                                   inventory::inventoryDemo(), reports::reportsDemo()};
+                                   inventory::inventoryDemo(catalog), reports::reportsDemo()};
     for (MockRegistrar &selling : selling::sellingDemos({till, catalog}))
         out.push_back(std::move(selling));
     out.push_back(team::teamDemo(std::move(time), till, std::move(pay)));

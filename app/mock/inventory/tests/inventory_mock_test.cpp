@@ -37,7 +37,7 @@ struct InventoryService
         registerMockAreas(*server,
                           {admin::adminDemo(),
                            menu::menuDemo(std::make_shared<state::testing::LocalCatalogPort>()),
-                           inventoryDemo()});
+                           inventoryDemo(std::make_shared<state::testing::LocalCatalogPort>())});
     }
 
     [[nodiscard]] MockDb &db() const { return server->context().db(); }
