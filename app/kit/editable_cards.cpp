@@ -476,6 +476,12 @@ void DashEditableCardGrid::placeToolbarActions()
             m_leadWrap->removeWidget(button);
             m_toolbar->addWidget(button, 0, Qt::AlignTop);
         }
+        // A move inside a render of the page (its entrance draws hidden tabs too) reparents the
+        // button while Qt holds updates off, and they stayed off: "New add-on" was never painted.
+        QTimer::singleShot(0, button, [button] {
+            if (button->parentWidget() && button->parentWidget()->updatesEnabled())
+                button->setUpdatesEnabled(true);
+        });
     }
     fitSearch();
 }

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -308,6 +309,54 @@ TEST(EditableCardGrid, ToolbarFitsItsWidthAndKeepsItsEdges)
             else
                 EXPECT_EQ(rtl ? piece.right() : piece.left(), rtl ? c.width - 1 : 0);
         }
+    }
+}
+
+TEST(EditableCardGrid, ToolbarButtonsShowInATabOpenedLater)
+{
+    // A grid made before its page joins a wide window starts with its buttons in the phone
+    // wrap. Moving them back inside the render of the page's entrance left their updates off,
+    // so "New add-on" was never painted at desktop width. A button its owner hid stays hidden.
+    for (const bool ownerShowsAdd : {true, false}) {
+        SCOPED_TRACE(ownerShowsAdd ? "add shown" : "add hidden by its owner");
+        QWidget window;
+        auto *windowColumn = new QVBoxLayout(&window);
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        auto *firstTab = new QWidget;
+        firstTab->setMinimumHeight(40);
+        auto *laterTab = new QWidget;
+        auto *laterColumn = new QVBoxLayout(laterTab);
+        DashEditableGridSpec spec;
+        spec.titleField.key = "name";
+        spec.addLabel = "New add-on";
+        spec.onPaste = [](std::vector<DashPasteRow>, std::function<void(std::exception_ptr)> done) {
+            done(nullptr);
+        };
+        auto *grid = new DashEditableCardGrid(spec, page);
+        grid->addButton()->setVisible(ownerShowsAdd);
+        laterColumn->addWidget(grid);
+        column->addWidget(firstTab);
+        column->addWidget(laterTab);
+        laterTab->setVisible(false);
+        windowColumn->addWidget(page);
+        window.resize(1280, 800);
+        window.show();
+        for (int turn = 0; turn < 3; ++turn)
+            QApplication::processEvents();
+        // The page's entrance renders the page once, hidden tabs included, which hands the
+        // hidden grid its width before it is shown.
+        grid->resize(1200, 600);
+        (void)page->grab();
+        firstTab->setVisible(false);
+        laterTab->setVisible(true);
+        for (int turn = 0; turn < 3; ++turn)
+            QApplication::processEvents();
+        ASSERT_GE(grid->width(), 1000);
+        EXPECT_TRUE(grid->addButton()->updatesEnabled());
+        EXPECT_TRUE(grid->pasteButton()->isVisible());
+        EXPECT_TRUE(grid->pasteButton()->updatesEnabled());
+        EXPECT_EQ(grid->addButton()->isVisible(), ownerShowsAdd);
     }
 }
 
