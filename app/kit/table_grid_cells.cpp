@@ -46,6 +46,22 @@ using design::VeltoSpace;
 
 using design::withAlpha;
 
+namespace {
+
+// A widget a bind adds to a cell already on screen waits for a queued show, and a hidden widget
+// counts for nothing in its layout's size: measured then, a cell of pills in margins was 8 px
+// tall and the pills were never seen. They are shown before the cell is measured.
+void showAddedWidgets(QWidget *cell)
+{
+    for (QWidget *child : cell->findChildren<QWidget *>()) {
+        if (child->isHidden() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide)
+            && !child->isWindow())
+            child->show();
+    }
+}
+
+} // namespace
+
 QWidget *DashTableGrid::cellWidget(int position, const QString &key) const
 {
     const auto it = m_cellWidgets.find(key);
@@ -196,9 +212,11 @@ void DashTableGrid::placeCellWidgetsNow(bool rebind)
             const int row = m_table->m_shown[std::size_t(position)];
             if (found != column.inUse.end()) {
                 widget = found->widget;
-                if (rebind)
+                if (rebind) {
                     (*source.bind)(widget, row,
                                    DashCellContext{rtl, m_table->isActiveRow(row), false, &c});
+                    showAddedWidgets(widget);
+                }
             } else {
                 if (!column.pool.empty()) {
                     widget = column.pool.back();
@@ -212,6 +230,7 @@ void DashTableGrid::placeCellWidgetsNow(bool rebind)
                 column.inUse.push_back({position, widget});
                 const bool active = m_table->isActiveRow(row);
                 (*source.bind)(widget, row, DashCellContext{rtl, active, false, &c});
+                showAddedWidgets(widget);
             }
             // The painted cells' padding; the actions cell takes its slot.
             const double pad = source.actions ? 0 : VeltoSpace::lg;

@@ -369,6 +369,53 @@ TEST(TableCells, NewRowsRebindAndFewerRowsReturnWidgets)
     EXPECT_FALSE(h.grid()->cellLayer()->isVisible());
 }
 
+TEST(TableCells, WidgetsABindAddsToAShownCellTakeTheirHeight)
+{
+    // The deals' status cell: pills made by each bind in a column with margins. Bound while the
+    // table was on screen, they were still hidden when the cell was measured, so the cell was its
+    // margins tall and no pill was seen.
+    QWidget window;
+    window.resize(900, 600);
+    auto *table = new DashDataTable(&window);
+    table->setGeometry(0, 0, 900, 600);
+    DashColumn name;
+    name.key = "name";
+    name.label = "Name";
+    name.value = [](int row) { return QStringLiteral("Row %1").arg(row); };
+    DashColumn status;
+    status.key = "status";
+    status.label = "Status";
+    status.width = 160;
+    status.createCell = [](QWidget *parent) {
+        auto *cell = new QWidget(parent);
+        auto *column = new QVBoxLayout(cell);
+        column->setContentsMargins(0, 4, 0, 4);
+        return cell;
+    };
+    status.bindCell = [](QWidget *cell, int row, const DashCellContext &) {
+        dashClearCell(cell);
+        auto *pill = new QLabel(QStringLiteral("Active %1").arg(row), cell);
+        pill->setFixedHeight(22);
+        cell->layout()->addWidget(pill);
+    };
+    table->setColumns({name, status});
+    table->setLoadMore(DashLoadMore{false, false, {}, {}});
+    window.show();
+    QApplication::processEvents();
+    for (const int count : {3, 4}) {
+        SCOPED_TRACE(count);
+        table->setRows(count, [](int row) { return row; });
+        QApplication::processEvents();
+        QWidget *cell = table->grid()->cellWidget(1, "status");
+        ASSERT_NE(cell, nullptr);
+        auto *pill = cell->findChild<QLabel *>();
+        ASSERT_NE(pill, nullptr);
+        EXPECT_TRUE(pill->isVisible());
+        EXPECT_GE(cell->height(), 30);
+        EXPECT_EQ(pill->height(), 22);
+    }
+}
+
 TEST(TableCells, ActionsCellIsAWidgetAtTheRowEnd)
 {
     CellHarness h(10);
