@@ -8,6 +8,7 @@
 #include "settings/settings_shell.h"
 
 #include "pages/placeholder_page.h"
+#include "platform/provider.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 #include "shell/area.h"
@@ -15,9 +16,25 @@
 #include "state/data/query_cache.h"
 #include "state/scope/state.h"
 
+#include <QPointer>
+
 namespace velto::settings {
 
 namespace {
+
+// The frame last made, so that a route built again on a language switch finds the page it shows.
+struct FrameMemory
+{
+    QPointer<SettingsShell> last;
+};
+
+const platform::Provider<std::shared_ptr<FrameMemory>> frameMemoryProvider{
+    "settingsFrameMemoryProvider",
+    [](const platform::Ref &) { return std::make_shared<FrameMemory>(); }};
+
+// Whether a page follows a language switch itself (and so keeps what was typed in it), or is made
+// again in the new language.
+enum class OnLanguage { MakeAgain, KeepPage };
 
 // Makes the page under the frame it will stand in, so that it finds the app's container.
 using PageMaker
@@ -26,15 +43,26 @@ using PageMaker
 
 // Every settings page stands in the settings frame, which marks the entry of its path.
 shell::DashRoute framedRoute(const QString &path, PageMaker makePage,
-                             shell::DashPrefetch prefetch = {})
+                             shell::DashPrefetch prefetch = {},
+                             OnLanguage onLanguage = OnLanguage::MakeAgain)
 {
     return shell::dashRoute(
         path,
-        [makePage = std::move(makePage)](const shell::DashRouteContext &context) -> QWidget * {
+        [makePage = std::move(makePage),
+         onLanguage](const shell::DashRouteContext &context) -> QWidget * {
             auto &container = platform::widgets::containerOf(context.parent);
             auto navigator = pages::routeNavigator(container);
             const QString current = platform::Location::parse(context.location).path();
             auto *shellWidget = new SettingsShell(navigator, current, context.parent);
+            const auto memory = container.read(frameMemoryProvider);
+            SettingsShell *previous = memory->last;
+            memory->last = shellWidget;
+            if (onLanguage == OnLanguage::KeepPage && previous && previous->page()
+                && previous->path() == current
+                && previous->madeInLanguage() != shellWidget->madeInLanguage()) {
+                shellWidget->adoptPageOf(*previous);
+                return shellWidget;
+            }
             shellWidget->setPage(makePage(context, shellWidget->pageHost(), navigator));
             return shellWidget;
         },
@@ -78,7 +106,7 @@ shell::DashArea settingsArea()
                const std::shared_ptr<platform::widgets::PageNavigator> &) -> QWidget * {
                 return new BrandPage(parent);
             },
-            prefetchBrand),
+            prefetchBrand, OnLanguage::KeepPage),
         placeholder("/settings/links"),
         placeholder("/settings/delivery"),
         placeholder("/settings/delivery-zones"),

@@ -117,10 +117,22 @@ SettingsShell::SettingsShell(std::shared_ptr<platform::widgets::PageNavigator> n
     m_frame->setMaximumWidth(kPageWidthMax);
     auto *scaffold = new kit::DashPageScaffold({}, m_body, kit::DashPageWidth::Full, true, this);
     scaffold->setObjectName(QStringLiteral("settings-scaffold"));
+    // The frame has no actions: the app's header already offers the refresh.
+    kit::DashPageRefresh::install(this, nullptr);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
     rebuild();
+    m_madeInLanguage = m_watcher.container().read(state::tProvider).language();
+}
+
+void SettingsShell::adoptPageOf(SettingsShell &previous)
+{
+    QWidget *page = previous.m_page;
+    previous.m_page = nullptr;
+    if (page)
+        page->setParent(nullptr);
+    setPage(page);
 }
 
 void SettingsShell::setPage(QWidget *page)

@@ -54,6 +54,13 @@ public:
 
     // The page to show; the frame takes it.
     void setPage(QWidget *page);
+    // Takes the page of the frame this one replaces: the app builds a route again on a language
+    // switch, and a page that follows the language itself keeps its unsaved state and place.
+    void adoptPageOf(SettingsShell &previous);
+
+    [[nodiscard]] const QString &path() const { return m_path; }
+    // The language the frame was made in.
+    [[nodiscard]] const QString &madeInLanguage() const { return m_madeInLanguage; }
 
     [[nodiscard]] QWidget *page() const { return m_page; }
     // The parent a page is made under, before setPage takes it.
@@ -77,6 +84,7 @@ private:
 
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
     QString m_path;
+    QString m_madeInLanguage;
     QPointer<QWidget> m_page;
     QWidget *m_body = nullptr;
     QWidget *m_frame = nullptr;

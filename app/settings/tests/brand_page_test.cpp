@@ -15,7 +15,9 @@
 #include "pages/form_view.h"
 #include "platform/testing/run_task.h"
 #include "state/i18n/providers.h"
+#include "state/data/core_providers.h"
 #include "state/testing/fake_transport.h"
+#include "state/testing/gateways.h"
 #include "state/testing/stale_log.h"
 
 #include <QClipboard>
@@ -45,6 +47,7 @@ struct BrandHarness : pages::testing::AreaFixture
 {
     QMainWindow window;
     BrandPage *page = nullptr;
+    std::vector<platform::Override> extra;
 
     BrandHarness()
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("settings")))
@@ -54,7 +57,7 @@ struct BrandHarness : pages::testing::AreaFixture
     }
     void open(const QString &language = QStringLiteral("en"))
     {
-        start(language);
+        start(language, extra);
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 900);
         page = new BrandPage(&window);
@@ -153,6 +156,49 @@ TEST(BrandPageTest, ALanguageSwitchKeepsTheTypedLinks)
     ASSERT_EQ(patches.size(), 1u);
     EXPECT_EQ(boost::json::parse(bodyOf(patches[0])).at("social_links").at("x"),
               "https://x.com/oakrun");
+}
+
+TEST(BrandPageTest, WithoutTheRightToChangeSettingsNothingThereChanges)
+{
+    // A branch manager may read the brand, but the service refuses his uploads and link saves:
+    // the page had offered both and failed only after the upload or the save was sent.
+    const struct
+    {
+        const char *name;
+        QList<QString> capabilities;
+        bool editable;
+    } rows[] = {
+        {"owner", {QStringLiteral("org.settings.read"), QStringLiteral("org.settings.edit")}, true},
+        {"branch manager", {QStringLiteral("org.settings.read")}, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        BrandHarness h;
+        h.capabilities = row.capabilities;
+        h.answer(QStringLiteral("PUT /orgs/o1/logo"), kOrg);
+        auto files = std::make_shared<state::testing::MemoryFileGateway>();
+        files->picks.push_back(
+            state::PickedFile{QStringLiteral("logo.png"), QByteArray("\x89PNG", 4)});
+        h.extra = {state::fileGatewayProvider.overrideWithValue(
+            std::shared_ptr<state::FileGateway>(files))};
+        h.open();
+        ASSERT_TRUE(h.page->logoUploader() && h.page->linksCard());
+        EXPECT_EQ(h.page->findChild<QWidget *>(QStringLiteral("brand-read-only")) != nullptr,
+                  !row.editable);
+        h.page->logoUploader()->choose();
+        settle();
+        EXPECT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/orgs/o1/logo")).size(),
+                  row.editable ? 1u : 0u);
+        kit::DashTextField *field
+            = h.page->linksCard()->form()->textField(QStringLiteral("x"));
+        EXPECT_EQ(field->input()->isEnabled(), row.editable);
+        h.page->linksCard()->draft().setValue(QStringLiteral("x"),
+                                              QStringLiteral("https://x.com/oakrun"));
+        h.page->linksCard()->save();
+        settle();
+        EXPECT_EQ(h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1")).size(),
+                  row.editable ? 1u : 0u);
+    }
 }
 
 TEST(BrandPageTest, ReadStatesAndUploads)

@@ -5,6 +5,7 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "kit/page.h"
 #include "kit/select.h"
 #include "state/modules/state.h"
 
@@ -155,6 +156,18 @@ TEST(SettingsShellTest, EntriesFollowRightsAndModules)
     ShellHarness loading;
     loading.open(QStringLiteral("/settings"), 1280, QStringLiteral("en"), false);
     EXPECT_EQ(loading.entryPaths(), std::vector<QString>{"/settings"});
+}
+
+TEST(SettingsShellTest, TheFrameOffersNoRefreshOfItsOwn)
+{
+    // The app's header refreshes the page; the frame's own scaffold had shown a second button.
+    ShellHarness h;
+    kit::DashPageRefresh refresh([](const std::function<void()> &finished) { finished(); });
+    kit::DashPageRefresh::install(&h.window, &refresh);
+    h.open(QStringLiteral("/settings/brand"), 1280);
+    auto *scaffold = h.frame->findChild<kit::DashPageScaffold *>(QStringLiteral("settings-scaffold"));
+    ASSERT_TRUE(scaffold && scaffold->header());
+    EXPECT_FALSE(scaffold->header()->refreshButton());
 }
 
 } // namespace

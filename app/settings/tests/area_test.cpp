@@ -1,0 +1,148 @@
+// The settings routes as the app shows them: a language switch builds the route again (the app's
+// frame does), and the brand page has lost the social links typed and not saved, and its place on
+// the page, with it.
+#include "settings/area.h"
+#include "settings/brand_page.h"
+#include "settings/settings_shell.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/page.h"
+#include "pages/form_view.h"
+#include "platform/testing/run_task.h"
+#include "shell/area.h"
+#include "shell/router.h"
+#include "state/i18n/providers.h"
+
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace velto::settings {
+namespace area_tests {
+
+using pages::testing::settle;
+
+const std::string kAreaOrg = R"({"id":"o1","name":"Oakrun Coffee","slug":"oakrun",
+  "currency_code":"EGP","is_active":true,"modules":["pos"],"timezone":"Africa/Cairo",
+  "custom_branding":false,"require_table_for_orders":false,"service_charge_rate":0,
+  "service_charge_taxable":false,"tax_inclusive":true,"tax_rate":14,
+  "social_links":{"instagram":"https://instagram.com/oakrun"}})";
+
+struct RouteHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    shell::DashArea area = settingsArea();
+
+    RouteHarness()
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("settings")))
+    {
+        liveLanguage = true;
+        answer(QStringLiteral("GET /orgs/o1"), kAreaOrg);
+        start(QStringLiteral("en"),
+              {shell::dashRouterProvider.overrideWithValue(
+                  std::shared_ptr<platform::widgets::Router>())});
+        platform::testing::runTask(container->notifier(state::localeProvider).set("en"));
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 420);
+        window.show();
+    }
+    // Builds the route's page as the app's frame does (on opening it and again on a language
+    // switch), then shows it in place of the one before.
+    SettingsShell *show(const QString &path)
+    {
+        const shell::DashRoute *route = nullptr;
+        for (const auto &candidate : area.routes)
+            if (candidate.path == path)
+                route = &candidate;
+        EXPECT_TRUE(route);
+        auto *host = new QWidget;
+        platform::widgets::setProviderContainer(host, container.get());
+        shell::DashRouteContext context;
+        context.parent = host;
+        context.location = path;
+        QWidget *built = route->builder(context);
+        auto *column = new QVBoxLayout(host);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(built);
+        window.setCentralWidget(host);
+        settle();
+        return dynamic_cast<SettingsShell *>(built);
+    }
+    void setLanguage(const char *language)
+    {
+        platform::testing::runTask(container->notifier(state::localeProvider).set(language));
+        settle();
+    }
+};
+
+QScrollBar *pageScroll(QWidget *page)
+{
+    for (auto *scaffold : page->findChildren<kit::DashPageScaffold *>())
+        if (scaffold->scrollArea())
+            return scaffold->scrollArea()->verticalScrollBar();
+    return nullptr;
+}
+
+TEST(SettingsAreaTest, ALanguageSwitchKeepsTheBrandPageItsTypedLinksAndItsPlace)
+{
+    RouteHarness h;
+    SettingsShell *frame = h.show(QStringLiteral("/settings/brand"));
+    ASSERT_TRUE(frame);
+    QPointer<BrandPage> page = dynamic_cast<BrandPage *>(frame->page());
+    ASSERT_TRUE(page && page->linksCard());
+    QLineEdit *line
+        = page->linksCard()->form()->textField(QStringLiteral("tiktok"))->input()->lineEdit();
+    QTest::keyClicks(line, QStringLiteral("https://tiktok.com/@oakrun"));
+    settle();
+    QScrollBar *bar = pageScroll(page);
+    ASSERT_TRUE(bar);
+    ASSERT_GT(bar->maximum(), 200);
+    bar->setValue(200);
+
+    for (const char *language : {"ar", "en"}) {
+        SCOPED_TRACE(language);
+        h.setLanguage(language);
+        frame = h.show(QStringLiteral("/settings/brand"));
+        settle();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->page(), page.data());
+        ASSERT_TRUE(page && page->linksCard());
+        EXPECT_EQ(page->layoutDirection(),
+                  QString::fromLatin1(language) == "ar" ? Qt::RightToLeft : Qt::LeftToRight);
+        EXPECT_TRUE(page->linksCard()->draft().dirty());
+        EXPECT_EQ(page->linksCard()
+                      ->form()
+                      ->textField(QStringLiteral("tiktok"))
+                      ->input()
+                      ->lineEdit()
+                      ->text(),
+                  QStringLiteral("https://tiktok.com/@oakrun"));
+        ASSERT_TRUE(pageScroll(page));
+        EXPECT_EQ(pageScroll(page)->value(), 200);
+    }
+}
+
+TEST(SettingsAreaTest, OpeningTheRouteAgainInTheSameLanguageMakesAFreshPage)
+{
+    // Another organisation or a new visit starts a fresh form: only a language switch keeps it.
+    RouteHarness h;
+    SettingsShell *first = h.show(QStringLiteral("/settings/brand"));
+    ASSERT_TRUE(first);
+    QPointer<QWidget> before = first->page();
+    ASSERT_TRUE(before);
+    SettingsShell *second = h.show(QStringLiteral("/settings/brand"));
+    ASSERT_TRUE(second && second->page());
+    EXPECT_FALSE(before);
+}
+
+} // namespace area_tests
+} // namespace velto::settings
