@@ -143,16 +143,25 @@ void IntegrationsPage::showRows(const state::Translator &t)
     used.minWidth = 190;
     used.searchable
         = lastUsedSearchable(QList<api::CredentialSummary>(m_rows.begin(), m_rows.end()));
-    used.paint = [this, format, never](QPainter &painter, const QRectF &rect, int row,
-                                       const kit::DashCellContext &context) {
+    // A label rather than a painter: the phone cards give a painted cell no width of its own.
+    used.createCell = [](QWidget *parent) {
+        auto *label = new QLabel(parent);
+        label->setObjectName(QStringLiteral("credential-last-used"));
+        label->setTextFormat(Qt::PlainText);
+        return label;
+    };
+    used.bindCell = [this, format, never](QWidget *cell, int row, const kit::DashCellContext &) {
         const api::CredentialSummary &credential = m_rows[std::size_t(row)];
         const bool usedOnce = credential.lastUsedAt.has_value();
-        painter.setFont(usedOnce ? design::DashType::mono().font()
-                                 : design::DashType::body().font());
-        painter.setPen(usedOnce ? context.colors->text : context.colors->textMuted);
-        painter.drawText(
-            rect, int(Qt::AlignVCenter | (context.rightToLeft ? Qt::AlignRight : Qt::AlignLeft)),
-            usedOnce ? format.fmtDateTime(state::DateValue(*credential.lastUsedAt)) : never);
+        auto *label = static_cast<QLabel *>(cell);
+        label->setFont(usedOnce ? design::DashType::mono().font()
+                                : design::DashType::body().font());
+        QPalette palette = label->palette();
+        const design::VeltoColors &c = design::VeltoColors::of(label);
+        palette.setColor(QPalette::WindowText, usedOnce ? c.text : c.textMuted);
+        label->setPalette(palette);
+        label->setText(usedOnce ? format.fmtDateTime(state::DateValue(*credential.lastUsedAt))
+                                : never);
     };
     columns.push_back(std::move(used));
     kit::DashColumn status

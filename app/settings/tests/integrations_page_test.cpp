@@ -19,6 +19,8 @@
 #include "settings/handoff/credentials.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/providers.h"
 #include "state/scope/state.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/gateways.h"
@@ -142,6 +144,37 @@ TEST(IntegrationsPageTest, ReadOnlyAndRestricted)
     EXPECT_TRUE(none.find<QWidget>(QStringLiteral("integrations-restricted")));
     EXPECT_TRUE(
         none.sent(QStringLiteral("GET"), QStringLiteral("/integrations/credentials")).empty());
+}
+
+TEST(IntegrationsPageTest, PhoneCardsShowWhenEachCredentialWasLastUsed)
+{
+    // On a narrow window the cards had left the last-used field blank (or the raw ISO text).
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        IntegrationsHarness h;
+        h.open(QString::fromLatin1(language));
+        h.window.resize(700, 900);
+        settle();
+        std::vector<QString> shown;
+        for (auto *field : h.page->findChildren<QWidget *>(
+                 QStringLiteral("dashPhoneField:last_used_at"))) {
+            auto *label = field->findChild<QLabel *>(QStringLiteral("credential-last-used"));
+            ASSERT_TRUE(label);
+            EXPECT_GT(label->width(), 0);
+            shown.push_back(label->text());
+        }
+        const state::DashFormat format = h.container->read(state::formatProvider);
+        const auto at = [&](std::size_t row) {
+            return state::DateValue(*h.page->rows()[row].lastUsedAt);
+        };
+        const state::Translator t = h.container->read(state::tProvider);
+        EXPECT_EQ(shown, (std::vector<QString>{
+                             t(QStringLiteral("settings.integrations.never")),
+                             format.fmtDateTime(at(1)),
+                             format.fmtDateTime(at(2)),
+                         }));
+        EXPECT_FALSE(shown[1].contains(QLatin1Char('T')));
+    }
 }
 
 TEST(IntegrationsPageTest, NoSecureSourceSendsNothing)
