@@ -96,8 +96,8 @@ public:
 
 private:
     void update();
-    void build(const state::Translator &t, const std::optional<QString> &orgId,
-               const api::Org *org, bool editable);
+    void build(const state::Translator &t, const std::optional<QString> &orgId, const api::Org *org,
+               bool editable);
     void apply(const api::Org *org, const state::Translator &t);
     QWidget *uploaderCard(const QString &field, const std::optional<QString> &orgId,
                           const state::Translator &t, bool editable);

@@ -47,9 +47,8 @@ struct RouteHarness : pages::testing::AreaFixture
     {
         liveLanguage = true;
         answer(QStringLiteral("GET /orgs/o1"), kAreaOrg);
-        start(QStringLiteral("en"),
-              {shell::dashRouterProvider.overrideWithValue(
-                  std::shared_ptr<platform::widgets::Router>())});
+        start(QStringLiteral("en"), {shell::dashRouterProvider.overrideWithValue(
+                                        std::shared_ptr<platform::widgets::Router>())});
         platform::testing::runTask(container->notifier(state::localeProvider).set("en"));
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 420);

@@ -14,8 +14,8 @@
 #include "kit/uploader.h"
 #include "pages/form_view.h"
 #include "platform/testing/run_task.h"
-#include "state/i18n/providers.h"
 #include "state/data/core_providers.h"
+#include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/gateways.h"
 #include "state/testing/stale_log.h"
@@ -189,8 +189,7 @@ TEST(BrandPageTest, WithoutTheRightToChangeSettingsNothingThereChanges)
         settle();
         EXPECT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/orgs/o1/logo")).size(),
                   row.editable ? 1u : 0u);
-        kit::DashTextField *field
-            = h.page->linksCard()->form()->textField(QStringLiteral("x"));
+        kit::DashTextField *field = h.page->linksCard()->form()->textField(QStringLiteral("x"));
         EXPECT_EQ(field->input()->isEnabled(), row.editable);
         h.page->linksCard()->draft().setValue(QStringLiteral("x"),
                                               QStringLiteral("https://x.com/oakrun"));

@@ -156,17 +156,16 @@ TEST(IntegrationsPageTest, PhoneCardsShowWhenEachCredentialWasLastUsed)
         h.window.resize(700, 900);
         settle();
         std::vector<QString> shown;
-        for (auto *field : h.page->findChildren<QWidget *>(
-                 QStringLiteral("dashPhoneField:last_used_at"))) {
+        for (auto *field :
+             h.page->findChildren<QWidget *>(QStringLiteral("dashPhoneField:last_used_at"))) {
             auto *label = field->findChild<QLabel *>(QStringLiteral("credential-last-used"));
             ASSERT_TRUE(label);
             EXPECT_GT(label->width(), 0);
             shown.push_back(label->text());
         }
         const state::DashFormat format = h.container->read(state::formatProvider);
-        const auto at = [&](std::size_t row) {
-            return state::DateValue(*h.page->rows()[row].lastUsedAt);
-        };
+        const auto at
+            = [&](std::size_t row) { return state::DateValue(*h.page->rows()[row].lastUsedAt); };
         const state::Translator t = h.container->read(state::tProvider);
         EXPECT_EQ(shown, (std::vector<QString>{
                              t(QStringLiteral("settings.integrations.never")),

@@ -165,7 +165,8 @@ TEST(SettingsShellTest, TheFrameOffersNoRefreshOfItsOwn)
     kit::DashPageRefresh refresh([](const std::function<void()> &finished) { finished(); });
     kit::DashPageRefresh::install(&h.window, &refresh);
     h.open(QStringLiteral("/settings/brand"), 1280);
-    auto *scaffold = h.frame->findChild<kit::DashPageScaffold *>(QStringLiteral("settings-scaffold"));
+    auto *scaffold
+        = h.frame->findChild<kit::DashPageScaffold *>(QStringLiteral("settings-scaffold"));
     ASSERT_TRUE(scaffold && scaffold->header());
     EXPECT_FALSE(scaffold->header()->refreshButton());
 }
