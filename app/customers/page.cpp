@@ -69,6 +69,7 @@ std::vector<pages::ListField> customersFields(const state::Translator &t)
     members.kind = pages::ListFieldKind::Toggle;
     members.label = t(QStringLiteral("customers.membersOnly"));
     members.objectName = QStringLiteral("customers-members");
+    members.asSwitch = true;
     return {search, source, members};
 }
 

@@ -11,6 +11,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QPainter>
 
 namespace velto::kit {
 
@@ -40,6 +41,51 @@ std::optional<QVariant> dashFilterValue(const QVariant &choice)
     if (list.isEmpty())
         return std::nullopt;
     return list.front();
+}
+
+DashFilterSwitch::DashFilterSwitch(const QString &label, bool value,
+                                   std::function<void(bool)> onChanged, QWidget *parent)
+    : DashPressable(parent)
+    , m_switch(new DashSwitch(this))
+    , m_onChanged(std::move(onChanged))
+{
+    setFixedHeight(VeltoSize::touch);
+    setButtonRole(false);
+    setSemanticLabel(label);
+    m_switch->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_switch->setFocusPolicy(Qt::NoFocus);
+    // Given a change action so it is drawn as live; the row takes every press.
+    m_switch->setOnChanged([this](bool) { activate(); });
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(VeltoSpace::xs, 0, VeltoSpace::md, 0);
+    row->setSpacing(VeltoSpace::xs);
+    row->addWidget(m_switch);
+    auto *text = new QLabel(label, this);
+    text->setFont(design::DashType::body().font());
+    text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(text);
+    setValue(value);
+    setOnTap([this] {
+        if (m_onChanged)
+            m_onChanged(!m_value);
+    });
+}
+
+void DashFilterSwitch::setValue(bool value)
+{
+    m_value = value;
+    m_switch->setValue(value);
+    setChecked(value);
+}
+
+void DashFilterSwitch::paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state)
+{
+    if (state.hovered) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colors().inkSoft);
+        painter.drawRoundedRect(rect, VeltoRadius::md, VeltoRadius::md);
+    }
+    dashFocusRing(painter, rect, state, VeltoRadius::md, colors());
 }
 
 DashFilterSelect::DashFilterSelect(const QString &label, const QString &allLabel,

@@ -63,6 +63,27 @@ public:
     }
 };
 
+// One pressable row of a label and a switch that turns one filter on and off; a tap anywhere on
+// it flips the value (the switch takes no input of its own).
+class DashFilterSwitch : public DashPressable
+{
+    Q_OBJECT
+public:
+    DashFilterSwitch(const QString &label, bool value, std::function<void(bool)> onChanged,
+                     QWidget *parent = nullptr);
+    void setValue(bool value);
+    [[nodiscard]] bool value() const { return m_value; }
+    [[nodiscard]] DashSwitch *control() const { return m_switch; }
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state) override;
+
+private:
+    DashSwitch *m_switch;
+    bool m_value = false;
+    std::function<void(bool)> m_onChanged;
+};
+
 enum class DashPeopleSearchLayout { Above };
 
 class DashPeopleList : public QWidget

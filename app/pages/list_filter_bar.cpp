@@ -95,16 +95,21 @@ QWidget *ListFilterBar::makeControl(Slot &slot)
         break;
     }
     case ListFieldKind::Toggle: {
-        auto *chip = new kit::DashFilterToggle(field.label, false, [this, key](bool on) {
+        const auto changed = [this, key](bool on) {
             if (m_onChange)
                 m_onChange(key, on ? std::optional<QString>(kListToggleOn) : std::nullopt);
-        });
-        chip->setOnIntent([this, key] {
+        };
+        kit::DashPressable *toggle = nullptr;
+        if (field.asSwitch)
+            toggle = new kit::DashFilterSwitch(field.label, false, changed);
+        else
+            toggle = new kit::DashFilterToggle(field.label, false, changed);
+        toggle->setOnIntent([this, key] {
             if (m_onIntent)
                 m_onIntent(key, m_filters.on(key) ? std::nullopt
                                                   : std::optional<QString>(kListToggleOn));
         });
-        control = chip;
+        control = toggle;
         break;
     }
     }
@@ -137,7 +142,10 @@ void ListFilterBar::apply(const ListFilters &filters)
                 ->setValue(choiceVariant(filters.value(key)));
             break;
         case ListFieldKind::Toggle:
-            static_cast<kit::DashFilterToggle *>(slot.control)->setValue(filters.on(key));
+            if (slot.field.asSwitch)
+                static_cast<kit::DashFilterSwitch *>(slot.control)->setValue(filters.on(key));
+            else
+                static_cast<kit::DashFilterToggle *>(slot.control)->setValue(filters.on(key));
             break;
         }
     }

@@ -41,6 +41,7 @@ struct ListField
     std::function<std::vector<ListChoice>()> choicesOf;
     double width = 0; // a select's least width, a search box's width
     QString objectName;
+    bool asSwitch = false; // a toggle drawn as a labelled switch row, not a check chip
     // The field is shown, and its value kept, only while this holds.
     std::function<bool(const ListFilters &)> shownWhen;
 };

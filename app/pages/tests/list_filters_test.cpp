@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace velto::pages {
@@ -156,6 +158,32 @@ TEST(ListFilterBarTest, ChoicesFromThePageAreRemadeOnlyWhenTheyChange)
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].first, QStringLiteral("flagged"));
     EXPECT_EQ(changes[0].second, std::optional<QString>(kListToggleOn));
+}
+
+TEST(ListFilterBarTest, AToggleDrawnAsASwitchShowsItsValueAndFlipsFromAnywhereOnItsRow)
+{
+    auto fields = sampleFields();
+    fields[4].asSwitch = true;
+    fields[4].label = QStringLiteral("Members only");
+    ListFilterBar bar(fields);
+    std::vector<std::optional<QString>> changes;
+    bar.setOnChange(
+        [&](const QString &, const std::optional<QString> &value) { changes.push_back(value); });
+    auto *row = bar.control<kit::DashFilterSwitch>(QStringLiteral("flagged"));
+    ASSERT_NE(row, nullptr);
+    ListFilters filters;
+    filters.set(QStringLiteral("flagged"), kListToggleOn);
+    bar.apply(filters);
+    EXPECT_TRUE(row->value());
+    EXPECT_TRUE(row->control()->value());
+    row->resize(240, 44);
+    // A press on the label's side of the row, away from the switch, turns the filter off.
+    const QPoint onLabel(row->width() - 10, row->height() / 2);
+    QTest::mouseClick(row, Qt::LeftButton, {}, onLabel);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0], std::nullopt);
+    bar.apply(ListFilters{});
+    EXPECT_FALSE(row->control()->value());
 }
 
 } // namespace
