@@ -281,6 +281,22 @@ QString DashTimeField::openTarget() const
     return DashTime::nearestSlot(now.hour() * 60 + now.minute());
 }
 
+void DashTimeField::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The time reads in the language of the page the field lands in.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::LocaleChange)
+        refresh();
+}
+
+void DashTimeField::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A field set inside a dialog before the dialog joined its page: the Arabic shift dialog's
+    // times had read "09:00 AM".
+    refresh();
+}
+
 void DashTimeField::refresh()
 {
     const DashKitStrings strings = dashStrings(this);

@@ -67,6 +67,10 @@ public:
     // Picks a row of the list.
     void pick(const QString &slot);
 
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     void refresh();
     void edited(const QString &text);

@@ -182,6 +182,24 @@ TEST(TimeField, TypingSettlingAndClearing)
     EXPECT_EQ(field->openTarget(), "08:15");
 }
 
+// A time field set inside a dialog body before the body joins the Arabic window shows its time
+// in Arabic once shown, not in the words of no scope.
+TEST(TimeField, ATimeSetBeforeItsDialogJoinsReadsTheScopesLanguage)
+{
+    QWidget window;
+    const DashKitFormats arabic(QStringLiteral("ar"), QStringLiteral("EGP"), nullptr);
+    DashKitLocalizations::install(
+        &window,
+        DashKitLocalizations(DashKitStrings::forLanguage(QStringLiteral("ar")), arabic, {}));
+    auto *body = new QWidget;
+    auto *field = new DashTimeField(body);
+    field->setValue(QString("09:00"));
+    body->setParent(&window);
+    window.show();
+    EXPECT_EQ(field->input()->lineEdit()->text(), arabic.time(QStringLiteral("09:00")));
+    EXPECT_NE(field->input()->lineEdit()->text(), DashKitFormats().time(QStringLiteral("09:00")));
+}
+
 TEST(NumberInput, CommitRangeAndStepping)
 {
     QWidget window;
