@@ -1,6 +1,10 @@
 #include "team/payroll_page.h"
 
 #include "team/data/payroll_errors.h"
+#include "team/data/payroll_exports.h"
+#include "team/payroll_dialogs.h"
+#include "team/payroll_sheet.h"
+#include "team/payroll_tabs.h"
 #include "team/data/payroll_queries.h"
 #include "team/data/setup_data.h"
 #include "team/data/staff_queries.h"
@@ -11,14 +15,20 @@
 #include "team/refresh_toast.h"
 #include "team/rules_cards.h"
 
+#include "pages/address_panel.h"
 #include "pages/confirm.h"
+#include "pages/list_export.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/page.h"
+#include "kit/overlays.h"
 #include "kit/stats.h"
+#include "kit/tabs.h"
 #include "kit/toast.h"
 #include "state/authz/state.h"
+#include "state/data/query_cache.h"
+#include "state/gateways/files.h"
 #include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
@@ -55,6 +65,33 @@ QCoro::Task<> ppGenerate(QPointer<QWidget> page, platform::ProviderContainer *co
             kit::DashToast::error(page,
                                   sulvaneErrorMessage(error, container->read(state::tProvider),
                                                       container->read(state::formatProvider)));
+    }
+}
+
+QCoro::Task<> ppExportLists(QPointer<PayrollBody> page, platform::ProviderContainer *container,
+                            state::ExcelConfig config)
+{
+    co_await pages::exportWorkbook(QPointer<QWidget>(page.data()), container, std::move(config));
+    if (page)
+        page->exportFinished();
+}
+
+// The service's CSV of the period, saved byte for byte.
+QCoro::Task<> ppSaveCsv(QPointer<QWidget> page, platform::ProviderContainer *container,
+                        api::PayrollPeriod period)
+{
+    const state::Translator t = container->read(state::tProvider);
+    const state::DashFormat format = container->read(state::formatProvider);
+    try {
+        auto request = container->read(state::apiProvider)->staff().exportPeriodCsv(period.id);
+        const QString text = co_await std::move(request);
+        const auto files = container->read(state::fileGatewayProvider);
+        auto saving = state::saveText(*files, text, payrollCsvName(period));
+        (void)co_await std::move(saving);
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (page)
+            kit::DashToast::error(page.data(), sulvaneErrorMessage(failure, t, format));
     }
 }
 
@@ -117,22 +154,66 @@ PayrollBody::PayrollBody(platform::ProviderContainer &container,
     m_approve->setAction([this] { approve(); });
     m_subtitle = rulesText(t(QStringLiteral("sulvane.payrollSubtitle")), true, false);
     m_subtitle->setObjectName(QStringLiteral("payroll-period-line"));
+    m_reopen = new kit::DashButton(t(QStringLiteral("sulvane.reopen")));
+    m_reopen->setObjectName(QStringLiteral("payroll-reopen"));
+    m_reopen->setVariant(kit::DashButtonVariant::Outline);
+    m_reopen->setIcon(QStringLiteral("rotate-ccw"));
+    m_reopen->setAction([this] { reopen(); });
+    m_payLists = new kit::DashButton(t(QStringLiteral("sulvane.payLists")));
+    m_payLists->setObjectName(QStringLiteral("payroll-pay-lists"));
+    m_payLists->setIcon(QStringLiteral("file-spreadsheet"));
+    m_payLists->setAction([this] { exportLists(); });
+    m_csv = new kit::DashButton(t(QStringLiteral("sulvane.csv")));
+    m_csv->setObjectName(QStringLiteral("payroll-csv"));
+    m_csv->setVariant(kit::DashButtonVariant::Ghost);
+    m_csv->setAction([this] { saveCsv(); });
     m_body = new QWidget;
-    m_column = new QVBoxLayout(m_body);
+    auto *bodyColumn = new QVBoxLayout(m_body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(16);
+    auto *dynamic = new QWidget;
+    m_column = new QVBoxLayout(dynamic);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(16);
+    bodyColumn->addWidget(dynamic);
+    m_tabs = new kit::DashTabStrip;
+    m_tabs->setObjectName(QStringLiteral("payroll-tabs"));
+    m_tabs->setOnSelect([this](const QVariant &tab) {
+        m_container.notifier(payrollViewProvider).setTab(PayrollTab(tab.toInt()));
+    });
+    m_tabs->setOnIntent([this](const QVariant &tab) { warmTab(PayrollTab(tab.toInt())); });
+    bodyColumn->addWidget(m_tabs);
+    m_tabHolder = new QVBoxLayout;
+    m_tabHolder->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->addLayout(m_tabHolder, 1);
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("sulvane.payroll"));
     header.subtitleWidget = m_subtitle;
-    header.actions = {m_refresh, m_phase, m_approve};
+    header.actions = {m_refresh, m_phase, m_approve, m_reopen, m_payLists, m_csv};
     auto *scaffold = new kit::DashPageScaffold(std::move(header), m_body, kit::DashPageWidth::Full);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
     listenStaffRefreshFailure(m_watcher, this, payrollCurrentProvider);
     listenStaffRefreshFailure(m_watcher, this, staffActiveEmployeesProvider);
+    pages::AddressPanelSpec slip;
+    slip.parameter = QStringLiteral("slip");
+    slip.open = [this](const QString &id) { return openSlipPanel(id); };
+    slip.record = [this](const QString &id) {
+        const PayrollShown shown = m_container.read(payrollShownProvider);
+        if (shown.loading)
+            return pages::AddressRecord::Loading;
+        for (const SlipRow &row : shown.rows)
+            if (row.employeeId == id)
+                return pages::AddressRecord::Present;
+        return pages::AddressRecord::Absent;
+    };
+    m_slip = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(slip));
+    m_navigator->onChanged(this, [this] { m_slip->sync(); });
     apply();
 }
+
+PayrollBody::~PayrollBody() = default;
 
 QWidget *PayrollBody::buildNotice(const QString &title, const QString &body, QWidget *action,
                                   const QString &name, bool warning)
@@ -212,6 +293,44 @@ QWidget *PayrollBody::buildSteps(PayPhase phase, qint64 blocked, qint64 paid, qi
     return card;
 }
 
+QWidget *PayrollBody::buildStats(const PayrollShown &shown)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    auto *stats = new QWidget;
+    auto *grid = new QGridLayout(stats);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(12);
+    const auto card = [&](const char *label, double value, kit::DashStatFormat kind,
+                          const char *icon, std::optional<QString> caption) {
+        kit::DashStatCardSpec spec;
+        spec.label = t(QString::fromLatin1(label));
+        spec.value = value;
+        spec.format = kind;
+        spec.icon = QString::fromLatin1(icon);
+        spec.caption = std::move(caption);
+        spec.loading = shown.loading;
+        return new kit::DashStatCard(std::move(spec));
+    };
+    const std::optional<QString> paidCaption
+        = shown.phase == PayPhase::Open
+              ? std::nullopt
+              : std::optional(t(QStringLiteral("sulvane.paidCount"),
+                                textArgs({{"paid", QString::number(shown.stats.paid)},
+                                          {"people", QString::number(shown.stats.people)}})));
+    const int columns = window() && window()->width() >= 1024 ? 4 : 2;
+    QWidget *cards[] = {card("sulvane.totalNet", double(shown.stats.net),
+                             kit::DashStatFormat::Money, "circle-dollar-sign", std::nullopt),
+                        card("sulvane.people", double(shown.stats.people),
+                             kit::DashStatFormat::Number, "users-round", paidCaption),
+                        card("sulvane.deductions", double(shown.stats.deductions),
+                             kit::DashStatFormat::Money, "receipt-text", std::nullopt),
+                        card("sulvane.advancesCollected", double(shown.stats.advances),
+                             kit::DashStatFormat::Money, "hand-coins", std::nullopt)};
+    for (int i = 0; i < 4; ++i)
+        grid->addWidget(cards[i], i / columns, i % columns);
+    return stats;
+}
+
 void PayrollBody::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
@@ -249,8 +368,23 @@ void PayrollBody::apply()
     m_approve->setEnabled(shown.missingCount == 0);
     m_approve->setToolTip(shown.missingCount == 0 ? QString()
                                                   : t(QStringLiteral("sulvaneOps.approveBlocked")));
+    // No reopening once a payslip was paid by hand.
+    m_reopen->setVisible(run && shown.period && shown.phase == PayPhase::Approved
+                         && shown.handPaidCount == 0);
+    const bool exportable = shown.period && shown.phase != PayPhase::Open;
+    m_payLists->setVisible(exportable);
+    m_payLists->setLoading(m_exporting);
+    m_payLists->setEnabled(!m_exporting);
+    m_csv->setVisible(exportable);
+    const PayrollView view = m_watcher.watch(payrollViewProvider);
+    m_tabs->setVisible(shown.period.has_value());
+    applyTab(t, view.tab);
+    m_slip->sync();
 
-    QString signature = t.language() + QString::number(shown.loading);
+    QString signature = t.language() + QString::number(shown.loading)
+                        + QString::number(shown.older.has_value());
+    for (const Unsettled &entry : shown.unsettled)
+        signature += entry.periodId + entry.status + QString::number(entry.paid.value_or(-1));
     if (shown.period)
         signature += shown.period->id + shown.period->status;
     signature += QStringLiteral("|%1|%2|%3|%4|%5|%6")
@@ -279,6 +413,7 @@ void PayrollBody::apply()
         m_column->addStretch(1);
         return;
     }
+    addBanners(shown);
     const qint64 blocked = shown.phase == PayPhase::Open ? shown.missingCount : 0;
     m_column->addWidget(buildSteps(shown.phase, blocked, shown.stats.paid, shown.stats.people));
     if (shown.phase == PayPhase::Open && shown.missingCount > 0) {
@@ -299,56 +434,8 @@ void PayrollBody::apply()
         m_column->addWidget(buildNotice(t(QStringLiteral("sulvane.salaryMissingTitle"), count),
                                         body, set, QStringLiteral("payroll-salary-missing"), true));
     }
-    auto *stats = new QWidget;
-    auto *grid = new QGridLayout(stats);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(12);
-    const auto card = [&](const char *label, double value, kit::DashStatFormat kind,
-                          const char *icon, std::optional<QString> caption) {
-        kit::DashStatCardSpec spec;
-        spec.label = t(QString::fromLatin1(label));
-        spec.value = value;
-        spec.format = kind;
-        spec.icon = QString::fromLatin1(icon);
-        spec.caption = std::move(caption);
-        spec.loading = shown.loading;
-        return new kit::DashStatCard(std::move(spec));
-    };
-    const std::optional<QString> paidCaption
-        = shown.phase == PayPhase::Open
-              ? std::nullopt
-              : std::optional(t(QStringLiteral("sulvane.paidCount"),
-                                textArgs({{"paid", QString::number(shown.stats.paid)},
-                                          {"people", QString::number(shown.stats.people)}})));
-    const int columns = window() && window()->width() >= 1024 ? 4 : 2;
-    QWidget *cards[] = {card("sulvane.totalNet", double(shown.stats.net),
-                             kit::DashStatFormat::Money, "circle-dollar-sign", std::nullopt),
-                        card("sulvane.people", double(shown.stats.people),
-                             kit::DashStatFormat::Number, "users-round", paidCaption),
-                        card("sulvane.deductions", double(shown.stats.deductions),
-                             kit::DashStatFormat::Money, "receipt-text", std::nullopt),
-                        card("sulvane.advancesCollected", double(shown.stats.advances),
-                             kit::DashStatFormat::Money, "hand-coins", std::nullopt)};
-    for (int i = 0; i < 4; ++i)
-        grid->addWidget(cards[i], i / columns, i % columns);
-    m_column->addWidget(stats);
+    m_column->addWidget(buildStats(shown));
 
-    auto *list = new kit::DashListCard;
-    list->setObjectName(QStringLiteral("payroll-payslips"));
-    for (const SlipRow &row : shown.rows) {
-        auto *line = new kit::DashListRow(row.name);
-        line->setObjectName(QStringLiteral("payroll-row-") + row.employeeId);
-        line->setSubtitle(row.salaryMissing
-                              ? t(QStringLiteral("sulvane.salaryMissingShort"))
-                              : t(row.settled() ? QStringLiteral("sulvane.rowPaid")
-                                                : (shown.phase == PayPhase::Open
-                                                       ? QStringLiteral("sulvane.rowEstimate")
-                                                       : QStringLiteral("sulvane.rowToPay"))));
-        line->setValue(format.fmtMoney(double(row.netPiastres)), true);
-        list->addRow(line);
-    }
-    m_column->addWidget(list);
-    m_column->addStretch(1);
 }
 
 void PayrollBody::approve()
@@ -373,6 +460,164 @@ void PayrollBody::approve()
         this, t(QStringLiteral("sulvane.approveTitle")), message,
         t(QStringLiteral("sulvane.approve")), t(QStringLiteral("common.cancel")), false,
         [this, periodId] { (void)ppGenerate(QPointer<QWidget>(this), &m_container, periodId); });
+}
+
+void PayrollBody::addBanners(const PayrollShown &shown)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const auto outline = [&](const QString &label, const QString &name, std::function<void()> go) {
+        auto *button = new kit::DashButton(label);
+        button->setObjectName(name);
+        button->setVariant(kit::DashButtonVariant::Outline);
+        button->setButtonSize(kit::DashButtonSize::Compact);
+        button->setAction(std::move(go));
+        return button;
+    };
+    if (shown.older)
+        m_column->addWidget(buildNotice(
+            t(QStringLiteral("sulvane.viewingOlder"),
+              textArgs({{"month", monthLabel(format, shown.older->startDate, shown.older->endDate)}})),
+            QString(),
+            outline(t(QStringLiteral("sulvane.backToCurrent")), QStringLiteral("payroll-back-to-current"),
+                    [this] { m_container.notifier(payrollViewProvider).openMonth(std::nullopt); }),
+            QStringLiteral("payroll-viewing-older"), false));
+    for (const Unsettled &entry : shown.unsettled) {
+        if (shown.older && shown.older->id == entry.periodId)
+            continue;
+        QString status;
+        if (entry.status == u"draft")
+            status = t(QStringLiteral("sulvane.unsettledDraft"));
+        else if (!entry.paid)
+            status = t(QStringLiteral("sulvane.unsettledApprovedNoCount"));
+        else
+            status = t(QStringLiteral("sulvane.unsettledApproved"),
+                       textArgs({{"paid", QString::number(*entry.paid)},
+                                 {"people", QString::number(entry.people)}}));
+        const QString id = entry.periodId;
+        auto *open = outline(t(QStringLiteral("sulvane.unsettledOpen")),
+                             QStringLiteral("payroll-unsettled-open-") + id,
+                             [this, id] { m_container.notifier(payrollViewProvider).openMonth(id); });
+        open->setOnIntent([this, id, draft = entry.status == u"draft"] {
+            state::DashPrefetcher(m_container).warm(payrollOlderSlipsProvider(OlderKey{draft, id}));
+        });
+        m_column->addWidget(buildNotice(
+            t(QStringLiteral("sulvane.unsettledTitle"),
+              textArgs({{"month", monthLabel(format, entry.startsOn, entry.endsOn)}})),
+            status + QStringLiteral(" · ") + format.fmtMoney(double(entry.netPiastres)), open,
+            QStringLiteral("payroll-unsettled-") + id, true));
+    }
+}
+
+void PayrollBody::applyTab(const state::Translator &t, PayrollTab tab)
+{
+    const QString signature = t.language() + QString::number(int(tab));
+    if (signature == m_tabSignature)
+        return;
+    m_tabSignature = signature;
+    m_tabs->setTabs({{int(PayrollTab::Payslips), t(QStringLiteral("sulvane.payslips"))},
+                     {int(PayrollTab::Lines), t(QStringLiteral("sulvane.payLines"))},
+                     {int(PayrollTab::Advances), t(QStringLiteral("sulvane.salaryAdvances"))},
+                     {int(PayrollTab::Expenses), t(QStringLiteral("sulvane.expenseAdvances"))},
+                     {int(PayrollTab::History), t(QStringLiteral("sulvane.history"))}},
+                    int(tab));
+    delete m_tabContent;
+    switch (tab) {
+    case PayrollTab::Payslips:
+        m_tabContent = new PayslipsTab(
+            m_container, m_navigator, [this](const SlipRow &row) { m_slip->set(row.employeeId); },
+            [this](const SlipRow &row) { markPaid(row); });
+        break;
+    case PayrollTab::Lines:
+        m_tabContent = new PayLinesTab(m_container);
+        break;
+    case PayrollTab::Advances:
+        m_tabContent = new AdvancesTab(m_container);
+        break;
+    case PayrollTab::Expenses:
+        m_tabContent = new ExpensesTab(m_container);
+        break;
+    case PayrollTab::History:
+        m_tabContent = new HistoryTab(m_container);
+        break;
+    }
+    m_tabHolder->addWidget(m_tabContent);
+}
+
+void PayrollBody::warmTab(PayrollTab tab)
+{
+    state::DashPrefetcher warm(m_container);
+    if (tab == PayrollTab::Lines)
+        warm.warm(payrollAdjustmentsProvider);
+    else if (tab == PayrollTab::Advances)
+        warm.warm(payrollAdvancesProvider);
+    else if (tab == PayrollTab::Expenses)
+        warm.warm(payrollExpensesProvider(
+            m_container.read(state::scopeProvider).branchId.value_or(QString())));
+}
+
+kit::DashOverlayRoute *PayrollBody::openSlipPanel(const QString &employeeId)
+{
+    QString title;
+    for (const SlipRow &row : m_container.read(payrollShownProvider).rows)
+        if (row.employeeId == employeeId)
+            title = row.name;
+    return kit::showDashSidePanel(this, [this, employeeId, title](kit::DashOverlayRoute *route) {
+        return new PayslipSheet(m_container, route, employeeId, title);
+    });
+}
+
+void PayrollBody::markPaid(const SlipRow &row)
+{
+    const PayrollShown shown = m_container.read(payrollShownProvider);
+    if (!shown.period)
+        return;
+    const auto employee = shown.employees.constFind(row.employeeId);
+    const MarkPaidPerson person{row.employeeId, row.name,
+                                employee == shown.employees.constEnd()
+                                    ? std::nullopt
+                                    : std::optional<QString>(employee->payMethod),
+                                row.netPiastres};
+    (void)showMarkPaidDialog(this, m_container, shown.handPaidCount == 0, shown.period->id, person);
+}
+
+void PayrollBody::reopen()
+{
+    const PayrollShown shown = m_container.read(payrollShownProvider);
+    if (!shown.period || shown.phase != PayPhase::Approved || shown.handPaidCount > 0)
+        return;
+    (void)showReopenDialog(this, m_container, shown.period->id);
+}
+
+void PayrollBody::exportLists()
+{
+    if (m_exporting)
+        return;
+    const PayrollShown shown = m_container.read(payrollShownProvider);
+    const state::Translator t = m_container.read(state::tProvider);
+    PayLists lists = payListsConfig(m_container.read(state::formatProvider), std::nullopt,
+                                    shown.employees, shown.period, shown.rows, t);
+    // Nobody owed money is dropped without a word.
+    if (!lists.leftOff.isEmpty())
+        kit::DashToast::warning(this, t(QStringLiteral("sulvane.leftOffLists"),
+                                        textArgs({{"names", lists.leftOff.join(
+                                                                t(QStringLiteral("common.listSeparator")))}})));
+    m_exporting = true;
+    apply();
+    (void)ppExportLists(QPointer<PayrollBody>(this), &m_container, std::move(lists.config));
+}
+
+void PayrollBody::exportFinished()
+{
+    m_exporting = false;
+    apply();
+}
+
+void PayrollBody::saveCsv()
+{
+    const PayrollShown shown = m_container.read(payrollShownProvider);
+    if (shown.period)
+        (void)ppSaveCsv(QPointer<QWidget>(this), &m_container, *shown.period);
 }
 
 void PayrollBody::resumed()

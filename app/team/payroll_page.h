@@ -3,7 +3,7 @@
 // payslips, and the approval that moves an open period on.
 #pragma once
 
-#include "team/data/payroll_lines.h"
+#include "team/data/payroll_queries.h"
 #include "team/resume_clock.h"
 
 #include "platform/widgets/page_navigator.h"
@@ -18,7 +18,17 @@ class QVBoxLayout;
 
 namespace velto::kit {
 class DashButton;
+class DashOverlayRoute;
+class DashTabStrip;
 } // namespace velto::kit
+
+namespace velto::pages {
+class AddressPanel;
+} // namespace velto::pages
+
+namespace velto::state {
+class Translator;
+} // namespace velto::state
 
 namespace velto::team {
 
@@ -36,14 +46,29 @@ public:
     PayrollBody(platform::ProviderContainer &container,
                 std::shared_ptr<platform::widgets::PageNavigator> navigator,
                 QWidget *parent = nullptr);
+    ~PayrollBody() override;
 
     [[nodiscard]] kit::DashButton *approveButton() const { return m_approve; }
+    [[nodiscard]] QWidget *tabContent() const { return m_tabContent; }
     void approve();
+    // Asks for the reason, then sends the period back to draft; never after a payslip was paid
+    // by hand.
+    void reopen();
+    void markPaid(const SlipRow &row);
+    // The pay lists workbook; those with an unknown pay method are named in a warning.
+    void exportLists();
+    void exportFinished();
+    void saveCsv();
     void resumed();
 
 private:
     void apply();
     [[nodiscard]] QWidget *buildSteps(PayPhase phase, qint64 blocked, qint64 paid, qint64 people);
+    [[nodiscard]] QWidget *buildStats(const PayrollShown &shown);
+    void addBanners(const PayrollShown &shown);
+    void applyTab(const state::Translator &t, PayrollTab tab);
+    void warmTab(PayrollTab tab);
+    kit::DashOverlayRoute *openSlipPanel(const QString &employeeId);
     [[nodiscard]] QWidget *buildNotice(const QString &title, const QString &body, QWidget *action,
                                        const QString &name, bool warning);
 
@@ -54,6 +79,15 @@ private:
     SulvaneRefreshButton *m_refresh = nullptr;
     QWidget *m_phase = nullptr; // holds the phase pill
     kit::DashButton *m_approve = nullptr;
+    kit::DashButton *m_reopen = nullptr;
+    kit::DashButton *m_payLists = nullptr;
+    kit::DashButton *m_csv = nullptr;
+    kit::DashTabStrip *m_tabs = nullptr;
+    QVBoxLayout *m_tabHolder = nullptr;
+    QWidget *m_tabContent = nullptr;
+    QString m_tabSignature;
+    std::unique_ptr<pages::AddressPanel> m_slip;
+    bool m_exporting = false;
     QLabel *m_subtitle = nullptr;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_column = nullptr;

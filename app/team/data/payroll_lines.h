@@ -47,6 +47,7 @@ struct SlipRow
     [[nodiscard]] static SlipRow frozen(const api::Payslip &slip, const QString &fallbackName);
     [[nodiscard]] static SlipRow computed(const api::ComputedPayslip &slip,
                                           const QString &fallbackName);
+    bool operator==(const SlipRow &) const = default;
     [[nodiscard]] bool settled() const { return paidMethod.has_value(); }
     // Settled with a method other than "none".
     [[nodiscard]] bool paidByHand() const { return paidMethod && *paidMethod != u"none"; }

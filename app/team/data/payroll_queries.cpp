@@ -57,6 +57,36 @@ QCoro::Task<OlderSlips> pqLoadOlder(platform::Ref ref, OlderKey key)
     co_return OlderSlips{co_await api->staff().listPayslips(key.id)};
 }
 
+QCoro::Task<std::vector<SlipRow>> pqLoadSlips(platform::Ref ref, QString)
+{
+    const PayrollShown shown = ref.watch(payrollShownProvider);
+    // The table's loading and failure are those of the read the rows come from.
+    if (shown.older && ref.read(payrollCanReadProvider))
+        (void)co_await platform::watchFuture(ref, payrollOlderSlipsProvider(olderKey(*shown.older)));
+    else
+        (void)co_await platform::watchFuture(ref, payrollCurrentProvider);
+    co_return ref.read(payrollShownProvider).rows;
+}
+
+QCoro::Task<QList<api::Adjustment>> pqLoadAdjustments(platform::Ref ref)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/staff/adjustments"));
+    co_return co_await api->staff().listAdjustments();
+}
+
+QCoro::Task<QList<api::SalaryAdvance>> pqLoadAdvances(platform::Ref ref)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/staff/payroll/advances"));
+    co_return co_await api->staff().listAdvances();
+}
+
+QCoro::Task<QList<api::ExpenseAdvance>> pqLoadExpenses(platform::Ref ref, QString branchId)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/staff/expense-advances"));
+    co_return co_await api->staff().listExpenseAdvances(
+        branchId.isEmpty() ? std::nullopt : std::optional<QString>(branchId));
+}
+
 } // namespace
 
 PayrollView PayrollViewNotifier::build()
@@ -246,6 +276,15 @@ const platform::Provider<PayrollShown> payrollShownProvider{
         return shown;
     },
     platform::kAutoDispose};
+
+const platform::Family<platform::FutureProvider<std::vector<SlipRow>>, QString>
+    payrollSlipsProvider{"payrollSlipsProvider", pqLoadSlips, platform::kAutoDispose};
+const platform::FutureProvider<QList<api::Adjustment>> payrollAdjustmentsProvider{
+    "payrollAdjustmentsProvider", pqLoadAdjustments, platform::kAutoDispose};
+const platform::FutureProvider<QList<api::SalaryAdvance>> payrollAdvancesProvider{
+    "payrollAdvancesProvider", pqLoadAdvances, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<QList<api::ExpenseAdvance>>, QString>
+    payrollExpensesProvider{"payrollExpensesProvider", pqLoadExpenses, platform::kAutoDispose};
 
 } // namespace velto::team
 

@@ -105,6 +105,16 @@ olderPeriod(const std::optional<api::CurrentPayroll> &current, const std::option
 
 extern const platform::Provider<PayrollShown> payrollShownProvider;
 
+// The shown period's rows as a read of their own, for the payslips table: it waits for the read
+// the rows come from (and fails with it), keyed by the shown period's id.
+extern const platform::Family<platform::FutureProvider<std::vector<SlipRow>>, QString>
+    payrollSlipsProvider;
+extern const platform::FutureProvider<QList<api::Adjustment>> payrollAdjustmentsProvider;
+extern const platform::FutureProvider<QList<api::SalaryAdvance>> payrollAdvancesProvider;
+// Keyed by a branch id; empty reads every branch.
+extern const platform::Family<platform::FutureProvider<QList<api::ExpenseAdvance>>, QString>
+    payrollExpensesProvider;
+
 } // namespace velto::team
 
 template<> struct std::hash<velto::team::OlderKey>

@@ -1,0 +1,268 @@
+#include "team/data/payroll_forms.h"
+
+#include "state/format/amount_text.h"
+#include "state/forms/form_draft.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace velto::team {
+
+namespace {
+
+using state::FormDraft;
+
+// A check that refuses with `key` when `refused` holds for the trimmed text.
+state::FieldCheckFunction pfText(QString key, std::function<bool(const QString &)> refused)
+{
+    return [key = std::move(key), refused = std::move(refused)](
+               const QVariant &value, const FormDraft &) -> std::optional<QString> {
+        if (refused(value.toString().trimmed()))
+            return key;
+        return std::nullopt;
+    };
+}
+
+state::FieldCheckFunction pfRequiredText(QString key)
+{
+    return pfText(std::move(key), [](const QString &text) { return text.isEmpty(); });
+}
+
+// A money field held in piastres: at least `least` piastres, else the amount text.
+state::FieldCheckFunction pfAmountAtLeast(qint64 least)
+{
+    return [least](const QVariant &value, const FormDraft &) -> std::optional<QString> {
+        const state::TypedAmount amount = state::readAmount(value.toString());
+        if (!amount.ok() || *amount.piastres < least)
+            return QStringLiteral("sulvane.amountRequired");
+        return std::nullopt;
+    };
+}
+
+state::FieldCheckFunction pfChosen(QString key)
+{
+    return pfRequiredText(std::move(key));
+}
+
+state::FormField pfReason(const QString &label)
+{
+    return state::textField(QStringLiteral("reason"), label)
+        .maxLength(kPayrollReasonLimit)
+        .check(pfRequiredText(QStringLiteral("sulvane.reasonRequired")));
+}
+
+state::FormField pfMoney(const QString &key, const QString &label, qint64 least)
+{
+    state::AmountRules rules;
+    rules.maxDecimals = 2;
+    return state::moneyField(key, label).amountRules(rules).check(pfAmountAtLeast(least));
+}
+
+state::FormField pfInstallments()
+{
+    return state::numberField(QStringLiteral("installments"), QStringLiteral("sulvane.installments"))
+        .hint(QStringLiteral("sulvane.installmentsHint"))
+        .check([](const QVariant &value, const FormDraft &) -> std::optional<QString> {
+            if (!installmentsOf(value.toString()))
+                return QStringLiteral("sulvane.installmentsHint");
+            return std::nullopt;
+        });
+}
+
+} // namespace
+
+qint64 overrideAmountOf(const std::vector<SlipRow> &rows, const QString &deductionId,
+                        qint64 fallback, const state::DashFormat &format)
+{
+    qint64 amount = fallback;
+    for (const SlipRow &row : rows)
+        for (const PayLine &line : payslipLines(row, format))
+            if (line.waivableId == deductionId)
+                amount = -line.piastres;
+    return amount;
+}
+
+std::optional<qint64> installmentsOf(const QString &typed)
+{
+    bool ok = false;
+    const double value = typed.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value != std::round(value) || value < 1 || value > 24)
+        return std::nullopt;
+    return qint64(value);
+}
+
+state::FormSpec payrollReasonForm(bool optional)
+{
+    state::FormSpec spec;
+    if (optional) {
+        // Unbounded while typed, refused past the limit once trimmed.
+        spec.fields = {state::textField(QStringLiteral("reason"),
+                                        QStringLiteral("sulvaneOps.reasonOptional"))
+                           .check(pfText(QStringLiteral("staff.noteTooLong"), [](const QString &t) {
+                               return t.size() > kPayrollReasonLimit;
+                           }))};
+    } else {
+        spec.fields = {pfReason(QStringLiteral("staff.reason"))};
+    }
+    return spec;
+}
+
+state::FormSpec markPaidForm()
+{
+    state::FormSpec spec;
+    spec.fields = {state::selectField(QStringLiteral("method"), QStringLiteral("sulvane.payMethod"),
+                                      {state::fieldOption(QStringLiteral("cash"),
+                                                          QStringLiteral("sulvane.pay_cash")),
+                                       state::fieldOption(QStringLiteral("bank"),
+                                                          QStringLiteral("sulvane.pay_bank")),
+                                       state::fieldOption(QStringLiteral("wallet"),
+                                                          QStringLiteral("sulvane.pay_wallet"))})
+                       .startingAt(QStringLiteral("cash"))};
+    return spec;
+}
+
+QString markPaidMethodOf(const std::optional<QString> &payMethod)
+{
+    if (payMethod && (*payMethod == u"cash" || *payMethod == u"bank" || *payMethod == u"wallet"))
+        return *payMethod;
+    return QStringLiteral("cash");
+}
+
+state::FormSpec overrideForm()
+{
+    state::FormSpec spec;
+    spec.fields = {pfMoney(QStringLiteral("amount"), QStringLiteral("sulvane.newAmount"), 0),
+                   pfReason(QStringLiteral("staff.reason"))};
+    return spec;
+}
+
+state::FormSpec adjustmentForm(bool pickPerson)
+{
+    state::FormSpec spec;
+    if (pickPerson)
+        spec.fields.push_back(
+            state::providerSelectField(QStringLiteral("employee"), QStringLiteral("staff.employee"))
+                .check(pfChosen(QStringLiteral("staff.pickEmployee"))));
+    spec.fields.push_back(
+        state::selectField(
+            QStringLiteral("kind"), QStringLiteral("sulvane.lineKind"),
+            {state::fieldOption(QStringLiteral("bonus"), QStringLiteral("sulvane.bonus")),
+             state::fieldOption(QStringLiteral("deduction"), QStringLiteral("sulvane.deduction"))})
+            .startingAt(QStringLiteral("bonus")));
+    spec.fields.push_back(
+        state::selectField(
+            QStringLiteral("mode"), QStringLiteral("sulvane.lineBy"),
+            {state::fieldOption(QStringLiteral("amount"), QStringLiteral("sulvane.byAmount")),
+             state::fieldOption(QStringLiteral("percent"), QStringLiteral("sulvane.byPercent"))})
+            .startingAt(QStringLiteral("amount")));
+    // Only the one the kind and mode ask for is checked.
+    spec.fields.push_back(
+        state::moneyField(QStringLiteral("amount"), QStringLiteral("sulvane.amountEgp"))
+            .check([](const QVariant &value, const FormDraft &draft) -> std::optional<QString> {
+                if (draft.text(QStringLiteral("kind")) == u"bonus"
+                    && draft.text(QStringLiteral("mode")) == u"percent")
+                    return std::nullopt;
+                return pfAmountAtLeast(1)(value, draft);
+            }));
+    spec.fields.push_back(
+        state::percentField(QStringLiteral("percent"), QStringLiteral("sulvane.percent"))
+            .check([](const QVariant &value, const FormDraft &draft) -> std::optional<QString> {
+                if (draft.text(QStringLiteral("kind")) != u"bonus"
+                    || draft.text(QStringLiteral("mode")) != u"percent")
+                    return std::nullopt;
+                bool ok = false;
+                const double percent = value.toString().trimmed().toDouble(&ok);
+                if (!ok || !(percent > 0) || percent > 100)
+                    return QStringLiteral("sulvane.amountRequired");
+                return std::nullopt;
+            }));
+    spec.fields.push_back(pfReason(QStringLiteral("staff.reason")).hint(QStringLiteral("sulvane.reasonShown")));
+    spec.fields.push_back(
+        state::textField(QStringLiteral("month"), QStringLiteral("sulvane.effectiveMonth"))
+            .hint(QStringLiteral("sulvane.monthHint"))
+            .check(pfText(QStringLiteral("sulvane.monthRequired"), [](const QString &text) {
+                static const QRegularExpression month(QStringLiteral("^\\d{4}-(0[1-9]|1[0-2])$"));
+                return !month.match(text).hasMatch();
+            })));
+    spec.fields.push_back(
+        state::switchField(QStringLiteral("recurring"), QStringLiteral("sulvane.everyMonth"))
+            .hint(QStringLiteral("sulvane.everyMonthHint")));
+    return spec;
+}
+
+state::FormSpec recordAdvanceForm()
+{
+    state::FormSpec spec;
+    spec.fields = {
+        state::providerSelectField(QStringLiteral("employee"), QStringLiteral("staff.employee"))
+            .check(pfChosen(QStringLiteral("staff.pickEmployee"))),
+        pfMoney(QStringLiteral("amount"), QStringLiteral("sulvane.amountEgp"), 1),
+        pfInstallments().startingAt(QStringLiteral("1")),
+        state::textField(QStringLiteral("reason"), QStringLiteral("sulvane.whatFor"))
+            .maxLength(kPayrollReasonLimit),
+    };
+    return spec;
+}
+
+state::FormSpec reviewAdvanceForm()
+{
+    state::FormSpec spec;
+    spec.fields = {
+        pfMoney(QStringLiteral("amount"), QStringLiteral("sulvane.amountEgp"), 1),
+        pfInstallments(),
+        state::textField(QStringLiteral("note"), QStringLiteral("staff.note"))
+            .maxLength(kPayrollReasonLimit),
+    };
+    return spec;
+}
+
+state::FormSpec expenseAdvanceForm(const QString &today)
+{
+    state::FormSpec spec;
+    spec.fields = {
+        state::providerSelectField(QStringLiteral("employee"), QStringLiteral("staff.employee"))
+            .check(pfChosen(QStringLiteral("staff.pickEmployee"))),
+        pfMoney(QStringLiteral("amount"), QStringLiteral("sulvane.amountEgp"), 1),
+        state::textField(QStringLiteral("purpose"), QStringLiteral("sulvane.purpose"))
+            .maxLength(kPayrollReasonLimit)
+            .check(pfRequiredText(QStringLiteral("sulvane.purposeRequired"))),
+        state::dateField(QStringLiteral("given_on"), QStringLiteral("sulvane.givenOn"))
+            .startingAt(today)
+            .check(pfRequiredText(QStringLiteral("sulvane.dateRequired"))),
+        state::providerSelectField(QStringLiteral("branch"), QStringLiteral("sulvane.givenAt"))
+            .check(pfChosen(QStringLiteral("sulvane.pickBranch"))),
+        state::selectField(
+            QStringLiteral("via"), QStringLiteral("sulvane.givenVia"),
+            {state::fieldOption(QStringLiteral("safe"), QStringLiteral("sulvane.viaSafe")),
+             state::fieldOption(QStringLiteral("bank"), QStringLiteral("sulvane.viaBank"))})
+            .startingAt(QStringLiteral("safe")),
+    };
+    return spec;
+}
+
+state::FormSpec correctTagForm(const QString &currentEmployeeId)
+{
+    state::FormSpec spec;
+    spec.fields = {
+        state::selectField(
+            QStringLiteral("mode"), QStringLiteral("sulvane.correctTag"),
+            {state::fieldOption(QStringLiteral("reassign"), QStringLiteral("sulvane.reassignTag")),
+             state::fieldOption(QStringLiteral("clear"), QStringLiteral("sulvane.clearTag"))})
+            .startingAt(QStringLiteral("reassign")),
+        state::providerSelectField(QStringLiteral("employee"), QStringLiteral("staff.employee"))
+            .check([currentEmployeeId](const QVariant &value,
+                                       const FormDraft &draft) -> std::optional<QString> {
+                if (draft.text(QStringLiteral("mode")) != u"reassign")
+                    return std::nullopt;
+                const QString id = value.toString();
+                if (id.isEmpty() || id == currentEmployeeId)
+                    return QStringLiteral("sulvane.pickSomeoneElse");
+                return std::nullopt;
+            }),
+        pfReason(QStringLiteral("staff.reason")),
+    };
+    return spec;
+}
+
+} // namespace velto::team

@@ -1,0 +1,49 @@
+// The payroll money dialogs' forms, declared once: the reason prompts, marking a payslip paid,
+// overriding a rule's deduction, a pay line, a salary advance and its review, and the expense
+// advances. The dialogs build their requests from the drafts; every typed amount is read by
+// the one reader of typed pounds.
+#pragma once
+
+#include "team/data/payroll_lines.h"
+
+#include "state/forms/form_spec.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace velto::team {
+
+// The longest reason a payroll prompt takes, everywhere a reason is asked for.
+inline constexpr int kPayrollReasonLimit = 500;
+
+// The reason prompts: a required reason (at most the limit), or an optional one refused past it.
+[[nodiscard]] state::FormSpec payrollReasonForm(bool optional);
+// The method a payslip was paid by: cash, bank or wallet.
+[[nodiscard]] state::FormSpec markPaidForm();
+// The method offered first for an employee's pay method: itself when it is one of the three,
+// else cash.
+[[nodiscard]] QString markPaidMethodOf(const std::optional<QString> &payMethod);
+// A rule deduction's new amount (0 allowed) and the reason.
+[[nodiscard]] state::FormSpec overrideForm();
+// A pay line: who (unless the dialog is opened for someone), bonus or deduction, by amount or
+// by percent of the salary, the reason, the month and whether it repeats.
+[[nodiscard]] state::FormSpec adjustmentForm(bool pickPerson);
+// A salary advance handed out: who, how much, in how many monthly installments, what for.
+[[nodiscard]] state::FormSpec recordAdvanceForm();
+// A requested advance approved with its amount, installments and a note.
+[[nodiscard]] state::FormSpec reviewAdvanceForm();
+// Money handed to someone for a purpose, on a day, at a branch, from the safe or the bank.
+[[nodiscard]] state::FormSpec expenseAdvanceForm(const QString &today);
+// An expense advance moved to someone else or cleared, with the reason.
+[[nodiscard]] state::FormSpec correctTagForm(const QString &currentEmployeeId);
+
+// The override's amount: the deduction's as the rows have it now (the last line waiving
+// `deductionId`, as a positive amount), else `fallback`.
+[[nodiscard]] qint64 overrideAmountOf(const std::vector<SlipRow> &rows, const QString &deductionId,
+                                      qint64 fallback, const state::DashFormat &format);
+
+// A whole number of installments from 1 to 24 as typed, else none.
+[[nodiscard]] std::optional<qint64> installmentsOf(const QString &typed);
+
+} // namespace velto::team

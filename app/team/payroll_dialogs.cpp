@@ -1,0 +1,365 @@
+#include "team/payroll_dialogs.h"
+
+#include "team/data/payroll_forms.h"
+#include "team/data/payroll_queries.h"
+#include "team/data/team_format.h"
+#include "team/payroll_money_frame.h"
+
+#include "pages/form_view.h"
+
+#include "state/data/core_providers.h"
+#include "state/format/dash_format.h"
+#include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
+
+#include "api/client/facade.h"
+#include "api/client/staff.h"
+
+namespace velto::team {
+
+namespace {
+
+QString pdPounds(qint64 piastres)
+{
+    return QString::number(double(piastres) / 100.0, 'f', 2);
+}
+
+QCoro::Task<QString> pdReason(std::shared_ptr<api::DashboardApi> api, ReasonSend send,
+                              QString reason, QString done)
+{
+    auto sending = send(std::move(api), std::move(reason));
+    co_await std::move(sending);
+    co_return done;
+}
+
+QCoro::Task<> pdReopen(std::shared_ptr<api::DashboardApi> api, QString periodId, QString reason)
+{
+    api::PeriodStatusRequest body;
+    body.reason = std::move(reason);
+    body.status = QStringLiteral("draft");
+    auto request = api->staff().setPeriodStatus(std::move(body), std::move(periodId));
+    (void)co_await std::move(request);
+}
+
+QCoro::Task<> pdStop(std::shared_ptr<api::DashboardApi> api, QString id, QString kind,
+                     QString reason)
+{
+    api::StopAdjustment body;
+    body.reason = std::move(reason);
+    auto request = api->staff().stopAdjustment(std::move(body), std::move(id), std::move(kind));
+    (void)co_await std::move(request);
+}
+
+QCoro::Task<> pdWaive(std::shared_ptr<api::DashboardApi> api, QString id, bool waive,
+                      QString reason)
+{
+    api::WaiveDeductionRequest body;
+    body.reason = std::move(reason);
+    if (waive) {
+        auto request = api->staff().waiveDeduction(std::move(body), std::move(id));
+        (void)co_await std::move(request);
+    } else {
+        auto request = api->staff().unwaiveDeduction(std::move(body), std::move(id));
+        (void)co_await std::move(request);
+    }
+}
+
+QCoro::Task<QString> pdMarkPaid(std::shared_ptr<api::DashboardApi> api, QString periodId,
+                                QString employeeId, QString method, QString done)
+{
+    api::MarkPaid body;
+    body.method = std::move(method);
+    auto request = api->staff().markPaid(std::move(body), std::move(employeeId),
+                                         std::move(periodId));
+    (void)co_await std::move(request);
+    co_return done;
+}
+
+QCoro::Task<QString> pdOverride(std::shared_ptr<api::DashboardApi> api, QString id,
+                                qint64 amount, QString reason, QString done)
+{
+    api::OverrideDeductionRequest body;
+    body.amountPiastres = amount;
+    body.reason = std::move(reason);
+    auto request = api->staff().overrideDeduction(std::move(body), std::move(id));
+    (void)co_await std::move(request);
+    co_return done;
+}
+
+struct ReasonPrompt
+{
+    QString name;
+    QString title;
+    QString hint;
+    QString actionLabel;
+    QString doneMessage;
+    bool destructive = false;
+    std::optional<ReasonFor> reasonFor;
+    bool optional = false;
+    QString reasonHint;
+    ReasonSend send;
+};
+
+class ReasonDialog final : public MoneyDialog
+{
+public:
+    ReasonDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
+                 ReasonPrompt prompt)
+        : MoneyDialog(container, route, payrollReasonForm(prompt.optional),
+                      MoneyFrameSpec{prompt.name, prompt.title, prompt.hint, prompt.actionLabel,
+                                     prompt.destructive, PayrollErrorContext{false, prompt.reasonFor}})
+        , m_prompt(std::move(prompt))
+    {
+        if (!m_prompt.reasonHint.isEmpty())
+            form()->setDescription(QStringLiteral("reason"), m_prompt.reasonHint);
+    }
+
+protected:
+    std::optional<MoneyCall> request() override
+    {
+        return MoneyCall([send = m_prompt.send, reason = draft().text(QStringLiteral("reason")).trimmed(),
+                          done = m_prompt.doneMessage](std::shared_ptr<api::DashboardApi> api) {
+            return pdReason(std::move(api), send, reason, done);
+        });
+    }
+
+private:
+    ReasonPrompt m_prompt;
+};
+
+kit::DashOverlayRoute *pdShowReason(QWidget *context, platform::ProviderContainer &container,
+                                    ReasonPrompt prompt)
+{
+    return showMoneyDialog(context, [&container, prompt](kit::DashOverlayRoute *route) {
+        return new ReasonDialog(container, route, prompt);
+    });
+}
+
+class MarkPaidDialog final : public MoneyDialog
+{
+public:
+    MarkPaidDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
+                   bool first, QString periodId, MarkPaidPerson person)
+        : MoneyDialog(container, route, markPaidForm(),
+                      MoneyFrameSpec{QStringLiteral("payroll-mark-paid"),
+                                     container.read(state::tProvider)(
+                                         QStringLiteral("sulvane.markPaidTitle"),
+                                         textArgs({{"name", person.name}})),
+                                     QString(),
+                                     container.read(state::tProvider)(
+                                         QStringLiteral("sulvane.markPaid")),
+                                     false,
+                                     {}})
+        , m_first(first)
+        , m_periodId(std::move(periodId))
+        , m_person(std::move(person))
+    {
+        MarkPaidDialog::follow();
+    }
+
+    [[nodiscard]] const MarkPaidPerson &shownPerson() const { return m_shown; }
+
+protected:
+    std::optional<MoneyCall> request() override
+    {
+        const state::Translator t = m_container.read(state::tProvider);
+        return MoneyCall([periodId = m_periodId, employeeId = m_shown.employeeId,
+                          method = draft().text(QStringLiteral("method")),
+                          done = t(QStringLiteral("sulvane.markedPaid"))](
+                             std::shared_ptr<api::DashboardApi> api) {
+            return pdMarkPaid(std::move(api), periodId, employeeId, method, done);
+        });
+    }
+
+private:
+    // The person and the hint follow the live read of the dialog's own period.
+    void follow() override
+    {
+        const state::Translator t = m_watcher.watch(state::tProvider);
+        const state::DashFormat format = m_watcher.watch(state::formatProvider);
+        const PayrollShown shown = m_watcher.watch(payrollShownProvider);
+        m_shown = m_person;
+        bool first = m_first;
+        if (shown.period && shown.period->id == m_periodId) {
+            for (const SlipRow &row : shown.rows) {
+                if (row.employeeId != m_person.employeeId)
+                    continue;
+                m_shown.name = row.name;
+                m_shown.netPiastres = row.netPiastres;
+                const auto employee = shown.employees.constFind(row.employeeId);
+                m_shown.payMethod = employee == shown.employees.constEnd()
+                                        ? std::nullopt
+                                        : std::optional<QString>(employee->payMethod);
+                first = shown.handPaidCount == 0;
+                break;
+            }
+        }
+        if (!touched())
+            fill(QStringLiteral("method"), markPaidMethodOf(m_shown.payMethod));
+        setHint(t(QStringLiteral("sulvaneOps.markPaidAmount"),
+                  textArgs({{"amount", format.fmtMoney(double(m_shown.netPiastres))},
+                            {"name", m_shown.name}}))
+                + u' '
+                + t(first ? QStringLiteral("sulvaneOps.markPaidFirst")
+                          : QStringLiteral("sulvane.markPaidHint")));
+    }
+
+    bool m_first;
+    QString m_periodId;
+    MarkPaidPerson m_person;
+    MarkPaidPerson m_shown;
+};
+
+class OverrideDialog final : public MoneyDialog
+{
+public:
+    OverrideDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
+                   qint64 amount, QString deductionId, const QString &lineText)
+        : MoneyDialog(container, route, overrideForm(),
+                      MoneyFrameSpec{QStringLiteral("payroll-override"),
+                                     container.read(state::tProvider)(
+                                         QStringLiteral("sulvane.overrideTitle"),
+                                         textArgs({{"line", lineText}})),
+                                     container.read(state::tProvider)(
+                                         QStringLiteral("sulvane.overrideHint")),
+                                     container.read(state::tProvider)(
+                                         QStringLiteral("sulvane.override")),
+                                     false,
+                                     {}})
+        , m_amount(amount)
+        , m_deductionId(std::move(deductionId))
+    {
+        OverrideDialog::follow();
+    }
+
+protected:
+    std::optional<MoneyCall> request() override
+    {
+        const state::Translator t = m_container.read(state::tProvider);
+        const auto amount = draft().piastres(QStringLiteral("amount"));
+        if (!amount)
+            return std::nullopt;
+        return MoneyCall([id = m_deductionId, amount = *amount,
+                          reason = draft().text(QStringLiteral("reason")).trimmed(),
+                          done = t(QStringLiteral("sulvane.overridden"))](
+                             std::shared_ptr<api::DashboardApi> api) {
+            return pdOverride(std::move(api), id, amount, reason, done);
+        });
+    }
+
+private:
+    // Until touched, the amount is the deduction's as the live read has it now.
+    void follow() override
+    {
+        const state::DashFormat format = m_watcher.watch(state::formatProvider);
+        const PayrollShown shown = m_watcher.watch(payrollShownProvider);
+        if (!touched())
+            fill(QStringLiteral("amount"),
+                 pdPounds(overrideAmountOf(shown.rows, m_deductionId, m_amount, format)));
+    }
+
+    qint64 m_amount;
+    QString m_deductionId;
+};
+
+} // namespace
+
+kit::DashOverlayRoute *showRejectDialog(QWidget *context, platform::ProviderContainer &container,
+                                        const QString &title, const QString &hint,
+                                        ReasonSend onReason, bool optional)
+{
+    const state::Translator t = container.read(state::tProvider);
+    return pdShowReason(context, container,
+                        ReasonPrompt{QStringLiteral("payroll-reject"), title, hint,
+                                     t(QStringLiteral("common.reject")),
+                                     t(QStringLiteral("staff.decisionSaved")), true,
+                                     ReasonFor::Decline, optional,
+                                     t(QStringLiteral("sulvaneOps.reasonSeen")),
+                                     std::move(onReason)});
+}
+
+kit::DashOverlayRoute *showReopenDialog(QWidget *context, platform::ProviderContainer &container,
+                                        const QString &periodId)
+{
+    const state::Translator t = container.read(state::tProvider);
+    return pdShowReason(
+        context, container,
+        ReasonPrompt{QStringLiteral("payroll-reopen"), t(QStringLiteral("sulvane.reopenTitle")),
+                     t(QStringLiteral("sulvane.reopenHint")) + u' '
+                         + t(QStringLiteral("sulvane.reopenReason")),
+                     t(QStringLiteral("sulvane.reopen")), t(QStringLiteral("sulvane.reopened")),
+                     true, std::nullopt, false, QString(),
+                     [periodId](std::shared_ptr<api::DashboardApi> api, QString reason) {
+                         return pdReopen(std::move(api), periodId, std::move(reason));
+                     }});
+}
+
+kit::DashOverlayRoute *showStopDialog(QWidget *context, platform::ProviderContainer &container,
+                                      const QString &adjustmentId, const QString &kind,
+                                      const QString &line)
+{
+    const state::Translator t = container.read(state::tProvider);
+    return pdShowReason(
+        context, container,
+        ReasonPrompt{QStringLiteral("payroll-stop"),
+                     t(QStringLiteral("sulvane.stopTitle"), textArgs({{"line", line}})),
+                     t(QStringLiteral("sulvane.stopHint")), t(QStringLiteral("sulvane.stop")),
+                     t(QStringLiteral("sulvane.stoppedToast")), true, ReasonFor::StopLine, false,
+                     QString(),
+                     [adjustmentId, kind](std::shared_ptr<api::DashboardApi> api, QString reason) {
+                         return pdStop(std::move(api), adjustmentId, kind, std::move(reason));
+                     }});
+}
+
+kit::DashOverlayRoute *showWaiveDialog(QWidget *context, platform::ProviderContainer &container,
+                                       const QString &deductionId, const QString &line)
+{
+    const state::Translator t = container.read(state::tProvider);
+    return pdShowReason(
+        context, container,
+        ReasonPrompt{QStringLiteral("payroll-waive"),
+                     t(QStringLiteral("sulvane.waiveTitle"), textArgs({{"line", line}})),
+                     t(QStringLiteral("sulvane.waiveHint")), t(QStringLiteral("sulvane.waive")),
+                     t(QStringLiteral("sulvane.waived")), false, std::nullopt, false, QString(),
+                     [deductionId](std::shared_ptr<api::DashboardApi> api, QString reason) {
+                         return pdWaive(std::move(api), deductionId, true, std::move(reason));
+                     }});
+}
+
+kit::DashOverlayRoute *showUnwaiveDialog(QWidget *context, platform::ProviderContainer &container,
+                                         const QString &deductionId, const QString &line)
+{
+    const state::Translator t = container.read(state::tProvider);
+    return pdShowReason(
+        context, container,
+        ReasonPrompt{QStringLiteral("payroll-unwaive"),
+                     t(QStringLiteral("sulvane.unwaiveTitle"), textArgs({{"line", line}})),
+                     t(QStringLiteral("sulvane.unwaiveHint")),
+                     t(QStringLiteral("sulvane.unwaive")), t(QStringLiteral("sulvane.unwaived")),
+                     false, std::nullopt, false, QString(),
+                     [deductionId](std::shared_ptr<api::DashboardApi> api, QString reason) {
+                         return pdWaive(std::move(api), deductionId, false, std::move(reason));
+                     }});
+}
+
+kit::DashOverlayRoute *showMarkPaidDialog(QWidget *context, platform::ProviderContainer &container,
+                                          bool first, const QString &periodId,
+                                          const MarkPaidPerson &person)
+{
+    return showMoneyDialog(context, [&container, first, periodId, person](kit::DashOverlayRoute *route) {
+        return new MarkPaidDialog(container, route, first, periodId, person);
+    });
+}
+
+kit::DashOverlayRoute *showOverrideDialog(QWidget *context, platform::ProviderContainer &container,
+                                          qint64 amount, const QString &deductionId,
+                                          const QString &lineText)
+{
+    return showMoneyDialog(context,
+                           [&container, amount, deductionId, lineText](kit::DashOverlayRoute *route) {
+                               return new OverrideDialog(container, route, amount, deductionId,
+                                                         lineText);
+                           });
+}
+
+} // namespace velto::team

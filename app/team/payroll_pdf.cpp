@@ -1,0 +1,110 @@
+#include "team/payroll_pdf.h"
+
+#include "design/fonts.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QTextDocument>
+#include <QTextOption>
+
+namespace velto::team {
+
+namespace {
+
+QString ppEsc(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+// A figure reads left to right inside a right-to-left page.
+QString ppFigure(const QString &text)
+{
+    return QStringLiteral("<span dir=\"ltr\">") + ppEsc(text) + QStringLiteral("</span>");
+}
+
+QString ppHtml(const PayslipDoc &doc)
+{
+    const QString dir = doc.rtl ? QStringLiteral("rtl") : QStringLiteral("ltr");
+    // Start and end sides follow the page's direction; amounts stay on the right.
+    const QString start = doc.rtl ? QStringLiteral("right") : QStringLiteral("left");
+    QString html = QStringLiteral("<html dir=\"%1\"><body style=\"font-family:'IBM Plex Sans "
+                                  "Arabic'; font-size:11pt;\">")
+                       .arg(dir);
+    html += QStringLiteral("<p align=\"%1\" style=\"font-size:20pt; font-weight:bold; "
+                           "margin-bottom:4pt;\">%2</p>")
+                .arg(start, ppEsc(doc.orgName));
+    html += QStringLiteral("<p align=\"%1\" style=\"font-size:15pt; color:#666666; "
+                           "margin-bottom:20pt;\">%2</p>")
+                .arg(start, ppEsc(doc.title));
+    html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\" style=\"margin-bottom:20pt;\">");
+    for (const auto &[label, value] : {std::pair{doc.employeeLabel, doc.employeeName},
+                                       std::pair{doc.periodLabel, doc.periodText}})
+        html += QStringLiteral("<tr><td style=\"color:#666666; padding-bottom:4pt; "
+                               "padding-%1:16pt;\">%2</td><td>%3</td></tr>")
+                    .arg(doc.rtl ? QStringLiteral("left") : QStringLiteral("right"), ppEsc(label),
+                         ppEsc(value));
+    html += QStringLiteral("</table>");
+    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"6\" "
+                           "style=\"border-collapse:collapse;\">");
+    for (const PayslipDocLine &line : doc.lines) {
+        QString label = ppEsc(line.label);
+        if (line.waived && line.note)
+            label += QStringLiteral(" (") + ppEsc(*line.note) + u')';
+        const QString style
+            = line.waived ? QStringLiteral("color:#888888; text-decoration:line-through; ")
+                          : QString();
+        html += QStringLiteral("<tr><td align=\"left\" style=\"%1border-bottom:1px solid #DDDDDD;\">"
+                               "%2</td><td align=\"right\" style=\"%1border-bottom:1px solid "
+                               "#DDDDDD; white-space:nowrap;\">%3</td></tr>")
+                    .arg(style, label, ppFigure(line.amount));
+    }
+    html += QStringLiteral("</table>");
+    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td "
+                           "style=\"background-color:#111111; font-size:2pt;\">&nbsp;</td></tr>"
+                           "</table>");
+    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"6\">");
+    html += QStringLiteral("<tr><td align=\"left\" style=\"font-size:16pt; font-weight:bold;\">%1"
+                           "</td><td align=\"right\" style=\"font-size:16pt; font-weight:bold; "
+                           "white-space:nowrap;\">%2</td></tr>")
+                .arg(ppEsc(doc.netLabel), ppFigure(doc.netText));
+    if (doc.carryOutLabel)
+        html += QStringLiteral("<tr><td align=\"left\">%1</td><td align=\"right\" "
+                               "style=\"white-space:nowrap;\">%2</td></tr>")
+                    .arg(ppEsc(*doc.carryOutLabel), ppFigure(doc.carryOutText.value_or(QString())));
+    html += QStringLiteral("</table></body></html>");
+    return html;
+}
+
+} // namespace
+
+QByteArray payslipPdf(const PayslipDoc &doc)
+{
+    design::ensureVeltoSansFonts();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setTitle(doc.title + QStringLiteral(" · ") + doc.employeeName);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter));
+        writer.setResolution(300);
+        QTextDocument text;
+        QFont font(QStringLiteral("IBM Plex Sans Arabic"));
+        font.setPointSizeF(11);
+        text.setDefaultFont(font);
+        QTextOption option = text.defaultTextOption();
+        option.setTextDirection(doc.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        text.setDefaultTextOption(option);
+        text.setHtml(ppHtml(doc));
+        // The page is the writer's: its size less the margins, with no page numbers.
+        text.setPageSize(writer.pageLayout().paintRectPixels(writer.resolution()).size());
+        text.print(&writer);
+    }
+    buffer.close();
+    return bytes;
+}
+
+} // namespace velto::team
