@@ -69,14 +69,14 @@ QCoro::Task<QString> pdMarkPaid(std::shared_ptr<api::DashboardApi> api, QString 
 {
     api::MarkPaid body;
     body.method = std::move(method);
-    auto request = api->staff().markPaid(std::move(body), std::move(employeeId),
-                                         std::move(periodId));
+    auto request
+        = api->staff().markPaid(std::move(body), std::move(employeeId), std::move(periodId));
     (void)co_await std::move(request);
     co_return done;
 }
 
-QCoro::Task<QString> pdOverride(std::shared_ptr<api::DashboardApi> api, QString id,
-                                qint64 amount, QString reason, QString done)
+QCoro::Task<QString> pdOverride(std::shared_ptr<api::DashboardApi> api, QString id, qint64 amount,
+                                QString reason, QString done)
 {
     api::OverrideDeductionRequest body;
     body.amountPiastres = amount;
@@ -107,7 +107,8 @@ public:
                  ReasonPrompt prompt)
         : MoneyDialog(container, route, payrollReasonForm(prompt.optional),
                       MoneyFrameSpec{prompt.name, prompt.title, prompt.hint, prompt.actionLabel,
-                                     prompt.destructive, PayrollErrorContext{false, prompt.reasonFor}})
+                                     prompt.destructive,
+                                     PayrollErrorContext{false, prompt.reasonFor}})
         , m_prompt(std::move(prompt))
     {
         if (!m_prompt.reasonHint.isEmpty())
@@ -117,7 +118,8 @@ public:
 protected:
     std::optional<MoneyCall> request() override
     {
-        return MoneyCall([send = m_prompt.send, reason = draft().text(QStringLiteral("reason")).trimmed(),
+        return MoneyCall([send = m_prompt.send,
+                          reason = draft().text(QStringLiteral("reason")).trimmed(),
                           done = m_prompt.doneMessage](std::shared_ptr<api::DashboardApi> api) {
             return pdReason(std::move(api), send, reason, done);
         });
@@ -138,18 +140,17 @@ kit::DashOverlayRoute *pdShowReason(QWidget *context, platform::ProviderContaine
 class MarkPaidDialog final : public MoneyDialog
 {
 public:
-    MarkPaidDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
-                   bool first, QString periodId, MarkPaidPerson person)
-        : MoneyDialog(container, route, markPaidForm(),
-                      MoneyFrameSpec{QStringLiteral("payroll-mark-paid"),
-                                     container.read(state::tProvider)(
-                                         QStringLiteral("sulvane.markPaidTitle"),
-                                         textArgs({{"name", person.name}})),
-                                     QString(),
-                                     container.read(state::tProvider)(
-                                         QStringLiteral("sulvane.markPaid")),
-                                     false,
-                                     {}})
+    MarkPaidDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route, bool first,
+                   QString periodId, MarkPaidPerson person)
+        : MoneyDialog(
+            container, route, markPaidForm(),
+            MoneyFrameSpec{QStringLiteral("payroll-mark-paid"),
+                           container.read(state::tProvider)(QStringLiteral("sulvane.markPaidTitle"),
+                                                            textArgs({{"name", person.name}})),
+                           QString(),
+                           container.read(state::tProvider)(QStringLiteral("sulvane.markPaid")),
+                           false,
+                           {}})
         , m_first(first)
         , m_periodId(std::move(periodId))
         , m_person(std::move(person))
@@ -215,17 +216,15 @@ class OverrideDialog final : public MoneyDialog
 public:
     OverrideDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                    qint64 amount, QString deductionId, const QString &lineText)
-        : MoneyDialog(container, route, overrideForm(),
-                      MoneyFrameSpec{QStringLiteral("payroll-override"),
-                                     container.read(state::tProvider)(
-                                         QStringLiteral("sulvane.overrideTitle"),
-                                         textArgs({{"line", lineText}})),
-                                     container.read(state::tProvider)(
-                                         QStringLiteral("sulvane.overrideHint")),
-                                     container.read(state::tProvider)(
-                                         QStringLiteral("sulvane.override")),
-                                     false,
-                                     {}})
+        : MoneyDialog(
+            container, route, overrideForm(),
+            MoneyFrameSpec{QStringLiteral("payroll-override"),
+                           container.read(state::tProvider)(QStringLiteral("sulvane.overrideTitle"),
+                                                            textArgs({{"line", lineText}})),
+                           container.read(state::tProvider)(QStringLiteral("sulvane.overrideHint")),
+                           container.read(state::tProvider)(QStringLiteral("sulvane.override")),
+                           false,
+                           {}})
         , m_amount(amount)
         , m_deductionId(std::move(deductionId))
     {
@@ -269,13 +268,12 @@ kit::DashOverlayRoute *showRejectDialog(QWidget *context, platform::ProviderCont
                                         ReasonSend onReason, bool optional)
 {
     const state::Translator t = container.read(state::tProvider);
-    return pdShowReason(context, container,
-                        ReasonPrompt{QStringLiteral("payroll-reject"), title, hint,
-                                     t(QStringLiteral("common.reject")),
-                                     t(QStringLiteral("staff.decisionSaved")), true,
-                                     ReasonFor::Decline, optional,
-                                     t(QStringLiteral("sulvaneOps.reasonSeen")),
-                                     std::move(onReason)});
+    return pdShowReason(
+        context, container,
+        ReasonPrompt{QStringLiteral("payroll-reject-prompt"), title, hint,
+                     t(QStringLiteral("common.reject")), t(QStringLiteral("staff.decisionSaved")),
+                     true, ReasonFor::Decline, optional, t(QStringLiteral("sulvaneOps.reasonSeen")),
+                     std::move(onReason)});
 }
 
 kit::DashOverlayRoute *showReopenDialog(QWidget *context, platform::ProviderContainer &container,
@@ -284,7 +282,8 @@ kit::DashOverlayRoute *showReopenDialog(QWidget *context, platform::ProviderCont
     const state::Translator t = container.read(state::tProvider);
     return pdShowReason(
         context, container,
-        ReasonPrompt{QStringLiteral("payroll-reopen"), t(QStringLiteral("sulvane.reopenTitle")),
+        ReasonPrompt{QStringLiteral("payroll-reopen-prompt"),
+                     t(QStringLiteral("sulvane.reopenTitle")),
                      t(QStringLiteral("sulvane.reopenHint")) + u' '
                          + t(QStringLiteral("sulvane.reopenReason")),
                      t(QStringLiteral("sulvane.reopen")), t(QStringLiteral("sulvane.reopened")),
@@ -301,7 +300,7 @@ kit::DashOverlayRoute *showStopDialog(QWidget *context, platform::ProviderContai
     const state::Translator t = container.read(state::tProvider);
     return pdShowReason(
         context, container,
-        ReasonPrompt{QStringLiteral("payroll-stop"),
+        ReasonPrompt{QStringLiteral("payroll-stop-prompt"),
                      t(QStringLiteral("sulvane.stopTitle"), textArgs({{"line", line}})),
                      t(QStringLiteral("sulvane.stopHint")), t(QStringLiteral("sulvane.stop")),
                      t(QStringLiteral("sulvane.stoppedToast")), true, ReasonFor::StopLine, false,
@@ -317,7 +316,7 @@ kit::DashOverlayRoute *showWaiveDialog(QWidget *context, platform::ProviderConta
     const state::Translator t = container.read(state::tProvider);
     return pdShowReason(
         context, container,
-        ReasonPrompt{QStringLiteral("payroll-waive"),
+        ReasonPrompt{QStringLiteral("payroll-waive-prompt"),
                      t(QStringLiteral("sulvane.waiveTitle"), textArgs({{"line", line}})),
                      t(QStringLiteral("sulvane.waiveHint")), t(QStringLiteral("sulvane.waive")),
                      t(QStringLiteral("sulvane.waived")), false, std::nullopt, false, QString(),
@@ -332,11 +331,10 @@ kit::DashOverlayRoute *showUnwaiveDialog(QWidget *context, platform::ProviderCon
     const state::Translator t = container.read(state::tProvider);
     return pdShowReason(
         context, container,
-        ReasonPrompt{QStringLiteral("payroll-unwaive"),
+        ReasonPrompt{QStringLiteral("payroll-unwaive-prompt"),
                      t(QStringLiteral("sulvane.unwaiveTitle"), textArgs({{"line", line}})),
-                     t(QStringLiteral("sulvane.unwaiveHint")),
-                     t(QStringLiteral("sulvane.unwaive")), t(QStringLiteral("sulvane.unwaived")),
-                     false, std::nullopt, false, QString(),
+                     t(QStringLiteral("sulvane.unwaiveHint")), t(QStringLiteral("sulvane.unwaive")),
+                     t(QStringLiteral("sulvane.unwaived")), false, std::nullopt, false, QString(),
                      [deductionId](std::shared_ptr<api::DashboardApi> api, QString reason) {
                          return pdWaive(std::move(api), deductionId, false, std::move(reason));
                      }});
@@ -346,20 +344,20 @@ kit::DashOverlayRoute *showMarkPaidDialog(QWidget *context, platform::ProviderCo
                                           bool first, const QString &periodId,
                                           const MarkPaidPerson &person)
 {
-    return showMoneyDialog(context, [&container, first, periodId, person](kit::DashOverlayRoute *route) {
-        return new MarkPaidDialog(container, route, first, periodId, person);
-    });
+    return showMoneyDialog(context,
+                           [&container, first, periodId, person](kit::DashOverlayRoute *route) {
+                               return new MarkPaidDialog(container, route, first, periodId, person);
+                           });
 }
 
 kit::DashOverlayRoute *showOverrideDialog(QWidget *context, platform::ProviderContainer &container,
                                           qint64 amount, const QString &deductionId,
                                           const QString &lineText)
 {
-    return showMoneyDialog(context,
-                           [&container, amount, deductionId, lineText](kit::DashOverlayRoute *route) {
-                               return new OverrideDialog(container, route, amount, deductionId,
-                                                         lineText);
-                           });
+    return showMoneyDialog(
+        context, [&container, amount, deductionId, lineText](kit::DashOverlayRoute *route) {
+            return new OverrideDialog(container, route, amount, deductionId, lineText);
+        });
 }
 
 } // namespace velto::team

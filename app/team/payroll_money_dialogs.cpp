@@ -105,13 +105,13 @@ class AdjustmentDialog final : public MoneyDialog
 public:
     AdjustmentDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                      bool bonus, std::optional<QString> employeeId)
-        : MoneyDialog(container, route, adjustmentForm(!employeeId),
-                      MoneyFrameSpec{QStringLiteral("payroll-adjustment"),
-                                     container.read(state::tProvider)(QStringLiteral("sulvane.addPayLine")),
-                                     container.read(state::tProvider)(
-                                         QStringLiteral("sulvane.addPayLineHint")),
-                                     QString(), false,
-                                     PayrollErrorContext{true, ReasonFor::PayLine}})
+        : MoneyDialog(
+            container, route, adjustmentForm(!employeeId),
+            MoneyFrameSpec{
+                QStringLiteral("payroll-adjustment"),
+                container.read(state::tProvider)(QStringLiteral("sulvane.addPayLine")),
+                container.read(state::tProvider)(QStringLiteral("sulvane.addPayLineHint")),
+                QString(), false, PayrollErrorContext{true, ReasonFor::PayLine}})
         , m_employee(std::move(employeeId))
     {
         fill(QStringLiteral("kind"), bonus ? QStringLiteral("bonus") : QStringLiteral("deduction"));
@@ -143,7 +143,8 @@ protected:
         const state::Translator t = m_container.read(state::tProvider);
         api::NewAdjustment body;
         body.kind = draft().text(QStringLiteral("kind"));
-        const bool percent = body.kind == u"bonus" && draft().text(QStringLiteral("mode")) == u"percent";
+        const bool percent
+            = body.kind == u"bonus" && draft().text(QStringLiteral("mode")) == u"percent";
         if (percent) {
             body.percentOfBase = draft().text(QStringLiteral("percent")).trimmed().toDouble();
             body.explicitNulls.append(QStringLiteral("amount_piastres"));
@@ -174,14 +175,15 @@ private:
         if (percent != m_percentShown) {
             // The shared figure moves to the field now shown, in its unit.
             m_percentShown = percent;
-            const QString from = draft().text(percent ? QStringLiteral("amount")
-                                                      : QStringLiteral("percent"));
+            const QString from
+                = draft().text(percent ? QStringLiteral("amount") : QStringLiteral("percent"));
             if (!from.trimmed().isEmpty()) {
                 bool ok = false;
                 const double value = from.trimmed().toDouble(&ok);
                 if (ok)
                     fill(percent ? QStringLiteral("percent") : QStringLiteral("amount"),
-                         percent ? state::jsNumberText(value) : mdPounds(std::llround(value * 100)));
+                         percent ? state::jsNumberText(value)
+                                 : mdPounds(std::llround(value * 100)));
             }
         }
     }
@@ -194,12 +196,15 @@ class RecordAdvanceDialog final : public MoneyDialog
 {
 public:
     RecordAdvanceDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route)
-        : MoneyDialog(container, route, recordAdvanceForm(),
-                      MoneyFrameSpec{QStringLiteral("payroll-record-advance"),
-                                     container.read(state::tProvider)(QStringLiteral("sulvane.recordAdvance")),
-                                     container.read(state::tProvider)(
-                                         QStringLiteral("sulvane.recordAdvanceHint")),
-                                     QString(), false, {}})
+        : MoneyDialog(
+            container, route, recordAdvanceForm(),
+            MoneyFrameSpec{
+                QStringLiteral("payroll-record-advance"),
+                container.read(state::tProvider)(QStringLiteral("sulvane.recordAdvance")),
+                container.read(state::tProvider)(QStringLiteral("sulvane.recordAdvanceHint")),
+                QString(),
+                false,
+                {}})
     {
         RecordAdvanceDialog::follow();
     }
@@ -216,7 +221,8 @@ protected:
         api::RecordAdvance body;
         body.amountPiastres = draft().piastres(QStringLiteral("amount")).value_or(0);
         body.employeeId = draft().text(QStringLiteral("employee"));
-        body.installments = installmentsOf(draft().text(QStringLiteral("installments"))).value_or(1);
+        body.installments
+            = installmentsOf(draft().text(QStringLiteral("installments"))).value_or(1);
         const QString reason = draft().text(QStringLiteral("reason")).trimmed();
         if (reason.isEmpty())
             body.explicitNulls.append(QStringLiteral("reason"));
@@ -234,15 +240,17 @@ class ReviewAdvanceDialog final : public MoneyDialog
 public:
     ReviewAdvanceDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                         api::SalaryAdvance advance)
-        : MoneyDialog(container, route, reviewAdvanceForm(),
-                      MoneyFrameSpec{QStringLiteral("payroll-review-advance"),
-                                     container.read(state::tProvider)(
-                                         QStringLiteral("sulvane.reviewAdvance"),
-                                         textArgs({{"name", advance.employeeName.value_or(QString())}})),
-                                     container.read(state::tProvider)(
-                                         QStringLiteral("sulvane.reviewAdvanceHint")),
-                                     container.read(state::tProvider)(QStringLiteral("common.approve")),
-                                     false, {}})
+        : MoneyDialog(
+            container, route, reviewAdvanceForm(),
+            MoneyFrameSpec{
+                QStringLiteral("payroll-review-advance"),
+                container.read(state::tProvider)(
+                    QStringLiteral("sulvane.reviewAdvance"),
+                    textArgs({{"name", advance.employeeName.value_or(QString())}})),
+                container.read(state::tProvider)(QStringLiteral("sulvane.reviewAdvanceHint")),
+                container.read(state::tProvider)(QStringLiteral("common.approve")),
+                false,
+                {}})
         , m_advance(std::move(advance))
     {
         ReviewAdvanceDialog::follow();
@@ -293,12 +301,15 @@ class ExpenseAdvanceDialog final : public MoneyDialog
 {
 public:
     ExpenseAdvanceDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route)
-        : MoneyDialog(container, route, expenseAdvanceForm(teamTodayIsoOf(container)),
-                      MoneyFrameSpec{QStringLiteral("payroll-expense"),
-                                     container.read(state::tProvider)(QStringLiteral("sulvane.logExpense")),
-                                     container.read(state::tProvider)(
-                                         QStringLiteral("sulvane.logExpenseHint")),
-                                     QString(), false, {}})
+        : MoneyDialog(
+            container, route, expenseAdvanceForm(teamTodayIsoOf(container)),
+            MoneyFrameSpec{
+                QStringLiteral("payroll-expense"),
+                container.read(state::tProvider)(QStringLiteral("sulvane.logExpense")),
+                container.read(state::tProvider)(QStringLiteral("sulvane.logExpenseHint")),
+                QString(),
+                false,
+                {}})
     {
         ExpenseAdvanceDialog::follow();
     }
@@ -339,15 +350,14 @@ class CorrectTagDialog final : public MoneyDialog
 public:
     CorrectTagDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                      api::ExpenseAdvance advance)
-        : MoneyDialog(container, route, correctTagForm(advance.employeeId),
-                      MoneyFrameSpec{QStringLiteral("payroll-correct-tag"),
-                                     container.read(state::tProvider)(
-                                         QStringLiteral("sulvane.correctTagTitle"),
-                                         textArgs({{"name", advance.employeeName}})),
-                                     container.read(state::tProvider)(
-                                         QStringLiteral("sulvane.correctTagHint")),
-                                     QString(), false,
-                                     PayrollErrorContext{false, ReasonFor::CorrectAdvance}})
+        : MoneyDialog(
+            container, route, correctTagForm(advance.employeeId),
+            MoneyFrameSpec{
+                QStringLiteral("payroll-correct-tag"),
+                container.read(state::tProvider)(QStringLiteral("sulvane.correctTagTitle"),
+                                                 textArgs({{"name", advance.employeeName}})),
+                container.read(state::tProvider)(QStringLiteral("sulvane.correctTagHint")),
+                QString(), false, PayrollErrorContext{false, ReasonFor::CorrectAdvance}})
         , m_advance(std::move(advance))
     {
         CorrectTagDialog::follow();
@@ -370,16 +380,16 @@ protected:
     {
         const state::Translator t = m_container.read(state::tProvider);
         const bool reassign = draft().text(QStringLiteral("mode")) == u"reassign";
-        return MoneyCall([id = m_advance.id,
-                          employee = reassign ? std::optional<QString>(
-                                                    draft().text(QStringLiteral("employee")))
-                                              : std::nullopt,
-                          reason = draft().text(QStringLiteral("reason")).trimmed(),
-                          done = t(reassign ? QStringLiteral("sulvane.tagReassigned")
-                                            : QStringLiteral("sulvane.tagCleared"))](
-                             std::shared_ptr<api::DashboardApi> api) {
-            return mdCorrect(std::move(api), id, employee, reason, done);
-        });
+        return MoneyCall(
+            [id = m_advance.id,
+             employee = reassign ? std::optional<QString>(draft().text(QStringLiteral("employee")))
+                                 : std::nullopt,
+             reason = draft().text(QStringLiteral("reason")).trimmed(),
+             done = t(reassign ? QStringLiteral("sulvane.tagReassigned")
+                               : QStringLiteral("sulvane.tagCleared"))](
+                std::shared_ptr<api::DashboardApi> api) {
+                return mdCorrect(std::move(api), id, employee, reason, done);
+            });
     }
 
 private:
@@ -388,8 +398,9 @@ private:
 
 } // namespace
 
-kit::DashOverlayRoute *showAdjustmentDialog(QWidget *context, platform::ProviderContainer &container,
-                                            bool bonus, const std::optional<QString> &employeeId)
+kit::DashOverlayRoute *showAdjustmentDialog(QWidget *context,
+                                            platform::ProviderContainer &container, bool bonus,
+                                            const std::optional<QString> &employeeId)
 {
     return showMoneyDialog(context, [&container, bonus, employeeId](kit::DashOverlayRoute *route) {
         return new AdjustmentDialog(container, route, bonus, employeeId);

@@ -76,8 +76,8 @@ MoneyDialog::MoneyDialog(platform::ProviderContainer &container, kit::DashOverla
     frame.title = m_spec.title;
     frame.cancelLabel = t(QStringLiteral("common.cancel"));
     frame.cancelVariant = kit::DashButtonVariant::Ghost;
-    frame.submitLabel = m_spec.saveLabel.isEmpty() ? t(QStringLiteral("common.save"))
-                                                   : m_spec.saveLabel;
+    frame.submitLabel
+        = m_spec.saveLabel.isEmpty() ? t(QStringLiteral("common.save")) : m_spec.saveLabel;
     frame.submitKey = m_spec.name + QStringLiteral("-save");
     frame.submitVariant = m_spec.destructive ? kit::DashButtonVariant::Destructive
                                              : kit::DashButtonVariant::Primary;
@@ -149,8 +149,8 @@ void MoneyDialog::save()
     }
     m_save->setEnabled(false);
     auto api = state::apiWithIdempotencyKey(m_container.read(state::transportProvider), m_key);
-    (void)mfRun(QPointer<MoneyDialog>(this), QPointer<kit::DashOverlayRoute>(m_route),
-                &m_container, std::move(api), std::move(*call), m_spec.errors);
+    (void)mfRun(QPointer<MoneyDialog>(this), QPointer<kit::DashOverlayRoute>(m_route), &m_container,
+                std::move(api), std::move(*call), m_spec.errors);
 }
 
 kit::DashOverlayRoute *showMoneyDialog(QWidget *context,

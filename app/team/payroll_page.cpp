@@ -2,15 +2,15 @@
 
 #include "team/data/payroll_errors.h"
 #include "team/data/payroll_exports.h"
-#include "team/payroll_dialogs.h"
-#include "team/payroll_sheet.h"
-#include "team/payroll_tabs.h"
 #include "team/data/payroll_queries.h"
 #include "team/data/setup_data.h"
 #include "team/data/staff_queries.h"
 #include "team/data/team_format.h"
 #include "team/data/week.h"
 #include "team/page_gate.h"
+#include "team/payroll_dialogs.h"
+#include "team/payroll_sheet.h"
+#include "team/payroll_tabs.h"
 #include "team/refresh_button.h"
 #include "team/refresh_toast.h"
 #include "team/rules_cards.h"
@@ -21,15 +21,15 @@
 
 #include "kit/buttons.h"
 #include "kit/display.h"
-#include "kit/page.h"
 #include "kit/overlays.h"
+#include "kit/page.h"
 #include "kit/stats.h"
 #include "kit/tabs.h"
 #include "kit/toast.h"
 #include "state/authz/state.h"
+#include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/gateways/files.h"
-#include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
@@ -381,8 +381,8 @@ void PayrollBody::apply()
     applyTab(t, view.tab);
     m_slip->sync();
 
-    QString signature = t.language() + QString::number(shown.loading)
-                        + QString::number(shown.older.has_value());
+    QString signature
+        = t.language() + QString::number(shown.loading) + QString::number(shown.older.has_value());
     for (const Unsettled &entry : shown.unsettled)
         signature += entry.periodId + entry.status + QString::number(entry.paid.value_or(-1));
     if (shown.period)
@@ -435,7 +435,6 @@ void PayrollBody::apply()
                                         body, set, QStringLiteral("payroll-salary-missing"), true));
     }
     m_column->addWidget(buildStats(shown));
-
 }
 
 void PayrollBody::approve()
@@ -477,9 +476,11 @@ void PayrollBody::addBanners(const PayrollShown &shown)
     if (shown.older)
         m_column->addWidget(buildNotice(
             t(QStringLiteral("sulvane.viewingOlder"),
-              textArgs({{"month", monthLabel(format, shown.older->startDate, shown.older->endDate)}})),
+              textArgs(
+                  {{"month", monthLabel(format, shown.older->startDate, shown.older->endDate)}})),
             QString(),
-            outline(t(QStringLiteral("sulvane.backToCurrent")), QStringLiteral("payroll-back-to-current"),
+            outline(t(QStringLiteral("sulvane.backToCurrent")),
+                    QStringLiteral("payroll-back-to-current"),
                     [this] { m_container.notifier(payrollViewProvider).openMonth(std::nullopt); }),
             QStringLiteral("payroll-viewing-older"), false));
     for (const Unsettled &entry : shown.unsettled) {
@@ -496,16 +497,17 @@ void PayrollBody::addBanners(const PayrollShown &shown)
                                  {"people", QString::number(entry.people)}}));
         const QString id = entry.periodId;
         auto *open = outline(t(QStringLiteral("sulvane.unsettledOpen")),
-                             QStringLiteral("payroll-unsettled-open-") + id,
-                             [this, id] { m_container.notifier(payrollViewProvider).openMonth(id); });
+                             QStringLiteral("payroll-unsettled-open-") + id, [this, id] {
+                                 m_container.notifier(payrollViewProvider).openMonth(id);
+                             });
         open->setOnIntent([this, id, draft = entry.status == u"draft"] {
             state::DashPrefetcher(m_container).warm(payrollOlderSlipsProvider(OlderKey{draft, id}));
         });
-        m_column->addWidget(buildNotice(
-            t(QStringLiteral("sulvane.unsettledTitle"),
-              textArgs({{"month", monthLabel(format, entry.startsOn, entry.endsOn)}})),
-            status + QStringLiteral(" · ") + format.fmtMoney(double(entry.netPiastres)), open,
-            QStringLiteral("payroll-unsettled-") + id, true));
+        m_column->addWidget(
+            buildNotice(t(QStringLiteral("sulvane.unsettledTitle"),
+                          textArgs({{"month", monthLabel(format, entry.startsOn, entry.endsOn)}})),
+                        status + QStringLiteral(" · ") + format.fmtMoney(double(entry.netPiastres)),
+                        open, QStringLiteral("payroll-unsettled-") + id, true));
     }
 }
 
@@ -599,9 +601,10 @@ void PayrollBody::exportLists()
                                     shown.employees, shown.period, shown.rows, t);
     // Nobody owed money is dropped without a word.
     if (!lists.leftOff.isEmpty())
-        kit::DashToast::warning(this, t(QStringLiteral("sulvane.leftOffLists"),
-                                        textArgs({{"names", lists.leftOff.join(
-                                                                t(QStringLiteral("common.listSeparator")))}})));
+        kit::DashToast::warning(
+            this, t(QStringLiteral("sulvane.leftOffLists"),
+                    textArgs({{"names",
+                               lists.leftOff.join(t(QStringLiteral("common.listSeparator")))}})));
     m_exporting = true;
     apply();
     (void)ppExportLists(QPointer<PayrollBody>(this), &m_container, std::move(lists.config));

@@ -65,8 +65,8 @@ void payrollStates(QVBoxLayout *column, const platform::AsyncValue<QList<T>> &re
                    const std::function<QWidget *(const QList<T> &)> &builder)
 {
     const QList<T> *list = read.value();
-    payrollStatesOf(column, state::failedFirst(read), read.error(), read.isLoading(), state::awaitingFirst(read),
-                    !list || list->isEmpty(), t, format, states,
+    payrollStatesOf(column, state::failedFirst(read), read.error(), read.isLoading(),
+                    state::awaitingFirst(read), !list || list->isEmpty(), t, format, states,
                     [&] { return builder(*list); });
 }
 

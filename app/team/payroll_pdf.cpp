@@ -38,7 +38,8 @@ QString ppHtml(const PayslipDoc &doc)
     html += QStringLiteral("<p align=\"%1\" style=\"font-size:15pt; color:#666666; "
                            "margin-bottom:20pt;\">%2</p>")
                 .arg(start, ppEsc(doc.title));
-    html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\" style=\"margin-bottom:20pt;\">");
+    html += QStringLiteral(
+        "<table cellspacing=\"0\" cellpadding=\"0\" style=\"margin-bottom:20pt;\">");
     for (const auto &[label, value] : {std::pair{doc.employeeLabel, doc.employeeName},
                                        std::pair{doc.periodLabel, doc.periodText}})
         html += QStringLiteral("<tr><td style=\"color:#666666; padding-bottom:4pt; "
@@ -52,13 +53,14 @@ QString ppHtml(const PayslipDoc &doc)
         QString label = ppEsc(line.label);
         if (line.waived && line.note)
             label += QStringLiteral(" (") + ppEsc(*line.note) + u')';
-        const QString style
-            = line.waived ? QStringLiteral("color:#888888; text-decoration:line-through; ")
-                          : QString();
-        html += QStringLiteral("<tr><td align=\"left\" style=\"%1border-bottom:1px solid #DDDDDD;\">"
-                               "%2</td><td align=\"right\" style=\"%1border-bottom:1px solid "
-                               "#DDDDDD; white-space:nowrap;\">%3</td></tr>")
-                    .arg(style, label, ppFigure(line.amount));
+        const QString style = line.waived
+                                  ? QStringLiteral("color:#888888; text-decoration:line-through; ")
+                                  : QString();
+        html
+            += QStringLiteral("<tr><td align=\"left\" style=\"%1border-bottom:1px solid #DDDDDD;\">"
+                              "%2</td><td align=\"right\" style=\"%1border-bottom:1px solid "
+                              "#DDDDDD; white-space:nowrap;\">%3</td></tr>")
+                   .arg(style, label, ppFigure(line.amount));
     }
     html += QStringLiteral("</table>");
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td "

@@ -16,10 +16,10 @@
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "state/authz/state.h"
-#include "state/i18n/providers.h"
 #include "state/data/core_providers.h"
 #include "state/data/stale_paths.h"
 #include "state/gateways/files.h"
+#include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
 #include "api/client/facade.h"
@@ -37,8 +37,8 @@ namespace velto::team {
 
 namespace {
 
-QCoro::Task<> psDelete(QPointer<QWidget> sheet, platform::ProviderContainer *container,
-                       QString id, bool bonus)
+QCoro::Task<> psDelete(QPointer<QWidget> sheet, platform::ProviderContainer *container, QString id,
+                       bool bonus)
 {
     const state::Translator t = container->read(state::tProvider);
     const state::DashFormat format = container->read(state::formatProvider);
@@ -125,15 +125,14 @@ void PayslipSheet::remove(const PayLine &line)
     const QString id = *line.adjustmentId;
     const bool bonus = line.adjustmentKind == u"bonus";
     QPointer<QWidget> self(this);
-    pages::confirmThen(this,
-                       t(QStringLiteral("sulvane.deleteLineTitle"),
-                         textArgs({{"line", lineLabel(line, t)}})),
-                       t(QStringLiteral("sulvane.deleteLineHint")), t(QStringLiteral("common.delete")),
-                       t(QStringLiteral("common.cancel")), true,
-                       [self, container = &m_container, id, bonus] {
-                           if (self)
-                               (void)psDelete(self, container, id, bonus);
-                       });
+    pages::confirmThen(
+        this,
+        t(QStringLiteral("sulvane.deleteLineTitle"), textArgs({{"line", lineLabel(line, t)}})),
+        t(QStringLiteral("sulvane.deleteLineHint")), t(QStringLiteral("common.delete")),
+        t(QStringLiteral("common.cancel")), true, [self, container = &m_container, id, bonus] {
+            if (self)
+                (void)psDelete(self, container, id, bonus);
+        });
 }
 
 void PayslipSheet::downloadPdf()
@@ -165,7 +164,8 @@ QWidget *PayslipSheet::lineRow(const PayLine &line, bool mayBonus, bool mayDeduc
     if (line.waived)
         note = waivedText(line, t);
     else if (line.overrideReason)
-        note = t(QStringLiteral("sulvane.lineOverriddenWhy"), textArgs({{"reason", *line.overrideReason}}));
+        note = t(QStringLiteral("sulvane.lineOverriddenWhy"),
+                 textArgs({{"reason", *line.overrideReason}}));
     else if (line.fromRule)
         note = t(QStringLiteral("sulvane.ruleLine"));
     else if (line.adjustmentId)
@@ -197,7 +197,7 @@ QWidget *PayslipSheet::lineRow(const PayLine &line, bool mayBonus, bool mayDeduc
     QFont mono = amount->font();
     mono.setStrikeOut(line.waived);
     amount->setFont(mono);
-    const QColor tone = line.waived ? colours.textFaint
+    const QColor tone = line.waived         ? colours.textFaint
                         : line.piastres < 0 ? colours.danger
                                             : colours.text;
     amount->setStyleSheet(QStringLiteral("color:%1;").arg(tone.name()));
@@ -224,8 +224,7 @@ QWidget *PayslipSheet::lineRow(const PayLine &line, bool mayBonus, bool mayDeduc
     }
     if (mayTouch(line, mayBonus, mayDeduct) && line.adjustmentId)
         box->addWidget(psIcon(QStringLiteral("trash-2"), t(QStringLiteral("common.delete")),
-                              key + QStringLiteral("-delete"),
-                              [this, line] { remove(line); }));
+                              key + QStringLiteral("-delete"), [this, line] { remove(line); }));
     return row;
 }
 
@@ -260,7 +259,8 @@ void PayslipSheet::apply()
     const std::vector<PayLine> lines = payslipLines(*row, format);
     QString signature = t.language() + QString::number(mayBonus) + QString::number(mayDeduct)
                         + QString::number(int(shown.phase)) + row->name
-                        + QString::number(row->netPiastres) + QString::number(row->carryOutPiastres);
+                        + QString::number(row->netPiastres)
+                        + QString::number(row->carryOutPiastres);
     for (const PayLine &line : lines)
         signature += u'|' + line.key + QString::number(line.piastres) + QString::number(line.waived)
                      + line.overrideReason.value_or(QString());
@@ -268,9 +268,10 @@ void PayslipSheet::apply()
         return;
     m_signature = signature;
     payrollClear(m_column);
-    QLabel *hint = rulesText(t(shown.phase == PayPhase::Open ? QStringLiteral("sulvane.estimateHint")
-                                                             : QStringLiteral("sulvane.frozenHint")),
-                             true, true);
+    QLabel *hint
+        = rulesText(t(shown.phase == PayPhase::Open ? QStringLiteral("sulvane.estimateHint")
+                                                    : QStringLiteral("sulvane.frozenHint")),
+                    true, true);
     hint->setObjectName(QStringLiteral("payslip-hint"));
     m_column->addWidget(hint);
     auto *card = new kit::DashListCard;
@@ -289,9 +290,10 @@ void PayslipSheet::apply()
     net->setChild(netContent);
     m_column->addWidget(net);
     if (row->carryOutPiastres > 0) {
-        QLabel *carry = rulesText(t(QStringLiteral("sulvane.carryHint"),
-                                    textArgs({{"amount", format.fmtMoney(double(row->carryOutPiastres))}})),
-                                  true, true);
+        QLabel *carry
+            = rulesText(t(QStringLiteral("sulvane.carryHint"),
+                          textArgs({{"amount", format.fmtMoney(double(row->carryOutPiastres))}})),
+                        true, true);
         carry->setObjectName(QStringLiteral("payslip-carry"));
         m_column->addWidget(carry);
     }
@@ -310,9 +312,8 @@ void PayslipSheet::apply()
                                     : QStringLiteral("payslip-add-deduction"));
         button->setVariant(kit::DashButtonVariant::Outline);
         button->setIcon(QStringLiteral("plus"));
-        button->setAction([this, bonus] {
-            (void)showAdjustmentDialog(this, m_container, bonus, m_employeeId);
-        });
+        button->setAction(
+            [this, bonus] { (void)showAdjustmentDialog(this, m_container, bonus, m_employeeId); });
         actions->addWidget(button);
     };
     if (mayBonus)

@@ -14,9 +14,9 @@
 #include "kit/table_cells.h"
 #include "kit/toast.h"
 #include "state/authz/state.h"
-#include "state/i18n/providers.h"
 #include "state/data/stale_paths.h"
 #include "state/format/menu_text.h"
+#include "state/i18n/providers.h"
 
 #include "api/client/facade.h"
 #include "api/client/staff.h"
@@ -69,8 +69,9 @@ QCoro::Task<> ptDecide(QPointer<PayLinesTab> tab, platform::ProviderContainer *c
     try {
         api::DecidePay body;
         body.approve = true;
-        auto request
-            = container->read(state::apiProvider)->staff().decideAdjustment(body, line.id, line.kind);
+        auto request = container->read(state::apiProvider)
+                           ->staff()
+                           .decideAdjustment(body, line.id, line.kind);
         (void)co_await std::move(request);
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
@@ -136,31 +137,32 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
         return money(lines.empty() ? 0 : lines.front().piastres);
     };
     base.createCell = ptCell;
-    base.bindCell = [tr, text = base.text](QWidget *cell, const SlipRow &row,
-                                           const kit::DashCellContext &) {
-        kit::dashClearCell(cell);
-        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
-        if (row.salaryMissing) {
-            cell->layout()->addWidget(new kit::DashBadge(tr()(QStringLiteral("sulvane.notSet")),
-                                                         design::DashTone::Warning, cell));
-            return;
-        }
-        ptCellText(cell, text(row), design::DashType::mono());
-    };
+    base.bindCell
+        = [tr, text = base.text](QWidget *cell, const SlipRow &row, const kit::DashCellContext &) {
+              kit::dashClearCell(cell);
+              static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
+              if (row.salaryMissing) {
+                  cell->layout()->addWidget(new kit::DashBadge(
+                      tr()(QStringLiteral("sulvane.notSet")), design::DashTone::Warning, cell));
+                  return;
+              }
+              ptCellText(cell, text(row), design::DashType::mono());
+          };
     base.numeric = true;
     base.minWidth = 120;
+    base.fitContentUpTo = 180;
     columns.push_back(base);
 
-    const auto figure = [&](const char *key, const char *label,
-                            std::function<qint64(const SlipRow &)> value) {
-        pages::ListColumn<SlipRow> column;
-        column.key = QString::fromLatin1(key);
-        column.label = t(QString::fromLatin1(label));
-        column.text = [money, value](const SlipRow &row) { return money(value(row)); };
-        column.numeric = true;
-        column.minWidth = 120;
-        columns.push_back(column);
-    };
+    const auto figure
+        = [&](const char *key, const char *label, std::function<qint64(const SlipRow &)> value) {
+              pages::ListColumn<SlipRow> column;
+              column.key = QString::fromLatin1(key);
+              column.label = t(QString::fromLatin1(label));
+              column.text = [money, value](const SlipRow &row) { return money(value(row)); };
+              column.numeric = true;
+              column.minWidth = 120;
+              columns.push_back(column);
+          };
     figure("ot", "sulvane.overtime", [](const SlipRow &row) { return row.overtimePiastres; });
     figure("bonuses", "sulvane.bonuses", [](const SlipRow &row) { return row.bonusesPiastres; });
     figure("deductions", "sulvane.deductions",
@@ -185,7 +187,8 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
                                    design::DashTone::Neutral, cell));
     };
     net.numeric = true;
-    net.minWidth = 160;
+    net.minWidth = 140;
+    net.fitContentUpTo = 240;
     columns.push_back(net);
 
     pages::ListColumn<SlipRow> paid;
@@ -218,7 +221,8 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
         }
         static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
     };
-    paid.minWidth = 120;
+    paid.minWidth = 104;
+    paid.fitContentUpTo = 160;
     columns.push_back(paid);
     return columns;
 }
@@ -367,9 +371,10 @@ QWidget *PayLinesTab::lineRow(const api::Adjustment &line, bool mayRun, bool may
               : format.fmtMoney(double(line.kind == u"bonus" ? line.amountPiastres.value_or(0)
                                                              : -line.amountPiastres.value_or(0)));
     std::vector<QWidget *> badges;
-    badges.push_back(new kit::DashBadge(t(line.kind == u"bonus" ? QStringLiteral("sulvane.bonus")
-                                                                : QStringLiteral("sulvane.deduction")),
-                                        design::DashTone::Neutral));
+    badges.push_back(
+        new kit::DashBadge(t(line.kind == u"bonus" ? QStringLiteral("sulvane.bonus")
+                                                   : QStringLiteral("sulvane.deduction")),
+                           design::DashTone::Neutral));
     static const std::pair<const char *, const char *> sources[]
         = {{"late_penalty", "sulvane.ruleSource_late"},
            {"absence", "sulvane.ruleSource_absence"},
@@ -378,10 +383,11 @@ QWidget *PayLinesTab::lineRow(const api::Adjustment &line, bool mayRun, bool may
            {"carry", "sulvane.ruleSource_carry"}};
     for (const auto &[source, key] : sources)
         if (line.source == QLatin1String(source))
-            badges.push_back(new kit::DashBadge(t(QString::fromLatin1(key)), design::DashTone::Neutral));
+            badges.push_back(
+                new kit::DashBadge(t(QString::fromLatin1(key)), design::DashTone::Neutral));
     if (line.recurring) {
         const QString monthly
-            = stopped ? t(QStringLiteral("sulvane.stopped"))
+            = stopped        ? t(QStringLiteral("sulvane.stopped"))
               : !line.endsOn ? t(QStringLiteral("sulvane.monthly"))
                              : t(QStringLiteral("sulvane.monthlyUntil"),
                                  textArgs({{"date", format.fmtDate(line.endsOn->toStdString())}}));
@@ -392,11 +398,13 @@ QWidget *PayLinesTab::lineRow(const api::Adjustment &line, bool mayRun, bool may
                        line.reason)
          << format.fmtDate(line.effectiveDate.toStdString());
     if (line.status == u"rejected" && line.decisionNote && !line.decisionNote->isEmpty())
-        meta << t(QStringLiteral("sulvane.rejectedWhy"), textArgs({{"reason", *line.decisionNote}}));
+        meta << t(QStringLiteral("sulvane.rejectedWhy"),
+                  textArgs({{"reason", *line.decisionNote}}));
     meta.removeAll(QString());
     std::vector<QWidget *> trailing{payrollFigure(figure)};
-    trailing.push_back(new kit::DashStatusPill(
-        ptOr(t, QStringLiteral("sulvane.adj_") + line.status, line.status), ptLineTone(line.status)));
+    trailing.push_back(
+        new kit::DashStatusPill(ptOr(t, QStringLiteral("sulvane.adj_") + line.status, line.status),
+                                ptLineTone(line.status)));
     const QString key = QStringLiteral("payline-") + line.kind + u'-' + line.id;
     const bool held = m_deciding.contains(line.id);
     if (mayRun && line.status == u"pending") {
@@ -407,7 +415,8 @@ QWidget *PayLinesTab::lineRow(const api::Adjustment &line, bool mayRun, bool may
         approve->setEnabled(!held);
         approve->setAction([this, line] { this->approve(line); });
         trailing.push_back(approve);
-        auto *reject = new kit::DashIconButton(QStringLiteral("x"), t(QStringLiteral("common.reject")));
+        auto *reject
+            = new kit::DashIconButton(QStringLiteral("x"), t(QStringLiteral("common.reject")));
         reject->setObjectName(key + QStringLiteral("-reject"));
         reject->setVariant(kit::DashButtonVariant::Ghost);
         reject->setIconSizePx(16);
@@ -425,7 +434,8 @@ QWidget *PayLinesTab::lineRow(const api::Adjustment &line, bool mayRun, bool may
         });
         trailing.push_back(stop);
     }
-    QWidget *row = payrollRichRow(line.employeeName, badges, meta.join(QStringLiteral(" · ")), trailing);
+    QWidget *row
+        = payrollRichRow(line.employeeName, badges, meta.join(QStringLiteral(" · ")), trailing);
     row->setObjectName(key);
     return row;
 }
@@ -462,21 +472,23 @@ void PayLinesTab::apply()
     m_signature = signature;
     payrollClear(m_column);
     if (mayCreate)
-        m_column->addWidget(payrollAddButton(t(QStringLiteral("sulvane.addPayLine")),
-                                             QStringLiteral("payroll-add-line"),
-                                             [this] { (void)showAdjustmentDialog(this, m_container); }));
-    ListStates states{QStringLiteral("sulvane.payLinesLoadError"), QStringLiteral("sulvane.noPayLines"),
-                      QStringLiteral("sulvane.noPayLinesHint"), QStringLiteral("receipt-text"),
+        m_column->addWidget(payrollAddButton(
+            t(QStringLiteral("sulvane.addPayLine")), QStringLiteral("payroll-add-line"),
+            [this] { (void)showAdjustmentDialog(this, m_container); }));
+    ListStates states{QStringLiteral("sulvane.payLinesLoadError"),
+                      QStringLiteral("sulvane.noPayLines"),
+                      QStringLiteral("sulvane.noPayLinesHint"),
+                      QStringLiteral("receipt-text"),
                       QStringLiteral("payroll-lines"),
                       [this] { m_container.invalidate(payrollAdjustmentsProvider); }};
-    payrollStates<api::Adjustment>(
-        m_column, read, t, format, states, [&](const QList<api::Adjustment> &lines) -> QWidget * {
-            auto *card = new kit::DashListCard;
-            card->setObjectName(QStringLiteral("payroll-lines-list"));
-            for (const api::Adjustment &line : lines)
-                card->addRow(lineRow(line, mayRun, mayCreate, today));
-            return card;
-        });
+    payrollStates<api::Adjustment>(m_column, read, t, format, states,
+                                   [&](const QList<api::Adjustment> &lines) -> QWidget * {
+                                       auto *card = new kit::DashListCard;
+                                       card->setObjectName(QStringLiteral("payroll-lines-list"));
+                                       for (const api::Adjustment &line : lines)
+                                           card->addRow(lineRow(line, mayRun, mayCreate, today));
+                                       return card;
+                                   });
     m_column->addStretch(1);
 }
 

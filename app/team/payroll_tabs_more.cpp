@@ -15,6 +15,7 @@
 #include "state/scope/state.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -53,14 +54,18 @@ QWidget *pmCapNote(const api::SalaryAdvance &advance, bool everywhere, const sta
     const QString pill = advance.withinCap ? t(QStringLiteral("sulvane.withinCap"))
                          : everywhere      ? t(QStringLiteral("sulvane.overCap"))
                                            : t(QStringLiteral("sulvane.overCapOwner"));
-    line->addWidget(new kit::DashStatusPill(
-        pill, advance.withinCap ? design::DashTone::Success : design::DashTone::Warning));
-    if (advance.capPiastres)
-        line->addWidget(rulesText(
-            t(QStringLiteral("sulvane.capFigures"),
-              textArgs({{"owed", format.fmtMoney(double(advance.outstandingPiastres))},
-                        {"cap", format.fmtMoney(double(*advance.capPiastres))}})),
-            true, true));
+    line->addWidget(new kit::DashStatusPill(pill, advance.withinCap ? design::DashTone::Success
+                                                                    : design::DashTone::Warning));
+    if (advance.capPiastres) {
+        QLabel *figures
+            = rulesText(t(QStringLiteral("sulvane.capFigures"),
+                          textArgs({{"owed", format.fmtMoney(double(advance.outstandingPiastres))},
+                                    {"cap", format.fmtMoney(double(*advance.capPiastres))}})),
+                        true, true);
+        // A figure never breaks across lines.
+        figures->setWordWrap(false);
+        line->addWidget(figures);
+    }
     return note;
 }
 
@@ -115,12 +120,15 @@ private:
                            : (read.hasError() && !read.isRetrying()
                                   ? platform::AsyncValue<QList<api::Payslip>>::error(read.error())
                                   : platform::AsyncValue<QList<api::Payslip>>::loading());
-        ListStates states{QStringLiteral("sulvane.payslipsLoadError"), QStringLiteral("sulvane.noPayslips"),
-                          QStringLiteral("sulvane.noPayslipsHint"), QStringLiteral("banknote"),
-                          QStringLiteral("payroll-history-slips"), [this] {
-                              m_container.invalidate(
-                                  payrollOlderSlipsProvider(OlderKey{false, m_period.id}));
-                          }};
+        ListStates states{
+            QStringLiteral("sulvane.payslipsLoadError"),
+            QStringLiteral("sulvane.noPayslips"),
+            QStringLiteral("sulvane.noPayslipsHint"),
+            QStringLiteral("banknote"),
+            QStringLiteral("payroll-history-slips"),
+            [this] {
+                m_container.invalidate(payrollOlderSlipsProvider(OlderKey{false, m_period.id}));
+            }};
         payrollStates<api::Payslip>(
             m_column, list, t, format, states, [&](const QList<api::Payslip> &rows) -> QWidget * {
                 auto *card = new kit::DashListCard;
@@ -133,9 +141,10 @@ private:
                     }
                     auto *row = new kit::DashListRow(name);
                     const QString method = slip.paidMethod.value_or(QString());
-                    row->setSubtitle(method.isEmpty()
-                                         ? t(QStringLiteral("sulvane.unpaid"))
-                                         : pmOr(t, QStringLiteral("sulvane.pay_") + method, method));
+                    row->setSubtitle(
+                        method.isEmpty()
+                            ? t(QStringLiteral("sulvane.unpaid"))
+                            : pmOr(t, QStringLiteral("sulvane.pay_") + method, method));
                     row->setValue(format.fmtMoney(double(slip.netPiastres)), true);
                     card->addRow(row);
                 }
@@ -186,11 +195,13 @@ void AdvancesTab::apply()
     m_signature = signature;
     payrollClear(m_column);
     if (mayDecide)
-        m_column->addWidget(payrollAddButton(t(QStringLiteral("sulvane.recordAdvance")),
-                                             QStringLiteral("payroll-record-advance"),
-                                             [this] { (void)showRecordAdvanceDialog(this, m_container); }));
-    ListStates states{QStringLiteral("sulvane.advancesLoadError"), QStringLiteral("sulvane.noAdvances"),
-                      QStringLiteral("sulvane.noAdvancesHint"), QStringLiteral("hand-coins"),
+        m_column->addWidget(payrollAddButton(
+            t(QStringLiteral("sulvane.recordAdvance")), QStringLiteral("payroll-record-advance"),
+            [this] { (void)showRecordAdvanceDialog(this, m_container); }));
+    ListStates states{QStringLiteral("sulvane.advancesLoadError"),
+                      QStringLiteral("sulvane.noAdvances"),
+                      QStringLiteral("sulvane.noAdvancesHint"),
+                      QStringLiteral("hand-coins"),
                       QStringLiteral("payroll-advances"),
                       [this] { m_container.invalidate(payrollAdvancesProvider); }};
     payrollStates<api::SalaryAdvance>(
@@ -201,8 +212,8 @@ void AdvancesTab::apply()
             for (const api::SalaryAdvance &advance : advances) {
                 state::TranslateOptions count;
                 count.count = double(advance.installments);
-                count.args = textArgs({{"amount", format.fmtMoney(double(advance.amountPiastres))}})
-                                 .args;
+                count.args
+                    = textArgs({{"amount", format.fmtMoney(double(advance.amountPiastres))}}).args;
                 QStringList meta{t(QStringLiteral("sulvane.advanceMeta"), count)};
                 if (advance.reason && !advance.reason->isEmpty())
                     meta << *advance.reason;
@@ -212,7 +223,8 @@ void AdvancesTab::apply()
                 if (advance.status == u"approved")
                     trailing.push_back(payrollFigure(
                         t(QStringLiteral("sulvane.remaining"),
-                          textArgs({{"amount", format.fmtMoney(double(advance.remainingPiastres))}})),
+                          textArgs(
+                              {{"amount", format.fmtMoney(double(advance.remainingPiastres))}})),
                         true));
                 trailing.push_back(new kit::DashStatusPill(
                     pmOr(t, QStringLiteral("staff.req_") + advance.status, advance.status),
@@ -276,8 +288,10 @@ void ExpensesTab::apply()
             [this] { (void)showExpenseAdvanceDialog(this, m_container); },
             [this] { state::DashPrefetcher(m_container).warm(state::branchesProvider); }));
     m_column->addWidget(rulesText(t(QStringLiteral("sulvane.expenseNever")), true, true));
-    ListStates states{QStringLiteral("sulvane.expensesLoadError"), QStringLiteral("sulvane.noExpenses"),
-                      QStringLiteral("sulvane.noExpensesHint"), QStringLiteral("wallet"),
+    ListStates states{QStringLiteral("sulvane.expensesLoadError"),
+                      QStringLiteral("sulvane.noExpenses"),
+                      QStringLiteral("sulvane.noExpensesHint"),
+                      QStringLiteral("wallet"),
                       QStringLiteral("payroll-expenses"),
                       [this, provider] { m_container.invalidate(provider); }};
     payrollStates<api::ExpenseAdvance>(
@@ -326,10 +340,10 @@ HistoryTab::HistoryTab(platform::ProviderContainer &container, QWidget *parent)
 void HistoryTab::openHistory(const api::PayrollPeriod &period)
 {
     m_container.notifier(payrollViewProvider).showHistory(period.id);
-    kit::DashOverlayRoute *route = kit::showDashSidePanel(
-        this, [this, period](kit::DashOverlayRoute *panel) {
-            return new HistorySheet(m_container, panel, period);
-        });
+    kit::DashOverlayRoute *route
+        = kit::showDashSidePanel(this, [this, period](kit::DashOverlayRoute *panel) {
+              return new HistorySheet(m_container, panel, period);
+          });
     QPointer<HistoryTab> self(this);
     QObject::connect(route, &QObject::destroyed, this, [self] {
         if (self)
@@ -388,9 +402,9 @@ void HistoryTab::apply()
                 .warm(payrollOlderSlipsProvider(unsettled ? olderKey(period)
                                                           : OlderKey{false, period.id}));
         });
-        QWidget *row = payrollRichRow(period.name, {}, subtitle,
-                                      {payrollFigure(format.fmtMoney(double(period.totalNetPiastres))),
-                                       pill, open});
+        QWidget *row = payrollRichRow(
+            period.name, {}, subtitle,
+            {payrollFigure(format.fmtMoney(double(period.totalNetPiastres))), pill, open});
         row->setObjectName(QStringLiteral("history-") + period.id);
         card->addRow(row);
     }

@@ -30,16 +30,16 @@ state::ExcelSheet peSheet(const QString &method, const QHash<QString, api::Emplo
                          [](const SlipRow &row) { return state::ExportValue(row.name); },
                          state::ExcelColumnType::Text, 26.0, false});
     if (method != u"cash")
-        data.columns.append(
-            {t(method == u"bank" ? QStringLiteral("sulvane.iban")
-                                 : QStringLiteral("sulvane.walletNumber")),
-             [employees](const SlipRow &row) {
-                 const auto found = employees.constFind(row.employeeId);
-                 return state::ExportValue(found == employees.constEnd()
-                                               ? QString()
-                                               : found->payAccount.value_or(QString()));
-             },
-             state::ExcelColumnType::Text, 30.0, false});
+        data.columns.append({t(method == u"bank" ? QStringLiteral("sulvane.iban")
+                                                 : QStringLiteral("sulvane.walletNumber")),
+                             [employees](const SlipRow &row) {
+                                 const auto found = employees.constFind(row.employeeId);
+                                 return state::ExportValue(
+                                     found == employees.constEnd()
+                                         ? QString()
+                                         : found->payAccount.value_or(QString()));
+                             },
+                             state::ExcelColumnType::Text, 30.0, false});
     data.columns.append(
         {t(QStringLiteral("sulvane.net")),
          [](const SlipRow &row) { return state::ExportValue(std::int64_t(row.netPiastres)); },

@@ -39,8 +39,7 @@ struct PayLists
                                       const std::optional<QString> &logoUrl,
                                       const QHash<QString, api::Employee> &employees,
                                       const std::optional<api::PayrollPeriod> &period,
-                                      const std::vector<SlipRow> &rows,
-                                      const state::Translator &t);
+                                      const std::vector<SlipRow> &rows, const state::Translator &t);
 
 // "payroll-<start date>.csv".
 [[nodiscard]] QString payrollCsvName(const api::PayrollPeriod &period);

@@ -61,7 +61,8 @@ state::FormField pfMoney(const QString &key, const QString &label, qint64 least)
 
 state::FormField pfInstallments()
 {
-    return state::numberField(QStringLiteral("installments"), QStringLiteral("sulvane.installments"))
+    return state::numberField(QStringLiteral("installments"),
+                              QStringLiteral("sulvane.installments"))
         .hint(QStringLiteral("sulvane.installmentsHint"))
         .check([](const QVariant &value, const FormDraft &) -> std::optional<QString> {
             if (!installmentsOf(value.toString()))
@@ -97,11 +98,10 @@ state::FormSpec payrollReasonForm(bool optional)
     state::FormSpec spec;
     if (optional) {
         // Unbounded while typed, refused past the limit once trimmed.
-        spec.fields = {state::textField(QStringLiteral("reason"),
-                                        QStringLiteral("sulvaneOps.reasonOptional"))
-                           .check(pfText(QStringLiteral("staff.noteTooLong"), [](const QString &t) {
-                               return t.size() > kPayrollReasonLimit;
-                           }))};
+        spec.fields = {
+            state::textField(QStringLiteral("reason"), QStringLiteral("sulvaneOps.reasonOptional"))
+                .check(pfText(QStringLiteral("staff.noteTooLong"),
+                              [](const QString &t) { return t.size() > kPayrollReasonLimit; }))};
     } else {
         spec.fields = {pfReason(QStringLiteral("staff.reason"))};
     }
@@ -111,14 +111,13 @@ state::FormSpec payrollReasonForm(bool optional)
 state::FormSpec markPaidForm()
 {
     state::FormSpec spec;
-    spec.fields = {state::selectField(QStringLiteral("method"), QStringLiteral("sulvane.payMethod"),
-                                      {state::fieldOption(QStringLiteral("cash"),
-                                                          QStringLiteral("sulvane.pay_cash")),
-                                       state::fieldOption(QStringLiteral("bank"),
-                                                          QStringLiteral("sulvane.pay_bank")),
-                                       state::fieldOption(QStringLiteral("wallet"),
-                                                          QStringLiteral("sulvane.pay_wallet"))})
-                       .startingAt(QStringLiteral("cash"))};
+    spec.fields
+        = {state::selectField(
+               QStringLiteral("method"), QStringLiteral("sulvane.payMethod"),
+               {state::fieldOption(QStringLiteral("cash"), QStringLiteral("sulvane.pay_cash")),
+                state::fieldOption(QStringLiteral("bank"), QStringLiteral("sulvane.pay_bank")),
+                state::fieldOption(QStringLiteral("wallet"), QStringLiteral("sulvane.pay_wallet"))})
+               .startingAt(QStringLiteral("cash"))};
     return spec;
 }
 
@@ -177,7 +176,8 @@ state::FormSpec adjustmentForm(bool pickPerson)
                     return QStringLiteral("sulvane.amountRequired");
                 return std::nullopt;
             }));
-    spec.fields.push_back(pfReason(QStringLiteral("staff.reason")).hint(QStringLiteral("sulvane.reasonShown")));
+    spec.fields.push_back(
+        pfReason(QStringLiteral("staff.reason")).hint(QStringLiteral("sulvane.reasonShown")));
     spec.fields.push_back(
         state::textField(QStringLiteral("month"), QStringLiteral("sulvane.effectiveMonth"))
             .hint(QStringLiteral("sulvane.monthHint"))

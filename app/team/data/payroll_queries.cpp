@@ -62,7 +62,8 @@ QCoro::Task<std::vector<SlipRow>> pqLoadSlips(platform::Ref ref, QString)
     const PayrollShown shown = ref.watch(payrollShownProvider);
     // The table's loading and failure are those of the read the rows come from.
     if (shown.older && ref.read(payrollCanReadProvider))
-        (void)co_await platform::watchFuture(ref, payrollOlderSlipsProvider(olderKey(*shown.older)));
+        (void)co_await platform::watchFuture(ref,
+                                             payrollOlderSlipsProvider(olderKey(*shown.older)));
     else
         (void)co_await platform::watchFuture(ref, payrollCurrentProvider);
     co_return ref.read(payrollShownProvider).rows;

@@ -123,7 +123,7 @@ TEST(PayrollPage, ApprovingAsksThenGeneratesOnceAndMarksTheStaffReadsStale)
     auto *approve = h.find<kit::DashButton>(QStringLiteral("payroll-approve"));
     ASSERT_NE(approve, nullptr);
     ASSERT_TRUE(approve->isEnabled());
-    EXPECT_NE(h.find<QWidget>(QStringLiteral("payroll-row-e1")), nullptr);
+    EXPECT_NE(h.find<QWidget>(QStringLiteral("payroll-payslips-table")), nullptr);
     approve->activate();
     settle();
     auto *dialog = h.window.findChild<kit::DashConfirmDialog *>();

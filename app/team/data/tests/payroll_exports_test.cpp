@@ -1,0 +1,210 @@
+#include "team/data/payroll_exports.h"
+#include "team/data/payroll_forms.h"
+
+#include "state/format/dash_format.h"
+#include "state/forms/form_draft.h"
+#include "state/i18n/strings.h"
+#include "state/testing/time_port.h"
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+using namespace velto::team;
+namespace json = boost::json;
+
+namespace {
+
+state::Translator peTexts(const QString &language = QStringLiteral("en"))
+{
+    state::StringTable table{
+        {"sulvane.pay_bank", "Bank"},
+        {"sulvane.pay_wallet", "Wallet"},
+        {"sulvane.pay_cash", "Cash"},
+        {"sulvane.bankList", "Bank transfers"},
+        {"sulvane.walletList", "Wallet"},
+        {"sulvane.cashList", "Cash"},
+        {"staff.name", "Name"},
+        {"sulvane.iban", "IBAN"},
+        {"sulvane.walletNumber", "Wallet no."},
+        {"sulvane.net", "Net pay"},
+        {"sulvane.lineCarryOut", "Carried out"},
+        {"sulvane.lineSalary", "Salary"},
+    };
+    return state::Translator(
+        std::make_shared<state::Strings>(state::StringTables{{language, table}}), language);
+}
+
+SlipRow peRow(const char *id, const char *name, qint64 net)
+{
+    SlipRow row;
+    row.employeeId = QString::fromLatin1(id);
+    row.name = QString::fromUtf8(name);
+    row.netPiastres = net;
+    row.breakdown = json::object();
+    return row;
+}
+
+api::Employee peEmployee(const char *id, const char *method, const char *account = nullptr)
+{
+    api::Employee employee;
+    employee.id = QString::fromLatin1(id);
+    employee.payMethod = QString::fromLatin1(method);
+    if (account)
+        employee.payAccount = QString::fromLatin1(account);
+    return employee;
+}
+
+QStringList peNames(const state::ExcelSheet &sheet)
+{
+    QStringList names;
+    for (const state::ExportRow &row : sheet.rawRows())
+        names << std::get<QString>(row.front());
+    return names;
+}
+
+} // namespace
+
+TEST(TeamPayLists, EachMethodItsSheetEmptyIsCashAndAnUnknownOneIsNamed)
+{
+    state::testing::TzTime rules;
+    const state::DashFormat format{"en", "Africa/Cairo", rules};
+    QHash<QString, api::Employee> employees;
+    for (const api::Employee &e : {peEmployee("bank", "bank", "EG12"), peEmployee("empty", ""),
+                                   peEmployee("cheque", "cheque"), peEmployee("zero", "bank")})
+        employees.insert(e.id, e);
+    // "none" is an employee missing from the list: cash, like an empty method.
+    const std::vector<SlipRow> rows{peRow("bank", "Badr", 1000), peRow("empty", "Eman", 2000),
+                                    peRow("none", "Nour", 3000), peRow("cheque", "Chadi", 4000),
+                                    peRow("zero", "Zein", 0)};
+    const PayLists lists
+        = payListsConfig(format, std::nullopt, employees, std::nullopt, rows, peTexts());
+    ASSERT_EQ(lists.config.sheets.size(), 3);
+    EXPECT_EQ(lists.config.filePrefix, QStringLiteral("Velto-Payroll-Transfers"));
+    EXPECT_EQ(lists.config.meta, QString()); // no period, no dates
+    EXPECT_EQ(peNames(lists.config.sheets[0]), QStringList{QStringLiteral("Badr")});
+    EXPECT_EQ(lists.config.sheets[0].rawRows().front()[1],
+              state::ExportValue(QStringLiteral("EG12")));
+    // Nobody by wallet still gives its sheet, with its headers.
+    EXPECT_EQ(lists.config.sheets[1].rowCount(), 0);
+    EXPECT_EQ(lists.config.sheets[1].columns().size(), 3);
+    EXPECT_EQ(peNames(lists.config.sheets[2]),
+              (QStringList{QStringLiteral("Eman"), QStringLiteral("Nour")}));
+    EXPECT_EQ(lists.config.sheets[2].columns().size(), 2);
+    EXPECT_TRUE(lists.config.sheets[2].totals());
+    // A positive net with a method the lists do not know is on no sheet, and said so.
+    EXPECT_EQ(lists.leftOff, QStringList{QStringLiteral("Chadi")});
+    EXPECT_FALSE(lists.empty());
+}
+
+TEST(TeamPayLists, NothingOwedIsEmpty)
+{
+    state::testing::TzTime rules;
+    const state::DashFormat format{"en", "Africa/Cairo", rules};
+    const PayLists lists = payListsConfig(format, std::nullopt, {}, std::nullopt,
+                                          {peRow("a", "A", 0), peRow("b", "B", -50)}, peTexts());
+    EXPECT_TRUE(lists.empty());
+    EXPECT_TRUE(lists.leftOff.isEmpty());
+}
+
+TEST(TeamPayslipDoc, FileNames)
+{
+    api::PayrollPeriod period;
+    period.startDate = QStringLiteral("2024-05-01");
+    struct Case
+    {
+        const char *name;
+        bool withPeriod;
+        const char *file;
+    };
+    for (const Case &c :
+         {Case{"A B", true, "payslip-2024-05-01-a-b.pdf"},
+          Case{"A - B", true, "payslip-2024-05-01-a--b.pdf"},
+          Case{" a/b:c  d ", true, "payslip-2024-05-01-a-b-c-d.pdf"},
+          Case{"   ", true, "payslip-2024-05-01-.pdf"}, Case{"A B", false, "payslip-a-b.pdf"}}) {
+        PayslipDoc doc;
+        doc.employeeName = QString::fromUtf8(c.name);
+        EXPECT_EQ(payslipFileName(doc, c.withPeriod ? std::optional(period) : std::nullopt),
+                  QString::fromLatin1(c.file))
+            << c.name;
+    }
+}
+
+TEST(TeamPayslipDoc, CarryOutRowOnlyWhenSomethingCarriesAndArabicRunsRightToLeft)
+{
+    state::testing::TzTime rules;
+    const state::DashFormat format{"en", "Africa/Cairo", rules};
+    SlipRow row = peRow("e1", "Mona", 600000);
+    const PayslipDoc none = payslipDoc(QStringLiteral("Oak"), format, std::nullopt, row, peTexts());
+    EXPECT_FALSE(none.carryOutLabel);
+    EXPECT_FALSE(none.rtl);
+    EXPECT_EQ(none.periodText, QString());
+    ASSERT_FALSE(none.lines.empty());
+    EXPECT_EQ(none.lines.front().label, QStringLiteral("Salary"));
+    row.carryOutPiastres = 500;
+    const PayslipDoc carried = payslipDoc(QStringLiteral("Oak"), format, std::nullopt, row,
+                                          peTexts(QStringLiteral("ar")));
+    EXPECT_EQ(carried.carryOutLabel, QStringLiteral("Carried out"));
+    EXPECT_EQ(carried.carryOutText, format.fmtMoneySigned(-500.0));
+    EXPECT_TRUE(carried.carryOutText->contains(u'5'));
+    EXPECT_TRUE(carried.rtl);
+}
+
+TEST(TeamPayrollForms, InstallmentsAreWholeMonthsFromOneToTwentyFour)
+{
+    for (const char *refused : {"0", "25", "2.5", "2.4", "", "x", "-1", "nan", "inf"})
+        EXPECT_FALSE(installmentsOf(QString::fromLatin1(refused))) << refused;
+    EXPECT_EQ(installmentsOf(QStringLiteral("1")), 1);
+    EXPECT_EQ(installmentsOf(QStringLiteral("24")), 24);
+}
+
+TEST(TeamPayrollForms, ReasonsAndAmounts)
+{
+    const state::Translator t = peTexts();
+    const auto problem
+        = [&](const state::FormSpec &spec, const QString &key, const QVariant &value) {
+              state::FormDraft draft(spec, t);
+              draft.loadNew();
+              (void)draft.setValue(key, value);
+              return draft.checkMessage(key);
+          };
+    const QString long501(501, u'x');
+    // A required reason: spaces are nothing; the limit is one for every prompt.
+    EXPECT_EQ(problem(payrollReasonForm(false), QStringLiteral("reason"), QStringLiteral("   ")),
+              QStringLiteral("sulvane.reasonRequired"));
+    EXPECT_FALSE(
+        problem(payrollReasonForm(false), QStringLiteral("reason"), QStringLiteral(" ok ")));
+    EXPECT_FALSE(problem(payrollReasonForm(true), QStringLiteral("reason"), QString()));
+    EXPECT_EQ(problem(payrollReasonForm(true), QStringLiteral("reason"), long501),
+              QStringLiteral("staff.noteTooLong"));
+    EXPECT_FALSE(
+        problem(payrollReasonForm(true), QStringLiteral("reason"),
+                QStringLiteral("  ") + QString(kPayrollReasonLimit, u'x') + QStringLiteral("  ")));
+    // An override may take nothing; an empty amount is no amount.
+    EXPECT_FALSE(problem(overrideForm(), QStringLiteral("amount"), QStringLiteral("0")));
+    EXPECT_EQ(problem(overrideForm(), QStringLiteral("amount"), QString()),
+              QStringLiteral("sulvane.amountRequired"));
+    EXPECT_EQ(problem(recordAdvanceForm(), QStringLiteral("amount"), QStringLiteral("0")),
+              QStringLiteral("sulvane.amountRequired"));
+    EXPECT_FALSE(problem(recordAdvanceForm(), QStringLiteral("amount"), QStringLiteral("0.01")));
+    EXPECT_EQ(markPaidMethodOf(std::nullopt), QStringLiteral("cash"));
+    EXPECT_EQ(markPaidMethodOf(QString()), QStringLiteral("cash"));
+    EXPECT_EQ(markPaidMethodOf(QStringLiteral("cheque")), QStringLiteral("cash"));
+    EXPECT_EQ(markPaidMethodOf(QStringLiteral("wallet")), QStringLiteral("wallet"));
+}
+
+TEST(TeamPayrollForms, OverrideAmountIsTheLastLineOfTheDeductionElseTheOneGiven)
+{
+    state::testing::TzTime rules;
+    const state::DashFormat format{"en", "Africa/Cairo", rules};
+    SlipRow first = peRow("e1", "A", 1000);
+    first.breakdown = json::parse(R"({"deductions":[{"id":"d1","piastres":250,"reason":"late"},
+        {"id":"d2","piastres":90,"reason":"late"}]})");
+    SlipRow second = peRow("e2", "B", 1000);
+    second.breakdown
+        = json::parse(R"({"deductions":[{"id":"d1","piastres":300,"reason":"late"}]})");
+    EXPECT_EQ(overrideAmountOf({first, second}, QStringLiteral("d1"), 7, format), 300);
+    EXPECT_EQ(overrideAmountOf({first, second}, QStringLiteral("d2"), 7, format), 90);
+    EXPECT_EQ(overrideAmountOf({first, second}, QStringLiteral("gone"), 7, format), 7);
+}

@@ -1,0 +1,307 @@
+#include "team/payroll_dialogs.h"
+#include "team/payroll_money_frame.h"
+#include "team/payroll_page.h"
+#include "team/payroll_tabs.h"
+
+#include "pages/form_view.h"
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/overlays.h"
+#include "kit/toast.h"
+#include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
+#include "state/testing/fake_transport.h"
+#include "state/testing/stale_log.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velto::team {
+namespace {
+
+using pages::testing::bodyOf;
+using pages::testing::settle;
+
+const QList<QString> kMoneyOwner{
+    QStringLiteral("hr.payroll.read"), QStringLiteral("hr.payroll.run"),
+    QStringLiteral("hr.adjustments.create"), QStringLiteral("hr.deductions.create"),
+    QStringLiteral("hr.advances.decide")};
+
+std::string moneySlip(const char *id, const char *name, qint64 net, const char *method)
+{
+    return std::string(R"({"employee_id":")") + id + R"(","employee_name":")" + name
+           + R"(","overtime_piastres":0,"overtime_minutes":0,"bonuses_piastres":0,)"
+           + R"("deductions_piastres":0,"advance_installment_piastres":0,"net_piastres":)"
+           + std::to_string(net) + R"(,"carry_out_piastres":0,"breakdown":{})"
+           + (method ? std::string(R"(,"paid_method":")") + method + "\"" : std::string())
+           + R"(,"id":"s-)" + id + R"(","org_id":"o1","payroll_period_id":"oct",)"
+           + R"("base_salary_piastres":)" + std::to_string(net)
+           + R"(,"worked_days":30,"absent_days":0,"leave_days":0,"late_minutes":0,"generated_at":"2026-06-01T00:00:00Z"})";
+}
+
+// October, approved ("generated"), with its stored payslips.
+std::string moneyApproved(const std::string &slips, int paid)
+{
+    return R"({"period":{"id":"oct","org_id":"o1","name":"October","status":"generated",
+        "start_date":"2026-05-01","end_date":"2026-05-31","employee_count":2,
+        "total_net_piastres":1200000,"created_at":"2026-05-01T00:00:00Z",
+        "updated_at":"2026-05-01T00:00:00Z"},
+        "history":[],"preview":[],"unsettled":[],"paid_count":)"
+           + std::to_string(paid) + R"(,"missing_salary_count":0,
+        "totals":{"advances_piastres":0,"deductions_piastres":0,"net_piastres":1200000,"people":2,
+        "base_piastres":1200000,"bonuses_piastres":0,"carry_out_piastres":0,"overtime_piastres":0},
+        "payslips":[)"
+           + slips + "]}";
+}
+
+std::string moneyEmployee(const char *id, const char *name, const char *method)
+{
+    return std::string(R"({"id":")") + id + R"(","org_id":"o1","name":")" + name
+           + R"(","employment_status":"active","pay_method":")" + method
+           + R"(","kind":"manual","branch_ids":["b1"],"created_at":"2026-01-01T00:00:00Z",)"
+           + R"("updated_at":"2026-01-01T00:00:00Z","advance_within_cap":true,)"
+           + R"("app_access":false,"cant_work_days":[],"on_payroll":true,"salary_set":true})";
+}
+
+struct MoneyHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    PayrollBody *body = nullptr;
+
+    explicit MoneyHarness(const std::string &current, const std::string &employees = "[]")
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
+    {
+        capabilities = kMoneyOwner;
+        answer(QStringLiteral("GET /staff/payroll/current"), current);
+        answer(QStringLiteral("GET /staff/employees"), employees);
+        answer(QStringLiteral("GET /staff/adjustments"), "[]");
+        answer(QStringLiteral("PATCH /staff/payroll/periods/oct/status"),
+               R"({"id":"oct","org_id":"o1","name":"October","status":"draft",
+               "start_date":"2026-05-01","end_date":"2026-05-31","employee_count":2,
+               "total_net_piastres":0,"created_at":"2026-05-01T00:00:00Z",
+               "updated_at":"2026-05-01T00:00:00Z"})");
+        start();
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 900);
+        window.setCentralWidget(payrollPage(
+            *container,
+            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/staff/payroll")),
+            &window));
+        window.show();
+        settle();
+        body = dynamic_cast<PayrollBody *>(
+            window.findChild<QWidget *>(QStringLiteral("payroll-body")));
+    }
+    template<typename W> W *find(const QString &name) const { return window.findChild<W *>(name); }
+    [[nodiscard]] MoneyDialog *dialog(const QString &name) const
+    {
+        return dynamic_cast<MoneyDialog *>(find<QWidget>(name));
+    }
+    [[nodiscard]] std::vector<QString> toasts() const
+    {
+        std::vector<QString> titles;
+        if (auto *layer = kit::DashToastLayer::of(const_cast<QMainWindow *>(&window), false))
+            for (const auto &entry : layer->entries())
+                titles.push_back(entry->title);
+        return titles;
+    }
+    [[nodiscard]] QString text(const QString &key) const
+    {
+        return container->read(state::tProvider)(key);
+    }
+};
+
+void typeInto(MoneyDialog *dialog, const QString &key, const QString &text)
+{
+    QLineEdit *line = dialog->form()->textField(key)->input()->lineEdit();
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, text);
+}
+
+} // namespace
+
+TEST(PayrollReopen, OfferedUntilAPayslipIsPaidByHand)
+{
+    struct Case
+    {
+        const char *method;
+        bool offered;
+    };
+    for (const Case &c : {Case{nullptr, true}, Case{"none", true}, Case{"cash", false}}) {
+        MoneyHarness h(moneyApproved(moneySlip("e1", "Mona", 600000, c.method), c.method ? 1 : 0));
+        auto *reopen = h.find<kit::DashButton>(QStringLiteral("payroll-reopen"));
+        ASSERT_NE(reopen, nullptr);
+        EXPECT_EQ(reopen->isVisible(), c.offered) << (c.method ? c.method : "unpaid");
+        // Asked for directly, a period with a hand-paid payslip opens no prompt either.
+        h.body->reopen();
+        settle();
+        EXPECT_EQ(h.dialog(QStringLiteral("payroll-reopen-prompt")) != nullptr, c.offered);
+    }
+}
+
+TEST(PayrollMoneyFrame, TwoQuickSavesSendOneRequestWithTheTypedReason)
+{
+    MoneyHarness h(moneyApproved(moneySlip("e1", "Mona", 600000, nullptr), 0));
+    state::testing::StaleLog stale(*h.container);
+    h.body->reopen();
+    settle();
+    MoneyDialog *dialog = h.dialog(QStringLiteral("payroll-reopen-prompt"));
+    ASSERT_NE(dialog, nullptr);
+    // Typed and saved straight away, the field still focused.
+    typeInto(dialog, QStringLiteral("reason"), QStringLiteral("  wrong hours  "));
+    dialog->saveButton()->activate();
+    dialog->saveButton()->activate();
+    settle();
+    const auto sent
+        = h.sent(QStringLiteral("PATCH"), QStringLiteral("/staff/payroll/periods/oct/status"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(bodyOf(sent[0]), R"({"reason":"wrong hours","status":"draft"})");
+    // One key for the dialog's write.
+    EXPECT_FALSE(sent[0].headers.value(QStringLiteral("Idempotency-Key")).isEmpty());
+    EXPECT_EQ(stale.marksOf(QStringLiteral("/staff")), 1);
+    EXPECT_EQ(h.dialog(QStringLiteral("payroll-reopen-prompt")), nullptr);
+}
+
+TEST(PayrollMoneyFrame, ARequiredReasonOfSpacesSendsNothing)
+{
+    MoneyHarness h(moneyApproved(moneySlip("e1", "Mona", 600000, nullptr), 0));
+    h.body->reopen();
+    settle();
+    MoneyDialog *dialog = h.dialog(QStringLiteral("payroll-reopen-prompt"));
+    ASSERT_NE(dialog, nullptr);
+    typeInto(dialog, QStringLiteral("reason"), QStringLiteral("   "));
+    dialog->saveButton()->activate();
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("PATCH"), QStringLiteral("/staff/payroll/periods/oct/status"))
+                    .empty());
+    EXPECT_TRUE(dialog->saveButton()->isEnabled());
+    EXPECT_EQ(dialog->draft().error(QStringLiteral("reason")),
+              h.text(QStringLiteral("sulvane.reasonRequired")));
+}
+
+TEST(PayrollMoneyFrame, ClosedWhileItsRequestRunsStillRefreshesTheStaffReads)
+{
+    MoneyHarness h(moneyApproved(moneySlip("e1", "Mona", 600000, nullptr), 0));
+    state::testing::StaleLog stale(*h.container);
+    h.body->reopen();
+    settle();
+    MoneyDialog *dialog = h.dialog(QStringLiteral("payroll-reopen-prompt"));
+    ASSERT_NE(dialog, nullptr);
+    typeInto(dialog, QStringLiteral("reason"), QStringLiteral("late sheet"));
+    dialog->saveButton()->activate();
+    dialog->route()->pop();
+    settle();
+    EXPECT_EQ(
+        h.sent(QStringLiteral("PATCH"), QStringLiteral("/staff/payroll/periods/oct/status")).size(),
+        1u);
+    EXPECT_EQ(stale.marksOf(QStringLiteral("/staff")), 1);
+    EXPECT_TRUE(h.toasts().empty());
+}
+
+TEST(PayrollMoneyFrame, ARefusalKeepsTheDialogWithItsValuesAndTakesSaveAgain)
+{
+    MoneyHarness h(moneyApproved(moneySlip("e1", "Mona", 600000, nullptr), 0));
+    state::testing::StaleLog stale(*h.container);
+    h.routes[QStringLiteral("PATCH /staff/payroll/periods/oct/status")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(409, QStringLiteral("CONFLICT"), QStringLiteral("no"));
+    };
+    h.body->reopen();
+    settle();
+    MoneyDialog *dialog = h.dialog(QStringLiteral("payroll-reopen-prompt"));
+    ASSERT_NE(dialog, nullptr);
+    typeInto(dialog, QStringLiteral("reason"), QStringLiteral("late sheet"));
+    dialog->saveButton()->activate();
+    settle();
+    ASSERT_EQ(h.dialog(QStringLiteral("payroll-reopen-prompt")), dialog);
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("reason")), QStringLiteral("late sheet"));
+    EXPECT_TRUE(dialog->saveButton()->isEnabled());
+    EXPECT_EQ(h.toasts().size(), 1u);
+    EXPECT_EQ(stale.marksOf(QStringLiteral("/staff")), 0);
+    dialog->saveButton()->activate();
+    settle();
+    EXPECT_EQ(
+        h.sent(QStringLiteral("PATCH"), QStringLiteral("/staff/payroll/periods/oct/status")).size(),
+        2u);
+}
+
+TEST(PayrollMarkPaid, FollowsTheLiveReadUntilTouched)
+{
+    MoneyHarness h(moneyApproved(moneySlip("e1", "Mona", 600000, nullptr), 0),
+                   "[" + moneyEmployee("e1", "Mona", "bank") + "]");
+    SlipRow row;
+    row.employeeId = QStringLiteral("e1");
+    row.name = QStringLiteral("Mona");
+    row.netPiastres = 600000;
+    h.body->markPaid(row);
+    settle();
+    MoneyDialog *dialog = h.dialog(QStringLiteral("payroll-mark-paid"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("method")), QStringLiteral("bank"));
+    // A recomputed net and another method arrive before the user touches anything.
+    h.answer(QStringLiteral("GET /staff/payroll/current"),
+             moneyApproved(moneySlip("e1", "Mona", 650000, nullptr), 0));
+    h.answer(QStringLiteral("GET /staff/employees"),
+             "[" + moneyEmployee("e1", "Mona", "wallet") + "]");
+    state::markStale(*h.container, {QStringLiteral("/staff")});
+    settle();
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("method")), QStringLiteral("wallet"));
+    auto *hint = h.find<QLabel>(QStringLiteral("payroll-mark-paid-hint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("6,500.00"))) << hint->text().toStdString();
+    // Once the user chose, a refresh leaves the choice alone.
+    (void)dialog->draft().setValue(QStringLiteral("method"), QStringLiteral("cash"));
+    h.answer(QStringLiteral("GET /staff/employees"),
+             "[" + moneyEmployee("e1", "Mona", "bank") + "]");
+    state::markStale(*h.container, {QStringLiteral("/staff")});
+    settle();
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("method")), QStringLiteral("cash"));
+    h.answer(QStringLiteral("PATCH /staff/payroll/periods/oct/payslips/e1/paid"),
+             moneySlip("e1", "Mona", 650000, "cash"));
+    dialog->save();
+    settle();
+    const auto sent = h.sent(QStringLiteral("PATCH"),
+                             QStringLiteral("/staff/payroll/periods/oct/payslips/e1/paid"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(bodyOf(sent[0]), R"({"method":"cash"})");
+}
+
+TEST(PayrollAdvances, AnAdvanceOverTheCapWithoutFiguresIsTheOwnersToDecide)
+{
+    MoneyHarness h(moneyApproved(moneySlip("e1", "Mona", 600000, nullptr), 0),
+                   "[" + moneyEmployee("e1", "Mona", "bank") + "]");
+    h.routes[QStringLiteral("POST /staff/advances/record")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        boost::json::object details{{"vars", boost::json::object{{"over_cap", true}}}};
+        throw api::ApiException(422, QStringLiteral("ADVANCE_OVER_CAP"), QStringLiteral("over"),
+                                details);
+    };
+    (void)showRecordAdvanceDialog(&h.window, *h.container);
+    settle();
+    MoneyDialog *dialog = h.dialog(QStringLiteral("payroll-record-advance"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("installments")), QStringLiteral("1"));
+    (void)dialog->draft().setValue(QStringLiteral("employee"), QStringLiteral("e1"));
+    typeInto(dialog, QStringLiteral("amount"), QStringLiteral("5000"));
+    typeInto(dialog, QStringLiteral("reason"), QStringLiteral("   "));
+    dialog->save();
+    settle();
+    const auto sent = h.sent(QStringLiteral("POST"), QStringLiteral("/staff/advances/record"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(bodyOf(sent[0]),
+              R"({"amount_piastres":500000,"employee_id":"e1","installments":1,"reason":null})");
+    ASSERT_EQ(h.toasts().size(), 1u);
+    EXPECT_EQ(h.toasts().front(), h.text(QStringLiteral("errors.codes.ADVANCE_OVER_CAP_owner")));
+}
+
+} // namespace velto::team

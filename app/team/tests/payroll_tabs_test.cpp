@@ -1,0 +1,204 @@
+#include "team/payroll_page.h"
+#include "team/payroll_sheet.h"
+#include "team/payroll_tabs.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/overlays.h"
+#include "kit/table.h"
+#include "state/testing/fake_transport.h"
+#include "state/testing/stale_log.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velto::team {
+namespace {
+
+using pages::testing::settle;
+
+const QList<QString> kTabsRunner{QStringLiteral("hr.payroll.read"),
+                                 QStringLiteral("hr.payroll.run"),
+                                 QStringLiteral("hr.deductions.create")};
+const QList<QString> kTabsReader{QStringLiteral("hr.payroll.read")};
+
+std::string tabsLine(const char *id, const char *status)
+{
+    return std::string(R"({"id":")") + id + R"(","kind":"bonus","status":")" + status
+           + R"(","employee_id":"e1","employee_name":"Mona","amount_piastres":150000,)"
+           + R"("effective_date":"2026-05-01","reason":"Covered the AC week","recurring":false,)"
+           + R"("source":"manual","created_at":"2026-05-01T00:00:00Z","value_piastres":150000})";
+}
+
+std::string tabsCurrent(const char *status, const std::string &slips, const std::string &preview)
+{
+    return std::string(R"({"period":{"id":"oct","org_id":"o1","name":"October","status":")")
+           + status + R"(","start_date":"2026-05-01","end_date":"2026-05-31","employee_count":1,
+        "total_net_piastres":600000,"created_at":"2026-05-01T00:00:00Z",
+        "updated_at":"2026-05-01T00:00:00Z"},
+        "history":[{"id":"sep","org_id":"o1","name":"September 2026","status":"paid",
+        "start_date":"2026-04-01","end_date":"2026-04-30","employee_count":1,
+        "total_net_piastres":600000,"created_at":"2026-04-01T00:00:00Z",
+        "updated_at":"2026-04-01T00:00:00Z"}],"unsettled":[],"paid_count":0,
+        "missing_salary_count":0,
+        "totals":{"advances_piastres":0,"deductions_piastres":0,"net_piastres":600000,"people":1,
+        "base_piastres":600000,"bonuses_piastres":0,"carry_out_piastres":0,"overtime_piastres":0},
+        "payslips":[)"
+           + slips + R"(],"preview":[)" + preview + "]}";
+}
+
+const char *kPreview = R"({"employee_id":"e1","name":"Mona","base_piastres":600000,
+    "base_salary_piastres":600000,"absent_days":0,"late_minutes":0,"leave_days":0,
+    "worked_days":30,"overtime_piastres":0,"overtime_minutes":0,"bonuses_piastres":0,
+    "deductions_piastres":2500,"advance_installment_piastres":0,"net_piastres":597500,
+    "carry_out_piastres":0,"salary_missing":false,
+    "breakdown":{"deductions":[{"id":"d1","piastres":2500,"reason":"Late 25 min"}]}})";
+
+const char *kStored = R"({"id":"s1","org_id":"o1","payroll_period_id":"oct","employee_id":"e1",
+    "employee_name":"Mona","base_salary_piastres":600000,"worked_days":30,"absent_days":0,
+    "leave_days":0,"late_minutes":0,"overtime_minutes":0,"overtime_piastres":0,
+    "bonuses_piastres":0,"deductions_piastres":0,"advance_installment_piastres":0,
+    "net_piastres":600000,"carry_out_piastres":0,"breakdown":{},"generated_at":"2026-06-01T00:00:00Z"})";
+
+struct TabsHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::shared_ptr<pages::testing::FakeNavigator> navigator
+        = std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/staff/payroll"));
+
+    TabsHarness(QList<QString> caps, const std::string &current)
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
+    {
+        capabilities = std::move(caps);
+        answer(QStringLiteral("GET /staff/payroll/current"), current);
+        answer(QStringLiteral("GET /staff/employees"), "[]");
+        answer(QStringLiteral("GET /staff/adjustments"), "[" + tabsLine("a1", "pending") + "]");
+        answer(QStringLiteral("PATCH /staff/adjustments/bonus/a1/decision"),
+               tabsLine("a1", "approved"));
+        start();
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 900);
+        window.setCentralWidget(payrollPage(*container, navigator, &window));
+        window.show();
+        settle();
+    }
+    template<typename W> W *find(const QString &name) const { return window.findChild<W *>(name); }
+    void tab(PayrollTab tab)
+    {
+        container->notifier(payrollViewProvider).setTab(tab);
+        settle();
+    }
+};
+
+} // namespace
+
+TEST(PayrollPayLines, TwoPressesOfApproveSendOneDecision)
+{
+    TabsHarness h(kTabsRunner, tabsCurrent("draft", "", kPreview));
+    h.tab(PayrollTab::Lines);
+    auto *tab = dynamic_cast<PayLinesTab *>(h.find<QWidget>(QStringLiteral("payroll-lines-tab")));
+    ASSERT_NE(tab, nullptr);
+    auto *approve = h.find<kit::DashButton>(QStringLiteral("payline-bonus-a1-approve"));
+    ASSERT_NE(approve, nullptr);
+    api::Adjustment line;
+    line.id = QStringLiteral("a1");
+    line.kind = QStringLiteral("bonus");
+    line.status = QStringLiteral("pending");
+    approve->activate();
+    tab->approve(line);
+    settle();
+    // The read still says pending until it reloads: a press meanwhile sends nothing either.
+    tab->approve(line);
+    settle();
+    EXPECT_EQ(
+        h.sent(QStringLiteral("PATCH"), QStringLiteral("/staff/adjustments/bonus/a1/decision"))
+            .size(),
+        1u);
+    h.answer(QStringLiteral("GET /staff/adjustments"), "[" + tabsLine("a1", "approved") + "]");
+    state::markStale(*h.container, {QStringLiteral("/staff")});
+    settle();
+    EXPECT_FALSE(tab->deciding(QStringLiteral("a1")));
+    EXPECT_EQ(h.find<kit::DashButton>(QStringLiteral("payline-bonus-a1-approve")), nullptr);
+}
+
+TEST(PayrollPayLines, AFailedDecisionCanBeTriedAgain)
+{
+    TabsHarness h(kTabsRunner, tabsCurrent("draft", "", kPreview));
+    h.routes[QStringLiteral("PATCH /staff/adjustments/bonus/a1/decision")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(500, QStringLiteral("SERVER"), QStringLiteral("down"));
+    };
+    h.tab(PayrollTab::Lines);
+    auto *tab = dynamic_cast<PayLinesTab *>(h.find<QWidget>(QStringLiteral("payroll-lines-tab")));
+    ASSERT_NE(tab, nullptr);
+    api::Adjustment line;
+    line.id = QStringLiteral("a1");
+    line.kind = QStringLiteral("bonus");
+    line.status = QStringLiteral("pending");
+    tab->approve(line);
+    settle();
+    EXPECT_FALSE(tab->deciding(QStringLiteral("a1")));
+    tab->approve(line);
+    settle();
+    EXPECT_EQ(
+        h.sent(QStringLiteral("PATCH"), QStringLiteral("/staff/adjustments/bonus/a1/decision"))
+            .size(),
+        2u);
+}
+
+TEST(PayrollPayslips, ThePaidColumnByPhaseAndRight)
+{
+    struct Case
+    {
+        const char *status;
+        QList<QString> caps;
+        bool markPaid;
+    };
+    for (const Case &c : {Case{"draft", kTabsRunner, false}, Case{"generated", kTabsRunner, true},
+                          Case{"generated", kTabsReader, false}}) {
+        const bool open = std::string(c.status) == "draft";
+        TabsHarness h(c.caps, tabsCurrent(c.status, open ? "" : kStored, open ? kPreview : ""));
+        auto *table = h.find<kit::DashDataTable>(QStringLiteral("payroll-payslips-table"));
+        ASSERT_NE(table, nullptr) << c.status;
+        EXPECT_EQ(h.find<kit::DashButton>(QStringLiteral("payroll-mark-paid-e1")) != nullptr,
+                  c.markPaid)
+            << c.status;
+    }
+}
+
+TEST(PayrollHistory, ASettledPeriodIsListedByName)
+{
+    TabsHarness h(kTabsRunner, tabsCurrent("draft", "", kPreview));
+    h.tab(PayrollTab::History);
+    EXPECT_NE(h.find<QWidget>(QStringLiteral("history-sep")), nullptr);
+    bool named = false;
+    for (QLabel *label : h.find<QWidget>(QStringLiteral("history-sep"))->findChildren<QLabel *>())
+        named = named || label->text() == u"September 2026";
+    EXPECT_TRUE(named);
+}
+
+TEST(PayslipSheet, TheAddressOpensItAndItClosesOnceWhenItsRowLeaves)
+{
+    TabsHarness h(kTabsRunner, tabsCurrent("draft", "", kPreview));
+    h.navigator->go(QStringLiteral("/staff/payroll?slip=e1"));
+    settle();
+    auto *sheet = dynamic_cast<PayslipSheet *>(h.find<QWidget>(QStringLiteral("payslip-sheet")));
+    ASSERT_NE(sheet, nullptr);
+    // A rule's deduction of an open period can be waived or overridden.
+    EXPECT_NE(h.find<QWidget>(QStringLiteral("payslip-line-d|d1-waive")), nullptr);
+    EXPECT_NE(h.find<QWidget>(QStringLiteral("payslip-line-d|d1-override")), nullptr);
+    h.answer(QStringLiteral("GET /staff/payroll/current"), tabsCurrent("draft", "", ""));
+    state::markStale(*h.container, {QStringLiteral("/staff")});
+    settle();
+    EXPECT_EQ(h.find<QWidget>(QStringLiteral("payslip-sheet")), nullptr);
+    const auto query = h.navigator->current.query();
+    EXPECT_TRUE(std::none_of(query.begin(), query.end(),
+                             [](const auto &entry) { return entry.first == u"slip"; }));
+}
+
+} // namespace velto::team
