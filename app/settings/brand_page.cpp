@@ -451,7 +451,8 @@ void BrandPage::build(const state::Translator &t, const std::optional<QString> &
         m_links->setEditable(editable);
         if (previous)
             m_links->takeEdits(*previous);
-        m_linksBox->addWidget(brandSection(t(QStringLiteral("settings.links")), m_links, body));
+        m_linksBox->addWidget(
+            brandSection(t(QStringLiteral("settings.socialLinksTitle")), m_links, body));
     }
 }
 
@@ -472,7 +473,7 @@ void BrandPage::apply(const api::Org *org, const state::Translator &t)
         m_links = new BrandLinksCard(m_watcher.container(), *org, t, this);
         m_links->setEditable(m_builtEditable.value_or(true));
         m_linksBox->addWidget(
-            brandSection(t(QStringLiteral("settings.links")), m_links, m_content));
+            brandSection(t(QStringLiteral("settings.socialLinksTitle")), m_links, m_content));
     }
     const std::optional<QString> slug = org->slug;
     if (m_builtSlug != slug || (!m_addresses && !shopAddresses(slug, publicRootDomain()).empty())) {

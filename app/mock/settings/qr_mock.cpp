@@ -35,17 +35,6 @@ QString qrTextAt(const json::object &row, std::string_view key)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-MockResponse codeAnswer(const QString &seed, const char *kind, const QString &longUrl)
-{
-    const QString code = mockShortCode(seed);
-    const QString shortUrl = kShortOrigin + QLatin1Char('/') + code;
-    return MockResponse::ok(json::object{{"kind", kind},
-                                         {"long_url", jsonString(longUrl)},
-                                         {"qr_data_url", jsonString(qrPngDataUrl(shortUrl))},
-                                         {"short_code", jsonString(code)},
-                                         {"short_url", jsonString(shortUrl)}});
-}
-
 // The branch of the path: 404 when unknown, 403 when another organisation's.
 MockRow pathBranch(const MockRequest &request)
 {
@@ -78,8 +67,8 @@ MockResponse orgQr(const MockRequest &request)
     request.requireCap("branches.read");
     const QString org = request.param(QStringLiteral("id"));
     request.requireSameOrg(org);
-    return codeAnswer(QStringLiteral("org_order:") + org, "org_order",
-                      kOrderingOrigin + QStringLiteral("/order/") + org);
+    return mockQrResponse(QStringLiteral("org_order:") + org, "org_order",
+                          kOrderingOrigin + QStringLiteral("/order/") + org);
 }
 
 MockResponse orgBookingQr(const MockRequest &request)
@@ -94,8 +83,8 @@ MockResponse orgBookingQr(const MockRequest &request)
         }))
         request.fail(MockResponse::error(
             409, QStringLiteral("No branch in this organisation takes bookings yet")));
-    return codeAnswer(QStringLiteral("org_booking:") + org, "org_booking",
-                      kBookingOrigin + QLatin1Char('/') + org);
+    return mockQrResponse(QStringLiteral("org_booking:") + org, "org_booking",
+                          kBookingOrigin + QLatin1Char('/') + org);
 }
 
 MockResponse branchQr(const MockRequest &request)
@@ -110,12 +99,12 @@ MockResponse branchQr(const MockRequest &request)
     const QString base
         = kOrderingOrigin + QStringLiteral("/order/") + org + QStringLiteral("?branch=") + id;
     if (place.isEmpty() || floor.isEmpty() || unit.isEmpty())
-        return codeAnswer(QStringLiteral("branch_order:") + id, "branch_order", base);
-    return codeAnswer(QStringLiteral("in_mall:%1:%2:%3:%4").arg(id, place, floor, unit),
-                      "branch_order_in_mall",
-                      base + QStringLiteral("&channel=in_mall&place_name=") + component(place)
-                          + QStringLiteral("&floor=") + component(floor)
-                          + QStringLiteral("&unit_number=") + component(unit));
+        return mockQrResponse(QStringLiteral("branch_order:") + id, "branch_order", base);
+    return mockQrResponse(QStringLiteral("in_mall:%1:%2:%3:%4").arg(id, place, floor, unit),
+                          "branch_order_in_mall",
+                          base + QStringLiteral("&channel=in_mall&place_name=") + component(place)
+                              + QStringLiteral("&floor=") + component(floor)
+                              + QStringLiteral("&unit_number=") + component(unit));
 }
 
 MockResponse branchBookingQr(const MockRequest &request)
@@ -126,9 +115,9 @@ MockResponse branchBookingQr(const MockRequest &request)
     if (!bookingsOn(request.db(), id))
         request.fail(
             MockResponse::error(409, QStringLiteral("Bookings are switched off for this branch")));
-    return codeAnswer(QStringLiteral("branch_booking:") + id, "branch_booking",
-                      kBookingOrigin + QLatin1Char('/') + qrTextAt(*branch, "org_id")
-                          + QLatin1Char('/') + id);
+    return mockQrResponse(QStringLiteral("branch_booking:") + id, "branch_booking",
+                          kBookingOrigin + QLatin1Char('/') + qrTextAt(*branch, "org_id")
+                              + QLatin1Char('/') + id);
 }
 
 MockResponse tableQr(const MockRequest &request)
@@ -139,9 +128,9 @@ MockResponse tableQr(const MockRequest &request)
     const MockRow table = request.db().table(QStringLiteral("floor_tables")).find(tableId);
     if (!table || qrTextAt(*table, "branch_id") != qrTextAt(*branch, "id"))
         request.fail(MockResponse::error(404, QStringLiteral("Table not found")));
-    return codeAnswer(QStringLiteral("table_order:") + tableId, "table_order",
-                      kOrderingOrigin + QStringLiteral("/order/") + qrTextAt(*branch, "org_id")
-                          + QStringLiteral("?table=") + tableId);
+    return mockQrResponse(QStringLiteral("table_order:") + tableId, "table_order",
+                          kOrderingOrigin + QStringLiteral("/order/") + qrTextAt(*branch, "org_id")
+                              + QStringLiteral("?table=") + tableId);
 }
 
 MockResponse listTables(const MockRequest &request)
@@ -169,6 +158,17 @@ MockResponse listTables(const MockRequest &request)
 }
 
 } // namespace
+
+MockResponse mockQrResponse(const QString &seed, const char *kind, const QString &longUrl)
+{
+    const QString code = mockShortCode(seed);
+    const QString shortUrl = kShortOrigin + QLatin1Char('/') + code;
+    return MockResponse::ok(json::object{{"kind", kind},
+                                         {"long_url", jsonString(longUrl)},
+                                         {"qr_data_url", jsonString(qrPngDataUrl(shortUrl))},
+                                         {"short_code", jsonString(code)},
+                                         {"short_url", jsonString(shortUrl)}});
+}
 
 QString mockShortCode(const QString &seed)
 {

@@ -1,6 +1,7 @@
 #include "mock/settings/register.h"
 
 #include "mock/settings/integrations_mock.h"
+#include "mock/settings/links_mock.h"
 #include "mock/settings/qr_mock.h"
 
 #include "mock/db.h"
@@ -47,9 +48,11 @@ MockRegistrar settingsDemo()
 {
     MockRegistrar registrar;
     registrar.areaId = QStringLiteral("settings");
-    registrar.tables = {QString::fromLatin1(kCredentialsTable)};
+    registrar.tables
+        = {QString::fromLatin1(kCredentialsTable), QString::fromLatin1(kLinksPagesTable)};
     registrar.answers = [](MockServer &server, MockDb &db) {
         server.onOperation("upload_org_card_image", uploadCardImage);
+        registerLinksMocks(server, db);
         registerQrMocks(server, db);
         registerIntegrationsMocks(server, db);
     };

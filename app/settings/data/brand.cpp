@@ -25,6 +25,7 @@ const QString kLightAccent = QStringLiteral("#2E94A6");
 QCoro::Task<api::Org> loadOrg(platform::Ref ref, QString orgId)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/orgs/") + orgId);
+    state::readsPaths(ref, {kOrgBrandMark});
     return api->orgs().getOrg(orgId);
 }
 

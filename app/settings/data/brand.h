@@ -27,6 +27,9 @@ namespace velto::settings {
 // The organisation as the brand page and the links preview read it, per organisation id.
 extern const platform::Family<platform::FutureProvider<api::Org>, QString> orgBrandProvider;
 
+// The mark a change of the brand's look makes besides the organisation's path (a links page save).
+inline const QString kOrgBrandMark = QStringLiteral("org-brand");
+
 namespace stale {
 // The organisation's record: a brand upload or a social links save.
 [[nodiscard]] state::StalePaths orgBrand(const QString &orgId);
