@@ -5,6 +5,7 @@
 #include "settings/brand_page.h"
 #include "settings/data/brand.h"
 #include "settings/integrations_page.h"
+#include "settings/links_page.h"
 #include "settings/settings_shell.h"
 
 #include "pages/placeholder_page.h"
@@ -107,7 +108,13 @@ shell::DashArea settingsArea()
                 return new BrandPage(parent);
             },
             prefetchBrand, OnLanguage::KeepPage),
-        placeholder("/settings/links"),
+        framedRoute(
+            QStringLiteral("/settings/links"),
+            [](const shell::DashRouteContext &, QWidget *parent,
+               const std::shared_ptr<platform::widgets::PageNavigator> &) -> QWidget * {
+                return new LinksPage(parent);
+            },
+            {}, OnLanguage::KeepPage),
         placeholder("/settings/delivery"),
         placeholder("/settings/delivery-zones"),
         placeholder("/settings/bookings"),

@@ -3,10 +3,12 @@
 // the page, with it.
 #include "settings/area.h"
 #include "settings/brand_page.h"
+#include "settings/links_page.h"
 #include "settings/settings_shell.h"
 
 #include "pages/testing/area_fixture.h"
 
+#include "kit/controls.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/page.h"
@@ -46,6 +48,8 @@ struct RouteHarness : pages::testing::AreaFixture
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("settings")))
     {
         liveLanguage = true;
+        capabilities = QList<QString>{QStringLiteral("org.settings.read"),
+                                      QStringLiteral("org.settings.edit")};
         answer(QStringLiteral("GET /orgs/o1"), kAreaOrg);
         start(QStringLiteral("en"), {shell::dashRouterProvider.overrideWithValue(
                                         std::shared_ptr<platform::widgets::Router>())});
@@ -127,6 +131,49 @@ TEST(SettingsAreaTest, ALanguageSwitchKeepsTheBrandPageItsTypedLinksAndItsPlace)
                   QStringLiteral("https://tiktok.com/@oakrun"));
         ASSERT_TRUE(pageScroll(page));
         EXPECT_EQ(pageScroll(page)->value(), 200);
+    }
+}
+
+TEST(SettingsAreaTest, ALanguageSwitchKeepsTheLinksPageAndItsTypedTagline)
+{
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "typed" : "untouched");
+        RouteHarness h;
+        h.answer(QStringLiteral("GET /orgs/o1/links-page"),
+                 R"({"branches":[],"custom_branding":false,"items":[],"modules":[],
+                     "show_branches":true,"show_cover":true,"social_links":{}})");
+        h.answer(QStringLiteral("GET /public/orgs/links"),
+                 R"({"branches":[],"brand":{"accent_color":"#0F766E","background_color":"#FFFFFF",
+                     "custom_branding":false,"foreground_color":"#0F172A","logo_is_mark":false,
+                     "name":"Oakrun","org_id":"o1"},"items":[],"socials":[]})");
+        SettingsShell *frame = h.show(QStringLiteral("/settings/links"));
+        ASSERT_TRUE(frame);
+        QPointer<LinksPage> page = dynamic_cast<LinksPage *>(frame->page());
+        ASSERT_TRUE(page && page->editor());
+        const auto tagline = [&page] {
+            return page->editor()
+                ->form()
+                ->textField(QStringLiteral("tagline_en"))
+                ->input()
+                ->lineEdit();
+        };
+        if (typed)
+            QTest::keyClicks(tagline(), QStringLiteral("Roasted daily"));
+        settle();
+        h.setLanguage("ar");
+        frame = h.show(QStringLiteral("/settings/links"));
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->page(), page.data());
+        ASSERT_TRUE(page && page->editor());
+        EXPECT_EQ(page->editor()->dirty(), typed);
+        EXPECT_EQ(tagline()->text(), typed ? QStringLiteral("Roasted daily") : QString());
+        // What was not typed still shows what the service holds.
+        for (const char *key : {"show_branches", "show_cover"}) {
+            kit::DashSwitch *toggle
+                = page->editor()->form()->switchField(QString::fromLatin1(key))->toggle();
+            EXPECT_TRUE(toggle->value()) << key;
+            EXPECT_DOUBLE_EQ(toggle->position(), 1.0) << key;
+        }
     }
 }
 

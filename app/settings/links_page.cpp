@@ -1,0 +1,182 @@
+#include "settings/links_page.h"
+
+#include "settings/links_preview.h"
+#include "settings/page_scroll.h"
+
+#include "kit/display.h"
+#include "kit/page.h"
+#include "settings/setup_note.h"
+
+#include "state/authz/state.h"
+#include "state/errors/request_error.h"
+#include "state/i18n/providers.h"
+#include "state/session/org_selection.h"
+
+#include <QBoxLayout>
+
+namespace velto::settings {
+
+namespace {
+
+// The page's width from which the preview stands beside the form.
+constexpr int kBesideWidth = 880;
+constexpr int kPreviewSide = 400;
+
+QWidget *linksSkeleton(const state::Translator &t, QWidget *parent)
+{
+    auto *skeleton = new QWidget(parent);
+    skeleton->setObjectName(QStringLiteral("links-loading"));
+    skeleton->setAccessibleName(t(QStringLiteral("common.loading")));
+    auto *column = new QVBoxLayout(skeleton);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(kit::dashSkeleton(192, 32, 8), 0, Qt::AlignLeading);
+    column->addWidget(kit::dashSkeleton(std::nullopt, 160, 16));
+    column->addWidget(kit::dashSkeleton(std::nullopt, 256, 16));
+    column->addStretch(1);
+    return skeleton;
+}
+
+} // namespace
+
+LinksPage::LinksPage(QWidget *parent)
+    : QWidget(parent)
+    , m_watcher(this, [this] { update(); })
+{
+    setObjectName(QStringLiteral("links-page"));
+    m_outer = new QVBoxLayout(this);
+    m_outer->setContentsMargins(0, 0, 0, 0);
+    update();
+}
+
+void LinksPage::update()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const std::optional<QString> orgId = m_watcher.watch(state::orgIdProvider);
+    const state::Authz authz = m_watcher.watch(state::authzProvider);
+    setLayoutDirection(t.textDirection());
+    QString shape = t.language() + QLatin1Char('|') + orgId.value_or(QString()) + QLatin1Char('|');
+    const api::LinksPageSettings *settings = nullptr;
+    platform::AsyncValue<api::LinksPageSettings> value;
+    // The service answers the page only to those who may read the organisation's settings.
+    m_readable = !authz.loaded() || authz.can(QStringLiteral("org.settings.read"));
+    m_editable = !authz.loaded() || authz.can(QStringLiteral("org.settings.edit"));
+    if (!authz.loaded() && !authz.failed()) {
+        shape += QStringLiteral("rights");
+    } else if (!m_readable) {
+        shape += QStringLiteral("restricted");
+    } else if (orgId) {
+        value = m_watcher.watch(linksPageProvider(*orgId));
+        settings = value.value();
+        if (value.isLoading() && !value.hasValue() && (!value.hasError() || value.isRetrying()))
+            shape += QStringLiteral("loading");
+        else if (!settings)
+            shape += value.isRetrying() ? QStringLiteral("failed+") : QStringLiteral("failed");
+        else
+            shape += QStringLiteral("editor");
+    }
+    shape += m_editable ? QStringLiteral("|edit") : QStringLiteral("|read");
+    if (m_builtShape != shape) {
+        m_builtShape = shape;
+        build(t, orgId, settings, value.isRetrying(), value.error());
+    } else if (settings && m_editor) {
+        m_editor->load(*settings);
+    }
+}
+
+void LinksPage::build(const state::Translator &t, const std::optional<QString> &orgId,
+                      const api::LinksPageSettings *settings, bool retrying,
+                      const std::exception_ptr &failure)
+{
+    const int offset = scrollOffsetOf(m_content);
+    // The editor goes with the old content; what was typed in it must not.
+    std::unique_ptr<LinksEditor> previous;
+    if (m_editor && m_editor->dirty()) {
+        previous.reset(m_editor.data());
+        previous->setParent(nullptr);
+    }
+    m_editor = nullptr;
+    m_preview = nullptr;
+    delete m_content;
+    m_content = nullptr;
+    m_builtBeside.reset();
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, kit::DashSaveBar::reservedHeight());
+    column->setSpacing(24);
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("settings.links.editor.title"));
+    header.subtitle = t(QStringLiteral("settings.links.editor.desc"));
+    if (m_builtShape->contains(QLatin1String("|restricted"))) {
+        auto *restricted = new kit::DashEmptyState(t(QStringLiteral("common.restrictedTitle")),
+                                                   t(QStringLiteral("common.restrictedBody")),
+                                                   QStringLiteral("lock"), nullptr, true, body);
+        restricted->setObjectName(QStringLiteral("links-restricted"));
+        column->addWidget(restricted);
+    } else if (m_builtShape->contains(QLatin1String("|rights"))) {
+        // Nothing until the rights are known.
+    } else if (!orgId) {
+        column->addWidget(new kit::DashEmptyState(t(QStringLiteral("settings.links.pickOrg")), {},
+                                                  QStringLiteral("link-2"), nullptr, true, body));
+    } else if (!settings && m_builtShape->contains(QLatin1String("loading"))) {
+        column->addWidget(linksSkeleton(t, body));
+    } else if (!settings) {
+        auto &container = m_watcher.container();
+        const QString org = *orgId;
+        auto *error = new kit::DashErrorState(
+            state::requestErrorText(failure, t),
+            [&container, org] { container.invalidate(linksPageProvider(org)); }, retrying, true,
+            body, t(QStringLiteral("common.loadFailed")), t(QStringLiteral("common.retry")));
+        error->setObjectName(QStringLiteral("links-failed"));
+        column->addWidget(error);
+    } else {
+        if (!m_editable) {
+            auto *note = new SetupNote(t(QStringLiteral("settings.links.readOnly")), body);
+            note->setObjectName(QStringLiteral("links-read-only"));
+            column->addWidget(note);
+        }
+        m_editor = new LinksEditor(m_watcher.container(), *orgId, *settings, t, this, this);
+        m_editor->setEditable(m_editable);
+        if (previous)
+            m_editor->takeEdits(*previous);
+        m_preview = new LinksPreview(*orgId, this);
+        m_body = new QBoxLayout(QBoxLayout::TopToBottom);
+        m_body->setSpacing(24);
+        m_body->addWidget(m_editor, 1);
+        m_body->addWidget(m_preview, 0);
+        column->addLayout(m_body);
+    }
+    column->addStretch(1);
+    auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading,
+                                               false, this);
+    m_content = scaffold;
+    m_outer->addWidget(scaffold);
+    keepScrollOffset(scaffold, offset);
+    arrange();
+}
+
+void LinksPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void LinksPage::arrange()
+{
+    if (!m_editor || !m_preview || !m_body)
+        return;
+    const bool beside = width() >= kBesideWidth;
+    if (m_builtBeside == beside)
+        return;
+    m_builtBeside = beside;
+    m_body->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_body->setAlignment(m_preview, beside ? Qt::AlignTop : Qt::Alignment{});
+    if (beside)
+        m_preview->setFixedWidth(kPreviewSide);
+    else {
+        m_preview->setMinimumWidth(0);
+        m_preview->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+}
+
+} // namespace velto::settings

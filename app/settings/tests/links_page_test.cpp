@@ -1,0 +1,331 @@
+// The links page against a recording service: the save of the whole page in one PUT with what it
+// makes stale, saves held back by a malformed link (and by a second press), the buttons' order,
+// a reload while unsaved edits are kept, who may see or change the page, and the published page
+// in the preview, whose links open only when the app's opener would open them.
+#include "settings/links_page.h"
+#include "settings/links_preview.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "api/exception.h"
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "pages/form_view.h"
+#include "settings/handoff/credentials.h"
+#include "state/testing/fake_transport.h"
+#include "state/testing/stale_log.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::settings {
+namespace links_tests {
+
+using pages::testing::bodyOf;
+using pages::testing::settle;
+
+const std::string kSettings = R"({"branches":[
+  {"id":"b1","name":"Zamalek","address":"12 Brazil St","maps_url":"https://maps.app/z","visible":true},
+  {"id":"b2","name":"Maadi","visible":false}],
+ "card_image_url":null,"custom_branding":true,
+ "items":[{"kind":"order","visible":true},{"kind":"menu","visible":true},
+   {"id":"l1","kind":"custom","title_en":"Catering","title_ar":"ضيافة",
+    "url":"https://oakrun.coffee/catering","visible":true},
+   {"kind":"rewards","visible":true},{"kind":"book","visible":false}],
+ "modules":[{"available":true,"branch_names":["Zamalek"],"kind":"order","path":"/order/"},
+   {"available":true,"branch_names":[],"kind":"menu","path":"/order/menu"},
+   {"available":false,"branch_names":[],"kind":"rewards","path":"/rewards"},
+   {"available":true,"branch_names":[],"kind":"book","path":"/book/"}],
+ "public_url":"https://oakrun-coffee.velto.app/","show_branches":true,"show_cover":true,
+ "social_links":{"instagram":"https://instagram.com/oakrun"},
+ "tagline_en":"Roasted every morning."})";
+
+const std::string kPublished = R"json({"branches":[
+  {"id":"b1","name":"Zamalek","address":"12 Brazil St","phone":"+20 (2) 123-4567",
+   "directions_url":"https://maps.app/z"}],
+ "brand":{"accent_color":"#0F766E","background_color":"","custom_branding":true,
+   "foreground_color":"","logo_is_mark":false,"name":"  élan Coffee","org_id":"o1"},
+ "items":[{"branch_names":[],"channels":["pickup"],"href":"https://oakrun-coffee.velto.app/order/",
+    "kind":"order","path":"/order/"},
+   {"branch_names":[],"channels":[],"href":"javascript:alert(1)","kind":"custom",
+    "title_en":"Sneaky"},
+   {"branch_names":[],"channels":[],"href":"https://www.oakrun.coffee/catering","kind":"custom"}],
+ "socials":[{"key":"instagram","label":"Instagram","url":"https://instagram.com/oakrun"},
+   {"key":"x","label":"X","url":"http://x.com/oakrun"}],
+ "tagline_en":"Roasted every morning."})json";
+
+struct LinksHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    LinksPage *page = nullptr;
+    std::vector<platform::Override> extra;
+
+    LinksHarness()
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("settings")))
+    {
+        capabilities = QList<QString>{QStringLiteral("org.settings.read"),
+                                      QStringLiteral("org.settings.edit")};
+        answer(QStringLiteral("GET /orgs/o1/links-page"), kSettings);
+        answer(QStringLiteral("PUT /orgs/o1/links-page"), kSettings);
+        answer(QStringLiteral("GET /public/orgs/links"), kPublished);
+    }
+    void open(const QString &language = QStringLiteral("en"), int width = 1280)
+    {
+        start(language, extra);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(width, 900);
+        page = new LinksPage(&window);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    [[nodiscard]] LinksEditor *editor() const { return page->editor(); }
+    [[nodiscard]] std::vector<api::ApiRequest> puts() const
+    {
+        return sent(QStringLiteral("PUT"), QStringLiteral("/orgs/o1/links-page"));
+    }
+    void typeInto(kit::DashTextInput *input, const QString &text) const
+    {
+        ASSERT_TRUE(input);
+        input->lineEdit()->selectAll();
+        QTest::keyClick(input->lineEdit(), Qt::Key_Backspace);
+        // As typed or pasted: QTest types ASCII only.
+        input->lineEdit()->insert(text);
+    }
+    [[nodiscard]] kit::DashTextInput *input(const QString &name) const
+    {
+        return page->findChild<kit::DashTextInput *>(name);
+    }
+};
+
+TEST(LinksPageTest, OneSaveSendsTheWholePageAndMarksItsReadsStale)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        LinksHarness h;
+        h.open(QString::fromLatin1(language));
+        ASSERT_TRUE(h.editor());
+        state::testing::StaleLog stale(*h.container);
+        h.typeInto(h.editor()->form()->textField(QStringLiteral("tagline_ar"))->input(),
+                   QStringLiteral(" محمص "));
+        h.typeInto(h.input(QStringLiteral("links-maps-b1")), QStringLiteral("   "));
+        settle();
+        EXPECT_TRUE(h.editor()->dirty());
+        h.editor()->save();
+        h.editor()->save();
+        settle();
+        const auto puts = h.puts();
+        ASSERT_EQ(puts.size(), 1u);
+        EXPECT_EQ(boost::json::parse(bodyOf(puts[0])), boost::json::parse(R"({
+            "branches":[{"branch_id":"b1","maps_url":null,"visible":true},
+                        {"branch_id":"b2","maps_url":null,"visible":false}],
+            "items":[{"kind":"order","visible":true},{"kind":"menu","visible":true},
+              {"id":"l1","kind":"custom","title_ar":"ضيافة","title_en":"Catering",
+               "url":"https://oakrun.coffee/catering","visible":true},
+              {"kind":"rewards","visible":true},{"kind":"book","visible":false}],
+            "show_branches":true,"show_cover":true,
+            "social_links":{"instagram":"https://instagram.com/oakrun"},
+            "tagline_ar":"محمص","tagline_en":"Roasted every morning."})"));
+        for (const char *path : {"/orgs/o1/links-page", "/public/orgs/links", "org-brand"})
+            EXPECT_EQ(stale.marksOf(QString::fromLatin1(path)), 1) << path;
+        EXPECT_FALSE(h.editor()->dirty());
+    }
+}
+
+TEST(LinksPageTest, AMalformedLinkHoldsTheSave)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(LinksHarness &)> edit;
+    } rows[] = {
+        {"a new link without a title", [](LinksHarness &h) { h.editor()->addLink(); }},
+        {"a custom link over plain http",
+         [](LinksHarness &h) {
+             h.typeInto(h.input(QStringLiteral("links-item-l1-url")),
+                        QStringLiteral("http://oakrun.coffee"));
+         }},
+        // A hidden branch's maps link is checked too.
+        {"a hidden branch's maps link without a scheme",
+         [](LinksHarness &h) {
+             LinksBranchDraft maadi = h.editor()->branches()[1];
+             maadi.mapsUrl = QStringLiteral("maps.app/m");
+             h.editor()->setBranch(1, maadi);
+         }},
+        {"a social link without a scheme",
+         [](LinksHarness &h) {
+             h.typeInto(h.editor()->form()->textField(QStringLiteral("x"))->input(),
+                        QStringLiteral("x.com/oakrun"));
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        LinksHarness h;
+        h.open();
+        ASSERT_TRUE(h.editor());
+        row.edit(h);
+        settle();
+        h.editor()->save();
+        settle();
+        EXPECT_TRUE(h.puts().empty());
+        EXPECT_TRUE(h.editor()->dirty());
+    }
+}
+
+TEST(LinksPageTest, ButtonsMoveWithinTheListAndANewLinkGoesLast)
+{
+    LinksHarness h;
+    h.open();
+    ASSERT_TRUE(h.editor());
+    const auto kinds = [&h] {
+        std::vector<QString> out;
+        for (const auto &item : h.editor()->items())
+            out.push_back(item.kind.value());
+        return out;
+    };
+    auto *up = h.page->findChild<kit::DashIconButton *>(QStringLiteral("links-item-order-up"));
+    auto *down = h.page->findChild<kit::DashIconButton *>(QStringLiteral("links-item-book-down"));
+    ASSERT_TRUE(up && down);
+    EXPECT_FALSE(up->isActive());
+    EXPECT_FALSE(down->isActive());
+    h.editor()->moveItem(0, -1);
+    EXPECT_EQ(kinds().front(), QStringLiteral("order"));
+    h.editor()->moveItem(2, -1);
+    EXPECT_EQ(kinds(), (std::vector<QString>{"order", "custom", "menu", "rewards", "book"}));
+    h.editor()->addLink();
+    EXPECT_EQ(kinds().back(), QStringLiteral("custom"));
+    EXPECT_EQ(h.editor()->items().back().titleEn, QString());
+    // A module the service says is off shows off and cannot be switched on.
+    auto *rewards
+        = h.page->findChild<kit::DashSwitch *>(QStringLiteral("links-item-rewards-visible"));
+    ASSERT_TRUE(rewards);
+    EXPECT_FALSE(rewards->value());
+
+    LinksHarness none;
+    none.extra = {handoff::secureRandomProvider.overrideWithValue(
+        handoff::SecureRandomFill([](unsigned char *, std::size_t) { return false; }))};
+    none.open();
+    none.editor()->addLink();
+    EXPECT_EQ(none.editor()->items().size(), 5);
+}
+
+TEST(LinksPageTest, ANewerPageKeepsUnsavedEditsAndTakesOnlyTheButtons)
+{
+    LinksHarness h;
+    h.open();
+    ASSERT_TRUE(h.editor());
+    h.typeInto(h.editor()->form()->textField(QStringLiteral("tagline_en"))->input(),
+               QStringLiteral("Mine"));
+    LinksBranchDraft maadi = h.editor()->branches()[1];
+    maadi.visible = true;
+    h.editor()->setBranch(1, maadi);
+    settle();
+    api::LinksPageSettings newer
+        = api::LinksPageSettings::fromJson(boost::json::parse(kSettings).as_object());
+    newer.items.removeAt(2);
+    newer.taglineEn = QStringLiteral("Theirs");
+    h.editor()->load(newer);
+    EXPECT_EQ(h.editor()->items().size(), 4);
+    EXPECT_EQ(h.editor()->draft().text(QStringLiteral("tagline_en")), QStringLiteral("Mine"));
+    EXPECT_TRUE(h.editor()->branches()[1].visible);
+}
+
+TEST(LinksPageTest, WhoMaySeeAndChangeThePage)
+{
+    const struct
+    {
+        const char *name;
+        QList<QString> capabilities;
+        bool shown;
+        bool editable;
+    } rows[] = {
+        {"owner",
+         {QStringLiteral("org.settings.read"), QStringLiteral("org.settings.edit")},
+         true,
+         true},
+        {"reader", {QStringLiteral("org.settings.read")}, true, false},
+        {"branch manager", {}, false, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        LinksHarness h;
+        h.capabilities = row.capabilities;
+        h.open();
+        EXPECT_EQ(h.page->findChild<QWidget *>(QStringLiteral("links-restricted")) != nullptr,
+                  !row.shown);
+        EXPECT_EQ(h.sent(QStringLiteral("GET"), QStringLiteral("/orgs/o1/links-page")).empty(),
+                  !row.shown);
+        if (!row.shown)
+            continue;
+        ASSERT_TRUE(h.editor());
+        EXPECT_EQ(h.page->findChild<QWidget *>(QStringLiteral("links-read-only")) != nullptr,
+                  !row.editable);
+        h.editor()->draft().setValue(QStringLiteral("tagline_en"), QStringLiteral("New"));
+        h.editor()->save();
+        settle();
+        EXPECT_EQ(h.puts().size(), row.editable ? 1u : 0u);
+    }
+}
+
+TEST(LinksPreviewTest, ThePublishedPageAndWhichOfItsLinksOpen)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        LinksHarness h;
+        h.open(QString::fromLatin1(language));
+        ASSERT_TRUE(h.page->preview() && h.page->preview()->content());
+        QWidget *content = h.page->preview()->content();
+        std::vector<std::pair<QString, bool>> links;
+        for (auto *item : content->findChildren<QWidget *>(QStringLiteral("links-preview-item")))
+            links.emplace_back(item->property("href").toString(),
+                               item->property("linked").toBool());
+        // A target the app's opener refuses is shown, but as plain text.
+        EXPECT_EQ(links, (std::vector<std::pair<QString, bool>>{
+                             {"https://oakrun-coffee.velto.app/order/", true},
+                             {"javascript:alert(1)", false},
+                             {"https://www.oakrun.coffee/catering", true}}));
+        std::vector<QString> titles;
+        for (auto *label : content->findChildren<QLabel *>(QStringLiteral("links-preview-title")))
+            titles.push_back(label->text());
+        ASSERT_EQ(titles.size(), 3u);
+        // A custom link without titles reads as its host.
+        EXPECT_EQ(titles[2], QStringLiteral("oakrun.coffee"));
+        // Only the https social link is drawn.
+        EXPECT_EQ(content->findChildren<QWidget *>(QStringLiteral("links-preview-social")).size(),
+                  1);
+        auto *call = content->findChild<QWidget *>(QStringLiteral("links-preview-call"));
+        ASSERT_TRUE(call);
+        EXPECT_EQ(call->property("href").toString(), QStringLiteral("tel:+2021234567"));
+        auto *name = content->findChild<QLabel *>(QStringLiteral("links-preview-name"));
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->text(), QStringLiteral("  élan Coffee"));
+        EXPECT_FALSE(content->findChild<QWidget *>(QStringLiteral("links-preview-visit-count")));
+    }
+}
+
+TEST(LinksPreviewTest, AFailedFirstReadShowsItsRetry)
+{
+    LinksHarness h;
+    h.routes[QStringLiteral("GET /public/orgs/links")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(503, std::nullopt, QStringLiteral("down"));
+    };
+    h.open();
+    settle(200);
+    ASSERT_TRUE(h.page->preview());
+    EXPECT_FALSE(h.page->preview()->content());
+    EXPECT_TRUE(
+        h.page->preview()->findChild<kit::DashErrorState *>(QStringLiteral("links-preview-error")));
+}
+
+} // namespace links_tests
+} // namespace velto::settings
