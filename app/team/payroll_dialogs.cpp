@@ -250,11 +250,10 @@ private:
     // Until touched, the amount is the deduction's as the live read has it now.
     void follow() override
     {
-        const state::DashFormat format = m_watcher.watch(state::formatProvider);
         const PayrollShown shown = m_watcher.watch(payrollShownProvider);
         if (!touched())
             fill(QStringLiteral("amount"),
-                 pdPounds(overrideAmountOf(shown.rows, m_deductionId, m_amount, format)));
+                 pdPounds(overrideAmountOf(shown.rows, m_deductionId, m_amount)));
     }
 
     qint64 m_amount;

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <string_view>
 
 namespace velto::team {
 
@@ -74,13 +75,35 @@ state::FormField pfInstallments()
 } // namespace
 
 qint64 overrideAmountOf(const std::vector<SlipRow> &rows, const QString &deductionId,
-                        qint64 fallback, const state::DashFormat &format)
+                        qint64 fallback)
 {
+    // The lines a payslip offers to override, read straight from the breakdowns: a rule's
+    // deduction (not carried, not manual) that is not waived, as payslipLines marks it.
+    const QByteArray id = deductionId.toUtf8();
+    const std::string_view wanted(id.constData(), std::size_t(id.size()));
     qint64 amount = fallback;
-    for (const SlipRow &row : rows)
-        for (const PayLine &line : payslipLines(row, format))
-            if (line.waivableId == deductionId)
-                amount = -line.piastres;
+    for (const SlipRow &row : rows) {
+        const boost::json::object *breakdown = row.breakdown.if_object();
+        const boost::json::value *deductions
+            = breakdown ? breakdown->if_contains("deductions") : nullptr;
+        if (!deductions || !deductions->is_array())
+            continue;
+        for (const boost::json::value &entry : deductions->get_array()) {
+            const boost::json::object *d = entry.if_object();
+            const boost::json::value *key = d ? d->if_contains("id") : nullptr;
+            if (!key || !key->is_string() || key->get_string() != wanted)
+                continue;
+            const auto is = [d](const char *member, const char *text) {
+                const boost::json::value *value = d->if_contains(member);
+                return value && value->is_string() && value->get_string() == text;
+            };
+            const boost::json::value *waived = d->if_contains("waived");
+            if (is("kind", "carry") || is("source", "manual")
+                || (waived && waived->is_bool() && waived->get_bool()))
+                continue;
+            amount = breakdownInt(d->if_contains("piastres"));
+        }
+    }
     return amount;
 }
 

@@ -41,7 +41,7 @@ inline constexpr int kPayrollReasonLimit = 500;
 // The override's amount: the deduction's as the rows have it now (the last line waiving
 // `deductionId`, as a positive amount), else `fallback`.
 [[nodiscard]] qint64 overrideAmountOf(const std::vector<SlipRow> &rows, const QString &deductionId,
-                                      qint64 fallback, const state::DashFormat &format);
+                                      qint64 fallback);
 
 // A whole number of installments from 1 to 24 as typed, else none.
 [[nodiscard]] std::optional<qint64> installmentsOf(const QString &typed);

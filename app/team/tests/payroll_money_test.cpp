@@ -11,9 +11,11 @@
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
+#include "state/data/core_providers.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
+#include "state/testing/gateways.h"
 #include "state/testing/stale_log.h"
 
 #include <QLabel>
@@ -76,6 +78,8 @@ struct MoneyHarness : pages::testing::AreaFixture
 {
     QMainWindow window;
     PayrollBody *body = nullptr;
+    std::shared_ptr<state::testing::MemoryFileGateway> files
+        = std::make_shared<state::testing::MemoryFileGateway>();
 
     explicit MoneyHarness(const std::string &current, const std::string &employees = "[]")
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
@@ -89,7 +93,8 @@ struct MoneyHarness : pages::testing::AreaFixture
                "start_date":"2026-05-01","end_date":"2026-05-31","employee_count":2,
                "total_net_piastres":0,"created_at":"2026-05-01T00:00:00Z",
                "updated_at":"2026-05-01T00:00:00Z"})");
-        start();
+        start(QStringLiteral("en"), {state::fileGatewayProvider.overrideWithValue(
+                                        std::shared_ptr<state::FileGateway>(files))});
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 900);
         window.setCentralWidget(payrollPage(
@@ -302,6 +307,30 @@ TEST(PayrollAdvances, AnAdvanceOverTheCapWithoutFiguresIsTheOwnersToDecide)
               R"({"amount_piastres":500000,"employee_id":"e1","installments":1,"reason":null})");
     ASSERT_EQ(h.toasts().size(), 1u);
     EXPECT_EQ(h.toasts().front(), h.text(QStringLiteral("errors.codes.ADVANCE_OVER_CAP_owner")));
+}
+
+TEST(PayrollExports, ThePeriodCsvIsSavedAsTheServiceWroteIt)
+{
+    MoneyHarness h(moneyApproved(moneySlip("e1", "Mona", 600000, nullptr), 0));
+    const QByteArray csv = QByteArray("\xEF\xBB\xBFname,net\r\n")
+                           + QStringLiteral("منى,\"6,000.00\"\r\n\"a\nb\",1\r\n").toUtf8();
+    h.routes[QStringLiteral("GET /staff/payroll/periods/oct/export.csv")]
+        = [csv](const api::ApiRequest &) {
+              api::ApiResponse response;
+              response.status = 200;
+              response.headers.insert(QStringLiteral("content-type"),
+                                      QStringLiteral("text/csv; charset=utf-8"));
+              response.body = csv;
+              return response;
+          };
+    auto *button = h.find<kit::DashButton>(QStringLiteral("payroll-csv"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    button->activate();
+    settle();
+    ASSERT_EQ(h.files->saved.size(), 1u);
+    EXPECT_EQ(h.files->saved[0].bytes, csv);
+    EXPECT_EQ(h.files->saved[0].suggestedName, QStringLiteral("payroll-2026-05-01.csv"));
 }
 
 } // namespace velto::team

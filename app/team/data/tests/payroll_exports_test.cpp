@@ -194,17 +194,33 @@ TEST(TeamPayrollForms, ReasonsAndAmounts)
     EXPECT_EQ(markPaidMethodOf(QStringLiteral("wallet")), QStringLiteral("wallet"));
 }
 
-TEST(TeamPayrollForms, OverrideAmountIsTheLastLineOfTheDeductionElseTheOneGiven)
+TEST(TeamPayrollForms, OverrideAmountIsTheLastOverridableLineOfTheDeductionElseTheOneGiven)
 {
     state::testing::TzTime rules;
     const state::DashFormat format{"en", "Africa/Cairo", rules};
     SlipRow first = peRow("e1", "A", 1000);
     first.breakdown = json::parse(R"({"deductions":[{"id":"d1","piastres":250,"reason":"late"},
-        {"id":"d2","piastres":90,"reason":"late"}]})");
+        {"id":"d2","piastres":90,"reason":"late"},
+        {"id":"w","piastres":40,"reason":"late","waived":true},
+        {"id":"m","piastres":30,"reason":"own","source":"manual"},
+        {"id":"c","piastres":20,"kind":"carry"}]})");
     SlipRow second = peRow("e2", "B", 1000);
     second.breakdown
-        = json::parse(R"({"deductions":[{"id":"d1","piastres":300,"reason":"late"}]})");
-    EXPECT_EQ(overrideAmountOf({first, second}, QStringLiteral("d1"), 7, format), 300);
-    EXPECT_EQ(overrideAmountOf({first, second}, QStringLiteral("d2"), 7, format), 90);
-    EXPECT_EQ(overrideAmountOf({first, second}, QStringLiteral("gone"), 7, format), 7);
+        = json::parse(R"({"deductions":[{"id":"d1","piastres":300.4,"reason":"late"}]})");
+    const std::vector<SlipRow> rows{first, second};
+    // The same answer as the payslip's own lines give.
+    const auto byLines = [&](const QString &id) {
+        qint64 amount = 7;
+        for (const SlipRow &row : rows)
+            for (const PayLine &line : payslipLines(row, format))
+                if (line.waivableId == id)
+                    amount = -line.piastres;
+        return amount;
+    };
+    for (const char *id : {"d1", "d2", "w", "m", "c", "gone"})
+        EXPECT_EQ(overrideAmountOf(rows, QString::fromLatin1(id), 7),
+                  byLines(QString::fromLatin1(id)))
+            << id;
+    EXPECT_EQ(overrideAmountOf(rows, QStringLiteral("d1"), 7), 300);
+    EXPECT_EQ(overrideAmountOf(rows, QStringLiteral("w"), 7), 7);
 }
