@@ -55,7 +55,9 @@ public:
         setLayoutDirection(context->layoutDirection());
         setLocale(context->locale());
         QPalette palette = this->palette();
-        const design::VeltoColors &colors = design::VeltoColors::of(context);
+        // The window's colours, which the frame paints with, not the opener's: a dialog opened
+        // from the dark header (the command palette) filled its list dark under dark text.
+        const design::VeltoColors &colors = design::VeltoColors::of(context->window());
         palette.setColor(QPalette::Window, colors.canvas);
         palette.setColor(QPalette::Base, colors.canvas);
         setPalette(palette);

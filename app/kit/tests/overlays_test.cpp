@@ -14,6 +14,8 @@
 #include <QVariantAnimation>
 
 #include "design/icons.h"
+#include "design/theme.h"
+#include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +77,25 @@ TEST(Overlays, DialogTrapsFocusAndEscapeDismisses)
     EXPECT_EQ(w.layer()->count(), 0);
     // Focus returns to the field.
     EXPECT_EQ(QApplication::focusWidget(), w.field);
+}
+
+TEST(Overlays, ADialogOpenedFromADarkBarTakesItsWindowsColours)
+{
+    OverlayWindow w;
+    auto *bar = new QWidget(&w.window);
+    velto::design::VeltoTheme::setThemeOverride(bar, true);
+    auto *opener = new QWidget(bar);
+    QWidget *body = nullptr;
+    showDashDialog(opener, [&body](DashOverlayRoute *) {
+        body = new QWidget;
+        body->setMinimumSize(300, 120);
+        return body;
+    });
+    ASSERT_NE(body, nullptr);
+    const QColor canvas = velto::design::VeltoColors::of(&w.window).canvas;
+    ASSERT_NE(canvas, velto::design::VeltoColors::of(opener).canvas);
+    EXPECT_EQ(body->palette().color(QPalette::Window), canvas);
+    EXPECT_EQ(body->palette().color(QPalette::Base), canvas);
 }
 
 TEST(Overlays, BarrierDismissibleOnlyWhenAsked)
