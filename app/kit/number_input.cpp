@@ -5,6 +5,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
 #include "kit/time.h"
+#include "state/format/typed_number.h"
 
 #include "design/icons.h"
 #include "design/tokens/colors.h"
@@ -31,39 +32,7 @@ using design::VeltoSpace;
 
 std::optional<double> dashParseNumber(const QString &typed)
 {
-    static const QRegularExpression shape(QStringLiteral("^-?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
-    QString text = DashTime::latinDigits(typed).trimmed();
-    QString cleaned;
-    cleaned.reserve(text.size());
-    for (const QChar ch : text) {
-        // White space (no-break spaces too), commas and the Arabic thousands separator go.
-        if (ch.isSpace() || ch == QChar(0x00A0) || ch == QChar(0x202F) || ch == QChar(0x2007)
-            || ch == u',' || ch == QChar(0x066C))
-            continue;
-        if (ch == QChar(0x066B))
-            cleaned += u'.';
-        else
-            cleaned += ch;
-    }
-    if (cleaned.startsWith(QChar(0x2212)))
-        cleaned[0] = u'-';
-    if (cleaned.isEmpty() || !shape.match(cleaned).hasMatch())
-        return std::nullopt;
-    // Hundreds of digits would not make a finite double; such a text is not a number here.
-    if (cleaned.size() > 64)
-        return std::nullopt;
-    const QByteArray latin = cleaned.toLatin1();
-    double value = 0;
-    const auto [end, error]
-        = std::from_chars(latin.constData(), latin.constData() + latin.size(), value);
-    if (error != std::errc() || end != latin.constData() + latin.size() || !std::isfinite(value)) {
-        // from_chars refuses a trailing point ("5.") and a leading one (".5"); read those by hand.
-        bool ok = false;
-        value = cleaned.toDouble(&ok);
-        if (!ok || !std::isfinite(value))
-            return std::nullopt;
-    }
-    return value;
+    return state::parseTypedNumber(typed);
 }
 
 double dashRoundTo(int places, double x)

@@ -442,6 +442,16 @@ void DashSurface::applyDirectionalMargins()
     }
 }
 
+void DashSurface::setTitles(const QString &title, const QString &subtitle)
+{
+    m_spec.title = title;
+    m_spec.subtitle = subtitle;
+    if (!m_titles.empty())
+        m_titles[0]->setText(title);
+    if (m_titles.size() > 1)
+        m_titles[1]->setText(subtitle);
+}
+
 void DashSurface::ensureBuilt()
 {
     if (!m_built)

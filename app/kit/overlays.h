@@ -160,6 +160,11 @@ public:
     [[nodiscard]] DashSurfaceMode mode() const { return m_mode; }
     [[nodiscard]] DashIconButton *closeButton() const { return m_close; }
     [[nodiscard]] QWidget *actionBar() const { return m_actionBar; }
+    // A surface whose record changed while it is shown (a refetched name); a subtitle shows only
+    // when the surface was made with one.
+    void setTitles(const QString &title, const QString &subtitle);
+    [[nodiscard]] QString title() const { return m_spec.title; }
+    [[nodiscard]] QString subtitle() const { return m_spec.subtitle; }
     void ensureBuilt();
 
 protected:

@@ -1,0 +1,379 @@
+#include "inventory/ingredient_dialog.h"
+
+#include "inventory/data/ingredient_forms.h"
+#include "inventory/data/inventory_queries.h"
+
+#include "pages/dialog_frame.h"
+#include "pages/form_view.h"
+
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/overlays.h"
+#include "kit/select.h"
+#include "state/catalog/ingredients.h"
+#include "state/data/query_cache.h"
+#include "state/forms/form_draft.h"
+#include "state/format/dash_format.h"
+#include "state/format/typed_number.h"
+#include "state/i18n/providers.h"
+#include "state/i18n/strings.h"
+#include "state/ports/catalog.h"
+
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+namespace velto::inventory {
+
+namespace {
+
+constexpr int kIngredientDialogWidth = 512;
+constexpr int kParInputWidth = 96;
+
+QCoro::Task<> runIngredientSave(QPointer<IngredientDialog> dialog,
+                                QPointer<kit::DashOverlayRoute> route,
+                                platform::ProviderContainer *container, IngredientSave save,
+                                std::shared_ptr<IngredientSaveMemory> memory)
+{
+    const state::Translator t = container->read(state::tProvider);
+    std::exception_ptr failure;
+    try {
+        auto saving = saveIngredient(container, std::move(save), std::move(memory));
+        (void)co_await saving;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A dialog closed while the save ran shows nothing; the save still marked the lists stale.
+    if (!dialog)
+        co_return;
+    dialog->finish(failure);
+    if (failure)
+        co_return;
+    pages::dialogSucceeded(dialog.data(), nullptr, t(QStringLiteral("common.savedChanges")));
+    if (route)
+        route->pop(QVariant(true));
+}
+
+QLabel *mutedLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setFont(design::DashType::small().font());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, design::VeltoTheme::of(parent).colors().textMuted);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+IngredientDialog::IngredientDialog(platform::ProviderContainer &container, QString orgId,
+                                   QList<api::Branch> branches,
+                                   std::optional<api::OrgIngredient> ingredient,
+                                   kit::DashOverlayRoute *route, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_orgId(std::move(orgId))
+    , m_branches(std::move(branches))
+    , m_item(std::move(ingredient))
+    , m_route(route)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("ingredient-dialog"));
+    const state::Translator t = container.read(state::tProvider);
+    const bool editing = m_item.has_value();
+    QStringList branchIds;
+    for (const api::Branch &branch : m_branches)
+        branchIds.append(branch.id);
+    m_draft = std::make_unique<state::FormDraft>(ingredientForm(editing, branchIds), t);
+    if (m_item)
+        m_draft->load(m_item->toJson());
+    else
+        m_draft->loadNew();
+
+    pages::DialogFrameSpec spec;
+    spec.title = t(editing ? QStringLiteral("inventory.catalog.editTitle")
+                           : QStringLiteral("inventory.catalog.newItem"));
+    spec.description = t(QStringLiteral("inventory.catalog.title"));
+    spec.cancelLabel = t(QStringLiteral("common.cancel"));
+    spec.submitLabel = t(QStringLiteral("common.save"));
+    spec.submitKey = QStringLiteral("ingredient-save");
+    spec.onSubmit = [this] { submit(); };
+    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
+    m_submit = frame.submit;
+
+    m_form = new pages::FormView(*m_draft, t, QStringLiteral("ingredient"));
+    m_form->placeSideBySide({QStringLiteral("category_id"), QStringLiteral("unit")});
+    m_form->placeSideBySide({QStringLiteral("cost_per_unit"), QStringLiteral("supplier_id")});
+    m_form->setPlaceholder(QStringLiteral("category_id"), t(QStringLiteral("inventory.catalog.category")));
+    m_form->setPlaceholder(QStringLiteral("supplier_id"),
+                           t(QStringLiteral("inventory.catalog.noSupplier")));
+    m_form->setPlaceholder(QStringLiteral("cost_per_unit"), state::kMissingText);
+    m_form->setPlaceholder(QStringLiteral("new_category"),
+                           t(QStringLiteral("inventory.catalog.newCategoryName")));
+    if (auto *supplier = m_form->selectField(QStringLiteral("supplier_id")))
+        supplier->select()->setSearchable(true, t(QStringLiteral("common.search")));
+    for (const char *key : {"cost_per_unit", "pack_size", "yield_pct", "density_g_per_ml"}) {
+        if (auto *field = m_form->textField(QString::fromLatin1(key)))
+            field->input()->setTextDirection(Qt::LeftToRight);
+    }
+    // The units a stored ingredient may move to stay within its measure.
+    QStringList units = ingredientUnits();
+    if (m_item)
+        units = container.read(state::catalogPortProvider)->unitsOf(m_item->unit);
+    std::vector<kit::DashOption> unitOptions;
+    for (const QString &unit : units) {
+        const QString key = QStringLiteral("units.") + unit;
+        const QString label = t.exists(key) ? t(key) : state::fmtUnit(unit);
+        unitOptions.push_back(kit::dashOption(unit, label));
+    }
+    m_form->setOptions(QStringLiteral("unit"), std::move(unitOptions));
+    m_form->setFieldEnabled(QStringLiteral("unit"), units.size() > 1);
+    m_form->setOnChanged([this](const QString &key) { changed(key); });
+    m_form->guardLeaving(route);
+    frame.column->addWidget(m_form);
+
+    m_notice = new QLabel(t(QStringLiteral("inventory.catalog.unitChangeNotice")));
+    m_notice->setObjectName(QStringLiteral("ingredient-unit-notice"));
+    m_notice->setWordWrap(true);
+    m_notice->setFont(design::DashType::small().font());
+    m_notice->setMargin(10);
+    const design::VeltoColors &colours = design::VeltoTheme::of(this).colors();
+    m_notice->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; }")
+                                .arg(colours.warningSoft.name(), colours.warning.name()));
+    frame.column->addWidget(m_notice);
+
+    m_toggle = new kit::DashButton(t(QStringLiteral("inventory.catalog.advanced")));
+    m_toggle->setObjectName(QStringLiteral("ingredient-advanced"));
+    m_toggle->setVariant(kit::DashButtonVariant::Ghost);
+    m_toggle->setIcon(QStringLiteral("chevron-down"));
+    m_toggle->setAction([this] { setAdvancedOpen(!m_advancedOpen); });
+    frame.column->addWidget(m_toggle, 0, Qt::AlignLeading);
+    buildAdvanced(m_toggle);
+    frame.column->addWidget(m_advanced);
+    if (!editing && !m_branches.isEmpty()) {
+        buildPars();
+        frame.column->addWidget(m_pars);
+    }
+    changed(QString());
+    apply();
+    if (auto *name = m_form->textField(QStringLiteral("name")))
+        name->input()->setFocus();
+}
+
+IngredientDialog::~IngredientDialog() = default;
+
+QWidget *IngredientDialog::unitNotice() const
+{
+    return m_notice;
+}
+
+void IngredientDialog::buildAdvanced(QWidget *toggle)
+{
+    (void)toggle;
+    m_advanced = new QWidget;
+    m_advanced->setObjectName(QStringLiteral("ingredient-advanced-fields"));
+    auto *column = new QVBoxLayout(m_advanced);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    const state::Translator t = m_container.read(state::tProvider);
+    if (auto *description = m_form->textField(QStringLiteral("description")))
+        description->setMultiline(2, 4);
+    m_form->setPlaceholder(QStringLiteral("pack_unit"),
+                           t(QStringLiteral("inventory.catalog.packUnitPlaceholder")));
+    m_form->setPlaceholder(QStringLiteral("pack_size"), state::kMissingText);
+    m_form->setPlaceholder(QStringLiteral("yield_pct"), QStringLiteral("100"));
+    m_form->setPlaceholder(QStringLiteral("density_g_per_ml"), state::kMissingText);
+    column->addWidget(m_form->takeField(QStringLiteral("description")));
+    for (const auto &[first, second] :
+         {std::pair{"pack_unit", "pack_size"}, std::pair{"yield_pct", "density_g_per_ml"}}) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(12);
+        row->addWidget(m_form->takeField(QString::fromLatin1(first)), 1);
+        row->addWidget(m_form->takeField(QString::fromLatin1(second)), 1);
+        column->addLayout(row);
+    }
+    m_advanced->setVisible(false);
+}
+
+void IngredientDialog::buildPars()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    m_pars = new QWidget;
+    m_pars->setObjectName(QStringLiteral("ingredient-pars"));
+    auto *column = new QVBoxLayout(m_pars);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(8);
+    auto *heading = new QLabel(t(QStringLiteral("inventory.catalog.perBranchPar")), m_pars);
+    heading->setFont(design::DashType::bodyMedium().font());
+    column->addWidget(heading);
+    column->addWidget(mutedLabel(t(QStringLiteral("inventory.catalog.perBranchParHint")), m_pars));
+    for (const api::Branch &branch : m_branches) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        auto *name = new QLabel(branch.name, m_pars);
+        name->setMinimumWidth(0);
+        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        row->addWidget(name, 1);
+        for (const bool max : {false, true}) {
+            const QString key = parFieldKey(branch.id, max);
+            QWidget *field = m_form->takeField(key);
+            field->setObjectName(QStringLiteral("ingredient-par-")
+                                 + (max ? QStringLiteral("max-") : QStringLiteral("min-"))
+                                 + branch.id);
+            field->setFixedWidth(kParInputWidth);
+            if (auto *input = qobject_cast<kit::DashTextField *>(field))
+                input->input()->setTextDirection(Qt::LeftToRight);
+            m_form->setPlaceholder(key, state::kMissingText);
+            row->addWidget(field, 0, Qt::AlignTop);
+        }
+        column->addLayout(row);
+    }
+    state::TranslateOptions options;
+    options.args["unit"] = state::fmtUnit(m_draft->text(QStringLiteral("unit"))).toStdString();
+    auto *unit = mutedLabel(t(QStringLiteral("inventory.catalog.parsIn"), options), m_pars);
+    unit->setObjectName(QStringLiteral("ingredient-pars-unit"));
+    column->addWidget(unit);
+    const design::VeltoColors &colours = design::VeltoTheme::of(this).colors();
+    m_pars->setAttribute(Qt::WA_StyledBackground);
+    m_pars->setStyleSheet(QStringLiteral("#ingredient-pars { border: 1px solid %1; border-radius: 10px; }")
+                              .arg(colours.border.name()));
+}
+
+void IngredientDialog::setAdvancedOpen(bool open)
+{
+    m_advancedOpen = open;
+    m_advanced->setVisible(open);
+    m_toggle->setIcon(open ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down"));
+    m_toggle->setAccessibleDescription(open ? QStringLiteral("expanded")
+                                            : QStringLiteral("collapsed"));
+}
+
+void IngredientDialog::changed(const QString &key)
+{
+    const bool making = m_draft->text(QStringLiteral("category_id")) == QLatin1String(kNewCategory);
+    m_form->setFieldVisible(QStringLiteral("new_category"), making);
+    if (key == u"category_id" && making)
+        m_form->focusField(QStringLiteral("new_category"));
+    const bool unitChanged = m_item && m_draft->text(QStringLiteral("unit")) != m_item->unit;
+    m_notice->setVisible(unitChanged);
+    if (m_pars && (key.isEmpty() || key == u"unit")) {
+        const state::Translator t = m_container.read(state::tProvider);
+        state::TranslateOptions options;
+        options.args["unit"] = state::fmtUnit(m_draft->text(QStringLiteral("unit"))).toStdString();
+        if (auto *unit = m_pars->findChild<QLabel *>(QStringLiteral("ingredient-pars-unit")))
+            unit->setText(t(QStringLiteral("inventory.catalog.parsIn"), options));
+    }
+    const bool named = !m_draft->text(QStringLiteral("name")).trimmed().isEmpty();
+    const bool categoryNamed
+        = !making || !m_draft->text(QStringLiteral("new_category")).trimmed().isEmpty();
+    m_submit->setEnabled(named && categoryNamed);
+    m_submit->setLoading(m_draft->submitting());
+}
+
+void IngredientDialog::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const auto categories = m_watcher.watch(state::ingredientCategoriesProvider(m_orgId));
+    const QList<api::IngredientCategory> listed
+        = categories.value() ? *categories.value() : QList<api::IngredientCategory>();
+    std::vector<kit::DashOption> options;
+    for (const api::IngredientCategory &category : listed)
+        options.push_back(kit::dashOption(category.id, category.name));
+    kit::DashOption making = kit::dashOption(QString::fromLatin1(kNewCategory),
+                                             t(QStringLiteral("inventory.catalog.newCategory")));
+    making.icon = QStringLiteral("plus");
+    options.push_back(std::move(making));
+    m_form->setOptions(QStringLiteral("category_id"), std::move(options));
+    // A new ingredient files under the default category until the user picks one.
+    if (!m_item && !m_draft->dirty(QStringLiteral("category_id"))
+        && m_draft->text(QStringLiteral("category_id")).isEmpty()) {
+        if (const auto fallback = defaultCategory(false, listed))
+            m_draft->assign(QStringLiteral("category_id"), *fallback);
+    }
+    const auto suppliers = m_watcher.watch(inventorySuppliersProvider(m_orgId));
+    std::vector<kit::DashOption> supplierOptions;
+    if (suppliers.value()) {
+        for (const api::Supplier &supplier : activeSuppliers(*suppliers.value()))
+            supplierOptions.push_back(kit::dashOption(supplier.id, supplier.name));
+    }
+    m_form->setOptions(QStringLiteral("supplier_id"), std::move(supplierOptions));
+    if (!m_item)
+        return;
+    // A newer copy refills the form while the user has not typed.
+    const auto catalog = m_watcher.watch(state::inventoryCatalogProvider(m_orgId));
+    if (!catalog.value())
+        return;
+    for (const api::OrgIngredient &row : *catalog.value()) {
+        if (row.id == m_item->id && !m_draft->touched()) {
+            m_item = row;
+            m_draft->load(row.toJson());
+        }
+    }
+}
+
+IngredientSave IngredientDialog::saveOf() const
+{
+    IngredientSave save;
+    save.orgId = m_orgId;
+    save.item = m_item;
+    save.body = m_draft->body();
+    if (m_draft->text(QStringLiteral("category_id")) == QLatin1String(kNewCategory))
+        save.newCategoryName = m_draft->text(QStringLiteral("new_category")).trimmed();
+    if (!m_item) {
+        for (const api::Branch &branch : m_branches) {
+            BranchPars pars;
+            pars.branchId = branch.id;
+            pars.min = state::parseNumberInput(m_draft->text(parFieldKey(branch.id, false)));
+            pars.max = state::parseNumberInput(m_draft->text(parFieldKey(branch.id, true)));
+            save.pars.append(pars);
+        }
+    }
+    return save;
+}
+
+void IngredientDialog::submit()
+{
+    if (!m_form->submit())
+        return;
+    changed(QString());
+    runIngredientSave(QPointer<IngredientDialog>(this), m_route, &m_container, saveOf(),
+                      m_memory);
+}
+
+void IngredientDialog::finish(std::exception_ptr failure)
+{
+    if (failure)
+        m_form->failed(failure);
+    else
+        m_draft->submitSucceeded();
+    changed(QString());
+}
+
+kit::DashOverlayRoute *showIngredientDialog(QWidget *context,
+                                            platform::ProviderContainer &container,
+                                            QString orgId, QList<api::Branch> branches,
+                                            std::optional<api::OrgIngredient> ingredient)
+{
+    return kit::showDashDialog(
+        context,
+        [&container, orgId, branches, ingredient](kit::DashOverlayRoute *route) {
+            return new IngredientDialog(container, orgId, branches, ingredient, route);
+        },
+        true, kIngredientDialogWidth);
+}
+
+void warmIngredientDialog(platform::ProviderContainer &container, const QString &orgId)
+{
+    state::DashPrefetcher prefetch(container);
+    prefetch.warm(state::ingredientCategoriesProvider(orgId));
+    prefetch.warm(inventorySuppliersProvider(orgId));
+}
+
+} // namespace velto::inventory
