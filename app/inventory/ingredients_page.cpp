@@ -1,9 +1,17 @@
 #include "inventory/ingredients_page.h"
 
 #include "inventory/data/count_rules.h"
+#include "inventory/ingredient_dialog.h"
+#include "inventory/ingredient_drawer.h"
 #include "inventory/no_org_page.h"
 
+#include "pages/address_panel.h"
 #include "pages/list_page.h"
+
+#include "kit/buttons.h"
+#include "kit/on_hand_figure.h"
+#include "kit/overlays.h"
+#include "state/authz/state.h"
 
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
@@ -153,7 +161,6 @@ void addStockColumns(std::vector<pages::ListColumn<api::OrgIngredient>> &columns
         auto *cell = new QWidget(parent);
         auto *layout = new QVBoxLayout(cell);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(2);
         layout->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         return cell;
     };
@@ -161,24 +168,19 @@ void addStockColumns(std::vector<pages::ListColumn<api::OrgIngredient>> &columns
                                             const kit::DashCellContext &context) {
         kit::dashClearCell(cell);
         const api::BranchStockRow *stock = stockOf(row.id);
-        const design::VeltoColors &colours = ingColours(cell, context);
         if (!stock) {
-            ingText(cell, state::kMissingText, design::DashType::body(), colours.textMuted);
+            ingText(cell, state::kMissingText, design::DashType::body(),
+                    ingColours(cell, context).textMuted);
             cell->layout()->itemAt(0)->setAlignment(Qt::AlignTrailing);
             return;
         }
-        const QString figure = kit::dashFigure(qtyWithUnit(format(), stock->onHand, stock->unit));
-        const bool below = isBelowZero(stock->onHand);
-        ingText(cell, figure, below ? design::DashType::monoStrong() : design::DashType::mono(),
-                below ? std::optional<QColor>(colours.danger) : std::nullopt, true);
-        cell->layout()->itemAt(0)->setAlignment(Qt::AlignTrailing);
-        if (!below)
-            return;
-        auto *pill = new kit::DashStatusPill(tr()(QStringLiteral("inventory.catalog.belowZero")),
-                                             design::DashTone::Danger, cell);
-        pill->setObjectName(QStringLiteral("ingredient-below-zero-") + row.id);
-        cell->layout()->addWidget(pill);
-        cell->layout()->itemAt(1)->setAlignment(Qt::AlignTrailing);
+        auto *figure = new kit::OnHandFigure(cell);
+        figure->setValue(kit::dashFigure(qtyWithUnit(format(), stock->onHand, stock->unit)),
+                         isBelowZero(stock->onHand),
+                         tr()(QStringLiteral("inventory.catalog.belowZero")));
+        if (figure->pill())
+            figure->pill()->setObjectName(QStringLiteral("ingredient-below-zero-") + row.id);
+        cell->layout()->addWidget(figure);
     };
     columns.push_back(onHand);
 
@@ -238,6 +240,7 @@ IngredientsPage::IngredientsPage(platform::ProviderContainer &container,
                                  QWidget *parent)
     : QWidget(parent)
     , m_container(container)
+    , m_navigator(navigator)
     , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("ingredients-page"));
@@ -273,6 +276,7 @@ IngredientsPage::IngredientsPage(platform::ProviderContainer &container,
     };
     spec.rowKey = [](const api::OrgIngredient &row) { return QVariant(row.id); };
     spec.rowLabel = [](const api::OrgIngredient &row) { return row.name; };
+    spec.onRowTap = [this](const api::OrgIngredient &row) { openDrawer(row.id); };
     spec.onRowIntent = [this](const api::OrgIngredient &row) {
         if (m_branchId)
             state::DashPrefetcher(m_container)
@@ -290,9 +294,19 @@ IngredientsPage::IngredientsPage(platform::ProviderContainer &container,
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list->table(), 1);
+    m_create = new kit::DashButton(t(QStringLiteral("inventory.catalog.newItem")));
+    m_create->setObjectName(QStringLiteral("ingredients-new"));
+    m_create->setIcon(QStringLiteral("plus"));
+    m_create->setVariant(kit::DashButtonVariant::Primary);
+    m_create->setAction([this] { openEdit(QStringLiteral("new")); });
+    m_create->setOnIntent([this] {
+        if (m_orgId)
+            warmIngredientDialog(m_container, *m_orgId);
+    });
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("inventory.catalog.title"));
     header.subtitle = t(QStringLiteral("inventory.catalog.subtitle"));
+    header.actions = {m_create};
     header.filters = m_list->filterBar();
     m_scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
     m_noOrg
@@ -302,6 +316,23 @@ IngredientsPage::IngredientsPage(platform::ProviderContainer &container,
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scaffold);
     outer->addWidget(m_noOrg);
+    pages::AddressPanelSpec drawer;
+    drawer.parameter = QStringLiteral("ingredient");
+    drawer.record = [this](const QString &value) {
+        return m_orgId ? pages::listedRecordOf(value, m_catalog, false)
+                       : pages::AddressRecord::Loading;
+    };
+    drawer.open = [this](const QString &id) { return showDrawer(id); };
+    m_drawer = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(drawer));
+    pages::AddressPanelSpec edit;
+    edit.parameter = QStringLiteral("edit");
+    edit.record = [this](const QString &value) {
+        return m_orgId ? pages::listedRecordOf(value, m_catalog, m_canCreate)
+                       : pages::AddressRecord::Loading;
+    };
+    edit.open = [this](const QString &value) { return showDialog(value); };
+    m_edit = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(edit));
+    m_navigator->onChanged(this, [this] { apply(); });
     // The remembered filter is read back only while its field shows: with a branch.
     m_orgId = container.read(state::orgIdProvider);
     m_branchId = container.read(state::currentScopeProvider).branchId;
@@ -336,6 +367,70 @@ void IngredientsPage::setFilter(IngredientFilter filter)
     }
 }
 
+void IngredientsPage::openDrawer(const std::optional<QString> &id)
+{
+    m_drawer->set(id);
+}
+
+void IngredientsPage::openEdit(const std::optional<QString> &id)
+{
+    m_edit->set(id);
+}
+
+kit::DashOverlayRoute *IngredientsPage::drawerRoute() const
+{
+    return m_drawer->route();
+}
+
+kit::DashOverlayRoute *IngredientsPage::dialogRoute() const
+{
+    return m_edit->route();
+}
+
+std::optional<api::OrgIngredient> IngredientsPage::listedIngredient(const QString &id) const
+{
+    for (const api::OrgIngredient &row : m_catalog.value_or(QList<api::OrgIngredient>())) {
+        if (row.id == id)
+            return row;
+    }
+    return std::nullopt;
+}
+
+kit::DashOverlayRoute *IngredientsPage::showDrawer(const QString &id)
+{
+    const std::optional<api::OrgIngredient> ingredient = listedIngredient(id);
+    if (!ingredient || !m_orgId)
+        return nullptr;
+    const auto navigator = m_navigator;
+    kit::DashOverlayRoute *route = showIngredientDrawer(
+        this, m_container, *m_orgId, m_branchId, *ingredient,
+        [navigator](const QString &path) { navigator->go(path); });
+    QPointer<IngredientsPage> self(this);
+    route->onFinished([self, id](const std::optional<QVariant> &result) {
+        // Editing opens the dialog once the drawer has left the address.
+        if (self && result && result->toString() == QLatin1String(kDrawerEdit))
+            QMetaObject::invokeMethod(
+                self, [self, id] { if (self) self->openEdit(id); }, Qt::QueuedConnection);
+    });
+    return route;
+}
+
+kit::DashOverlayRoute *IngredientsPage::showDialog(const QString &value)
+{
+    if (!m_orgId)
+        return nullptr;
+    std::optional<api::OrgIngredient> ingredient;
+    if (value != u"new") {
+        ingredient = listedIngredient(value);
+        if (!ingredient)
+            return nullptr;
+    }
+    QList<api::Branch> branches;
+    if (const state::BranchList listed = m_container.read(state::activeBranchesProvider))
+        branches = *listed;
+    return showIngredientDialog(this, m_container, *m_orgId, branches, ingredient);
+}
+
 const api::BranchStockRow *IngredientsPage::stockOf(const QString &ingredientId) const
 {
     const auto found = m_stock.constFind(ingredientId);
@@ -349,8 +444,13 @@ void IngredientsPage::apply()
     m_orgId = m_watcher.watch(state::orgIdProvider);
     m_scaffold->setVisible(m_orgId.has_value());
     m_noOrg->setVisible(!m_orgId);
+    m_canCreate = m_watcher.watch(state::authzProvider).can(QStringLiteral("inventory.items.create"));
+    m_create->setVisible(m_canCreate);
     if (!m_orgId)
         return;
+    const auto catalog = m_watcher.watch(state::inventoryCatalogProvider(*m_orgId));
+    m_catalog = catalog.value() ? std::optional<QList<api::OrgIngredient>>(*catalog.value())
+                                : std::nullopt;
     m_branchId = m_watcher.watch(state::currentScopeProvider).branchId;
     (void)m_watcher.watch(state::branchesProvider);
     m_stock.clear();
@@ -360,6 +460,8 @@ void IngredientsPage::apply()
         (void)m_watcher.watch(stocktakesProvider(*m_branchId));
     }
     m_list->apply();
+    m_drawer->sync();
+    m_edit->sync();
 }
 
 } // namespace velto::inventory

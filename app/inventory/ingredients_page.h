@@ -18,7 +18,13 @@ namespace velto::kit {
 class DashDataTable;
 } // namespace velto::kit
 
+namespace velto::kit {
+class DashButton;
+class DashOverlayRoute;
+} // namespace velto::kit
+
 namespace velto::pages {
+class AddressPanel;
 class ListFilterBar;
 template<typename Row, typename Key, typename Answer> class ListPage;
 } // namespace velto::pages
@@ -38,20 +44,35 @@ public:
     // The catalogue rows on screen, in order.
     [[nodiscard]] const QList<api::OrgIngredient> &visible() const { return m_visible; }
     void setFilter(IngredientFilter filter);
+    // The drawer of an ingredient ("?ingredient=<id>") and the dialog ("?edit=<id>" or "new").
+    void openDrawer(const std::optional<QString> &id);
+    void openEdit(const std::optional<QString> &id);
+    [[nodiscard]] kit::DashOverlayRoute *drawerRoute() const;
+    [[nodiscard]] kit::DashOverlayRoute *dialogRoute() const;
+    [[nodiscard]] kit::DashButton *newButton() const { return m_create; }
 
 private:
     using List = pages::ListPage<api::OrgIngredient, QString, QList<api::OrgIngredient>>;
 
     void apply();
+    [[nodiscard]] kit::DashOverlayRoute *showDrawer(const QString &id);
+    [[nodiscard]] kit::DashOverlayRoute *showDialog(const QString &value);
+    [[nodiscard]] std::optional<api::OrgIngredient> listedIngredient(const QString &id) const;
     [[nodiscard]] const api::BranchStockRow *stockOf(const QString &ingredientId) const;
 
     platform::ProviderContainer &m_container;
+    std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
     platform::widgets::ProviderWatcher m_watcher;
     std::unique_ptr<List> m_list;
     std::optional<QString> m_orgId;
     std::optional<QString> m_branchId;
     QHash<QString, api::BranchStockRow> m_stock;
     QList<api::OrgIngredient> m_visible;
+    std::optional<QList<api::OrgIngredient>> m_catalog;
+    bool m_canCreate = false;
+    kit::DashButton *m_create = nullptr;
+    std::unique_ptr<pages::AddressPanel> m_drawer;
+    std::unique_ptr<pages::AddressPanel> m_edit;
     QWidget *m_scaffold = nullptr;
     QWidget *m_noOrg = nullptr;
 };

@@ -1,0 +1,470 @@
+#include "inventory/ingredient_drawer.h"
+
+#include "inventory/data/count_rules.h"
+#include "inventory/data/ingredient_forms.h"
+#include "inventory/data/ingredient_writes.h"
+#include "inventory/data/inventory_queries.h"
+#include "inventory/ingredient_dialog.h"
+
+#include "pages/form_view.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/foundation/l10n.h"
+#include "kit/form_fields.h"
+#include "kit/fields.h"
+#include "kit/on_hand_figure.h"
+#include "kit/overlays.h"
+#include "kit/save_bar.h"
+#include "kit/toast.h"
+#include "state/catalog/ingredients.h"
+#include "state/errors/request_error.h"
+#include "state/format/dash_format.h"
+#include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
+#include "state/i18n/strings.h"
+
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+namespace velto::inventory {
+
+namespace {
+
+constexpr int kDrawerWidth = 448;
+
+QLabel *drawerText(const QString &text, const design::VeltoTextStyle &style,
+                   std::optional<QColor> colour, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setFont(style.font());
+    label->setTextFormat(Qt::PlainText);
+    if (colour) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, *colour);
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+QWidget *drawerBox(const QString &name, QVBoxLayout *&column, int spacing, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(name);
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 10px; }")
+                           .arg(name, design::VeltoTheme::of(parent).colors().border.name()));
+    column = new QVBoxLayout(box);
+    column->setContentsMargins(14, 12, 14, 12);
+    column->setSpacing(spacing);
+    return box;
+}
+
+QString qtyText(const state::DashFormat &format, double quantity, const QString &unit)
+{
+    const QString shown = state::fmtUnit(unit);
+    const QString number = format.fmtNumber(quantity);
+    return shown.isEmpty() ? number : number + QLatin1Char(' ') + shown;
+}
+
+QCoro::Task<> runParSave(QPointer<IngredientDrawer> drawer, platform::ProviderContainer *container,
+                         QString branchId, QString ingredientId, boost::json::object body)
+{
+    std::exception_ptr failure;
+    try {
+        auto saving = saveParLevels(container, branchId, ingredientId, std::move(body));
+        co_await saving;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (drawer)
+        drawer->parsSaved(failure);
+}
+
+QCoro::Task<> runItemCount(QPointer<IngredientDrawer> drawer,
+                           platform::ProviderContainer *container, QString branchId,
+                           QString ingredientId, bool openCount)
+{
+    std::exception_ptr failure;
+    bool started = false;
+    try {
+        auto starting = startItemCount(container, branchId, ingredientId, openCount);
+        started = co_await starting;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (drawer)
+        drawer->countEnded(failure, started);
+}
+
+} // namespace
+
+IngredientDrawer::IngredientDrawer(platform::ProviderContainer &container, QString orgId,
+                                   std::optional<QString> branchId, api::OrgIngredient ingredient,
+                                   std::function<void(const QString &)> navigate,
+                                   kit::DashOverlayRoute *route, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_orgId(std::move(orgId))
+    , m_branchId(std::move(branchId))
+    , m_item(std::move(ingredient))
+    , m_navigate(std::move(navigate))
+    , m_route(route)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("ingredient-drawer-host"));
+    const state::Translator t = container.read(state::tProvider);
+    const design::VeltoColors &colours = design::VeltoTheme::of(this).colors();
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    m_badge = drawerText(m_item.categoryName, design::DashType::smallMedium(), colours.textMuted,
+                         body);
+    m_badge->setObjectName(QStringLiteral("ingredient-drawer-category"));
+    column->addWidget(m_badge);
+
+    if (!m_branchId) {
+        QVBoxLayout *inner = nullptr;
+        QWidget *pick = drawerBox(QStringLiteral("ingredient-drawer-pick-branch"), inner, 4, body);
+        inner->addWidget(
+            drawerText(t(QStringLiteral("inventory.pickBranch")), design::DashType::body(),
+                       colours.textMuted, pick));
+        column->addWidget(pick);
+    } else {
+        QVBoxLayout *hand = nullptr;
+        QWidget *handBox = drawerBox(QStringLiteral("ingredient-drawer-on-hand"), hand, 4, body);
+        hand->addWidget(drawerText(t(QStringLiteral("inventory.catalog.onHand")),
+                                   design::DashType::smallMedium(), colours.textMuted, handBox));
+        m_onHand = new kit::OnHandFigure(handBox);
+        m_onHand->setTextStyle(design::VeltoType::numLg().withWeight(600));
+        m_onHand->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+        hand->addWidget(m_onHand);
+        m_counted = drawerText(QString(), design::DashType::small(), colours.textMuted, handBox);
+        hand->addWidget(m_counted);
+        hand->addSpacing(8);
+        m_count = new kit::DashButton(t(QStringLiteral("inventory.catalog.countThisItem")));
+        m_count->setObjectName(QStringLiteral("ingredient-drawer-count"));
+        m_count->setIcon(QStringLiteral("clipboard-list"));
+        m_count->setVariant(kit::DashButtonVariant::Primary);
+        m_count->setAction([this] { countThisItem(); });
+        hand->addWidget(m_count, 0, Qt::AlignLeading);
+        column->addWidget(handBox);
+
+        QVBoxLayout *parColumn = nullptr;
+        QWidget *parBox = drawerBox(QStringLiteral("ingredient-drawer-pars"), parColumn, 8, body);
+        parColumn->addWidget(drawerText(t(QStringLiteral("inventory.catalog.reorderLevels")),
+                                        design::DashType::bodyMedium(), std::nullopt, parBox));
+        m_parDraft = std::make_unique<state::FormDraft>(parForm(), t);
+        m_parDraft->load(boost::json::object{{"par_min", nullptr}, {"par_max", nullptr}});
+        m_parForm = new pages::FormView(*m_parDraft, t, QStringLiteral("ingredient-drawer"));
+        m_parForm->placeSideBySide({QStringLiteral("par_min"), QStringLiteral("par_max")}, 200);
+        for (const char *key : {"par_min", "par_max"}) {
+            m_parForm->setPlaceholder(QString::fromLatin1(key), state::kMissingText);
+            if (auto *field = m_parForm->textField(QString::fromLatin1(key)))
+                field->input()->setTextDirection(Qt::LeftToRight);
+        }
+        if (auto *min = m_parForm->textField(QStringLiteral("par_min")))
+            min->setLabelNote(QStringLiteral("(") + state::fmtUnit(m_item.unit)
+                              + QStringLiteral(")"));
+        m_parForm->setOnChanged([this](const QString &) { refreshBar(); });
+        m_parForm->setOnSubmit([this] { savePars(); });
+        parColumn->addWidget(m_parForm);
+        parColumn->addSpacing(kit::DashSaveBar::reservedHeight());
+        m_saveBar = new kit::DashSaveBar(
+            parBox,
+            {t(QStringLiteral("inventory.catalog.parsUnsaved")),
+             t(QStringLiteral("common.forms.notSavedYet")),
+             t(QStringLiteral("inventory.catalog.parsSaved")),
+             t(QStringLiteral("common.forms.discard")), t(QStringLiteral("common.save"))},
+            [this] { m_parDraft->reset(); }, [this] { savePars(); });
+        m_saveBar->setObjectName(QStringLiteral("ingredient-drawer-par-save"));
+        column->addWidget(parBox);
+
+        column->addWidget(drawerText(t(QStringLiteral("inventory.stockHistory")),
+                                     design::DashType::bodyMedium(), std::nullopt, body));
+        m_history = new QWidget(body);
+        m_history->setObjectName(QStringLiteral("ingredient-history"));
+        m_historyLayout = new QVBoxLayout(m_history);
+        m_historyLayout->setContentsMargins(0, 0, 0, 0);
+        m_historyLayout->setSpacing(0);
+        column->addWidget(m_history);
+    }
+    column->addStretch(1);
+
+    auto *edit = new kit::DashButton(t(QStringLiteral("common.edit")));
+    edit->setObjectName(QStringLiteral("ingredient-drawer-edit"));
+    edit->setIcon(QStringLiteral("pencil"));
+    edit->setVariant(kit::DashButtonVariant::Outline);
+    edit->setAction([this] {
+        if (m_route)
+            m_route->pop(QVariant(QString::fromLatin1(kDrawerEdit)));
+    });
+    edit->setOnIntent([this] { warmIngredientDialog(m_container, m_orgId); });
+    auto *recipes = new kit::DashButton(t(QStringLiteral("inventory.viewRecipes")));
+    recipes->setObjectName(QStringLiteral("ingredient-drawer-recipes"));
+    recipes->setIcon(QStringLiteral("chef-hat"));
+    recipes->setVariant(kit::DashButtonVariant::Outline);
+    recipes->setAction([this] {
+        const auto navigate = m_navigate;
+        if (m_route)
+            m_route->pop();
+        if (navigate)
+            navigate(QStringLiteral("/menu/recipes"));
+    });
+
+    kit::DashSurfaceSpec spec;
+    spec.title = m_item.name;
+    spec.subtitle = costLine(nullptr);
+    spec.body = body;
+    spec.actions = {edit, recipes};
+    m_surface = new kit::DashSurface(std::move(spec), route, this);
+    m_surface->setObjectName(QStringLiteral("ingredient-drawer"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_surface);
+    apply();
+}
+
+IngredientDrawer::~IngredientDrawer() = default;
+
+QString IngredientDrawer::costLine(const api::BranchStockRow *row) const
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const bool branchCost = row && row->hasActivity && row->costPerUnit;
+    const std::optional<double> cost = row && row->costPerUnit ? row->costPerUnit : m_item.costPerUnit;
+    QString line = t(branchCost ? QStringLiteral("inventory.catalog.branchCost")
+                                : QStringLiteral("inventory.catalog.standardCost"))
+                   + QStringLiteral(": ") + kit::dashFigure(format.fmtMoney(cost));
+    const QString supplier = m_item.supplierName.value_or(QString()).trimmed();
+    if (!supplier.isEmpty())
+        line += QStringLiteral(" · ") + supplier;
+    return line;
+}
+
+void IngredientDrawer::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    const auto catalog = m_watcher.watch(state::inventoryCatalogProvider(m_orgId));
+    if (catalog.value()) {
+        for (const api::OrgIngredient &row : *catalog.value()) {
+            if (row.id == m_item.id)
+                m_item = row;
+        }
+    }
+    m_badge->setText(m_item.categoryName);
+    m_badge->setVisible(!m_item.categoryName.isEmpty());
+    if (!m_branchId) {
+        m_surface->setTitles(m_item.name, costLine(nullptr));
+        return;
+    }
+    const auto stock = m_watcher.watch(branchStockProvider(*m_branchId));
+    const QHash<QString, api::BranchStockRow> rows = stockByIngredient(stock.value());
+    const auto found = rows.constFind(m_item.id);
+    const api::BranchStockRow *row = found == rows.constEnd() ? nullptr : &*found;
+    m_surface->setTitles(m_item.name, costLine(row));
+    const double onHand = row ? row->onHand : 0;
+    m_onHand->setValue(kit::dashFigure(qtyText(format, onHand, m_item.unit)), isBelowZero(onHand),
+                       t(QStringLiteral("inventory.catalog.belowZero")));
+    if (row && row->lastCountedAt) {
+        state::TranslateOptions options;
+        options.args["when"]
+            = kit::dashFigure(format.fmtStamp(state::Instant(*row->lastCountedAt))).toStdString();
+        m_counted->setText(t(QStringLiteral("inventory.catalog.lastCounted"), options));
+    } else {
+        m_counted->setText(t(QStringLiteral("inventory.catalog.neverCountedHint")));
+    }
+    // The levels the service holds; typing is kept until they change.
+    boost::json::object pair;
+    pair["par_min"] = row && row->parMin ? boost::json::value(*row->parMin) : nullptr;
+    pair["par_max"] = row && row->parMax ? boost::json::value(*row->parMax) : nullptr;
+    if (!m_parDraft->submitting())
+        m_parDraft->load(pair);
+    const auto counts = m_watcher.watch(stocktakesProvider(*m_branchId));
+    m_openCount = false;
+    if (counts.value()) {
+        for (const api::Stocktake &count : *counts.value())
+            m_openCount = m_openCount || isOpenStocktake(count.status);
+    }
+    showHistory(m_watcher.watch(ingredientMovementsProvider(MovementsKey{*m_branchId, m_item.id})));
+    refreshBar();
+}
+
+void IngredientDrawer::showHistory(const platform::AsyncValue<QList<api::StockMovement>> &movements)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const design::VeltoColors &colours = design::VeltoTheme::of(this).colors();
+    QString shown;
+    if (movements.value()) {
+        shown = QStringLiteral("rows");
+        for (const api::StockMovement &movement : *movements.value())
+            shown += QLatin1Char('|') + movement.id + QLatin1Char(':')
+                     + QString::number(movement.quantity) + QLatin1Char(':')
+                     + QString::number(movement.balanceAfter);
+    } else if (movements.hasError() && !movements.isRetrying()) {
+        shown = QStringLiteral("error");
+    } else {
+        shown = QStringLiteral("loading");
+    }
+    shown += QLatin1Char('|') + t.language();
+    // Rebuilt only when what it shows changed.
+    if (shown == m_historyShown)
+        return;
+    m_historyShown = shown;
+    while (QLayoutItem *item = m_historyLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (!movements.value() && movements.hasError() && !movements.isRetrying()) {
+        auto *error = new kit::DashErrorState(
+            state::requestErrorText(movements.error(), t),
+            [this] {
+                m_container.invalidate(
+                    ingredientMovementsProvider(MovementsKey{*m_branchId, m_item.id}));
+            },
+            false, true, m_history, t(QStringLiteral("inventory.movements.loadFailed")),
+            t(QStringLiteral("common.retry")));
+        error->setObjectName(QStringLiteral("ingredient-history-error"));
+        m_historyLayout->addWidget(error);
+        return;
+    }
+    if (!movements.value()) {
+        auto *loading = drawerText(t(QStringLiteral("common.loading")), design::DashType::small(),
+                                   colours.textMuted, m_history);
+        loading->setObjectName(QStringLiteral("ingredient-history-loading"));
+        m_historyLayout->addWidget(loading);
+        return;
+    }
+    if (movements.value()->isEmpty()) {
+        auto *empty = drawerText(t(QStringLiteral("inventory.movements.noMovements")),
+                                 design::DashType::body(), colours.textMuted, m_history);
+        empty->setObjectName(QStringLiteral("ingredient-history-empty"));
+        m_historyLayout->addWidget(empty);
+        return;
+    }
+    const QList<api::StockMovement> &rows = *movements.value();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const api::StockMovement &movement = rows[i];
+        auto *row = new QWidget(m_history);
+        row->setObjectName(QStringLiteral("movement-") + movement.id);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 8, 0, 8);
+        line->setSpacing(12);
+        auto *start = new QVBoxLayout;
+        start->setSpacing(2);
+        const QString typeKey = QStringLiteral("inventory.movements.types.") + movement.movementType;
+        start->addWidget(drawerText(t.exists(typeKey) ? t(typeKey) : movement.movementType,
+                                    design::DashType::bodyMedium(), std::nullopt, row));
+        start->addWidget(drawerText(kit::dashFigure(format.fmtStamp(state::Instant(movement.createdAt))),
+                                    design::DashType::small(), colours.textMuted, row));
+        if (!movement.note.value_or(QString()).trimmed().isEmpty())
+            start->addWidget(drawerText(*movement.note, design::DashType::small(),
+                                        colours.textMuted, row));
+        line->addLayout(start, 1);
+        auto *end = new QVBoxLayout;
+        end->setSpacing(2);
+        state::NumberOptions signedNumber;
+        signedNumber.signDisplay = state::SignDisplay::ExceptZero;
+        QString quantity = format.fmtNumber(movement.quantity, signedNumber);
+        if (const QString unit = state::fmtUnit(movement.unit); !unit.isEmpty())
+            quantity += QLatin1Char(' ') + unit;
+        quantity = kit::dashFigure(quantity);
+        auto *qty = drawerText(quantity, design::DashType::mono(),
+                               movement.quantity < 0 ? colours.danger : colours.success, row);
+        qty->setObjectName(QStringLiteral("movement-qty-") + movement.id);
+        qty->setAlignment(Qt::AlignTrailing);
+        end->addWidget(qty);
+        auto *balance = drawerText(kit::dashFigure(format.fmtNumber(movement.balanceAfter)),
+                                   design::DashType::mono().withSize(design::DashType::small().size),
+                                   colours.textMuted, row);
+        balance->setAlignment(Qt::AlignTrailing);
+        end->addWidget(balance);
+        line->addLayout(end);
+        if (i + 1 < rows.size())
+            row->setStyleSheet(QStringLiteral("#movement-%1 { border-bottom: 1px solid %2; }")
+                                   .arg(movement.id, colours.border.name()));
+        row->setAttribute(Qt::WA_StyledBackground);
+        m_historyLayout->addWidget(row);
+    }
+}
+
+void IngredientDrawer::refreshBar()
+{
+    if (!m_saveBar)
+        return;
+    m_saveBar->setState(false, m_parDraft->dirty(), m_parDraft->submitting());
+}
+
+void IngredientDrawer::savePars()
+{
+    if (!m_branchId || !m_parForm->submit())
+        return;
+    refreshBar();
+    runParSave(QPointer<IngredientDrawer>(this), &m_container, *m_branchId, m_item.id,
+               m_parDraft->body());
+}
+
+void IngredientDrawer::parsSaved(std::exception_ptr failure)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    if (failure) {
+        m_parForm->failed(failure);
+    } else {
+        m_parDraft->submitSucceeded();
+        kit::DashToast::success(this, t(QStringLiteral("common.savedChanges")));
+    }
+    refreshBar();
+}
+
+void IngredientDrawer::countThisItem()
+{
+    if (m_counting || !m_branchId)
+        return;
+    m_counting = true;
+    m_count->setLoading(true);
+    runItemCount(QPointer<IngredientDrawer>(this), &m_container, *m_branchId, m_item.id,
+                 m_openCount);
+}
+
+void IngredientDrawer::countEnded(std::exception_ptr failure, bool started)
+{
+    (void)started;
+    m_counting = false;
+    m_count->setLoading(false);
+    if (failure) {
+        const state::Translator t = m_container.read(state::tProvider);
+        kit::DashToast::error(this, state::requestErrorText(failure, t));
+        return;
+    }
+    const auto navigate = m_navigate;
+    if (m_route)
+        m_route->pop();
+    if (navigate)
+        navigate(QStringLiteral("/inventory/counts"));
+}
+
+kit::DashOverlayRoute *showIngredientDrawer(QWidget *context,
+                                            platform::ProviderContainer &container,
+                                            QString orgId, std::optional<QString> branchId,
+                                            api::OrgIngredient ingredient,
+                                            std::function<void(const QString &)> navigate)
+{
+    return kit::showDashSidePanel(
+        context,
+        [&container, orgId, branchId, ingredient, navigate](kit::DashOverlayRoute *route) {
+            return new IngredientDrawer(container, orgId, branchId, ingredient, navigate, route);
+        },
+        kDrawerWidth);
+}
+
+} // namespace velto::inventory
