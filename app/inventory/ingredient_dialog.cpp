@@ -13,9 +13,9 @@
 #include "kit/select.h"
 #include "state/catalog/ingredients.h"
 #include "state/data/query_cache.h"
-#include "state/forms/form_draft.h"
 #include "state/format/dash_format.h"
 #include "state/format/typed_number.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/i18n/strings.h"
 #include "state/ports/catalog.h"
@@ -111,7 +111,8 @@ IngredientDialog::IngredientDialog(platform::ProviderContainer &container, QStri
     m_form = new pages::FormView(*m_draft, t, QStringLiteral("ingredient"));
     m_form->placeSideBySide({QStringLiteral("category_id"), QStringLiteral("unit")});
     m_form->placeSideBySide({QStringLiteral("cost_per_unit"), QStringLiteral("supplier_id")});
-    m_form->setPlaceholder(QStringLiteral("category_id"), t(QStringLiteral("inventory.catalog.category")));
+    m_form->setPlaceholder(QStringLiteral("category_id"),
+                           t(QStringLiteral("inventory.catalog.category")));
     m_form->setPlaceholder(QStringLiteral("supplier_id"),
                            t(QStringLiteral("inventory.catalog.noSupplier")));
     m_form->setPlaceholder(QStringLiteral("cost_per_unit"), state::kMissingText);
@@ -145,8 +146,9 @@ IngredientDialog::IngredientDialog(platform::ProviderContainer &container, QStri
     m_notice->setFont(design::DashType::small().font());
     m_notice->setMargin(10);
     const design::VeltoColors &colours = design::VeltoTheme::of(this).colors();
-    m_notice->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; }")
-                                .arg(colours.warningSoft.name(), colours.warning.name()));
+    m_notice->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; }")
+            .arg(colours.warningSoft.name(), colours.warning.name()));
     frame.column->addWidget(m_notice);
 
     m_toggle = new kit::DashButton(t(QStringLiteral("inventory.catalog.advanced")));
@@ -242,8 +244,9 @@ void IngredientDialog::buildPars()
     column->addWidget(unit);
     const design::VeltoColors &colours = design::VeltoTheme::of(this).colors();
     m_pars->setAttribute(Qt::WA_StyledBackground);
-    m_pars->setStyleSheet(QStringLiteral("#ingredient-pars { border: 1px solid %1; border-radius: 10px; }")
-                              .arg(colours.border.name()));
+    m_pars->setStyleSheet(
+        QStringLiteral("#ingredient-pars { border: 1px solid %1; border-radius: 10px; }")
+            .arg(colours.border.name()));
 }
 
 void IngredientDialog::setAdvancedOpen(bool open)
@@ -343,8 +346,7 @@ void IngredientDialog::submit()
     if (!m_form->submit())
         return;
     changed(QString());
-    runIngredientSave(QPointer<IngredientDialog>(this), m_route, &m_container, saveOf(),
-                      m_memory);
+    runIngredientSave(QPointer<IngredientDialog>(this), m_route, &m_container, saveOf(), m_memory);
 }
 
 void IngredientDialog::finish(std::exception_ptr failure)
@@ -357,8 +359,8 @@ void IngredientDialog::finish(std::exception_ptr failure)
 }
 
 kit::DashOverlayRoute *showIngredientDialog(QWidget *context,
-                                            platform::ProviderContainer &container,
-                                            QString orgId, QList<api::Branch> branches,
+                                            platform::ProviderContainer &container, QString orgId,
+                                            QList<api::Branch> branches,
                                             std::optional<api::OrgIngredient> ingredient)
 {
     return kit::showDashDialog(

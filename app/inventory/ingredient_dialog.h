@@ -80,8 +80,8 @@ private:
 
 // Opens the dialog 512 wide; its route finishes with true after a save, false after Cancel.
 kit::DashOverlayRoute *showIngredientDialog(QWidget *context,
-                                            platform::ProviderContainer &container,
-                                            QString orgId, QList<api::Branch> branches,
+                                            platform::ProviderContainer &container, QString orgId,
+                                            QList<api::Branch> branches,
                                             std::optional<api::OrgIngredient> ingredient);
 // Warms what the dialog lists: the categories and the suppliers.
 void warmIngredientDialog(platform::ProviderContainer &container, const QString &orgId);

@@ -10,9 +10,9 @@
 
 #include "kit/buttons.h"
 #include "kit/display.h"
-#include "kit/foundation/l10n.h"
-#include "kit/form_fields.h"
 #include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/foundation/l10n.h"
 #include "kit/on_hand_figure.h"
 #include "kit/overlays.h"
 #include "kit/save_bar.h"
@@ -126,17 +126,16 @@ IngredientDrawer::IngredientDrawer(platform::ProviderContainer &container, QStri
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    m_badge = drawerText(m_item.categoryName, design::DashType::smallMedium(), colours.textMuted,
-                         body);
+    m_badge
+        = drawerText(m_item.categoryName, design::DashType::smallMedium(), colours.textMuted, body);
     m_badge->setObjectName(QStringLiteral("ingredient-drawer-category"));
     column->addWidget(m_badge);
 
     if (!m_branchId) {
         QVBoxLayout *inner = nullptr;
         QWidget *pick = drawerBox(QStringLiteral("ingredient-drawer-pick-branch"), inner, 4, body);
-        inner->addWidget(
-            drawerText(t(QStringLiteral("inventory.pickBranch")), design::DashType::body(),
-                       colours.textMuted, pick));
+        inner->addWidget(drawerText(t(QStringLiteral("inventory.pickBranch")),
+                                    design::DashType::body(), colours.textMuted, pick));
         column->addWidget(pick);
     } else {
         QVBoxLayout *hand = nullptr;
@@ -240,7 +239,8 @@ QString IngredientDrawer::costLine(const api::BranchStockRow *row) const
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
     const bool branchCost = row && row->hasActivity && row->costPerUnit;
-    const std::optional<double> cost = row && row->costPerUnit ? row->costPerUnit : m_item.costPerUnit;
+    const std::optional<double> cost
+        = row && row->costPerUnit ? row->costPerUnit : m_item.costPerUnit;
     QString line = t(branchCost ? QStringLiteral("inventory.catalog.branchCost")
                                 : QStringLiteral("inventory.catalog.standardCost"))
                    + QStringLiteral(": ") + kit::dashFigure(format.fmtMoney(cost));
@@ -362,14 +362,16 @@ void IngredientDrawer::showHistory(const platform::AsyncValue<QList<api::StockMo
         line->setSpacing(12);
         auto *start = new QVBoxLayout;
         start->setSpacing(2);
-        const QString typeKey = QStringLiteral("inventory.movements.types.") + movement.movementType;
+        const QString typeKey
+            = QStringLiteral("inventory.movements.types.") + movement.movementType;
         start->addWidget(drawerText(t.exists(typeKey) ? t(typeKey) : movement.movementType,
                                     design::DashType::bodyMedium(), std::nullopt, row));
-        start->addWidget(drawerText(kit::dashFigure(format.fmtStamp(state::Instant(movement.createdAt))),
-                                    design::DashType::small(), colours.textMuted, row));
+        start->addWidget(
+            drawerText(kit::dashFigure(format.fmtStamp(state::Instant(movement.createdAt))),
+                       design::DashType::small(), colours.textMuted, row));
         if (!movement.note.value_or(QString()).trimmed().isEmpty())
-            start->addWidget(drawerText(*movement.note, design::DashType::small(),
-                                        colours.textMuted, row));
+            start->addWidget(
+                drawerText(*movement.note, design::DashType::small(), colours.textMuted, row));
         line->addLayout(start, 1);
         auto *end = new QVBoxLayout;
         end->setSpacing(2);
@@ -384,9 +386,10 @@ void IngredientDrawer::showHistory(const platform::AsyncValue<QList<api::StockMo
         qty->setObjectName(QStringLiteral("movement-qty-") + movement.id);
         qty->setAlignment(Qt::AlignTrailing);
         end->addWidget(qty);
-        auto *balance = drawerText(kit::dashFigure(format.fmtNumber(movement.balanceAfter)),
-                                   design::DashType::mono().withSize(design::DashType::small().size),
-                                   colours.textMuted, row);
+        auto *balance
+            = drawerText(kit::dashFigure(format.fmtNumber(movement.balanceAfter)),
+                         design::DashType::mono().withSize(design::DashType::small().size),
+                         colours.textMuted, row);
         balance->setAlignment(Qt::AlignTrailing);
         end->addWidget(balance);
         line->addLayout(end);
@@ -454,8 +457,8 @@ void IngredientDrawer::countEnded(std::exception_ptr failure, bool started)
 }
 
 kit::DashOverlayRoute *showIngredientDrawer(QWidget *context,
-                                            platform::ProviderContainer &container,
-                                            QString orgId, std::optional<QString> branchId,
+                                            platform::ProviderContainer &container, QString orgId,
+                                            std::optional<QString> branchId,
                                             api::OrgIngredient ingredient,
                                             std::function<void(const QString &)> navigate)
 {

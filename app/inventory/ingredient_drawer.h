@@ -90,8 +90,8 @@ private:
 
 // Opens the drawer 448 wide at the end edge.
 kit::DashOverlayRoute *showIngredientDrawer(QWidget *context,
-                                            platform::ProviderContainer &container,
-                                            QString orgId, std::optional<QString> branchId,
+                                            platform::ProviderContainer &container, QString orgId,
+                                            std::optional<QString> branchId,
                                             api::OrgIngredient ingredient,
                                             std::function<void(const QString &path)> navigate);
 

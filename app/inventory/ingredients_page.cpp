@@ -402,15 +402,20 @@ kit::DashOverlayRoute *IngredientsPage::showDrawer(const QString &id)
     if (!ingredient || !m_orgId)
         return nullptr;
     const auto navigator = m_navigator;
-    kit::DashOverlayRoute *route = showIngredientDrawer(
-        this, m_container, *m_orgId, m_branchId, *ingredient,
-        [navigator](const QString &path) { navigator->go(path); });
+    kit::DashOverlayRoute *route
+        = showIngredientDrawer(this, m_container, *m_orgId, m_branchId, *ingredient,
+                               [navigator](const QString &path) { navigator->go(path); });
     QPointer<IngredientsPage> self(this);
     route->onFinished([self, id](const std::optional<QVariant> &result) {
         // Editing opens the dialog once the drawer has left the address.
         if (self && result && result->toString() == QLatin1String(kDrawerEdit))
             QMetaObject::invokeMethod(
-                self, [self, id] { if (self) self->openEdit(id); }, Qt::QueuedConnection);
+                self,
+                [self, id] {
+                    if (self)
+                        self->openEdit(id);
+                },
+                Qt::QueuedConnection);
     });
     return route;
 }
@@ -444,7 +449,8 @@ void IngredientsPage::apply()
     m_orgId = m_watcher.watch(state::orgIdProvider);
     m_scaffold->setVisible(m_orgId.has_value());
     m_noOrg->setVisible(!m_orgId);
-    m_canCreate = m_watcher.watch(state::authzProvider).can(QStringLiteral("inventory.items.create"));
+    m_canCreate
+        = m_watcher.watch(state::authzProvider).can(QStringLiteral("inventory.items.create"));
     m_create->setVisible(m_canCreate);
     if (!m_orgId)
         return;

@@ -58,8 +58,7 @@ void OnHandFigure::refresh()
 {
     m_text->setText(m_figure);
     if (m_below) {
-        const design::VeltoTextStyle strong
-            = design::DashType::monoStrong().withSize(m_style.size);
+        const design::VeltoTextStyle strong = design::DashType::monoStrong().withSize(m_style.size);
         m_text->setTextStyle(strong);
         m_text->setColor(design::VeltoTheme::of(this).colors().danger);
     } else {

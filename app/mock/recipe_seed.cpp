@@ -1,5 +1,12 @@
 #include "mock/recipe_seed.h"
 
+#include "mock/clock.h"
+#include "mock/db.h"
+#include "mock/response.h"
+#include "mock/seed_ids.h"
+
+#include <map>
+
 #include <algorithm>
 #include <optional>
 
@@ -25,14 +32,18 @@ const RecipeIngredient kIngredients[] = {
     {"house_blend", "House espresso blend", "coffee_bean", "g", 95},
     {"ethiopia", "Ethiopia Yirgacheffe", "coffee_bean", "g", 180},
     {"turkish_coffee", "Turkish coffee with cardamom", "coffee_bean", "g", 90},
+    {"decaf", "Decaf beans", "coffee_bean", "g", 110},
     {"full_milk", "Full cream milk", "milk", "ml", 4.2},
     {"skimmed_milk", "Skimmed milk", "milk", "ml", 4},
     {"oat_milk", "Oat milk", "milk", "ml", 14},
     {"almond_milk", "Almond milk", "milk", "ml", 16},
     {"coconut_milk", "Coconut milk", "milk", "ml", 15},
     {"lactose_free_milk", "Lactose-free milk", "milk", "ml", 6},
+    {"soy_milk", "Soy milk", "milk", "ml", 11, false},
     {"condensed_milk", "Condensed milk", "dairy", "g", 9},
     {"whipped_cream", "Whipped cream", "dairy", "g", 12},
+    {"heavy_cream", "Heavy cream", "dairy", "ml", 16},
+    {"ice_cream", "Vanilla ice cream", "dairy", "g", 18},
     {"vanilla_syrup", "Vanilla syrup", "syrup", "ml", 8},
     {"caramel_syrup", "Caramel syrup", "syrup", "ml", 8},
     {"hazelnut_syrup", "Hazelnut syrup", "syrup", "ml", 8.5},
@@ -54,6 +65,7 @@ const RecipeIngredient kIngredients[] = {
     {"croissant_dough", "Butter croissant (frozen)", "bakery", "pcs", 1800},
     {"pain_choc_dough", "Pain au chocolat (frozen)", "bakery", "pcs", 2200},
     {"almond_cream", "Almond cream", "bakery", "g", 35},
+    {"blueberry_muffin", "Blueberry muffin", "bakery", "pcs", 1200},
     {"cup_8oz", "8oz paper cup", "packaging", "pcs", 150},
     {"cup_12oz", "12oz paper cup", "packaging", "pcs", 180},
     {"cup_16oz", "16oz paper cup", "packaging", "pcs", 210},
@@ -298,6 +310,66 @@ std::vector<RecipeUse> sizeRecipe(const SeedItem &item, std::size_t sizeIndex)
         }
     }
     return out;
+}
+
+namespace {
+
+constexpr qint64 kCatalogCreated = utcMillis(2026, 1, 10, 9);
+constexpr qint64 kCatalogUpdated = utcMillis(2026, 9, 1, 9);
+
+QString catalogText(Text utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+} // namespace
+
+void loadIngredientCatalog(MockDb &db)
+{
+    if (db.hasTable(QStringLiteral("org_ingredients"))
+        && !db.table(QStringLiteral("org_ingredients")).isEmpty())
+        return;
+    const QString &org = SeedIds::oakrunOrg();
+    const boost::json::string created = jsonString(isoMillis(kCatalogCreated));
+    const boost::json::string updated = jsonString(isoMillis(kCatalogUpdated));
+    std::map<Text, qint64> counts;
+    for (const RecipeIngredient &spec : ingredients())
+        ++counts[spec.category];
+    std::map<Text, QString> categoryNames;
+    MockTable &categories = db.table(QStringLiteral("ingredient_categories"));
+    const std::span<const RecipeCategory> listed = ingredientCategories();
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const RecipeCategory &spec = listed[i];
+        categoryNames[spec.slug] = catalogText(spec.name);
+        boost::json::object row;
+        row["id"] = jsonString(MenuSeedIds::ingredientCategory(catalogText(spec.slug)));
+        row["org_id"] = jsonString(org);
+        row["name"] = jsonString(catalogText(spec.name));
+        row["slug"] = jsonString(catalogText(spec.slug));
+        row["sort_order"] = static_cast<std::int64_t>(i);
+        row["is_packaging"] = spec.packaging;
+        row["ingredient_count"] = counts[spec.slug];
+        row["created_at"] = created;
+        row["updated_at"] = updated;
+        categories.insert(row, false);
+    }
+    MockTable &table = db.table(QStringLiteral("org_ingredients"));
+    for (const RecipeIngredient &spec : ingredients()) {
+        boost::json::object row;
+        row["id"] = jsonString(MenuSeedIds::ingredient(catalogText(spec.key)));
+        row["org_id"] = jsonString(org);
+        row["name"] = jsonString(catalogText(spec.name));
+        row["category_id"] = jsonString(MenuSeedIds::ingredientCategory(catalogText(spec.category)));
+        row["category_name"] = jsonString(categoryNames[spec.category]);
+        row["category_slug"] = jsonString(catalogText(spec.category));
+        row["unit"] = jsonString(catalogText(spec.unit));
+        row["cost_per_unit"] = spec.cost ? boost::json::value(*spec.cost)
+                                         : boost::json::value(nullptr);
+        row["is_active"] = spec.active;
+        row["created_at"] = created;
+        row["updated_at"] = updated;
+        table.insert(row, false);
+    }
 }
 
 } // namespace velto::mock::seed

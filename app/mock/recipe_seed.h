@@ -7,6 +7,10 @@
 
 #include "mock/seed_tables.h"
 
+namespace velto::mock {
+class MockDb;
+} // namespace velto::mock
+
 #include <optional>
 #include <span>
 #include <vector>
@@ -103,5 +107,10 @@ struct RecipeUse
 // then the lines of the best active packaging rule (item over category over label, then table
 // order); an ingredient already taken is not taken again. Empty when the item has no recipe.
 [[nodiscard]] std::vector<RecipeUse> sizeRecipe(const SeedItem &item, std::size_t sizeIndex);
+
+// The one ingredient catalogue of the demo organisation: its ingredient categories and
+// ingredients, as the recipes, packaging rules and order deductions name them. Writes nothing
+// when "org_ingredients" holds a row.
+void loadIngredientCatalog(MockDb &db);
 
 } // namespace velto::mock::seed

@@ -1,7 +1,7 @@
 #include "inventory/data/ingredient_forms.h"
 
-#include "state/forms/form_draft.h"
 #include "state/format/typed_number.h"
+#include "state/forms/form_draft.h"
 
 #include <boost/json/value.hpp>
 
@@ -117,8 +117,8 @@ state::FormSpec ingredientForm(bool editing, const QStringList &branchIds)
             .maxLength(80)
             .notSent()
             .check([](const QVariant &value, const state::FormDraft &draft) {
-                const bool making = draft.text(QStringLiteral("category_id"))
-                                    == QLatin1String(kNewCategory);
+                const bool making
+                    = draft.text(QStringLiteral("category_id")) == QLatin1String(kNewCategory);
                 return making && value.toString().trimmed().isEmpty()
                            ? std::optional<QString>(QStringLiteral("common.requiredField"))
                            : std::nullopt;

@@ -30,10 +30,10 @@ QCoro::Task<api::OrgIngredient> updateItem(std::shared_ptr<const api::DashboardA
                                            json::object body)
 {
     const json::value *unit = body.if_contains("unit");
-    const bool unitChanged = unit && unit->is_string()
-                             && QString::fromUtf8(unit->get_string().data(),
-                                                  qsizetype(unit->get_string().size()))
-                                    != target.unit;
+    const bool unitChanged
+        = unit && unit->is_string()
+          && QString::fromUtf8(unit->get_string().data(), qsizetype(unit->get_string().size()))
+                 != target.unit;
     std::optional<json::value> cost;
     if (unitChanged) {
         if (const json::value *typed = body.if_contains("cost_per_unit")) {
@@ -44,9 +44,9 @@ QCoro::Task<api::OrgIngredient> updateItem(std::shared_ptr<const api::DashboardA
     auto first = state::requestOf<api::UpdateCatalogItemRequest>(body);
     api::OrgIngredient saved
         = co_await api->inventory().updateCatalogItem(std::move(first), target.id, orgId);
-    const std::optional<double> typed
-        = cost && cost->is_number() ? std::optional<double>(cost->to_number<double>())
-                                    : std::nullopt;
+    const std::optional<double> typed = cost && cost->is_number()
+                                            ? std::optional<double>(cost->to_number<double>())
+                                            : std::nullopt;
     if (cost && typed != target.costPerUnit) {
         json::object costOnly;
         costOnly["cost_per_unit"] = *cost;
@@ -65,9 +65,8 @@ QCoro::Task<api::OrgIngredient> saveSteps(std::shared_ptr<const api::DashboardAp
         if (!memory->createdCategory || memory->createdCategory->second != name) {
             api::CreateIngredientCategoryRequest request;
             request.name = name;
-            const api::IngredientCategory made
-                = co_await api->inventory().createIngredientCategory(std::move(request),
-                                                                     save.orgId);
+            const api::IngredientCategory made = co_await api->inventory().createIngredientCategory(
+                std::move(request), save.orgId);
             memory->createdCategory = std::make_pair(made.id, name);
         }
         save.body["category_id"] = json::string(memory->createdCategory->first.toStdString());
@@ -78,8 +77,8 @@ QCoro::Task<api::OrgIngredient> saveSteps(std::shared_ptr<const api::DashboardAp
         memory->created = co_await updateItem(api, save.orgId, *memory->created, save.body);
     } else {
         auto request = state::requestOf<api::CreateCatalogItemRequest>(save.body);
-        memory->created = co_await api->inventory().createCatalogItem(std::move(request),
-                                                                      save.orgId);
+        memory->created
+            = co_await api->inventory().createCatalogItem(std::move(request), save.orgId);
     }
     for (const BranchPars &pars : save.pars) {
         if (!pars.min && !pars.max)

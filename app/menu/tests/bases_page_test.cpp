@@ -10,6 +10,7 @@
 #include "api/client/menu.h"
 #include "kit/buttons.h"
 #include "kit/form_fields.h"
+#include "mock/inventory/ingredients.h"
 #include "mock/menu/register.h"
 #include "mock/seed_ids.h"
 #include "mock/selling/tests/test_support.h"
@@ -43,6 +44,7 @@ struct BasesHarness : testing::MenuFixture
                            : QList<QString>{QStringLiteral("menu.items.read"),
                                             QStringLiteral("menu.items.edit")})
     {
+        mock::inventory::registerIngredientCatalogMocks(*server, server->context().db());
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         scope.orgId = mock::SeedIds::oakrunOrg();
         open(language, {state::apiProvider.overrideWithValue(api),

@@ -8,6 +8,7 @@
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "mock/inventory/ingredients.h"
 #include "mock/menu/register.h"
 #include "mock/seed_ids.h"
 #include "mock/selling/tests/test_support.h"
@@ -40,6 +41,7 @@ struct CategoryHarness : testing::MenuFixture
 
     CategoryHarness()
     {
+        mock::inventory::registerIngredientCatalogMocks(*server, server->context().db());
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         scope.orgId = mock::SeedIds::oakrunOrg();
         open(QStringLiteral("en"), {state::apiProvider.overrideWithValue(api)});

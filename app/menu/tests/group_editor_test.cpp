@@ -14,6 +14,7 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/select.h"
+#include "mock/inventory/ingredients.h"
 #include "mock/menu/register.h"
 #include "mock/seed_ids.h"
 #include "mock/selling/tests/test_support.h"
@@ -50,6 +51,7 @@ struct EditorHarness : testing::MenuFixture
 
     explicit EditorHarness(const QString &language = QStringLiteral("en"))
     {
+        mock::inventory::registerIngredientCatalogMocks(*server, server->context().db());
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         scope.orgId = mock::SeedIds::oakrunOrg();
         open(language,

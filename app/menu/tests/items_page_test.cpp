@@ -16,6 +16,7 @@
 #include "kit/foundation/press.h"
 #include "kit/foundation/rules_port.h"
 #include "kit/toast.h"
+#include "mock/inventory/ingredients.h"
 #include "mock/menu/register.h"
 #include "mock/seed_ids.h"
 #include "mock/selling/tests/test_support.h"
@@ -86,6 +87,7 @@ struct ItemsHarness : testing::MenuFixture
                           std::optional<QList<QString>> rights = ownerRights())
         : MenuFixture(std::move(rights))
     {
+        mock::inventory::registerIngredientCatalogMocks(*server, server->context().db());
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         scope.orgId = mock::SeedIds::oakrunOrg();
         extra.push_back(state::apiProvider.overrideWithValue(api));

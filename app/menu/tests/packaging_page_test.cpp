@@ -9,6 +9,7 @@
 #include "api/client/menu.h"
 #include "kit/buttons.h"
 #include "kit/form_fields.h"
+#include "mock/inventory/ingredients.h"
 #include "mock/menu/register.h"
 #include "mock/seed_ids.h"
 #include "mock/selling/tests/test_support.h"
@@ -41,6 +42,7 @@ struct RulesHarness : testing::MenuFixture
                           const QString &language = QStringLiteral("en"))
         : MenuFixture(caps)
     {
+        mock::inventory::registerIngredientCatalogMocks(*server, server->context().db());
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         scope.orgId = mock::SeedIds::oakrunOrg();
         open(language, {state::apiProvider.overrideWithValue(api),

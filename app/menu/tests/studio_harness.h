@@ -10,6 +10,7 @@
 #include "api/client/menu.h"
 #include "api/exception.h"
 #include "kit/fields.h"
+#include "mock/inventory/ingredients.h"
 #include "mock/menu/register.h"
 #include "mock/seed_ids.h"
 #include "mock/selling/tests/test_support.h"
@@ -107,6 +108,7 @@ struct StudioHarness : testing::MenuFixture
         : MenuFixture(std::move(caps))
     {
         wire->failing = failing;
+        mock::inventory::registerIngredientCatalogMocks(*server, server->context().db());
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         scope.orgId = mock::SeedIds::oakrunOrg();
         open(language, {state::apiProvider.overrideWithValue(api),

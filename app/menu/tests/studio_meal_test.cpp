@@ -10,6 +10,7 @@
 #include "api/client/menu_items_full.h"
 #include "kit/buttons.h"
 #include "kit/select.h"
+#include "mock/inventory/ingredients.h"
 #include "mock/offers/register.h"
 #include "state/i18n/providers.h"
 
@@ -46,6 +47,7 @@ struct MealHarness : testing::MenuFixture
                             QStringLiteral("menu.combos.edit")})
         : MenuFixture(std::move(caps))
     {
+        mock::inventory::registerIngredientCatalogMocks(*server, server->context().db());
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         mock::offers::registerCatalogOffersMocks(*server, server->context().db());
         scope.orgId = mock::SeedIds::oakrunOrg();

@@ -18,9 +18,13 @@ std::vector<MockRegistrar> areaDemoAnswers(std::shared_ptr<state::TillPort> till
                                            std::shared_ptr<state::TimePort> time,
                                            std::shared_ptr<state::SulvanePort> pay)
 {
-    std::vector<MockRegistrar> out{admin::adminDemo(),         home::homeDemo(),
-                                   menu::menuDemo(catalog),    offers::offersDemo(),
-                                   inventory::inventoryDemo(catalog), reports::reportsDemo()};
+    // The inventory's entry holds the one ingredient catalogue the menu's recipes name.
+    std::vector<MockRegistrar> out{admin::adminDemo(),
+                                   home::homeDemo(),
+                                   inventory::inventoryDemo(catalog),
+                                   menu::menuDemo(catalog),
+                                   offers::offersDemo(),
+                                   reports::reportsDemo()};
     for (MockRegistrar &selling : selling::sellingDemos({till, catalog}))
         out.push_back(std::move(selling));
     out.push_back(team::teamDemo(std::move(time), till, std::move(pay)));

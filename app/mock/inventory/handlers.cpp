@@ -30,6 +30,21 @@ double numberAt(const json::object &row, std::string_view key, double fallback =
     return value && value->is_number() ? value->to_number<double>() : fallback;
 }
 
+// The counted and total lines of each count.
+std::map<QString, std::pair<qint64, qint64>> countTallies(MockDb &db)
+{
+    std::map<QString, std::pair<qint64, qint64>> out;
+    for (const MockRow &item : db.table(QStringLiteral("stocktake_items")).rows()) {
+        auto &[counted, total] = out[textAt(*item, "stocktake_id")];
+        ++total;
+        const json::value *qty = item->if_contains("counted_qty");
+        counted += qty && qty->is_number() ? 1 : 0;
+    }
+    return out;
+}
+
+} // namespace
+
 // A stock row as the service answers it: the ingredient's name, unit and category beside the
 // branch's figures; below its par when it holds less than the par minimum.
 json::object stockAnswer(const json::object &row, const json::object *ingredient)
@@ -61,21 +76,6 @@ json::object stockAnswer(const json::object &row, const json::object *ingredient
     out["last_movement_at"] = moved ? *moved : json::value(nullptr);
     return out;
 }
-
-// The counted and total lines of each count.
-std::map<QString, std::pair<qint64, qint64>> countTallies(MockDb &db)
-{
-    std::map<QString, std::pair<qint64, qint64>> out;
-    for (const MockRow &item : db.table(QStringLiteral("stocktake_items")).rows()) {
-        auto &[counted, total] = out[textAt(*item, "stocktake_id")];
-        ++total;
-        const json::value *qty = item->if_contains("counted_qty");
-        counted += qty && qty->is_number() ? 1 : 0;
-    }
-    return out;
-}
-
-} // namespace
 
 void registerInventoryReads(MockServer &server, MockDb &db)
 {

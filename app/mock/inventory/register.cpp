@@ -2,15 +2,19 @@
 
 #include "mock/inventory/counts.h"
 #include "mock/inventory/handlers.h"
+#include "mock/inventory/ingredients.h"
 #include "mock/inventory/seed.h"
+#include "mock/recipe_seed.h"
 
 namespace velto::mock::inventory {
 
 void registerInventoryMocks(MockServer &server, MockDb &db,
                             std::shared_ptr<state::CatalogPort> rules)
 {
+    seed::loadIngredientCatalog(db);
     InventorySeed::loadInto(db);
     registerInventoryReads(server, db);
+    registerIngredientsMocks(server, db);
     registerCountsMocks(server, db, std::move(rules));
     registerInventorySettings(server, db);
 }
@@ -20,9 +24,10 @@ MockRegistrar inventoryDemo(std::shared_ptr<state::CatalogPort> rules)
     MockRegistrar registrar;
     registrar.areaId = QStringLiteral("inventory");
     registrar.tables = {
-        QStringLiteral("branch_stock"),    QStringLiteral("inventory_settings"),
-        QStringLiteral("stock_movements"), QStringLiteral("stocktake_items"),
-        QStringLiteral("stocktakes"),      QStringLiteral("suppliers"),
+        QStringLiteral("branch_stock"),       QStringLiteral("ingredient_categories"),
+        QStringLiteral("inventory_settings"), QStringLiteral("org_ingredients"),
+        QStringLiteral("stock_movements"),    QStringLiteral("stocktake_items"),
+        QStringLiteral("stocktakes"),         QStringLiteral("suppliers"),
     };
     registrar.answers
         = [rules](MockServer &server, MockDb &db) { registerInventoryMocks(server, db, rules); };

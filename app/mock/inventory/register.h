@@ -1,6 +1,6 @@
-// The inventory area's mock registrar: the stock seed, then its reads, count and settings
-// answers. It
-// runs after the menu's, whose ingredient catalogue the stock is kept of.
+// The inventory area's mock registrar: the one ingredient catalogue and the stock seed, then its
+// reads, ingredient, count and settings answers. It runs before the menu's, whose recipes name
+// the catalogue's ingredients.
 #pragma once
 
 #include "mock/registrar.h"

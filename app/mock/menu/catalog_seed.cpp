@@ -246,51 +246,6 @@ struct SeedStamp
     json::string updated;
 };
 
-void seedIngredients(MockDb &db, const SeedStamp &stamp)
-{
-    const QString &org = stamp.org;
-    const json::string &created = stamp.created;
-    const json::string &updated = stamp.updated;
-    std::map<std::string_view, qint64> counts;
-    for (const seed::RecipeIngredient &spec : seed::ingredients())
-        ++counts[spec.category];
-    std::map<std::string_view, QString> categoryNames;
-    MockTable &categories = db.table(QStringLiteral("ingredient_categories"));
-    const std::span<const seed::RecipeCategory> kCategories = seed::ingredientCategories();
-    for (std::size_t i = 0; i < kCategories.size(); ++i) {
-        const seed::RecipeCategory &spec = kCategories[i];
-        categoryNames[spec.slug] = text(spec.name);
-        json::object row;
-        row["id"] = jsonString(MenuSeedIds::ingredientCategory(text(spec.slug)));
-        row["org_id"] = jsonString(org);
-        row["name"] = spec.name;
-        row["slug"] = spec.slug;
-        row["sort_order"] = static_cast<std::int64_t>(i);
-        row["is_packaging"] = spec.packaging;
-        row["ingredient_count"] = counts[spec.slug];
-        row["created_at"] = created;
-        row["updated_at"] = updated;
-        categories.insert(row, false);
-    }
-
-    MockTable &ingredients = db.table(QStringLiteral("org_ingredients"));
-    for (const seed::RecipeIngredient &spec : seed::ingredients()) {
-        json::object row;
-        row["id"] = jsonString(MenuSeedIds::ingredient(text(spec.key)));
-        row["org_id"] = jsonString(org);
-        row["name"] = spec.name;
-        row["category_id"] = jsonString(MenuSeedIds::ingredientCategory(text(spec.category)));
-        row["category_name"] = jsonString(categoryNames[spec.category]);
-        row["category_slug"] = spec.category;
-        row["unit"] = spec.unit;
-        row["cost_per_unit"] = spec.cost ? json::value(*spec.cost) : json::value(nullptr);
-        row["is_active"] = spec.active;
-        row["created_at"] = created;
-        row["updated_at"] = updated;
-        ingredients.insert(row, false);
-    }
-}
-
 void seedSizes(MockDb &db)
 {
     std::map<QString, QString> baseOfItem;
@@ -514,13 +469,12 @@ void seedSteps(MockDb &db)
 
 void loadInto(MockDb &db, CatalogPort &selling)
 {
-    if (db.hasTable(QStringLiteral("org_ingredients"))
-        && !db.table(QStringLiteral("org_ingredients")).isEmpty())
+    if (db.hasTable(QStringLiteral("size_recipe_lines"))
+        && !db.table(QStringLiteral("size_recipe_lines")).isEmpty())
         return;
     ensureCoreMenuRows(db);
     const SeedStamp stamp{SeedIds::oakrunOrg(), iso(kCreated), iso(kUpdated)};
 
-    seedIngredients(db, stamp);
     seedSizes(db);
     seedRecipeLines(db, selling);
     seedBases(db, selling, stamp);

@@ -34,8 +34,9 @@ struct Override
 // The base unit of a seeded ingredient; empty for an unknown key.
 [[nodiscard]] QString unitOf(const QString &ingredientKey);
 
-// Stops when "org_ingredients" already holds a row; a missing core size row ends it with the
-// table's not-found error, keeping what was written.
+// Stops when "size_recipe_lines" already holds a row; a missing core size row ends it with the
+// table's not-found error, keeping what was written. The ingredient catalogue it names is the
+// inventory's (seed::loadIngredientCatalog), loaded first.
 void loadInto(MockDb &db, CatalogPort &selling);
 
 } // namespace CatalogMenuSeed

@@ -91,69 +91,6 @@ public:
         return MockResponse::ok(jsonArrayOf(lines));
     }
 
-    MockResponse createIngredient(const MockRequest &request)
-    {
-        request.requireCap("inventory.items.create");
-        const QString org = request.param(QStringLiteral("org_id"));
-        request.requireSameOrg(org);
-        const json::object body = request.json();
-        const std::optional<QString> unit = optTextAt(body, "unit");
-        if (!unit
-            || !QStringList{QStringLiteral("g"), QStringLiteral("kg"), QStringLiteral("ml"),
-                            QStringLiteral("l"), QStringLiteral("pcs")}
-                    .contains(*unit))
-            request.badRequest(QStringLiteral("Unit must be one of: g, kg, ml, l, pcs"));
-        const QString name = textAt(body, "name").trimmed();
-        if (name.isEmpty())
-            request.badRequest(QStringLiteral("name cannot be empty"));
-        MockTable &categories = m_db.table(QStringLiteral("ingredient_categories"));
-        MockRow category;
-        if (!has(body, "category_id")) {
-            category = categories.firstWhere([&](const json::object &row) {
-                return textAt(row, "org_id") == org
-                       && textAt(row, "slug") == QLatin1String("general");
-            });
-            if (!category) {
-                const json::object &made
-                    = categories.insert(json::object{{"org_id", jsonString(org)},
-                                                     {"name", "General"},
-                                                     {"slug", "general"},
-                                                     {"sort_order", 0},
-                                                     {"is_packaging", false},
-                                                     {"ingredient_count", 0}});
-                category = categories.find(textAt(made, "id"));
-            }
-        } else {
-            category = categories.find(mockValueText(body.at("category_id")));
-            if (!category || textAt(*category, "org_id") != org)
-                request.badRequest(QStringLiteral("Category does not belong to this organization"));
-        }
-        MockTable &ingredients = m_db.table(QStringLiteral("org_ingredients"));
-        const MockRow taken = ingredients.firstWhere([&](const json::object &row) {
-            return textAt(row, "org_id") == org && textAt(row, "name") == name && isLive(row);
-        });
-        if (taken)
-            request.conflict(
-                QStringLiteral("An ingredient with this name already exists in the catalog"));
-        const json::value *cost = body.if_contains("cost_per_unit");
-        json::object row;
-        row["id"] = jsonString(m_db.newId(QStringLiteral("org_ingredients")));
-        row["org_id"] = jsonString(org);
-        row["name"] = jsonString(name);
-        row["category_id"] = valueAt(*category, "id");
-        row["category_name"] = valueAt(*category, "name");
-        row["category_slug"] = valueAt(*category, "slug");
-        row["unit"] = jsonString(*unit);
-        row["description"] = valueAt(body, "description");
-        row["cost_per_unit"] = cost && cost->is_number() ? json::value(cost->to_number<double>())
-                                                         : json::value(nullptr);
-        for (const char *key :
-             {"supplier_id", "pack_unit", "pack_size", "yield_pct", "density_g_per_ml"})
-            row[key] = valueAt(body, key);
-        row["is_active"] = true;
-        return MockResponse::created(ingredients.insert(row));
-    }
-
 private:
     MockDb &m_db;
     std::shared_ptr<CatalogPort> m_rules;
@@ -165,9 +102,6 @@ private:
 void registerRecipesMocks(MockServer &server, MockDb &db, std::shared_ptr<CatalogPort> rules)
 {
     auto backend = std::make_shared<RecipesBackend>(db, std::move(rules));
-    server.onOperation("create_catalog_item", [backend](const MockRequest &request) {
-        return backend->createIngredient(request);
-    });
     server.onOperation("list_addon_ingredients", [backend](const MockRequest &request) {
         return backend->addonRecipe(request);
     });

@@ -34,12 +34,11 @@ MockRegistrar menuDemo(std::shared_ptr<CatalogPort> rules)
     MockRegistrar registrar;
     registrar.areaId = QStringLiteral("menu");
     registrar.tables = {
-        QStringLiteral("categories"),          QStringLiteral("ingredient_categories"),
-        QStringLiteral("item_group_links"),    QStringLiteral("item_sizes"),
-        QStringLiteral("menu_items"),          QStringLiteral("menu_price_overrides"),
-        QStringLiteral("modifier_groups"),     QStringLiteral("org_ingredients"),
-        QStringLiteral("packaging_rules"),     QStringLiteral("recipe_bases"),
-        QStringLiteral("recipe_step_presets"), QStringLiteral("recipe_steps"),
+        QStringLiteral("categories"),           QStringLiteral("item_group_links"),
+        QStringLiteral("item_sizes"),           QStringLiteral("menu_items"),
+        QStringLiteral("menu_price_overrides"), QStringLiteral("modifier_groups"),
+        QStringLiteral("packaging_rules"),      QStringLiteral("recipe_bases"),
+        QStringLiteral("recipe_step_presets"),  QStringLiteral("recipe_steps"),
         QStringLiteral("size_recipe_lines"),
     };
     registrar.answers = [rules = std::move(rules)](MockServer &server, MockDb &db) {

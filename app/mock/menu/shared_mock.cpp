@@ -58,35 +58,6 @@ json::object recipeBaseOut(const json::object &base, const CatalogMenuData &data
 void registerSharedMenuMocks(MockServer &server, MockDb &db, std::shared_ptr<CatalogPort> rules)
 {
     MockDb *database = &db;
-    server.onOperation("list_catalog", [database](const MockRequest &request) {
-        const QString org = request.param(QStringLiteral("org_id"));
-        request.requireSameOrg(org);
-        MockRowQuery query;
-        query.filters["org_id"] = jsonString(org);
-        query.sort = QStringLiteral("name");
-        return MockResponse::ok(
-            jsonArrayOf(database->table(QStringLiteral("org_ingredients")).query(query)));
-    });
-    server.onOperation("list_ingredient_categories", [database](const MockRequest &request) {
-        const QString org = request.param(QStringLiteral("org_id"));
-        request.requireSameOrg(org);
-        MockRowQuery query;
-        query.filters["org_id"] = jsonString(org);
-        query.sort = QStringLiteral("sort_order");
-        MockTable &ingredients = database->table(QStringLiteral("org_ingredients"));
-        json::array out;
-        for (const MockRow &row :
-             database->table(QStringLiteral("ingredient_categories")).query(query)) {
-            const QString id = textAt(*row, "id");
-            std::int64_t count = 0;
-            for (const MockRow &ingredient : ingredients.rows())
-                count += textAt(*ingredient, "category_id") == id ? 1 : 0;
-            json::object category = *row;
-            category["ingredient_count"] = count;
-            out.push_back(std::move(category));
-        }
-        return MockResponse::ok(out);
-    });
     server.onOperation("list_categories", [database](const MockRequest &request) {
         const std::optional<QString> org = request.q(QStringLiteral("org_id"));
         request.requireSameOrg(org);

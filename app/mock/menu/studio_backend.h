@@ -133,7 +133,6 @@ public:
 
     // Reads answered where no other area does.
     MockResponse putMeal(const MockRequest &request);
-    MockResponse patchIngredient(const MockRequest &request);
     boost::json::object menuItemFull(const boost::json::object &item);
     MockResponse itemList(const MockRequest &request);
     boost::json::array slotsOf(const QString &comboId);

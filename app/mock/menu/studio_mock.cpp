@@ -34,7 +34,6 @@ void registerStudioMocks(MockServer &server, MockDb &db, std::shared_ptr<state::
     } fallbacks[] = {
         {"list_menu_items", &StudioBackend::itemList},
         {"put_meal", &StudioBackend::putMeal},
-        {"update_catalog_item", &StudioBackend::patchIngredient},
         {"list_combos", &StudioBackend::listCombos},
         {"get_combo", &StudioBackend::getCombo},
     };

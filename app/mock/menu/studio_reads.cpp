@@ -75,27 +75,6 @@ MockResponse StudioBackend::putMeal(const MockRequest &request)
     return MockResponse::empty();
 }
 
-MockResponse StudioBackend::patchIngredient(const MockRequest &request)
-{
-    request.requireCap("inventory.adjust");
-    const QString org = request.param(QStringLiteral("org_id"));
-    request.requireSameOrg(org);
-    const MockRow ingredient
-        = m_db.table(QStringLiteral("org_ingredients")).find(request.param(QStringLiteral("id")));
-    if (!ingredient || textAt(*ingredient, "org_id") != org)
-        request.notFound(QStringLiteral("Ingredient not found"));
-    const json::object body = request.json();
-    if (const json::value *cost = body.if_contains("cost_per_unit");
-        cost && cost->is_number() && cost->to_number<double>() < 0)
-        request.badRequest(QStringLiteral("cost_per_unit must be zero or more"));
-    for (const char *key : {"name", "unit", "is_active", "cost_per_unit"}) {
-        if (body.contains(key))
-            (*ingredient)[key] = body.at(key);
-    }
-    (*ingredient)["updated_at"] = jsonString(m_db.nowIso());
-    return MockResponse::ok(*ingredient);
-}
-
 json::object StudioBackend::menuItemFull(const json::object &item)
 {
     const QString id = textAt(item, "id");

@@ -28,7 +28,6 @@ namespace json = boost::json;
 namespace {
 
 constexpr int kExportLimit = 50000;
-constexpr qint64 kIngredientStampMs = utcMillis(2025, 11, 2, 8);
 
 std::optional<qint64> queryInstant(const MockRequest &request, const QString &key)
 {
@@ -348,49 +347,6 @@ public:
         return MockResponse::ok(deliverySalesOf(rows, from, to));
     }
 
-    MockResponse catalog(const MockRequest &request)
-    {
-        request.requireCap("inventory.read");
-        const QString org = request.param(QStringLiteral("org_id"));
-        request.requireSameOrg(org);
-        if (m_db.hasTable(QStringLiteral("org_ingredients"))
-            && !m_db.table(QStringLiteral("org_ingredients")).isEmpty()) {
-            MockRowQuery query;
-            query.filters["org_id"] = jsonString(org);
-            query.sort = QStringLiteral("name");
-            return MockResponse::ok(
-                jsonArrayOf(m_db.table(QStringLiteral("org_ingredients")).query(query)));
-        }
-        std::vector<json::object> rows;
-        for (const seed::RecipeIngredient &ingredient : seed::ingredients()) {
-            const seed::RecipeCategory *category
-                = seed::ingredientCategoryBySlug(ingredient.category);
-            json::object row;
-            row["id"] = jsonString(MenuSeedIds::ingredient(seedText(ingredient.key)));
-            row["org_id"] = jsonString(org);
-            row["name"] = jsonString(seedText(ingredient.name));
-            row["unit"] = jsonString(seedText(ingredient.unit));
-            if (ingredient.cost)
-                row["cost_per_unit"] = *ingredient.cost;
-            row["category_id"]
-                = jsonString(MenuSeedIds::ingredientCategory(seedText(ingredient.category)));
-            row["category_name"] = jsonString(category ? seedText(category->name) : QString());
-            row["category_slug"] = jsonString(seedText(ingredient.category));
-            row["is_active"] = ingredient.active;
-            row["created_at"] = iso(kIngredientStampMs);
-            row["updated_at"] = iso(kIngredientStampMs);
-            rows.push_back(std::move(row));
-        }
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const json::object &x, const json::object &y) {
-                             return x.at("name").get_string() < y.at("name").get_string();
-                         });
-        json::array out;
-        for (json::object &row : rows)
-            out.push_back(std::move(row));
-        return MockResponse::ok(out);
-    }
-
     MockResponse menuItems(const MockRequest &request)
     {
         request.requireCap("menu.items.read");
@@ -692,8 +648,7 @@ void registerOrdersMocks(MockServer &server, MockDb &db, const SellingRules &rul
     // The overview area's report answers it when it is registered.
     answer("branch_delivery_sales", &OrdersHandlers::deliverySales, MockRole::Fallback);
     answer("get_delivery_order", &OrdersHandlers::deliveryOrder);
-    // The catalogue and menu areas own these; the orders page's filters need an answer meanwhile.
-    answer("list_catalog", &OrdersHandlers::catalog, MockRole::Fallback);
+    // The menu area owns it; the orders page's filters need an answer meanwhile.
     answer("list_menu_items", &OrdersHandlers::menuItems, MockRole::Fallback);
 }
 

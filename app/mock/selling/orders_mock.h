@@ -1,7 +1,7 @@
 // The orders routes of the demo service: the order list with its filters, paging and summary, one
 // order's full view, the export with lines, payments and ingredient costs, voiding, one delivery
-// order, the delivery sales report, and the ingredient catalogue and menu item reads the order
-// screens need (those two only when no other area serves them).
+// order, the delivery sales report, and the menu item read the order screens need (only when no
+// other area serves it).
 #pragma once
 
 #include "mock/db.h"

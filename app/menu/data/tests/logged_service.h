@@ -6,6 +6,7 @@
 #include "api/client/inventory.h"
 #include "api/client/menu.h"
 #include "api/exception.h"
+#include "mock/inventory/ingredients.h"
 #include "mock/menu/register.h"
 #include "mock/seed_ids.h"
 #include "mock/selling/tests/test_support.h"
@@ -54,6 +55,7 @@ struct SaveService
         , api(std::make_shared<api::DashboardApi>(std::make_shared<Logging>(this)))
         , container({state::apiProvider.overrideWithValue(api)})
     {
+        mock::inventory::registerIngredientCatalogMocks(*server, server->context().db());
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
     }
 

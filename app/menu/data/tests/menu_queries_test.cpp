@@ -4,6 +4,7 @@
 #include "menu/data/pricing_queries.h"
 
 #include "api/client/facade.h"
+#include "mock/inventory/ingredients.h"
 #include "mock/menu/register.h"
 #include "mock/seed_ids.h"
 #include "mock/selling/tests/test_support.h"
@@ -28,6 +29,7 @@ struct MenuQueries
         , container(
               {state::apiProvider.overrideWithValue(std::make_shared<api::DashboardApi>(counting))})
     {
+        mock::inventory::registerIngredientCatalogMocks(*server, server->context().db());
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
     }
 

@@ -33,8 +33,8 @@ struct CountService
     {
         registerMockAreas(*server,
                           {admin::adminDemo(),
-                           menu::menuDemo(std::make_shared<state::testing::LocalCatalogPort>()),
-                           inventoryDemo(std::make_shared<state::testing::LocalCatalogPort>())});
+                           inventoryDemo(std::make_shared<state::testing::LocalCatalogPort>()),
+                           menu::menuDemo(std::make_shared<state::testing::LocalCatalogPort>())});
     }
 
     [[nodiscard]] MockDb &db() const { return server->context().db(); }

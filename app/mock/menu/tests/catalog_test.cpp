@@ -45,9 +45,10 @@ CatalogCost sizeCost(CatalogFixture &f, const char *item, const char *label)
 TEST(CatalogSeedTest, TablesCostsAndRules)
 {
     CatalogFixture f;
+    seed::loadIngredientCatalog(f.db);
     CatalogMenuSeed::loadInto(f.db, f.rules);
     EXPECT_EQ(f.db.table(QStringLiteral("ingredient_categories")).length(), 9u);
-    EXPECT_EQ(f.db.table(QStringLiteral("org_ingredients")).length(), 40u);
+    EXPECT_EQ(f.db.table(QStringLiteral("org_ingredients")).length(), 45u);
     EXPECT_EQ(f.db.table(QStringLiteral("item_sizes")).length(), 57u);
     EXPECT_EQ(f.db.table(QStringLiteral("recipe_step_presets")).length(), 8u);
     EXPECT_EQ(f.db.table(QStringLiteral("recipe_steps")).length(), 15u);
@@ -98,6 +99,7 @@ TEST(CatalogSeedTest, TablesCostsAndRules)
 
     // A second run writes nothing.
     const std::size_t lines = f.db.table(QStringLiteral("size_recipe_lines")).length();
+    seed::loadIngredientCatalog(f.db);
     CatalogMenuSeed::loadInto(f.db, f.rules);
     EXPECT_EQ(f.db.table(QStringLiteral("size_recipe_lines")).length(), lines);
     EXPECT_EQ(f.db.table(QStringLiteral("menu_price_overrides")).length(), 10u);
@@ -108,6 +110,7 @@ TEST(CatalogSeedTest, TablesCostsAndRules)
 TEST(CatalogSeedTest, SoldLinesDeductTheCatalogueRecipe)
 {
     CatalogFixture f;
+    seed::loadIngredientCatalog(f.db);
     CatalogMenuSeed::loadInto(f.db, f.rules);
     std::map<QString, QStringList> byItem;
     for (const seed::SeedItem &item : seed::items()) {
@@ -211,6 +214,7 @@ TEST(CatalogDataTest, CostsAndPrices)
     EXPECT_TRUE(record.at("food_cost_pct").is_null());
     // An inactive item showed "—" on its card while its studio showed the costs.
     CatalogFixture seeded;
+    seed::loadIngredientCatalog(seeded.db);
     CatalogMenuSeed::loadInto(seeded.db, seeded.rules);
     json::object inactive = itemRow(seeded.db, "latte");
     inactive["is_active"] = false;

@@ -2,6 +2,7 @@
 // write (swap shape, add-on type, swap category), option deletes that keep what orders use,
 // option recipes, and attaching groups to an item.
 #include "api/client/menu.h"
+#include "mock/inventory/ingredients.h"
 #include "mock/menu/catalog_seed.h"
 #include "mock/menu/groups_mock.h"
 #include "mock/menu/tests/test_support.h"
@@ -246,6 +247,7 @@ TEST(GroupsMockTest, AttachmentsReplaceTogetherOrNotAtAll)
     auto rules = std::make_shared<state::testing::LocalCatalogPort>();
     auto server = std::make_shared<MockServer>(std::make_shared<MockContext>(
         MockClock(), std::nullopt, selling::testing::sharedTestSeed()));
+    inventory::registerIngredientCatalogMocks(*server, server->context().db());
     registerCatalogMenuMocks(*server, server->context().db(), rules);
     struct
     {

@@ -52,10 +52,11 @@ TEST(RecipesMockTest, IngredientsCreatedFromAnEditor)
          409,
          "An ingredient with this name already exists in the catalog"},
         {"same name in another case", {{"name", "SUGAR"}, {"unit", "g"}}, 201, "\"SUGAR\""},
+        // A value of the wrong JSON type is refused, not stored as nothing.
         {"cost as text",
          {{"name", "Salt"}, {"unit", "g"}, {"cost_per_unit", "12"}},
-         201,
-         "\"cost_per_unit\":null"},
+         400,
+         "cost_per_unit must be a number"},
         {"cost as number",
          {{"name", "Pepper"}, {"unit", "g"}, {"cost_per_unit", 12}},
          201,

@@ -5,6 +5,7 @@
 
 #include "api/client/facade.h"
 #include "api/exception.h"
+#include "mock/inventory/ingredients.h"
 #include "mock/menu/register.h"
 #include "mock/seed.h"
 #include "mock/selling/tests/test_support.h"
@@ -28,6 +29,7 @@ struct MenuService
             persona))
         , api(server)
     {
+        inventory::registerIngredientCatalogMocks(*server, db());
         registerCatalogMenuMocks(*server, db(), rules);
     }
 

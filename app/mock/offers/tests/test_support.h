@@ -3,6 +3,7 @@
 #pragma once
 
 #include "mock/admin/register.h"
+#include "mock/inventory/register.h"
 #include "mock/menu/register.h"
 #include "mock/offers/register.h"
 #include "mock/registrar.h"
@@ -25,10 +26,11 @@ struct OffersService
                                           selling::testing::sharedTestSeed()),
             persona))
     {
-        registerMockAreas(*server,
-                          {admin::adminDemo(),
-                           menu::menuDemo(std::make_shared<state::testing::LocalCatalogPort>()),
-                           offersDemo()});
+        registerMockAreas(
+            *server,
+            {admin::adminDemo(),
+             inventory::inventoryDemo(std::make_shared<state::testing::LocalCatalogPort>()),
+             menu::menuDemo(std::make_shared<state::testing::LocalCatalogPort>()), offersDemo()});
     }
 
     [[nodiscard]] MockDb &db() const { return server->context().db(); }

@@ -1,0 +1,417 @@
+#include "mock/inventory/ingredients.h"
+
+#include "mock/inventory/handlers.h"
+
+#include "mock/db.h"
+#include "mock/recipe_seed.h"
+#include "mock/request.h"
+#include "mock/response.h"
+#include "mock/selling/support.h"
+#include "mock/server.h"
+
+#include <cmath>
+
+namespace velto::mock::inventory {
+
+namespace json = boost::json;
+using selling::has;
+using selling::textAt;
+
+namespace {
+
+const QString kIngCatalog = QStringLiteral("org_ingredients");
+const QString kIngCategories = QStringLiteral("ingredient_categories");
+constexpr std::string_view kIngTextKeys[]
+    = {"name", "unit", "category_id", "supplier_id", "description", "pack_unit"};
+constexpr std::string_view kIngNumberKeys[]
+    = {"cost_per_unit", "pack_size", "yield_pct", "density_g_per_ml"};
+// What a null clears on an edit; a null category files the ingredient under the default one.
+constexpr std::string_view kIngClearable[]
+    = {"description", "pack_unit", "pack_size", "yield_pct", "density_g_per_ml", "supplier_id",
+       "cost_per_unit"};
+
+// A body value of the wrong JSON type is refused before anything is read or written.
+void ingCheckTypes(const MockRequest &request, const json::object &body)
+{
+    for (const std::string_view key : kIngTextKeys) {
+        const json::value *value = body.if_contains(key);
+        if (value && !value->is_null() && !value->is_string())
+            request.badRequest(QStringLiteral("%1 must be text").arg(QLatin1String(key)));
+    }
+    for (const std::string_view key : kIngNumberKeys) {
+        const json::value *value = body.if_contains(key);
+        if (value && !value->is_null() && !value->is_number())
+            request.badRequest(QStringLiteral("%1 must be a number").arg(QLatin1String(key)));
+    }
+    const json::value *active = body.if_contains("is_active");
+    if (active && !active->is_null() && !active->is_bool())
+        request.badRequest(QStringLiteral("is_active must be true or false"));
+    const json::value *cost = body.if_contains("cost_per_unit");
+    if (cost && cost->is_number() && cost->to_number<double>() < 0)
+        request.badRequest(QStringLiteral("cost_per_unit must be zero or more"));
+}
+
+void ingValidateUnit(const MockRequest &request, const json::value *unit)
+{
+    if (!unit || !unit->is_string()
+        || !unitMeasure(QString::fromUtf8(unit->get_string().data(),
+                                          qsizetype(unit->get_string().size()))))
+        request.badRequest(QStringLiteral("Unit must be one of: g, kg, ml, l, pcs"));
+}
+
+void ingSupplierInOrg(const MockRequest &request, MockDb &db, const json::object &body,
+                   const QString &org)
+{
+    if (!has(body, "supplier_id"))
+        return;
+    const MockRow supplier = db.table(QStringLiteral("suppliers")).find(textAt(body, "supplier_id"));
+    if (!supplier || textAt(*supplier, "org_id") != org)
+        request.badRequest(QStringLiteral("Supplier does not belong to this organization"));
+}
+
+void ingCategoryInOrg(const MockRequest &request, MockDb &db, const json::object &body,
+                   const QString &org)
+{
+    if (!has(body, "category_id"))
+        return;
+    const MockRow category = db.table(kIngCategories).find(textAt(body, "category_id"));
+    if (!category || textAt(*category, "org_id") != org)
+        request.badRequest(QStringLiteral("Category does not belong to this organization"));
+}
+
+void ingUniqueName(const MockRequest &request, MockDb &db, const QString &org, const QString &name,
+                const QString &except)
+{
+    for (const MockRow &row : db.table(kIngCatalog).rows()) {
+        if (textAt(*row, "org_id") == org && textAt(*row, "name") == name
+            && textAt(*row, "id") != except)
+            request.conflict(
+                QStringLiteral("An ingredient with this name already exists in the catalog"));
+    }
+}
+
+// The organisation's default category, made when it has none.
+QString ingGeneralCategory(MockDb &db, const QString &org)
+{
+    MockTable &categories = db.table(kIngCategories);
+    if (const MockRow found = categories.firstWhere([&](const json::object &row) {
+            return textAt(row, "org_id") == org && textAt(row, "slug") == u"general";
+        }))
+        return textAt(*found, "id");
+    json::object row;
+    row["id"] = jsonString(db.newId(kIngCategories));
+    row["org_id"] = jsonString(org);
+    row["slug"] = "general";
+    row["name"] = "General";
+    row["sort_order"] = 0;
+    row["is_packaging"] = false;
+    return textAt(categories.insert(std::move(row)), "id");
+}
+
+// The ingredient with its category's current key and name and its supplier's name.
+json::object ingredientAnswer(MockDb &db, const json::object &row)
+{
+    json::object out = row;
+    if (const MockRow category = db.table(kIngCategories).find(textAt(row, "category_id"))) {
+        out["category_slug"] = category->at("slug");
+        out["category_name"] = category->at("name");
+    }
+    const MockRow supplier = has(row, "supplier_id")
+                                 ? db.table(QStringLiteral("suppliers")).find(textAt(row, "supplier_id"))
+                                 : MockRow();
+    out["supplier_name"] = supplier ? supplier->at("name") : json::value(nullptr);
+    return out;
+}
+
+json::value ingNumberOrNull(const json::object &body, std::string_view key)
+{
+    const json::value *value = body.if_contains(key);
+    return value && value->is_number() ? json::value(value->to_number<double>())
+                                       : json::value(nullptr);
+}
+
+json::value ingValueOrNull(const json::object &body, std::string_view key)
+{
+    const json::value *value = body.if_contains(key);
+    return value ? *value : json::value(nullptr);
+}
+
+json::object ingOfOrg(const MockRequest &request, MockDb &db, const QString &org)
+{
+    const MockRow row = db.table(kIngCatalog).find(request.param(QStringLiteral("id")));
+    if (!row || textAt(*row, "org_id") != org)
+        request.notFound(QStringLiteral("Ingredient not found"));
+    return *row;
+}
+
+// Every stored figure of the ingredient in the new unit: quantities ÷ r, costs × r.
+void ingConvertUnit(MockDb &db, const QString &ingredientId, const QString &unit, double ratio,
+                 json::object &changes, const json::object &stored)
+{
+    const auto scaled = [](const json::value *value, double factor, int places) {
+        return value && value->is_number()
+                   ? json::value(roundPlaces(places, value->to_number<double>() * factor))
+                   : json::value(nullptr);
+    };
+    MockTable &stock = db.table(QStringLiteral("branch_stock"));
+    for (const MockRow &row : stock.rows()) {
+        if (textAt(*row, "org_ingredient_id") != ingredientId)
+            continue;
+        for (const char *key : {"on_hand", "par_min", "par_max"})
+            (*row)[key] = scaled(row->if_contains(key), 1 / ratio, 3);
+        (*row)["cost_per_unit"] = scaled(row->if_contains("cost_per_unit"), ratio, 2);
+    }
+    stock.changed();
+    MockTable &movements = db.table(QStringLiteral("stock_movements"));
+    for (const MockRow &row : movements.rows()) {
+        if (textAt(*row, "org_ingredient_id") != ingredientId)
+            continue;
+        for (const char *key : {"quantity", "balance_after"})
+            (*row)[key] = scaled(row->if_contains(key), 1 / ratio, 3);
+        (*row)["unit"] = jsonString(unit);
+    }
+    movements.changed();
+    changes["cost_per_unit"] = scaled(stored.if_contains("cost_per_unit"), ratio, 2);
+}
+
+MockResponse ingCreate(MockDb &db, const MockRequest &request)
+{
+    request.requireCap("inventory.items.create");
+    const QString org = request.param(QStringLiteral("org_id"));
+    request.requireSameOrg(org);
+    const json::object &body = request.json();
+    ingCheckTypes(request, body);
+    ingValidateUnit(request, body.if_contains("unit"));
+    const QString name = textAt(body, "name").trimmed();
+    if (name.isEmpty())
+        request.badRequest(QStringLiteral("name cannot be empty"));
+    ingSupplierInOrg(request, db, body, org);
+    ingCategoryInOrg(request, db, body, org);
+    ingUniqueName(request, db, org, name, QString());
+    // Every check is behind; the default category is made only now.
+    const QString category
+        = has(body, "category_id") ? textAt(body, "category_id") : ingGeneralCategory(db, org);
+    json::object row;
+    row["id"] = jsonString(db.newId(kIngCatalog));
+    row["org_id"] = jsonString(org);
+    row["name"] = jsonString(name);
+    row["unit"] = body.at("unit");
+    row["category_id"] = jsonString(category);
+    row["category_slug"] = nullptr;
+    row["category_name"] = nullptr;
+    row["description"] = ingValueOrNull(body, "description");
+    row["cost_per_unit"] = ingNumberOrNull(body, "cost_per_unit");
+    row["supplier_id"] = ingValueOrNull(body, "supplier_id");
+    row["pack_unit"] = ingValueOrNull(body, "pack_unit");
+    for (const char *key : {"pack_size", "yield_pct", "density_g_per_ml"})
+        row[key] = ingNumberOrNull(body, key);
+    row["is_active"] = true;
+    const json::object &made = db.table(kIngCatalog).insert(std::move(row));
+    return MockResponse::created(ingredientAnswer(db, made));
+}
+
+MockResponse ingUpdate(MockDb &db, const MockRequest &request)
+{
+    request.requireCap("inventory.adjust");
+    const QString org = request.param(QStringLiteral("org_id"));
+    request.requireSameOrg(org);
+    const json::object &body = request.json();
+    ingCheckTypes(request, body);
+    if (has(body, "unit"))
+        ingValidateUnit(request, body.if_contains("unit"));
+    ingSupplierInOrg(request, db, body, org);
+    ingCategoryInOrg(request, db, body, org);
+    const json::object stored = ingOfOrg(request, db, org);
+    const QString id = textAt(stored, "id");
+    const QString unit = has(body, "unit") ? textAt(body, "unit") : textAt(stored, "unit");
+    const bool unitChanged = unit != textAt(stored, "unit");
+    std::optional<double> ratio;
+    if (unitChanged) {
+        if (has(body, "cost_per_unit"))
+            request.badRequest(QStringLiteral(
+                "Change the unit and the cost in separate requests — the cost is converted "
+                "automatically when the unit changes."));
+        const auto from = unitMeasure(textAt(stored, "unit"));
+        const auto to = unitMeasure(unit);
+        if (!from || !to || from->first != to->first)
+            request.badRequest(QStringLiteral(
+                "A unit can only change within the same measure: g ↔ kg or ml ↔ l."));
+        ratio = to->second / from->second;
+    }
+    json::object changes;
+    if (body.contains("name")) {
+        const QString name = textAt(body, "name").trimmed();
+        if (name.isEmpty())
+            request.badRequest(QStringLiteral("name cannot be empty"));
+        ingUniqueName(request, db, org, name, id);
+        changes["name"] = jsonString(name);
+    }
+    // Every check is behind: from here the edit writes.
+    if (ratio)
+        ingConvertUnit(db, id, unit, *ratio, changes, stored);
+    if (has(body, "unit"))
+        changes["unit"] = jsonString(unit);
+    if (body.contains("category_id"))
+        changes["category_id"] = has(body, "category_id")
+                                     ? body.at("category_id")
+                                     : json::value(jsonString(ingGeneralCategory(db, org)));
+    if (has(body, "is_active"))
+        changes["is_active"] = body.at("is_active");
+    for (const std::string_view key : kIngClearable) {
+        if (!body.contains(key))
+            continue;
+        const bool number = std::find(std::begin(kIngNumberKeys), std::end(kIngNumberKeys), key)
+                            != std::end(kIngNumberKeys);
+        changes[key] = number ? ingNumberOrNull(body, key) : body.at(key);
+    }
+    return MockResponse::ok(ingredientAnswer(db, db.table(kIngCatalog).update(id, changes)));
+}
+
+MockResponse ingDelete(MockDb &db, const MockRequest &request)
+{
+    request.requireCap("inventory.items.delete");
+    const QString org = request.param(QStringLiteral("org_id"));
+    request.requireSameOrg(org);
+    const QString id = textAt(ingOfOrg(request, db, org), "id");
+    for (const MockRow &row : db.table(QStringLiteral("branch_stock")).rows()) {
+        const json::value *onHand = row->if_contains("on_hand");
+        if (textAt(*row, "org_ingredient_id") == id && onHand && onHand->is_number()
+            && onHand->to_number<double>() != 0)
+            request.conflict(QStringLiteral(
+                "Ingredient still has stock at a branch. Count or waste it to zero first."));
+    }
+    db.table(kIngCatalog).remove(id);
+    return MockResponse::empty();
+}
+
+MockResponse ingSetPars(MockDb &db, const MockRequest &request)
+{
+    const QString branchId = request.param(QStringLiteral("branch_id"));
+    request.requireCap("inventory.adjust", branchId);
+    const MockRow branch = db.table(QStringLiteral("branches")).find(branchId);
+    if (!branch)
+        request.notFound(QStringLiteral("Branch not found"));
+    request.requireSameOrg(textAt(*branch, "org_id"));
+    request.requireBranch(branchId);
+    const QString ingredientId = request.param(QStringLiteral("org_ingredient_id"));
+    const MockRow ingredient = db.table(kIngCatalog).find(ingredientId);
+    if (!ingredient || textAt(*ingredient, "org_id") != textAt(*branch, "org_id"))
+        request.badRequest(QStringLiteral("Ingredient not found in this organization's catalog"));
+    const json::object &body = request.json();
+    for (const char *key : {"par_min", "par_max"}) {
+        const json::value *value = body.if_contains(key);
+        if (value && !value->is_null() && !value->is_number())
+            request.badRequest(QStringLiteral("%1 must be a number").arg(QLatin1String(key)));
+    }
+    const json::value min = ingNumberOrNull(body, "par_min");
+    const json::value max = ingNumberOrNull(body, "par_max");
+    if ((min.is_double() && min.get_double() < 0) || (max.is_double() && max.get_double() < 0))
+        request.badRequest(QStringLiteral("Par levels cannot be negative"));
+    if (min.is_double() && max.is_double() && min.get_double() > max.get_double())
+        request.badRequest(QStringLiteral("Max par must be at least the min par"));
+    MockTable &stock = db.table(QStringLiteral("branch_stock"));
+    const MockRow held = stock.firstWhere([&](const json::object &row) {
+        return textAt(row, "branch_id") == branchId
+               && textAt(row, "org_ingredient_id") == ingredientId;
+    });
+    const json::object *row = nullptr;
+    if (held) {
+        json::object pars;
+        pars["par_min"] = min;
+        pars["par_max"] = max;
+        row = &stock.update(textAt(*held, "id"), pars);
+    } else {
+        json::object made;
+        made["id"] = jsonString(db.newId(QStringLiteral("branch_stock")));
+        made["branch_id"] = jsonString(branchId);
+        made["org_ingredient_id"] = jsonString(ingredientId);
+        made["on_hand"] = 0.0;
+        made["par_min"] = min;
+        made["par_max"] = max;
+        made["cost_per_unit"] = nullptr;
+        made["last_counted_at"] = nullptr;
+        made["last_movement_at"] = nullptr;
+        row = &stock.insert(std::move(made), false);
+    }
+    return MockResponse::ok(stockAnswer(*row, ingredient.get()));
+}
+
+} // namespace
+
+double roundPlaces(int places, double x)
+{
+    const double scale = std::pow(10.0, places);
+    return std::round(x * scale) / scale;
+}
+
+std::optional<std::pair<QString, double>> unitMeasure(const QString &unit)
+{
+    if (unit == u"g")
+        return std::pair{QStringLiteral("weight"), 1.0};
+    if (unit == u"kg")
+        return std::pair{QStringLiteral("weight"), 1000.0};
+    if (unit == u"ml")
+        return std::pair{QStringLiteral("volume"), 1.0};
+    if (unit == u"l")
+        return std::pair{QStringLiteral("volume"), 1000.0};
+    if (unit == u"pcs")
+        return std::pair{QStringLiteral("count"), 1.0};
+    return std::nullopt;
+}
+
+void registerIngredientsMocks(MockServer &server, MockDb &db)
+{
+    MockDb *database = &db;
+    server.onOperation("list_catalog", [database](const MockRequest &request) {
+        const QString org = request.param(QStringLiteral("org_id"));
+        request.requireSameOrg(org);
+        request.requireCap("inventory.read");
+        MockRowQuery query;
+        query.filters["org_id"] = jsonString(org);
+        query.sort = QStringLiteral("name");
+        json::array out;
+        for (const MockRow &row : database->table(kIngCatalog).query(query))
+            out.push_back(ingredientAnswer(*database, *row));
+        return MockResponse::ok(out);
+    });
+    server.onOperation("list_ingredient_categories", [database](const MockRequest &request) {
+        const QString org = request.param(QStringLiteral("org_id"));
+        request.requireSameOrg(org);
+        request.requireCap("inventory.read");
+        MockRowQuery query;
+        query.filters["org_id"] = jsonString(org);
+        query.sort = QStringLiteral("sort_order");
+        MockTable &ingredients = database->table(kIngCatalog);
+        json::array out;
+        for (const MockRow &row : database->table(kIngCategories).query(query)) {
+            const QString id = textAt(*row, "id");
+            std::int64_t count = 0;
+            for (const MockRow &ingredient : ingredients.rows())
+                count += textAt(*ingredient, "category_id") == id ? 1 : 0;
+            json::object category = *row;
+            category["ingredient_count"] = count;
+            out.push_back(std::move(category));
+        }
+        return MockResponse::ok(out);
+    });
+    server.onOperation("create_catalog_item", [database](const MockRequest &request) {
+        return ingCreate(*database, request);
+    });
+    server.onOperation("update_catalog_item", [database](const MockRequest &request) {
+        return ingUpdate(*database, request);
+    });
+    server.onOperation("delete_catalog_item", [database](const MockRequest &request) {
+        return ingDelete(*database, request);
+    });
+    server.onOperation("set_par_levels", [database](const MockRequest &request) {
+        return ingSetPars(*database, request);
+    });
+}
+
+void registerIngredientCatalogMocks(MockServer &server, MockDb &db)
+{
+    seed::loadIngredientCatalog(db);
+    registerIngredientsMocks(server, db);
+}
+
+} // namespace velto::mock::inventory
