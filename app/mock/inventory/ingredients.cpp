@@ -27,8 +27,8 @@ constexpr std::string_view kIngNumberKeys[]
     = {"cost_per_unit", "pack_size", "yield_pct", "density_g_per_ml"};
 // What a null clears on an edit; a null category files the ingredient under the default one.
 constexpr std::string_view kIngClearable[]
-    = {"description", "pack_unit", "pack_size", "yield_pct", "density_g_per_ml", "supplier_id",
-       "cost_per_unit"};
+    = {"description",      "pack_unit",   "pack_size",    "yield_pct",
+       "density_g_per_ml", "supplier_id", "cost_per_unit"};
 
 // A body value of the wrong JSON type is refused before anything is read or written.
 void ingCheckTypes(const MockRequest &request, const json::object &body)
@@ -54,23 +54,24 @@ void ingCheckTypes(const MockRequest &request, const json::object &body)
 void ingValidateUnit(const MockRequest &request, const json::value *unit)
 {
     if (!unit || !unit->is_string()
-        || !unitMeasure(QString::fromUtf8(unit->get_string().data(),
-                                          qsizetype(unit->get_string().size()))))
+        || !unitMeasure(
+            QString::fromUtf8(unit->get_string().data(), qsizetype(unit->get_string().size()))))
         request.badRequest(QStringLiteral("Unit must be one of: g, kg, ml, l, pcs"));
 }
 
 void ingSupplierInOrg(const MockRequest &request, MockDb &db, const json::object &body,
-                   const QString &org)
+                      const QString &org)
 {
     if (!has(body, "supplier_id"))
         return;
-    const MockRow supplier = db.table(QStringLiteral("suppliers")).find(textAt(body, "supplier_id"));
+    const MockRow supplier
+        = db.table(QStringLiteral("suppliers")).find(textAt(body, "supplier_id"));
     if (!supplier || textAt(*supplier, "org_id") != org)
         request.badRequest(QStringLiteral("Supplier does not belong to this organization"));
 }
 
 void ingCategoryInOrg(const MockRequest &request, MockDb &db, const json::object &body,
-                   const QString &org)
+                      const QString &org)
 {
     if (!has(body, "category_id"))
         return;
@@ -80,7 +81,7 @@ void ingCategoryInOrg(const MockRequest &request, MockDb &db, const json::object
 }
 
 void ingUniqueName(const MockRequest &request, MockDb &db, const QString &org, const QString &name,
-                const QString &except)
+                   const QString &except)
 {
     for (const MockRow &row : db.table(kIngCatalog).rows()) {
         if (textAt(*row, "org_id") == org && textAt(*row, "name") == name
@@ -116,9 +117,10 @@ json::object ingredientAnswer(MockDb &db, const json::object &row)
         out["category_slug"] = category->at("slug");
         out["category_name"] = category->at("name");
     }
-    const MockRow supplier = has(row, "supplier_id")
-                                 ? db.table(QStringLiteral("suppliers")).find(textAt(row, "supplier_id"))
-                                 : MockRow();
+    const MockRow supplier
+        = has(row, "supplier_id")
+              ? db.table(QStringLiteral("suppliers")).find(textAt(row, "supplier_id"))
+              : MockRow();
     out["supplier_name"] = supplier ? supplier->at("name") : json::value(nullptr);
     return out;
 }
@@ -146,7 +148,7 @@ json::object ingOfOrg(const MockRequest &request, MockDb &db, const QString &org
 
 // Every stored figure of the ingredient in the new unit: quantities ÷ r, costs × r.
 void ingConvertUnit(MockDb &db, const QString &ingredientId, const QString &unit, double ratio,
-                 json::object &changes, const json::object &stored)
+                    json::object &changes, const json::object &stored)
 {
     const auto scaled = [](const json::value *value, double factor, int places) {
         return value && value->is_number()
