@@ -19,11 +19,13 @@
 #include "kit/select.h"
 #include "kit/toast.h"
 #include "pages/confirm.h"
+#include "pages/form_view.h"
 #include "shell/services.h"
 #include "state/authz/authz.h"
 #include "state/authz/gates.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/memory/list_memory.h"
 #include "state/scope/state.h"
@@ -75,6 +77,7 @@ ComboEditor::ComboEditor(platform::ProviderContainer &container,
     , m_navigator(std::move(navigator))
     , m_watcher(this, container, [this] { apply(); })
     , m_comboId(std::move(comboId))
+    , m_formDraft(std::make_unique<state::FormDraft>(comboForm(), container.read(state::tProvider)))
     , m_v(ComboDraft::empty())
     , m_base(m_v)
     , m_econTimer(new QTimer(this))
@@ -103,7 +106,7 @@ ComboEditor::ComboEditor(platform::ProviderContainer &container,
     m_econTimer->setSingleShot(true);
     m_econTimer->setInterval(kEconomicsWaitMs);
     connect(m_econTimer, &QTimer::timeout, this, [this] {
-        m_econBody = m_v.economicsBody();
+        m_econBody = m_v.economicsBody(*m_formDraft);
         refreshPriceCheck();
     });
     apply();
@@ -118,13 +121,19 @@ bool ComboEditor::isNew() const
 
 bool ComboEditor::dirty() const
 {
-    return m_pendingImage.has_value() || m_v.fingerprint() != m_base.fingerprint();
+    return m_pendingImage.has_value() || m_formDraft->dirty()
+           || m_v.fingerprint() != m_base.fingerprint();
+}
+
+bool ComboEditor::saving() const
+{
+    return m_formDraft->submitting();
 }
 
 QString ComboEditor::title() const
 {
     const state::Translator t = m_container.read(state::tProvider);
-    const QString name = m_v.name.trimmed();
+    const QString name = m_formDraft->text(QStringLiteral("name")).trimmed();
     if (!name.isEmpty())
         return name;
     return t(isNew() ? QStringLiteral("combos.new") : QStringLiteral("combos.untitled"));
@@ -152,6 +161,7 @@ ComboErrors ComboEditor::shownErrors() const
 void ComboEditor::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
+    m_formDraft->setTranslator(t);
     const state::Authz authz = m_watcher.watch(state::authzProvider);
     m_canEdit = authz.can(kEditRight);
     m_branchId = m_watcher.watch(state::currentScopeProvider).branchId;
@@ -175,12 +185,18 @@ void ComboEditor::apply()
             if (m_seededId && *m_seededId == combo->id) {
                 if (combo != m_loaded.value()) {
                     m_loaded = answer;
-                    const bool untouched
-                        = !m_pendingImage && m_v.fingerprint() == m_base.fingerprint();
-                    if (untouched
-                        && ComboDraft::fromWire(*combo).fingerprint() != m_base.fingerprint()) {
-                        seed(*combo);
+                    // Untouched, the page is made again for the newer record (its picture too).
+                    if (!dirty())
                         m_frameSignature.clear();
+                    // The form refills while untouched and keeps its typing otherwise; the
+                    // slots and windows likewise, each compared with the newer record.
+                    m_formDraft->load(combo->toJson());
+                    const ComboDraft newer = ComboDraft::fromWire(*combo);
+                    if (newer.fingerprint() != m_base.fingerprint()) {
+                        if (m_v.fingerprint() == m_base.fingerprint())
+                            m_v = newer;
+                        m_base = newer;
+                        m_econBody = m_v.economicsBody(*m_formDraft);
                     }
                 }
             } else {
@@ -195,12 +211,14 @@ void ComboEditor::apply()
 
 void ComboEditor::seed(const api::Combo &combo)
 {
+    m_formDraft->reset();
+    m_formDraft->load(combo.toJson());
     m_base = ComboDraft::fromWire(combo);
     m_v = m_base;
     m_pendingImage.reset();
     m_seededId = combo.id;
     m_econTimer->stop();
-    m_econBody = m_v.economicsBody();
+    m_econBody = m_v.economicsBody(*m_formDraft);
 }
 
 void ComboEditor::set(const ComboDraft &draft)
@@ -282,17 +300,10 @@ void ComboEditor::buildLoadError(std::exception_ptr error, bool retrying)
     setFrame(new kit::DashPageScaffold(std::move(header), panel, kit::DashPageWidth::Full));
 }
 
-void ComboEditor::fillFields()
+void ComboEditor::formChanged()
 {
-    if (!m_name)
-        return;
-    m_name->setValue(m_v.name);
-    m_nameAr->setValue(m_v.nameAr);
-    m_price->setValue(m_v.price);
-    m_category->setValue(m_v.categoryId);
-    m_description->setValue(m_v.description);
-    m_descriptionAr->setValue(m_v.descriptionAr);
-    m_active->setValue(m_v.isActive);
+    m_econTimer->start();
+    refresh();
 }
 
 void ComboEditor::refresh()
@@ -315,17 +326,16 @@ void ComboEditor::refresh()
     pill(t(isFixedDraft(m_v.slots_) ? QStringLiteral("combos.fixedBundle")
                                     : QStringLiteral("combos.mealDeal")),
          design::DashTone::Info);
-    if (!m_v.isActive)
+    if (!m_formDraft->flag(QStringLiteral("active")))
         pill(t(QStringLiteral("common.inactive")), design::DashTone::Neutral);
     if (!m_canEdit)
         pill(t(QStringLiteral("combos.readOnly")), design::DashTone::Neutral);
     static_cast<QHBoxLayout *>(m_pills->layout())->addStretch(1);
 
-    const ComboErrors errors = shownErrors();
-    m_nameField->setError(errors.name ? std::optional(t(*errors.name)) : std::nullopt);
-    m_name->setInvalid(errors.name.has_value());
-    m_priceField->setError(errors.price ? std::optional(t(*errors.price)) : std::nullopt);
-    m_price->setInvalid(errors.price.has_value());
+    // The form's fields with an error are marks the first-invalid scroll finds, in form order.
+    for (const state::FormField &field : m_formDraft->spec().fields)
+        if (QWidget *widget = m_formView->fieldWidget(field.key))
+            markInvalid(widget, m_formDraft->error(field.key).has_value());
     refreshEditors();
     refreshPriceCheck();
     refreshBar();
@@ -348,9 +358,8 @@ void ComboEditor::refreshEditors()
             kit::dashOption(QString(), t(QStringLiteral("combos.noCategory")))};
         for (const auto &[id, name] : options.categories())
             choices.push_back(kit::dashOption(id, name));
-        m_category->setOptions(std::move(choices));
+        m_formView->setOptions(QStringLiteral("category"), std::move(choices));
     }
-    m_category->setValue(m_v.categoryId);
 
     // The editors rebuild only when what they show changed.
     QString slotsSignature = slotsFingerprint(m_v) + QChar(0x1e) + categorySignature + QChar(0x1e)
@@ -408,7 +417,7 @@ void ComboEditor::refreshBar()
 {
     m_leaveGuard->setDirty(m_canEdit && !m_deleted && dirty());
     if (m_saveBar)
-        m_saveBar->setState(isNew(), dirty(), m_saving);
+        m_saveBar->setState(isNew(), dirty(), saving());
 }
 
 bool ComboEditor::guardsLeaving() const
@@ -462,13 +471,17 @@ void ComboEditor::arrange(bool rebuilt)
 void ComboEditor::submit()
 {
     const bool canEditNow = m_container.read(state::authzProvider).can(kEditRight);
-    if (!canEditNow || m_saving)
+    if (!canEditNow || saving() || !m_formView)
         return;
     if (!isNew() && !dirty())
         return;
     m_showErrors = true;
-    const ComboErrors errors = validateCombo(m_v);
-    if (!errors.isEmpty()) {
+    const bool partsValid = validateCombo(m_v).isEmpty();
+    // The form's checks show under its fields; a second press while a save runs sends nothing.
+    const bool formValid = m_formView->submit();
+    if (!formValid || !partsValid) {
+        if (formValid)
+            m_formDraft->submitFailed(nullptr); // held back by the slots or windows
         const state::Translator t = m_container.read(state::tProvider);
         kit::DashToast::error(this, t(QStringLiteral("combos.fixErrors")));
         refresh();
@@ -479,10 +492,9 @@ void ComboEditor::submit()
         });
         return;
     }
-    m_saving = true;
     refresh();
     runComboSave(QPointer<ComboEditor>(this), &m_container, m_navigator, comboToastContext(this),
-                 m_comboId, m_v, m_pendingImage);
+                 m_comboId, m_v.toWire(*m_formDraft), m_v, m_pendingImage);
 }
 
 void ComboEditor::remove()
@@ -491,7 +503,7 @@ void ComboEditor::remove()
         return;
     const state::Translator t = m_container.read(state::tProvider);
     state::TranslateOptions options;
-    options.args["name"] = m_v.name.toStdString();
+    options.args["name"] = m_formDraft->text(QStringLiteral("name")).toStdString();
     pages::confirmThen(this, t(QStringLiteral("combos.deleteTitle"), options),
                        t(QStringLiteral("combos.deleteBody")), t(QStringLiteral("common.delete")),
                        t(QStringLiteral("common.cancel")), true, [this] {

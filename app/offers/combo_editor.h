@@ -1,8 +1,9 @@
 // The combo editor ("/menu/combos/:comboId", "new" for a new combo): names, price, category,
-// descriptions, active switch and picture; the slots; the sale windows; links to branch prices
-// and channels; beside them the live price check. The draft being edited sits next to the draft
-// it was loaded from, and their fingerprints say whether anything is unsaved, which drives the
-// floating save bar. A refresh from elsewhere never overwrites edits in progress.
+// descriptions, active switch and picture on the combo's declared form; the slots; the sale
+// windows; links to branch prices and channels; beside them the live price check. The form's
+// draft and the slots and windows (held next to those they were loaded from, compared by their
+// fingerprints) say whether anything is unsaved, which drives the floating save bar. A refresh
+// from elsewhere never overwrites edits in progress.
 #pragma once
 
 #include "offers/data/combo_draft.h"
@@ -27,17 +28,19 @@ class QTimer;
 class QVBoxLayout;
 
 namespace velto::state {
+class FormDraft;
 class Translator;
 } // namespace velto::state
+
+namespace velto::pages {
+class FormView;
+} // namespace velto::pages
 
 namespace velto::kit {
 class DashButton;
 class DashImageUploader;
 class DashPageScaffold;
 class DashSaveBar;
-class DashSelect;
-class DashSwitch;
-class DashTextInput;
 } // namespace velto::kit
 
 namespace velto::shell {
@@ -47,7 +50,6 @@ class DashLeaveGuard;
 namespace velto::offers {
 
 class ComboPriceCheck;
-class LabelledField;
 class SlotsEditor;
 class WindowsEditor;
 
@@ -62,7 +64,7 @@ public:
                 QWidget *parent = nullptr);
     ~ComboEditor() override;
 
-    // Replaces the draft being edited, as every field does.
+    // Replaces the slots and windows being edited, as their editors do.
     void set(const ComboDraft &draft);
     // Back to the newest loaded combo.
     void discard();
@@ -76,8 +78,11 @@ public:
     [[nodiscard]] bool isNew() const;
     [[nodiscard]] bool canEdit() const { return m_canEdit; }
     [[nodiscard]] bool dirty() const;
-    [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] bool saving() const;
     [[nodiscard]] bool showErrors() const { return m_showErrors; }
+    // The general fields (comboForm) as typed, and their view.
+    [[nodiscard]] state::FormDraft &form() const { return *m_formDraft; }
+    [[nodiscard]] pages::FormView *formView() const { return m_formView; }
     [[nodiscard]] const ComboDraft &draft() const { return m_v; }
     [[nodiscard]] const ComboDraft &base() const { return m_base; }
     [[nodiscard]] const std::optional<boost::json::object> &economicsBody() const
@@ -108,7 +113,6 @@ private:
     void seed(const api::Combo &combo);
     void buildForm();
     [[nodiscard]] kit::DashPageHeaderSpec formHeader();
-    void buildInputs();
     [[nodiscard]] QWidget *buildGeneral();
     void buildEditors();
     [[nodiscard]] QWidget *buildLinks();
@@ -118,7 +122,7 @@ private:
     void buildLoadError(std::exception_ptr error, bool retrying);
     void setFrame(QWidget *frame);
     void refresh();
-    void fillFields();
+    void formChanged();
     void refreshEditors();
     void refreshPriceCheck();
     void refreshBar();
@@ -134,6 +138,7 @@ private:
     platform::widgets::ProviderWatcher m_watcher;
     QString m_comboId;
 
+    std::unique_ptr<state::FormDraft> m_formDraft;
     ComboDraft m_v;
     ComboDraft m_base;
     std::optional<QString> m_seededId;
@@ -141,7 +146,6 @@ private:
     std::optional<kit::DashPickedFile> m_pendingImage;
     int m_imageTick = 0;
     bool m_showErrors = false;
-    bool m_saving = false;
     // Gone from the service: its edits are no longer worth asking about.
     bool m_deleted = false;
     std::optional<boost::json::object> m_econBody;
@@ -161,17 +165,8 @@ private:
     QVBoxLayout *m_sections = nullptr;
     QWidget *m_general = nullptr;
     QWidget *m_imageBox = nullptr;
-    QWidget *m_fields = nullptr;
     kit::DashImageUploader *m_uploader = nullptr;
-    kit::DashTextInput *m_name = nullptr;
-    kit::DashTextInput *m_nameAr = nullptr;
-    kit::DashTextInput *m_price = nullptr;
-    kit::DashSelect *m_category = nullptr;
-    kit::DashTextInput *m_description = nullptr;
-    kit::DashTextInput *m_descriptionAr = nullptr;
-    kit::DashSwitch *m_active = nullptr;
-    LabelledField *m_nameField = nullptr;
-    LabelledField *m_priceField = nullptr;
+    pages::FormView *m_formView = nullptr;
     SlotsEditor *m_slotsEditor = nullptr;
     WindowsEditor *m_windowsEditor = nullptr;
     QWidget *m_windowsBox = nullptr;
@@ -208,7 +203,8 @@ private:
 };
 
 // "COMBO_SLOT_INVALID" names the slot by the draft's name at "slot_index" (or its position);
-// anything else is the request's own error text.
+// anything else is the request's own error text (a refusal naming a general field shows under
+// it instead).
 [[nodiscard]] QString comboSaveErrorText(std::exception_ptr error, const ComboDraft &draft,
                                          const state::Translator &t);
 

@@ -13,11 +13,13 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/form_fields.h"
 #include "kit/foundation/number_text.h"
 #include "kit/misc.h"
 #include "kit/page.h"
 #include "kit/save_bar.h"
 #include "kit/select.h"
+#include "pages/form_view.h"
 #include "pages/image_pick.h"
 #include "shell/services.h"
 #include "state/i18n/providers.h"
@@ -132,7 +134,6 @@ void ComboEditor::buildForm()
     m_saveBar = nullptr;
 
     kit::DashPageHeaderSpec header = formHeader();
-    buildInputs();
     m_general = buildGeneral();
     buildEditors();
     QWidget *body = buildColumns(buildLinks());
@@ -174,103 +175,43 @@ kit::DashPageHeaderSpec ComboEditor::formHeader()
     return header;
 }
 
-void ComboEditor::buildInputs()
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    const auto field = [this](const QString &name, const QString &value,
-                              std::function<void(ComboDraft &, const QString &)> apply) {
-        auto *input = new kit::DashTextInput(value);
-        input->setObjectName(name);
-        input->setInputEnabled(m_canEdit);
-        input->setOnChanged([this, apply](const QString &text) {
-            ComboDraft next = m_v;
-            apply(next, text);
-            set(next);
-        });
-        return input;
-    };
-    m_name = field(QStringLiteral("combo-name"), m_v.name,
-                   [](ComboDraft &d, const QString &v) { d.name = v; });
-    m_name->setLabel(t(QStringLiteral("combos.name")));
-    m_name->setOnSubmitted([this](const QString &) { submit(); });
-    m_nameAr = field(QStringLiteral("combo-name-ar"), m_v.nameAr,
-                     [](ComboDraft &d, const QString &v) { d.nameAr = v; });
-    m_nameAr->setLabel(t(QStringLiteral("combos.nameAr")));
-    m_nameAr->setTextDirection(Qt::RightToLeft);
-    m_nameAr->setOnSubmitted([this](const QString &) { submit(); });
-    m_price = new kit::DashTextInput(m_v.price);
-    m_price->setObjectName(QStringLiteral("combo-price"));
-    m_price->setInputEnabled(m_canEdit);
-    m_price->setLabel(t(QStringLiteral("combos.price")));
-    m_price->setTextDirection(Qt::LeftToRight);
-    m_price->setMono(true);
-    m_price->setOnSubmitted([this](const QString &) { submit(); });
-    m_price->setOnChanged([this](const QString &typed) {
-        const std::optional<QString> kept = kit::numberTextInput(typed);
-        if (!kept) {
-            m_price->setValue(m_v.price);
-            return;
-        }
-        if (*kept != typed)
-            m_price->setValue(*kept);
-        ComboDraft next = m_v;
-        next.price = *kept;
-        set(next);
-    });
-    m_category = new kit::DashSelect({}, t(QStringLiteral("combos.col.category")));
-    m_category->setObjectName(QStringLiteral("combo-category"));
-    m_category->setSelectEnabled(m_canEdit);
-    m_category->setOnChanged([this](const QVariant &value) {
-        ComboDraft next = m_v;
-        next.categoryId = value.toString();
-        set(next);
-    });
-    m_description = field(QStringLiteral("combo-description"), m_v.description,
-                          [](ComboDraft &d, const QString &v) { d.description = v; });
-    m_description->setMaxLines(2);
-    m_description->setMaximumHeight(84);
-    m_description->setLabel(t(QStringLiteral("combos.description")));
-    m_descriptionAr = field(QStringLiteral("combo-description-ar"), m_v.descriptionAr,
-                            [](ComboDraft &d, const QString &v) { d.descriptionAr = v; });
-    m_descriptionAr->setMaxLines(2);
-    m_descriptionAr->setMaximumHeight(84);
-    m_descriptionAr->setLabel(t(QStringLiteral("combos.descriptionAr")));
-    m_descriptionAr->setTextDirection(Qt::RightToLeft);
-    m_active = new kit::DashSwitch;
-    m_active->setObjectName(QStringLiteral("combo-active"));
-    m_active->setLabel(t(QStringLiteral("combos.active")));
-    m_active->setValue(m_v.isActive);
-    m_active->setControlEnabled(m_canEdit);
-    m_active->setOnChanged([this](bool on) {
-        ComboDraft next = m_v;
-        next.isActive = on;
-        set(next);
-    });
-}
-
 QWidget *ComboEditor::buildGeneral()
 {
     const state::Translator t = m_container.read(state::tProvider);
-    m_nameField = new LabelledField(t(QStringLiteral("combos.name")), m_name);
-    m_priceField = new LabelledField(t(QStringLiteral("combos.price")), m_price, std::nullopt,
-                                     t(QStringLiteral("combos.priceHint")));
+    m_formView = new pages::FormView(*m_formDraft, t, QStringLiteral("combo"));
+    const int pairs = FieldGrid::kBreak;
+    m_formView->placeSideBySide({QStringLiteral("name"), QStringLiteral("name-ar")}, pairs);
+    m_formView->placeSideBySide({QStringLiteral("price"), QStringLiteral("category")}, pairs);
+    m_formView->placeSideBySide({QStringLiteral("description"), QStringLiteral("description-ar")},
+                                pairs);
+    // The inputs carry the field's name too, for assistive tools and tests that type into them.
+    for (const char *key : {"name", "name-ar", "price", "description", "description-ar"}) {
+        kit::DashTextInput *input = m_formView->textField(QLatin1String(key))->input();
+        input->setObjectName(QStringLiteral("combo-") + QLatin1String(key));
+        input->setInputEnabled(m_canEdit);
+    }
+    for (const char *key : {"description", "description-ar"}) {
+        kit::DashTextInput *input = m_formView->textField(QLatin1String(key))->input();
+        input->setMaxLines(2);
+        input->setMaximumHeight(84);
+    }
+    // After the lines: more than one makes the input's editor again.
+    for (const char *key : {"name-ar", "description-ar"})
+        m_formView->textField(QLatin1String(key))->input()->setTextDirection(Qt::RightToLeft);
+    m_formView->textField(QStringLiteral("price"))->input()->setMono(true);
+    m_formView->setFieldEnabled(QStringLiteral("category"), m_canEdit);
+    m_formView->setFieldEnabled(QStringLiteral("active"), m_canEdit);
+    m_formView->setOnChanged([this](const QString &) { formChanged(); });
+    m_formView->setOnSubmit([this] { submit(); });
+
     auto *fields = new QWidget;
     auto *fieldColumn = new QVBoxLayout(fields);
     fieldColumn->setContentsMargins(0, 0, 0, 0);
     fieldColumn->setSpacing(12);
-    fieldColumn->addWidget(new FieldGrid(
-        {m_nameField, new LabelledField(t(QStringLiteral("combos.nameAr")), m_nameAr)}));
-    fieldColumn->addWidget(new FieldGrid(
-        {m_priceField, new LabelledField(t(QStringLiteral("combos.col.category")), m_category,
-                                         std::nullopt, t(QStringLiteral("combos.categoryHint")))}));
-    fieldColumn->addWidget(new FieldGrid(
-        {new LabelledField(t(QStringLiteral("combos.description")), m_description),
-         new LabelledField(t(QStringLiteral("combos.descriptionAr")), m_descriptionAr)}));
+    fieldColumn->addWidget(m_formView);
+    // The active switch in a card of its own, as the page's other switches.
     fieldColumn->addWidget(
-        new kit::DashCard(comboTitledRow(t(QStringLiteral("combos.active")),
-                                         t(QStringLiteral("combos.activeHint")), m_active),
-                          nullptr, 12));
-    m_fields = fields;
+        new kit::DashCard(m_formView->takeField(QStringLiteral("active")), nullptr, 12));
 
     m_uploader = new kit::DashImageUploader;
     m_uploader->setObjectName(QStringLiteral("combo-image-%1").arg(m_imageTick));

@@ -30,8 +30,8 @@ class ComboEditor;
 
 QCoro::Task<> runComboSave(QPointer<ComboEditor> self, platform::ProviderContainer *container,
                            std::shared_ptr<platform::widgets::PageNavigator> navigator,
-                           QPointer<QWidget> toasts, QString comboId, ComboDraft draft,
-                           std::optional<kit::DashPickedFile> image);
+                           QPointer<QWidget> toasts, QString comboId, api::ComboWrite write,
+                           ComboDraft draft, std::optional<kit::DashPickedFile> image);
 
 QCoro::Task<> runComboDelete(QPointer<ComboEditor> self, platform::ProviderContainer *container,
                              QPointer<QWidget> toasts, QString comboId);

@@ -5,6 +5,7 @@
 
 #include "offers/data/combo_queries.h"
 #include "offers/data/deal_queries.h"
+#include "pages/form_view.h"
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
@@ -13,6 +14,7 @@
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
 #include "state/data/stale_paths.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/memory/list_memory.h"
 #include "state/routes/navigation.h"
@@ -27,6 +29,7 @@ class ComboSave
 public:
     static void saved(ComboEditor &editor, const api::Combo &combo, bool created)
     {
+        editor.m_formDraft->submitSucceeded(combo.toJson());
         editor.seed(combo);
         if (!created) {
             editor.m_loaded = editor.m_container.read(comboProvider(editor.m_comboId));
@@ -35,10 +38,15 @@ public:
         editor.m_showErrors = false;
         editor.buildForm();
     }
-    static void done(ComboEditor &editor)
+    static void done(ComboEditor &editor) { editor.refreshBar(); }
+    // A refusal meant for a general field shows under it; answers whether one took it.
+    static bool failed(ComboEditor &editor, const std::exception_ptr &failure)
     {
-        editor.m_saving = false;
-        editor.refreshBar();
+        const std::optional<QString> placed = editor.m_formDraft->submitFailed(failure);
+        if (placed && editor.m_formView)
+            editor.m_formView->focusField(*placed);
+        editor.refresh();
+        return placed.has_value();
     }
     static QString currentPath(const ComboEditor &editor)
     {
@@ -55,8 +63,8 @@ public:
 
 QCoro::Task<> runComboSave(QPointer<ComboEditor> self, platform::ProviderContainer *container,
                            std::shared_ptr<platform::widgets::PageNavigator> navigator,
-                           QPointer<QWidget> toasts, QString comboId, ComboDraft draft,
-                           std::optional<kit::DashPickedFile> image)
+                           QPointer<QWidget> toasts, QString comboId, api::ComboWrite write,
+                           ComboDraft draft, std::optional<kit::DashPickedFile> image)
 {
     const state::Translator t = container->read(state::tProvider);
     const auto api = container->read(state::apiProvider);
@@ -64,9 +72,9 @@ QCoro::Task<> runComboSave(QPointer<ComboEditor> self, platform::ProviderContain
     try {
         api::Combo saved;
         if (created) {
-            saved = co_await api->menu().createCombo(draft.toWire());
+            saved = co_await api->menu().createCombo(write);
         } else {
-            saved = co_await api->menu().updateCombo(draft.toWire(), comboId);
+            saved = co_await api->menu().updateCombo(write, comboId);
         }
         if (image) {
             api::UploadImageMultipart upload;
@@ -98,8 +106,10 @@ QCoro::Task<> runComboSave(QPointer<ComboEditor> self, platform::ProviderContain
             co_return;
         }
     } catch (...) {
-        if (toasts)
-            kit::DashToast::error(toasts, comboSaveErrorText(std::current_exception(), draft, t));
+        const std::exception_ptr failure = std::current_exception();
+        const bool placed = self && ComboSave::failed(*self, failure);
+        if (!placed && toasts)
+            kit::DashToast::error(toasts, comboSaveErrorText(failure, draft, t));
     }
     if (self)
         ComboSave::done(*self);

@@ -2,6 +2,8 @@
 
 #include "api/client/model.h"
 #include "offers/data/offers_format.h"
+#include "state/format/amount_text.h"
+#include "state/forms/form_body.h"
 #include "state/i18n/strings.h"
 
 #include <boost/json/serialize.hpp>
@@ -66,6 +68,64 @@ template<class Row> QList<Row> bySort(QList<Row> rows)
 }
 
 } // namespace
+
+state::FormSpec comboForm()
+{
+    using Record = json::object;
+    // An Arabic text under "<member>"."ar": read back as typed, sent trimmed, {} when blank.
+    const auto arabicField = [](const QString &key, const QString &labelKey, const char *member) {
+        return state::textField(key, labelKey)
+            .untrimmed()
+            .wireName(QString::fromLatin1(member))
+            .readWith([member](const Record &record) -> QVariant {
+                return arabicOf(record.if_contains(member)).value_or(QString());
+            })
+            .writeWith([member](Record &body, const QVariant &value) {
+                body[member] = arabicTranslations(value.toString());
+            });
+    };
+    state::FormSpec spec;
+    spec.fields = {
+        state::textField(QStringLiteral("name"), QStringLiteral("combos.name"))
+            .untrimmed()
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                if (value.toString().trimmed().isEmpty())
+                    return QStringLiteral("combos.errors.required");
+                return std::nullopt;
+            })
+            .writeWith([](Record &body, const QVariant &value) {
+                body["name"] = text(value.toString().trimmed());
+            }),
+        arabicField(QStringLiteral("name-ar"), QStringLiteral("combos.nameAr"),
+                    "name_translations"),
+        state::moneyField(QStringLiteral("price"), QStringLiteral("combos.price"))
+            .hint(QStringLiteral("combos.priceHint"))
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                // Blank is refused too: a combo has a price.
+                if (!state::readAmount(value.toString()).ok())
+                    return QStringLiteral("combos.errors.money");
+                return std::nullopt;
+            }),
+        state::providerSelectField(QStringLiteral("category"),
+                                   QStringLiteral("combos.col.category"))
+            .wireName(QStringLiteral("category_id"))
+            .emptyAs(state::EmptyAs::Null)
+            .hint(QStringLiteral("combos.categoryHint")),
+        state::textField(QStringLiteral("description"), QStringLiteral("combos.description"))
+            .untrimmed()
+            .writeWith([](Record &body, const QVariant &value) {
+                const std::optional<QString> kept = trimmedOrNone(value.toString());
+                body["description"] = kept ? json::value(text(*kept)) : json::value(nullptr);
+            }),
+        arabicField(QStringLiteral("description-ar"), QStringLiteral("combos.descriptionAr"),
+                    "description_translations"),
+        state::switchField(QStringLiteral("active"), QStringLiteral("combos.active"))
+            .wireName(QStringLiteral("is_active"))
+            .startingAt(true)
+            .hint(QStringLiteral("combos.activeHint")),
+    };
+    return spec;
+}
 
 QString choiceTargetName(ChoiceTarget target)
 {
@@ -150,13 +210,6 @@ ComboDraft ComboDraft::empty()
 ComboDraft ComboDraft::fromWire(const api::Combo &combo)
 {
     ComboDraft draft;
-    draft.name = combo.name;
-    draft.nameAr = arabicIn(combo.nameTranslations);
-    draft.description = combo.description.value_or(QString());
-    draft.descriptionAr = arabicIn(combo.descriptionTranslations);
-    draft.categoryId = combo.categoryId.value_or(QString());
-    draft.isActive = combo.isActive;
-    draft.price = moneyOut(combo.price);
     for (const api::ComboSlot &slot : bySort(combo.slots_)) {
         SlotDraft slotDraft;
         slotDraft.key = slot.id;
@@ -189,21 +242,13 @@ ComboDraft ComboDraft::fromWire(const api::Combo &combo)
     return draft;
 }
 
-api::ComboWrite ComboDraft::toWire() const
+api::ComboWrite ComboDraft::toWire(const state::FormDraft &general) const
 {
-    api::ComboWrite out;
-    out.name = name.trimmed();
-    out.nameTranslations = arabicTranslations(nameAr);
-    out.descriptionTranslations = arabicTranslations(descriptionAr);
-    out.categoryId = trimmedOrNone(categoryId);
-    out.description = trimmedOrNone(description);
-    out.isActive = isActive;
-    out.price = typedPiastresOrZero(price);
+    api::ComboWrite out = state::requestOf<api::ComboWrite>(general.body());
     for (qsizetype i = 0; i < slots_.size(); ++i)
         out.slots_.push_back(slots_[i].toWire(i));
     for (const WindowDraft &window : windows)
         out.windows.push_back(window.toWire());
-    out.explicitNulls = {QStringLiteral("category_id"), QStringLiteral("description")};
     return out;
 }
 
@@ -243,23 +288,16 @@ QString ComboDraft::fingerprint() const
                                          text(window.startsAt), text(window.endsAt),
                                          text(window.validFrom), text(window.validTo)});
     const json::object print{
-        {"name", text(name)},
-        {"name_ar", text(nameAr)},
-        {"description", text(description)},
-        {"description_ar", text(descriptionAr)},
-        {"category_id", text(categoryId)},
-        {"is_active", isActive},
-        {"price", text(price)},
         {"slots", std::move(slotList)},
         {"windows", std::move(windowList)},
     };
     return QString::fromStdString(json::serialize(print));
 }
 
-std::optional<json::object> ComboDraft::economicsBody() const
+std::optional<json::object> ComboDraft::economicsBody(const state::FormDraft &general) const
 {
-    const TypedMoney money = moneyIn(price);
-    if (!money.isNumber() || *money.piastres < 0)
+    const std::optional<qint64> price = general.piastres(QStringLiteral("price"));
+    if (!price || *price < 0)
         return std::nullopt;
     json::array slotList;
     for (qsizetype i = 0; i < slots_.size(); ++i) {
@@ -278,15 +316,15 @@ std::optional<json::object> ComboDraft::economicsBody() const
     }
     if (slotList.empty())
         return std::nullopt;
-    const QString trimmedName = name.trimmed();
-    const std::optional<QString> category = trimmedOrNone(categoryId);
+    const QString trimmedName = general.text(QStringLiteral("name")).trimmed();
+    const std::optional<QString> category = trimmedOrNone(general.text(QStringLiteral("category")));
     return json::object{
         {"name", text(trimmedName.isEmpty() ? QStringLiteral("—") : trimmedName)},
         {"name_translations", json::object()},
         {"category_id", textOrNull(category)},
         {"description", nullptr},
-        {"is_active", isActive},
-        {"price", *money.piastres},
+        {"is_active", general.flag(QStringLiteral("active"))},
+        {"price", *price},
         {"windows", json::array()},
         {"slots", std::move(slotList)},
     };

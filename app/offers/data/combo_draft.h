@@ -1,10 +1,13 @@
-// A combo as its editor holds it: every field as typed, so half-typed numbers survive rebuilds,
-// read from and written to the service's records only at the edges; the fingerprint that says
-// whether anything changed, and the body of the live price check.
+// A combo as its editor holds it: the general fields declared once (comboForm), and the slots
+// and sale windows that are the combo's own, every field as typed so half-typed numbers survive
+// rebuilds, read from and written to the service's records only at the edges; the fingerprint
+// that says whether the slots or windows changed, and the body of the live price check.
 #pragma once
 
 #include "api/client/menu_combos.h"
 #include "offers/data/sale_windows.h"
+#include "state/forms/form_draft.h"
+#include "state/forms/form_spec.h"
 
 #include <QList>
 #include <QString>
@@ -67,27 +70,27 @@ struct SlotDraft
            const std::optional<QList<ChoiceDraft>> &only = std::nullopt) const;
 };
 
+// The combo's general fields: names, price, category, descriptions and the active switch. Text
+// is held as typed (a name of spaces is unsaved, and refused) and sent trimmed.
+[[nodiscard]] state::FormSpec comboForm();
+
+// The slots and sale windows of a combo, beside its general fields' form.
 struct ComboDraft
 {
-    QString name;
-    QString nameAr;
-    QString description;
-    QString descriptionAr;
-    QString categoryId;
-    bool isActive = true;
-    QString price;
     QList<SlotDraft> slots_;
     QList<WindowDraft> windows;
 
     [[nodiscard]] static ComboDraft empty();
     [[nodiscard]] static ComboDraft fromWire(const api::Combo &combo);
-    // The create and update request; sent only after validation passed.
-    [[nodiscard]] api::ComboWrite toWire() const;
+    // The create and update request: the form's general fields with these slots and windows;
+    // sent only after validation passed.
+    [[nodiscard]] api::ComboWrite toWire(const state::FormDraft &general) const;
     // Compact JSON of every typed field in order; row keys are left out, so two reads of the
     // same combo agree.
     [[nodiscard]] QString fingerprint() const;
     // The price check request of what can be priced so far; nullopt while nothing can.
-    [[nodiscard]] std::optional<boost::json::object> economicsBody() const;
+    [[nodiscard]] std::optional<boost::json::object>
+    economicsBody(const state::FormDraft &general) const;
 };
 
 } // namespace velto::offers

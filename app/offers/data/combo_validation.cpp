@@ -80,7 +80,7 @@ bool SlotErrors::isEmpty() const
 
 bool ComboErrors::isEmpty() const
 {
-    return !name && !price && !slots_
+    return !slots_
            && std::all_of(slotErrors.begin(), slotErrors.end(),
                           [](const SlotErrors &e) { return e.isEmpty(); })
            && std::all_of(windowErrors.begin(), windowErrors.end(),
@@ -90,11 +90,6 @@ bool ComboErrors::isEmpty() const
 ComboErrors validateCombo(const ComboDraft &draft)
 {
     ComboErrors errors;
-    if (draft.name.trimmed().isEmpty())
-        errors.name = QStringLiteral("combos.errors.required");
-    const TypedMoney price = moneyIn(draft.price);
-    if (!price.isNumber() || *price.piastres < 0)
-        errors.price = QStringLiteral("combos.errors.money");
     if (draft.slots_.isEmpty())
         errors.slots_ = QStringLiteral("combos.errors.slotsRequired");
     for (const SlotDraft &slot : draft.slots_)

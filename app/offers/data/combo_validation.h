@@ -1,5 +1,6 @@
-// The combo editor's checks before a save: every problem of the draft as a text key beside the
-// field that has it, nothing sent while any remains; and whether the draft is a fixed bundle.
+// The combo editor's checks of its slots and windows before a save (the general fields are its
+// form's): every problem as a text key beside the field that has it, nothing sent while any
+// remains; and whether the draft is a fixed bundle.
 #pragma once
 
 #include "offers/data/combo_draft.h"
@@ -35,8 +36,6 @@ struct SlotErrors
 
 struct ComboErrors
 {
-    std::optional<QString> name;
-    std::optional<QString> price;
     std::optional<QString> slots_;
     QList<SlotErrors> slotErrors;
     QList<std::optional<WindowErrors>> windowErrors;

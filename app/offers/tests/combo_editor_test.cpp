@@ -10,6 +10,7 @@
 #include "offers/slots_editor.h"
 #include "offers/windows_editor.h"
 
+#include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
 
 #include "api/exception.h"
@@ -18,10 +19,12 @@
 #include "kit/dates.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/form_fields.h"
 #include "kit/foundation/l10n.h"
 #include "kit/overlays.h"
 #include "shell/services.h"
 #include "state/format/dash_format.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/memory/list_memory.h"
 #include "state/routes/navigation.h"
@@ -221,19 +224,19 @@ TEST(ComboEditorTest, ARefreshReplacesAnUntouchedFormAndWaitsForADiscardOtherwis
     h.combo = comboJson("k1", "Lunch v2", 9000);
     h.container->invalidate(comboProvider(QStringLiteral("k1")));
     settle();
-    EXPECT_EQ(editor->draft().name, QStringLiteral("Lunch v2"));
+    EXPECT_EQ(editor->form().text(QStringLiteral("name")), QStringLiteral("Lunch v2"));
 
     h.type(QStringLiteral("combo-description"), QStringLiteral("with fries"));
     h.combo = comboJson("k1", "Lunch v3", 9000);
     h.container->invalidate(comboProvider(QStringLiteral("k1")));
     settle();
-    EXPECT_EQ(editor->draft().name, QStringLiteral("Lunch v2"));
-    EXPECT_EQ(editor->draft().description, QStringLiteral("with fries"));
+    EXPECT_EQ(editor->form().text(QStringLiteral("name")), QStringLiteral("Lunch v2"));
+    EXPECT_EQ(editor->form().text(QStringLiteral("description")), QStringLiteral("with fries"));
 
     editor->discard();
     settle();
-    EXPECT_EQ(editor->draft().name, QStringLiteral("Lunch v3"));
-    EXPECT_TRUE(editor->draft().description.isEmpty());
+    EXPECT_EQ(editor->form().text(QStringLiteral("name")), QStringLiteral("Lunch v3"));
+    EXPECT_TRUE(editor->form().text(QStringLiteral("description")).isEmpty());
     EXPECT_FALSE(editor->dirty());
     auto *name = h.page->findChild<kit::DashTextInput *>(QStringLiteral("combo-name"));
     ASSERT_TRUE(name);
@@ -299,7 +302,7 @@ TEST(ComboEditorTest, LeavingWithEditsAsksFirstAndKeepingThemStaysWithTheTyping)
     h.type(QStringLiteral("combo-name"), QStringLiteral("Lunchx"));
     EXPECT_TRUE(editor->guardsLeaving());
     EXPECT_EQ(leaveEditor(h, false), std::make_pair(std::optional(false), true));
-    EXPECT_EQ(editor->draft().name, QStringLiteral("Lunchx"));
+    EXPECT_EQ(editor->form().text(QStringLiteral("name")), QStringLiteral("Lunchx"));
     EXPECT_EQ(leaveEditor(h, true), std::make_pair(std::optional(true), true));
 
     // Saved, the edits are no longer at stake.
@@ -336,7 +339,7 @@ TEST(ComboEditorTest, AnEditedComboIsReplacedAndCleanAfterwards)
     ASSERT_EQ(puts.size(), 1u);
     const boost::json::object body = boost::json::parse(bodyOf(puts[0])).as_object();
     EXPECT_EQ(body.at("price").to_number<qint64>(), 9500);
-    EXPECT_EQ(editor->draft().name, QStringLiteral("Lunch special"));
+    EXPECT_EQ(editor->form().text(QStringLiteral("name")), QStringLiteral("Lunch special"));
     EXPECT_EQ(editor->statusText(), h.t("combos.allSaved"));
     EXPECT_FALSE(editor->showErrors());
     EXPECT_FALSE(editor->saving());
@@ -349,9 +352,9 @@ TEST(ComboEditorTest, ACreatedComboOpensAtItsOwnPathAndGoesBackToTheList)
         ->openedFrom(QStringLiteral("/menu/combos/new"),
                      state::DashLocation::parse(QStringLiteral("/menu/combos?q=box")));
     ComboEditor *editor = h.open();
+    editor->form().setValue(QStringLiteral("name"), QStringLiteral("Brunch"));
+    editor->form().setValue(QStringLiteral("price"), QStringLiteral("120"));
     ComboDraft draft = editor->draft();
-    draft.name = QStringLiteral("Brunch");
-    draft.price = QStringLiteral("120");
     draft.slots_[0].name = QStringLiteral("Side");
     draft.slots_[0].choices[0].menuItemId = QStringLiteral("i2");
     editor->set(draft);
@@ -376,10 +379,56 @@ TEST(ComboEditorTest, ARefusedSaveKeepsTheDraftAndNamesTheSlot)
     h.type(QStringLiteral("combo-price"), QStringLiteral("95"));
     editor->submit();
     settle();
-    EXPECT_EQ(editor->draft().price, QStringLiteral("95"));
+    EXPECT_EQ(editor->form().text(QStringLiteral("price")), QStringLiteral("95"));
     EXPECT_TRUE(editor->dirty());
     EXPECT_FALSE(editor->saving());
     EXPECT_TRUE(editor->saveButton()->isEnabled());
+}
+
+// A refusal naming a general field shows under that field and leaves the draft to correct; a
+// second press while a save runs sends nothing.
+TEST(ComboEditorTest, ARefusalNamingAFieldShowsUnderItAndOneSaveRunsAtATime)
+{
+    EditorHarness h(QStringLiteral("k1"));
+    h.routes[QStringLiteral("PUT /combos/k1")] = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(422, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("taken"),
+                                boost::json::object{{"vars", {{"field", "name"}}}});
+    };
+    ComboEditor *editor = h.open();
+    h.type(QStringLiteral("combo-name"), QStringLiteral("Brunch"));
+    editor->submit();
+    editor->submit();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/combos/k1")).size(), 1u);
+    kit::DashTextField *name = editor->formView()->textField(QStringLiteral("name"));
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->message().has_value());
+    EXPECT_EQ(editor->form().text(QStringLiteral("name")), QStringLiteral("Brunch"));
+    EXPECT_FALSE(editor->saving());
+    EXPECT_TRUE(editor->dirty());
+    // Typing again takes the refusal away.
+    h.type(QStringLiteral("combo-name"), QStringLiteral("Brunch box"));
+    EXPECT_FALSE(editor->formView()->textField(QStringLiteral("name"))->message().has_value());
+}
+
+// The price field takes what reads as an amount: a paste with letters leaves it as it was, and
+// Arabic-Indic digits read as the same pounds.
+TEST(ComboEditorTest, ThePriceFieldRefusesWhatIsNoAmount)
+{
+    EditorHarness h(QStringLiteral("k1"));
+    ComboEditor *editor = h.open();
+    h.type(QStringLiteral("combo-price"), QStringLiteral("12,555abc-"));
+    auto *price = h.page->findChild<kit::DashTextInput *>(QStringLiteral("combo-price"));
+    ASSERT_TRUE(price);
+    EXPECT_EQ(price->text(), editor->form().text(QStringLiteral("price")));
+    // Typed as a paste: the test keyboard has no Arabic keys.
+    auto *line = qobject_cast<QLineEdit *>(price->editor());
+    ASSERT_TRUE(line);
+    line->selectAll();
+    line->insert(QStringLiteral("١٢٫٥"));
+    settle();
+    EXPECT_EQ(editor->form().piastres(QStringLiteral("price")), 1250);
+    EXPECT_EQ(price->text(), editor->form().text(QStringLiteral("price")));
 }
 
 TEST(ComboSaveErrorTextTest, TheRefusedSlotIsNamedByTheDraft)
@@ -469,20 +518,23 @@ TEST(ComboEditorTest, WithoutTheMenuRightTheEditorIsNotShown)
 TEST(ComboPriceCheckTest, TheKeyIsThePricedPartAndTheBranch)
 {
     ComboDraft draft = ComboDraft::empty();
-    EXPECT_FALSE(draft.economicsBody()); // no price yet
-    draft.price = QStringLiteral("90");
+    state::FormDraft general(
+        comboForm(), state::Translator(std::make_shared<state::Strings>(state::StringTables{}),
+                                       QStringLiteral("en")));
+    EXPECT_FALSE(draft.economicsBody(general)); // no price yet
+    general.setValue(QStringLiteral("price"), QStringLiteral("90"));
     draft.slots_[0].choices[0].menuItemId = QStringLiteral("i1");
-    const auto body = draft.economicsBody();
+    const auto body = draft.economicsBody(general);
     ASSERT_TRUE(body);
     const QString org = comboEconomicsKey(*body, std::nullopt);
     EXPECT_TRUE(boost::json::parse(org.toStdString()).as_object().at("branch_id").is_null());
     const QString branch = comboEconomicsKey(*body, QStringLiteral("b1"));
     EXPECT_EQ(boost::json::parse(branch.toStdString()).as_object().at("branch_id").as_string(),
               "b1");
-    ComboDraft described = draft;
-    described.description = QStringLiteral("with fries");
-    described.nameAr = QStringLiteral("غداء");
-    EXPECT_EQ(comboEconomicsKey(*described.economicsBody(), std::nullopt), org);
+    state::FormDraft described = general;
+    described.setValue(QStringLiteral("description"), QStringLiteral("with fries"));
+    described.setValue(QStringLiteral("name-ar"), QStringLiteral("غداء"));
+    EXPECT_EQ(comboEconomicsKey(*draft.economicsBody(described), std::nullopt), org);
 }
 
 TEST(ComboPriceCheckTest, ANewComboAsksNothingUntilItCanBePricedThenOnceAfterTheWait)
@@ -494,8 +546,7 @@ TEST(ComboPriceCheckTest, ANewComboAsksNothingUntilItCanBePricedThenOnceAfterThe
     draft.slots_[0].choices[0].menuItemId = QStringLiteral("i1");
     editor->set(draft);
     for (const char *typed : {"9", "90", "90.5"}) {
-        draft.price = QString::fromLatin1(typed);
-        editor->set(draft);
+        h.type(QStringLiteral("combo-price"), QString::fromLatin1(typed));
         settle();
     }
     EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/combos/economics")).empty());
@@ -764,9 +815,7 @@ TEST(ComboEditorTest, ASaveKeepsTheFormsScroll)
     settle();
     const int before = scroll->verticalScrollBar()->value();
     ASSERT_GT(before, 0);
-    ComboDraft draft = editor->draft();
-    draft.name = QStringLiteral("Lunch special");
-    editor->set(draft);
+    editor->form().setValue(QStringLiteral("name"), QStringLiteral("Lunch special"));
     editor->submit();
     settle();
     ASSERT_FALSE(editor->dirty());

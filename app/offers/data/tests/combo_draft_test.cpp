@@ -4,6 +4,7 @@
 #include "offers/data/combo_validation.h"
 
 #include "api/client/model.h"
+#include "state/forms/form_draft.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,13 @@ namespace velto::offers {
 namespace {
 
 namespace json = boost::json;
+
+state::FormDraft generalDraft()
+{
+    return state::FormDraft(
+        comboForm(), state::Translator(std::make_shared<state::Strings>(state::StringTables{}),
+                                       QStringLiteral("en")));
+}
 
 api::ComboChoice wireChoice(const char *id, qint64 sort)
 {
@@ -54,8 +62,12 @@ api::Combo wireCombo()
 TEST(ComboDraftTest, ReadsTheServicesComboInSortOrder)
 {
     const ComboDraft draft = ComboDraft::fromWire(wireCombo());
-    EXPECT_EQ(draft.price, QStringLiteral("125.5"));
-    EXPECT_EQ(draft.nameAr, QStringLiteral("برانش"));
+    state::FormDraft general = generalDraft();
+    general.load(wireCombo().toJson());
+    EXPECT_EQ(general.text(QStringLiteral("price")), QStringLiteral("125.5"));
+    EXPECT_EQ(general.text(QStringLiteral("name-ar")), QStringLiteral("برانش"));
+    EXPECT_EQ(general.flag(QStringLiteral("active")), wireCombo().isActive);
+    EXPECT_FALSE(general.dirty());
     ASSERT_EQ(draft.slots_.size(), 3);
     EXPECT_EQ(draft.slots_[0].key, QStringLiteral("b"));
     EXPECT_EQ(draft.slots_[2].key, QStringLiteral("a"));
@@ -72,17 +84,21 @@ TEST(ComboDraftTest, ReadsTheServicesComboInSortOrder)
     // Two reads agree; one typed character does not.
     EXPECT_EQ(draft.fingerprint(), ComboDraft::fromWire(wireCombo()).fingerprint());
     ComboDraft typed = draft;
-    typed.name += QLatin1Char(' ');
+    typed.slots_[0].name += QLatin1Char(' ');
     EXPECT_NE(typed.fingerprint(), draft.fingerprint());
+    // A name of spaces is an unsaved edit, though it is sent trimmed.
+    general.setValue(QStringLiteral("name"), QStringLiteral("Brunch "));
+    EXPECT_TRUE(general.dirty());
 }
 
 TEST(ComboDraftTest, WritesTheRequestWithItsNulls)
 {
     ComboDraft draft = ComboDraft::empty();
-    draft.name = QStringLiteral(" Box ");
-    draft.nameAr = QStringLiteral("   ");
-    draft.description = QStringLiteral("  ");
-    draft.price = QStringLiteral("90");
+    state::FormDraft general = generalDraft();
+    general.setValue(QStringLiteral("name"), QStringLiteral(" Box "));
+    general.setValue(QStringLiteral("name-ar"), QStringLiteral("   "));
+    general.setValue(QStringLiteral("description"), QStringLiteral("  "));
+    general.setValue(QStringLiteral("price"), QStringLiteral("90"));
     SlotDraft &slot = draft.slots_[0];
     slot.name = QStringLiteral("Main");
     slot.defaultSizeLabel = QStringLiteral("Large"); // left over without a default item
@@ -97,8 +113,9 @@ TEST(ComboDraftTest, WritesTheRequestWithItsNulls)
     window.startsAt = QStringLiteral("10:00"); // only one time: neither is sent
     draft.windows = {window};
 
-    const json::object wire = api::writeModel(draft.toWire());
+    const json::object wire = api::writeModel(draft.toWire(general));
     EXPECT_EQ(wire.at("name"), "Box");
+    EXPECT_EQ(wire.at("is_active"), true);
     EXPECT_TRUE(wire.at("category_id").is_null());
     EXPECT_TRUE(wire.at("description").is_null());
     EXPECT_TRUE(wire.at("name_translations").as_object().empty());
@@ -145,11 +162,12 @@ SlotDraft pricedSlot(const char *name, const char *min, const char *max, const c
 TEST(ComboDraftTest, PriceCheckBodySendsOnlyWhatCanBePriced)
 {
     ComboDraft draft = ComboDraft::empty();
-    draft.name = QStringLiteral("  ");
-    draft.price = QStringLiteral("50");
+    state::FormDraft general = generalDraft();
+    general.setValue(QStringLiteral("name"), QStringLiteral("  "));
+    general.setValue(QStringLiteral("price"), QStringLiteral("50"));
     draft.slots_ = {pricedSlot("First", "2", "1", "i1"), pricedSlot("", "1", "1", "i2"),
                     pricedSlot("  ", "0", "2", "i3")};
-    const std::optional<json::object> body = draft.economicsBody();
+    const std::optional<json::object> body = draft.economicsBody(general);
     ASSERT_TRUE(body);
     EXPECT_EQ(body->at("name"), "—");
     EXPECT_EQ(body->at("price"), 5000);
@@ -175,17 +193,29 @@ TEST(ComboDraftTest, PriceCheckBodySendsOnlyWhatCanBePriced)
     };
     for (const auto &row : none) {
         ComboDraft unpriced = ComboDraft::empty();
-        unpriced.price = QLatin1String(row.price);
+        state::FormDraft priced = generalDraft();
+        priced.setValue(QStringLiteral("price"), QLatin1String(row.price));
         unpriced.slots_ = {row.slot};
-        EXPECT_FALSE(unpriced.economicsBody()) << row.name;
+        EXPECT_FALSE(unpriced.economicsBody(priced)) << row.name;
     }
 }
 
 TEST(ComboValidationTest, ANewDraftNeedsANamePriceAndAPick)
 {
+    // The strings are empty here, so a message is its key.
+    state::FormDraft general = generalDraft();
+    EXPECT_EQ(general.checkMessage(QStringLiteral("name")),
+              QStringLiteral("combos.errors.required"));
+    EXPECT_EQ(general.checkMessage(QStringLiteral("price")), QStringLiteral("combos.errors.money"));
+    for (const char *price : {"-1", "12,555abc-", "1e3"}) {
+        general.setValue(QStringLiteral("price"), QLatin1String(price));
+        EXPECT_EQ(general.checkMessage(QStringLiteral("price")),
+                  QStringLiteral("combos.errors.money"))
+            << price;
+    }
+    general.setValue(QStringLiteral("price"), QStringLiteral("0"));
+    EXPECT_FALSE(general.checkMessage(QStringLiteral("price")));
     const ComboErrors errors = validateCombo(ComboDraft::empty());
-    EXPECT_EQ(errors.name, QStringLiteral("combos.errors.required"));
-    EXPECT_EQ(errors.price, QStringLiteral("combos.errors.money"));
     ASSERT_EQ(errors.slotErrors.size(), 1);
     const SlotErrors &slot = errors.slotErrors[0];
     EXPECT_EQ(slot.name, QStringLiteral("combos.errors.required"));
@@ -229,8 +259,6 @@ TEST(ComboValidationTest, PickCounts)
 TEST(ComboValidationTest, ChoicesSurchargesAndTheDefaultItem)
 {
     ComboDraft draft = ComboDraft::empty();
-    draft.name = QStringLiteral("Box");
-    draft.price = QStringLiteral("0");
     SlotDraft &slot = draft.slots_[0];
     slot.name = QStringLiteral("Main");
     slot.defaultItemId = QStringLiteral("other");
