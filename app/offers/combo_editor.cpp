@@ -185,9 +185,12 @@ void ComboEditor::apply()
             if (m_seededId && *m_seededId == combo->id) {
                 if (combo != m_loaded.value()) {
                     m_loaded = answer;
-                    // Untouched, the page is made again for the newer record (its picture too).
-                    if (!dirty())
+                    // With nothing unsaved, the page is made again for the newer record (its
+                    // picture too).
+                    if (!dirty()) {
                         m_frameSignature.clear();
+                        m_formDraft->reset();
+                    }
                     // The form refills while untouched and keeps its typing otherwise; the
                     // slots and windows likewise, each compared with the newer record.
                     m_formDraft->load(combo->toJson());

@@ -10,6 +10,7 @@
 #include "offers/windows_editor.h"
 #include "pages/dialog_frame.h"
 #include "pages/form_view.h"
+#include "state/forms/form_draft.h"
 
 #include "api/client/model.h"
 #include "kit/buttons.h"
@@ -42,27 +43,30 @@ namespace velto::offers {
 
 namespace {
 
-QCoro::Task<> runDealSave(QPointer<DealDialog> self, platform::ProviderContainer *container,
-                          std::optional<QString> id, api::DealWrite body,
-                          QList<BranchChange> branches, DealToastFn toast,
-                          std::function<void(std::optional<api::DealRule>, bool)> done)
+QCoro::Task<>
+runDealSave(QPointer<DealDialog> self, platform::ProviderContainer *container,
+            std::optional<QString> id, api::DealWrite body, QList<BranchChange> branches,
+            DealToastFn toast,
+            std::function<void(std::optional<api::DealRule>, std::exception_ptr)> done)
 {
     const state::Translator t = container->read(state::tProvider);
     auto saved = std::make_shared<std::optional<api::DealRule>>();
     const bool creating = !id;
+    std::exception_ptr failure;
     try {
         (void)co_await saveDeal(*container, id, std::move(body), std::move(branches), saved);
-        if (toast)
-            toast(DealToast::Success, t(creating ? QStringLiteral("deals.created")
-                                                 : QStringLiteral("common.savedChanges")));
-        if (self)
-            done(*saved, true);
     } catch (...) {
-        if (toast)
-            toast(DealToast::Error, dealErrorText(std::current_exception(), t));
-        if (self)
-            done(*saved, false);
+        failure = std::current_exception();
     }
+    if (!failure && toast)
+        toast(DealToast::Success, t(creating ? QStringLiteral("deals.created")
+                                             : QStringLiteral("common.savedChanges")));
+    // A failure is told by the dialog (under its field, or in the page's toast); a closed
+    // dialog's by the page.
+    if (self)
+        done(*saved, failure);
+    else if (failure && toast)
+        toast(DealToast::Error, dealErrorText(failure, t));
 }
 
 QLabel *sectionTitle(const QString &text)
@@ -92,14 +96,25 @@ DealDialog::DealDialog(platform::ProviderContainer &container, QString orgId, bo
     , m_canEdit(canEdit)
     , m_deal(std::move(deal))
     , m_seed(recordFingerprint(m_deal))
+    , m_form(std::make_unique<state::FormDraft>(dealForm(), container.read(state::tProvider)))
     , m_draft(m_deal ? DealDraft::fromWire(*m_deal) : DealDraft::empty())
+    , m_base(m_draft)
     , m_initialBranches(m_draft.branches)
     , m_toast(std::move(toast))
     , m_route(route)
 {
     setObjectName(QStringLiteral("deal-dialog"));
+    if (m_deal)
+        m_form->load(m_deal->toJson());
     build();
     followList();
+}
+
+DealDialog::~DealDialog() = default;
+
+bool DealDialog::saving() const
+{
+    return m_form->submitting();
 }
 
 std::optional<QString> DealDialog::dealId() const
@@ -128,78 +143,7 @@ void DealDialog::build()
         pages::guardLeavingWhile(
             m_route, this, [this] { return !m_closing && !untouched(); }, t);
     QVBoxLayout *column = frame.column;
-    const auto submitOnDone = [this](const QString &) { submit(); };
-    const auto textField = [&](const char *name, const QString &label, const QString &value,
-                               bool number, std::function<void(DealDraft &, const QString &)> set) {
-        auto *field = new kit::DashTextField;
-        field->setObjectName(QLatin1String(name));
-        field->setLabel(label);
-        field->setValue(value);
-        field->input()->setInputEnabled(m_canEdit);
-        field->input()->setOnSubmitted(submitOnDone);
-        if (number) {
-            field->input()->setTextDirection(Qt::LeftToRight);
-            field->input()->setMono(true);
-        }
-        field->setOnChanged([this, field, number, set](const QString &typed) {
-            QString kept = typed;
-            if (number) {
-                const std::optional<QString> clean = kit::numberTextInput(typed);
-                kept = clean.value_or(field->value());
-                field->setValue(kept);
-            }
-            set(m_draft, kept);
-            refresh();
-        });
-        return field;
-    };
-
-    auto *names = new QHBoxLayout;
-    m_name = textField("deal-name", t(QStringLiteral("deals.fields.name")), m_draft.name, false,
-                       [](DealDraft &d, const QString &v) { d.name = v; });
-    names->addWidget(m_name, 1, Qt::AlignTop);
-    state::TranslateOptions arabic;
-    arabic.args["label"] = t(QStringLiteral("deals.fields.name")).toStdString();
-    m_nameAr
-        = textField("deal-name-ar", t(QStringLiteral("bilingualField.arabicLabel"), arabic),
-                    m_draft.nameAr, false, [](DealDraft &d, const QString &v) { d.nameAr = v; });
-    m_nameAr->input()->setTextDirection(Qt::RightToLeft);
-    names->addWidget(m_nameAr, 1, Qt::AlignTop);
-    column->addLayout(names);
-
-    // Two kinds side by side: a choice seen at once, not behind a list.
-    m_kind = new kit::DashSegmentedControl(
-        {kit::dashOption(QStringLiteral("n_for_price"), t(QStringLiteral("deals.kind.nForPrice"))),
-         kit::dashOption(QStringLiteral("buy_get"), t(QStringLiteral("deals.kind.buyGet")))});
-    m_kind->setObjectName(QStringLiteral("deal-kind"));
-    m_kind->setLabel(t(QStringLiteral("deals.fields.kind")));
-    m_kind->setValue(m_draft.kind);
-    m_kind->setControlEnabled(m_canEdit);
-    m_kind->setOnChanged([this](const QVariant &value) {
-        edit([kind = value.toString()](DealDraft &d) { d.kind = kind; });
-    });
-    auto *kindField = new kit::DashFormField;
-    kindField->setLabel(t(QStringLiteral("deals.fields.kind")));
-    kindField->setInput(m_kind, [](bool) {});
-    column->addWidget(kindField);
-
-    m_numbers = new QWidget;
-    auto *numbers = new QHBoxLayout(m_numbers);
-    numbers->setContentsMargins(0, 0, 0, 0);
-    numbers->setSpacing(12);
-    m_qty = textField("deal-qty", QString(), m_draft.qty, true,
-                      [](DealDraft &d, const QString &v) { d.qty = v; });
-    m_price = textField("deal-price", t(QStringLiteral("deals.fields.price")), m_draft.price, true,
-                        [](DealDraft &d, const QString &v) { d.price = v; });
-    m_getQty = textField("deal-get", t(QStringLiteral("deals.fields.get")), m_draft.getQty, true,
-                         [](DealDraft &d, const QString &v) { d.getQty = v; });
-    m_getPercent = textField("deal-percent", t(QStringLiteral("deals.fields.getPercent")),
-                             m_draft.getPercent, true,
-                             [](DealDraft &d, const QString &v) { d.getPercent = v; });
-    m_getPercent->setDescription(t(QStringLiteral("deals.fields.percentHint")));
-    for (kit::DashTextField *field : {m_qty, m_price, m_getQty, m_getPercent})
-        numbers->addWidget(field, 1, Qt::AlignTop);
-    column->addWidget(m_numbers);
+    buildGeneral(column);
     m_rule = new QLabel;
     m_rule->setObjectName(QStringLiteral("deal-rule"));
     m_rule->setWordWrap(true);
@@ -217,12 +161,9 @@ void DealDialog::build()
 
     buildReward(column);
 
-    m_maxPerOrder
-        = textField("deal-max", t(QStringLiteral("deals.fields.maxPerOrder")), m_draft.maxPerOrder,
-                    true, [](DealDraft &d, const QString &v) { d.maxPerOrder = v; });
-    m_maxPerOrder->setDescription(t(QStringLiteral("deals.fields.maxHint")));
-    m_maxPerOrder->setMaximumWidth(192);
-    column->addWidget(m_maxPerOrder, 0, Qt::AlignLeading);
+    QWidget *limit = m_view->takeField(QStringLiteral("max"));
+    limit->setMaximumWidth(192);
+    column->addWidget(limit, 0, Qt::AlignLeading);
 
     column->addWidget(sectionTitle(t(QStringLiteral("combos.sections.availability"))));
     m_windows = new WindowsEditor(m_container);
@@ -232,15 +173,69 @@ void DealDialog::build()
     column->addWidget(m_windows);
 
     buildBranches(column);
-
-    m_active = new kit::DashSwitchField(t(QStringLiteral("deals.fields.active")));
-    m_active->setObjectName(QStringLiteral("deal-active"));
-    m_active->toggle()->setControlEnabled(m_canEdit);
-    m_active->toggle()->setOnChanged(
-        [this](bool on) { edit([on](DealDraft &d) { d.isActive = on; }); });
-    column->addWidget(m_active);
+    column->addWidget(m_view->takeField(QStringLiteral("active")));
 
     rebuildNumbers();
+}
+
+// The declared fields: names side by side, the kind as segments, the numbers in one row; the
+// limit and the switches are placed by build and buildReward.
+void DealDialog::buildGeneral(QVBoxLayout *column)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    m_view = new pages::FormView(*m_form, t, QStringLiteral("deal"));
+    m_view->placeSideBySide({QStringLiteral("name"), QStringLiteral("name-ar")}, 0);
+    m_view->placeSideBySide({QStringLiteral("qty"), QStringLiteral("price"), QStringLiteral("get"),
+                             QStringLiteral("percent")},
+                            0);
+    state::TranslateOptions arabic;
+    arabic.args["label"] = t(QStringLiteral("deals.fields.name")).toStdString();
+    m_view->textField(QStringLiteral("name-ar"))
+        ->setLabel(t(QStringLiteral("bilingualField.arabicLabel"), arabic));
+    m_view->textField(QStringLiteral("name-ar"))->input()->setTextDirection(Qt::RightToLeft);
+    for (const char *key : {"qty", "price", "get", "percent", "max"})
+        m_view->textField(QLatin1String(key))->input()->setMono(true);
+
+    // Two kinds side by side: a choice seen at once, not behind a list.
+    m_kind = new kit::DashSegmentedControl(
+        {kit::dashOption(QStringLiteral("n_for_price"), t(QStringLiteral("deals.kind.nForPrice"))),
+         kit::dashOption(QStringLiteral("buy_get"), t(QStringLiteral("deals.kind.buyGet")))});
+    m_kind->setObjectName(QStringLiteral("deal-kind"));
+    m_kind->setLabel(t(QStringLiteral("deals.fields.kind")));
+    m_kind->setOnChanged([this](const QVariant &value) {
+        m_form->setValue(QStringLiteral("kind"), value.toString());
+    });
+    auto *kindField = new kit::DashFormField;
+    kindField->setLabel(t(QStringLiteral("deals.fields.kind")));
+    kindField->setInput(m_kind, [](bool) {});
+    QPointer<kit::DashSegmentedControl> kind(m_kind);
+    m_view->setEditor(
+        QStringLiteral("kind"),
+        {kindField,
+         [kind, shown = std::make_shared<QVariant>()](const QVariant &value) {
+             if (kind && *shown != value) {
+                 *shown = value;
+                 kind->setValue(value);
+             }
+         },
+         [kindField](const std::optional<QString> &error) { kindField->setErrorText(error); }});
+    // The editor's name stays with the segments, where it always was.
+    kindField->setObjectName(QString());
+    m_kind->setObjectName(QStringLiteral("deal-kind"));
+    if (!m_canEdit) {
+        for (const state::FormField &field : m_form->spec().fields)
+            m_view->setFieldEnabled(field.key, false);
+        m_kind->setControlEnabled(false);
+    }
+    // Only the kind and the reward switch change what the lists show.
+    m_view->setOnChanged([this](const QString &key) {
+        if (key.isEmpty() || key == QLatin1String("kind") || key == QLatin1String("use-reward"))
+            rebuildNumbers();
+        else
+            refresh();
+    });
+    m_view->setOnSubmit([this] { submit(); });
+    column->addWidget(m_view);
 }
 
 // The reward pool behind its switch, in a card.
@@ -251,13 +246,7 @@ void DealDialog::buildReward(QVBoxLayout *column)
     auto *reward = new QVBoxLayout(rewardInner);
     reward->setContentsMargins(0, 0, 0, 0);
     m_reward = new kit::DashCard(rewardInner, nullptr, 12);
-    m_useReward = new kit::DashSwitchField(t(QStringLiteral("deals.fields.rewardPool")),
-                                           t(QStringLiteral("deals.reward.hint")));
-    m_useReward->setObjectName(QStringLiteral("deal-use-reward"));
-    m_useReward->toggle()->setControlEnabled(m_canEdit);
-    m_useReward->toggle()->setOnChanged(
-        [this](bool on) { edit([on](DealDraft &d) { d.useRewardPool = on; }); });
-    reward->addWidget(m_useReward);
+    reward->addWidget(m_view->takeField(QStringLiteral("use-reward")));
     m_rewardPool = new PoolEditor(QStringLiteral("deal-reward"), m_container);
     m_rewardPool->setOnChanged([this](const QList<PoolEntryDraft> &entries) {
         edit([&entries](DealDraft &d) { d.rewardPool = entries; });
@@ -294,19 +283,17 @@ void DealDialog::edit(const std::function<void(DealDraft &)> &change)
 void DealDialog::rebuildNumbers()
 {
     const state::Translator t = m_container.read(state::tProvider);
-    const bool nForPrice = m_draft.isNForPrice();
-    m_kind->setValue(m_draft.kind);
-    m_qty->setLabel(
-        t(nForPrice ? QStringLiteral("deals.fields.qtyN") : QStringLiteral("deals.fields.qtyBuy")));
-    m_price->setVisible(nForPrice);
-    m_getQty->setVisible(!nForPrice);
-    m_getPercent->setVisible(!nForPrice);
+    const bool nForPrice = isNForPrice(*m_form);
+    m_view->textField(QStringLiteral("qty"))
+        ->setLabel(t(nForPrice ? QStringLiteral("deals.fields.qtyN")
+                               : QStringLiteral("deals.fields.qtyBuy")));
+    m_view->setFieldVisible(QStringLiteral("price"), nForPrice);
+    m_view->setFieldVisible(QStringLiteral("get"), !nForPrice);
+    m_view->setFieldVisible(QStringLiteral("percent"), !nForPrice);
     m_reward->setVisible(!nForPrice);
-    m_useReward->toggle()->setValue(m_draft.useRewardPool);
-    m_rewardPool->setVisible(m_draft.useRewardPool);
-    m_active->toggle()->setValue(m_draft.isActive);
+    m_rewardPool->setVisible(m_form->flag(QStringLiteral("use-reward")));
 
-    const DealErrors errors = m_showErrors ? validateDeal(m_draft) : DealErrors();
+    const DealErrors errors = m_showErrors ? validateDeal(m_draft, *m_form) : DealErrors();
     const MenuOptions options = m_container.read(menuOptionsProvider);
     m_pool->show(m_draft.pool, options, errors.pool, m_canEdit);
     m_rewardPool->show(m_draft.rewardPool, options, errors.rewardPool, m_canEdit);
@@ -355,30 +342,25 @@ void DealDialog::refresh()
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
-    const DealErrors errors = m_showErrors ? validateDeal(m_draft) : DealErrors();
+    const DealErrors errors = m_showErrors ? validateDeal(m_draft, *m_form) : DealErrors();
     const auto shown = [&](const std::optional<QString> &key) -> std::optional<QString> {
         return key ? std::optional(t(*key)) : std::nullopt;
     };
-    m_name->setErrorText(shown(errors.name));
-    m_qty->setErrorText(shown(errors.qty));
-    m_price->setErrorText(shown(errors.price));
-    m_getQty->setErrorText(shown(errors.getQty));
-    m_getPercent->setErrorText(shown(errors.getPercent));
-    m_maxPerOrder->setErrorText(shown(errors.maxPerOrder));
     showOffersError(m_poolEmpty, shown(errors.poolEmpty));
     showOffersError(m_rewardEmpty, shown(errors.rewardEmpty));
-    const TypedMoney price = moneyIn(m_draft.price);
+    const TypedMoney price = moneyIn(m_form->text(QStringLiteral("price")));
     std::optional<double> priceValue = 0.0;
     if (price.isInvalid())
         priceValue = std::numeric_limits<double>::quiet_NaN();
     else if (price.piastres)
         priceValue = double(*price.piastres);
-    m_rule->setText(dealRuleText(t, format, numberOr(m_draft.getPercent, 100),
-                                 numberOr(m_draft.getQty, 1), m_draft.kind, priceValue,
-                                 numberOr(m_draft.qty, 0)));
+    m_rule->setText(dealRuleText(t, format, numberOr(m_form->text(QStringLiteral("percent")), 100),
+                                 numberOr(m_form->text(QStringLiteral("get")), 1),
+                                 m_form->text(QStringLiteral("kind")), priceValue,
+                                 numberOr(m_form->text(QStringLiteral("qty")), 0)));
     m_rule->setAccessibleDescription(m_rule->text());
     if (m_submit)
-        m_submit->setLoading(m_saving);
+        m_submit->setLoading(saving());
 }
 
 void DealDialog::followList()
@@ -393,60 +375,40 @@ void DealDialog::followList()
             continue;
         if (recordFingerprint(std::optional(listed)) == m_seed)
             return;
-        // Only a form still as it was filled takes the newer record; typing is never dropped.
+        m_deal = listed;
+        m_seed = recordFingerprint(m_deal);
+        // The form refills while nothing is unsaved and keeps its typing otherwise; the lists
+        // likewise, compared from now on with the newer record.
         if (untouched())
-            reseed(listed);
-        else
-            m_newer = listed;
+            m_form->reset();
+        m_form->load(listed.toJson());
+        const DealDraft newer = DealDraft::fromWire(listed);
+        if (m_draft.fingerprint() == m_base.fingerprint())
+            m_draft = newer;
+        m_base = newer;
+        m_initialBranches = newer.branches;
+        if (untouched())
+            m_showErrors = false;
+        rebuildNumbers();
         return;
     }
 }
 
 bool DealDialog::untouched() const
 {
-    // A new deal is untouched while it is as a new deal starts.
-    const DealDraft seeded = m_deal ? DealDraft::fromWire(*m_deal) : DealDraft::empty();
-    const auto text = [](const DealDraft &draft) {
-        boost::json::object shown = api::writeModel(draft.toWire(0));
-        shown["use_reward_pool"] = draft.useRewardPool;
-        boost::json::array rewards;
-        for (const PoolEntryDraft &entry : draft.rewardPool)
-            rewards.push_back(api::writeModel(entry.toWire()));
-        shown["kept_reward_pool"] = std::move(rewards);
-        boost::json::array branches;
-        for (const auto &[id, state] : draft.branches)
-            branches.push_back(
-                boost::json::array{boost::json::string(id.toStdString()), int(state)});
-        shown["branches"] = std::move(branches);
-        return boost::json::serialize(shown);
-    };
-    return text(m_draft) == text(seeded);
-}
-
-void DealDialog::reseed(const api::DealRule &deal)
-{
-    m_newer.reset();
-    m_deal = deal;
-    m_seed = recordFingerprint(m_deal);
-    m_draft = DealDraft::fromWire(deal);
-    m_initialBranches = m_draft.branches;
-    m_showErrors = false;
-    m_name->setValue(m_draft.name);
-    m_nameAr->setValue(m_draft.nameAr);
-    m_qty->setValue(m_draft.qty);
-    m_price->setValue(m_draft.price);
-    m_getQty->setValue(m_draft.getQty);
-    m_getPercent->setValue(m_draft.getPercent);
-    m_maxPerOrder->setValue(m_draft.maxPerOrder);
-    rebuildNumbers();
+    return !m_form->dirty() && m_draft.fingerprint() == m_base.fingerprint();
 }
 
 void DealDialog::submit()
 {
-    if (!m_canEdit || m_saving)
+    if (!m_canEdit || saving())
         return;
-    if (!validateDeal(m_draft).isEmpty()) {
-        m_showErrors = true;
+    m_showErrors = true;
+    const bool listsValid = validateDeal(m_draft, *m_form).isEmpty();
+    const bool formValid = m_view->submit();
+    if (!formValid || !listsValid) {
+        if (formValid)
+            m_form->submitFailed(nullptr); // held back by a pool or window
         rebuildNumbers();
         return;
     }
@@ -456,29 +418,36 @@ void DealDialog::submit()
     } else if (const auto listed = m_container.read(dealsProvider(m_orgId)); listed.value()) {
         sort = listed.value()->size();
     }
-    const api::DealWrite body = m_draft.toWire(sort);
+    const api::DealWrite body = m_draft.toWire(*m_form, sort);
     QList<BranchChange> branches = branchChanges(m_initialBranches, m_draft.branches);
-    m_saving = true;
     refresh();
     QPointer<DealDialog> self(this);
     runDealSave(self, &m_container, dealId(), body, std::move(branches), m_toast,
-                [self](std::optional<api::DealRule> saved, bool succeeded) {
+                [self](std::optional<api::DealRule> saved, std::exception_ptr failure) {
                     if (self)
-                        self->finishSave(std::move(saved), succeeded);
+                        self->finishSave(std::move(saved), failure);
                 });
 }
 
-void DealDialog::finishSave(std::optional<api::DealRule> saved, bool succeeded)
+void DealDialog::finishSave(std::optional<api::DealRule> saved, std::exception_ptr failure)
 {
-    m_saving = false;
     // The deal exists once its own request succeeded: a later save updates it.
-    if (saved && (!m_deal || !succeeded)) {
+    if (saved && (!m_deal || failure)) {
         m_deal = saved;
         m_seed = recordFingerprint(m_deal);
     }
+    if (failure) {
+        const state::Translator t = m_container.read(state::tProvider);
+        if (const std::optional<QString> placed = m_form->submitFailed(failure))
+            m_view->focusField(*placed);
+        else if (m_toast)
+            m_toast(DealToast::Error, dealErrorText(failure, t));
+        refresh();
+        return;
+    }
+    m_form->submitSucceeded();
     refresh();
-    if (succeeded)
-        closeDialog();
+    closeDialog();
 }
 
 void DealDialog::closeDialog()

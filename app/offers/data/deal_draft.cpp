@@ -2,6 +2,11 @@
 
 #include "offers/data/offers_format.h"
 
+#include "api/client/model.h"
+#include "state/forms/form_body.h"
+
+#include <boost/json/serialize.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,7 +27,136 @@ bool within(const std::optional<qint64> &value, qint64 low, qint64 high)
     return value && *value >= low && *value <= high;
 }
 
+bool buyGetRecord(const json::object &record)
+{
+    const json::value *kind = record.if_contains("kind");
+    return kind && kind->is_string() && kind->get_string() == "buy_get";
+}
+
+// A whole-number check of a count the form holds; none while the kind does not use it.
+state::FieldCheckFunction countCheck(std::optional<bool> forNForPrice, qint64 low, qint64 high,
+                                     const char *key)
+{
+    return [=](const QVariant &value, const state::FormDraft &draft) -> std::optional<QString> {
+        if (forNForPrice && *forNForPrice != isNForPrice(draft))
+            return std::nullopt;
+        if (!within(wholeNumber(value.toString()), low, high))
+            return QString::fromLatin1(key);
+        return std::nullopt;
+    };
+}
+
+// The record's count as typed text; the fallback when it has none (or 0, where 0 is none).
+state::FieldRead countRead(const char *member, const char *fallback, bool zeroIsNone = false)
+{
+    return [=](const json::object &record) -> QVariant {
+        const json::value *value = record.if_contains(member);
+        if (value && value->is_int64() && !(zeroIsNone && value->get_int64() == 0))
+            return QString::number(value->get_int64());
+        return QString::fromLatin1(fallback);
+    };
+}
+
 } // namespace
+
+state::FormSpec dealForm()
+{
+    using Record = json::object;
+    state::FormSpec spec;
+    spec.fields = {
+        state::textField(QStringLiteral("name"), QStringLiteral("deals.fields.name"))
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                if (value.toString().trimmed().isEmpty())
+                    return QStringLiteral("deals.errors.required");
+                return std::nullopt;
+            }),
+        state::textField(QStringLiteral("name-ar"), QStringLiteral("deals.fields.name"))
+            .wireName(QStringLiteral("name_translations"))
+            .readWith([](const Record &record) -> QVariant {
+                return arabicOf(record.if_contains("name_translations")).value_or(QString());
+            })
+            .writeWith([](Record &body, const QVariant &value) {
+                body["name_translations"] = arabicTranslations(value.toString());
+            }),
+        // Unknown kinds read as n for price.
+        state::selectField(
+            QStringLiteral("kind"), QStringLiteral("deals.fields.kind"),
+            {state::fieldOption(QStringLiteral("n_for_price"),
+                                QStringLiteral("deals.kind.nForPrice")),
+             state::fieldOption(QStringLiteral("buy_get"), QStringLiteral("deals.kind.buyGet"))})
+            .startingAt(QStringLiteral("n_for_price"))
+            .readWith([](const Record &record) -> QVariant {
+                return buyGetRecord(record) ? QStringLiteral("buy_get")
+                                            : QStringLiteral("n_for_price");
+            }),
+        // The numbers go by the kind (DealDraft::toWire).
+        state::numberField(QStringLiteral("qty"), QString())
+            .notSent()
+            .startingAt(QStringLiteral("2"))
+            .readWith(countRead("qty", "0"))
+            .check([](const QVariant &value, const state::FormDraft &draft) {
+                return isNForPrice(draft)
+                           ? countCheck(true, 2, 20, "deals.errors.qtyN")(value, draft)
+                           : countCheck(false, 1, 20, "deals.errors.qtyBuy")(value, draft);
+            }),
+        state::moneyField(QStringLiteral("price"), QStringLiteral("deals.fields.price"))
+            .notSent()
+            .readWith([](const Record &record) -> QVariant {
+                if (buyGetRecord(record))
+                    return QString();
+                const json::value *price = record.if_contains("price");
+                return moneyOut(price && price->is_int64() ? std::optional(price->get_int64())
+                                                           : std::nullopt);
+            })
+            .check(
+                [](const QVariant &value, const state::FormDraft &draft) -> std::optional<QString> {
+                    if (isNForPrice(draft) && !state::readAmount(value.toString()).ok())
+                        return QStringLiteral("deals.errors.price");
+                    return std::nullopt;
+                }),
+        state::numberField(QStringLiteral("get"), QStringLiteral("deals.fields.get"))
+            .notSent()
+            .startingAt(QStringLiteral("1"))
+            .readWith(countRead("get_qty", "1"))
+            .check(countCheck(false, 1, 20, "deals.errors.getQty")),
+        state::numberField(QStringLiteral("percent"), QStringLiteral("deals.fields.getPercent"))
+            .notSent()
+            .startingAt(QStringLiteral("100"))
+            .hint(QStringLiteral("deals.fields.percentHint"))
+            .readWith(countRead("get_percent", "100"))
+            .check(countCheck(false, 1, 100, "deals.errors.percent")),
+        // Blank is no limit.
+        state::numberField(QStringLiteral("max"), QStringLiteral("deals.fields.maxPerOrder"))
+            .notSent()
+            .hint(QStringLiteral("deals.fields.maxHint"))
+            .readWith(countRead("max_per_order", "", true))
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                if (value.toString().trimmed().isEmpty())
+                    return std::nullopt;
+                const std::optional<qint64> limit = wholeNumber(value.toString());
+                if (!limit || *limit < 1)
+                    return QStringLiteral("deals.errors.maxPerOrder");
+                return std::nullopt;
+            }),
+        state::switchField(QStringLiteral("use-reward"), QStringLiteral("deals.fields.rewardPool"))
+            .notSent()
+            .hint(QStringLiteral("deals.reward.hint"))
+            .readWith([](const Record &record) -> QVariant {
+                const json::value *reward = record.if_contains("reward_pool");
+                return buyGetRecord(record) && reward && reward->is_array()
+                       && !reward->get_array().empty();
+            }),
+        state::switchField(QStringLiteral("active"), QStringLiteral("deals.fields.active"))
+            .wireName(QStringLiteral("is_active"))
+            .startingAt(true),
+    };
+    return spec;
+}
+
+bool isNForPrice(const state::FormDraft &general)
+{
+    return general.text(QStringLiteral("kind")) != QLatin1String("buy_get");
+}
 
 BranchState branchStateOf(const BranchStates &states, const QString &branchId)
 {
@@ -102,22 +236,8 @@ DealDraft DealDraft::empty()
 DealDraft DealDraft::fromWire(const api::DealRule &rule)
 {
     DealDraft draft;
-    const bool buyGet = rule.kind == QLatin1String("buy_get");
-    draft.kind = buyGet ? QStringLiteral("buy_get") : QStringLiteral("n_for_price");
-    draft.name = rule.name;
-    const json::value translations(rule.nameTranslations);
-    draft.nameAr = arabicOf(&translations).value_or(QString());
-    draft.qty = QString::number(rule.qty);
-    draft.price = buyGet ? QString() : moneyOut(rule.price);
-    draft.getQty = rule.getQty ? QString::number(*rule.getQty) : QStringLiteral("1");
-    draft.getPercent = rule.getPercent ? QString::number(*rule.getPercent) : QStringLiteral("100");
-    draft.maxPerOrder = rule.maxPerOrder && *rule.maxPerOrder != 0
-                            ? QString::number(*rule.maxPerOrder)
-                            : QString();
-    draft.isActive = rule.isActive;
     for (const api::DealPoolEntry &entry : rule.pool)
         draft.pool.push_back(PoolEntryDraft::fromWire(entry));
-    draft.useRewardPool = buyGet && !rule.rewardPool.isEmpty();
     for (const api::DealPoolEntry &entry : rule.rewardPool)
         draft.rewardPool.push_back(PoolEntryDraft::fromWire(entry));
     for (const api::SaleWindow &window : rule.windows)
@@ -128,29 +248,33 @@ DealDraft DealDraft::fromWire(const api::DealRule &rule)
     return draft;
 }
 
-api::DealWrite DealDraft::toWire(qint64 sort) const
+api::DealWrite DealDraft::toWire(const state::FormDraft &general, qint64 sort) const
 {
-    api::DealWrite out;
-    out.name = name.trimmed();
-    out.nameTranslations = arabicTranslations(nameAr);
-    out.kind = kind;
-    out.qty = wholeNumber(qty).value_or(0);
-    if (isNForPrice()) {
-        out.price = moneyIn(price).piastres.value_or(0);
+    // The counts by the kind, beside the members the form sends itself.
+    json::object body = general.body();
+    body["qty"] = wholeNumber(general.text(QStringLiteral("qty"))).value_or(0);
+    body["sort"] = sort;
+    const bool nForPrice = isNForPrice(general);
+    const auto put = [&body](const char *member, std::optional<qint64> value) {
+        if (value)
+            body[member] = *value;
+    };
+    if (nForPrice) {
+        put("price", general.piastres(QStringLiteral("price")).value_or(0));
     } else {
-        out.getQty = wholeNumber(getQty);
-        out.getPercent = wholeNumber(getPercent);
+        put("get_qty", wholeNumber(general.text(QStringLiteral("get"))));
+        put("get_percent", wholeNumber(general.text(QStringLiteral("percent"))));
     }
-    if (!maxPerOrder.trimmed().isEmpty())
-        out.maxPerOrder = wholeNumber(maxPerOrder);
-    out.isActive = isActive;
+    const QString limit = general.text(QStringLiteral("max"));
+    if (!limit.trimmed().isEmpty())
+        put("max_per_order", wholeNumber(limit));
+    api::DealWrite out = state::requestOf<api::DealWrite>(body);
     for (const PoolEntryDraft &entry : pool)
         out.pool.push_back(entry.toWire());
-    if (!isNForPrice() && useRewardPool) {
+    if (!nForPrice && general.flag(QStringLiteral("use-reward"))) {
         for (const PoolEntryDraft &entry : rewardPool)
             out.rewardPool.push_back(entry.toWire());
     }
-    out.sort = sort;
     for (const WindowDraft &window : windows)
         out.windows.push_back(window.toWire());
     out.explicitNulls = {QStringLiteral("price"), QStringLiteral("get_qty"),
@@ -158,46 +282,44 @@ api::DealWrite DealDraft::toWire(qint64 sort) const
     return out;
 }
 
+QString DealDraft::fingerprint() const
+{
+    const auto entries = [](const QList<PoolEntryDraft> &list) {
+        json::array out;
+        for (const PoolEntryDraft &entry : list)
+            out.push_back(api::writeModel(entry.toWire()));
+        return out;
+    };
+    json::array windowList;
+    for (const WindowDraft &window : windows)
+        windowList.push_back(api::writeModel(window.toWire()));
+    json::array branchList;
+    for (const auto &[id, state] : branches)
+        branchList.push_back(json::array{json::string(id.toStdString()), int(state)});
+    const json::object print{{"pool", entries(pool)},
+                             {"reward_pool", entries(rewardPool)},
+                             {"windows", std::move(windowList)},
+                             {"branches", std::move(branchList)}};
+    return QString::fromStdString(json::serialize(print));
+}
+
 bool DealErrors::isEmpty() const
 {
     const auto none = [](const std::optional<QString> &error) { return !error; };
-    return !name && !qty && !price && !getQty && !getPercent && !maxPerOrder && !poolEmpty
-           && !rewardEmpty && std::all_of(pool.begin(), pool.end(), none)
+    return !poolEmpty && !rewardEmpty && std::all_of(pool.begin(), pool.end(), none)
            && std::all_of(rewardPool.begin(), rewardPool.end(), none)
            && std::all_of(windows.begin(), windows.end(),
                           [](const std::optional<WindowErrors> &e) { return !e || e->isEmpty(); });
 }
 
-DealErrors validateDeal(const DealDraft &draft)
+DealErrors validateDeal(const DealDraft &draft, const state::FormDraft &general)
 {
     DealErrors errors;
-    if (draft.name.trimmed().isEmpty())
-        errors.name = QStringLiteral("deals.errors.required");
-    const std::optional<qint64> qty = wholeNumber(draft.qty);
-    if (draft.isNForPrice()) {
-        if (!within(qty, 2, 20))
-            errors.qty = QStringLiteral("deals.errors.qtyN");
-        const TypedMoney price = moneyIn(draft.price);
-        if (!price.isNumber() || *price.piastres < 0)
-            errors.price = QStringLiteral("deals.errors.price");
-    } else {
-        if (!within(qty, 1, 20))
-            errors.qty = QStringLiteral("deals.errors.qtyBuy");
-        if (!within(wholeNumber(draft.getQty), 1, 20))
-            errors.getQty = QStringLiteral("deals.errors.getQty");
-        if (!within(wholeNumber(draft.getPercent), 1, 100))
-            errors.getPercent = QStringLiteral("deals.errors.percent");
-    }
-    if (!draft.maxPerOrder.trimmed().isEmpty()) {
-        const std::optional<qint64> limit = wholeNumber(draft.maxPerOrder);
-        if (!limit || *limit < 1)
-            errors.maxPerOrder = QStringLiteral("deals.errors.maxPerOrder");
-    }
     if (draft.pool.isEmpty())
         errors.poolEmpty = QStringLiteral("deals.errors.poolEmpty");
     for (const PoolEntryDraft &entry : draft.pool)
         errors.pool.push_back(poolError(entry));
-    if (!draft.isNForPrice() && draft.useRewardPool) {
+    if (!isNForPrice(general) && general.flag(QStringLiteral("use-reward"))) {
         if (draft.rewardPool.isEmpty())
             errors.rewardEmpty = QStringLiteral("deals.errors.rewardEmpty");
         for (const PoolEntryDraft &entry : draft.rewardPool)

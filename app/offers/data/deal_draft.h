@@ -1,10 +1,14 @@
-// A deal as its dialog holds it: counts and price as typed, read from and written to the
-// service's deal only at the edges; its checks, one text key per faulty field; and the
-// per-branch switch requests a save sends beside the deal itself.
+// A deal as its dialog holds it: the general fields declared once (dealForm: names, kind, counts
+// and price as typed, the reward switch and the active switch), and the pools, sale windows and
+// branch switches that are the deal's own, read from and written to the service's deal only at
+// the edges; the checks of those lists, one text key per faulty entry; and the per-branch switch
+// requests a save sends beside the deal itself.
 #pragma once
 
 #include "api/client/menu_deals.h"
 #include "offers/data/sale_windows.h"
+#include "state/forms/form_draft.h"
+#include "state/forms/form_spec.h"
 
 #include <QList>
 #include <QString>
@@ -45,34 +49,31 @@ struct PoolEntryDraft
     }
 };
 
+// The deal's general fields; each number is checked by the kind the form holds ("qty", "price",
+// "get", "percent", "max"), and "use-reward" says whether a buy-and-get deal has its own reward
+// pool.
+[[nodiscard]] state::FormSpec dealForm();
+[[nodiscard]] bool isNForPrice(const state::FormDraft &general);
+
 struct DealDraft
 {
-    QString name;
-    QString nameAr;
-    QString kind = QStringLiteral("n_for_price");
-    QString qty = QStringLiteral("2");
-    QString price;
-    QString getQty = QStringLiteral("1");
-    QString getPercent = QStringLiteral("100");
-    QString maxPerOrder;
-    bool isActive = true;
     QList<PoolEntryDraft> pool;
-    bool useRewardPool = false;
-    QList<PoolEntryDraft> rewardPool;
+    QList<PoolEntryDraft> rewardPool; // kept while the reward switch is off, sent only while on
     QList<WindowDraft> windows;
     BranchStates branches;
 
-    [[nodiscard]] bool isNForPrice() const { return kind == QLatin1String("n_for_price"); }
     [[nodiscard]] static DealDraft empty();
     [[nodiscard]] static DealDraft fromWire(const api::DealRule &rule);
-    // The create and update body; only for a draft that validated clean.
-    [[nodiscard]] api::DealWrite toWire(qint64 sort) const;
+    // The create and update body: the form's general fields with these lists; only for a draft
+    // that validated clean.
+    [[nodiscard]] api::DealWrite toWire(const state::FormDraft &general, qint64 sort) const;
+    // Compact JSON of every list as held, row keys left out: two reads of one deal agree.
+    [[nodiscard]] QString fingerprint() const;
 };
 
 struct DealErrors
 {
-    std::optional<QString> name, qty, price, getQty, getPercent, maxPerOrder, poolEmpty,
-        rewardEmpty;
+    std::optional<QString> poolEmpty, rewardEmpty;
     QList<std::optional<QString>> pool;
     QList<std::optional<QString>> rewardPool;
     QList<std::optional<WindowErrors>> windows;
@@ -80,7 +81,7 @@ struct DealErrors
     [[nodiscard]] bool isEmpty() const;
 };
 
-[[nodiscard]] DealErrors validateDeal(const DealDraft &draft);
+[[nodiscard]] DealErrors validateDeal(const DealDraft &draft, const state::FormDraft &general);
 
 // A per-branch request: set the override to the flag, or remove it (nullopt).
 using BranchChange = std::pair<QString, std::optional<bool>>;

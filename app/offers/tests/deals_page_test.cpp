@@ -4,13 +4,17 @@
 #include "offers/deal_dialog.h"
 #include "offers/deals_page.h"
 
+#include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
+#include "state/forms/form_draft.h"
 
+#include "api/exception.h"
 #include "design/clipped_text.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/form_fields.h"
 #include "kit/foundation/press.h"
 #include "kit/overlays.h"
 
@@ -88,7 +92,7 @@ TEST(DealsPageTest, ListsByOrderAndOpensTheDialogOfTheAddress)
     EXPECT_EQ(h.page->shownRows(), 2);
     ASSERT_TRUE(h.page->dialog());
     EXPECT_EQ(h.page->dialog()->dealId(), QStringLiteral("d1"));
-    EXPECT_EQ(h.page->dialog()->draft().price, QStringLiteral("150"));
+    EXPECT_EQ(h.page->dialog()->form().text(QStringLiteral("price")), QStringLiteral("150"));
     h.page->dialog()->closeDialog();
     settle();
     EXPECT_FALSE(h.page->dialog());
@@ -106,22 +110,25 @@ TEST(DealsPageTest, ARefreshedDealKeepsTypingAndRefillsAnUntouchedForm)
     h.open();
     DealDialog *dialog = h.page->dialog();
     ASSERT_TRUE(dialog);
-    dialog->edit([](DealDraft &d) { d.name = QStringLiteral("Typed"); });
+    dialog->form().setValue(QStringLiteral("name"), QStringLiteral("Typed"));
     // The deal changes elsewhere and the list reads again.
     std::string renamed = kDeals;
     renamed.replace(renamed.find("\"name\":\"Pair\""), 13, "\"name\":\"Pairs\"");
     h.answer(QStringLiteral("GET /deals"), renamed);
     h.container->invalidate(dealsProvider(QStringLiteral("o1")));
     settle();
-    EXPECT_EQ(dialog->draft().name, QStringLiteral("Typed"));
+    EXPECT_EQ(dialog->form().text(QStringLiteral("name")), QStringLiteral("Typed"));
 
-    // Untouched, the form takes the newer record.
-    dialog->edit([](DealDraft &d) { d.name = QStringLiteral("Pair"); });
+    // The typing is kept, and compared with the newer record: typed back to it, nothing is
+    // unsaved and the form takes the next record.
+    EXPECT_TRUE(dialog->form().dirty());
+    dialog->form().setValue(QStringLiteral("name"), QStringLiteral("Pairs"));
+    EXPECT_FALSE(dialog->form().dirty());
     renamed.replace(renamed.find("\"name\":\"Pairs\""), 14, "\"name\":\"Pairs!\"");
     h.answer(QStringLiteral("GET /deals"), renamed);
     h.container->invalidate(dealsProvider(QStringLiteral("o1")));
     settle();
-    EXPECT_EQ(dialog->draft().name, QStringLiteral("Pairs!"));
+    EXPECT_EQ(dialog->form().text(QStringLiteral("name")), QStringLiteral("Pairs!"));
 }
 
 // Presses the dialog's cancel; answers whether it asked before closing.
@@ -148,13 +155,13 @@ TEST(DealsPageTest, LeavingADialogWithEditsAsksFirst)
     h.open();
     QPointer<DealDialog> dialog = h.page->dialog();
     ASSERT_TRUE(dialog);
-    dialog->edit([](DealDraft &d) { d.name = QStringLiteral("Typed"); });
+    dialog->form().setValue(QStringLiteral("name"), QStringLiteral("Typed"));
     ASSERT_TRUE(cancelAsks(h, dialog));
     auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();
     static_cast<kit::DashButton *>(confirm->cancelButton())->activate(); // keep editing
     settle();
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->draft().name, QStringLiteral("Typed"));
+    EXPECT_EQ(dialog->form().text(QStringLiteral("name")), QStringLiteral("Typed"));
     ASSERT_TRUE(cancelAsks(h, dialog));
     confirm = h.window.findChild<kit::DashConfirmDialog *>();
     static_cast<kit::DashButton *>(confirm->confirmButton())->activate(); // discard
@@ -291,11 +298,9 @@ TEST(DealsPageTest, ARefusedSaveSendsNothingAndAValidOneGoesAtTheEndOfTheList)
     EXPECT_TRUE(dialog->showingErrors());
     EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/deals")).empty());
 
-    dialog->edit([](DealDraft &d) {
-        d.name = QStringLiteral("Two lattes");
-        d.price = QStringLiteral("90");
-        d.pool[0].menuItemId = QStringLiteral("i1");
-    });
+    dialog->form().setValue(QStringLiteral("name"), QStringLiteral("Two lattes"));
+    dialog->form().setValue(QStringLiteral("price"), QStringLiteral("90"));
+    dialog->edit([](DealDraft &d) { d.pool[0].menuItemId = QStringLiteral("i1"); });
     dialog->submit();
     settle();
     const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/deals"));
@@ -304,6 +309,29 @@ TEST(DealsPageTest, ARefusedSaveSendsNothingAndAValidOneGoesAtTheEndOfTheList)
     EXPECT_EQ(body.at("sort").to_number<qint64>(), 2); // after the two listed deals
     EXPECT_EQ(body.at("price").to_number<qint64>(), 9000);
     EXPECT_TRUE(body.at("get_qty").is_null());
+}
+
+// A refusal naming a field shows under it and the dialog stays with the typing; a second press
+// while the save runs sends nothing.
+TEST(DealsPageTest, ARefusalNamingAFieldShowsUnderItAndOneSaveRunsAtATime)
+{
+    DealsHarness h(QStringLiteral("/menu/deals?edit=d1"));
+    h.routes[QStringLiteral("PUT /deals/d1")] = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(422, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("taken"),
+                                boost::json::object{{"vars", {{"field", "name"}}}});
+    };
+    h.open();
+    DealDialog *dialog = h.page->dialog();
+    ASSERT_TRUE(dialog);
+    dialog->form().setValue(QStringLiteral("name"), QStringLiteral("Pair deal"));
+    dialog->submit();
+    dialog->submit();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/deals/d1")).size(), 1u);
+    ASSERT_EQ(h.page->dialog(), dialog);
+    EXPECT_FALSE(dialog->saving());
+    EXPECT_TRUE(dialog->formView()->textField(QStringLiteral("name"))->message().has_value());
+    EXPECT_EQ(dialog->form().text(QStringLiteral("name")), QStringLiteral("Pair deal"));
 }
 
 // A refused save shows the pool again with its errors: one row of add buttons, under the rows,
@@ -342,20 +370,20 @@ TEST(DealsPageTest, TheKindIsASegmentedChoiceThatShowsItsFields)
         auto *field = dialog->findChild<QWidget *>(QLatin1String(name));
         return field && field->isVisibleTo(dialog);
     };
-    EXPECT_EQ(dialog->draft().kind, QStringLiteral("n_for_price"));
+    EXPECT_EQ(dialog->form().text(QStringLiteral("kind")), QStringLiteral("n_for_price"));
     EXPECT_TRUE(kind->segments()[0]->selected().value_or(false));
     EXPECT_TRUE(visible("deal-price"));
     EXPECT_FALSE(visible("deal-get"));
 
     kind->segments()[1]->activate();
     settle();
-    EXPECT_EQ(dialog->draft().kind, QStringLiteral("buy_get"));
+    EXPECT_EQ(dialog->form().text(QStringLiteral("kind")), QStringLiteral("buy_get"));
     EXPECT_TRUE(kind->segments()[1]->selected().value_or(false));
     EXPECT_FALSE(visible("deal-price"));
     EXPECT_TRUE(visible("deal-get"));
     EXPECT_TRUE(visible("deal-percent"));
 
-    dialog->edit([](DealDraft &d) { d.kind = QStringLiteral("n_for_price"); });
+    dialog->form().setValue(QStringLiteral("kind"), QStringLiteral("n_for_price"));
     settle();
     EXPECT_TRUE(kind->segments()[0]->selected().value_or(false));
     EXPECT_FALSE(kind->segments()[1]->selected().value_or(false));

@@ -5,6 +5,7 @@
 
 #include "api/client/model.h"
 #include "state/format/dash_format.h"
+#include "state/forms/form_draft.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,13 @@ namespace velto::offers {
 namespace {
 
 namespace json = boost::json;
+
+state::FormDraft dealDraft()
+{
+    return state::FormDraft(
+        dealForm(), state::Translator(std::make_shared<state::Strings>(state::StringTables{}),
+                                      QStringLiteral("en")));
+}
 
 TEST(DealDraftTest, ReadsAndWritesTheServicesDeal)
 {
@@ -28,16 +36,21 @@ TEST(DealDraftTest, ReadsAndWritesTheServicesDeal)
     rule.rewardPool = {category};
     rule.branchOverrides = {{QStringLiteral("z"), false}};
     const DealDraft draft = DealDraft::fromWire(rule);
-    EXPECT_EQ(draft.kind, QStringLiteral("n_for_price"));
-    EXPECT_EQ(draft.price, QStringLiteral("150"));
-    EXPECT_EQ(draft.maxPerOrder, QString());
-    EXPECT_FALSE(draft.useRewardPool);
+    state::FormDraft general = dealDraft();
+    general.load(rule.toJson());
+    EXPECT_EQ(general.text(QStringLiteral("kind")), QStringLiteral("n_for_price"));
+    EXPECT_EQ(general.text(QStringLiteral("price")), QStringLiteral("150"));
+    EXPECT_EQ(general.text(QStringLiteral("max")), QString());
+    EXPECT_FALSE(general.flag(QStringLiteral("use-reward")));
     EXPECT_EQ(draft.rewardPool.size(), 1);
     EXPECT_EQ(branchStateOf(draft.branches, QStringLiteral("z")), BranchState::Off);
 
-    const json::object wire = api::writeModel(draft.toWire(3));
+    const json::object wire = api::writeModel(draft.toWire(general, 3));
     EXPECT_EQ(wire.at("kind"), "n_for_price");
+    EXPECT_EQ(wire.at("name"), "Pair");
+    EXPECT_EQ(wire.at("qty"), 2);
     EXPECT_EQ(wire.at("price"), 15000);
+    EXPECT_EQ(wire.at("sort"), 3);
     EXPECT_TRUE(wire.at("get_qty").is_null());
     EXPECT_TRUE(wire.at("get_percent").is_null());
     EXPECT_TRUE(wire.at("max_per_order").is_null());
@@ -48,13 +61,16 @@ TEST(DealDraftTest, ReadsAndWritesTheServicesDeal)
     EXPECT_EQ(entry.at("category_id"), "bakery");
     EXPECT_TRUE(entry.at("size_label").is_null());
 
-    DealDraft buyGet = draft;
-    buyGet.kind = QStringLiteral("buy_get");
-    buyGet.useRewardPool = true;
-    const json::object buyGetWire = api::writeModel(buyGet.toWire(0));
+    state::FormDraft buyGet = general;
+    buyGet.setValue(QStringLiteral("kind"), QStringLiteral("buy_get"));
+    buyGet.setValue(QStringLiteral("use-reward"), true);
+    const json::object buyGetWire = api::writeModel(draft.toWire(buyGet, 0));
     EXPECT_TRUE(buyGetWire.at("price").is_null()); // a price the deal no longer has goes as null
     EXPECT_EQ(buyGetWire.at("get_percent"), 100);
     EXPECT_EQ(buyGetWire.at("reward_pool").as_array().size(), 1u);
+
+    // Read back, the deal is the same deal: nothing unsaved.
+    EXPECT_EQ(DealDraft::fromWire(rule).fingerprint(), draft.fingerprint());
 }
 
 TEST(DealDraftTest, WholeNumbers)
@@ -68,80 +84,80 @@ TEST(DealDraftTest, WholeNumbers)
 
 TEST(DealDraftTest, ChecksEachFieldByItsKind)
 {
-    const DealErrors fresh = validateDeal(DealDraft::empty());
-    EXPECT_EQ(fresh.name, QStringLiteral("deals.errors.required"));
-    EXPECT_EQ(fresh.price, QStringLiteral("deals.errors.price"));
-    EXPECT_FALSE(fresh.qty);
-    ASSERT_EQ(fresh.pool.size(), 1);
-    EXPECT_EQ(fresh.pool[0], QStringLiteral("deals.errors.poolTarget"));
+    // The strings are empty here, so a message is its key.
+    state::FormDraft fresh = dealDraft();
+    EXPECT_EQ(fresh.checkMessage(QStringLiteral("name")), QStringLiteral("deals.errors.required"));
+    EXPECT_EQ(fresh.checkMessage(QStringLiteral("price")), QStringLiteral("deals.errors.price"));
+    EXPECT_FALSE(fresh.checkMessage(QStringLiteral("qty")));
+    const DealErrors freshLists = validateDeal(DealDraft::empty(), fresh);
+    ASSERT_EQ(freshLists.pool.size(), 1);
+    EXPECT_EQ(freshLists.pool[0], QStringLiteral("deals.errors.poolTarget"));
 
-    const auto valid = [] {
-        DealDraft draft = DealDraft::empty();
-        draft.name = QStringLiteral("Deal");
-        draft.price = QStringLiteral("0");
-        draft.pool[0].menuItemId = QStringLiteral("i");
-        return draft;
+    using Values = std::initializer_list<std::pair<const char *, QVariant>>;
+    const auto valid = [](Values values) {
+        state::FormDraft general = dealDraft();
+        general.setValue(QStringLiteral("name"), QStringLiteral("Deal"));
+        general.setValue(QStringLiteral("price"), QStringLiteral("0"));
+        for (const auto &[key, value] : values)
+            general.setValue(QLatin1String(key), value);
+        return general;
     };
-    EXPECT_TRUE(validateDeal(valid()).isEmpty());
+    DealDraft lists = DealDraft::empty();
+    lists.pool[0].menuItemId = QStringLiteral("i");
+    EXPECT_TRUE(valid({}).valid());
+    EXPECT_TRUE(validateDeal(lists, valid({})).isEmpty());
 
+    const QString buyGet = QStringLiteral("buy_get");
     const struct
     {
         const char *name;
-        void (*edit)(DealDraft &);
-        std::optional<QString> DealErrors::*field;
-        const char *key; // empty: passes
+        Values values;
+        const char *field; // a form field's key
+        const char *key;   // empty: passes
     } rows[] = {
-        {"price -1", [](DealDraft &d) { d.price = QStringLiteral("-1"); }, &DealErrors::price,
-         "deals.errors.price"},
-        {"price letters", [](DealDraft &d) { d.price = QStringLiteral("abc"); }, &DealErrors::price,
-         "deals.errors.price"},
-        {"qty 2.0", [](DealDraft &d) { d.qty = QStringLiteral("2.0"); }, &DealErrors::qty, ""},
-        {"qty 2.5", [](DealDraft &d) { d.qty = QStringLiteral("2.5"); }, &DealErrors::qty,
-         "deals.errors.qtyN"},
-        {"qty 1 for n", [](DealDraft &d) { d.qty = QStringLiteral("1"); }, &DealErrors::qty,
-         "deals.errors.qtyN"},
-        {"qty 20", [](DealDraft &d) { d.qty = QStringLiteral("20"); }, &DealErrors::qty, ""},
-        {"qty 21", [](DealDraft &d) { d.qty = QStringLiteral("21"); }, &DealErrors::qty,
-         "deals.errors.qtyN"},
-        {"buy one",
-         [](DealDraft &d) {
-             d.kind = QStringLiteral("buy_get");
-             d.qty = QStringLiteral("1");
-         },
-         &DealErrors::qty, ""},
+        {"price -1", {{"price", QStringLiteral("-1")}}, "price", "deals.errors.price"},
+        {"price letters", {{"price", QStringLiteral("abc")}}, "price", "deals.errors.price"},
+        {"qty 2.0", {{"qty", QStringLiteral("2.0")}}, "qty", ""},
+        {"qty 2.5", {{"qty", QStringLiteral("2.5")}}, "qty", "deals.errors.qtyN"},
+        {"qty 1 for n", {{"qty", QStringLiteral("1")}}, "qty", "deals.errors.qtyN"},
+        {"qty 20", {{"qty", QStringLiteral("20")}}, "qty", ""},
+        {"qty 21", {{"qty", QStringLiteral("21")}}, "qty", "deals.errors.qtyN"},
+        {"buy one", {{"kind", buyGet}, {"qty", QStringLiteral("1")}}, "qty", ""},
+        {"buy none",
+         {{"kind", buyGet}, {"qty", QStringLiteral("0")}},
+         "qty",
+         "deals.errors.qtyBuy"},
+        // A buy-and-get deal has no price to check.
+        {"buy get without a price", {{"kind", buyGet}, {"price", QString()}}, "price", ""},
         {"percent 0",
-         [](DealDraft &d) {
-             d.kind = QStringLiteral("buy_get");
-             d.getPercent = QStringLiteral("0");
-         },
-         &DealErrors::getPercent, "deals.errors.percent"},
+         {{"kind", buyGet}, {"percent", QStringLiteral("0")}},
+         "percent",
+         "deals.errors.percent"},
         {"percent 101",
-         [](DealDraft &d) {
-             d.kind = QStringLiteral("buy_get");
-             d.getPercent = QStringLiteral("101");
-         },
-         &DealErrors::getPercent, "deals.errors.percent"},
-        {"limit 0", [](DealDraft &d) { d.maxPerOrder = QStringLiteral("0"); },
-         &DealErrors::maxPerOrder, "deals.errors.maxPerOrder"},
-        {"reward pool on and empty",
-         [](DealDraft &d) {
-             d.kind = QStringLiteral("buy_get");
-             d.useRewardPool = true;
-         },
-         &DealErrors::rewardEmpty, "deals.errors.rewardEmpty"},
-        {"reward pool off", [](DealDraft &d) { d.kind = QStringLiteral("buy_get"); },
-         &DealErrors::rewardEmpty, ""},
-        {"no pool", [](DealDraft &d) { d.pool.clear(); }, &DealErrors::poolEmpty,
-         "deals.errors.poolEmpty"},
+         {{"kind", buyGet}, {"percent", QStringLiteral("101")}},
+         "percent",
+         "deals.errors.percent"},
+        // An n-for-price deal does not use the reward's counts.
+        {"percent unused", {{"percent", QStringLiteral("0")}}, "percent", ""},
+        {"get 21", {{"kind", buyGet}, {"get", QStringLiteral("21")}}, "get", "deals.errors.getQty"},
+        {"limit 0", {{"max", QStringLiteral("0")}}, "max", "deals.errors.maxPerOrder"},
+        {"no limit", {{"max", QString()}}, "max", ""},
     };
     for (const auto &row : rows) {
-        DealDraft draft = valid();
-        row.edit(draft);
-        const DealErrors errors = validateDeal(draft);
+        SCOPED_TRACE(row.name);
+        const state::FormDraft general = valid(row.values);
         const std::optional<QString> expected
             = *row.key ? std::optional(QString::fromLatin1(row.key)) : std::nullopt;
-        EXPECT_EQ(errors.*row.field, expected) << row.name;
+        EXPECT_EQ(general.checkMessage(QLatin1String(row.field)), expected);
     }
+
+    // The lists' own checks.
+    EXPECT_EQ(validateDeal(lists, valid({{"kind", buyGet}, {"use-reward", true}})).rewardEmpty,
+              QStringLiteral("deals.errors.rewardEmpty"));
+    EXPECT_FALSE(validateDeal(lists, valid({{"kind", buyGet}})).rewardEmpty);
+    DealDraft noPool = lists;
+    noPool.pool.clear();
+    EXPECT_EQ(validateDeal(noPool, valid({})).poolEmpty, QStringLiteral("deals.errors.poolEmpty"));
 }
 
 TEST(DealDraftTest, BranchChangesSetFirstThenRemove)
