@@ -317,7 +317,8 @@ QWidget *PayrollBody::buildStats(const PayrollShown &shown)
               : std::optional(t(QStringLiteral("sulvane.paidCount"),
                                 textArgs({{"paid", QString::number(shown.stats.paid)},
                                           {"people", QString::number(shown.stats.people)}})));
-    const int columns = window() && window()->width() >= 1024 ? 4 : 2;
+    const int columns = statColumns();
+    m_statColumns = columns;
     QWidget *cards[] = {card("sulvane.totalNet", double(shown.stats.net),
                              kit::DashStatFormat::Money, "circle-dollar-sign", std::nullopt),
                         card("sulvane.people", double(shown.stats.people),
@@ -329,6 +330,21 @@ QWidget *PayrollBody::buildStats(const PayrollShown &shown)
     for (int i = 0; i < 4; ++i)
         grid->addWidget(cards[i], i / columns, i % columns);
     return stats;
+}
+
+int PayrollBody::statColumns() const
+{
+    return window() && window()->width() >= 1024 ? 4 : 2;
+}
+
+void PayrollBody::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The cards were laid out for another width (or before the page had its window).
+    if (m_statColumns != 0 && statColumns() != m_statColumns) {
+        m_signature.clear();
+        apply();
+    }
 }
 
 void PayrollBody::apply()

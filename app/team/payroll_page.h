@@ -61,8 +61,12 @@ public:
     void saveCsv();
     void resumed();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void apply();
+    [[nodiscard]] int statColumns() const;
     [[nodiscard]] QWidget *buildSteps(PayPhase phase, qint64 blocked, qint64 paid, qint64 people);
     [[nodiscard]] QWidget *buildStats(const PayrollShown &shown);
     void addBanners(const PayrollShown &shown);
@@ -88,6 +92,7 @@ private:
     QString m_tabSignature;
     std::unique_ptr<pages::AddressPanel> m_slip;
     bool m_exporting = false;
+    int m_statColumns = 0;
     QLabel *m_subtitle = nullptr;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_column = nullptr;

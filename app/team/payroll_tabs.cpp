@@ -150,7 +150,7 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
           };
     base.numeric = true;
     base.minWidth = 120;
-    base.fitContentUpTo = 180;
+    base.fitContentUpTo = 150;
     columns.push_back(base);
 
     const auto figure
@@ -160,7 +160,7 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
               column.label = t(QString::fromLatin1(label));
               column.text = [money, value](const SlipRow &row) { return money(value(row)); };
               column.numeric = true;
-              column.minWidth = 120;
+              column.minWidth = 100;
               columns.push_back(column);
           };
     figure("ot", "sulvane.overtime", [](const SlipRow &row) { return row.overtimePiastres; });
@@ -188,7 +188,7 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
     };
     net.numeric = true;
     net.minWidth = 140;
-    net.fitContentUpTo = 240;
+    net.fitContentUpTo = 200;
     columns.push_back(net);
 
     pages::ListColumn<SlipRow> paid;
@@ -221,8 +221,8 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
         }
         static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
     };
-    paid.minWidth = 104;
-    paid.fitContentUpTo = 160;
+    // Room for the mark-paid button.
+    paid.minWidth = 132;
     columns.push_back(paid);
     return columns;
 }
