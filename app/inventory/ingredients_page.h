@@ -20,6 +20,7 @@ class DashDataTable;
 
 namespace velto::kit {
 class DashButton;
+class DashExportButton;
 class DashOverlayRoute;
 } // namespace velto::kit
 
@@ -50,6 +51,8 @@ public:
     [[nodiscard]] kit::DashOverlayRoute *drawerRoute() const;
     [[nodiscard]] kit::DashOverlayRoute *dialogRoute() const;
     [[nodiscard]] kit::DashButton *newButton() const { return m_create; }
+    // The visible rows to a workbook; one export at a time.
+    void exportRows();
 
 private:
     using List = pages::ListPage<api::OrgIngredient, QString, QList<api::OrgIngredient>>;
@@ -71,6 +74,8 @@ private:
     std::optional<QList<api::OrgIngredient>> m_catalog;
     bool m_canCreate = false;
     kit::DashButton *m_create = nullptr;
+    kit::DashExportButton *m_export = nullptr;
+    bool m_exporting = false;
     std::unique_ptr<pages::AddressPanel> m_drawer;
     std::unique_ptr<pages::AddressPanel> m_edit;
     QWidget *m_scaffold = nullptr;

@@ -3,10 +3,14 @@
 #pragma once
 
 #include "api/client/inventory.h"
+#include "state/exports/excel.h"
+#include "state/i18n/strings.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 namespace velto::inventory {
 
@@ -25,5 +29,12 @@ filterIngredients(const QList<api::OrgIngredient> &ingredients,
 
 // No row or never counted, below par, else fine.
 [[nodiscard]] StockStatus exportStatus(const api::BranchStockRow *row);
+
+// The ingredients workbook ("Velto-Ingredients"): one sheet of the rows shown, the catalogue's
+// columns and, with a branch, its on-hand, reorder point and stock status.
+[[nodiscard]] state::ExcelConfig
+ingredientWorkbook(const state::Translator &t, const QList<api::OrgIngredient> &rows,
+                   const std::function<const api::BranchStockRow *(const QString &)> &stockOf,
+                   bool branchChosen);
 
 } // namespace velto::inventory

@@ -85,5 +85,38 @@ TEST(IngredientsData, ExportStatusAndTheStockMap)
     EXPECT_TRUE(stockByIngredient(nullptr).isEmpty());
 }
 
+TEST(IngredientsData, TheWorkbookAddsTheBranchsStockOnlyWithABranch)
+{
+    const state::Translator t(std::make_shared<state::Strings>(state::StringTables{}),
+                              QStringLiteral("en"));
+    api::OrgIngredient milk = ingredient("milk");
+    milk.costPerUnit = 4.2;
+    milk.unit = QStringLiteral("l");
+    api::OrgIngredient ice = ingredient("ice");
+    api::BranchStockRow held = stockRow("milk", true, true);
+    held.onHand = -350;
+    held.parMin = 4000;
+    const auto stockOf = [&held](const QString &id) -> const api::BranchStockRow * {
+        return id == u"milk" ? &held : nullptr;
+    };
+    const state::ExcelConfig without = ingredientWorkbook(t, {milk, ice}, stockOf, false);
+    ASSERT_EQ(without.sheets.size(), 1);
+    EXPECT_EQ(without.filePrefix, QStringLiteral("Velto-Ingredients"));
+    EXPECT_EQ(without.sheets[0].columns().size(), 5);
+    const state::ExcelConfig with = ingredientWorkbook(t, {milk, ice}, stockOf, true);
+    const QList<state::ExportRow> rows = with.sheets[0].rawRows();
+    ASSERT_EQ(rows.size(), 2);
+    ASSERT_EQ(rows[0].size(), 8);
+    EXPECT_EQ(std::get<double>(rows[0][2]), 4.2);
+    EXPECT_EQ(std::get<QString>(rows[0][3]), QStringLiteral("L"));
+    EXPECT_EQ(std::get<QString>(rows[0][4]), QStringLiteral("—"));
+    EXPECT_EQ(std::get<double>(rows[0][5]), -350);
+    EXPECT_EQ(std::get<QString>(rows[0][7]), QStringLiteral("inventory.stock.low"));
+    // An ingredient the branch does not stock exports empty figures and never counted.
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(rows[1][2]));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(rows[1][5]));
+    EXPECT_EQ(std::get<QString>(rows[1][7]), QStringLiteral("inventory.stock.neverCounted"));
+}
+
 } // namespace
 } // namespace velto::inventory
