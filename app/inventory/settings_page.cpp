@@ -3,6 +3,7 @@
 #include "inventory/data/inventory_queries.h"
 #include "inventory/data/settings_data.h"
 #include "inventory/no_org_page.h"
+#include "inventory/settings_delete_dialog.h"
 
 #include "pages/form_view.h"
 
@@ -64,6 +65,25 @@ QCoro::Task<> runAddCategory(QPointer<InventorySettingsPage> page,
             kit::DashToast::error(page, state::requestErrorText(failure, t));
         if (page)
             done(false);
+        co_return;
+    }
+    if (page)
+        done(true);
+}
+
+QCoro::Task<> runRenameCategory(QPointer<InventorySettingsPage> page,
+                                platform::ProviderContainer *container, QString orgId,
+                                QString categoryId, QString name, std::function<void(bool)> done)
+{
+    const state::Translator t = container->read(state::tProvider);
+    try {
+        (void)co_await renameCategory(*container, orgId, std::move(categoryId), std::move(name));
+    } catch (...) {
+        const auto failure = std::current_exception();
+        if (page) {
+            kit::DashToast::error(page, state::requestErrorText(failure, t));
+            done(false);
+        }
         co_return;
     }
     if (page)
@@ -198,6 +218,49 @@ void InventorySettingsPage::addCategory()
     });
 }
 
+void InventorySettingsPage::editCategory(const std::optional<QString> &categoryId)
+{
+    m_inlineEdit.reset();
+    for (const api::IngredientCategory &category : m_listed) {
+        if (categoryId && category.id == *categoryId)
+            m_inlineEdit = std::make_pair(category.id, category.name);
+    }
+    showCategories();
+}
+
+void InventorySettingsPage::setEditedName(const QString &name)
+{
+    if (m_inlineEdit)
+        m_inlineEdit->second = name;
+}
+
+void InventorySettingsPage::renameCategory()
+{
+    if (!m_orgId || !m_inlineEdit || m_inlineEdit->second.trimmed().isEmpty() || m_renaming)
+        return;
+    m_renaming = true;
+    const QString id = m_inlineEdit->first;
+    showCategories();
+    runRenameCategory(this, &m_container, *m_orgId, id, m_inlineEdit->second,
+                      [this, id](bool renamed) {
+                          m_renaming = false;
+                          // An edit of another row begun meanwhile stays.
+                          if (renamed && m_inlineEdit && m_inlineEdit->first == id)
+                              m_inlineEdit.reset();
+                          showCategories();
+                      });
+}
+
+void InventorySettingsPage::deleteCategory(const QString &categoryId)
+{
+    if (!m_orgId)
+        return;
+    for (const api::IngredientCategory &category : m_listed) {
+        if (category.id == categoryId && !isDefaultCategory(category))
+            showDeleteCategoryDialog(this, m_container, *m_orgId, category, m_listed);
+    }
+}
+
 void InventorySettingsPage::refreshBar()
 {
     m_bar->setState(false, m_draft.dirty(), m_draft.submitting());
@@ -226,7 +289,9 @@ void InventorySettingsPage::showCategories()
     const auto read = m_watcher.watch(state::ingredientCategoriesProvider(*m_orgId));
     const QList<api::IngredientCategory> categories
         = read.value() ? sortedCategories(*read.value()) : QList<api::IngredientCategory>();
-    QString shown = t.language() + (read.hasError() && !read.value() ? u'!' : u'-');
+    m_listed = categories;
+    QString shown = t.language() + (read.hasError() && !read.value() ? u'!' : u'-')
+                    + (m_inlineEdit ? m_inlineEdit->first : QString()) + (m_renaming ? u'r' : u'-');
     for (const api::IngredientCategory &category : categories)
         shown += category.id + category.name + QString::number(category.ingredientCount)
                  + (category.isPackaging ? u'p' : u'-');
@@ -255,6 +320,11 @@ void InventorySettingsPage::showCategories()
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 4, 0, 4);
         line->setSpacing(8);
+        if (m_inlineEdit && m_inlineEdit->first == category.id) {
+            addRenameRow(line, row, t);
+            m_categories->addWidget(row);
+            continue;
+        }
         auto *name
             = kit::styledLabel(category.name, design::DashType::bodyMedium(), colours.text, row);
         line->addWidget(name);
@@ -273,8 +343,49 @@ void InventorySettingsPage::showCategories()
         line->addWidget(
             kit::styledLabel(t(QStringLiteral("inventory.settings.ingredientCount"), count),
                              design::DashType::small(), colours.textMuted, row));
+        auto *edit = new kit::DashIconButton(QStringLiteral("pencil"),
+                                             t(QStringLiteral("common.edit")), row);
+        edit->setObjectName(QStringLiteral("inv-category-edit-") + category.id);
+        edit->setVariant(kit::DashButtonVariant::Ghost);
+        edit->setAction([this, id = category.id] { editCategory(id); });
+        line->addWidget(edit);
+        if (!isDefaultCategory(category)) {
+            auto *remove = new kit::DashIconButton(QStringLiteral("trash-2"),
+                                                   t(QStringLiteral("common.delete")), row);
+            remove->setObjectName(QStringLiteral("inv-category-delete-") + category.id);
+            remove->setVariant(kit::DashButtonVariant::Ghost);
+            remove->setAction([this, id = category.id] { deleteCategory(id); });
+            line->addWidget(remove);
+        }
         m_categories->addWidget(row);
     }
+}
+
+void InventorySettingsPage::addRenameRow(QHBoxLayout *line, QWidget *row,
+                                         const state::Translator &t)
+{
+    auto *input = new kit::DashTextInput(QString(), row);
+    input->setObjectName(QStringLiteral("inv-category-rename"));
+    input->setMaxLength(80);
+    input->setValue(m_inlineEdit->second);
+    input->setAccessibleName(t(QStringLiteral("inventory.catalog.newCategoryName")));
+    input->setOnChanged([this](const QString &text) { setEditedName(text); });
+    input->setOnSubmitted([this](const QString &) { renameCategory(); });
+    line->addWidget(input, 1);
+    auto *save
+        = new kit::DashIconButton(QStringLiteral("check"), t(QStringLiteral("common.save")), row);
+    save->setObjectName(QStringLiteral("inv-category-rename-save"));
+    save->setLoading(m_renaming);
+    save->setAction([this] { renameCategory(); });
+    line->addWidget(save);
+    auto *cancel
+        = new kit::DashIconButton(QStringLiteral("x"), t(QStringLiteral("common.cancel")), row);
+    cancel->setObjectName(QStringLiteral("inv-category-rename-cancel"));
+    cancel->setVariant(kit::DashButtonVariant::Ghost);
+    cancel->setAction([this] { editCategory(std::nullopt); });
+    line->addWidget(cancel);
+    QMetaObject::invokeMethod(
+        input, [input] { input->setFocus(); }, Qt::QueuedConnection);
 }
 
 } // namespace velto::inventory

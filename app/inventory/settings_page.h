@@ -1,8 +1,9 @@
 // The inventory settings page at "/inventory/settings": the organisation's stock-count variance
 // threshold on one declared form with its save bar, and its ingredient categories (the default
-// one marked) with a way to add one.
+// one marked) with a way to add one, rename one in its row and delete one.
 #pragma once
 
+#include "api/client/inventory_catalog.h"
 #include "state/forms/form_draft.h"
 
 #include "platform/widgets/page_navigator.h"
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace velto::kit {
@@ -41,18 +43,27 @@ public:
     [[nodiscard]] kit::DashTextInput *newCategoryName() const { return m_newName; }
     void saveThreshold();
     void addCategory();
+    // A category's row in rename mode with its name as typed; none leaves it.
+    void editCategory(const std::optional<QString> &categoryId);
+    void setEditedName(const QString &name);
+    void renameCategory();
+    void deleteCategory(const QString &categoryId);
 
 private:
     void apply();
     void refreshBar();
     void showCategories();
+    void addRenameRow(QHBoxLayout *line, QWidget *row, const state::Translator &t);
 
     platform::ProviderContainer &m_container;
     platform::widgets::ProviderWatcher m_watcher;
     state::FormDraft m_draft;
     std::optional<QString> m_orgId;
     QString m_categoriesShown;
+    QList<api::IngredientCategory> m_listed;
+    std::optional<std::pair<QString, QString>> m_inlineEdit;
     bool m_adding = false;
+    bool m_renaming = false;
     pages::FormView *m_form = nullptr;
     kit::DashSaveBar *m_bar = nullptr;
     kit::DashTextInput *m_newName = nullptr;

@@ -70,4 +70,28 @@ QCoro::Task<api::IngredientCategory> createCategory(platform::ProviderContainer 
     co_return created;
 }
 
+QCoro::Task<api::IngredientCategory> renameCategory(platform::ProviderContainer &container,
+                                                    QString orgId, QString categoryId, QString name)
+{
+    api::UpdateIngredientCategoryRequest request;
+    request.name = name.trimmed();
+    if (request.name->isEmpty())
+        throw std::invalid_argument("Cannot rename the category: its name is empty");
+    const state::StaleMarker marks(container, stale::stock());
+    const auto api = container.read(state::apiProvider);
+    const api::IngredientCategory renamed
+        = co_await api->inventory().updateIngredientCategory(std::move(request), categoryId, orgId);
+    marks();
+    co_return renamed;
+}
+
+QCoro::Task<> deleteCategory(platform::ProviderContainer &container, QString orgId,
+                             QString categoryId, std::optional<QString> reassignTo)
+{
+    const state::StaleMarker marks(container, stale::stock());
+    const auto api = container.read(state::apiProvider);
+    co_await api->inventory().deleteIngredientCategory(categoryId, orgId, reassignTo);
+    marks();
+}
+
 } // namespace velto::inventory

@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include <boost/json/object.hpp>
 
 namespace velto::inventory {
@@ -31,5 +33,13 @@ saveThreshold(platform::ProviderContainer &container, QString orgId, boost::json
 // The name trimmed; an empty one is refused before anything is sent.
 [[nodiscard]] QCoro::Task<api::IngredientCategory>
 createCategory(platform::ProviderContainer &container, QString orgId, QString name);
+
+// The name trimmed; an empty one is refused before anything is sent.
+[[nodiscard]] QCoro::Task<api::IngredientCategory>
+renameCategory(platform::ProviderContainer &container, QString orgId, QString categoryId,
+               QString name);
+// A category that still files ingredients needs `reassignTo`, where the service moves them.
+[[nodiscard]] QCoro::Task<> deleteCategory(platform::ProviderContainer &container, QString orgId,
+                                           QString categoryId, std::optional<QString> reassignTo);
 
 } // namespace velto::inventory

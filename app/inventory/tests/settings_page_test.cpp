@@ -50,6 +50,10 @@ struct Harness : pages::testing::AreaFixture
                "[" + categoryJson("c2", "milk", "Milk", 2) + ","
                    + categoryJson("c1", "general", "General", 0) + ","
                    + categoryJson("c3", "coffee_bean", "Coffee beans", 1) + "]");
+        answer(QStringLiteral("PATCH /inventory/orgs/o1/categories/c2"),
+               categoryJson("c2", "milk", "Dairy", 2));
+        answer(QStringLiteral("PATCH /inventory/orgs/o1/categories/c3"),
+               categoryJson("c3", "coffee_bean", "Beans", 1));
         answer(QStringLiteral("POST /inventory/orgs/o1/categories"),
                categoryJson("c9", "cat_1234abcd", "ألبان", 10));
         start(language);
@@ -131,6 +135,33 @@ TEST(InventorySettingsPage, CategoriesInTheirOrderWithTheDefaultMarkedAndOneAdde
         EXPECT_EQ(bodyOf(sent.front()), R"({"name":"ألبان"})");
         EXPECT_TRUE(h.page->newCategoryName()->text().isEmpty());
     }
+}
+
+TEST(InventorySettingsPage, ARenameSendsTheTrimmedNameAndKeepsAnotherRowsEdit)
+{
+    Harness h;
+    // The default category has no delete button; the others have one.
+    EXPECT_FALSE(h.window.findChild<QWidget *>(QStringLiteral("inv-category-delete-c1")));
+    EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("inv-category-delete-c2")));
+    h.page->editCategory(QStringLiteral("c2"));
+    settle();
+    ASSERT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("inv-category-rename")));
+    h.page->setEditedName(QStringLiteral("   "));
+    h.page->renameCategory();
+    settle();
+    // A blank name is not sent.
+    EXPECT_TRUE(h.sent(QStringLiteral("PATCH"), QStringLiteral("/inventory/orgs/o1/categories/c2"))
+                    .empty());
+    h.page->setEditedName(QStringLiteral("  Dairy "));
+    h.page->renameCategory();
+    // Another row's edit begun before the save returns survives it.
+    h.page->editCategory(QStringLiteral("c3"));
+    settle();
+    const auto sent
+        = h.sent(QStringLiteral("PATCH"), QStringLiteral("/inventory/orgs/o1/categories/c2"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(bodyOf(sent.front()), R"({"name":"Dairy"})");
+    EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("inv-category-rename")));
 }
 
 } // namespace settings_tests

@@ -220,6 +220,85 @@ void registerInventorySettings(MockServer &server, MockDb &db)
         created["ingredient_count"] = 0;
         return MockResponse::created(created);
     });
+    // The category of the path in the path's organisation; 404 otherwise.
+    const auto categoryOf = [database](const MockRequest &request, const QString &org) {
+        const MockRow row = database->table(QStringLiteral("ingredient_categories"))
+                                .find(request.param(QStringLiteral("id")));
+        if (!row || textAt(*row, "org_id") != org)
+            request.notFound(QStringLiteral("Category not found"));
+        return row;
+    };
+    // Counted afresh: the ingredients, active or not, filed under the category.
+    const auto categoryAnswer = [database](const json::object &row) {
+        json::object out = row;
+        std::int64_t count = 0;
+        for (const MockRow &ingredient : database->table(kCatalog).rows())
+            count += textAt(*ingredient, "category_id") == textAt(row, "id") ? 1 : 0;
+        out["ingredient_count"] = count;
+        return out;
+    };
+    server.onOperation("update_ingredient_category", [database, categoryOf,
+                                                      categoryAnswer](const MockRequest &request) {
+        request.requireCap("inventory.adjust");
+        const QString org = request.param(QStringLiteral("org_id"));
+        request.requireSameOrg(org);
+        const MockRow category = categoryOf(request, org);
+        const json::object &body = request.json();
+        json::object changes;
+        if (const json::value *name = body.if_contains("name"); name && !name->is_null()) {
+            const QString trimmed = name->is_string() ? textAt(body, "name").trimmed() : QString();
+            const auto points = trimmed.toUcs4().size();
+            if (!name->is_string() || points < 1 || points > 80)
+                request.badRequest(QStringLiteral("Category name must be 1–80 characters"));
+            changes["name"] = jsonString(trimmed);
+        }
+        if (const json::value *sort = body.if_contains("sort_order"); sort && sort->is_number())
+            changes["sort_order"]
+                = static_cast<std::int64_t>(std::trunc(sort->to_number<double>()));
+        if (const json::value *packaging = body.if_contains("is_packaging");
+            packaging && packaging->is_bool())
+            changes["is_packaging"] = packaging->as_bool();
+        const json::object &updated = database->table(QStringLiteral("ingredient_categories"))
+                                          .update(textAt(*category, "id"), changes);
+        return MockResponse::ok(categoryAnswer(updated));
+    });
+    server.onOperation("delete_ingredient_category", [database,
+                                                      categoryOf](const MockRequest &request) {
+        request.requireCap("inventory.items.delete");
+        const QString org = request.param(QStringLiteral("org_id"));
+        request.requireSameOrg(org);
+        const MockRow category = categoryOf(request, org);
+        const QString id = textAt(*category, "id");
+        if (textAt(*category, "slug") == u"general")
+            request.badRequest(QStringLiteral("The general category cannot be deleted"));
+        MockRows users;
+        for (const MockRow &ingredient : database->table(kCatalog).rows()) {
+            if (textAt(*ingredient, "category_id") == id)
+                users.push_back(ingredient);
+        }
+        MockTable &categories = database->table(QStringLiteral("ingredient_categories"));
+        if (!users.empty()) {
+            const std::optional<QString> target = request.q(QStringLiteral("reassign_to"));
+            if (!target)
+                request.conflict(QStringLiteral("%1 ingredient(s) use this category. Pass "
+                                                "reassign_to to move them first.")
+                                     .arg(users.size()));
+            if (*target == id)
+                request.badRequest(QStringLiteral("reassign_to must be a different category"));
+            const MockRow into = categories.find(*target);
+            if (!into || textAt(*into, "org_id") != org)
+                request.badRequest(QStringLiteral("Category does not belong to this organization"));
+            // Every check is behind: the ingredients move, then the category goes.
+            for (const MockRow &ingredient : users) {
+                (*ingredient)["category_id"] = into->at("id");
+                (*ingredient)["category_slug"] = into->at("slug");
+                (*ingredient)["category_name"] = into->at("name");
+            }
+            database->table(kCatalog).changed();
+        }
+        categories.remove(id);
+        return MockResponse::empty();
+    });
     // 5 when the organisation has no row or no number there.
     const auto settingsOf = [database](const QString &org) {
         const MockRow row = database->table(QStringLiteral("inventory_settings")).find(org);
