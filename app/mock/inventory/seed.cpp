@@ -1,5 +1,6 @@
 #include "mock/inventory/seed.h"
 
+#include "mock/clock.h"
 #include "mock/db.h"
 #include "mock/random.h"
 #include "mock/recipe_seed.h"
@@ -7,7 +8,10 @@
 #include "mock/seed_ids.h"
 #include "mock/selling/support.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -59,11 +63,14 @@ constexpr InvStockSpec kStockSpecs[] = {
     {"ethiopia", "sandstone-roasters", "bag", 1000, kNone, "Yirgacheffe, washed, light roast", 500,
      1500, 250},
     {"turkish_coffee", "sandstone-roasters", "bag", 500, kNone, "Extra-fine grind", 600, 1500, 300},
+    {"decaf", "sandstone-roasters", "bag", 1000, kNone, "Swiss-water decaf", 300, 1000, 120},
     {"full_milk", "meadow-dairy", "carton", 1000, 1.03, "3% fat", 28000, 70000, 14000},
     {"skimmed_milk", "meadow-dairy", "carton", 1000, 1.03, "", 5000, 12000, 2500},
     {"oat_milk", "harbor", "carton", 1000, 1.02, "Barista edition", 4000, 9000, 1800},
     {"almond_milk", "harbor", "carton", 1000, 1.02, "Unsweetened", 2000, 5000, 900},
     {"whipped_cream", "meadow-dairy", "can", 500, kNone, "", 500, 1500, 250},
+    {"heavy_cream", "meadow-dairy", "carton", 1000, 1.01, "35% fat", 1500, 3000, 600},
+    {"ice_cream", "meadow-dairy", "tub", 5000, kNone, "", 1500, 5000, 700},
     {"vanilla_syrup", "harbor", "bottle", 750, 1.3, "", 1500, 3000, 450},
     {"caramel_syrup", "harbor", "bottle", 750, 1.3, "", 1500, 3000, 380},
     {"hazelnut_syrup", "harbor", "bottle", 750, 1.3, "", 750, 1500, 200},
@@ -74,6 +81,7 @@ constexpr InvStockSpec kStockSpecs[] = {
     {"chai", "harbor", "bag", 500, kNone, "", 200, 500, 80},
     {"hibiscus", "cairo-greens", "bag", 1000, kNone, "Cost pending from supplier", 500, 1000, 200},
     {"croissant_dough", "amber-bakery", "box", 48, kNone, "Frozen, bake-off", 30, 96, 22},
+    {"blueberry_muffin", "amber-bakery", "box", 12, kNone, "", 12, 36, 10},
     {"cup_12oz", "foldwell", "sleeve", 50, kNone, "", 200, 600, 90},
     {"hot_lid", "foldwell", "sleeve", 100, kNone, "", 300, 1000, 140},
     {"ice", "", "", 0, kNone, "", kNone, kNone, 9000},
@@ -189,7 +197,6 @@ constexpr std::string_view kPersonNames[][2]
 
 constexpr std::string_view kSeedStart = "2026-01-12T09:00:00.000Z";
 constexpr std::string_view kInactiveSupplierUpdated = "2026-08-30T10:00:00.000Z";
-constexpr std::string_view kLastMovement = "2026-10-07T21:30:00.000Z";
 
 QString text(std::string_view view)
 {
@@ -328,21 +335,156 @@ bool covers(const InvCount &count, const CatalogEntry &entry)
     return true;
 }
 
-// The latest finalized count of the branch that covered the ingredient.
-json::value lastCounted(const InvBranch &branch, const CatalogEntry &entry)
+constexpr qint64 kSeedDay = utcMillis(2026, 10, 8);
+constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
+
+// One event of a pair's history: its signed change (0 for a count) and, for a finalized count,
+// the count.
+struct InvEvent
 {
-    std::string_view latest;
-    for (const InvCount &count : countSpecs()) {
-        if (count.branch == branch.key && count.status == "finalized" && covers(count, entry)
-            && count.finalizedAt > latest)
-            latest = count.finalizedAt;
+    qint64 at;
+    double quantity;
+    const InvCount *count = nullptr;
+};
+
+// The opening, book and counted quantities a count's line holds, by count key and ingredient.
+using CountFigures = std::map<std::pair<QString, QString>, std::array<std::optional<double>, 3>>;
+
+// The sales of the 29 days before the seed day at 18:00 and of the seed day's morning.
+std::vector<InvEvent> salesOf(const InvBranch &branch, const CatalogEntry &entry, double daily)
+{
+    const QString unit = textAt(*entry.row, "unit");
+    MockRandom random(QStringLiteral("inventory-sales:") + text(branch.key) + u':' + entry.key);
+    std::vector<InvEvent> out;
+    for (int n = 29; n >= 1; --n) {
+        const double used
+            = roundToUnit(unit, daily * branch.scale * (0.75 + 0.5 * random.nextDouble()));
+        if (used > 0)
+            out.push_back({kSeedDay - n * kDayMs + 18 * 3600 * 1000LL, -used});
     }
-    return textOrNull(latest);
+    const double morning = roundToUnit(unit, daily * branch.scale * 0.22);
+    if (morning > 0)
+        out.push_back({kSeedDay + (6 * 60 + 45) * 60 * 1000LL, -morning});
+    return out;
 }
 
-void seedStock(MockDb &db, const std::vector<CatalogEntry> &catalog)
+json::object movementRow(const InvBranch &branch, const CatalogEntry &entry, qint64 at,
+                         double quantity, const char *type, const char *source,
+                         const json::value &cost)
+{
+    const QString when = isoMillis(at);
+    json::object row;
+    row["id"] = jsonString(mockUuid(QStringLiteral("movement:") + text(branch.key) + u':'
+                                    + entry.key + u':' + QLatin1String(type) + u':' + when));
+    row["branch_id"] = jsonString(branch.id());
+    row["branch_name"] = json::string(branch.name);
+    row["branch_stock_id"] = jsonString(InvIds::branchStock(text(branch.key), entry.key));
+    row["org_ingredient_id"] = (*entry.row)["id"];
+    row["ingredient_name"] = (*entry.row)["name"];
+    row["unit"] = (*entry.row)["unit"];
+    row["movement_type"] = type;
+    row["quantity"] = quantity;
+    row["balance_after"] = 0.0;
+    row["below_zero"] = false;
+    row["unit_cost"] = cost.is_number()
+                           ? json::value(std::int64_t(std::floor(cost.to_number<double>() + 0.5)))
+                           : json::value(nullptr);
+    row["reason"] = nullptr;
+    row["note"] = nullptr;
+    row["source_type"] = source;
+    row["source_id"] = nullptr;
+    row["created_at"] = jsonString(when);
+    row["created_by"] = nullptr;
+    row["created_by_name"] = nullptr;
+    return row;
+}
+
+struct WalkEnd
+{
+    std::optional<qint64> lastCounted;
+    std::optional<qint64> lastMovement;
+};
+
+// The pair's history walked back from what it holds now, newest first: each movement carries
+// the balance right after it; a finalized count books its variance, and where the stock walking
+// back over a sale rises clearly above the pars, a delivery explains it.
+WalkEnd walkPair(const InvBranch &branch, const CatalogEntry &entry, double present, double daily,
+                 const InvStockSpec *spec, const json::value &cost,
+                 std::vector<json::object> &movements, CountFigures &figures)
+{
+    const QString unit = textAt(*entry.row, "unit");
+    std::vector<InvEvent> events = salesOf(branch, entry, daily);
+    for (const InvCount &count : countSpecs()) {
+        if (count.branch != branch.key || !covers(count, entry))
+            continue;
+        const qint64 at
+            = *parseIsoMillis(count.status == "finalized" ? count.finalizedAt : count.startedAt);
+        events.push_back({at, 0, &count});
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const InvEvent &a, const InvEvent &b) { return a.at > b.at; });
+    const double top = (spec && spec->parMax ? *spec->parMax : 5 * daily) * branch.scale;
+    const double bottom = (spec && spec->parMin ? *spec->parMin : 2 * daily) * branch.scale;
+    MockRandom deliveries(QStringLiteral("inventory-deliveries:") + text(branch.key) + u':'
+                          + entry.key);
+    double balance = present;
+    WalkEnd end;
+    const auto book = [&](json::object row, qint64 at) {
+        row["balance_after"] = balance;
+        row["below_zero"] = balance < 0;
+        movements.push_back(std::move(row));
+        if (!end.lastMovement)
+            end.lastMovement = at;
+    };
+    for (const InvEvent &event : events) {
+        const auto key = std::make_pair(text(event.count ? event.count->key : ""), entry.key);
+        if (event.count && event.count->status != "finalized") {
+            // An open count holds what is there now; a cancelled one what was there then.
+            const bool live = event.count->status == "in_progress";
+            figures[key] = {live ? present : balance, std::nullopt, std::nullopt};
+            continue;
+        }
+        if (event.count) {
+            MockRandom share(QStringLiteral("inventory-count:") + key.first + u':' + entry.key);
+            const double variance = (share.nextDouble() - 0.5) * 0.08;
+            const double adjustment = roundToUnit(unit, balance * variance / (variance + 1));
+            const double before = balance - adjustment;
+            figures[key] = {before, before, balance};
+            if (!end.lastCounted)
+                end.lastCounted = event.at;
+            if (adjustment != 0) {
+                json::object row = movementRow(branch, entry, event.at, adjustment, "stock_count",
+                                               "stocktake", cost);
+                row["source_id"] = jsonString(InvIds::stocktake(key.first));
+                row["created_by"] = jsonString(SeedIds::user(text(event.count->person)));
+                row["created_by_name"] = jsonString(personName(event.count->person));
+                book(std::move(row), event.at);
+            }
+            balance = before;
+            continue;
+        }
+        book(movementRow(branch, entry, event.at, event.quantity, "sale", "order", cost), event.at);
+        balance -= event.quantity;
+        if (balance <= top * 1.05)
+            continue;
+        const double delivery
+            = roundToUnit(unit, balance - bottom * (1.1 + 0.3 * deliveries.nextDouble()));
+        if (delivery <= 0)
+            continue;
+        const qint64 at = event.at - 30 * 60 * 1000LL;
+        json::object row
+            = movementRow(branch, entry, at, delivery, "purchase_in", "goods_receipt", cost);
+        row["note"] = "Supplier delivery";
+        book(std::move(row), at);
+        balance -= delivery;
+    }
+    return end;
+}
+
+void seedStock(MockDb &db, const std::vector<CatalogEntry> &catalog, CountFigures &figures)
 {
     MockTable &stock = db.table(QStringLiteral("branch_stock"));
+    std::vector<json::object> movements;
     for (const InvBranch &branch : stockedBranches()) {
         const QString branchKey = text(branch.key);
         for (const CatalogEntry &entry : catalog) {
@@ -374,11 +516,24 @@ void seedStock(MockDb &db, const std::vector<CatalogEntry> &catalog)
             row["par_min"] = par(spec ? spec->parMin : std::nullopt);
             row["par_max"] = par(spec ? spec->parMax : std::nullopt);
             row["cost_per_unit"] = cost;
-            row["last_counted_at"] = lastCounted(branch, entry);
-            row["last_movement_at"] = kLastMovement;
+            const WalkEnd end
+                = walkPair(branch, entry, onHand, daily, spec, cost, movements, figures);
+            const auto stamp = [](const std::optional<qint64> &at) {
+                return at ? json::value(jsonString(isoMillis(*at))) : json::value(nullptr);
+            };
+            row["last_counted_at"] = stamp(end.lastCounted);
+            row["last_movement_at"] = stamp(end.lastMovement);
             stock.insert(std::move(row), false);
         }
     }
+    // Oldest first, as the service books them; one instant keeps the walk's order.
+    std::stable_sort(movements.begin(), movements.end(),
+                     [](const json::object &a, const json::object &b) {
+                         return a.at("created_at").as_string() < b.at("created_at").as_string();
+                     });
+    MockTable &table = db.table(QStringLiteral("stock_movements"));
+    for (json::object &row : movements)
+        table.insert(std::move(row), false);
 }
 
 const InvBranch &branchOf(std::string_view key)
@@ -408,11 +563,11 @@ json::object scopeOf(const InvCount &count)
 
 // The counted quantity of a line: the book quantity off by a few percent, or nothing yet for an
 // open count's second half.
-void seedCounts(MockDb &db, const QString &org, const std::vector<CatalogEntry> &catalog)
+void seedCounts(MockDb &db, const QString &org, const std::vector<CatalogEntry> &catalog,
+                const CountFigures &figures)
 {
     MockTable &counts = db.table(QStringLiteral("stocktakes"));
     MockTable &items = db.table(QStringLiteral("stocktake_items"));
-    MockTable &stock = db.table(QStringLiteral("branch_stock"));
     for (const InvCount &count : countSpecs()) {
         const InvBranch &branch = branchOf(count.branch);
         const QString countKey = text(count.key);
@@ -441,12 +596,17 @@ void seedCounts(MockDb &db, const QString &org, const std::vector<CatalogEntry> 
         for (const CatalogEntry &entry : catalog) {
             if (!covers(count, entry) || excluded(branch, entry.key))
                 continue;
-            const MockRow held = stock.find(InvIds::branchStock(text(branch.key), entry.key));
-            const double book = held ? (*held)["on_hand"].to_number<double>() : 0.0;
+            // The walk's figures: a finalized count's book and count, an open one's stock now.
+            const auto walked = figures.find({countKey, entry.key});
+            const double book
+                = walked != figures.end() && walked->second[0] ? *walked->second[0] : 0.0;
             const bool counted = count.status != "in_progress" || index++ % 2 == 0;
             const double share = 1.0 + (random.nextDouble() - 0.5) * 0.08;
             const QString unit = textAt(*entry.row, "unit");
-            const double countedQty = std::max(0.0, roundToUnit(unit, book * share));
+            const double countedQty
+                = count.status == "finalized" && walked != figures.end() && walked->second[2]
+                      ? *walked->second[2]
+                      : std::max(0.0, roundToUnit(unit, book * share));
             json::object item;
             item["id"] = jsonString(idOf({u"stocktake-item:", countKey, u":", entry.key}));
             item["stocktake_id"] = jsonString(id);
@@ -505,8 +665,9 @@ void InventorySeed::loadInto(MockDb &db)
     db.table(QStringLiteral("inventory_settings")).insert(std::move(settings), false);
     seedSuppliers(db, org);
     addStockFacts(db, catalog);
-    seedStock(db, catalog);
-    seedCounts(db, org, catalog);
+    CountFigures figures;
+    seedStock(db, catalog, figures);
+    seedCounts(db, org, catalog, figures);
     (void)db.table(QStringLiteral("stock_movements"));
 }
 

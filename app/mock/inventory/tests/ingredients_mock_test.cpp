@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace velto::mock::inventory {
@@ -135,14 +136,13 @@ TEST(IngredientCatalogMock, AUnitChangeConvertsStockParsMovementsAndCost)
         .table(QStringLiteral("org_ingredients"))
         .update(MenuSeedIds::ingredient(u"house_blend"),
                 json::object{{"unit", "kg"}, {"cost_per_unit", 240.0}});
-    s.db()
-        .table(QStringLiteral("stock_movements"))
-        .insert(
-            json::object{{"branch_id", jsonString(zamalek)},
-                         {"org_ingredient_id", jsonString(MenuSeedIds::ingredient(u"house_blend"))},
-                         {"unit", "kg"},
-                         {"quantity", 0.75},
-                         {"balance_after", 2.5}});
+    // Every movement of the ingredient, as held in kilograms before the change.
+    std::map<QString, double> before;
+    for (const MockRow &row : s.db().table(QStringLiteral("stock_movements")).rows()) {
+        if (textAt(*row, "org_ingredient_id") == MenuSeedIds::ingredient(u"house_blend"))
+            before[textAt(*row, "id")] = (*row)["quantity"].to_number<double>();
+    }
+    ASSERT_FALSE(before.empty());
     const MockResponse answer = s.respond("PATCH", itemPath("house_blend"), {{"unit", "g"}});
     ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
     EXPECT_EQ((*stock)["on_hand"].to_number<double>(), 2500);
@@ -150,10 +150,12 @@ TEST(IngredientCatalogMock, AUnitChangeConvertsStockParsMovementsAndCost)
     EXPECT_DOUBLE_EQ((*stock)["cost_per_unit"].to_number<double>(), 0.24);
     EXPECT_DOUBLE_EQ(s.parsed(answer).at("cost_per_unit").to_number<double>(), 0.24);
     for (const MockRow &row : s.db().table(QStringLiteral("stock_movements")).rows()) {
-        if (textAt(*row, "org_ingredient_id") != MenuSeedIds::ingredient(u"house_blend"))
+        const auto held = before.find(textAt(*row, "id"));
+        if (held == before.end())
             continue;
         EXPECT_EQ(textAt(*row, "unit"), u"g");
-        EXPECT_EQ((*row)["quantity"].to_number<double>(), 750);
+        EXPECT_DOUBLE_EQ((*row)["quantity"].to_number<double>(),
+                         roundPlaces(3, held->second * 1000));
     }
 }
 

@@ -1,0 +1,108 @@
+// The seed's stock history: every stocked pair's movements walk back from what it holds now, each
+// balance the one after it less its change, with counts booked and deliveries where stock rose.
+#include "mock/inventory/register.h"
+
+#include "mock/admin/register.h"
+#include "mock/menu/register.h"
+#include "mock/seed_ids.h"
+#include "mock/selling/support.h"
+#include "mock/selling/tests/test_support.h"
+#include "mock/server.h"
+#include "state/testing/catalog_port.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace velto::mock::inventory {
+namespace {
+
+namespace json = boost::json;
+using selling::textAt;
+
+std::shared_ptr<MockServer> walkedDemo()
+{
+    auto server = std::make_shared<MockServer>(std::make_shared<MockContext>(
+        MockClock(), std::nullopt, selling::testing::sharedTestSeed()));
+    registerMockAreas(*server,
+                      {admin::adminDemo(),
+                       inventoryDemo(std::make_shared<state::testing::LocalCatalogPort>()),
+                       menu::menuDemo(std::make_shared<state::testing::LocalCatalogPort>())});
+    return server;
+}
+
+TEST(InventoryStockWalk, EveryPairsStockEndsItsMovementWalk)
+{
+    const auto server = walkedDemo();
+    MockDb &db = server->context().db();
+    std::map<QString, std::vector<MockRow>> byPair;
+    for (const MockRow &row : db.table(QStringLiteral("stock_movements")).rows())
+        byPair[textAt(*row, "branch_stock_id")].push_back(row);
+    std::size_t walked = 0;
+    for (const MockRow &stock : db.table(QStringLiteral("branch_stock")).rows()) {
+        const QString id = textAt(*stock, "id");
+        SCOPED_TRACE(id.toStdString());
+        std::vector<MockRow> rows = byPair[id];
+        ASSERT_FALSE(rows.empty());
+        // Newest first; within one instant the table keeps the walk's order, newest first.
+        std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
+            return textAt(*a, "created_at") > textAt(*b, "created_at");
+        });
+        EXPECT_EQ((*rows.front())["balance_after"].to_number<double>(),
+                  (*stock)["on_hand"].to_number<double>());
+        EXPECT_EQ(textAt(*rows.front(), "created_at"), textAt(*stock, "last_movement_at"));
+        for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+            const double newer = (*rows[i])["balance_after"].to_number<double>();
+            const double change = (*rows[i])["quantity"].to_number<double>();
+            EXPECT_NEAR((*rows[i + 1])["balance_after"].to_number<double>(), newer - change, 1e-6)
+                << textAt(*rows[i], "id").toStdString();
+            EXPECT_EQ((*rows[i])["below_zero"].as_bool(), newer < 0);
+        }
+        ++walked;
+    }
+    EXPECT_GT(walked, 60u);
+    // Oat milk at Zamalek is oversold: its newest movement leaves it below zero.
+    const MockRow oat = db.table(QStringLiteral("branch_stock"))
+                            .find(InvIds::branchStock(u"zamalek", u"oat_milk"));
+    ASSERT_TRUE(oat);
+    EXPECT_EQ((*oat)["on_hand"].to_number<double>(), -350);
+}
+
+TEST(InventoryStockWalk, CountsBookTheirVarianceAndDeliveriesExplainRises)
+{
+    const auto server = walkedDemo();
+    MockDb &db = server->context().db();
+    std::size_t deliveries = 0;
+    std::size_t counts = 0;
+    for (const MockRow &row : db.table(QStringLiteral("stock_movements")).rows()) {
+        const QString type = textAt(*row, "movement_type");
+        if (type == u"purchase_in") {
+            ++deliveries;
+            EXPECT_GT((*row)["quantity"].to_number<double>(), 0);
+            EXPECT_EQ(textAt(*row, "source_type"), u"goods_receipt");
+            EXPECT_EQ(textAt(*row, "note"), u"Supplier delivery");
+        } else if (type == u"stock_count") {
+            ++counts;
+            EXPECT_EQ(textAt(*row, "source_type"), u"stocktake");
+            EXPECT_FALSE(textAt(*row, "created_by").isEmpty());
+        } else {
+            EXPECT_EQ(type, u"sale");
+            EXPECT_LT((*row)["quantity"].to_number<double>(), 0);
+        }
+    }
+    EXPECT_GT(deliveries, 0u);
+    EXPECT_GT(counts, 0u);
+    // A finalized count's line is its book before the variance and the count the walk holds.
+    for (const MockRow &item : db.table(QStringLiteral("stocktake_items")).rows()) {
+        const json::value &book = (*item)["book_qty"];
+        const json::value &counted = (*item)["counted_qty"];
+        if (!book.is_number() || !counted.is_number())
+            continue;
+        EXPECT_NEAR((*item)["variance"].to_number<double>(),
+                    counted.to_number<double>() - book.to_number<double>(), 1e-6);
+    }
+}
+
+} // namespace
+} // namespace velto::mock::inventory
