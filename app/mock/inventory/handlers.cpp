@@ -177,49 +177,12 @@ QString categorySlug(const QString &name)
     return slug.left(64);
 }
 
-void registerInventorySettings(MockServer &server, MockDb &db)
+namespace {
+
+// Renaming and deleting a category; a deleted category's ingredients move first.
+void registerCategoryEdits(MockServer &server, MockDb &db)
 {
     MockDb *database = &db;
-    server.onOperation("create_ingredient_category", [database](const MockRequest &request) {
-        request.requireCap("inventory.items.create");
-        const QString org = request.param(QStringLiteral("org_id"));
-        request.requireSameOrg(org);
-        const json::object &body = request.json();
-        const json::value *nameValue = body.if_contains("name");
-        const QString name
-            = nameValue && nameValue->is_string() ? textAt(body, "name").trimmed() : QString();
-        const auto points = name.toUcs4().size();
-        if (points < 1 || points > 80)
-            request.badRequest(QStringLiteral("Category name must be 1–80 characters"));
-        QString slug = textAt(body, "slug").trimmed();
-        static const QRegularExpression slugRule(QStringLiteral("^[a-z0-9_]{1,64}$"));
-        if (!slug.isEmpty() && !slugRule.match(slug).hasMatch())
-            request.badRequest(QStringLiteral("slug may only contain a-z, 0-9 and _ (max 64)"));
-        if (slug.isEmpty())
-            slug = categorySlug(name);
-        // A name of no ASCII letter or digit (an Arabic one) is keyed by the organisation and name.
-        if (slug.isEmpty())
-            slug = QStringLiteral("cat_")
-                   + mockUuid(org + QLatin1Char(':') + name).remove(u'-').left(8);
-        MockTable &categories = database->table(QStringLiteral("ingredient_categories"));
-        for (const MockRow &row : categories.rows()) {
-            if (textAt(*row, "org_id") == org && textAt(*row, "slug") == slug)
-                request.conflict(
-                    QStringLiteral("A category with the key '%1' already exists").arg(slug));
-        }
-        const json::value *sort = body.if_contains("sort_order");
-        const json::value *packaging = body.if_contains("is_packaging");
-        json::object row;
-        row["org_id"] = jsonString(org);
-        row["slug"] = jsonString(slug);
-        row["name"] = jsonString(name);
-        row["sort_order"] = sort && sort->is_number() ? qint64(sort->to_number<double>()) : 10;
-        row["is_packaging"]
-            = packaging && packaging->is_bool() ? packaging->as_bool() : slug == u"packaging";
-        json::object created = categories.insert(std::move(row));
-        created["ingredient_count"] = 0;
-        return MockResponse::created(created);
-    });
     // The category of the path in the path's organisation; 404 otherwise.
     const auto categoryOf = [database](const MockRequest &request, const QString &org) {
         const MockRow row = database->table(QStringLiteral("ingredient_categories"))
@@ -299,6 +262,54 @@ void registerInventorySettings(MockServer &server, MockDb &db)
         categories.remove(id);
         return MockResponse::empty();
     });
+}
+
+} // namespace
+
+void registerInventorySettings(MockServer &server, MockDb &db)
+{
+    MockDb *database = &db;
+    server.onOperation("create_ingredient_category", [database](const MockRequest &request) {
+        request.requireCap("inventory.items.create");
+        const QString org = request.param(QStringLiteral("org_id"));
+        request.requireSameOrg(org);
+        const json::object &body = request.json();
+        const json::value *nameValue = body.if_contains("name");
+        const QString name
+            = nameValue && nameValue->is_string() ? textAt(body, "name").trimmed() : QString();
+        const auto points = name.toUcs4().size();
+        if (points < 1 || points > 80)
+            request.badRequest(QStringLiteral("Category name must be 1–80 characters"));
+        QString slug = textAt(body, "slug").trimmed();
+        static const QRegularExpression slugRule(QStringLiteral("^[a-z0-9_]{1,64}$"));
+        if (!slug.isEmpty() && !slugRule.match(slug).hasMatch())
+            request.badRequest(QStringLiteral("slug may only contain a-z, 0-9 and _ (max 64)"));
+        if (slug.isEmpty())
+            slug = categorySlug(name);
+        // A name of no ASCII letter or digit (an Arabic one) is keyed by the organisation and name.
+        if (slug.isEmpty())
+            slug = QStringLiteral("cat_")
+                   + mockUuid(org + QLatin1Char(':') + name).remove(u'-').left(8);
+        MockTable &categories = database->table(QStringLiteral("ingredient_categories"));
+        for (const MockRow &row : categories.rows()) {
+            if (textAt(*row, "org_id") == org && textAt(*row, "slug") == slug)
+                request.conflict(
+                    QStringLiteral("A category with the key '%1' already exists").arg(slug));
+        }
+        const json::value *sort = body.if_contains("sort_order");
+        const json::value *packaging = body.if_contains("is_packaging");
+        json::object row;
+        row["org_id"] = jsonString(org);
+        row["slug"] = jsonString(slug);
+        row["name"] = jsonString(name);
+        row["sort_order"] = sort && sort->is_number() ? qint64(sort->to_number<double>()) : 10;
+        row["is_packaging"]
+            = packaging && packaging->is_bool() ? packaging->as_bool() : slug == u"packaging";
+        json::object created = categories.insert(std::move(row));
+        created["ingredient_count"] = 0;
+        return MockResponse::created(created);
+    });
+    registerCategoryEdits(server, db);
     // 5 when the organisation has no row or no number there.
     const auto settingsOf = [database](const QString &org) {
         const MockRow row = database->table(QStringLiteral("inventory_settings")).find(org);
