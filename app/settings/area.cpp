@@ -6,6 +6,7 @@
 #include "settings/data/brand.h"
 #include "settings/integrations_page.h"
 #include "settings/links_page.h"
+#include "settings/qr_page.h"
 #include "settings/settings_shell.h"
 
 #include "pages/placeholder_page.h"
@@ -119,7 +120,11 @@ shell::DashArea settingsArea()
         placeholder("/settings/delivery-zones"),
         placeholder("/settings/bookings"),
         placeholder("/settings/loyalty"),
-        placeholder("/settings/qr"),
+        framedRoute(QStringLiteral("/settings/qr"),
+                    [](const shell::DashRouteContext &, QWidget *parent,
+                       const std::shared_ptr<platform::widgets::PageNavigator> &) -> QWidget * {
+                        return new QrPage(parent);
+                    }),
         placeholder("/settings/combos"),
         placeholder("/settings/payment-methods"),
         placeholder("/settings/staff-pool"),

@@ -470,8 +470,13 @@ QWidget *LinksEditor::addressCard()
 
 void LinksEditor::buildItems()
 {
+    // Later: the press that asked for the rebuild may come from a row being replaced.
     while (QLayoutItem *old = m_itemsBox->takeAt(0)) {
-        delete old->widget();
+        if (QWidget *row = old->widget()) {
+            row->hide();
+            row->setObjectName(QString());
+            row->deleteLater();
+        }
         delete old;
     }
     for (int i = 0; i < m_items.size(); ++i)
@@ -588,8 +593,13 @@ QWidget *LinksEditor::itemRow(int index)
 
 void LinksEditor::buildBranches()
 {
+    // Later: the press that asked for the rebuild may come from a row being replaced.
     while (QLayoutItem *old = m_branchesBox->takeAt(0)) {
-        delete old->widget();
+        if (QWidget *row = old->widget()) {
+            row->hide();
+            row->setObjectName(QString());
+            row->deleteLater();
+        }
         delete old;
     }
     for (int i = 0; i < int(m_branches.size()); ++i)

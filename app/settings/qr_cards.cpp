@@ -1,0 +1,229 @@
+#include "settings/qr_page.h"
+
+#include "settings/qr_view.h"
+
+#include "design/icons.h"
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/foundation/styled_label.h"
+#include "kit/page.h"
+#include "kit/select.h"
+#include "pages/form_view.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+
+namespace velto::settings {
+
+namespace {
+
+QLabel *cardLine(const QString &text, const design::VeltoTextStyle &style, const QColor &colour,
+                 QWidget *parent)
+{
+    QLabel *label = kit::styledLabel(text, style, colour, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    kit::dashKeepAtStart(label);
+    return label;
+}
+
+QWidget *section(const QString &title, QWidget *parent, QVBoxLayout *&content)
+{
+    auto *box = new QWidget(parent);
+    content = new QVBoxLayout(box);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(12);
+    content->addWidget(new kit::DashSectionHeader(title, box));
+    return box;
+}
+
+} // namespace
+
+void QrPage::build(const state::Translator &t)
+{
+    delete m_content;
+    m_tables = nullptr;
+    m_placeForm = nullptr;
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(24);
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("settings.qr.title"));
+    if (!m_orgId) {
+        column->addWidget(new kit::DashEmptyState(t(QStringLiteral("settings.qr.pickOrg")), {},
+                                                  QStringLiteral("qr-code"), nullptr, true, body));
+    } else {
+        header.subtitle = t(QStringLiteral("settings.qr.subtitle"));
+        column->addWidget(optionsBar(t));
+        QVBoxLayout *org = nullptr;
+        column->addWidget(section(t(QStringLiteral("settings.qr.section.org")), body, org));
+        QVBoxLayout *branch = nullptr;
+        column->addWidget(section(t(QStringLiteral("settings.qr.section.branch")), body, branch));
+        for (const QrKindInfo &info : qrKinds())
+            (info.orgWide ? org : branch)->addWidget(kindCard(info, t));
+        QVBoxLayout *tables = nullptr;
+        column->addWidget(section(t(QStringLiteral("settings.qr.tables.title")), body, tables));
+        m_tables = new QrTableCodes(m_branchId, this);
+        tables->addWidget(m_tables);
+    }
+    column->addStretch(1);
+    auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading,
+                                               false, this);
+    m_content = scaffold;
+    m_outer->addWidget(scaffold);
+    refreshCards();
+}
+
+QWidget *QrPage::optionsBar(const state::Translator &t)
+{
+    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("qr-options"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(12);
+    auto *card = new kit::DashSwitch(bar);
+    card->setObjectName(QStringLiteral("qr-card"));
+    card->setValue(m_card);
+    card->setLabel(t(QStringLiteral("settings.qr.opts.brandedCard")));
+    row->addWidget(card);
+    row->addWidget(cardLine(t(QStringLiteral("settings.qr.opts.brandedCard")),
+                            design::DashType::bodyMedium(), c.text, bar));
+    std::vector<kit::DashOption> dpis;
+    for (const int dpi : {150, 300, 600})
+        dpis.push_back(kit::dashOption(dpi, QString::number(dpi)));
+    auto *dpiLabel = cardLine(t(QStringLiteral("settings.qr.opts.dpiLabel")),
+                              design::DashType::body(), c.textMuted, bar);
+    auto *dpi
+        = new kit::DashSelect(std::move(dpis), t(QStringLiteral("settings.qr.opts.dpiLabel")), bar);
+    dpi->setObjectName(QStringLiteral("qr-dpi"));
+    dpi->setValue(m_dpi);
+    dpi->setTriggerWidth(80);
+    dpi->setOnChanged([this](const QVariant &value) { setDpi(value.toInt()); });
+    row->addWidget(dpiLabel);
+    row->addWidget(dpi);
+    QPointer<QWidget> dpiLabelShown(dpiLabel);
+    QPointer<QWidget> dpiShown(dpi);
+    const auto showDpi = [dpiLabelShown, dpiShown](bool on) {
+        if (dpiLabelShown)
+            dpiLabelShown->setVisible(on);
+        if (dpiShown)
+            dpiShown->setVisible(on);
+    };
+    showDpi(m_card);
+    card->setOnChanged([this, showDpi](bool on) {
+        setCard(on);
+        showDpi(on);
+    });
+    row->addWidget(cardLine(t(QStringLiteral("settings.qr.opts.hint")), design::DashType::small(),
+                            c.textMuted, bar),
+                   1);
+    return new kit::DashCard(bar, this, 0);
+}
+
+QWidget *QrPage::kindCard(const QrKindInfo &info, const state::Translator &t)
+{
+    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+    auto *inner = new QWidget;
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(10);
+    head->addWidget(new design::VeltoIcon(QString::fromLatin1(info.icon), 18, inner), 0,
+                    Qt::AlignTop);
+    auto *words = new QVBoxLayout;
+    words->setSpacing(2);
+    words->addWidget(cardLine(t(QString::fromLatin1(info.titleKey)),
+                              design::DashType::sectionTitle(), c.text, inner));
+    words->addWidget(cardLine(t(QString::fromLatin1(info.descriptionKey)), design::DashType::body(),
+                              c.textMuted, inner));
+    head->addLayout(words, 1);
+    column->addLayout(head);
+    const QString name = QString::fromLatin1(info.name);
+    QLabel *needs = cardLine(t(info.orgWide ? QStringLiteral("settings.qr.needsAllBranches")
+                                            : QStringLiteral("settings.qr.needsBranch")),
+                             design::DashType::small(), c.textMuted, inner);
+    needs->setObjectName(QStringLiteral("qr-needs-") + name);
+    column->addWidget(needs);
+    if (info.kind == QrKind::BranchOrderInMall) {
+        m_placeForm = new pages::FormView(m_place, t, QStringLiteral("qr"), inner);
+        m_placeForm->placeSideBySide(
+            {QStringLiteral("place_name"), QStringLiteral("floor"), QStringLiteral("unit_number")},
+            600);
+        m_placeForm->setOnSubmit([this] { generate(QrKind::BranchOrderInMall); });
+        column->addWidget(m_placeForm);
+    }
+    auto *button = new kit::DashButton(t(QStringLiteral("settings.qr.generate")), inner);
+    button->setObjectName(QStringLiteral("qr-generate-") + name);
+    button->setIcon(QStringLiteral("qr-code"));
+    button->setVariant(kit::DashButtonVariant::Primary);
+    const QrKind kind = info.kind;
+    button->setAction([this, kind] { generate(kind); });
+    column->addWidget(button, 0, Qt::AlignLeading);
+    QLabel *error = cardLine({}, design::DashType::small(), c.danger, inner);
+    error->setObjectName(QStringLiteral("qr-error-") + name);
+    column->addWidget(error);
+    auto *result = new QWidget(inner);
+    result->setObjectName(QStringLiteral("qr-result-box-") + name);
+    auto *resultBox = new QVBoxLayout(result);
+    resultBox->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(result);
+    auto *card = new kit::DashCard(inner, this, 16);
+    card->setObjectName(QStringLiteral("qr-kind-") + name);
+    return card;
+}
+
+void QrPage::refreshCards()
+{
+    if (!m_content)
+        return;
+    const state::Translator t = m_watcher.container().read(state::tProvider);
+    for (const QrKindInfo &info : qrKinds()) {
+        const QString name = QString::fromLatin1(info.name);
+        auto *card = m_content->findChild<QWidget *>(QStringLiteral("qr-kind-") + name);
+        if (!card)
+            continue;
+        const bool on = available(info.kind);
+        card->setProperty("available", on);
+        card->setWindowOpacity(on ? 1.0 : 0.7);
+        if (auto *needs = card->findChild<QWidget *>(QStringLiteral("qr-needs-") + name))
+            needs->setVisible(!on);
+        if (auto *button
+            = card->findChild<kit::DashButton *>(QStringLiteral("qr-generate-") + name)) {
+            button->setPressEnabled(on && m_busy != info.kind);
+            button->setLoading(m_busy == info.kind);
+        }
+        if (info.kind == QrKind::BranchOrderInMall && m_placeForm)
+            for (const char *key : {"place_name", "floor", "unit_number"})
+                m_placeForm->setFieldEnabled(QString::fromLatin1(key), m_branchId.has_value());
+        auto *error = card->findChild<QLabel *>(QStringLiteral("qr-error-") + name);
+        const auto failed = m_errors.find(info.kind);
+        if (error) {
+            error->setText(failed == m_errors.end() ? QString() : failed->second);
+            error->setVisible(failed != m_errors.end());
+        }
+        auto *box = card->findChild<QWidget *>(QStringLiteral("qr-result-box-") + name);
+        if (!box)
+            continue;
+        while (QLayoutItem *old = box->layout()->takeAt(0)) {
+            delete old->widget();
+            delete old;
+        }
+        const auto answer = m_answers.find(info.kind);
+        if (answer != m_answers.end()) {
+            auto *shown = new QrResultCard(m_watcher.container(), answer->second,
+                                           t(QString::fromLatin1(info.titleKey)), box);
+            shown->setObjectName(QStringLiteral("qr-result-") + name);
+            shown->setMaximumWidth(256);
+            box->layout()->addWidget(shown);
+        }
+        box->setVisible(answer != m_answers.end());
+    }
+}
+
+} // namespace velto::settings

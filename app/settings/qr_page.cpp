@@ -1,0 +1,378 @@
+#include "settings/qr_page.h"
+
+#include "settings/qr_view.h"
+
+#include "design/icons.h"
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/foundation/styled_label.h"
+#include "kit/page.h"
+#include "kit/select.h"
+#include "kit/toast.h"
+#include "pages/form_view.h"
+#include "state/errors/request_error.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
+#include "state/session/org_selection.h"
+
+#include "platform/provider_container.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace velto::settings {
+
+namespace {
+
+QCoro::Task<> runGenerate(QPointer<QrPage> page, platform::ProviderContainer *container,
+                          QrKind kind, QrCodeKey key)
+{
+    const state::Translator t = container->read(state::tProvider);
+    std::optional<api::QrResponse> answer;
+    std::optional<QString> error;
+    try {
+        auto read = platform::readFuture(*container, qrCodeProvider(key));
+        answer = co_await std::move(read);
+    } catch (...) {
+        error = state::requestErrorText(std::current_exception(), t);
+    }
+    // The next press asks the service again.
+    container->invalidate(qrCodeProvider(key));
+    if (page)
+        page->generated(kind, key, std::move(answer), std::move(error));
+}
+
+QCoro::Task<> runMakeAll(QPointer<QrTableCodes> section, platform::ProviderContainer *container,
+                         QString branchId, QList<api::BranchTable> tables)
+{
+    std::optional<std::vector<QrTableCode>> codes;
+    try {
+        auto read = readTableCodes(*container, branchId, tables);
+        codes = co_await std::move(read);
+    } catch (...) {
+        codes.reset();
+    }
+    forgetTableCodes(*container, branchId, tables);
+    if (section)
+        section->madeAll(branchId, std::move(codes));
+}
+
+QLabel *line(const QString &text, const design::VeltoTextStyle &style, const QColor &colour,
+             QWidget *parent)
+{
+    QLabel *label = kit::styledLabel(text, style, colour, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    kit::dashKeepAtStart(label);
+    return label;
+}
+
+void printSheet(QWidget *context, std::vector<QrSheetEntry> codes, bool rtl, QString jobName)
+{
+    auto *dialog = new QPrintDialog(context);
+    auto *printer = dialog->printer();
+    printer->setResolution(72);
+    printer->setDocName(jobName);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWidget> owner(context);
+    QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, codes, rtl, owner] {
+        try {
+            paintQrSheet(*dialog->printer(), codes, rtl);
+        } catch (const std::exception &failure) {
+            if (owner)
+                kit::DashToast::error(owner, QString::fromStdString(failure.what()));
+        }
+    });
+    dialog->open();
+}
+
+} // namespace
+
+const platform::Provider<QrSheetPrinter> qrSheetPrinterProvider{
+    "qrSheetPrinterProvider", [](const platform::Ref &) { return QrSheetPrinter(printSheet); }};
+
+QrTableCodes::QrTableCodes(std::optional<QString> branchId, QWidget *parent)
+    : QWidget(parent)
+    , m_branchId(std::move(branchId))
+    , m_watcher(this, [this] { update(); })
+{
+    setObjectName(QStringLiteral("qr-tables"));
+    m_body = new QVBoxLayout(this);
+    m_body->setContentsMargins(0, 0, 0, 0);
+    m_body->setSpacing(12);
+    update();
+}
+
+void QrTableCodes::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int width = window()->width();
+    const int columns = width >= 1024 ? 4 : width >= 640 ? 3 : 2;
+    if (m_builtColumns && columns != m_builtColumns)
+        rebuild(m_watcher.container().read(state::tProvider));
+}
+
+void QrTableCodes::update()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    QString shape = t.language() + QLatin1Char('|');
+    if (!m_branchId) {
+        shape += QStringLiteral("pick");
+    } else {
+        const auto tables = m_watcher.watch(qrTablesProvider(*m_branchId));
+        if (tables.value()) {
+            m_tables = *tables.value();
+            shape += m_tables.isEmpty() ? QStringLiteral("none") : QStringLiteral("listed");
+        } else if (tables.hasError() && !tables.isLoading()) {
+            shape += QStringLiteral("failed");
+        } else {
+            shape += QStringLiteral("loading");
+        }
+    }
+    if (shape == m_builtShape)
+        return;
+    m_builtShape = shape;
+    rebuild(t);
+}
+
+void QrTableCodes::rebuild(const state::Translator &t)
+{
+    // Later: the press that asked for the rebuild may come from a button being replaced.
+    if (m_shown) {
+        m_shown->hide();
+        m_shown->deleteLater();
+    }
+    auto *shown = new QWidget(this);
+    m_shown = shown;
+    m_body->addWidget(shown);
+    auto *content = new QVBoxLayout(shown);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(12);
+    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+    content->addWidget(line(t(QStringLiteral("settings.qr.tables.description")),
+                            design::DashType::body(), c.textMuted, shown));
+    const int width = window()->width();
+    m_builtColumns = width >= 1024 ? 4 : width >= 640 ? 3 : 2;
+    if (m_builtShape.endsWith(QLatin1String("pick"))) {
+        content->addWidget(line(t(QStringLiteral("settings.qr.tables.pickBranch")),
+                                design::DashType::body(), c.textMuted, shown));
+        return;
+    }
+    if (m_builtShape.endsWith(QLatin1String("loading"))) {
+        content->addWidget(kit::dashSkeleton(std::nullopt, 80, 12, shown));
+        return;
+    }
+    if (m_builtShape.endsWith(QLatin1String("failed"))) {
+        auto &container = m_watcher.container();
+        const QString branch = *m_branchId;
+        content->addWidget(new kit::DashErrorState(
+            t(QStringLiteral("settings.qr.tables.failedList")),
+            [&container, branch] { container.invalidate(qrTablesProvider(branch)); }, false, false,
+            shown, t(QStringLiteral("common.loadFailed")), t(QStringLiteral("common.retry"))));
+        return;
+    }
+    if (m_builtShape.endsWith(QLatin1String("none"))) {
+        QLabel *none = line(t(QStringLiteral("settings.qr.tables.none")), design::DashType::body(),
+                            c.textMuted, shown);
+        none->setObjectName(QStringLiteral("qr-tables-none"));
+        content->addWidget(none);
+        return;
+    }
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    auto *make = new kit::DashButton(textWith(t,
+                                              m_making ? QStringLiteral("settings.qr.tables.making")
+                                                       : QStringLiteral("settings.qr.tables.make"),
+                                              "count", QString::number(m_tables.size()),
+                                              double(m_tables.size())),
+                                     this);
+    make->setObjectName(QStringLiteral("qr-tables-make"));
+    make->setIcon(QStringLiteral("qr-code"));
+    make->setVariant(kit::DashButtonVariant::Primary);
+    make->setLoading(m_making);
+    make->setAction([this] { makeAll(); });
+    buttons->addWidget(make);
+    if (!m_codes.empty()) {
+        auto *print = new kit::DashButton(t(QStringLiteral("settings.qr.tables.print")), shown);
+        print->setObjectName(QStringLiteral("qr-tables-print"));
+        print->setIcon(QStringLiteral("printer"));
+        print->setAction([this] { this->print(); });
+        buttons->addWidget(print);
+    }
+    buttons->addStretch(1);
+    content->addLayout(buttons);
+    if (m_codes.empty())
+        return;
+    auto *grid = new QGridLayout;
+    grid->setSpacing(12);
+    auto &container = m_watcher.container();
+    for (std::size_t i = 0; i < m_codes.size(); ++i) {
+        const auto &[table, answer] = m_codes[i];
+        const QString alt
+            = textWith(t, QStringLiteral("settings.qr.tables.imageAlt"), "label", table.label);
+        auto *face = new QWidget;
+        auto *column = new QVBoxLayout(face);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(8);
+        column->addWidget(new QrImage(answer.qrDataUrl, alt, face));
+        QLabel *label
+            = kit::styledLabel(table.label, design::DashType::sectionTitle(), c.text, face);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        column->addWidget(label);
+        auto *tile = new kit::DashCard(face, this, 12);
+        tile->setObjectName(QStringLiteral("qr-table-") + table.id);
+        tile->setSemanticLabel(alt);
+        const api::QrResponse shown = answer;
+        const QString title
+            = textWith(t, QStringLiteral("settings.qr.tables.previewTitle"), "label", table.label);
+        QPointer<QrTableCodes> self(this);
+        tile->setOnTap([self, &container, shown, title] {
+            if (self)
+                (void)showQrPreview(self, container, shown, title);
+        });
+        grid->addWidget(tile, int(i) / m_builtColumns, int(i) % m_builtColumns, Qt::AlignTop);
+    }
+    for (int column = 0; column < m_builtColumns; ++column)
+        grid->setColumnStretch(column, 1);
+    content->addLayout(grid);
+}
+
+void QrTableCodes::makeAll()
+{
+    if (!m_branchId || m_tables.isEmpty() || m_making)
+        return;
+    m_making = true;
+    rebuild(m_watcher.container().read(state::tProvider));
+    (void)runMakeAll(this, &m_watcher.container(), *m_branchId, m_tables);
+}
+
+void QrTableCodes::madeAll(const QString &branchId, std::optional<std::vector<QrTableCode>> codes)
+{
+    m_making = false;
+    const state::Translator t = m_watcher.container().read(state::tProvider);
+    if (branchId != m_branchId)
+        return;
+    if (codes)
+        m_codes = std::move(*codes);
+    else
+        kit::DashToast::error(this, t(QStringLiteral("settings.qr.tables.failed")));
+    rebuild(t);
+}
+
+void QrTableCodes::print()
+{
+    const state::Translator t = m_watcher.container().read(state::tProvider);
+    std::vector<QrSheetEntry> entries;
+    for (const auto &[table, answer] : m_codes)
+        entries.push_back({table.label, answer.qrDataUrl});
+    const QrSheetPrinter printer = m_watcher.container().read(qrSheetPrinterProvider);
+    printer(this, std::move(entries), t.isRtl(), t(QStringLiteral("settings.qr.tables.title")));
+}
+
+QrPage::QrPage(QWidget *parent)
+    : QWidget(parent)
+    , m_place(qrPlaceForm(), platform::widgets::containerOf(parent).read(state::tProvider))
+    , m_watcher(this, [this] { update(); })
+{
+    setObjectName(QStringLiteral("qr-page"));
+    m_place.loadNew();
+    m_outer = new QVBoxLayout(this);
+    m_outer->setContentsMargins(0, 0, 0, 0);
+    update();
+}
+
+void QrPage::update()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
+    setLayoutDirection(t.textDirection());
+    if (scope.orgId != m_orgId) {
+        m_answers.clear();
+        m_errors.clear();
+    } else if (scope.branchId != m_branchId) {
+        std::erase_if(m_answers,
+                      [](const auto &entry) { return !qrKindInfo(entry.first).orgWide; });
+        std::erase_if(m_errors, [](const auto &entry) { return !qrKindInfo(entry.first).orgWide; });
+    }
+    m_orgId = scope.orgId;
+    m_branchId = scope.branchId;
+    const QString shape = t.language() + QLatin1Char('|') + m_orgId.value_or(QString())
+                          + QLatin1Char('|') + m_branchId.value_or(QString());
+    if (shape == m_builtShape)
+        return;
+    m_builtShape = shape;
+    m_place.setTranslator(t);
+    build(t);
+}
+
+bool QrPage::available(QrKind kind) const
+{
+    return qrKindInfo(kind).orgWide ? !m_branchId.has_value() : m_branchId.has_value();
+}
+
+std::optional<QrCodeKey> QrPage::keyFor(QrKind kind) const
+{
+    const QrKindInfo &info = qrKindInfo(kind);
+    const std::optional<QString> id = info.orgWide ? m_orgId : m_branchId;
+    if (!m_orgId || !id)
+        return std::nullopt;
+    QrCodeKey key{m_card, m_dpi, *id, kind, std::nullopt};
+    if (kind == QrKind::BranchOrderInMall)
+        key.place = QrPlace{m_place.text(QStringLiteral("floor")),
+                            m_place.text(QStringLiteral("place_name")),
+                            m_place.text(QStringLiteral("unit_number"))};
+    return key;
+}
+
+void QrPage::setCard(bool card)
+{
+    m_card = card;
+    refreshCards();
+}
+
+void QrPage::setDpi(int dpi)
+{
+    m_dpi = dpi;
+}
+
+void QrPage::generate(QrKind kind)
+{
+    if (!available(kind))
+        return;
+    if (kind == QrKind::BranchOrderInMall && m_placeForm && !m_placeForm->submit())
+        return;
+    const auto key = keyFor(kind);
+    if (!key)
+        return;
+    if (kind == QrKind::BranchOrderInMall)
+        m_place.submitSucceeded();
+    m_busy = kind;
+    m_answers.erase(kind);
+    m_errors.erase(kind);
+    refreshCards();
+    (void)runGenerate(this, &m_watcher.container(), kind, *key);
+}
+
+void QrPage::generated(QrKind kind, const QrCodeKey &key, std::optional<api::QrResponse> answer,
+                       std::optional<QString> error)
+{
+    const auto now = keyFor(kind);
+    // A code asked for before the organisation or branch changed is dropped.
+    if (now && now->id == key.id) {
+        if (answer)
+            m_answers[kind] = std::move(*answer);
+        if (error)
+            m_errors[kind] = std::move(*error);
+    }
+    m_busy.reset();
+    refreshCards();
+}
+
+} // namespace velto::settings

@@ -1,0 +1,105 @@
+// The page at "/settings/qr": the options of the codes (the branded card and its resolution), the
+// organisation's and the selected branch's ordering and booking codes, the in-mall code with its
+// place, and the codes of the branch's tables with their printable sheet.
+#pragma once
+
+#include "settings/data/qr.h"
+#include "settings/qr_sheet.h"
+
+#include "platform/widgets/providers.h"
+#include "state/forms/form_draft.h"
+#include "state/i18n/strings.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace velto::pages {
+class FormView;
+} // namespace velto::pages
+
+namespace velto::settings {
+
+// Hands the sheet to the platform's print dialog under the job name; replaced in tests.
+using QrSheetPrinter = std::function<void(QWidget *context, std::vector<QrSheetEntry> codes,
+                                          bool rtl, QString jobName)>;
+extern const platform::Provider<QrSheetPrinter> qrSheetPrinterProvider;
+
+// The section of the branch's tables: make every code, show them as tiles, print the sheet.
+class QrTableCodes : public QWidget
+{
+public:
+    explicit QrTableCodes(std::optional<QString> branchId, QWidget *parent = nullptr);
+
+    void makeAll();
+    void print();
+    [[nodiscard]] const std::vector<QrTableCode> &codes() const { return m_codes; }
+    [[nodiscard]] bool making() const { return m_making; }
+    // The end of a make (for its coroutine): the codes, or the failure.
+    void madeAll(const QString &branchId, std::optional<std::vector<QrTableCode>> codes);
+
+private:
+    void update();
+    void rebuild(const state::Translator &t);
+
+    std::optional<QString> m_branchId;
+    QList<api::BranchTable> m_tables;
+    std::vector<QrTableCode> m_codes;
+    bool m_making = false;
+    QVBoxLayout *m_body = nullptr;
+    QPointer<QWidget> m_shown;
+    QString m_builtShape;
+    int m_builtColumns = 0;
+    platform::widgets::ProviderWatcher m_watcher;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+};
+
+class QrPage : public QWidget
+{
+public:
+    explicit QrPage(QWidget *parent = nullptr);
+
+    void generate(QrKind kind);
+    void setCard(bool card);
+    void setDpi(int dpi);
+    [[nodiscard]] std::optional<QrCodeKey> keyFor(QrKind kind) const;
+    [[nodiscard]] const std::map<QrKind, api::QrResponse> &answers() const { return m_answers; }
+    [[nodiscard]] const std::map<QrKind, QString> &errors() const { return m_errors; }
+    [[nodiscard]] state::FormDraft &placeDraft() { return m_place; }
+    [[nodiscard]] QrTableCodes *tables() const { return m_tables; }
+    // The end of a generation (for its coroutine).
+    void generated(QrKind kind, const QrCodeKey &key, std::optional<api::QrResponse> answer,
+                   std::optional<QString> error);
+
+private:
+    void update();
+    void build(const state::Translator &t);
+    void refreshCards();
+    [[nodiscard]] bool available(QrKind kind) const;
+    [[nodiscard]] QWidget *kindCard(const QrKindInfo &info, const state::Translator &t);
+    [[nodiscard]] QWidget *optionsBar(const state::Translator &t);
+
+    state::FormDraft m_place;
+    pages::FormView *m_placeForm = nullptr;
+    QVBoxLayout *m_outer = nullptr;
+    QPointer<QWidget> m_content;
+    QPointer<QrTableCodes> m_tables;
+    bool m_card = true;
+    int m_dpi = 600;
+    std::map<QrKind, api::QrResponse> m_answers;
+    std::map<QrKind, QString> m_errors;
+    std::optional<QrKind> m_busy;
+    std::optional<QString> m_orgId;
+    std::optional<QString> m_branchId;
+    QString m_builtShape;
+    platform::widgets::ProviderWatcher m_watcher;
+};
+
+} // namespace velto::settings

@@ -1,0 +1,196 @@
+// The QR codes page against a recording service: which codes the scope allows, the options a
+// request carries, the in-mall place checked before anything is sent, and the tables' codes made
+// one after another (a failure shows none of them) and handed to the printer as a sheet.
+#include "settings/qr_page.h"
+#include "settings/qr_view.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "api/exception.h"
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "mock/settings/qr_png.h"
+#include "pages/form_view.h"
+#include "state/testing/fake_transport.h"
+
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace velto::settings {
+namespace qr_page_tests {
+
+using pages::testing::queryValue;
+using pages::testing::settle;
+
+std::string codeJson(const char *kind, const char *code)
+{
+    return std::string(R"({"kind":")") + kind + R"(","long_url":"https://order.velto.app/x",)"
+           + R"("qr_data_url":")"
+           + mock::settings::qrPngDataUrl(QStringLiteral("https://vel.to/") + QLatin1String(code))
+                 .toStdString()
+           + R"(","short_code":")" + code + R"(","short_url":"https://vel.to/)" + code + R"("})";
+}
+
+struct QrHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    QrPage *page = nullptr;
+    std::vector<std::vector<QrSheetEntry>> printed;
+    std::vector<bool> printedRtl;
+
+    QrHarness()
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("settings")))
+    {
+        answer(QStringLiteral("GET /orgs/o1/qr"), codeJson("org_order", "orgAbc"));
+        answer(QStringLiteral("GET /branches/b1/qr"), codeJson("branch_order", "brAbc"));
+        answer(QStringLiteral("GET /branches/b1/tables"),
+               R"([{"id":"t1","org_id":"o1","branch_id":"b1","label":"T1","is_active":true,
+                    "created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"},
+                   {"id":"t2","org_id":"o1","branch_id":"b1","label":"T2","is_active":false,
+                    "created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"}])");
+        for (const char *table : {"t1", "t2"})
+            answer(QStringLiteral("GET /branches/b1/tables/%1/qr").arg(QLatin1String(table)),
+                   codeJson("table_order", table));
+    }
+    void open(const QString &language = QStringLiteral("en"))
+    {
+        start(language, {qrSheetPrinterProvider.overrideWithValue(QrSheetPrinter(
+                            [this](QWidget *, std::vector<QrSheetEntry> codes, bool rtl, QString) {
+                                printed.push_back(std::move(codes));
+                                printedRtl.push_back(rtl);
+                            }))});
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 900);
+        page = new QrPage(&window);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    [[nodiscard]] std::vector<api::ApiRequest> gets(const QString &path) const
+    {
+        return sent(QStringLiteral("GET"), path);
+    }
+};
+
+TEST(QrPageTest, TheScopeDecidesWhichCodesMayBeMade)
+{
+    for (const bool allBranches : {false, true}) {
+        SCOPED_TRACE(allBranches ? "all branches" : "a branch");
+        QrHarness h;
+        if (allBranches)
+            h.scope.branchId.reset();
+        h.open();
+        h.page->generate(QrKind::OrgOrder);
+        h.page->generate(QrKind::BranchOrder);
+        settle();
+        EXPECT_EQ(h.gets(QStringLiteral("/orgs/o1/qr")).size(), allBranches ? 1u : 0u);
+        EXPECT_EQ(h.gets(QStringLiteral("/branches/b1/qr")).size(), allBranches ? 0u : 1u);
+        const QrKind made = allBranches ? QrKind::OrgOrder : QrKind::BranchOrder;
+        ASSERT_EQ(h.page->answers().count(made), 1u);
+        EXPECT_EQ(h.page->answers().size(), 1u);
+        auto *result = h.page->findChild<QrResultCard *>(
+            QStringLiteral("qr-result-") + QString::fromLatin1(qrKindInfo(made).name));
+        ASSERT_TRUE(result);
+        EXPECT_TRUE(result->image()->shows());
+    }
+}
+
+TEST(QrPageTest, EachRequestCarriesTheOptionsAndAsksTheServiceAgain)
+{
+    QrHarness h;
+    h.open();
+    h.page->generate(QrKind::BranchOrder);
+    settle();
+    h.page->setDpi(150);
+    h.page->setCard(false);
+    h.page->generate(QrKind::BranchOrder);
+    settle();
+    const auto asked = h.gets(QStringLiteral("/branches/b1/qr"));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(queryValue(asked[0], QStringLiteral("card")), QStringLiteral("true"));
+    EXPECT_EQ(queryValue(asked[0], QStringLiteral("dpi")), QStringLiteral("600"));
+    EXPECT_EQ(queryValue(asked[1], QStringLiteral("card")), QStringLiteral("false"));
+    EXPECT_EQ(queryValue(asked[1], QStringLiteral("dpi")), QStringLiteral("150"));
+}
+
+TEST(QrPageTest, TheInMallPlaceIsCheckedBeforeAnythingIsSent)
+{
+    const QString fortyOne(41, QLatin1Char('f'));
+    const QString eighty(80, QLatin1Char('p'));
+    const struct
+    {
+        const char *name;
+        QString place;
+        QString floor;
+        QString unit;
+        bool sent;
+    } rows[] = {
+        {"no place name", {}, QStringLiteral("2"), QStringLiteral("14"), false},
+        {"a floor of 41", QStringLiteral("City Stars"), fortyOne, QStringLiteral("14"), false},
+        {"a place name of 80", eighty, QStringLiteral("2"), QStringLiteral("14"), true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QrHarness h;
+        h.open();
+        h.page->placeDraft().setValue(QStringLiteral("place_name"), row.place);
+        h.page->placeDraft().setValue(QStringLiteral("floor"), row.floor);
+        h.page->placeDraft().setValue(QStringLiteral("unit_number"), row.unit);
+        h.page->generate(QrKind::BranchOrderInMall);
+        settle();
+        const auto asked = h.gets(QStringLiteral("/branches/b1/qr"));
+        ASSERT_EQ(asked.size(), row.sent ? 1u : 0u);
+        if (row.sent) {
+            EXPECT_EQ(queryValue(asked[0], QStringLiteral("place_name")), row.place);
+            EXPECT_EQ(queryValue(asked[0], QStringLiteral("unit_number")), QStringLiteral("14"));
+        }
+    }
+}
+
+TEST(QrPageTest, TableCodesAreMadeInOrderAndPrintedAsOneSheet)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        QrHarness h;
+        h.open(QString::fromLatin1(language));
+        ASSERT_TRUE(h.page->tables());
+        EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("qr-tables-print")));
+        h.page->tables()->makeAll();
+        settle();
+        ASSERT_EQ(h.page->tables()->codes().size(), 2u);
+        EXPECT_EQ(h.page->tables()->codes()[1].first.label, QStringLiteral("T2"));
+        EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("qr-table-t2")));
+        h.page->tables()->print();
+        ASSERT_EQ(h.printed.size(), 1u);
+        EXPECT_EQ(h.printed[0].size(), 2u);
+        EXPECT_EQ(h.printed[0][0].label, QStringLiteral("T1"));
+        EXPECT_EQ(h.printedRtl[0], QString::fromLatin1(language) == "ar");
+        // The next make asks the service for every table again.
+        h.page->tables()->makeAll();
+        settle();
+        EXPECT_EQ(h.gets(QStringLiteral("/branches/b1/tables/t1/qr")).size(), 2u);
+    }
+}
+
+TEST(QrPageTest, AFailingTableShowsNoneOfTheNewCodes)
+{
+    QrHarness h;
+    h.routes[QStringLiteral("GET /branches/b1/tables/t2/qr")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+    };
+    h.open();
+    h.page->tables()->makeAll();
+    settle();
+    EXPECT_TRUE(h.page->tables()->codes().empty());
+    EXPECT_FALSE(h.page->tables()->making());
+    h.page->tables()->makeAll();
+    settle();
+    EXPECT_EQ(h.gets(QStringLiteral("/branches/b1/tables/t1/qr")).size(), 2u);
+}
+
+} // namespace qr_page_tests
+} // namespace velto::settings
