@@ -1,0 +1,109 @@
+// The sheet of 60 table codes (60 PNG data addresses as the demo answers them, with their labels)
+// written to a PDF, next to the fastest honest way to do the same work: the same 60 images read
+// from their addresses, decoded and drawn with the same font at rectangles worked out beforehand,
+// by one painter on one PDF writer of the same page size and resolution, without the sheet's
+// model or layout. Medians of several runs.
+#include "settings/qr_sheet.h"
+
+#include "common/benchmarks.h"
+#include "common/widget_app.h"
+#include "design/fonts.h"
+#include "mock/settings/qr_png.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cstdio>
+
+using namespace velto;
+
+namespace {
+
+constexpr int kCodes = 60;
+constexpr int kRuns = 9;
+
+std::vector<settings::QrSheetEntry> tableCodes()
+{
+    std::vector<settings::QrSheetEntry> codes;
+    for (int i = 1; i <= kCodes; ++i)
+        codes.push_back(
+            {QStringLiteral("T%1").arg(i),
+             mock::settings::qrPngDataUrl(
+                 QStringLiteral("https://vel.to/t%1").arg(i, 3, 10, QLatin1Char('0')))});
+    return codes;
+}
+
+// The baseline: decode and draw, nothing else.
+QByteArray plainSheet(const std::vector<settings::QrSheetEntry> &codes,
+                      const std::vector<settings::QrSheetCell> &cells, const QFont &font)
+{
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+        QPainter painter(&writer);
+        painter.setFont(font);
+        int page = 0;
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            const QString &address = codes[i].dataUrl;
+            const QImage image = QImage::fromData(QByteArray::fromBase64(
+                address.mid(address.indexOf(QLatin1Char(',')) + 1).toLatin1()));
+            if (cells[i].page != page) {
+                writer.newPage();
+                page = cells[i].page;
+            }
+            painter.drawImage(cells[i].image, image);
+            painter.drawText(cells[i].label, Qt::AlignCenter, codes[i].label);
+        }
+    }
+    return pdf;
+}
+
+template<typename Work> double medianMs(Work work)
+{
+    std::vector<double> runs;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const QByteArray pdf = work();
+        runs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (pdf.size() < 1000) {
+            std::fprintf(stderr, "the sheet came out empty\n");
+            std::exit(1);
+        }
+    }
+    return bench::medianOf(runs);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bench::BenchWidgetApp app(argc, argv);
+    design::ensureVeltoSansFonts();
+    const auto codes = tableCodes();
+    const auto cells = settings::qrSheetLayout(kCodes, false);
+    QFont font(QStringLiteral("IBM Plex Sans Arabic"));
+    font.setWeight(QFont::Bold);
+    font.setPointSizeF(18);
+    // One untimed pass of each warms the font and the PDF engine.
+    (void)settings::qrTableSheetPdf(codes, false);
+    (void)plainSheet(codes, cells, font);
+    const double sheet = medianMs([&] { return settings::qrTableSheetPdf(codes, false); });
+    const double plain = medianMs([&] { return plainSheet(codes, cells, font); });
+    std::printf("settings_qr_sheet: %d table codes to an A4 PDF, median of %d runs\n", kCodes,
+                kRuns);
+    std::printf("  sheet     %8.2f ms\n", sheet);
+    std::printf("  baseline  %8.2f ms  (decode and draw at precomputed rectangles)\n", plain);
+    std::printf("  ratio     %8.2f x  (target <= 1.5)\n", plain > 0 ? sheet / plain : 0.0);
+    return 0;
+}
