@@ -3,11 +3,17 @@
 // directions.
 #include "inventory/ingredients_page.h"
 
+#include "inventory/ingredient_drawer.h"
+
 #include "pages/list_filter_bar.h"
 #include "pages/testing/area_fixture.h"
 
+#include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/on_hand_figure.h"
 #include "kit/table.h"
+#include "state/ports/catalog.h"
+#include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
 
 #include <QMainWindow>
@@ -59,7 +65,9 @@ struct Harness : pages::testing::AreaFixture
             scope.branchId = std::nullopt;
         if (!org)
             scope.orgId = std::nullopt;
-        start(language);
+        start(language,
+              {state::catalogPortProvider.overrideWithValue(std::shared_ptr<state::CatalogPort>(
+                  std::make_shared<state::testing::LocalCatalogPort>()))});
         window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
                                                                    : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
@@ -142,6 +150,95 @@ TEST(IngredientsPage, WithoutAnOrganisationItAsksForOne)
     EXPECT_TRUE(noOrg->isVisible());
     EXPECT_TRUE(
         h.sent(QStringLiteral("GET"), QStringLiteral("/inventory/orgs/o1/catalog")).empty());
+}
+
+TEST(IngredientsPage, ARowOpensItsDrawerWhoseEditOpensTheDialog)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        Harness h(language);
+        h.page->openDrawer(QStringLiteral("oat"));
+        settle();
+        ASSERT_TRUE(h.page->drawerRoute());
+        auto *drawer = h.window.findChild<QWidget *>(QStringLiteral("ingredient-drawer-host"));
+        ASSERT_TRUE(drawer);
+        // The branch's oversold stock shows below zero, with its pill.
+        auto *figure = static_cast<IngredientDrawer *>(drawer)->onHand();
+        ASSERT_TRUE(figure);
+        EXPECT_TRUE(figure->belowZero());
+        EXPECT_TRUE(figure->pill());
+        auto *edit
+            = h.window.findChild<kit::DashButton *>(QStringLiteral("ingredient-drawer-edit"));
+        ASSERT_TRUE(edit);
+        edit->activate();
+        settle();
+        EXPECT_FALSE(h.page->drawerRoute());
+        ASSERT_TRUE(h.page->dialogRoute());
+        EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("ingredient-dialog")));
+    }
+}
+
+TEST(IngredientsPage, CountingOneItemStartsACountOnlyWithoutAnOpenOne)
+{
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "an open count" : "only finalized counts");
+        Harness h;
+        h.answer(
+            QStringLiteral("GET /stocktakes/branches/b1"),
+            open
+                ? R"([{"id":"s1","org_id":"o1","branch_id":"b1","status":"in_progress",)"
+                  R"("scope":{"kind":"full"},"started_at":"2026-05-01T10:00:00Z","started_by":"u1",)"
+                  R"("created_at":"2026-05-01T10:00:00Z"}])"
+                : "[]");
+        h.answer(
+            QStringLiteral("POST /stocktakes/branches/b1"),
+            R"({"id":"s2","org_id":"o1","branch_id":"b1","status":"in_progress",)"
+            R"("scope":{"kind":"items"},"started_at":"2026-05-01T10:00:00Z","started_by":"u1",)"
+            R"("created_at":"2026-05-01T10:00:00Z","items":[],"variance_threshold_pct":5})");
+        (void)h.container->refresh(stocktakesProvider(QStringLiteral("b1")));
+        settle();
+        h.page->openDrawer(QStringLiteral("full"));
+        settle();
+        auto *drawer = static_cast<IngredientDrawer *>(
+            h.window.findChild<QWidget *>(QStringLiteral("ingredient-drawer-host")));
+        ASSERT_TRUE(drawer);
+        drawer->countThisItem();
+        settle();
+        const auto sent = h.sent(QStringLiteral("POST"), QStringLiteral("/stocktakes/branches/b1"));
+        ASSERT_EQ(sent.size(), open ? 0u : 1u);
+        if (!open) {
+            EXPECT_EQ(pages::testing::bodyOf(sent.front()),
+                      R"({"category_id":null,"note":null,"org_ingredient_ids":["full"]})");
+        }
+        EXPECT_FALSE(h.page->drawerRoute());
+    }
+}
+
+TEST(IngredientsPage, TheDrawersParsSendBothLevelsAndRefuseUnreadableText)
+{
+    Harness h;
+    h.answer(QStringLiteral("PUT /inventory/branches/b1/stock/oat/par"),
+             stockJson("oat", -350, true, true));
+    h.page->openDrawer(QStringLiteral("oat"));
+    settle();
+    auto *drawer = static_cast<IngredientDrawer *>(
+        h.window.findChild<QWidget *>(QStringLiteral("ingredient-drawer-host")));
+    ASSERT_TRUE(drawer);
+    // The stock row's levels fill the fields.
+    EXPECT_EQ(drawer->parDraft()->text(QStringLiteral("par_min")), QStringLiteral("4000"));
+    drawer->parDraft()->setValue(QStringLiteral("par_min"), QStringLiteral("5-"));
+    drawer->savePars();
+    settle();
+    const QString path = QStringLiteral("/inventory/branches/b1/stock/oat/par");
+    EXPECT_TRUE(h.sent(QStringLiteral("PUT"), path).empty());
+    EXPECT_TRUE(drawer->parDraft()->error(QStringLiteral("par_min")));
+    drawer->parDraft()->setValue(QStringLiteral("par_min"), QString());
+    drawer->parDraft()->setValue(QStringLiteral("par_max"), QString());
+    drawer->savePars();
+    settle();
+    const auto sent = h.sent(QStringLiteral("PUT"), path);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(pages::testing::bodyOf(sent.front()), R"({"par_max":null,"par_min":null})");
 }
 
 } // namespace ingredients_tests
