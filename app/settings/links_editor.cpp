@@ -2,6 +2,7 @@
 
 #include "settings/data/social_links.h"
 #include "settings/handoff/credentials.h"
+#include "settings/qr_view.h"
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"
@@ -13,6 +14,7 @@
 #include "kit/toast.h"
 #include "pages/form_view.h"
 #include "shell/services.h"
+#include "state/data/query_cache.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
 
@@ -55,6 +57,28 @@ QCoro::Task<> openAddress(QPointer<QWidget> context, platform::ProviderContainer
         if (context)
             kit::DashToast::error(context, state::requestErrorText(std::current_exception(), t));
     }
+}
+
+QCoro::Task<> showLinksQr(QPointer<LinksEditor> editor, platform::ProviderContainer *container,
+                          QString orgId, QPointer<kit::DashButton> button)
+{
+    const state::Translator t = container->read(state::tProvider);
+    if (button)
+        button->setLoading(true);
+    try {
+        auto read = platform::readFuture(*container, linksQrProvider(orgId));
+        const api::QrResponse answer = co_await std::move(read);
+        if (editor)
+            (void)showQrPreview(editor, *container, answer,
+                                t(QStringLiteral("settings.links.editor.qrTitle")));
+    } catch (...) {
+        // The next press asks again instead of repeating the failure.
+        container->invalidate(linksQrProvider(orgId));
+        if (editor)
+            kit::DashToast::error(editor, state::requestErrorText(std::current_exception(), t));
+    }
+    if (button)
+        button->setLoading(false);
 }
 
 QString itemKey(const api::LinksPageItem &item)
@@ -457,11 +481,21 @@ QWidget *LinksEditor::addressCard()
         QGuiApplication::clipboard()->setText(address);
         kit::DashToast::success(this, m_t(QStringLiteral("settings.links.editor.copied")));
     });
+    auto *qr = new kit::DashButton(m_t(QStringLiteral("settings.links.editor.qr")), card);
+    qr->setObjectName(QStringLiteral("links-qr"));
+    qr->setIcon(QStringLiteral("qr-code"));
+    QPointer<kit::DashButton> qrButton(qr);
+    qr->setAction([this, qrButton] {
+        if (qrButton && !qrButton->loading())
+            (void)showLinksQr(this, &m_container, m_orgId, qrButton);
+    });
+    qr->setOnIntent([this] { state::DashPrefetcher(m_container).warm(linksQrProvider(m_orgId)); });
     auto *open = new kit::DashButton(m_t(QStringLiteral("settings.links.editor.open")), card);
     open->setObjectName(QStringLiteral("links-open"));
     open->setIcon(QStringLiteral("external-link"));
     open->setAction([this, address] { (void)openAddress(this, &m_container, address); });
     row->addWidget(copy);
+    row->addWidget(qr);
     row->addWidget(open);
     row->addStretch(1);
     content->addLayout(row);

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 
 namespace velto::settings {
 
@@ -188,7 +189,7 @@ void SettingsShell::rebuild()
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(kRailGap);
         m_rail = buildRail(groups, t);
-        row->addWidget(m_rail, 0, Qt::AlignTop);
+        row->addWidget(m_rail, 0);
         row->addWidget(m_frame, 1);
         row->addStretch(0);
         return;
@@ -204,10 +205,18 @@ void SettingsShell::rebuild()
 QWidget *SettingsShell::buildRail(const std::vector<state::SettingsNavGroup> &groups,
                                   const state::Translator &t)
 {
-    auto *rail = new QWidget(m_body);
-    rail->setObjectName(QStringLiteral("settings-rail"));
-    rail->setAccessibleName(t(QStringLiteral("nav.settings")));
-    rail->setFixedWidth(kRailSide);
+    // The rail scrolls on its own: a long one must not make the frame taller than the window,
+    // which cut the bottom of the page off.
+    auto *scroller = new QScrollArea(m_body);
+    scroller->setObjectName(QStringLiteral("settings-rail"));
+    scroller->setAccessibleName(t(QStringLiteral("nav.settings")));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->viewport()->setAutoFillBackground(false);
+    scroller->setFixedWidth(kRailSide);
+    auto *rail = new QWidget;
+    rail->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(rail);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -236,7 +245,9 @@ QWidget *SettingsShell::buildRail(const std::vector<state::SettingsNavGroup> &gr
             column->addWidget(entry);
         }
     }
-    return rail;
+    column->addStretch(1);
+    scroller->setWidget(rail);
+    return scroller;
 }
 
 kit::DashSelect *SettingsShell::buildPicker(const std::vector<state::SettingsNavGroup> &groups,

@@ -3,6 +3,7 @@
 #include "mock/settings/integrations_mock.h"
 #include "mock/settings/links_mock.h"
 #include "mock/settings/qr_mock.h"
+#include "mock/settings/whatsapp_mock.h"
 
 #include "mock/db.h"
 #include "mock/persona.h"
@@ -48,13 +49,14 @@ MockRegistrar settingsDemo()
 {
     MockRegistrar registrar;
     registrar.areaId = QStringLiteral("settings");
-    registrar.tables
-        = {QString::fromLatin1(kCredentialsTable), QString::fromLatin1(kLinksPagesTable)};
+    registrar.tables = {QString::fromLatin1(kCredentialsTable),
+                        QString::fromLatin1(kLinksPagesTable), QString::fromLatin1(kWhatsappTable)};
     registrar.answers = [](MockServer &server, MockDb &db) {
         server.onOperation("upload_org_card_image", uploadCardImage);
         registerLinksMocks(server, db);
         registerQrMocks(server, db);
         registerIntegrationsMocks(server, db);
+        registerWhatsappMocks(server, db);
     };
     return registrar;
 }

@@ -34,6 +34,13 @@ QCoro::Task<api::PublicLinksPage> loadPublicLinks(platform::Ref ref, QString org
     return api->orgs().publicOrgLinks(orgId);
 }
 
+QCoro::Task<api::QrResponse> loadLinksQr(platform::Ref ref, QString orgId)
+{
+    const auto api
+        = state::serviceRead(ref, QStringLiteral("/orgs/") + orgId + QStringLiteral("/links-qr"));
+    co_return co_await api->qr().orgLinksQr(orgId);
+}
+
 QString kindOf(const api::LinksPageItem &item)
 {
     return item.kind.value();
@@ -50,6 +57,9 @@ const platform::Family<platform::FutureProvider<api::LinksPageSettings>, QString
     "linksPageProvider", loadLinksPage, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<api::PublicLinksPage>, QString> publicLinksProvider{
     "publicLinksProvider", loadPublicLinks, platform::kAutoDispose};
+
+const platform::Family<platform::FutureProvider<api::QrResponse>, QString> linksQrProvider{
+    "linksQrProvider", loadLinksQr, platform::kAutoDispose};
 
 state::StalePaths stale::linksPage(const QString &orgId)
 {

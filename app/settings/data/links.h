@@ -7,6 +7,7 @@
 
 #include "api/client/links_page.h"
 #include "api/client/orgs.h"
+#include "api/client/qr.h"
 #include "platform/provider.h"
 #include "platform/provider_async.h"
 
@@ -35,6 +36,9 @@ extern const platform::Family<platform::FutureProvider<api::LinksPageSettings>, 
     linksPageProvider;
 extern const platform::Family<platform::FutureProvider<api::PublicLinksPage>, QString>
     publicLinksProvider;
+
+// The QR code of the published page (the page lives at the shop's own address).
+extern const platform::Family<platform::FutureProvider<api::QrResponse>, QString> linksQrProvider;
 
 namespace stale {
 // A links page save: its settings, every published links page and the organisation's brand.

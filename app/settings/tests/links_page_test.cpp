@@ -276,6 +276,26 @@ TEST(LinksPageTest, WhoMaySeeAndChangeThePage)
     }
 }
 
+TEST(LinksPageTest, TheQrButtonAsksAgainAfterAFailure)
+{
+    LinksHarness h;
+    int asked = 0;
+    h.routes[QStringLiteral("GET /orgs/o1/links-qr")]
+        = [&asked](const api::ApiRequest &) -> api::ApiResponse {
+        ++asked;
+        throw api::ApiException(409, std::nullopt, QStringLiteral("no own address"));
+    };
+    h.open();
+    auto *qr = h.page->findChild<kit::DashButton *>(QStringLiteral("links-qr"));
+    ASSERT_TRUE(qr);
+    qr->activate();
+    settle(120);
+    EXPECT_FALSE(qr->loading());
+    qr->activate();
+    settle(120);
+    EXPECT_EQ(asked, 2);
+}
+
 TEST(LinksPreviewTest, ThePublishedPageAndWhichOfItsLinksOpen)
 {
     for (const char *language : {"en", "ar"}) {

@@ -171,5 +171,19 @@ TEST(SettingsShellTest, TheFrameOffersNoRefreshOfItsOwn)
     EXPECT_FALSE(scaffold->header()->refreshButton());
 }
 
+TEST(SettingsShellTest, ALongRailScrollsInsteadOfStretchingTheFrame)
+{
+    // The rail had stood at its full height, so a window shorter than it cut the page's bottom off.
+    ShellHarness h;
+    h.open(QStringLiteral("/settings/brand"), 1280);
+    ASSERT_TRUE(h.frame->rail());
+    const int railHeight = h.frame->rail()->findChildren<SettingsRailEntry *>().size() * 44;
+    EXPECT_LT(h.frame->minimumSizeHint().height(), railHeight);
+    h.window.resize(1280, 240);
+    settle();
+    EXPECT_EQ(h.window.height(), 240);
+    EXPECT_LE(h.frame->rail()->geometry().bottom(), h.frame->height());
+}
+
 } // namespace
 } // namespace velto::settings
