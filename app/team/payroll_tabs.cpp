@@ -188,7 +188,7 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
     };
     net.numeric = true;
     net.minWidth = 140;
-    net.fitContentUpTo = 200;
+    net.fitContentUpTo = 176;
     columns.push_back(net);
 
     pages::ListColumn<SlipRow> paid;
@@ -221,8 +221,9 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
         }
         static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
     };
-    // Room for the mark-paid button.
+    // Room for the mark-paid button, and for the longest method's pill.
     paid.minWidth = 132;
+    paid.fitContentUpTo = 176;
     columns.push_back(paid);
     return columns;
 }

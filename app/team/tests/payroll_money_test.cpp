@@ -23,6 +23,8 @@
 #include <QMainWindow>
 #include <QTest>
 
+#include <boost/json/parse.hpp>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -331,6 +333,89 @@ TEST(PayrollExports, ThePeriodCsvIsSavedAsTheServiceWroteIt)
     ASSERT_EQ(h.files->saved.size(), 1u);
     EXPECT_EQ(h.files->saved[0].bytes, csv);
     EXPECT_EQ(h.files->saved[0].suggestedName, QStringLiteral("payroll-2026-05-01.csv"));
+}
+
+TEST(PayrollAdjustment, TheBodyFollowsTheKindAndTheWayItIsWorkedOut)
+{
+    struct Case
+    {
+        const char *kind;
+        const char *mode;
+        const char *amount;
+        const char *percent;
+        const char *body;
+    };
+    // A deduction is always an amount, whatever mode was chosen before.
+    for (const Case &c :
+         {Case{"bonus", "percent", "", "12.5",
+               R"({"amount_piastres":null,"effective_date":"2026-06-01","employee_id":"e1",)"
+               R"("kind":"bonus","percent_of_base":12.5,"reason":"Good month","recurring":true})"},
+          Case{"deduction", "percent", "10.01", "12.5",
+               R"({"amount_piastres":1001,"effective_date":"2026-06-01","employee_id":"e1",)"
+               R"("kind":"deduction","percent_of_base":null,"reason":"Good month",)"
+               R"("recurring":true})"}}) {
+        MoneyHarness h(moneyApproved(moneySlip("e1", "Mona", 600000, nullptr), 0));
+        h.answer(QStringLiteral("POST /staff/adjustments"),
+                 R"({"id":"a9","kind":"bonus","status":"pending","employee_id":"e1",
+                 "employee_name":"Mona","effective_date":"2026-05-01","reason":"x",
+                 "recurring":true,"source":"manual","created_at":"2026-05-01T00:00:00Z",
+                 "value_piastres":0})");
+        (void)showAdjustmentDialog(&h.window, *h.container, true, QStringLiteral("e1"));
+        settle();
+        MoneyDialog *dialog = h.dialog(QStringLiteral("payroll-adjustment"));
+        ASSERT_NE(dialog, nullptr);
+        state::FormDraft &draft = dialog->draft();
+        (void)draft.setValue(QStringLiteral("mode"), QString::fromLatin1(c.mode));
+        (void)draft.setValue(QStringLiteral("percent"), QString::fromLatin1(c.percent));
+        (void)draft.setValue(QStringLiteral("kind"), QString::fromLatin1(c.kind));
+        if (*c.amount)
+            (void)draft.setValue(QStringLiteral("amount"), QString::fromLatin1(c.amount));
+        (void)draft.setValue(QStringLiteral("reason"), QStringLiteral("  Good month "));
+        (void)draft.setValue(QStringLiteral("recurring"), true);
+        // The month proposed is the first one still open: the one after the approved period.
+        EXPECT_EQ(draft.text(QStringLiteral("month")), QStringLiteral("2026-06"));
+        dialog->save();
+        settle();
+        const auto sent = h.sent(QStringLiteral("POST"), QStringLiteral("/staff/adjustments"));
+        ASSERT_EQ(sent.size(), 1u) << c.kind;
+        EXPECT_EQ(boost::json::parse(bodyOf(sent[0])), boost::json::parse(c.body));
+        ASSERT_EQ(h.toasts().size(), 1u);
+        EXPECT_EQ(h.toasts().front(), h.text(QStringLiteral("sulvane.payLinePending")));
+    }
+}
+
+TEST(PayrollReviewAdvance, AnUnchangedAmountIsSentAsNullAndAPartMonthIsRefused)
+{
+    MoneyHarness h(moneyApproved(moneySlip("e1", "Mona", 600000, nullptr), 0));
+    h.answer(QStringLiteral("GET /staff/payroll/advances"), "[]");
+    h.routes[QStringLiteral("PATCH /staff/advances/v1/review")]
+        = [](const api::ApiRequest &) { return state::testing::jsonAnswer(R"({"id":"v1"})"); };
+    api::SalaryAdvance advance;
+    advance.id = QStringLiteral("v1");
+    advance.amountPiastres = 300000;
+    advance.installments = 3;
+    (void)showReviewAdvanceDialog(&h.window, *h.container, advance);
+    settle();
+    MoneyDialog *dialog = h.dialog(QStringLiteral("payroll-review-advance"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("amount")), QStringLiteral("3000.00"));
+    typeInto(dialog, QStringLiteral("installments"), QStringLiteral("2.4"));
+    dialog->save();
+    settle();
+    EXPECT_TRUE(
+        h.sent(QStringLiteral("PATCH"), QStringLiteral("/staff/advances/v1/review")).empty());
+    // Changed and changed back: still the amount asked for.
+    typeInto(dialog, QStringLiteral("amount"), QStringLiteral("2500"));
+    typeInto(dialog, QStringLiteral("amount"), QStringLiteral("3000"));
+    typeInto(dialog, QStringLiteral("installments"), QStringLiteral("4"));
+    typeInto(dialog, QStringLiteral("note"), QStringLiteral("   "));
+    dialog->save();
+    settle();
+    const auto sent = h.sent(QStringLiteral("PATCH"), QStringLiteral("/staff/advances/v1/review"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(boost::json::parse(bodyOf(sent[0])),
+              boost::json::parse(
+                  R"({"amount_piastres":null,"approve":true,"installments":4,"note":null})"));
 }
 
 } // namespace velto::team

@@ -201,4 +201,24 @@ TEST(PayslipSheet, TheAddressOpensItAndItClosesOnceWhenItsRowLeaves)
                              [](const auto &entry) { return entry.first == u"slip"; }));
 }
 
+TEST(PayslipSheet, AnApprovedPeriodShowsItsLinesReadOnly)
+{
+    const std::string stored = R"({"id":"s1","org_id":"o1","payroll_period_id":"oct",
+        "employee_id":"e1","employee_name":"Mona","base_salary_piastres":600000,"worked_days":30,
+        "absent_days":0,"leave_days":0,"late_minutes":25,"overtime_minutes":0,
+        "overtime_piastres":0,"bonuses_piastres":0,"deductions_piastres":2500,
+        "advance_installment_piastres":0,"net_piastres":597500,"carry_out_piastres":0,
+        "generated_at":"2026-06-01T00:00:00Z",
+        "breakdown":{"deductions":[{"id":"d1","piastres":2500,"reason":"Late 25 min"}]}})";
+    TabsHarness h(kTabsRunner, tabsCurrent("generated", stored, ""));
+    h.navigator->go(QStringLiteral("/staff/payroll?slip=e1"));
+    settle();
+    ASSERT_NE(h.find<QWidget>(QStringLiteral("payslip-sheet")), nullptr);
+    EXPECT_NE(h.find<QWidget>(QStringLiteral("payslip-line-d|d1")), nullptr);
+    EXPECT_NE(h.find<QWidget>(QStringLiteral("payslip-pdf")), nullptr);
+    for (const char *name : {"payslip-line-d|d1-waive", "payslip-line-d|d1-override",
+                             "payslip-add-bonus", "payslip-add-deduction"})
+        EXPECT_EQ(h.find<QWidget>(QString::fromLatin1(name)), nullptr) << name;
+}
+
 } // namespace velto::team
