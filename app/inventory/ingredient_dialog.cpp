@@ -137,7 +137,9 @@ IngredientDialog::IngredientDialog(platform::ProviderContainer &container, QStri
     m_form->setOptions(QStringLiteral("unit"), std::move(unitOptions));
     m_form->setFieldEnabled(QStringLiteral("unit"), units.size() > 1);
     m_form->setOnChanged([this](const QString &key) { changed(key); });
-    m_form->guardLeaving(route);
+    // The default category the page fills in is no edit of the user's: only typing asks.
+    pages::guardLeavingWhile(
+        route, this, [this] { return m_draft->touched() && m_draft->dirty(); }, t);
     frame.column->addWidget(m_form);
 
     m_notice = new QLabel(t(QStringLiteral("inventory.catalog.unitChangeNotice")));

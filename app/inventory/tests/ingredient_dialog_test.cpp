@@ -294,5 +294,22 @@ TEST(IngredientDialog, ANewCategoryWithoutANameIsNotSent)
         h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/orgs/o1/catalog")).empty());
 }
 
+TEST(IngredientDialog, LeavingAsksOnlyAfterTheUserTyped)
+{
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "untouched");
+        Harness h;
+        IngredientDialog *dialog = h.open(false);
+        ASSERT_TRUE(dialog);
+        // The default category the dialog fills in is no edit to drop.
+        EXPECT_EQ(dialog->draft().text(QStringLiteral("category_id")), QStringLiteral("c1"));
+        if (typed)
+            dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("Ice"));
+        h.route->dismiss();
+        settle();
+        EXPECT_EQ(h.route.isNull() || h.route->isFinished(), !typed);
+    }
+}
+
 } // namespace ingredient_dialog_tests
 } // namespace velto::inventory
