@@ -8,6 +8,7 @@
 #include "team/employee_controls.h"
 
 #include "pages/dialog_frame.h"
+#include "pages/form_view.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -18,6 +19,7 @@
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/modules/linkable_users.h"
 #include "state/ports/till.h"
@@ -42,7 +44,7 @@ constexpr int kWideForm = 640;
 
 QCoro::Task<> aeSave(QPointer<AddEmployeeDialog> dialog, QPointer<kit::DashOverlayRoute> route,
                      platform::ProviderContainer *container, api::CreateEmployeeRequest body,
-                     std::function<void()> failed)
+                     std::function<void(std::exception_ptr)> failed)
 {
     const state::Translator t = container->read(state::tProvider);
     const state::StaleMarker staffStale(*container, stale::staff());
@@ -55,10 +57,8 @@ QCoro::Task<> aeSave(QPointer<AddEmployeeDialog> dialog, QPointer<kit::DashOverl
                                t(body.appAccess ? QStringLiteral("sulvane.employeeAdded")
                                                 : QStringLiteral("sulvane.employeeAddedNoApp")));
     } catch (...) {
-        pages::dialogFailed(dialog.data(),
-                            attendanceErrorText(std::current_exception(), t,
-                                                container->read(state::formatProvider)),
-                            failed);
+        if (dialog)
+            failed(std::current_exception());
     }
 }
 
@@ -77,89 +77,18 @@ AddEmployeeDialog::AddEmployeeDialog(platform::ProviderContainer &container,
     const state::Translator t = container.read(state::tProvider);
     auto till = container.read(state::tillPortProvider);
     m_phoneRule = [till](const QString &raw) { return till->phoneCanonical(raw); };
-    if (m_openedFor) {
-        m_values.kind = QStringLiteral("linked");
-        m_values.userId = *m_openedFor;
-    }
+    m_draft = std::make_unique<state::FormDraft>(newEmployeeForm(m_phoneRule), t);
+    // Opened for a user, the form starts linked to them: nothing the person has to keep.
+    if (m_openedFor)
+        m_draft->load(
+            boost::json::object{{"kind", "linked"}, {"user_id", m_openedFor->toStdString()}});
 
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-
-    if (!m_openedFor) {
-        auto *kindField = new kit::DashFormField(body);
-        kindField->setLabel(t(QStringLiteral("sulvane.employeeKind")));
-        m_kind = new kit::DashSegmentedControl(
-            {kit::dashOption(QStringLiteral("app"), t(QStringLiteral("sulvane.kind_app"))),
-             kit::dashOption(QStringLiteral("manual"), t(QStringLiteral("sulvane.kind_manual"))),
-             kit::dashOption(QStringLiteral("linked"), t(QStringLiteral("sulvane.kind_linked")))},
-            kindField);
-        m_kind->setObjectName(QStringLiteral("employee-kind"));
-        m_kind->setLabel(t(QStringLiteral("sulvane.employeeKind")));
-        m_kind->setExpand(true);
-        m_kind->setOnChanged([this](const QVariant &kind) { setKind(kind.toString()); });
-        kindField->setInput(m_kind, [](bool) {});
-        column->addWidget(kindField);
-    }
-
-    m_user = new kit::DashSelectField({}, t(QStringLiteral("sulvane.veltoUser")), body);
-    m_user->setObjectName(QStringLiteral("employee-user"));
-    m_user->select()->setPlaceholder(t(QStringLiteral("sulvane.pickUser")));
-    m_user->select()->setSelectEnabled(!m_openedFor);
-    m_user->select()->setOnChanged([this](const QVariant &id) {
-        edit(QStringLiteral("user"), [&](NewEmployeeValues &v) { v.userId = id.toString(); });
-        fillPhone();
-    });
-    column->addWidget(m_user);
-
-    m_name = new kit::DashTextField(body);
-    m_name->setObjectName(QStringLiteral("employee-name"));
-    m_name->setLabel(t(QStringLiteral("staff.name")));
-    m_name->setOnChanged([this](const QString &text) {
-        edit(QStringLiteral("name"), [&](NewEmployeeValues &v) { v.name = text; });
-    });
-    column->addWidget(m_name);
-
-    m_phone = new PhoneField(m_phoneRule, t, t(QStringLiteral("sulvane.whatsapp")), body);
-    m_phone->setObjectName(QStringLiteral("employee-phone"));
-    m_phone->setOnChanged([this](const QString &text) {
-        edit(QStringLiteral("phone"), [&](NewEmployeeValues &v) { v.phone = text; });
-    });
-    column->addWidget(m_phone);
-
-    m_access
-        = new kit::DashCheckboxField(t(QStringLiteral("sulvane.appAccessLabel")), QString(), body);
-    m_access->setObjectName(QStringLiteral("employee-app-access"));
-    m_access->setOnChanged([this](bool on) {
-        edit(QStringLiteral("appAccess"), [&](NewEmployeeValues &v) { v.appAccess = on; });
-    });
-    column->addWidget(m_access, 0, Qt::AlignLeading);
-
-    m_branches = new BranchChecklist(t(QStringLiteral("sulvane.branches")), body);
-    m_branches->setOnChanged([this](const QStringList &ids) {
-        edit(QStringLiteral("branches"), [&](NewEmployeeValues &v) { v.branchIds = ids; });
-    });
-    column->addWidget(m_branches);
-
-    m_jobLine = new QBoxLayout(QBoxLayout::LeftToRight);
-    m_jobLine->setSpacing(12);
-    m_job = new kit::DashTextField(body);
-    m_job->setObjectName(QStringLiteral("employee-job-title"));
-    m_job->setLabel(t(QStringLiteral("sulvane.jobTitle")));
-    m_job->setOnChanged([this](const QString &text) {
-        edit(QStringLiteral("jobTitle"), [&](NewEmployeeValues &v) { v.jobTitle = text; });
-    });
-    m_jobLine->addWidget(m_job, 1, Qt::AlignTop);
-    m_hire = new EmployeeDateField(t, t(QStringLiteral("staff.hireDate")), body);
-    m_hire->setObjectName(QStringLiteral("employee-hire-date"));
-    m_hire->setToday(QDate::fromString(teamTodayIsoOf(container), Qt::ISODate));
-    m_hire->setOnChanged([this](const QString &date) {
-        edit(QStringLiteral("hireDate"), [&](NewEmployeeValues &v) { v.hireDate = date; });
-    });
-    m_jobLine->addWidget(m_hire, 1, Qt::AlignTop);
-    column->addLayout(m_jobLine);
-
+    buildEditors(body);
+    place(body, column);
     buildPay(body, column);
 
     m_missing = teamNote(QString(), true, body);
@@ -177,6 +106,11 @@ AddEmployeeDialog::AddEmployeeDialog(platform::ProviderContainer &container,
     frame.submitKey = QStringLiteral("employee-save");
     frame.onSubmit = [this] { save(); };
     m_save = pages::buildDialogFrame(this, route, std::move(frame)).submit;
+    // Leaving asks first once the person changed something; what the dialog filled in itself
+    // (the only branch, a linked user's phone) is not theirs to lose.
+    state::FormDraft *draft = m_draft.get();
+    pages::guardLeavingWhile(
+        route, this, [draft] { return draft->touched() && draft->dirty(); }, t);
     m_hint = teamNote(QString(), false, this);
     m_hint->setObjectName(QStringLiteral("employee-kind-hint"));
     // The kind's hint stands under the title, inside the surface's body.
@@ -189,15 +123,113 @@ AddEmployeeDialog::AddEmployeeDialog(platform::ProviderContainer &container,
     apply();
 }
 
+AddEmployeeDialog::~AddEmployeeDialog() = default;
+
+// The form's view, with the dialog's own editors in place of the phone, the app access, the
+// branches, the hire date and the salary.
+void AddEmployeeDialog::buildEditors(QWidget *body)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    m_view = new pages::FormView(*m_draft, t, QStringLiteral("employee"), this);
+    m_view->hide();
+    state::FormDraft *draft = m_draft.get();
+    const auto edit = [draft](const char *key) {
+        return [draft, key](const auto &value) { draft->setValue(QLatin1String(key), value); };
+    };
+
+    m_phone = new PhoneField(m_phoneRule, t, t(QStringLiteral("sulvane.whatsapp")), body);
+    m_phone->setOnChanged(edit("phone"));
+    m_view->setEditor(
+        QStringLiteral("phone"),
+        {m_phone, [this](const QVariant &v) { m_phone->setPhone(v.toString()); }, {}});
+    m_access
+        = new kit::DashCheckboxField(t(QStringLiteral("sulvane.appAccessLabel")), QString(), body);
+    m_access->setOnChanged(edit("appAccess"));
+    m_view->setEditor(
+        QStringLiteral("appAccess"),
+        {m_access, [this](const QVariant &v) { m_access->setValue(v.toBool()); }, {}});
+    m_branches = new BranchChecklist(t(QStringLiteral("sulvane.branches")), body);
+    m_branches->setOnChanged([draft](const QStringList &ids) {
+        draft->setValue(QStringLiteral("branches"), branchesValue(ids));
+    });
+    m_view->setEditor(
+        QStringLiteral("branches"),
+        {m_branches, [this](const QVariant &v) { m_branches->setTicked(branchIdsOf(v)); }, {}});
+    m_hire = new EmployeeDateField(t, t(QStringLiteral("staff.hireDate")), body);
+    m_hire->setToday(QDate::fromString(teamTodayIsoOf(m_container), Qt::ISODate));
+    m_hire->setOnChanged(edit("hireDate"));
+    m_view->setEditor(QStringLiteral("hireDate"),
+                      {m_hire, [this](const QVariant &v) { m_hire->setValue(v.toString()); }, {}});
+    m_salary = new SalaryCalculator(m_container, t(QStringLiteral("sulvane.salaryEgp")), body);
+    m_salary->setOnChanged(edit("salary"));
+    m_view->setEditor(
+        QStringLiteral("salary"),
+        {m_salary, [this](const QVariant &v) { m_salary->setMonthly(v.toString()); }, {}});
+    if (!m_openedFor) {
+        m_kind = new kit::DashSegmentedControl(
+            {kit::dashOption(QStringLiteral("app"), t(QStringLiteral("sulvane.kind_app"))),
+             kit::dashOption(QStringLiteral("manual"), t(QStringLiteral("sulvane.kind_manual"))),
+             kit::dashOption(QStringLiteral("linked"), t(QStringLiteral("sulvane.kind_linked")))});
+        m_kind->setLabel(t(QStringLiteral("sulvane.employeeKind")));
+        m_kind->setExpand(true);
+        m_kind->setOnChanged([this](const QVariant &kind) { setKind(kind.toString()); });
+        auto *kindField = new kit::DashFormField(body);
+        kindField->setLabel(t(QStringLiteral("sulvane.employeeKind")));
+        kindField->setInput(m_kind, [](bool) {});
+        m_view->setEditor(QStringLiteral("kind"), {kindField, {}, {}});
+    }
+    m_view->selectField(QStringLiteral("user"))
+        ->select()
+        ->setPlaceholder(t(QStringLiteral("sulvane.pickUser")));
+    m_view->setFieldEnabled(QStringLiteral("user"), !m_openedFor);
+    m_view->selectField(QStringLiteral("gender"))
+        ->select()
+        ->setPlaceholder(t(QStringLiteral("sulvane.notSet")));
+    m_view->setOnChanged([this](const QString &key) {
+        if (!key.isEmpty() && !m_assigning && key != QLatin1String("kind"))
+            m_touched.insert(key);
+        if (key == QLatin1String("user"))
+            fillPhone();
+        apply();
+    });
+    m_view->setOnSubmit([this] { save(); });
+}
+
+// The fields in the dialog's own order: the kind, the user, the name, the phone, the app access
+// and the branches, then the job title beside the hire date.
+void AddEmployeeDialog::place(QWidget *body, QVBoxLayout *column)
+{
+    const auto take = [this, body](const char *key, const char *name) {
+        QWidget *widget = m_view->takeField(QLatin1String(key));
+        widget->setParent(body);
+        widget->setObjectName(QLatin1String(name));
+        return widget;
+    };
+    if (m_kind) {
+        column->addWidget(take("kind", "employee-kind-field"));
+        m_kind->setObjectName(QStringLiteral("employee-kind"));
+    } else {
+        take("kind", "employee-kind-field")->hide();
+    }
+    column->addWidget(take("user", "employee-user"));
+    column->addWidget(take("name", "employee-name"));
+    column->addWidget(take("phone", "employee-phone"));
+    column->addWidget(take("appAccess", "employee-app-access"), 0, Qt::AlignLeading);
+    column->addWidget(take("branches", "employee-branches"));
+    m_jobLine = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_jobLine->setSpacing(12);
+    m_jobLine->addWidget(take("jobTitle", "employee-job-title"), 1, Qt::AlignTop);
+    m_jobLine->addWidget(take("hireDate", "employee-hire-date"), 1, Qt::AlignTop);
+    column->addLayout(m_jobLine);
+}
+
 // The salary (or a note for those who may not see pay) and the gender.
 void AddEmployeeDialog::buildPay(QWidget *body, QVBoxLayout *column)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    m_salary = new SalaryCalculator(m_container, t(QStringLiteral("sulvane.salaryEgp")), body);
-    m_salary->setOnChanged([this](const QString &text) {
-        edit(QStringLiteral("salary"), [&](NewEmployeeValues &v) { v.salary = text; });
-    });
-    column->addWidget(m_salary);
+    QWidget *salary = m_view->takeField(QStringLiteral("salary"));
+    salary->setParent(body);
+    column->addWidget(salary);
     m_noPay = new QWidget(body);
     m_noPay->setObjectName(QStringLiteral("employee-salary-no-access"));
     m_noPay->setAutoFillBackground(true);
@@ -210,24 +242,25 @@ void AddEmployeeDialog::buildPay(QWidget *body, QVBoxLayout *column)
         inner->addWidget(teamNote(t(QStringLiteral("sulvane.salaryNoAccessHint")), false, m_noPay));
     }
     column->addWidget(m_noPay);
+    QWidget *gender = m_view->takeField(QStringLiteral("gender"));
+    gender->setParent(body);
+    gender->setObjectName(QStringLiteral("employee-gender"));
+    column->addWidget(gender);
+}
 
-    m_gender = new kit::DashSelectField(
-        {kit::dashOption(QStringLiteral("m"), t(QStringLiteral("sulvane.gender_m"))),
-         kit::dashOption(QStringLiteral("f"), t(QStringLiteral("sulvane.gender_f")))},
-        t(QStringLiteral("sulvane.gender")), body);
-    m_gender->setObjectName(QStringLiteral("employee-gender"));
-    m_gender->select()->setPlaceholder(t(QStringLiteral("sulvane.notSet")));
-    m_gender->select()->setOnChanged([this](const QVariant &gender) {
-        edit(QStringLiteral("gender"), [&](NewEmployeeValues &v) { v.gender = gender.toString(); });
-    });
-    column->addWidget(m_gender);
+bool AddEmployeeDialog::saving() const
+{
+    return m_draft->submitting();
 }
 
 std::optional<QString> AddEmployeeDialog::shownProblem(const QString &key) const
 {
-    if (!m_values.touched.contains(key))
+    // A refusal, or every check once a save was tried; before that, those of edited fields.
+    if (const auto shown = m_draft->error(key))
+        return shown;
+    if (!m_touched.contains(key))
         return std::nullopt;
-    return problemOf(m_problems, key);
+    return m_draft->checkMessage(key);
 }
 
 QString AddEmployeeDialog::missingText() const
@@ -235,12 +268,11 @@ QString AddEmployeeDialog::missingText() const
     return m_missing->isHidden() ? QString() : m_missing->text();
 }
 
-void AddEmployeeDialog::edit(const QString &key,
-                             const std::function<void(NewEmployeeValues &)> &change)
+void AddEmployeeDialog::assign(const QString &key, const QVariant &value)
 {
-    change(m_values);
-    m_values.touched.insert(key);
-    apply();
+    m_assigning = true;
+    m_draft->assign(key, value);
+    m_assigning = false;
 }
 
 void AddEmployeeDialog::resizeEvent(QResizeEvent *event)
@@ -252,8 +284,7 @@ void AddEmployeeDialog::resizeEvent(QResizeEvent *event)
 
 void AddEmployeeDialog::setKind(const QString &kind)
 {
-    m_values.kind = kind;
-    apply();
+    m_draft->setValue(QStringLiteral("kind"), kind);
 }
 
 void AddEmployeeDialog::fillPhone()
@@ -261,13 +292,13 @@ void AddEmployeeDialog::fillPhone()
     const auto users = m_container.read(state::staffLinkableUsersProvider);
     if (!users.value())
         return;
+    const QString userId = m_draft->text(QStringLiteral("user"));
     for (const api::LinkableUser &user : *users.value()) {
-        if (user.userId != m_values.userId)
+        if (user.userId != userId)
             continue;
-        if (user.phone && !user.phone->isEmpty() && m_values.phone.isEmpty()) {
-            m_values.phone = *user.phone;
-            apply();
-        }
+        if (user.phone && !user.phone->isEmpty()
+            && m_draft->text(QStringLiteral("phone")).isEmpty())
+            assign(QStringLiteral("phone"), *user.phone);
         return;
     }
 }
@@ -285,17 +316,17 @@ void AddEmployeeDialog::apply()
                                             ? **branchesState.value()
                                             : QList<api::Branch>();
     // The only branch cannot stay unticked.
-    if (branches.size() == 1 && m_values.branchIds.isEmpty()) {
-        m_values.branchIds = {branches.front().id};
-        m_values.touched.insert(QStringLiteral("branches"));
+    if (branches.size() == 1 && branchIdsOf(m_draft->value(QStringLiteral("branches"))).isEmpty()) {
+        assign(QStringLiteral("branches"), branchesValue({branches.front().id}));
+        m_touched.insert(QStringLiteral("branches"));
     }
     const auto users = m_watcher.watch(state::staffLinkableUsersProvider);
-    m_problems = newEmployeeProblems(m_values, m_phoneRule, t);
-    const bool linked = m_values.kind == u"linked";
+    const QString kind = m_draft->text(QStringLiteral("kind"));
+    const bool linked = kind == u"linked";
 
-    m_hint->setText(t(QStringLiteral("sulvane.kindHint_") + m_values.kind));
+    m_hint->setText(t(QStringLiteral("sulvane.kindHint_") + kind));
     if (m_kind)
-        m_kind->setValue(m_values.kind);
+        m_kind->setValue(kind);
 
     std::vector<kit::DashOption> options;
     if (const auto *list = users.value()) {
@@ -306,74 +337,79 @@ void AddEmployeeDialog::apply()
                                                  + (t.exists(roleKey) ? t(roleKey) : user.role)));
         }
     }
-    m_user->select()->setOptions(std::move(options));
-    m_user->select()->setValue(m_values.userId.isEmpty() ? QVariant() : QVariant(m_values.userId));
+    kit::DashSelectField *user = m_view->selectField(QStringLiteral("user"));
+    m_view->setOptions(QStringLiteral("user"), std::move(options));
     if (!users.value() && users.hasError())
-        m_user->setDescription(
+        user->setDescription(
             attendanceErrorText(users.error(), t, m_container.read(state::formatProvider)));
     else if (!m_openedFor && users.value() && users.value()->isEmpty())
-        m_user->setDescription(t(QStringLiteral("sulvane.noLinkable")));
+        user->setDescription(t(QStringLiteral("sulvane.noLinkable")));
     else
-        m_user->setDescription(QString());
-    m_user->setErrorText(shownProblem(QStringLiteral("user")));
-    m_user->setVisible(linked);
+        user->setDescription(QString());
+    user->setErrorText(shownProblem(QStringLiteral("user")));
+    m_view->setFieldVisible(QStringLiteral("user"), linked);
 
-    m_name->setValue(m_values.name);
-    m_name->setErrorText(shownProblem(QStringLiteral("name")));
-    m_name->setVisible(!linked);
-    m_phone->setPhone(m_values.phone);
+    m_view->textField(QStringLiteral("name"))->setErrorText(shownProblem(QStringLiteral("name")));
+    m_view->setFieldVisible(QStringLiteral("name"), !linked);
     m_phone->setError(shownProblem(QStringLiteral("phone")));
-    m_phone->setHint(m_values.kind == u"manual" ? t(QStringLiteral("sulvane.phoneOptional"))
-                                                : QString());
-    m_access->setValue(m_values.appAccess);
-    m_access->setVisible(linked);
+    m_phone->setHint(kind == u"manual" ? t(QStringLiteral("sulvane.phoneOptional")) : QString());
+    m_view->setFieldVisible(QStringLiteral("appAccess"), linked);
     m_branches->setBranches(branches);
-    m_branches->setTicked(m_values.branchIds);
+    m_branches->setTicked(branchIdsOf(m_draft->value(QStringLiteral("branches"))));
     m_branches->setError(shownProblem(QStringLiteral("branches")));
-    m_job->setValue(m_values.jobTitle);
-    m_job->setErrorText(shownProblem(QStringLiteral("jobTitle")));
+    m_view->textField(QStringLiteral("jobTitle"))
+        ->setErrorText(shownProblem(QStringLiteral("jobTitle")));
     m_jobLine->setDirection(window()->width() >= kWideForm ? QBoxLayout::LeftToRight
                                                            : QBoxLayout::TopToBottom);
-    m_hire->setValue(m_values.hireDate);
+    const QString hireDate = m_draft->text(QStringLiteral("hireDate"));
+    const QString salary = m_draft->text(QStringLiteral("salary"));
     m_salary->setVisible(m_mayEditPay);
     m_noPay->setVisible(!m_mayEditPay);
-    m_salary->setMonthly(m_values.salary);
-    m_salary->setHireDate(m_values.hireDate.isEmpty() ? teamTodayIsoOf(m_container)
-                                                      : m_values.hireDate);
+    m_salary->setHireDate(hireDate.isEmpty() ? teamTodayIsoOf(m_container) : hireDate);
     m_salary->setError(shownProblem(QStringLiteral("salary")));
-    m_salary->setNote(m_values.salary.trimmed().isEmpty()
-                          ? t(QStringLiteral("sulvane.salaryEmptyHint"))
-                          : QString());
-    m_gender->select()->setValue(m_values.gender.isEmpty() ? QVariant()
-                                                           : QVariant(m_values.gender));
+    m_salary->setNote(salary.trimmed().isEmpty() ? t(QStringLiteral("sulvane.salaryEmptyHint"))
+                                                 : QString());
 
-    const QStringList missing = newEmployeeMissing(m_values, m_phoneRule, t);
+    const QStringList missing = newEmployeeMissing(*m_draft, m_phoneRule, t);
     m_missing->setText(
         t(QStringLiteral("sulvane.addNeeds"),
           textArgs({{"what", missing.join(t(QStringLiteral("common.listSeparator")))}})));
-    m_missing->setVisible(!missing.isEmpty() && !m_saving);
-    m_save->setLoading(m_saving);
-    m_save->setPressEnabled(!m_saving && m_problems.isEmpty());
+    m_missing->setVisible(!missing.isEmpty() && !saving());
+    m_save->setLoading(saving());
+    m_save->setPressEnabled(!saving() && m_draft->valid());
 }
 
 void AddEmployeeDialog::save()
 {
-    if (m_saving)
-        return;
     const bool mayEditPay = m_mayEditPay;
-    m_problems = newEmployeeProblems(m_values, m_phoneRule, m_container.read(state::tProvider));
-    if (!m_problems.isEmpty())
+    // The checks, then one save at a time.
+    if (!m_view->submit())
         return;
-    m_saving = true;
     apply();
     QPointer<AddEmployeeDialog> self(this);
     (void)aeSave(self, QPointer<kit::DashOverlayRoute>(m_route), &m_container,
-                 newEmployeeBody(m_values, m_phoneRule, mayEditPay), [self] {
-                     if (!self)
-                         return;
-                     self->m_saving = false;
-                     self->apply();
+                 newEmployeeBody(*m_draft, m_phoneRule, mayEditPay),
+                 [self](std::exception_ptr failure) {
+                     if (self)
+                         self->finishSave(failure);
                  });
+}
+
+// A refusal naming a field shows under it; any other failure in the toast, the entries kept.
+void AddEmployeeDialog::finishSave(std::exception_ptr failure)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    if (const std::optional<QString> placed = m_draft->submitFailed(failure)) {
+        m_view->focusField(*placed);
+        apply();
+        return;
+    }
+    QPointer<AddEmployeeDialog> self(this);
+    pages::dialogFailed(
+        this, attendanceErrorText(failure, t, m_container.read(state::formatProvider)), [self] {
+            if (self)
+                self->apply();
+        });
 }
 
 kit::DashOverlayRoute *showAddEmployeeDialog(QWidget *context,

@@ -7,6 +7,7 @@
 #include "team/employee_controls.h"
 
 #include "pages/dialog_frame.h"
+#include "pages/form_view.h"
 
 #include "kit/buttons.h"
 #include "kit/form_fields.h"
@@ -16,6 +17,7 @@
 #include "kit/toast.h"
 #include "state/authz/state.h"
 #include "state/format/dash_format.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/ports/till.h"
 #include "state/scope/state.h"
@@ -36,8 +38,8 @@ constexpr int kTwoColumns = 640;
 QCoro::Task<> edSave(QPointer<EmployeeDialog> dialog, QPointer<kit::DashOverlayRoute> route,
                      platform::ProviderContainer *container, QString id,
                      api::PutEmployeeRequest body, std::optional<QString> confirmModel,
-                     bool numberChanged, std::function<void()> started,
-                     std::function<void()> failed)
+                     bool numberChanged, std::function<bool()> started,
+                     std::function<void(std::exception_ptr)> failed)
 {
     const state::Translator t = container->read(state::tProvider);
     if (confirmModel) {
@@ -48,18 +50,21 @@ QCoro::Task<> edSave(QPointer<EmployeeDialog> dialog, QPointer<kit::DashOverlayR
               textArgs({{"model", *confirmModel}})),
             t(QStringLiteral("sulvane.saveAndSignOut")), t(QStringLiteral("common.cancel")), true);
         const auto answer = co_await kit::dashRouteResult(ask);
-        if (!dialog || !answer || !answer->toBool())
+        if (!dialog || !answer || !answer->toBool()) {
+            if (dialog)
+                failed(nullptr);
             co_return;
+        }
     }
-    started();
+    // The form's checks and one save at a time.
+    if (!started())
+        co_return;
     try {
         co_await putEmployee(*container, id, std::move(body));
         pages::dialogSucceeded(dialog.data(), route, t(QStringLiteral("staff.employeeSaved")));
     } catch (...) {
-        pages::dialogFailed(dialog.data(),
-                            attendanceErrorText(std::current_exception(), t,
-                                                container->read(state::formatProvider)),
-                            failed);
+        if (dialog)
+            failed(std::current_exception());
     }
 }
 
@@ -68,14 +73,6 @@ QCoro::Task<> edSave(QPointer<EmployeeDialog> dialog, QPointer<kit::DashOverlayR
 bool partOfForm(const QWidget *widget)
 {
     return !(widget->testAttribute(Qt::WA_WState_ExplicitShowHide) && widget->isHidden());
-}
-
-kit::DashTextField *edText(QWidget *parent, const char *name, const QString &label)
-{
-    auto *field = new kit::DashTextField(parent);
-    field->setObjectName(QStringLiteral("employee-") + QString::fromLatin1(name));
-    field->setLabel(label);
-    return field;
 }
 
 } // namespace
@@ -93,105 +90,46 @@ EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container, kit::Dash
     const state::Translator t = container.read(state::tProvider);
     auto till = container.read(state::tillPortProvider);
     m_phoneRule = [till](const QString &raw) { return till->phoneCanonical(raw); };
-    m_values = EmployeeValues::of(m_record);
-    const QDate today = QDate::fromString(teamTodayIsoOf(container), Qt::ISODate);
+    m_draft = std::make_unique<state::FormDraft>(employeeForm(m_phoneRule), t);
+    m_draft->load(m_record.toJson());
 
     m_gridBox = new QWidget;
     m_grid = new QGridLayout(m_gridBox);
     m_grid->setContentsMargins(0, 0, 0, 0);
     m_grid->setHorizontalSpacing(16);
     m_grid->setVerticalSpacing(16);
-    QWidget *box = m_gridBox;
-
-    m_name = edText(box, "name", t(QStringLiteral("staff.name")));
-    m_name->setOnChanged([this](const QString &text) { edit([&](auto &v) { v.name = text; }); });
-    m_phone = new PhoneField(m_phoneRule, t, t(QStringLiteral("sulvane.whatsapp")), box);
-    m_phone->setObjectName(QStringLiteral("employee-phone"));
-    m_phone->setOnChanged([this](const QString &text) { edit([&](auto &v) { v.phone = text; }); });
-    // The box with the signed-in phone under it, which follows the record.
-    auto *accessBox = new QWidget(box);
-    accessBox->setObjectName(QStringLiteral("employee-app-access"));
-    auto *accessColumn = new QVBoxLayout(accessBox);
-    accessColumn->setContentsMargins(0, 0, 0, 0);
-    accessColumn->setSpacing(2);
-    m_access = new kit::DashCheckboxField(t(QStringLiteral("sulvane.appAccessLabel")), QString(),
-                                          accessBox);
-    m_access->setOnChanged([this](bool on) { edit([&](auto &v) { v.appAccess = on; }); });
-    accessColumn->addWidget(m_access, 0, Qt::AlignLeading);
-    m_device = teamNote(QString(), true, accessBox);
-    m_device->setObjectName(QStringLiteral("employee-device"));
-    accessColumn->addWidget(m_device);
-    m_branches = new BranchChecklist(t(QStringLiteral("sulvane.branches")), box);
-    m_branches->setOnChanged(
-        [this](const QStringList &ids) { edit([&](auto &v) { v.branchIds = ids; }); });
-    m_job = edText(box, "job-title", t(QStringLiteral("staff.jobTitle")));
-    m_job->setPlaceholder(t(QStringLiteral("staff.jobTitlePlaceholder")));
-    m_job->setOnChanged([this](const QString &text) { edit([&](auto &v) { v.jobTitle = text; }); });
-    m_code = edText(box, "code", t(QStringLiteral("staff.employeeCode")));
-    m_code->setPlaceholder(QStringLiteral("EMP-001"));
-    m_code->setOnChanged(
-        [this](const QString &text) { edit([&](auto &v) { v.employeeCode = text; }); });
-    m_department = new kit::DashSelectField({}, t(QStringLiteral("staff.department")), box);
-    m_department->setObjectName(QStringLiteral("employee-department"));
-    m_department->select()->setOnChanged(
-        [this](const QVariant &id) { edit([&](auto &v) { v.departmentId = id.toString(); }); });
-    m_hire = new EmployeeDateField(t, t(QStringLiteral("staff.hireDate")), box);
-    m_hire->setObjectName(QStringLiteral("employee-hire-date"));
-    m_hire->setToday(today);
-    m_hire->setOnChanged(
-        [this](const QString &date) { edit([&](auto &v) { v.hireDate = date; }); });
-    m_status = new kit::DashSelectField(
-        {kit::dashOption(QStringLiteral("active"), t(QStringLiteral("staff.statusActive"))),
-         kit::dashOption(QStringLiteral("suspended"), t(QStringLiteral("staff.statusSuspended"))),
-         kit::dashOption(QStringLiteral("terminated"),
-                         t(QStringLiteral("staff.statusTerminated")))},
-        t(QStringLiteral("staff.employmentStatus")), box);
-    m_status->setObjectName(QStringLiteral("employee-status"));
-    m_status->setDescription(t(QStringLiteral("staff.suspendedCannotClockIn")));
-    m_status->select()->setOnChanged(
-        [this](const QVariant &status) { edit([&](auto &v) { v.status = status.toString(); }); });
-    m_termination = new EmployeeDateField(t, t(QStringLiteral("staff.terminationDate")), box);
-    m_termination->setObjectName(QStringLiteral("employee-termination-date"));
-    m_termination->setToday(today);
-    m_termination->setOnChanged(
-        [this](const QString &date) { edit([&](auto &v) { v.terminationDate = date; }); });
-    buildPay(box);
-    m_nationalId = edText(box, "national-id", t(QStringLiteral("staff.nationalId")));
-    m_nationalId->input()->setTextDirection(Qt::LeftToRight);
-    m_nationalId->setOnChanged(
-        [this](const QString &text) { edit([&](auto &v) { v.nationalId = text; }); });
-    m_emergencyName = edText(box, "emergency-name", t(QStringLiteral("staff.emergencyName")));
-    m_emergencyName->setOnChanged(
-        [this](const QString &text) { edit([&](auto &v) { v.emergencyName = text; }); });
-    m_emergencyPhone = edText(box, "emergency-phone", t(QStringLiteral("staff.emergencyPhone")));
-    m_emergencyPhone->input()->setTextDirection(Qt::LeftToRight);
-    m_emergencyPhone->setOnChanged(
-        [this](const QString &text) { edit([&](auto &v) { v.emergencyPhone = text; }); });
-    m_notes = edText(box, "notes", t(QStringLiteral("staff.notes")));
-    m_notes->setMultiline(2, 6);
-    m_notes->setOnChanged([this](const QString &text) { edit([&](auto &v) { v.notes = text; }); });
-
-    m_controls = {
-        {QStringLiteral("name"), m_name, true},
-        {QStringLiteral("phone"), m_phone, true},
-        {QStringLiteral("appAccess"), m_access->parentWidget(), false},
-        {QStringLiteral("branches"), m_branches, false},
-        {QStringLiteral("jobTitle"), m_job, true},
-        {QStringLiteral("employeeCode"), m_code, true},
-        {QStringLiteral("department"), m_department, true},
-        {QStringLiteral("hireDate"), m_hire, true},
-        {QStringLiteral("status"), m_status, true},
-        {QStringLiteral("terminationDate"), m_termination, true},
-        {QStringLiteral("onPayroll"), m_onPayroll, false},
-        {QStringLiteral("salary"), m_salary, false},
-        {QStringLiteral("gender"), m_gender, true},
-        {QStringLiteral("payMethod"), m_payMethod, true},
-        {QStringLiteral("payAccount"), m_payAccount, true},
-        {QStringLiteral("nationalId"), m_nationalId, true},
-        {QStringLiteral("emergencyName"), m_emergencyName, true},
-        {QStringLiteral("emergencyPhone"), m_emergencyPhone, true},
-        {QStringLiteral("notes"), m_notes, false},
+    buildEditors(m_gridBox);
+    // Every field in the dialog's own grid, under the names it always had.
+    const std::pair<const char *, const char *> names[] = {
+        {"name", "employee-name"},
+        {"phone", "employee-phone"},
+        {"appAccess", "employee-app-access"},
+        {"branches", "employee-branches"},
+        {"jobTitle", "employee-job-title"},
+        {"employeeCode", "employee-code"},
+        {"department", "employee-department"},
+        {"hireDate", "employee-hire-date"},
+        {"status", "employee-status"},
+        {"terminationDate", "employee-termination-date"},
+        {"onPayroll", "employee-on-payroll"},
+        {"salary", "employee-salary"},
+        {"gender", "employee-gender"},
+        {"payMethod", "employee-pay-method"},
+        {"payAccount", "employee-pay-account"},
+        {"nationalId", "employee-national-id"},
+        {"emergencyName", "employee-emergency-name"},
+        {"emergencyPhone", "employee-emergency-phone"},
+        {"notes", "employee-notes"},
     };
+    const QStringList full{QStringLiteral("appAccess"), QStringLiteral("branches"),
+                           QStringLiteral("onPayroll"), QStringLiteral("salary"),
+                           QStringLiteral("notes")};
+    for (const auto &[key, name] : names) {
+        QWidget *widget = m_view->takeField(QLatin1String(key));
+        widget->setParent(m_gridBox);
+        widget->setObjectName(QLatin1String(name));
+        m_controls.push_back({QLatin1String(key), widget, !full.contains(QLatin1String(key))});
+    }
 
     m_revoke = new kit::DashButton(t(QStringLiteral("sulvane.revokePhoneShort")));
     m_revoke->setObjectName(QStringLiteral("employee-revoke"));
@@ -209,52 +147,101 @@ EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container, kit::Dash
     frame.submitKey = QStringLiteral("employee-save");
     frame.onSubmit = [this] { save(); };
     m_save = pages::buildDialogFrame(this, route, std::move(frame)).submit;
-    seed();
+    m_view->guardLeaving(route);
     apply();
 }
 
-// The payroll switch, salary, gender and how the pay goes.
-void EmployeeDialog::buildPay(QWidget *box)
+EmployeeDialog::~EmployeeDialog() = default;
+
+// The form's view, with the dialog's own editors in place of the phone, the app access with the
+// signed-in phone under it, the branches, the dates, the payroll switch and the salary.
+void EmployeeDialog::buildEditors(QWidget *box)
 {
     const state::Translator t = m_container.read(state::tProvider);
+    const QDate today = QDate::fromString(teamTodayIsoOf(m_container), Qt::ISODate);
+    m_view = new pages::FormView(*m_draft, t, QStringLiteral("employee"), this);
+    m_view->hide();
+    state::FormDraft *draft = m_draft.get();
+    const auto edit = [draft](const char *key) {
+        return [draft, key](const auto &value) { draft->setValue(QLatin1String(key), value); };
+    };
+    const auto dateEditor = [&](const char *key, const char *labelKey) {
+        auto *date = new EmployeeDateField(t, t(QLatin1String(labelKey)), box);
+        date->setToday(today);
+        date->setOnChanged(edit(key));
+        m_view->setEditor(QLatin1String(key),
+                          {date, [date](const QVariant &v) { date->setValue(v.toString()); }, {}});
+        return date;
+    };
+
+    m_phone = new PhoneField(m_phoneRule, t, t(QStringLiteral("sulvane.whatsapp")), box);
+    m_phone->setOnChanged(edit("phone"));
+    m_view->setEditor(
+        QStringLiteral("phone"),
+        {m_phone, [this](const QVariant &v) { m_phone->setPhone(v.toString()); }, {}});
+    // The box with the signed-in phone under it, which follows the record.
+    auto *accessBox = new QWidget(box);
+    auto *accessColumn = new QVBoxLayout(accessBox);
+    accessColumn->setContentsMargins(0, 0, 0, 0);
+    accessColumn->setSpacing(2);
+    m_access = new kit::DashCheckboxField(t(QStringLiteral("sulvane.appAccessLabel")), QString(),
+                                          accessBox);
+    m_access->setOnChanged(edit("appAccess"));
+    accessColumn->addWidget(m_access, 0, Qt::AlignLeading);
+    m_device = teamNote(QString(), true, accessBox);
+    m_device->setObjectName(QStringLiteral("employee-device"));
+    accessColumn->addWidget(m_device);
+    m_view->setEditor(
+        QStringLiteral("appAccess"),
+        {accessBox, [this](const QVariant &v) { m_access->setValue(v.toBool()); }, {}});
+    m_branches = new BranchChecklist(t(QStringLiteral("sulvane.branches")), box);
+    m_branches->setOnChanged([draft](const QStringList &ids) {
+        draft->setValue(QStringLiteral("branches"), branchesValue(ids));
+    });
+    m_view->setEditor(
+        QStringLiteral("branches"),
+        {m_branches, [this](const QVariant &v) { m_branches->setTicked(branchIdsOf(v)); }, {}});
+    m_hire = dateEditor("hireDate", "staff.hireDate");
+    m_termination = dateEditor("terminationDate", "staff.terminationDate");
     m_onPayroll = new kit::DashCheckboxField(t(QStringLiteral("sulvane.onPayroll")),
                                              t(QStringLiteral("sulvane.onPayrollHint")), box);
-    m_onPayroll->setObjectName(QStringLiteral("employee-on-payroll"));
-    m_onPayroll->setOnChanged([this](bool on) { edit([&](auto &v) { v.onPayroll = on; }); });
+    m_onPayroll->setOnChanged(edit("onPayroll"));
+    m_view->setEditor(
+        QStringLiteral("onPayroll"),
+        {m_onPayroll, [this](const QVariant &v) { m_onPayroll->setValue(v.toBool()); }, {}});
     m_salary = new SalaryCalculator(m_container, t(QStringLiteral("staff.baseSalaryEgp")), box);
     m_salary->setHidePast(true);
-    m_salary->setOnChanged(
-        [this](const QString &text) { edit([&](auto &v) { v.salary = text; }); });
-    m_gender = new kit::DashSelectField(
-        {kit::dashOption(kNoChoice, t(QStringLiteral("sulvane.notSet"))),
-         kit::dashOption(QStringLiteral("f"), t(QStringLiteral("sulvane.gender_f"))),
-         kit::dashOption(QStringLiteral("m"), t(QStringLiteral("sulvane.gender_m")))},
-        t(QStringLiteral("sulvane.gender")), box);
-    m_gender->setObjectName(QStringLiteral("employee-gender"));
-    m_gender->setDescription(t(QStringLiteral("sulvane.genderSuggestHint")));
-    m_gender->select()->setOnChanged(
-        [this](const QVariant &gender) { edit([&](auto &v) { v.gender = gender.toString(); }); });
-    m_payMethod = new kit::DashSelectField(
-        {kit::dashOption(QStringLiteral("cash"), t(QStringLiteral("sulvane.pay_cash"))),
-         kit::dashOption(QStringLiteral("bank"), t(QStringLiteral("sulvane.pay_bank"))),
-         kit::dashOption(QStringLiteral("wallet"), t(QStringLiteral("sulvane.pay_wallet")))},
-        t(QStringLiteral("sulvane.payMethod")), box);
-    m_payMethod->setObjectName(QStringLiteral("employee-pay-method"));
-    m_payMethod->select()->setOnChanged([this](const QVariant &method) {
-        edit([&](auto &v) { v.payMethod = method.toString(); });
-    });
-    m_payAccount = edText(box, "pay-account", QString());
-    m_payAccount->setDescription(t(QStringLiteral("sulvane.payAccountHint")));
-    m_payAccount->input()->setTextDirection(Qt::LeftToRight);
-    m_payAccount->setOnChanged(
-        [this](const QString &text) { edit([&](auto &v) { v.payAccount = text; }); });
+    m_salary->setOnChanged(edit("salary"));
+    m_view->setEditor(
+        QStringLiteral("salary"),
+        {m_salary, [this](const QVariant &v) { m_salary->setMonthly(v.toString()); }, {}});
+
+    m_view->setPlaceholder(QStringLiteral("jobTitle"),
+                           t(QStringLiteral("staff.jobTitlePlaceholder")));
+    m_view->setPlaceholder(QStringLiteral("employeeCode"), QStringLiteral("EMP-001"));
+    for (const char *key : {"nationalId", "emergencyPhone", "payAccount"})
+        m_view->textField(QLatin1String(key))->input()->setTextDirection(Qt::LeftToRight);
+    m_view->textField(QStringLiteral("payAccount"))
+        ->setDescription(t(QStringLiteral("sulvane.payAccountHint")));
+    m_view->textField(QStringLiteral("notes"))->setMultiline(2, 6);
+    m_view->setOnChanged([this](const QString &) { apply(); });
+    m_view->setOnSubmit([this] { save(); });
+}
+
+bool EmployeeDialog::busy() const
+{
+    return m_draft->submitting();
+}
+
+bool EmployeeDialog::dirty() const
+{
+    return m_draft->dirty();
 }
 
 std::optional<QString> EmployeeDialog::shownProblem(const QString &key) const
 {
-    if (!m_submitted)
-        return std::nullopt;
-    return problemOf(m_problems, key);
+    // Once a save was tried, and a refusal of the service under its field.
+    return m_draft->error(key);
 }
 
 QString EmployeeDialog::deviceText() const
@@ -276,30 +263,9 @@ std::vector<QStringList> EmployeeDialog::lines() const
     return m_lines;
 }
 
-void EmployeeDialog::edit(const std::function<void(EmployeeValues &)> &change)
-{
-    change(m_values);
-    m_dirty = true;
-    apply();
-}
-
 bool EmployeeDialog::salaryEditable() const
 {
     return m_mayEditPayroll && salaryStateOf(m_record) != SalaryState::Hidden;
-}
-
-void EmployeeDialog::seed()
-{
-    m_values = EmployeeValues::of(m_record);
-    m_name->setValue(m_values.name);
-    m_phone->setPhone(m_values.phone);
-    m_job->setValue(m_values.jobTitle);
-    m_code->setValue(m_values.employeeCode);
-    m_payAccount->setValue(m_values.payAccount);
-    m_nationalId->setValue(m_values.nationalId);
-    m_emergencyName->setValue(m_values.emergencyName);
-    m_emergencyPhone->setValue(m_values.emergencyPhone);
-    m_notes->setValue(m_values.notes);
 }
 
 void EmployeeDialog::resizeEvent(QResizeEvent *event)
@@ -325,7 +291,8 @@ void EmployeeDialog::apply()
     m_mayEditStaff = authz.can(QStringLiteral("hr.staff.edit"));
     m_mayEditPayroll = authz.canEverywhere(QStringLiteral("hr.payroll.edit"));
 
-    // A newer copy of the record from the list: the form follows it until something is typed.
+    // A newer copy of the record from the list: the form follows it while nothing is unsaved and
+    // keeps the typing otherwise, compared from then on with the newer copy.
     const auto list = m_watcher.watch(employeesListProvider(m_list));
     if (const auto *rows = list.value()) {
         for (const api::Employee &row : *rows) {
@@ -333,8 +300,9 @@ void EmployeeDialog::apply()
             if (row.id != m_record.id || row.toJson() == m_record.toJson())
                 continue;
             m_record = row;
-            if (!m_dirty)
-                seed();
+            if (!m_draft->dirty() && !m_draft->submitting())
+                m_draft->reset();
+            m_draft->load(m_record.toJson());
             break;
         }
     }
@@ -343,12 +311,9 @@ void EmployeeDialog::apply()
                                             ? **branchesState.value()
                                             : QList<api::Branch>();
     const auto departments = m_watcher.watch(staffDepartmentsProvider);
-    m_problems = employeeProblems(m_values, m_phoneRule, t);
+    const auto text = [this](const char *key) { return m_draft->text(QLatin1String(key)); };
 
-    m_name->setErrorText(shownProblem(QStringLiteral("name")));
-    m_phone->setPhone(m_values.phone);
     m_phone->setError(shownProblem(QStringLiteral("phone")));
-    m_access->setValue(m_values.appAccess);
     m_device->setText(m_record.deviceModel
                           ? t(QStringLiteral("sulvane.deviceSince"),
                               textArgs({{"model", *m_record.deviceModel},
@@ -357,48 +322,33 @@ void EmployeeDialog::apply()
                                                                        : QString()}}))
                           : t(QStringLiteral("sulvane.noDevice")));
     m_branches->setBranches(branches);
-    m_branches->setTicked(m_values.branchIds);
+    m_branches->setTicked(branchIdsOf(m_draft->value(QStringLiteral("branches"))));
     m_branches->setError(shownProblem(QStringLiteral("branches")));
-    m_job->setErrorText(shownProblem(QStringLiteral("jobTitle")));
-    m_code->setErrorText(shownProblem(QStringLiteral("employeeCode")));
     std::vector<kit::DashOption> departmentOptions{
         kit::dashOption(kNoChoice, t(QStringLiteral("staff.noDepartment")))};
     if (const auto *rows = departments.value()) {
         for (const api::Department &department : *rows)
             departmentOptions.push_back(kit::dashOption(department.id, department.name));
     }
-    m_department->select()->setOptions(std::move(departmentOptions));
-    m_department->select()->setValue(m_values.departmentId);
-    m_hire->setValue(m_values.hireDate);
-    m_status->select()->setValue(m_values.status);
-    m_termination->setValue(m_values.terminationDate);
+    m_view->setOptions(QStringLiteral("department"), std::move(departmentOptions));
     m_termination->setError(shownProblem(QStringLiteral("terminationDate")));
-    m_termination->setVisible(m_values.status == u"terminated");
-    m_onPayroll->setValue(m_values.onPayroll);
+    m_termination->setVisible(text("status") == u"terminated");
     m_onPayroll->setVisible(m_mayEditPayroll);
     const bool notSet = salaryStateOf(m_record) == SalaryState::NotSet;
     m_salary->setVisible(salaryEditable());
-    m_salary->setMonthly(m_values.salary);
-    m_salary->setHireDate(m_values.hireDate.isEmpty() ? std::nullopt
-                                                      : std::optional<QString>(m_values.hireDate));
+    m_salary->setHireDate(text("hireDate").isEmpty() ? std::nullopt
+                                                     : std::optional<QString>(text("hireDate")));
     m_salary->setPlaceholder(notSet ? t(QStringLiteral("sulvane.notSet")) : QString());
     m_salary->setNote(notSet ? t(QStringLiteral("sulvane.salaryNotSetHint")) : QString());
     m_salary->setError(shownProblem(QStringLiteral("salary")));
-    m_gender->select()->setValue(m_values.gender);
-    m_payMethod->select()->setValue(m_values.payMethod);
-    m_payAccount->setLabel(t(m_values.payMethod == u"bank"
-                                 ? QStringLiteral("sulvane.iban")
-                                 : QStringLiteral("sulvane.walletNumber")));
-    m_payAccount->setVisible(m_values.payMethod != u"cash");
-    m_payAccount->setErrorText(shownProblem(QStringLiteral("payAccount")));
-    m_nationalId->setErrorText(shownProblem(QStringLiteral("nationalId")));
-    m_emergencyName->setErrorText(shownProblem(QStringLiteral("emergencyName")));
-    m_emergencyPhone->setErrorText(shownProblem(QStringLiteral("emergencyPhone")));
-    m_notes->setErrorText(shownProblem(QStringLiteral("notes")));
+    kit::DashTextField *account = m_view->textField(QStringLiteral("payAccount"));
+    account->setLabel(t(text("payMethod") == u"bank" ? QStringLiteral("sulvane.iban")
+                                                     : QStringLiteral("sulvane.walletNumber")));
+    account->setVisible(text("payMethod") != u"cash");
 
     m_revoke->setVisible(m_mayEditStaff && m_record.deviceModel.has_value());
-    m_save->setLoading(m_busy);
-    m_save->setPressEnabled(!m_busy);
+    m_save->setLoading(busy());
+    m_save->setPressEnabled(!busy());
     arrange();
 }
 
@@ -453,33 +403,56 @@ void EmployeeDialog::arrange()
 
 void EmployeeDialog::save()
 {
-    if (m_busy)
+    if (busy() || m_asking)
         return;
-    m_submitted = true;
-    apply();
-    if (!m_problems.isEmpty())
+    // The checks first: a form that fails them shows them and asks nothing.
+    if (!m_draft->valid()) {
+        m_view->submit();
         return;
-    const bool numberChanged = phoneChanged(m_values, m_record, m_phoneRule);
+    }
+    const bool numberChanged = phoneChanged(*m_draft, m_record, m_phoneRule);
     const std::optional<QString> confirmModel
-        = m_record.deviceModel && (numberChanged || accessTurnedOff(m_values, m_record))
+        = m_record.deviceModel && (numberChanged || accessTurnedOff(*m_draft, m_record))
               ? m_record.deviceModel
               : std::nullopt;
+    m_asking = confirmModel.has_value();
     QPointer<EmployeeDialog> self(this);
     (void)edSave(
         self, QPointer<kit::DashOverlayRoute>(m_route), &m_container, m_record.id,
-        employeeBody(m_values, m_phoneRule, salaryEditable(), m_mayEditPayroll), confirmModel,
+        employeeBody(*m_draft, m_phoneRule, salaryEditable(), m_mayEditPayroll), confirmModel,
         numberChanged,
         [self] {
             if (!self)
-                return;
-            self->m_busy = true;
-            self->apply();
+                return false;
+            self->m_asking = false;
+            return self->m_view->submit();
         },
-        [self] {
-            if (!self)
-                return;
-            self->m_busy = false;
-            self->apply();
+        [self](std::exception_ptr failure) {
+            if (self)
+                self->finishSave(failure);
+        });
+}
+
+// A refusal naming a field shows under it; any other failure in the toast, the entries kept. A
+// sign-out question answered no (no failure) leaves the form as it was.
+void EmployeeDialog::finishSave(std::exception_ptr failure)
+{
+    m_asking = false;
+    if (!failure) {
+        apply();
+        return;
+    }
+    const state::Translator t = m_container.read(state::tProvider);
+    if (const std::optional<QString> placed = m_draft->submitFailed(failure)) {
+        m_view->focusField(*placed);
+        apply();
+        return;
+    }
+    QPointer<EmployeeDialog> self(this);
+    pages::dialogFailed(
+        this, attendanceErrorText(failure, t, m_container.read(state::formatProvider)), [self] {
+            if (self)
+                self->apply();
         });
 }
 

@@ -1,8 +1,10 @@
 // The dialog that edits one employee's whole record: identity and contact, app access and the
 // signed-in phone, branches, job, department, dates and status, payroll and salary, gender, pay
-// method and account, national id, emergency contact and notes. It follows newer copies of the
-// record from the directory's list while nothing was typed, asks before a save signs the phone
-// out, and offers signing the phone out on its own.
+// method and account, national id, emergency contact and notes, on its declared form
+// (employeeForm). It follows newer copies of the record from the directory's list while nothing
+// is unsaved, keeps typing otherwise, shows a refusal under the field it names, asks before a
+// save signs the phone out and before leaving with edits, and offers signing the phone out on
+// its own.
 #pragma once
 
 #include "team/data/employee_form.h"
@@ -14,19 +16,22 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
+#include <exception>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QGridLayout;
 class QLabel;
 
+namespace velto::pages {
+class FormView;
+} // namespace velto::pages
+
 namespace velto::kit {
 class DashButton;
 class DashCheckboxField;
 class DashOverlayRoute;
-class DashSelectField;
-class DashTextField;
 } // namespace velto::kit
 
 namespace velto::team {
@@ -41,11 +46,13 @@ class EmployeeDialog : public QWidget
 public:
     EmployeeDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                    api::Employee employee, EmployeesFilter list, QWidget *parent = nullptr);
+    ~EmployeeDialog() override;
 
-    [[nodiscard]] const EmployeeValues &values() const { return m_values; }
+    // The form as typed; a change through it is the person's.
+    [[nodiscard]] state::FormDraft &form() const { return *m_draft; }
     [[nodiscard]] const api::Employee &record() const { return m_record; }
-    [[nodiscard]] bool busy() const { return m_busy; }
-    [[nodiscard]] bool dirty() const { return m_dirty; }
+    [[nodiscard]] bool busy() const;
+    [[nodiscard]] bool dirty() const;
     [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
     [[nodiscard]] kit::DashButton *revokeButton() const { return m_revoke; }
     // The signed-in phone under the app access box.
@@ -58,8 +65,6 @@ public:
     // The form's lines, each one or two field keys.
     [[nodiscard]] std::vector<QStringList> lines() const;
 
-    // A control's change: applied, and the form marked as typed in.
-    void edit(const std::function<void(EmployeeValues &)> &change);
     void save();
 
 protected:
@@ -67,7 +72,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void buildPay(QWidget *box);
+    void buildEditors(QWidget *box);
+    void finishSave(std::exception_ptr failure);
     struct Control
     {
         QString key;
@@ -77,7 +83,6 @@ private:
 
     void apply();
     void arrange();
-    void seed();
     [[nodiscard]] bool salaryEditable() const;
 
     platform::ProviderContainer &m_container;
@@ -85,38 +90,25 @@ private:
     api::Employee m_record;
     EmployeesFilter m_list;
     platform::widgets::ProviderWatcher m_watcher;
-    EmployeeValues m_values;
-    FieldProblems m_problems;
     PhoneRule m_phoneRule;
-    bool m_dirty = false;
-    bool m_submitted = false;
-    bool m_busy = false;
+    std::unique_ptr<state::FormDraft> m_draft;
+    // The sign-out question is open: a second press asks nothing more.
+    bool m_asking = false;
     bool m_mayEditStaff = false;
     bool m_mayEditPayroll = false;
     std::vector<Control> m_controls;
     std::vector<QStringList> m_lines;
     QGridLayout *m_grid = nullptr;
     QWidget *m_gridBox = nullptr;
-    kit::DashTextField *m_name = nullptr;
+    pages::FormView *m_view = nullptr;
     PhoneField *m_phone = nullptr;
     kit::DashCheckboxField *m_access = nullptr;
     QLabel *m_device = nullptr;
     BranchChecklist *m_branches = nullptr;
-    kit::DashTextField *m_job = nullptr;
-    kit::DashTextField *m_code = nullptr;
-    kit::DashSelectField *m_department = nullptr;
     EmployeeDateField *m_hire = nullptr;
-    kit::DashSelectField *m_status = nullptr;
     EmployeeDateField *m_termination = nullptr;
     kit::DashCheckboxField *m_onPayroll = nullptr;
     SalaryCalculator *m_salary = nullptr;
-    kit::DashSelectField *m_gender = nullptr;
-    kit::DashSelectField *m_payMethod = nullptr;
-    kit::DashTextField *m_payAccount = nullptr;
-    kit::DashTextField *m_nationalId = nullptr;
-    kit::DashTextField *m_emergencyName = nullptr;
-    kit::DashTextField *m_emergencyPhone = nullptr;
-    kit::DashTextField *m_notes = nullptr;
     kit::DashButton *m_revoke = nullptr;
     kit::DashButton *m_save = nullptr;
 };

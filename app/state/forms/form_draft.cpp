@@ -468,6 +468,9 @@ std::optional<QString> FormDraft::checkMessage(const QString &key) const
         return std::nullopt;
     TranslateOptions options;
     options.args = message->args;
+    if (field->checks.messageArgs)
+        for (const auto &member : field->checks.messageArgs(value))
+            options.args[member.key()] = member.value();
     return m_t(message->key, options);
 }
 

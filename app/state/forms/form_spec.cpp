@@ -37,6 +37,12 @@ FormField &FormField::check(FieldCheckFunction function)
     return *this;
 }
 
+FormField &FormField::messageArgs(std::function<boost::json::object(const QVariant &value)> args)
+{
+    checks.messageArgs = std::move(args);
+    return *this;
+}
+
 FormField &FormField::wireName(QString name, QString endName)
 {
     wire = std::move(name);

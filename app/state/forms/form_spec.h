@@ -73,6 +73,8 @@ struct FieldCheck
     QString pattern; // the whole trimmed text must match; empty text is left to `required`
     QString patternKey;
     FieldCheckFunction custom; // asked first: its message stands before the ones above
+    // More placeholders for the field's messages, from its value ("{{value}}" is not a phone).
+    std::function<boost::json::object(const QVariant &value)> messageArgs;
 };
 
 struct FieldOption
@@ -115,6 +117,7 @@ struct FormField
     FormField &maxLength(int max) { return length(checks.minLength, max); }
     FormField &matching(QString pattern, QString messageKey);
     FormField &check(FieldCheckFunction function);
+    FormField &messageArgs(std::function<boost::json::object(const QVariant &value)> args);
     FormField &wireName(QString name, QString endName = {});
     FormField &emptyAs(EmptyAs how);
     FormField &startingAt(QVariant value);

@@ -9,6 +9,8 @@
 #include "kit/fields.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
+#include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
 #include "state/ports/sulvane.h"
 #include "state/ports/till.h"
 #include "state/testing/fake_transport.h"
@@ -110,10 +112,8 @@ struct AddHarness : pages::testing::AreaFixture
     }
     void fillOmar()
     {
-        dialog->edit(QStringLiteral("name"),
-                     [](NewEmployeeValues &v) { v.name = QStringLiteral("Omar"); });
-        dialog->edit(QStringLiteral("phone"),
-                     [](NewEmployeeValues &v) { v.phone = QStringLiteral("010 1234 5678"); });
+        dialog->form().setValue(QStringLiteral("name"), QStringLiteral("Omar"));
+        dialog->form().setValue(QStringLiteral("phone"), QStringLiteral("010 1234 5678"));
         dialog->branches()->tick(QStringLiteral("b2"), true);
         dialog->branches()->tick(QStringLiteral("b1"), true);
     }
@@ -127,7 +127,7 @@ TEST(SalaryCalculator, RatesComeFromThePayRulesAndARateTypedSetsTheMonthly)
     ASSERT_TRUE(calculator->isVisible());
     calculator->typeMonthly(QStringLiteral("5200"));
     settle();
-    EXPECT_EQ(h.dialog->values().salary, QStringLiteral("5200"));
+    EXPECT_EQ(h.dialog->form().text(QStringLiteral("salary")), QStringLiteral("5200"));
     EXPECT_EQ(calculator->shownText(SalaryKind::Daily), QStringLiteral("200"));
     EXPECT_EQ(calculator->shownText(SalaryKind::Hourly), QStringLiteral("25"));
     EXPECT_EQ(calculator->basisText(),
@@ -136,17 +136,16 @@ TEST(SalaryCalculator, RatesComeFromThePayRulesAndARateTypedSetsTheMonthly)
     // 150 a day on the default basis: 3,900 a month and 18.75 an hour; the typed text stays.
     calculator->typeRate(SalaryKind::Daily, QStringLiteral("150"));
     settle();
-    EXPECT_EQ(h.dialog->values().salary, QStringLiteral("3900"));
+    EXPECT_EQ(h.dialog->form().text(QStringLiteral("salary")), QStringLiteral("3900"));
     EXPECT_EQ(calculator->shownText(SalaryKind::Daily), QStringLiteral("150"));
     EXPECT_EQ(calculator->shownText(SalaryKind::Hourly), QStringLiteral("18.75"));
     calculator->typeRate(SalaryKind::Daily, QString());
     settle();
-    EXPECT_EQ(h.dialog->values().salary, QString());
+    EXPECT_EQ(h.dialog->form().text(QStringLiteral("salary")), QString());
     EXPECT_EQ(calculator->shownText(SalaryKind::Hourly), QString());
 
     // 3,000 from 17 March: 15 of 31 days.
-    h.dialog->edit(QStringLiteral("hireDate"),
-                   [](NewEmployeeValues &v) { v.hireDate = QStringLiteral("2025-03-17"); });
+    h.dialog->form().setValue(QStringLiteral("hireDate"), QStringLiteral("2025-03-17"));
     calculator->typeMonthly(QStringLiteral("3000"));
     settle();
     EXPECT_TRUE(calculator->firstPayText().contains(QStringLiteral("1,451.61")))
@@ -166,8 +165,7 @@ TEST(AddEmployeeDialog, SavesTheKindsRequestAndClosesWithItsToast)
               QStringLiteral("Still needed: a name, a phone number, a branch"));
     EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")), std::nullopt);
     h.fillOmar();
-    h.dialog->edit(QStringLiteral("salary"),
-                   [](NewEmployeeValues &v) { v.salary = QStringLiteral("5,200"); });
+    h.dialog->form().setValue(QStringLiteral("salary"), QStringLiteral("5,200"));
     settle();
     EXPECT_EQ(h.dialog->missingText(), QString());
     ASSERT_TRUE(h.dialog->saveButton()->isActive());
@@ -195,7 +193,7 @@ TEST(AddEmployeeDialog, ARefusedCreateKeepsTheFormAndShowsTheRefusal)
     ASSERT_NE(h.shown(), nullptr);
     EXPECT_EQ(h.creates().size(), 1u);
     EXPECT_FALSE(h.dialog->saving());
-    EXPECT_EQ(h.dialog->values().name, QStringLiteral("Omar"));
+    EXPECT_EQ(h.dialog->form().text(QStringLiteral("name")), QStringLiteral("Omar"));
     EXPECT_TRUE(h.dialog->saveButton()->isActive());
     EXPECT_EQ(h.toastTitles().size(), 1u);
 }
@@ -204,21 +202,22 @@ TEST(AddEmployeeDialog, ProblemsShowOnceTouchedAndTheKindDecidesThePhone)
 {
     AddHarness h(kAddRights);
     h.open();
-    h.dialog->edit(QStringLiteral("phone"), [](NewEmployeeValues &v) { v.phone.clear(); });
+    // Untouched, the empty phone says nothing yet; typed and cleared, it does.
+    EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")), std::nullopt);
+    h.dialog->form().setValue(QStringLiteral("phone"), QStringLiteral("0"));
+    h.dialog->form().setValue(QStringLiteral("phone"), QString());
     EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")),
               QStringLiteral("The staff app needs a phone number"));
     // A manual employee needs no phone and sends none.
     h.dialog->setKind(QStringLiteral("manual"));
     EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")), std::nullopt);
-    h.dialog->edit(QStringLiteral("name"),
-                   [](NewEmployeeValues &v) { v.name = QStringLiteral("Sayed"); });
+    h.dialog->form().setValue(QStringLiteral("name"), QStringLiteral("Sayed"));
     h.dialog->branches()->tick(QStringLiteral("b1"), true);
-    h.dialog->edit(QStringLiteral("salary"),
-                   [](NewEmployeeValues &v) { v.salary = QStringLiteral("12,5"); });
+    h.dialog->form().setValue(QStringLiteral("salary"), QStringLiteral("12,5"));
     EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("salary")),
               QStringLiteral("Type the salary in pounds, like 5000 or 5,250.50"));
     EXPECT_FALSE(h.dialog->saveButton()->isActive());
-    h.dialog->edit(QStringLiteral("salary"), [](NewEmployeeValues &v) { v.salary.clear(); });
+    h.dialog->form().setValue(QStringLiteral("salary"), QString());
     h.dialog->save();
     settle();
     ASSERT_EQ(h.creates().size(), 1u);
@@ -235,42 +234,68 @@ TEST(AddEmployeeDialog, OpenedForAUserLinksItAndFillsItsPhoneUnlessOneWasTyped)
     h.open(QStringLiteral("u1"), QStringLiteral("Make an employee"));
     EXPECT_EQ(h.window.findChild<kit::DashSegmentedControl *>(QStringLiteral("employee-kind")),
               nullptr);
-    EXPECT_EQ(h.dialog->values().kind, QStringLiteral("linked"));
-    EXPECT_EQ(h.dialog->values().phone, QStringLiteral("01098765432"));
+    EXPECT_EQ(h.dialog->form().text(QStringLiteral("kind")), QStringLiteral("linked"));
+    EXPECT_EQ(h.dialog->form().text(QStringLiteral("phone")), QStringLiteral("01098765432"));
     EXPECT_EQ(h.dialog->saveButton()->label(), QStringLiteral("Make an employee"));
 
     AddHarness typed(kAddRights);
     typed.open();
     typed.dialog->setKind(QStringLiteral("linked"));
-    typed.dialog->edit(QStringLiteral("phone"),
-                       [](NewEmployeeValues &v) { v.phone = QStringLiteral("011 1111 2222"); });
-    typed.dialog->edit(QStringLiteral("user"),
-                       [](NewEmployeeValues &v) { v.userId = QStringLiteral("u1"); });
-    EXPECT_EQ(typed.dialog->values().phone, QStringLiteral("011 1111 2222"));
+    typed.dialog->form().setValue(QStringLiteral("phone"), QStringLiteral("011 1111 2222"));
+    typed.dialog->form().setValue(QStringLiteral("user"), QStringLiteral("u1"));
+    EXPECT_EQ(typed.dialog->form().text(QStringLiteral("phone")), QStringLiteral("011 1111 2222"));
 }
 
 TEST(AddEmployeeDialog, TheOnlyBranchStaysTickedAndPayIsForThoseWhoMayEditIt)
 {
     AddHarness h({QStringLiteral("hr.staff.create")}, kOneBranch);
     h.open();
-    EXPECT_EQ(h.dialog->values().branchIds, QStringList{QStringLiteral("b1")});
+    EXPECT_EQ(branchIdsOf(h.dialog->form().value(QStringLiteral("branches"))),
+              QStringList{QStringLiteral("b1")});
     h.dialog->branches()->tick(QStringLiteral("b1"), false);
     settle();
-    EXPECT_EQ(h.dialog->values().branchIds, QStringList{QStringLiteral("b1")});
+    EXPECT_EQ(branchIdsOf(h.dialog->form().value(QStringLiteral("branches"))),
+              QStringList{QStringLiteral("b1")});
     EXPECT_FALSE(h.dialog->calculator()->isVisible());
     EXPECT_TRUE(
         h.window.findChild<QWidget *>(QStringLiteral("employee-salary-no-access"))->isVisible());
     // A salary set before the right was known never goes.
-    h.dialog->edit(QStringLiteral("name"),
-                   [](NewEmployeeValues &v) { v.name = QStringLiteral("Omar"); });
-    h.dialog->edit(QStringLiteral("phone"),
-                   [](NewEmployeeValues &v) { v.phone = QStringLiteral("010 1234 5678"); });
-    h.dialog->edit(QStringLiteral("salary"),
-                   [](NewEmployeeValues &v) { v.salary = QStringLiteral("4000"); });
+    h.dialog->form().setValue(QStringLiteral("name"), QStringLiteral("Omar"));
+    h.dialog->form().setValue(QStringLiteral("phone"), QStringLiteral("010 1234 5678"));
+    h.dialog->form().setValue(QStringLiteral("salary"), QStringLiteral("4000"));
     h.dialog->save();
     settle();
     ASSERT_EQ(h.creates().size(), 1u);
     EXPECT_EQ(bodyOf(h.creates()[0]).find("base_salary_piastres"), std::string::npos);
+}
+
+// Leaving asks first only once the person changed something: the only branch ticked by the
+// dialog itself is nothing of theirs to lose.
+TEST(AddEmployeeDialog, LeavingAsksOnlyAfterThePersonTyped)
+{
+    // Presses the dialog's cancel; answers whether one was there.
+    const auto cancel = [](AddHarness &h) {
+        const QString label = h.container->read(state::tProvider)(QStringLiteral("common.cancel"));
+        for (auto *button : h.dialog->findChildren<kit::DashButton *>()) {
+            if (button->label() == label) {
+                button->activate();
+                settle();
+                return true;
+            }
+        }
+        return false;
+    };
+    AddHarness h({QStringLiteral("hr.staff.create")}, kOneBranch);
+    h.open();
+    ASSERT_TRUE(cancel(h));
+    EXPECT_EQ(h.shown(), nullptr);
+
+    AddHarness typed({QStringLiteral("hr.staff.create")}, kOneBranch);
+    typed.open();
+    typed.dialog->form().setValue(QStringLiteral("name"), QStringLiteral("Omar"));
+    ASSERT_TRUE(cancel(typed));
+    EXPECT_NE(typed.shown(), nullptr);
+    EXPECT_NE(typed.window.findChild<kit::DashConfirmDialog *>(), nullptr);
 }
 
 TEST(EmployeeControls, ThePhoneFieldJudgesOnceLeftAndTheMonthCardListsYears)

@@ -7,11 +7,14 @@
 
 #include "kit/buttons.h"
 #include "kit/overlays.h"
+#include "state/forms/form_draft.h"
 #include "state/ports/sulvane.h"
 #include "state/ports/till.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/sulvane_port.h"
 #include "state/testing/till_port.h"
+
+#include "api/exception.h"
 
 #include <QMainWindow>
 
@@ -142,7 +145,7 @@ TEST(EmployeeDialog, TheSalaryAndPayrollFollowTheRightAndWhatTheServiceShows)
         EditHarness h(row.caps, row.employee);
         EXPECT_EQ(h.dialog->showsField(QStringLiteral("salary")), row.salary);
         EXPECT_EQ(h.dialog->showsField(QStringLiteral("onPayroll")), row.payroll);
-        h.dialog->edit([](EmployeeValues &v) { v.notes = QStringLiteral("n"); });
+        h.dialog->form().setValue(QStringLiteral("notes"), QStringLiteral("n"));
         h.dialog->save();
         settle();
         ASSERT_EQ(h.puts().size(), 1u);
@@ -155,11 +158,9 @@ TEST(EmployeeDialog, TheSalaryAndPayrollFollowTheRightAndWhatTheServiceShows)
 TEST(EmployeeDialog, ProblemsShowAfterTheFirstSaveAndGoWhenMended)
 {
     EditHarness h(kEditor);
-    h.dialog->edit([](EmployeeValues &v) {
-        v.name = QStringLiteral(" ");
-        v.status = QStringLiteral("terminated");
-        v.phone = QString(33, QLatin1Char('1'));
-    });
+    h.dialog->form().setValue(QStringLiteral("name"), QStringLiteral(" "));
+    h.dialog->form().setValue(QStringLiteral("status"), QStringLiteral("terminated"));
+    h.dialog->form().setValue(QStringLiteral("phone"), QString(33, QLatin1Char('1')));
     EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("name")), std::nullopt);
     EXPECT_TRUE(h.dialog->showsField(QStringLiteral("terminationDate")));
     h.dialog->save();
@@ -168,7 +169,7 @@ TEST(EmployeeDialog, ProblemsShowAfterTheFirstSaveAndGoWhenMended)
     EXPECT_TRUE(h.dialog->shownProblem(QStringLiteral("name")).has_value());
     EXPECT_TRUE(h.dialog->shownProblem(QStringLiteral("terminationDate")).has_value());
     EXPECT_TRUE(h.dialog->shownProblem(QStringLiteral("phone"))->contains(QStringLiteral("32")));
-    h.dialog->edit([](EmployeeValues &v) { v.name = QStringLiteral("Mona"); });
+    h.dialog->form().setValue(QStringLiteral("name"), QStringLiteral("Mona"));
     EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("name")), std::nullopt);
     EXPECT_TRUE(h.dialog->shownProblem(QStringLiteral("terminationDate")).has_value());
 }
@@ -177,7 +178,7 @@ TEST(EmployeeDialog, ANewNumberAsksBeforeSigningThePhoneOutAndFormattingDoesNot)
 {
     {
         EditHarness h(kEditor);
-        h.dialog->edit([](EmployeeValues &v) { v.phone = QStringLiteral("010 1234 5678"); });
+        h.dialog->form().setValue(QStringLiteral("phone"), QStringLiteral("010 1234 5678"));
         h.dialog->save();
         settle();
         EXPECT_EQ(h.confirmation(), nullptr);
@@ -185,14 +186,14 @@ TEST(EmployeeDialog, ANewNumberAsksBeforeSigningThePhoneOutAndFormattingDoesNot)
         EXPECT_EQ(h.shown(), nullptr);
     }
     EditHarness h(kEditor);
-    h.dialog->edit([](EmployeeValues &v) { v.phone = QStringLiteral("011 1234 5678"); });
+    h.dialog->form().setValue(QStringLiteral("phone"), QStringLiteral("011 1234 5678"));
     h.dialog->save();
     settle();
     // Cancelling sends nothing and keeps the change in the form.
     h.answerConfirmation(false);
     EXPECT_TRUE(h.puts().empty());
     ASSERT_NE(h.shown(), nullptr);
-    EXPECT_EQ(h.dialog->values().phone, QStringLiteral("011 1234 5678"));
+    EXPECT_EQ(h.dialog->form().text(QStringLiteral("phone")), QStringLiteral("011 1234 5678"));
     h.dialog->save();
     settle();
     h.answerConfirmation(true);
@@ -206,17 +207,17 @@ TEST(EmployeeDialog, AReloadRefreshesAnUntouchedFormAndKeepsTyping)
     h.listed = "[" + employeeJson("Mona Samir", R"(,"salary_set":false)") + "]";
     state::markStale(*h.container, stale::employees());
     settle();
-    EXPECT_EQ(h.dialog->values().name, QStringLiteral("Mona Samir"));
+    EXPECT_EQ(h.dialog->form().text(QStringLiteral("name")), QStringLiteral("Mona Samir"));
     // The record lost its device: no sign-out button any more.
     EXPECT_FALSE(h.dialog->revokeButton()->isVisible());
     EXPECT_EQ(h.dialog->deviceText(), QStringLiteral("No phone signed in yet"));
 
-    h.dialog->edit([](EmployeeValues &v) { v.notes = QStringLiteral("typed"); });
+    h.dialog->form().setValue(QStringLiteral("notes"), QStringLiteral("typed"));
     h.listed = "[" + employeeJson("Mona Hassan", R"(,"salary_set":false)") + "]";
     state::markStale(*h.container, stale::employees());
     settle();
-    EXPECT_EQ(h.dialog->values().name, QStringLiteral("Mona Samir"));
-    EXPECT_EQ(h.dialog->values().notes, QStringLiteral("typed"));
+    EXPECT_EQ(h.dialog->form().text(QStringLiteral("name")), QStringLiteral("Mona Samir"));
+    EXPECT_EQ(h.dialog->form().text(QStringLiteral("notes")), QStringLiteral("typed"));
     EXPECT_EQ(h.dialog->record().name, QStringLiteral("Mona Hassan"));
 }
 
@@ -224,12 +225,11 @@ TEST(EmployeeDialog, CashSendsNoAccountAndThePhoneIsSignedOutOnItsOwn)
 {
     EditHarness h(kEditor);
     ASSERT_TRUE(h.dialog->revokeButton()->isVisible());
-    h.dialog->edit([](EmployeeValues &v) {
-        v.payMethod = QStringLiteral("bank");
-        v.payAccount = QStringLiteral("EG380019000500000000263180002");
-    });
+    h.dialog->form().setValue(QStringLiteral("payMethod"), QStringLiteral("bank"));
+    h.dialog->form().setValue(QStringLiteral("payAccount"),
+                              QStringLiteral("EG380019000500000000263180002"));
     EXPECT_TRUE(h.dialog->showsField(QStringLiteral("payAccount")));
-    h.dialog->edit([](EmployeeValues &v) { v.payMethod = QStringLiteral("cash"); });
+    h.dialog->form().setValue(QStringLiteral("payMethod"), QStringLiteral("cash"));
     EXPECT_FALSE(h.dialog->showsField(QStringLiteral("payAccount")));
     h.dialog->revokeButton()->activate();
     settle();
@@ -242,6 +242,33 @@ TEST(EmployeeDialog, CashSendsNoAccountAndThePhoneIsSignedOutOnItsOwn)
     settle();
     ASSERT_EQ(h.puts().size(), 1u);
     EXPECT_NE(bodyOf(h.puts()[0]).find(R"("pay_account":null)"), std::string::npos);
+}
+
+// A refusal naming a field shows under it and the dialog stays with the typing; a second press
+// while the sign-out question is open asks nothing more and sends once.
+TEST(EmployeeDialog, ARefusalLandsUnderItsFieldAndOneSaveRunsAtATime)
+{
+    EditHarness h(kEditor);
+    h.routes[QStringLiteral("PUT /staff/employees/e1")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(422, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("taken"),
+                                boost::json::object{{"vars", {{"field", "employee_code"}}}});
+    };
+    h.dialog->form().setValue(QStringLiteral("employeeCode"), QStringLiteral("EMP-7"));
+    h.dialog->form().setValue(QStringLiteral("phone"), QStringLiteral("011 1234 5678"));
+    h.dialog->save();
+    h.dialog->save();
+    settle();
+    h.answerConfirmation(true);
+    EXPECT_EQ(h.confirmation(), nullptr);
+    ASSERT_EQ(h.puts().size(), 1u);
+    ASSERT_EQ(h.shown(), h.dialog);
+    EXPECT_FALSE(h.dialog->busy());
+    EXPECT_TRUE(h.dialog->shownProblem(QStringLiteral("employeeCode")).has_value());
+    EXPECT_EQ(h.dialog->form().text(QStringLiteral("employeeCode")), QStringLiteral("EMP-7"));
+    // Typing again takes the refusal away.
+    h.dialog->form().setValue(QStringLiteral("employeeCode"), QStringLiteral("EMP-8"));
+    EXPECT_FALSE(h.dialog->shownProblem(QStringLiteral("employeeCode")).has_value());
 }
 
 } // namespace

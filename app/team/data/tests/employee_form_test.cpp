@@ -3,6 +3,7 @@
 
 #include "api/client/model.h"
 #include "api/client/staff_rules.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/strings.h"
 #include "state/testing/sulvane_port.h"
 #include "state/testing/till_port.h"
@@ -32,11 +33,13 @@ PhoneRule formPhones()
     return [](const QString &raw) { return till->phoneCanonical(raw); };
 }
 
-QStringList problemLines(const FieldProblems &problems)
+// Every check's message, in the form's order.
+QStringList problemLines(const state::FormDraft &form)
 {
     QStringList lines;
-    for (const auto &[key, text] : problems)
-        lines.append(key + QLatin1Char('=') + text);
+    for (const state::FormField &field : form.spec().fields)
+        if (const auto message = form.checkMessage(field.key))
+            lines.append(field.key + QLatin1Char('=') + *message);
     return lines;
 }
 
@@ -45,13 +48,18 @@ std::string wire(const auto &body)
     return boost::json::serialize(body.toJson());
 }
 
-NewEmployeeValues readyApp()
+state::FormDraft readyApp()
 {
-    NewEmployeeValues values;
-    values.name = QStringLiteral("Omar");
-    values.phone = QStringLiteral("010 1234 5678");
-    values.branchIds = {QStringLiteral("b1")};
-    return values;
+    state::FormDraft form(newEmployeeForm(formPhones()), formTexts());
+    form.setValue(QStringLiteral("name"), QStringLiteral("Omar"));
+    form.setValue(QStringLiteral("phone"), QStringLiteral("010 1234 5678"));
+    form.setValue(QStringLiteral("branches"), branchesValue({QStringLiteral("b1")}));
+    return form;
+}
+
+void set(state::FormDraft &form, const char *key, const QVariant &value)
+{
+    form.setValue(QLatin1String(key), value);
 }
 
 } // namespace
@@ -123,70 +131,80 @@ TEST(NewEmployeeForm, ProblemsFollowTheKindAndMissingTellsWhatIsLeft)
     struct Row
     {
         const char *name;
-        std::function<void(NewEmployeeValues &)> change;
+        std::function<void(state::FormDraft &)> change;
         QStringList problems;
     };
     const QString phone33(33, QLatin1Char('1'));
     for (const Row &row : std::vector<Row>{
-             {"ready", [](NewEmployeeValues &) {}, {}},
+             {"ready", [](state::FormDraft &) {}, {}},
              {"app without a phone",
-              [](NewEmployeeValues &v) { v.phone.clear(); },
+              [](state::FormDraft &f) { set(f, "phone", QString()); },
               {QStringLiteral("phone=sulvane.phoneForApp")}},
              {"manual without a phone",
-              [](NewEmployeeValues &v) {
-                  v.kind = QStringLiteral("manual");
-                  v.phone.clear();
+              [](state::FormDraft &f) {
+                  set(f, "kind", QStringLiteral("manual"));
+                  set(f, "phone", QString());
               },
               {}},
              {"linked without access needs no phone",
-              [](NewEmployeeValues &v) {
-                  v.kind = QStringLiteral("linked");
-                  v.userId = QStringLiteral("u1");
-                  v.phone.clear();
+              [](state::FormDraft &f) {
+                  set(f, "kind", QStringLiteral("linked"));
+                  set(f, "user", QStringLiteral("u1"));
+                  set(f, "phone", QString());
               },
               {}},
+             {"linked with access needs one",
+              [](state::FormDraft &f) {
+                  set(f, "kind", QStringLiteral("linked"));
+                  set(f, "user", QStringLiteral("u1"));
+                  set(f, "appAccess", true);
+                  set(f, "phone", QString());
+              },
+              {QStringLiteral("phone=sulvane.phoneForApp")}},
              {"linked without a user",
-              [](NewEmployeeValues &v) { v.kind = QStringLiteral("linked"); },
+              [](state::FormDraft &f) { set(f, "kind", QStringLiteral("linked")); },
               {QStringLiteral("user=sulvane.pickUserError")}},
              // The length comes before the phone's validity.
              {"33-character phone",
-              [&](NewEmployeeValues &v) { v.phone = phone33; },
+              [&](state::FormDraft &f) { set(f, "phone", phone33); },
               {QStringLiteral("phone=at most 32")}},
+             // The refusal names the phone as typed.
              {"unreadable phone",
-              [](NewEmployeeValues &v) { v.phone = QStringLiteral("12345"); },
+              [](state::FormDraft &f) { set(f, "phone", QStringLiteral("12345")); },
               {QStringLiteral("phone=bad phone 12345")}},
              {"blank name, no branch, zero salary",
-              [](NewEmployeeValues &v) {
-                  v.name = QStringLiteral("  ");
-                  v.branchIds.clear();
-                  v.salary = QStringLiteral("0");
+              [](state::FormDraft &f) {
+                  set(f, "name", QStringLiteral("  "));
+                  set(f, "branches", branchesValue({}));
+                  set(f, "salary", QStringLiteral("0"));
               },
               {QStringLiteral("name=sulvane.nameRequired"),
                QStringLiteral("branches=sulvane.pickBranchError"),
                QStringLiteral("salary=sulvane.badSalary")}},
              {"salary with letters",
-              [](NewEmployeeValues &v) { v.salary = QStringLiteral("12abc"); },
+              [](state::FormDraft &f) { set(f, "salary", QStringLiteral("12abc")); },
               {QStringLiteral("salary=sulvane.badSalary")}},
              // A name typed under another kind is still held to its length.
              {"long name under linked",
-              [](NewEmployeeValues &v) {
-                  v.kind = QStringLiteral("linked");
-                  v.userId = QStringLiteral("u1");
-                  v.name = QString(121, QLatin1Char('a'));
+              [](state::FormDraft &f) {
+                  set(f, "kind", QStringLiteral("linked"));
+                  set(f, "user", QStringLiteral("u1"));
+                  set(f, "name", QString(121, QLatin1Char('a')));
               },
               {QStringLiteral("name=at most 120")}},
          }) {
         SCOPED_TRACE(row.name);
-        NewEmployeeValues values = readyApp();
-        row.change(values);
-        EXPECT_EQ(problemLines(newEmployeeProblems(values, rule, t)), row.problems);
+        state::FormDraft form = readyApp();
+        row.change(form);
+        EXPECT_EQ(problemLines(form), row.problems);
+        EXPECT_EQ(form.valid(), row.problems.isEmpty());
     }
 
-    NewEmployeeValues empty;
+    state::FormDraft empty(newEmployeeForm(rule), t);
     EXPECT_EQ(newEmployeeMissing(empty, rule, t),
               (QStringList{QStringLiteral("sulvane.needName"), QStringLiteral("sulvane.needPhone"),
                            QStringLiteral("sulvane.needBranch")}));
-    empty.phone = QStringLiteral("0101");
+    set(empty, "phone", QStringLiteral("0101"));
     EXPECT_EQ(
         newEmployeeMissing(empty, rule, t),
         (QStringList{QStringLiteral("sulvane.needName"), QStringLiteral("sulvane.needGoodPhone"),
@@ -196,26 +214,27 @@ TEST(NewEmployeeForm, ProblemsFollowTheKindAndMissingTellsWhatIsLeft)
 TEST(NewEmployeeForm, TheRequestSendsWhatItsKindShowsWithNullsForEmptyValues)
 {
     const PhoneRule rule = formPhones();
-    NewEmployeeValues values = readyApp();
-    values.branchIds = withBranchTicked(withBranchTicked({}, QStringLiteral("b2"), true),
-                                        QStringLiteral("b1"), true);
-    values.salary = QStringLiteral("5,200");
+    state::FormDraft values = readyApp();
+    set(values, "branches",
+        branchesValue(withBranchTicked(withBranchTicked({}, QStringLiteral("b2"), true),
+                                       QStringLiteral("b1"), true)));
+    set(values, "salary", QStringLiteral("5,200"));
     EXPECT_EQ(wire(newEmployeeBody(values, rule, true)),
               R"({"app_access":true,"base_salary_piastres":520000,"branch_ids":["b2","b1"],)"
               R"("gender":null,"hire_date":null,"job_title":null,"name":"Omar",)"
               R"("phone":"201012345678"})");
     // Without the pay right the salary never goes; a manual employee without a phone sends null.
-    values.kind = QStringLiteral("manual");
-    values.phone.clear();
-    values.jobTitle = QStringLiteral("  Barista ");
-    values.gender = QStringLiteral("f");
+    set(values, "kind", QStringLiteral("manual"));
+    set(values, "phone", QString());
+    set(values, "jobTitle", QStringLiteral("  Barista "));
+    set(values, "gender", QStringLiteral("f"));
     const std::string manual = wire(newEmployeeBody(values, rule, false));
     EXPECT_EQ(manual, R"({"app_access":false,"branch_ids":["b2","b1"],"gender":"f",)"
                       R"("hire_date":null,"job_title":"Barista","name":"Omar","phone":null})");
     // A linked employee sends the user, not the name typed under another kind.
-    values.kind = QStringLiteral("linked");
-    values.userId = QStringLiteral("u7");
-    values.appAccess = true;
+    set(values, "kind", QStringLiteral("linked"));
+    set(values, "user", QStringLiteral("u7"));
+    set(values, "appAccess", true);
     const std::string linked = wire(newEmployeeBody(values, rule, true));
     EXPECT_EQ(linked.find("\"name\""), std::string::npos);
     EXPECT_NE(linked.find(R"("user_id":"u7")"), std::string::npos);
@@ -241,39 +260,42 @@ TEST(EmployeeForm, SeedProblemsAndThePutRequest)
     record.salarySet = true;
     record.baseSalaryPiastres = 1250;
     record.deviceModel = QStringLiteral("Pixel");
-    EmployeeValues values = EmployeeValues::of(record);
+    state::FormDraft values(employeeForm(rule), t);
+    values.load(record.toJson());
     // Values the form does not offer fall back to its defaults.
-    EXPECT_EQ(values.status, QStringLiteral("active"));
-    EXPECT_EQ(values.payMethod, QStringLiteral("cash"));
-    EXPECT_EQ(values.gender, kNoChoice);
-    EXPECT_EQ(values.departmentId, kNoChoice);
-    EXPECT_EQ(values.salary, QStringLiteral("12.5"));
-    EXPECT_TRUE(employeeProblems(values, rule, t).isEmpty());
+    EXPECT_EQ(values.text(QStringLiteral("status")), QStringLiteral("active"));
+    EXPECT_EQ(values.text(QStringLiteral("payMethod")), QStringLiteral("cash"));
+    EXPECT_EQ(values.text(QStringLiteral("gender")), kNoChoice);
+    EXPECT_EQ(values.text(QStringLiteral("department")), kNoChoice);
+    EXPECT_EQ(values.text(QStringLiteral("salary")), QStringLiteral("12.5"));
+    EXPECT_EQ(branchIdsOf(values.value(QStringLiteral("branches"))),
+              QStringList{QStringLiteral("b1")});
+    EXPECT_TRUE(problemLines(values).isEmpty());
+    EXPECT_FALSE(values.dirty());
 
     // Only the formatting changed: the same canonical number.
-    values.phone = QStringLiteral("010 1234 5678");
+    set(values, "phone", QStringLiteral("010 1234 5678"));
     EXPECT_FALSE(phoneChanged(values, record, rule));
-    values.phone = QStringLiteral("011 1234 5678");
+    set(values, "phone", QStringLiteral("011 1234 5678"));
     EXPECT_TRUE(phoneChanged(values, record, rule));
-    values.phone.clear();
+    set(values, "phone", QString());
     EXPECT_TRUE(phoneChanged(values, record, rule));
-    EXPECT_EQ(problemLines(employeeProblems(values, rule, t)),
-              QStringList{QStringLiteral("phone=sulvane.phoneForApp")});
-    values.appAccess = false;
+    EXPECT_EQ(problemLines(values), QStringList{QStringLiteral("phone=sulvane.phoneForApp")});
+    set(values, "appAccess", false);
     EXPECT_TRUE(accessTurnedOff(values, record));
 
-    values.status = QStringLiteral("terminated");
-    values.payMethod = QStringLiteral("bank");
-    values.payAccount = QString(65, QLatin1Char('9'));
-    values.notes = QString(2001, QLatin1Char('n'));
-    EXPECT_EQ(problemLines(employeeProblems(values, rule, t)),
+    set(values, "status", QStringLiteral("terminated"));
+    set(values, "payMethod", QStringLiteral("bank"));
+    set(values, "payAccount", QString(65, QLatin1Char('9')));
+    set(values, "notes", QString(2001, QLatin1Char('n')));
+    EXPECT_EQ(problemLines(values),
               (QStringList{QStringLiteral("terminationDate=staff.terminationDateRequired"),
-                           QStringLiteral("notes=at most 2000"),
-                           QStringLiteral("payAccount=at most 64")}));
+                           QStringLiteral("payAccount=at most 64"),
+                           QStringLiteral("notes=at most 2000")}));
 
-    values.terminationDate = QStringLiteral("2026-05-01");
-    values.payMethod = QStringLiteral("cash");
-    values.notes = QStringLiteral(" keep ");
+    set(values, "terminationDate", QStringLiteral("2026-05-01"));
+    set(values, "payMethod", QStringLiteral("cash"));
+    set(values, "notes", QStringLiteral(" keep "));
     // Cash sends no account even with one typed; texts other than the name go untrimmed.
     EXPECT_EQ(wire(employeeBody(values, rule, false, false)),
               R"({"app_access":false,"branch_ids":["b1"],"department_id":null,)"
@@ -282,8 +304,8 @@ TEST(EmployeeForm, SeedProblemsAndThePutRequest)
               R"("hire_date":null,"job_title":null,"name":"Mona","national_id":null,)"
               R"("notes":" keep ","pay_account":null,"pay_method":"cash","phone":"",)"
               R"("termination_date":"2026-05-01"})");
-    values.status = QStringLiteral("active");
-    values.salary = QStringLiteral("3000");
+    set(values, "status", QStringLiteral("active"));
+    set(values, "salary", QStringLiteral("3000"));
     const std::string paid = wire(employeeBody(values, rule, true, true));
     EXPECT_NE(paid.find(R"("base_salary_piastres":300000)"), std::string::npos);
     EXPECT_NE(paid.find(R"("on_payroll":false)"), std::string::npos);
