@@ -90,7 +90,8 @@ void DashSaveBar::setState(bool isNew, bool dirty, bool saving,
     m_discard->setEnabled(!saving);
     m_save->setLoading(saving);
     const bool shown = m_style == DashSaveBarStyle::Status || dirty || saving;
-    if (shown != isVisible())
+    // Hidden or not by itself: a host not on screen yet must not show a bar it should not.
+    if (shown == isHidden())
         setVisible(shown);
     if (shown) {
         place();

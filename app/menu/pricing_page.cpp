@@ -1,9 +1,9 @@
 #include "menu/pricing_page.h"
 
+#include "kit/save_bar.h"
 #include "menu/data/pricing_save.h"
 #include "menu/data/studio_queries.h"
 #include "menu/pricing_cell.h"
-#include "menu/unsaved_bar.h"
 
 #include "state/errors/request_error.h"
 
@@ -401,10 +401,16 @@ void PricingPage::build(bool hasOrg)
     m_content = new kit::DashPageScaffold(std::move(header), body);
     layout()->addWidget(m_content);
     if (hasOrg) {
-        m_bar = new MenuUnsavedBar(
-            t(QStringLiteral("menu.pricing.discard")), t(QStringLiteral("common.save")),
-            [this] { discard(); }, [this] { save(); }, this);
-        m_bar->hide();
+        m_bar = new kit::DashSaveBar(
+            this,
+            {{},
+             {},
+             {},
+             t(QStringLiteral("menu.pricing.discard")),
+             t(QStringLiteral("common.save"))},
+            [this] { discard(); }, [this] { save(); });
+        m_bar->setObjectName(QStringLiteral("menu-unsaved-bar"));
+        m_bar->setState(false, false, false);
     }
 }
 
@@ -760,21 +766,15 @@ void PricingPage::refreshBar()
     if (!m_bar)
         return;
     const int count = m_drafts.count();
+    // The bar shows itself while there are edits to save.
     const bool shown = count > 0 && m_branchId.has_value();
-    if (!shown) {
-        m_bar->hide();
-        return;
-    }
     const state::Translator t = m_container.read(state::tProvider);
     state::TranslateOptions options;
     options.count = count;
     options.args["count"] = count;
-    m_bar->setMessage(t(QStringLiteral("menu.pricing.unsavedN"), options));
-    m_bar->setSaving(m_saving);
-    if (m_bar->isHidden()) {
-        m_bar->show();
-        m_bar->raise();
-    }
+    m_bar->setState(false, shown, m_saving && shown,
+                    shown ? std::optional(t(QStringLiteral("menu.pricing.unsavedN"), options))
+                          : std::nullopt);
 }
 
 } // namespace velto::menu

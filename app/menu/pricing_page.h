@@ -27,6 +27,7 @@ class QVBoxLayout;
 
 namespace velto::kit {
 class DashPagination;
+class DashSaveBar;
 class DashSearchInput;
 class DashSegmentedControl;
 } // namespace velto::kit
@@ -37,7 +38,6 @@ class DashRememberedState;
 
 namespace velto::menu {
 
-class MenuUnsavedBar;
 class PricingCellControl;
 class PricingItemHead;
 class PricingMatrixCell;
@@ -76,7 +76,7 @@ public:
     // The keys of the cells and the ids of the items and add-ons shown now.
     [[nodiscard]] QStringList cellKeys() const { return m_cells.keys(); }
     [[nodiscard]] QStringList shownIds() const { return m_heads.keys(); }
-    [[nodiscard]] MenuUnsavedBar *unsavedBar() const { return m_bar; }
+    [[nodiscard]] kit::DashSaveBar *unsavedBar() const { return m_bar; }
     [[nodiscard]] QWidget *toolbar() const { return m_toolbar; }
     [[nodiscard]] kit::DashPagination *pager() const { return m_pager; }
     [[nodiscard]] kit::DashSearchInput *searchInput() const { return m_search; }
@@ -185,7 +185,7 @@ private:
     QString m_bodyState;
     QString m_bodyShape;
     kit::DashPagination *m_pager = nullptr;
-    MenuUnsavedBar *m_bar = nullptr;
+    kit::DashSaveBar *m_bar = nullptr;
     QHash<QString, CellRef> m_cells;
     QHash<QString, HeadRef> m_heads;
     QHash<QString, QStringList> m_sizeLabels;

@@ -2,10 +2,10 @@
 // a narrow window, each priced cell a control kept by its key.
 #include "menu/pricing_page.h"
 
+#include "kit/save_bar.h"
 #include "menu/data/pricing_save.h"
 #include "menu/data/studio_queries.h"
 #include "menu/pricing_cell.h"
-#include "menu/unsaved_bar.h"
 
 #include "state/errors/request_error.h"
 

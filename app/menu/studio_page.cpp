@@ -1,5 +1,6 @@
 #include "menu/studio_page.h"
 
+#include "kit/save_bar.h"
 #include "menu/data/menu_queries.h"
 #include "menu/data/studio_queries.h"
 #include "menu/data/studio_steps.h"
@@ -10,7 +11,6 @@
 #include "menu/studio_sections.h"
 #include "menu/studio_sizes.h"
 #include "menu/studio_steps.h"
-#include "menu/unsaved_bar.h"
 
 #include "state/errors/request_error.h"
 
@@ -385,11 +385,12 @@ void MenuStudioPage::buildStudio()
     m_scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading);
     showState(m_scaffold);
 
-    m_bar = new MenuUnsavedBar(
-        t(QStringLiteral("menu.studio.discard")), t(QStringLiteral("common.save")),
-        [this] { discard(); }, [this] { save(); }, this);
+    m_bar = new kit::DashSaveBar(
+        this,
+        {{}, {}, {}, t(QStringLiteral("menu.studio.discard")), t(QStringLiteral("common.save"))},
+        [this] { discard(); }, [this] { save(); });
     m_bar->setObjectName(QStringLiteral("studio-save-bar"));
-    m_bar->hide();
+    m_bar->setState(false, false, false);
 
     // A rebuilt page (language, rights) shows the drafts it already holds.
     if (m_seededId) {
@@ -627,18 +628,15 @@ void MenuStudioPage::refresh()
     }
     if (!m_bar)
         return;
+    // The bar shows itself while there are edits to save.
     const int count = dirtyCount();
-    if (count > 0) {
-        const state::Translator t = m_container.read(state::tProvider);
-        state::TranslateOptions counted;
-        counted.count = count;
-        counted.args["count"] = count;
-        m_bar->setMessage(t(QStringLiteral("menu.studio.unsavedN"), counted));
-        m_bar->setSaving(m_saving);
-        m_bar->show();
-    } else {
-        m_bar->hide();
-    }
+    const state::Translator t = m_container.read(state::tProvider);
+    state::TranslateOptions counted;
+    counted.count = count;
+    counted.args["count"] = count;
+    m_bar->setState(false, count > 0, m_saving && count > 0,
+                    count > 0 ? std::optional(t(QStringLiteral("menu.studio.unsavedN"), counted))
+                              : std::nullopt);
 }
 
 void MenuStudioPage::discard()

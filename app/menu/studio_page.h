@@ -31,6 +31,7 @@ class QVBoxLayout;
 namespace velto::kit {
 class DashButton;
 class DashPageScaffold;
+class DashSaveBar;
 class DashStatusPill;
 } // namespace velto::kit
 
@@ -44,7 +45,7 @@ class StudioOptionsSection;
 class StudioStepsSection;
 class StudioRecipeGrid;
 class StudioSizesSection;
-class MenuUnsavedBar;
+
 class StudioSection;
 
 // What each section was last seeded or saved as.
@@ -111,7 +112,7 @@ public:
     [[nodiscard]] StudioModifiersSection *modifiersSection() const { return m_modifiersSection; }
     [[nodiscard]] StudioMealSection *mealSection() const { return m_mealSection; }
     [[nodiscard]] StudioPreviewPanel *previewPanel() const { return m_previewPanel; }
-    [[nodiscard]] MenuUnsavedBar *saveBar() const { return m_bar; }
+    [[nodiscard]] kit::DashSaveBar *saveBar() const { return m_bar; }
     [[nodiscard]] QWidget *stateView() const { return m_stateView; }
 
 private:
@@ -187,7 +188,7 @@ private:
     StudioModifiersSection *m_modifiersSection = nullptr;
     StudioMealSection *m_mealSection = nullptr;
     StudioPreviewPanel *m_previewPanel = nullptr;
-    MenuUnsavedBar *m_bar = nullptr;
+    kit::DashSaveBar *m_bar = nullptr;
 };
 
 } // namespace velto::menu

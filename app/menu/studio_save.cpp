@@ -2,6 +2,7 @@
 // taken when the save started, each section's baseline moved after its own request.
 #include "menu/studio_page.h"
 
+#include "kit/save_bar.h"
 #include "menu/data/menu_queries.h"
 #include "menu/data/studio_queries.h"
 #include "menu/data/studio_steps.h"
@@ -12,7 +13,6 @@
 #include "menu/studio_sections.h"
 #include "menu/studio_sizes.h"
 #include "menu/studio_steps.h"
-#include "menu/unsaved_bar.h"
 
 #include "state/errors/request_error.h"
 

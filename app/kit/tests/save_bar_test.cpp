@@ -97,5 +97,27 @@ TEST(SaveBar, ShowingAndRewordingMovesNothingBesideIt)
     EXPECT_EQ(below->geometry(), belowAt);
 }
 
+// A bar told it has nothing to save while its page was not on screen yet showed up with the page
+// all the same: it was never hidden, only not visible with its host.
+TEST(SaveBar, NothingToSaveStaysHiddenWhenItsPageShowsLater)
+{
+    QWidget host;
+    host.resize(700, 500);
+    auto *bar = new DashSaveBar(
+        &host, texts(), [] {}, [] {});
+    bar->setState(false, false, false);
+    host.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible());
+    bar->setState(false, true, false);
+    EXPECT_TRUE(bar->isVisible());
+    // Emptied while the page is away: still hidden when it comes back.
+    host.hide();
+    bar->setState(false, false, false);
+    host.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible());
+}
+
 } // namespace
 } // namespace velto::kit

@@ -2,10 +2,10 @@
 // that marks its cell and counts in the bar, a price typed back, a save of three cells and one
 // that a bad price stops, the one-size label, add-ons inheriting the branch's price, and the
 // page without an organisation or on a phone.
+#include "kit/save_bar.h"
 #include "menu/pricing_cell.h"
 #include "menu/pricing_page.h"
 #include "menu/tests/menu_fixture.h"
-#include "menu/unsaved_bar.h"
 
 #include "menu/data/menu_queries.h"
 #include "menu/data/tests/logged_service.h"

@@ -6,9 +6,9 @@
 #include "menu/studio_grid.h"
 #include "menu/studio_page.h"
 
+#include "kit/save_bar.h"
 #include "menu/studio_sections.h"
 #include "menu/tests/studio_harness.h"
-#include "menu/unsaved_bar.h"
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
