@@ -2,6 +2,7 @@
 
 #include "design/fonts.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
@@ -38,14 +39,22 @@ QString ppHtml(const PayslipDoc &doc)
     html += QStringLiteral("<p align=\"%1\" style=\"font-size:15pt; color:#666666; "
                            "margin-bottom:20pt;\">%2</p>")
                 .arg(start, ppEsc(doc.title));
-    html += QStringLiteral(
-        "<table cellspacing=\"0\" cellpadding=\"0\" style=\"margin-bottom:20pt;\">");
+    html += QStringLiteral("<table align=\"%1\" cellspacing=\"0\" cellpadding=\"0\" "
+                           "style=\"margin-bottom:20pt;\">")
+                .arg(start);
     for (const auto &[label, value] : {std::pair{doc.employeeLabel, doc.employeeName},
-                                       std::pair{doc.periodLabel, doc.periodText}})
-        html += QStringLiteral("<tr><td style=\"color:#666666; padding-bottom:4pt; "
-                               "padding-%1:16pt;\">%2</td><td>%3</td></tr>")
-                    .arg(doc.rtl ? QStringLiteral("left") : QStringLiteral("right"), ppEsc(label),
-                         ppEsc(value));
+                                       std::pair{doc.periodLabel, doc.periodText}}) {
+        const QString labelCell
+            = QStringLiteral("<td style=\"color:#666666; padding-bottom:4pt;\">%1</td>")
+                  .arg(ppEsc(label));
+        const QString valueCell = QStringLiteral("<td>%1</td>").arg(ppEsc(value));
+        // 16 points after the label; the cells run left to right, so in Arabic the label
+        // stands on the right.
+        const QString gap = QStringLiteral("<td width=\"16\"></td>");
+        html += QStringLiteral("<tr>")
+                + (doc.rtl ? valueCell + gap + labelCell : labelCell + gap + valueCell)
+                + QStringLiteral("</tr>");
+    }
     html += QStringLiteral("</table>");
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"6\" "
                            "style=\"border-collapse:collapse;\">");
@@ -94,6 +103,8 @@ QByteArray payslipPdf(const PayslipDoc &doc)
                                          QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter));
         writer.setResolution(300);
         QTextDocument text;
+        // Laid out at the writer's resolution, so point sizes come out as points on the page.
+        text.documentLayout()->setPaintDevice(&writer);
         QFont font(QStringLiteral("IBM Plex Sans Arabic"));
         font.setPointSizeF(11);
         text.setDefaultFont(font);
