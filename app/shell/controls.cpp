@@ -1,5 +1,6 @@
 #include "shell/controls.h"
 
+#include "shell/router.h"
 #include "shell/services.h"
 
 #include "state/i18n/providers.h"
@@ -98,9 +99,26 @@ LanguageToggle::LanguageToggle(platform::ProviderContainer &container, std::opti
         const QString target = c.read(state::localeProvider) == QLatin1String("ar")
                                    ? QStringLiteral("en")
                                    : QStringLiteral("ar");
-        (void)c.notifier(state::localeProvider).set(target);
+        (void)switchLanguage(&c, target);
     });
     apply();
+}
+
+QCoro::Task<> LanguageToggle::switchLanguage(platform::ProviderContainer *container, QString target)
+{
+    // Another language builds the shown page again, so its unsaved edits would go without a
+    // word: the page's leave guard asks first, as leaving the page would.
+    const std::shared_ptr<platform::widgets::Router> router = container->read(dashRouterProvider);
+    const auto *shown = router ? router->shown() : nullptr;
+    if (shown != nullptr) {
+        const QString pageKey = shown->state.pageKey;
+        const std::shared_ptr<DashLeaveGuards> guards = container->read(dashLeaveGuardsProvider);
+        const QPointer<LanguageToggle> self(this);
+        const bool leave = co_await guards->leave(pageKey);
+        if (!leave || !self)
+            co_return;
+    }
+    (void)container->notifier(state::localeProvider).set(target);
 }
 
 void LanguageToggle::apply()

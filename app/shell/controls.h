@@ -6,6 +6,8 @@
 #include "kit/foundation/press.h"
 #include "platform/widgets/providers.h"
 
+#include <QCoroTask>
+
 #include <optional>
 
 namespace velto::kit {
@@ -45,6 +47,7 @@ protected:
 
 private:
     void apply();
+    QCoro::Task<> switchLanguage(platform::ProviderContainer *container, QString target);
     platform::widgets::ProviderWatcher m_watcher;
     std::optional<QColor> m_color;
     QString m_text;

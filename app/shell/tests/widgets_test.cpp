@@ -863,6 +863,46 @@ TEST_F(ShellWidgetTest, LanguageToggleShowsTheOtherLanguage)
     EXPECT_EQ(toggle->shownText(), QStringLiteral("EN"));
 }
 
+// A language switch builds the shown page again: with unsaved edits, the page's leave guard asks
+// first, and a "stay" keeps the language and the page as they are.
+TEST_F(ShellWidgetTest, LanguageToggleAsksThePagesLeaveGuardFirst)
+{
+    auto areas = std::make_shared<std::vector<DashArea>>();
+    DashArea area;
+    area.id = QStringLiteral("orders");
+    DashRoute orders;
+    orders.path = QStringLiteral("/orders");
+    orders.builder = [](const DashRouteContext &) { return new QWidget; };
+    area.routes.push_back(orders);
+    areas->push_back(area);
+    fixture.extra
+        = {dashAreasProvider.overrideWithValue(std::shared_ptr<const std::vector<DashArea>>(areas)),
+           dashInitialLocationProvider.overrideWithValue(QStringLiteral("/orders"))};
+    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
+    auto router = fixture.container->read(dashRouterProvider);
+    velto::shell::testing::settle();
+    ASSERT_NE(router->shown(), nullptr);
+    auto stays = std::make_shared<bool>(true);
+    auto asked = std::make_shared<int>(0);
+    auto check
+        = std::make_shared<const DashLeaveGuards::Check>([stays, asked]() -> QCoro::Task<bool> {
+              ++*asked;
+              co_return !*stays;
+          });
+    fixture.container->read(dashLeaveGuardsProvider)->put(router->shown()->state.pageKey, check);
+    auto *w = host(800);
+    auto *toggle = new LanguageToggle(*fixture.container, std::nullopt, w);
+    toggle->activate();
+    velto::shell::testing::settle();
+    EXPECT_EQ(*asked, 1);
+    EXPECT_EQ(fixture.container->read(state::localeProvider), QStringLiteral("en"));
+    *stays = false;
+    toggle->activate();
+    velto::shell::testing::settle();
+    EXPECT_EQ(*asked, 2);
+    EXPECT_EQ(fixture.container->read(state::localeProvider), QStringLiteral("ar"));
+}
+
 // A file that failed its check queued nothing more without a word on screen: the frame's banner
 // says where the waiting changes went, in the app's language, also for an alert raised before
 // the banner was built.
