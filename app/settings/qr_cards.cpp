@@ -14,6 +14,7 @@
 #include "pages/form_view.h"
 
 #include <QBoxLayout>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 
 namespace velto::settings {
@@ -190,7 +191,13 @@ void QrPage::refreshCards()
             continue;
         const bool on = available(info.kind);
         card->setProperty("available", on);
-        card->setWindowOpacity(on ? 1.0 : 0.7);
+        // A code the scope does not allow stands dimmed.
+        auto *dim = qobject_cast<QGraphicsOpacityEffect *>(card->graphicsEffect());
+        if (!dim) {
+            dim = new QGraphicsOpacityEffect(card);
+            card->setGraphicsEffect(dim);
+        }
+        dim->setOpacity(on ? 1.0 : 0.7);
         if (auto *needs = card->findChild<QWidget *>(QStringLiteral("qr-needs-") + name))
             needs->setVisible(!on);
         if (auto *button

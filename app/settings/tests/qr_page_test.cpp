@@ -15,6 +15,7 @@
 #include "pages/form_view.h"
 #include "state/testing/fake_transport.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,14 @@ TEST(QrPageTest, TheScopeDecidesWhichCodesMayBeMade)
         settle();
         EXPECT_EQ(h.gets(QStringLiteral("/orgs/o1/qr")).size(), allBranches ? 1u : 0u);
         EXPECT_EQ(h.gets(QStringLiteral("/branches/b1/qr")).size(), allBranches ? 0u : 1u);
+        for (const QrKindInfo &info : qrKinds()) {
+            auto *card = h.page->findChild<QWidget *>(QStringLiteral("qr-kind-")
+                                                      + QString::fromLatin1(info.name));
+            ASSERT_TRUE(card);
+            auto *dim = qobject_cast<QGraphicsOpacityEffect *>(card->graphicsEffect());
+            ASSERT_TRUE(dim);
+            EXPECT_DOUBLE_EQ(dim->opacity(), info.orgWide == allBranches ? 1.0 : 0.7) << info.name;
+        }
         const QrKind made = allBranches ? QrKind::OrgOrder : QrKind::BranchOrder;
         ASSERT_EQ(h.page->answers().count(made), 1u);
         EXPECT_EQ(h.page->answers().size(), 1u);
