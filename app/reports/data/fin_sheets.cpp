@@ -1,0 +1,101 @@
+#include "reports/data/fin_sheets.h"
+
+#include "reports/data/financial.h"
+
+#include <cmath>
+
+namespace velto::reports {
+
+double finRoundOne(double value)
+{
+    return std::round(value * 10.0) / 10.0;
+}
+
+QString channelLabel(const state::Translator &t, const QString &channel)
+{
+    const QString key = QStringLiteral("channels.") + channel;
+    return t.exists(key) ? t(key) : channel;
+}
+
+state::ExcelSheet finLedgerSheet(const state::Translator &t, QList<api::MarginLedgerRow> rows)
+{
+    using Row = api::MarginLedgerRow;
+    using Type = state::ExcelColumnType;
+    const QString title = t(QStringLiteral("reports.profitability.title"));
+    state::ExcelSheetData<Row> data{title, title};
+    data.columns = {
+        {t(QStringLiteral("reports.columns.item")),
+         [](const Row &row) { return state::ExportValue(row.itemName); }, Type::Text, 28},
+        {t(QStringLiteral("reports.columns.size")),
+         [](const Row &row) { return state::ExportValue(row.sizeLabel); }, Type::Text, 10},
+        {t(QStringLiteral("reports.class.all")),
+         [t](const Row &row) {
+             if (!row.class_)
+                 return state::ExportValue(QString());
+             const QString key = QStringLiteral("reports.class.") + *row.class_;
+             return state::ExportValue(t.exists(key) ? t(key) : *row.class_);
+         },
+         Type::Text, 12},
+        {t(QStringLiteral("reports.columns.sold")),
+         [](const Row &row) { return state::ExportValue(std::int64_t(row.quantitySold)); },
+         Type::Number, 10},
+        {t(QStringLiteral("reports.columns.revenue")),
+         [](const Row &row) { return state::ExportValue(std::int64_t(row.revenue)); }, Type::Money,
+         14},
+        {t(QStringLiteral("reports.columns.cost")),
+         [](const Row &row) {
+             return row.cost ? state::ExportValue(std::int64_t(*row.cost))
+                             : state::ExportValue(std::monostate{});
+         },
+         Type::Money, 14},
+        {t(QStringLiteral("reports.columns.margin")),
+         [](const Row &row) {
+             return row.margin ? state::ExportValue(std::int64_t(*row.margin))
+                               : state::ExportValue(std::monostate{});
+         },
+         Type::Money, 14},
+        {t(QStringLiteral("reports.columns.marginPct")),
+         [](const Row &row) {
+             return row.marginPct ? state::ExportValue(finRoundOne(*row.marginPct))
+                                  : state::ExportValue(std::monostate{});
+         },
+         Type::Number, 10},
+        {t(QStringLiteral("reports.columns.flags")),
+         [](const Row &row) {
+             QStringList kinds;
+             for (const api::Signal &signal : row.flags)
+                 kinds << signal.kind;
+             return state::ExportValue(kinds.join(QStringLiteral(", ")));
+         },
+         Type::Text, 30},
+    };
+    data.rows = std::move(rows);
+    return state::ExcelSheet(std::move(data));
+}
+
+state::ExcelSheet finChannelSheet(const state::Translator &t, QList<api::ChannelBreakdownRow> rows)
+{
+    using Row = api::ChannelBreakdownRow;
+    using Type = state::ExcelColumnType;
+    const QString title = t(QStringLiteral("reports.financial.tabs.channel"));
+    state::ExcelSheetData<Row> data{title, title};
+    data.columns = {
+        {t(QStringLiteral("reports.channel.channel")),
+         [t](const Row &row) { return state::ExportValue(channelLabel(t, row.channel)); },
+         Type::Text, 24},
+        {t(QStringLiteral("reports.channel.orders")),
+         [](const Row &row) { return state::ExportValue(std::int64_t(row.orders)); },
+         Type::Integer, 12, true},
+        {t(QStringLiteral("reports.channel.revenue")),
+         [](const Row &row) { return state::ExportValue(std::int64_t(row.revenue)); }, Type::Money,
+         16, true},
+        {t(QStringLiteral("reports.channel.avgOrder")),
+         [](const Row &row) { return state::ExportValue(std::int64_t(row.avgOrderValue)); },
+         Type::Money, 16},
+    };
+    data.rows = std::move(rows);
+    data.totals = true;
+    return state::ExcelSheet(std::move(data));
+}
+
+} // namespace velto::reports

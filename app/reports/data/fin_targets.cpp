@@ -1,0 +1,120 @@
+#include "reports/data/fin_targets.h"
+
+#include "reports/data/financial.h"
+
+#include "state/data/core_providers.h"
+#include "state/data/stale_paths.h"
+
+#include "api/client/facade.h"
+
+#include <QRegularExpression>
+
+namespace velto::reports {
+
+namespace json = boost::json;
+
+namespace {
+
+std::optional<QString> pctCheck(const QVariant &value, const state::FormDraft &)
+{
+    if (finPctValid(value.toString()))
+        return std::nullopt;
+    return QStringLiteral("reports.target.invalid");
+}
+
+bool pctTyping(const QString &typed)
+{
+    static const QRegularExpression allowed(QStringLiteral("^[0-9.\\-eE+]*$"));
+    return allowed.match(typed).hasMatch();
+}
+
+state::FormField pctField(const char *key, const char *labelKey)
+{
+    return state::textField(QString::fromLatin1(key), QString::fromLatin1(labelKey))
+        .untrimmed()
+        .check(pctCheck)
+        .typing(pctTyping)
+        .notSent();
+}
+
+std::optional<double> writeOf(const QString &text, const QString &stored)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || text == stored)
+        return std::nullopt;
+    return trimmed.toDouble();
+}
+
+} // namespace
+
+state::FormSpec finTargetForm(bool withBranch)
+{
+    state::FormSpec spec;
+    spec.fields.push_back(pctField("org", "reports.target.orgDefault"));
+    if (withBranch)
+        spec.fields.push_back(pctField("branch", "reports.target.branchOverride"));
+    return spec;
+}
+
+json::object finTargetRecord(const api::MarginTargets &targets,
+                             const std::optional<QString> &branchId)
+{
+    json::object record;
+    record["org"] = targets.orgDefaultPct ? finPctString(*targets.orgDefaultPct).toStdString()
+                                          : std::string();
+    std::string branch;
+    if (branchId) {
+        for (const api::BranchTarget &target : targets.branches) {
+            if (target.branchId == *branchId) {
+                branch = finPctString(target.targetPct).toStdString();
+                break;
+            }
+        }
+    }
+    record["branch"] = branch;
+    return record;
+}
+
+std::optional<FinTargetWrites> finTargetWrites(const QString &orgText, const QString &orgStored,
+                                               const std::optional<QString> &branchText,
+                                               const QString &branchStored)
+{
+    if (!finPctValid(orgText) || (branchText && !finPctValid(*branchText)))
+        return std::nullopt;
+    FinTargetWrites writes;
+    writes.org = writeOf(orgText, orgStored);
+    if (branchText)
+        writes.branch = writeOf(*branchText, branchStored);
+    return writes;
+}
+
+QCoro::Task<> finSaveTargets(platform::ProviderContainer &container, QString orgId,
+                             std::optional<QString> branchId, FinTargetWrites writes)
+{
+    const state::StaleMarker insightsStale(container, stale::insights());
+    const auto api = container.read(state::apiProvider);
+    bool wrote = false;
+    try {
+        if (writes.org) {
+            api::PutTargetRequest request;
+            request.targetPct = *writes.org;
+            (void)co_await api->insights().putMarginTarget(request, orgId);
+            wrote = true;
+        }
+        if (writes.branch && branchId) {
+            api::PutTargetRequest request;
+            request.targetPct = *writes.branch;
+            request.branchId = *branchId;
+            (void)co_await api->insights().putMarginTarget(request, orgId);
+            wrote = true;
+        }
+    } catch (...) {
+        if (wrote)
+            insightsStale();
+        throw;
+    }
+    if (wrote)
+        insightsStale();
+}
+
+} // namespace velto::reports
