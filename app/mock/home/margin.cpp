@@ -157,7 +157,8 @@ qint64 homeItemsWithRecipes()
     return count;
 }
 
-MarginLedger marginLedger(const SalesSums &current, const SalesSums &previous, bool hasStart)
+MarginLedger marginLedger(const SalesSums &current, const SalesSums &previous, bool hasStart,
+                          double targetPct)
 {
     const AggMap cur = salesAgg(current);
     const AggMap prev = salesAgg(previous);
@@ -209,16 +210,16 @@ MarginLedger marginLedger(const SalesSums &current, const SalesSums &previous, b
             params["revenue"] = r;
             params["cost"] = *cost;
             flags.push_back(signal("below_cost", "pricing", std::move(params)));
-        } else if (marginPct && *marginPct < kTargetPct && q >= 5) {
+        } else if (marginPct && *marginPct < targetPct && q >= 5) {
             json::object params;
             params["margin_pct"] = roundOne(*marginPct);
-            params["target_pct"] = kTargetPct;
+            params["target_pct"] = targetPct;
             flags.push_back(signal("below_target", "pricing", std::move(params)));
         }
         if (marginPct && q >= popular && *marginPct < 55.0 && cost && q >= 5) {
             json::object params;
             params["margin_pct"] = roundOne(*marginPct);
-            params["target_pct"] = kTargetPct;
+            params["target_pct"] = targetPct;
             params["suggested_price"] = qint64(std::ceil(double(*unit) / 0.4 / 100.0)) * 100;
             params["last_worked"] = nullptr;
             flags.push_back(signal("price_candidate", "pricing", std::move(params)));
@@ -268,8 +269,9 @@ MarginLedger marginLedger(const SalesSums &current, const SalesSums &previous, b
         }
         if (margin) {
             marginKnown += *margin;
-            if (marginPct && *marginPct < kTargetPct)
-                belowTargetGap += qint64(std::trunc(double(r) * 0.6 - double(*margin)));
+            if (marginPct && *marginPct < targetPct)
+                belowTargetGap += qint64(
+                    std::trunc(double(r) * (targetPct / 100.0) - double(*margin)));
         }
         if (prevMargin)
             prevMarginKnown += *prevMargin;

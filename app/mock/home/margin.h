@@ -25,9 +25,10 @@ struct MarginLedger
     boost::json::object totals;
 };
 
-// From the sums of the window and of the one before it (their items by first sale).
+// From the sums of the window and of the one before it (their items by first sale), against the
+// margin target in force (a percent).
 [[nodiscard]] MarginLedger marginLedger(const SalesSums &current, const SalesSums &previous,
-                                        bool hasStart);
+                                        bool hasStart, double targetPct = 60.0);
 [[nodiscard]] boost::json::object marginWatch(const QString &branchId, Bound from,
                                               const SalesSums &current, const SalesSums &previous,
                                               Bound to);

@@ -82,6 +82,15 @@ ChannelSum &channelOf(std::vector<ChannelSum> &channels, const QString &channel)
     return channels.back();
 }
 
+ServiceSum &serviceOf(std::vector<ServiceSum> &services, const QString &orderType)
+{
+    for (ServiceSum &sum : services)
+        if (sum.orderType == orderType)
+            return sum;
+    services.push_back({orderType});
+    return services.back();
+}
+
 std::string_view textOf(const json::value *value)
 {
     if (!value || !value->is_string())
@@ -214,6 +223,9 @@ void SalesSums::add(const json::object &order, std::size_t position, MockSeed *s
 
     ++totals.counted;
     totals.totalAmount += totalAmount;
+    ServiceSum &service = serviceOf(services, mockText(textOf(fields.orderType)));
+    ++service.orders;
+    service.revenue += totalAmount;
     totals.subtotal += mockIntOf(fields.subtotal);
     totals.discount += mockIntOf(fields.discount);
     totals.tax += mockIntOf(fields.tax);
@@ -291,6 +303,11 @@ void SalesSums::add(const SalesSums &other)
         sum.revenue += channel.revenue;
         sum.fees += channel.fees;
         sum.cancelled += channel.cancelled;
+    }
+    for (const ServiceSum &service : other.services) {
+        ServiceSum &sum = serviceOf(services, service.orderType);
+        sum.orders += service.orders;
+        sum.revenue += service.revenue;
     }
 }
 

@@ -47,6 +47,14 @@ struct ChannelSum
     qint64 cancelled = 0;
 };
 
+// Counted orders by their "order_type" (dine_in, takeaway, delivery), first met first.
+struct ServiceSum
+{
+    QString orderType;
+    qint64 orders = 0;
+    qint64 revenue = 0;
+};
+
 struct SalesSums
 {
     SalesTotals totals;
@@ -56,6 +64,7 @@ struct SalesSums
     std::vector<MethodSum> methods;
     std::vector<ItemSum> items;
     std::vector<ChannelSum> channels;
+    std::vector<ServiceSum> services;
     // Every order added, counted or not.
     qint64 orders = 0;
 

@@ -1,6 +1,7 @@
 #include "mock/reports/register.h"
 
 #include "mock/reports/export_throttle.h"
+#include "mock/reports/financial.h"
 #include "mock/reports/operations.h"
 
 #include "mock/home/handlers.h"
@@ -13,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace velto::mock::reports {
@@ -109,6 +111,73 @@ json::object comparison(const MockRequest &request, MockDb &db, const home::Sale
     return answer;
 }
 
+// The organisation a margin target request names, which must be the persona's.
+QString targetOrg(const MockRequest &request)
+{
+    const QString orgId = request.q(QStringLiteral("org_id")).value_or(request.orgId());
+    request.requireSameOrg(orgId);
+    return orgId;
+}
+
+void registerFinancialMocks(MockServer &server, const std::shared_ptr<home::SalesRollupCache> &rollups)
+{
+    const auto targets = std::make_shared<MarginTargetStore>();
+    server.onOperation("menu_margin_ledger", [rollups, targets](const MockRequest &request) {
+        request.requireCap("orders.read");
+        MockDb &db = tables(request);
+        const QString branchId = request.param(QStringLiteral("branch_id"));
+        const Bound from = home::reportBound(request, QStringLiteral("from"));
+        const Bound to = home::reportBound(request, QStringLiteral("to"));
+        const auto branches = home::reportBranches(request, db, branchId);
+        const auto window = home::previousWindow(from, to, request.nowMs());
+        const auto rollup = rollups->of(db);
+        const home::SalesSums previous
+            = window ? rollup->sumsIn(branches, window->first, window->second) : home::SalesSums{};
+        const bool current = request.q(QStringLiteral("cost_basis")) == QStringLiteral("current");
+        return MockResponse::ok(marginLedgerReport(branchId, current, from, to,
+                                                   rollup->sumsIn(branches, from, to), previous,
+                                                   targets->inForce(request.orgId(), branchId)));
+    });
+    server.onOperation("get_margin_targets", [targets](const MockRequest &request) {
+        request.requireCap("orders.read");
+        return MockResponse::ok(targets->answer(targetOrg(request)));
+    });
+    server.onOperation("put_margin_target", [targets](const MockRequest &request) {
+        request.requireCap("menu.items.edit");
+        const QString orgId = targetOrg(request);
+        const json::object &body = request.json();
+        const json::value *pct = body.if_contains("target_pct");
+        if (!pct || !pct->is_number())
+            request.badRequest(QStringLiteral("target_pct: a number is required"));
+        const double value = pct->to_number<double>();
+        if (!std::isfinite(value) || value <= 0 || value >= 100)
+            request.badRequest(QStringLiteral("target_pct must be between 0 and 100"));
+        std::optional<QString> branchId;
+        if (const json::value *branch = body.if_contains("branch_id");
+            branch && branch->is_string()) {
+            branchId = QString::fromUtf8(branch->as_string().data(),
+                                         qsizetype(branch->as_string().size()));
+            MockDb &db = tables(request);
+            const MockRow row = db.table(QStringLiteral("branches")).find(*branchId);
+            // Another organisation's branch is not there for this one.
+            if (!row || rowText(*row, "org_id") != orgId)
+                request.notFound(QStringLiteral("Branch not found"));
+            request.requireBranch(*branchId);
+        }
+        targets->put(orgId, branchId, value);
+        return MockResponse::ok(targets->answer(orgId));
+    });
+    server.onOperation("branch_channel_breakdown", [rollups](const MockRequest &request) {
+        request.requireCap("orders.read");
+        MockDb &db = tables(request);
+        const auto branches
+            = home::reportBranches(request, db, request.param(QStringLiteral("branch_id")));
+        const Bound from = home::reportBound(request, QStringLiteral("from"));
+        const Bound to = home::reportBound(request, QStringLiteral("to"));
+        return MockResponse::ok(channelBreakdown(rollups->of(db)->sumsIn(branches, from, to)));
+    });
+}
+
 } // namespace
 
 void registerReportsMocks(MockServer &server, MockDb &db)
@@ -174,6 +243,7 @@ void registerReportsMocks(MockServer &server, MockDb &db)
             request.fail(MockResponse::forbidden(QStringLiteral("Not your org")));
         return MockResponse::ok(comparison(request, db, *rollups->of(db), orgId));
     });
+    registerFinancialMocks(server, rollups);
 }
 
 MockRegistrar reportsDemo()

@@ -1,0 +1,139 @@
+#include "mock/reports/financial.h"
+
+#include "mock/home/sales.h"
+#include "mock/response.h"
+#include "mock/seed_ids.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto::mock::reports {
+
+namespace json = boost::json;
+
+json::array channelBreakdown(const home::SalesSums &sums)
+{
+    std::vector<home::ServiceSum> services = sums.services;
+    std::stable_sort(services.begin(), services.end(),
+                     [](const home::ServiceSum &a, const home::ServiceSum &b) {
+                         return a.revenue > b.revenue;
+                     });
+    json::array out;
+    for (const home::ServiceSum &service : services) {
+        json::object row;
+        row["avg_order_value"] = service.orders > 0 ? service.revenue / service.orders : 0;
+        row["channel"] = jsonString(service.orderType);
+        row["orders"] = service.orders;
+        row["revenue"] = service.revenue;
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+MarginTargetStore::MarginTargetStore()
+{
+    m_orgs[SeedIds::oakrunOrg()].orgDefault = 68.0;
+}
+
+json::object MarginTargetStore::answer(const QString &orgId) const
+{
+    const std::lock_guard lock(m_lock);
+    const Org org = m_orgs.value(orgId);
+    json::array branches;
+    for (const auto &[branchId, pct] : org.branches) {
+        json::object row;
+        row["branch_id"] = jsonString(branchId);
+        row["target_pct"] = pct;
+        branches.push_back(std::move(row));
+    }
+    json::object out;
+    out["branches"] = std::move(branches);
+    out["builtin_default_pct"] = kBuiltinTargetPct;
+    out["org_default_pct"] = org.orgDefault ? json::value(*org.orgDefault) : json::value(nullptr);
+    return out;
+}
+
+void MarginTargetStore::put(const QString &orgId, const std::optional<QString> &branchId,
+                            double pct)
+{
+    const std::lock_guard lock(m_lock);
+    Org &org = m_orgs[orgId];
+    if (!branchId) {
+        org.orgDefault = pct;
+        return;
+    }
+    for (auto &[id, value] : org.branches) {
+        if (id == *branchId) {
+            value = pct;
+            return;
+        }
+    }
+    org.branches.emplace_back(*branchId, pct);
+}
+
+TargetInForce MarginTargetStore::inForce(const QString &orgId, const QString &branchId) const
+{
+    const std::lock_guard lock(m_lock);
+    const auto org = m_orgs.constFind(orgId);
+    if (org == m_orgs.constEnd())
+        return {};
+    for (const auto &[id, pct] : org->branches)
+        if (id == branchId)
+            return {pct, QStringLiteral("branch")};
+    if (org->orgDefault)
+        return {*org->orgDefault, QStringLiteral("org")};
+    return {};
+}
+
+void classifyLedgerRows(std::vector<json::object> &rows)
+{
+    qint64 units = 0;
+    qint64 marginSum = 0;
+    int classed = 0;
+    for (const json::object &row : rows) {
+        const qint64 q = row.at("quantity_sold").as_int64();
+        if (q > 0 && !row.at("margin").is_null()) {
+            units += q;
+            marginSum += row.at("margin").as_int64();
+            ++classed;
+        }
+    }
+    if (classed == 0 || units == 0)
+        return;
+    const double evenShare = 100.0 / double(classed);
+    const double meanUnitMargin = double(marginSum) / double(units);
+    for (json::object &row : rows) {
+        const qint64 q = row.at("quantity_sold").as_int64();
+        if (q <= 0 || row.at("margin").is_null())
+            continue;
+        const double popularity = double(q) / double(units) * 100.0;
+        const double unitMargin = double(row.at("margin").as_int64()) / double(q);
+        const bool popular = popularity >= 0.7 * evenShare;
+        const bool profitable = unitMargin >= meanUnitMargin;
+        row["popularity_pct"] = std::round(popularity * 10.0) / 10.0;
+        row["class"] = popular ? (profitable ? "star" : "workhorse")
+                               : (profitable ? "challenge" : "dog");
+    }
+}
+
+json::object marginLedgerReport(const QString &branchId, bool current, std::optional<qint64> from,
+                                std::optional<qint64> to, const home::SalesSums &sums,
+                                const home::SalesSums &previous, const TargetInForce &target)
+{
+    home::MarginLedger ledger = home::marginLedger(sums, previous, from.has_value(), target.pct);
+    classifyLedgerRows(ledger.rows);
+    json::object out;
+    out["branch_id"] = jsonString(branchId);
+    // The demo's recipes keep one cost, so both bases read it.
+    out["cost_basis"] = current ? "current" : "snapshot";
+    out["from"] = home::instantJson(from);
+    out["rows"] = json::array(ledger.rows.begin(), ledger.rows.end());
+    out["rows_cost_unknown"] = ledger.rowsCostUnknown;
+    out["target_pct"] = target.pct;
+    out["target_source"] = jsonString(target.source);
+    out["to"] = home::instantJson(to);
+    out["totals"] = std::move(ledger.totals);
+    return out;
+}
+
+} // namespace velto::mock::reports

@@ -1,0 +1,63 @@
+// The financial report's demo answers: the sales split by how orders were served, the margin
+// targets (the built-in default, an organisation's own and its branches' overrides) and the margin
+// ledger against the target in force, with each sold row's popularity and class.
+#pragma once
+
+#include "mock/home/margin.h"
+#include "mock/home/sums.h"
+
+#include <QHash>
+#include <QString>
+
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace velto::mock::reports {
+
+inline constexpr double kBuiltinTargetPct = 60.0;
+
+// Counted orders by order type, highest revenue first.
+[[nodiscard]] boost::json::array channelBreakdown(const home::SalesSums &sums);
+
+struct TargetInForce
+{
+    double pct = kBuiltinTargetPct;
+    QString source = QStringLiteral("default");
+};
+
+// Kept for as long as the demo service runs; the demo organisation starts with its own default.
+class MarginTargetStore
+{
+public:
+    MarginTargetStore();
+    [[nodiscard]] boost::json::object answer(const QString &orgId) const;
+    // A branch's override replaces that branch's only; without a branch, the organisation's.
+    void put(const QString &orgId, const std::optional<QString> &branchId, double pct);
+    [[nodiscard]] TargetInForce inForce(const QString &orgId, const QString &branchId) const;
+
+private:
+    struct Org
+    {
+        std::optional<double> orgDefault;
+        std::vector<std::pair<QString, double>> branches;
+    };
+    mutable std::mutex m_lock;
+    QHash<QString, Org> m_orgs;
+};
+
+// Rows sold with a known cost get a share of units (popularity) and a class: popular when at
+// least 70 % of an even share, profitable when the unit margin is at least the mean.
+void classifyLedgerRows(std::vector<boost::json::object> &rows);
+
+[[nodiscard]] boost::json::object marginLedgerReport(const QString &branchId, bool current,
+                                                     std::optional<qint64> from,
+                                                     std::optional<qint64> to,
+                                                     const home::SalesSums &sums,
+                                                     const home::SalesSums &previous,
+                                                     const TargetInForce &target);
+
+} // namespace velto::mock::reports

@@ -1,0 +1,156 @@
+// The financial demo answers: the margin ledger against the target in force, the targets a
+// persona may set (never another organisation's branch), and the sales split by order type.
+
+#include "mock/home/sales.h"
+#include "mock/reports/financial.h"
+
+#include "mock/reports/tests/test_support.h"
+#include "mock/seed_ids.h"
+#include "mock/tests/test_support.h"
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::mock::reports {
+namespace {
+
+namespace json = boost::json;
+using home::kAllBranches;
+using testing::jsonOf;
+
+using FinancialMock = ReportsService;
+
+api::ApiQuery query(std::initializer_list<std::pair<const char *, QString>> pairs)
+{
+    api::ApiQuery out;
+    for (const auto &[key, value] : pairs)
+        out.add(QString::fromLatin1(key), value);
+    return out;
+}
+
+// Every order of the seed.
+const api::ApiQuery kAllTime;
+
+MockResponse putTarget(ReportsService &service, Persona persona, const char *body)
+{
+    service.server.setPersona(persona);
+    api::ApiRequest request;
+    request.method = QStringLiteral("PUT");
+    request.path = QStringLiteral("/insights/margin-target");
+    request.query = query({{"org_id", SeedIds::oakrunOrg()}});
+    request.body = json::parse(body);
+    return testing::respondNow(service.server, std::move(request));
+}
+
+json::value ledger(ReportsService &service, const QString &branchId)
+{
+    const MockResponse response = service.ask(
+        Persona::Owner, "/insights/branches/" + branchId + "/menu-margin", kAllTime);
+    EXPECT_EQ(response.status, 200) << response.text().toStdString();
+    return jsonOf(response.body);
+}
+
+TEST_F(FinancialMock, TheLedgerMarksRowsAgainstTheTargetInForce)
+{
+    const json::value seeded = ledger(*this, kAllBranches);
+    EXPECT_DOUBLE_EQ(seeded.at("target_pct").as_double(), 68.0);
+    EXPECT_EQ(seeded.at("target_source").as_string(), "org");
+    int classed = 0;
+    for (const json::value &row : seeded.at("rows").as_array()) {
+        const json::object &r = row.as_object();
+        if (r.if_contains("class"))
+            ++classed;
+        for (const json::value &flag : r.at("flags").as_array()) {
+            if (flag.at("kind").as_string() != "below_target")
+                continue;
+            EXPECT_LT(r.at("margin_pct").as_double(), 68.0);
+            EXPECT_DOUBLE_EQ(flag.at("params").at("target_pct").as_double(), 68.0);
+        }
+    }
+    EXPECT_GT(classed, 0);
+
+    // A branch's own target replaces the shop's for that branch only.
+    const QString zamalek = SeedIds::zamalek();
+    const std::string body
+        = R"({"branch_id":")" + zamalek.toStdString() + R"(","target_pct":72.5})";
+    ASSERT_EQ(putTarget(*this, Persona::Owner, body.c_str()).status, 200);
+    const json::value branch = ledger(*this, zamalek);
+    EXPECT_DOUBLE_EQ(branch.at("target_pct").as_double(), 72.5);
+    EXPECT_EQ(branch.at("target_source").as_string(), "branch");
+    EXPECT_EQ(ledger(*this, kAllBranches).at("target_source").as_string(), "org");
+}
+
+TEST_F(FinancialMock, TargetsAreRefusedOutsideTheOrganisationAndTheRange)
+{
+    const std::string foreign = R"({"branch_id":")" + SeedIds::quarrowBranches().front().toStdString()
+                                + R"(","target_pct":70})";
+    const struct
+    {
+        const char *name;
+        std::string body;
+        int status;
+    } cases[] = {
+        // It was stored, under the other organisation's branch id.
+        {"another organisation's branch", foreign, 404},
+        {"zero", R"({"target_pct":0})", 400},
+        {"a hundred", R"({"target_pct":100})", 400},
+        {"text", R"({"target_pct":"70"})", 400},
+        {"the shop default", R"({"target_pct":65})", 200},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(putTarget(*this, Persona::Owner, row.body.c_str()).status, row.status);
+    }
+    const MockResponse targets
+        = ask(Persona::Owner, QStringLiteral("/insights/margin-target"),
+              query({{"org_id", SeedIds::oakrunOrg()}}));
+    const json::value answer = jsonOf(targets.body);
+    EXPECT_DOUBLE_EQ(answer.at("org_default_pct").as_double(), 65.0);
+    EXPECT_TRUE(answer.at("branches").as_array().empty());
+    EXPECT_EQ(ask(Persona::Owner, QStringLiteral("/insights/margin-target"),
+                  query({{"org_id", SeedIds::quarrowOrg()}}))
+                  .status,
+              403);
+}
+
+TEST_F(FinancialMock, ChannelsAddUpToTheSalesReport)
+{
+    const QString base = "/reports/branches/" + kAllBranches;
+    const json::value channels = jsonOf(ask(Persona::Owner, base + "/channel-breakdown", kAllTime).body);
+    const json::value sales = jsonOf(ask(Persona::Owner, base + "/sales", kAllTime).body);
+    qint64 orders = 0, revenue = 0, last = std::numeric_limits<qint64>::max();
+    for (const json::value &row : channels.as_array()) {
+        orders += row.at("orders").as_int64();
+        revenue += row.at("revenue").as_int64();
+        EXPECT_LE(row.at("revenue").as_int64(), last);
+        last = row.at("revenue").as_int64();
+        EXPECT_EQ(row.at("avg_order_value").as_int64(),
+                  row.at("revenue").as_int64() / row.at("orders").as_int64());
+    }
+    ASSERT_GT(orders, 0);
+    EXPECT_EQ(orders, sales.at("total_orders").as_int64());
+    EXPECT_EQ(revenue, sales.at("total_revenue").as_int64());
+}
+
+TEST(FinancialDemo, ClassesSplitByPopularityAndUnitMargin)
+{
+    const auto row = [](qint64 q, std::optional<qint64> margin) {
+        json::object r;
+        r["quantity_sold"] = q;
+        r["margin"] = margin ? json::value(*margin) : json::value(nullptr);
+        return r;
+    };
+    // Units 100 over four rows (even share 25, popular at 17.5); mean unit margin 10.
+    std::vector<json::object> rows
+        = {row(50, 750), row(30, 150), row(10, 150), row(10, -50), row(0, 0), row(5, std::nullopt)};
+    classifyLedgerRows(rows);
+    const char *expected[] = {"star", "workhorse", "challenge", "dog"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(rows[std::size_t(i)].at("class").as_string(), expected[i]) << i;
+    EXPECT_FALSE(rows[4].contains("class"));
+    EXPECT_FALSE(rows[5].contains("class"));
+}
+
+} // namespace
+} // namespace velto::mock::reports
