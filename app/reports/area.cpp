@@ -1,5 +1,7 @@
 #include "reports/area.h"
 
+#include "reports/financial_page.h"
+
 #include "pages/placeholder_page.h"
 #include "shell/area.h"
 
@@ -23,7 +25,7 @@ shell::DashArea reportsArea()
     area.id = QStringLiteral("reports");
     area.routes = {
         reportsPlaceholderRoute("/reports/operations", "reports.operations.title", "Operations"),
-        reportsPlaceholderRoute("/reports/financial", "reports.financial.title", "Financial"),
+        financialRoute(),
         reportsPlaceholderRoute("/reports/inventory", "reports.inventory.title",
                                 "Inventory reports"),
         reportsPlaceholderRoute("/reports/legal", "reports.legal.title", "Legal"),

@@ -270,8 +270,8 @@ MarginLedger marginLedger(const SalesSums &current, const SalesSums &previous, b
         if (margin) {
             marginKnown += *margin;
             if (marginPct && *marginPct < targetPct)
-                belowTargetGap += qint64(
-                    std::trunc(double(r) * (targetPct / 100.0) - double(*margin)));
+                belowTargetGap
+                    += qint64(std::trunc(double(r) * (targetPct / 100.0) - double(*margin)));
         }
         if (prevMargin)
             prevMarginKnown += *prevMargin;

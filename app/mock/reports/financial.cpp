@@ -14,10 +14,9 @@ namespace json = boost::json;
 json::array channelBreakdown(const home::SalesSums &sums)
 {
     std::vector<home::ServiceSum> services = sums.services;
-    std::stable_sort(services.begin(), services.end(),
-                     [](const home::ServiceSum &a, const home::ServiceSum &b) {
-                         return a.revenue > b.revenue;
-                     });
+    std::stable_sort(
+        services.begin(), services.end(),
+        [](const home::ServiceSum &a, const home::ServiceSum &b) { return a.revenue > b.revenue; });
     json::array out;
     for (const home::ServiceSum &service : services) {
         json::object row;
@@ -111,8 +110,8 @@ void classifyLedgerRows(std::vector<json::object> &rows)
         const bool popular = popularity >= 0.7 * evenShare;
         const bool profitable = unitMargin >= meanUnitMargin;
         row["popularity_pct"] = std::round(popularity * 10.0) / 10.0;
-        row["class"] = popular ? (profitable ? "star" : "workhorse")
-                               : (profitable ? "challenge" : "dog");
+        row["class"]
+            = popular ? (profitable ? "star" : "workhorse") : (profitable ? "challenge" : "dog");
     }
 }
 

@@ -53,11 +53,9 @@ private:
 // least 70 % of an even share, profitable when the unit margin is at least the mean.
 void classifyLedgerRows(std::vector<boost::json::object> &rows);
 
-[[nodiscard]] boost::json::object marginLedgerReport(const QString &branchId, bool current,
-                                                     std::optional<qint64> from,
-                                                     std::optional<qint64> to,
-                                                     const home::SalesSums &sums,
-                                                     const home::SalesSums &previous,
-                                                     const TargetInForce &target);
+[[nodiscard]] boost::json::object
+marginLedgerReport(const QString &branchId, bool current, std::optional<qint64> from,
+                   std::optional<qint64> to, const home::SalesSums &sums,
+                   const home::SalesSums &previous, const TargetInForce &target);
 
 } // namespace velto::mock::reports

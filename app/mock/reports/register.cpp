@@ -119,7 +119,8 @@ QString targetOrg(const MockRequest &request)
     return orgId;
 }
 
-void registerFinancialMocks(MockServer &server, const std::shared_ptr<home::SalesRollupCache> &rollups)
+void registerFinancialMocks(MockServer &server,
+                            const std::shared_ptr<home::SalesRollupCache> &rollups)
 {
     const auto targets = std::make_shared<MarginTargetStore>();
     server.onOperation("menu_margin_ledger", [rollups, targets](const MockRequest &request) {

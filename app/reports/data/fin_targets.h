@@ -32,15 +32,13 @@ struct FinTargetWrites
 
 // A field is written when its text is not blank and differs from the stored value as typed; a
 // cleared field is never a change. None while a text is not a valid percent.
-[[nodiscard]] std::optional<FinTargetWrites> finTargetWrites(const QString &orgText,
-                                                             const QString &orgStored,
-                                                             const std::optional<QString> &branchText,
-                                                             const QString &branchStored);
+[[nodiscard]] std::optional<FinTargetWrites>
+finTargetWrites(const QString &orgText, const QString &orgStored,
+                const std::optional<QString> &branchText, const QString &branchStored);
 
 // The organisation default first, then the branch's override. Marks the insights reads stale
 // once anything was written, also when the branch write then fails (which it throws on).
 [[nodiscard]] QCoro::Task<> finSaveTargets(platform::ProviderContainer &container, QString orgId,
-                                           std::optional<QString> branchId,
-                                           FinTargetWrites writes);
+                                           std::optional<QString> branchId, FinTargetWrites writes);
 
 } // namespace velto::reports

@@ -138,8 +138,8 @@ const platform::Family<FinFuture<api::MarginLedgerReport>, FinLedgerKey> finLedg
     "finLedgerProvider", loadLedger, platform::kAutoDispose};
 const platform::Family<FinFuture<api::MarginTargets>, QString> finTargetsProvider{
     "finTargetsProvider", loadTargets, platform::kAutoDispose};
-const platform::Family<FinFuture<QList<api::ChannelBreakdownRow>>, FinRangeKey>
-    finChannelsProvider{"finChannelsProvider", loadChannels, platform::kAutoDispose};
+const platform::Family<FinFuture<QList<api::ChannelBreakdownRow>>, FinRangeKey> finChannelsProvider{
+    "finChannelsProvider", loadChannels, platform::kAutoDispose};
 const platform::Family<FinFuture<QList<api::TimeseriesPoint>>, FinSeriesKey> finSeriesProvider{
     "finSeriesProvider", loadSeries, platform::kAutoDispose};
 const platform::Family<FinFuture<QList<api::PeakHourPoint>>, FinRangeKey> finPeakHoursProvider{
@@ -181,9 +181,8 @@ std::optional<QString> finActiveTab(const std::vector<FinTab> &visible, const QS
 
 const QStringList &finGranularities()
 {
-    static const QStringList list
-        = {QStringLiteral("hourly"), QStringLiteral("weekday"), QStringLiteral("daily"),
-           QStringLiteral("monthly")};
+    static const QStringList list = {QStringLiteral("peak_hours"), QStringLiteral("peak_days"),
+                                     QStringLiteral("daily"), QStringLiteral("monthly")};
     return list;
 }
 
@@ -211,8 +210,8 @@ QString finRowId(const api::MarginLedgerRow &row)
     return row.menuItemId + QLatin1Char('-') + row.sizeLabel;
 }
 
-QList<api::MarginLedgerRow> finFilterRows(const QList<api::MarginLedgerRow> &rows,
-                                          bool flaggedOnly, const std::optional<QString> &klass)
+QList<api::MarginLedgerRow> finFilterRows(const QList<api::MarginLedgerRow> &rows, bool flaggedOnly,
+                                          const std::optional<QString> &klass)
 {
     QList<api::MarginLedgerRow> out;
     for (const api::MarginLedgerRow &row : rows) {
@@ -251,9 +250,8 @@ QString finSignalReason(const state::Translator &t, const state::DashFormat &for
                         const api::Signal &signal)
 {
     const api::JsonObject &params = signal.params;
-    const auto number = [&](const char *name) {
-        return format.fmtNumber(paramNumber(params, name).value_or(0));
-    };
+    const auto number
+        = [&](const char *name) { return format.fmtNumber(paramNumber(params, name).value_or(0)); };
     const auto money = [&](const char *name, bool absolute = false, bool floorZero = false) {
         double value = paramNumber(params, name).value_or(0);
         if (absolute)
@@ -275,7 +273,8 @@ QString finSignalReason(const state::Translator &t, const state::DashFormat &for
         if (const auto bar = paramNumber(params, "adaptive_bar"); bar && *bar > 0) {
             state::TranslateOptions note;
             putArg(note, "pts", format.fmtNumber(*bar));
-            text += QLatin1Char(' ') + t(QStringLiteral("reports.signals.reason.adaptive_note"), note);
+            text += QLatin1Char(' ')
+                    + t(QStringLiteral("reports.signals.reason.adaptive_note"), note);
         }
         return text;
     } else if (kind == u"cost_spike") {
@@ -312,6 +311,52 @@ QString finFixPath(const api::MarginLedgerRow &row, const api::Signal &signal)
     if (signal.link == u"studio_recipe")
         path += QStringLiteral("?tab=recipe");
     return path;
+}
+
+FinQuadrant finQuadrant(const QList<api::MarginLedgerRow> &rows)
+{
+    FinQuadrant out;
+    qint64 units = 0;
+    qint64 margins = 0;
+    int plotted = 0;
+    for (const api::MarginLedgerRow &row : rows) {
+        if (row.quantitySold > 0 && row.margin) {
+            ++plotted;
+            units += row.quantitySold;
+            margins += *row.margin;
+        }
+    }
+    if (plotted > 0)
+        out.popularityThresholdPct = 70.0 / double(plotted);
+    if (units > 0)
+        out.unitMarginThreshold = double(margins) / double(units);
+    for (int klass = 0; klass < 4; ++klass) {
+        for (int i = 0; i < rows.size(); ++i) {
+            const api::MarginLedgerRow &row = rows[i];
+            if (row.quantitySold <= 0 || !row.margin || row.class_ != finClasses()[klass])
+                continue;
+            out.points.push_back({i, double(row.quantitySold) / double(units) * 100.0,
+                                  double(*row.margin) / double(row.quantitySold), klass});
+            ++out.counts[std::size_t(klass)];
+        }
+    }
+    return out;
+}
+
+api::CreateDecisionRequest finDecision(const api::MarginLedgerRow &row, const api::Signal &signal,
+                                       const QString &action,
+                                       const std::optional<QString> &branchId)
+{
+    api::CreateDecisionRequest request;
+    request.action = action;
+    request.branchId = branchId;
+    if (!branchId)
+        request.explicitNulls = {QStringLiteral("branch_id")};
+    request.detail = signal.params;
+    request.menuItemId = row.menuItemId;
+    request.signalKind = signal.kind;
+    request.sizeLabel = row.sizeLabel;
+    return request;
 }
 
 QString finPctString(double value)

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -89,8 +90,7 @@ extern const platform::Family<FinFuture<QList<api::TimeseriesPoint>>, FinSeriesK
     finSeriesProvider;
 extern const platform::Family<FinFuture<QList<api::PeakHourPoint>>, FinRangeKey>
     finPeakHoursProvider;
-extern const platform::Family<FinFuture<QList<api::PeakDayPoint>>, FinRangeKey>
-    finPeakDaysProvider;
+extern const platform::Family<FinFuture<QList<api::PeakDayPoint>>, FinRangeKey> finPeakDaysProvider;
 
 // The page's tabs, in order; a tab shows when the user holds one of its capabilities.
 struct FinTab
@@ -128,6 +128,33 @@ enum class FinTone { Neutral, Info, Warning, Danger };
                                       const api::Signal &signal);
 // Where a signal is fixed: the pricing page, or the item's page (on its recipe tab).
 [[nodiscard]] QString finFixPath(const api::MarginLedgerRow &row, const api::Signal &signal);
+
+// The menu-engineering placement of the rows sold with a margin: popularity (share of units, in
+// percent) across, unit margin (piastres) up; splits at 70 % of an even share and at the
+// unit-weighted mean margin. Points come class by class (star, workhorse, challenge, dog), each in
+// the rows' order; a sold row without a class still counts in the splits.
+struct FinQuadrantPoint
+{
+    int row = 0;
+    double x = 0;
+    double y = 0;
+    int klass = 0;
+};
+struct FinQuadrant
+{
+    std::vector<FinQuadrantPoint> points;
+    std::array<int, 4> counts{};
+    double popularityThresholdPct = 0;
+    double unitMarginThreshold = 0;
+};
+[[nodiscard]] FinQuadrant finQuadrant(const QList<api::MarginLedgerRow> &rows);
+
+// A decision on a signal of a row: its action, the scope's branch (sent as null for all
+// branches), the signal's kind and parameters.
+[[nodiscard]] api::CreateDecisionRequest finDecision(const api::MarginLedgerRow &row,
+                                                     const api::Signal &signal,
+                                                     const QString &action,
+                                                     const std::optional<QString> &branchId);
 
 // A percent as the target form writes it: 60 for 60.0, 62.5 as it is.
 [[nodiscard]] QString finPctString(double value);

@@ -15,8 +15,8 @@
 
 using namespace velto;
 
-// Every report route of the table, and the assistant's, opens a page of the area titled as the
-// table names it, in both languages, never the not-found page.
+// Every report route of the table, and the assistant's, opens a page of the area (a page not built
+// yet a placeholder titled as the table names it), in both languages, never the not-found page.
 TEST(ReportsArea, EveryReportRouteOpensItsPageTitledAsTheTableNamesIt)
 {
     const shell::DashArea area = reports::reportsArea();
@@ -47,6 +47,11 @@ TEST(ReportsArea, EveryReportRouteOpensItsPageTitledAsTheTableNamesIt)
             shell::DashRouteContext context;
             context.parent = &root;
             context.location = info.path;
+            // A built page stands on the whole app; its own tests open it.
+            if (info.path == u"/reports/financial") {
+                EXPECT_TRUE(route->prefetch != nullptr);
+                continue;
+            }
             auto *page = dynamic_cast<pages::PlaceholderPage *>(route->builder(context));
             ASSERT_NE(page, nullptr);
             // The table's title key is a text of the area's, so the page and the navigation agree.

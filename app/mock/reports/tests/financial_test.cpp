@@ -45,8 +45,8 @@ MockResponse putTarget(ReportsService &service, Persona persona, const char *bod
 
 json::value ledger(ReportsService &service, const QString &branchId)
 {
-    const MockResponse response = service.ask(
-        Persona::Owner, "/insights/branches/" + branchId + "/menu-margin", kAllTime);
+    const MockResponse response
+        = service.ask(Persona::Owner, "/insights/branches/" + branchId + "/menu-margin", kAllTime);
     EXPECT_EQ(response.status, 200) << response.text().toStdString();
     return jsonOf(response.body);
 }
@@ -83,7 +83,8 @@ TEST_F(FinancialMock, TheLedgerMarksRowsAgainstTheTargetInForce)
 
 TEST_F(FinancialMock, TargetsAreRefusedOutsideTheOrganisationAndTheRange)
 {
-    const std::string foreign = R"({"branch_id":")" + SeedIds::quarrowBranches().front().toStdString()
+    const std::string foreign = R"({"branch_id":")"
+                                + SeedIds::quarrowBranches().front().toStdString()
                                 + R"(","target_pct":70})";
     const struct
     {
@@ -92,19 +93,16 @@ TEST_F(FinancialMock, TargetsAreRefusedOutsideTheOrganisationAndTheRange)
         int status;
     } cases[] = {
         // It was stored, under the other organisation's branch id.
-        {"another organisation's branch", foreign, 404},
-        {"zero", R"({"target_pct":0})", 400},
-        {"a hundred", R"({"target_pct":100})", 400},
-        {"text", R"({"target_pct":"70"})", 400},
+        {"another organisation's branch", foreign, 404},   {"zero", R"({"target_pct":0})", 400},
+        {"a hundred", R"({"target_pct":100})", 400},       {"text", R"({"target_pct":"70"})", 400},
         {"the shop default", R"({"target_pct":65})", 200},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(putTarget(*this, Persona::Owner, row.body.c_str()).status, row.status);
     }
-    const MockResponse targets
-        = ask(Persona::Owner, QStringLiteral("/insights/margin-target"),
-              query({{"org_id", SeedIds::oakrunOrg()}}));
+    const MockResponse targets = ask(Persona::Owner, QStringLiteral("/insights/margin-target"),
+                                     query({{"org_id", SeedIds::oakrunOrg()}}));
     const json::value answer = jsonOf(targets.body);
     EXPECT_DOUBLE_EQ(answer.at("org_default_pct").as_double(), 65.0);
     EXPECT_TRUE(answer.at("branches").as_array().empty());
@@ -117,7 +115,8 @@ TEST_F(FinancialMock, TargetsAreRefusedOutsideTheOrganisationAndTheRange)
 TEST_F(FinancialMock, ChannelsAddUpToTheSalesReport)
 {
     const QString base = "/reports/branches/" + kAllBranches;
-    const json::value channels = jsonOf(ask(Persona::Owner, base + "/channel-breakdown", kAllTime).body);
+    const json::value channels
+        = jsonOf(ask(Persona::Owner, base + "/channel-breakdown", kAllTime).body);
     const json::value sales = jsonOf(ask(Persona::Owner, base + "/sales", kAllTime).body);
     qint64 orders = 0, revenue = 0, last = std::numeric_limits<qint64>::max();
     for (const json::value &row : channels.as_array()) {

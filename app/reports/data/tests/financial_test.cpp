@@ -85,8 +85,8 @@ TEST(FinancialData, TheRememberedTabComesBackOnceItShowsAgain)
     EXPECT_EQ(*finActiveTab(visible, QStringLiteral("gone")), QStringLiteral("profitability"));
     const std::vector<FinTab> later(visible.begin() + 1, visible.end());
     EXPECT_EQ(*finActiveTab(later, QStringLiteral("profitability")), QStringLiteral("revenue"));
-    EXPECT_EQ(finGranularity(QStringLiteral("weekday")), QStringLiteral("weekday"));
-    EXPECT_EQ(finGranularity(QStringLiteral("yearly")), QStringLiteral("daily"));
+    EXPECT_EQ(finGranularity(QStringLiteral("peak_days")), QStringLiteral("peak_days"));
+    EXPECT_EQ(finGranularity(QStringLiteral("hourly")), QStringLiteral("daily"));
     EXPECT_EQ(finClassFilter(QStringLiteral("dog")), QStringLiteral("dog"));
     EXPECT_FALSE(finClassFilter(QStringLiteral("cat")).has_value());
 }
@@ -108,10 +108,8 @@ TEST(FinancialData, LedgerRowsFilterByFlagsAndClassInAnswerOrder)
         std::optional<QString> klass;
         const char *kept;
     } cases[] = {
-        {false, std::nullopt, "a,b,c,d"},
-        {true, std::nullopt, "a,b,d"},
-        {false, QStringLiteral("star"), "a,c"},
-        {true, QStringLiteral("star"), "a"},
+        {false, std::nullopt, "a,b,c,d"},        {true, std::nullopt, "a,b,d"},
+        {false, QStringLiteral("star"), "a,c"},  {true, QStringLiteral("star"), "a"},
         {true, QStringLiteral("workhorse"), ""},
     };
     for (const auto &row : cases)
@@ -177,9 +175,9 @@ TEST(FinancialData, TargetPercentsAreCheckedWrittenAndSaidWithTheirSource)
     {
         const char *text;
         bool valid;
-    } cases[] = {{"", true},     {"  ", true},  {"0.01", true}, {"99.99", true}, {"1e1", true},
-                 {" 62.5 ", true}, {"0", false}, {"100", false}, {"1e2", false},  {"-5", false},
-                 {"abc", false}, {"inf", false}, {"nan", false}};
+    } cases[] = {{"", true},       {"  ", true},   {"0.01", true}, {"99.99", true}, {"1e1", true},
+                 {" 62.5 ", true}, {"0", false},   {"100", false}, {"1e2", false},  {"-5", false},
+                 {"abc", false},   {"inf", false}, {"nan", false}};
     for (const auto &row : cases)
         EXPECT_EQ(finPctValid(QString::fromLatin1(row.text)), row.valid) << row.text;
     EXPECT_EQ(finPctString(60.0), QStringLiteral("60"));
@@ -204,14 +202,24 @@ TEST(FinancialData, ATargetSaveWritesOnlyWhatWasTypedAnew)
         std::optional<double> writesOrg;
         std::optional<double> writesBranch;
     } cases[] = {
-        {"untouched", QStringLiteral("68"), QStringLiteral("68"), QStringLiteral("70"),
-         QStringLiteral("70"), {}, {}},
+        {"untouched",
+         QStringLiteral("68"),
+         QStringLiteral("68"),
+         QStringLiteral("70"),
+         QStringLiteral("70"),
+         {},
+         {}},
         // Clearing a field never removes a stored target.
         {"cleared", QString(), QStringLiteral("68"), std::nullopt, QString(), {}, {}},
         // 60 is also the built-in default, and is still written as the shop's own.
         {"60 with no default", QStringLiteral("60"), QString(), std::nullopt, QString(), 60.0, {}},
-        {"a trailing blank", QStringLiteral("68"), QStringLiteral("68"), QStringLiteral("70 "),
-         QStringLiteral("70"), {}, 70.0},
+        {"a trailing blank",
+         QStringLiteral("68"),
+         QStringLiteral("68"),
+         QStringLiteral("70 "),
+         QStringLiteral("70"),
+         {},
+         70.0},
         {"exponent", QStringLiteral("1e1"), QString(), std::nullopt, QString(), 10.0, {}},
         {"both", QStringLiteral("65"), QStringLiteral("68"), QStringLiteral("72"), QString(), 65.0,
          72.0},

@@ -1,0 +1,56 @@
+#include "reports/fin_export.h"
+
+#include "pages/list_export.h"
+
+#include "kit/toast.h"
+#include "state/errors/request_error.h"
+#include "state/i18n/providers.h"
+#include "state/providers/exporter.h"
+
+namespace velto::reports {
+
+QCoro::Task<> finExcel(QPointer<QWidget> page, platform::ProviderContainer *container,
+                       FinSheets sheets, std::function<void()> done)
+{
+    const state::Translator t = container->read(state::tProvider);
+    try {
+        state::ExcelConfig config = co_await sheets();
+        if (page)
+            co_await pages::exportWorkbook(page, container, std::move(config));
+    } catch (...) {
+        const auto error = std::current_exception();
+        if (page)
+            kit::DashToast::error(page, state::requestErrorText(error, t));
+    }
+    if (page && done)
+        done();
+}
+
+QCoro::Task<> finCsv(QPointer<QWidget> page, platform::ProviderContainer *container,
+                     FinSheets sheets)
+{
+    const state::Translator t = container->read(state::tProvider);
+    try {
+        state::ExcelConfig config = co_await sheets();
+        if (!page)
+            co_return;
+        const auto exporter = container->read(state::exporterProvider);
+        const state::ExportOutcome outcome = co_await exporter->exportToCsv(std::move(config));
+        if (!page)
+            co_return;
+        const auto *done = outcome.as<state::ExportDone>();
+        // A cancelled save dialog says nothing.
+        if (done && !done->path)
+            co_return;
+        if (done)
+            kit::DashToast::success(page, outcome.message(t));
+        else
+            kit::DashToast::error(page, outcome.message(t));
+    } catch (...) {
+        const auto error = std::current_exception();
+        if (page)
+            kit::DashToast::error(page, state::requestErrorText(error, t));
+    }
+}
+
+} // namespace velto::reports

@@ -1,0 +1,26 @@
+// The financial report's two ways out: a workbook (with the shop's logo, a toast while it is made)
+// and a CSV file of its first sheet. Neither throws: a failure ends as an error toast on the page.
+#pragma once
+
+#include "state/exports/excel.h"
+
+#include "platform/provider_container.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <functional>
+
+namespace velto::reports {
+
+using FinSheets = std::function<QCoro::Task<state::ExcelConfig>()>;
+
+// `done` runs once the export ended, while the page lives.
+[[nodiscard]] QCoro::Task<> finExcel(QPointer<QWidget> page, platform::ProviderContainer *container,
+                                     FinSheets sheets, std::function<void()> done = {});
+[[nodiscard]] QCoro::Task<> finCsv(QPointer<QWidget> page, platform::ProviderContainer *container,
+                                   FinSheets sheets);
+
+} // namespace velto::reports

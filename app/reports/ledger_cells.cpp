@@ -1,0 +1,443 @@
+#include "reports/ledger_cells.h"
+
+#include "reports/data/financial.h"
+
+#include "kit/buttons.h"
+#include "kit/chart_scatter.h"
+#include "kit/charts.h"
+#include "kit/display.h"
+#include "kit/foundation/popover.h"
+#include "kit/misc.h"
+#include "kit/table_cells.h"
+
+#include "design/tokens/colors.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace velto::reports {
+
+namespace {
+
+using Row = api::MarginLedgerRow;
+using Rows = std::shared_ptr<const QList<Row>>;
+
+QLabel *plainLabel(const QString &text, QWidget *parent = nullptr)
+{
+    auto *label = new QLabel(text, parent);
+    // Names come from the service as users typed them.
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+void paintFigure(QPainter &painter, const QRectF &rect, const QString &text, const QColor &color,
+                 const kit::DashCellContext &context)
+{
+    painter.setFont(design::DashType::mono().font());
+    painter.setPen(color);
+    const Qt::Alignment end = context.rightToLeft ? Qt::AlignLeft : Qt::AlignRight;
+    painter.drawText(rect, int(Qt::AlignVCenter | end), state::ltr(text));
+}
+
+design::DashTone toneOf(FinTone tone)
+{
+    switch (tone) {
+    case FinTone::Danger:
+        return design::DashTone::Danger;
+    case FinTone::Warning:
+        return design::DashTone::Warning;
+    case FinTone::Info:
+        return design::DashTone::Info;
+    case FinTone::Neutral:
+        break;
+    }
+    return design::DashTone::Neutral;
+}
+
+// 12.0 as 12, 12.5 as 12.5.
+QString plainNumber(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QWidget *rowCell(QWidget *parent)
+{
+    auto *cell = new QWidget(parent);
+    auto *line = new QHBoxLayout(cell);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    return cell;
+}
+
+kit::DashColumn itemColumn(const state::Translator &t, const Rows &rows)
+{
+    kit::DashColumn column;
+    column.key = QStringLiteral("item");
+    column.label = t(QStringLiteral("reports.columns.item"));
+    column.flex = 4;
+    column.minWidth = 220;
+    column.phoneRole = kit::DashPhoneRole::Title;
+    column.value = [rows](int row) { return rows->at(row).itemName; };
+    column.createCell = rowCell;
+    column.bindCell = [rows, t](QWidget *cell, int index, const kit::DashCellContext &) {
+        kit::dashClearCell(cell);
+        auto *line = static_cast<QHBoxLayout *>(cell->layout());
+        const Row &row = rows->at(index);
+        QLabel *name = plainLabel(row.itemName);
+        name->setFont(design::DashType::bodyMedium().font());
+        name->setMaximumWidth(224);
+        line->addWidget(name);
+        if (row.sizeLabel != u"one_size")
+            line->addWidget(new kit::DashBadge(row.sizeLabel, design::DashTone::Neutral));
+        if (row.class_ && finClasses().contains(*row.class_)) {
+            auto *pill = new kit::DashStatusPill(t(QStringLiteral("reports.class.") + *row.class_),
+                                                 design::DashTone::Neutral);
+            pill->setObjectName(QStringLiteral("class-") + finRowId(row));
+            pill->setDense(true);
+            state::TranslateOptions options;
+            options.args["popularity"] = plainNumber(row.popularityPct.value_or(0)).toStdString();
+            pill->setToolTip(t(QStringLiteral("reports.class.tooltip"), options));
+            line->addWidget(pill);
+        }
+        if (!row.onMenu)
+            line->addWidget(new kit::DashBadge(t(QStringLiteral("reports.profitability.offMenu")),
+                                               design::DashTone::Neutral));
+        line->addStretch(1);
+    };
+    return column;
+}
+
+kit::DashColumn soldColumn(const state::Translator &t, const state::DashFormat &format,
+                           const Rows &rows)
+{
+    kit::DashColumn column;
+    column.key = QStringLiteral("sold");
+    column.label = t(QStringLiteral("reports.columns.sold"));
+    column.numeric = true;
+    column.flex = 2;
+    column.minWidth = 96;
+    column.value
+        = [rows, format](int row) { return format.fmtNumber(double(rows->at(row).quantitySold)); };
+    column.createCell = rowCell;
+    column.bindCell = [rows, format, t](QWidget *cell, int index,
+                                        const kit::DashCellContext &context) {
+        kit::dashClearCell(cell);
+        auto *line = static_cast<QHBoxLayout *>(cell->layout());
+        const Row &row = rows->at(index);
+        line->addStretch(1);
+        QLabel *sold = plainLabel(state::ltr(format.fmtNumber(double(row.quantitySold))));
+        sold->setFont(design::DashType::mono().font());
+        line->addWidget(sold);
+        const qint64 change = row.quantitySold - row.prevQuantity;
+        if (change != 0) {
+            const QColor color = change > 0 ? context.colors->success : context.colors->danger;
+            QLabel *delta = plainLabel((change > 0 ? QStringLiteral("↗") : QStringLiteral("↘"))
+                                       + state::ltr(format.fmtNumber(double(std::abs(change)))));
+            delta->setObjectName(QStringLiteral("sold-delta-") + finRowId(row));
+            delta->setToolTip(t(QStringLiteral("reports.profitability.vsPrev")));
+            QPalette palette = delta->palette();
+            palette.setColor(QPalette::WindowText, color);
+            delta->setPalette(palette);
+            QFont font = design::DashType::mono().font();
+            font.setPixelSize(12);
+            delta->setFont(font);
+            line->addWidget(delta);
+        }
+    };
+    return column;
+}
+
+kit::DashColumn figureColumn(const char *key, const char *labelKey, const state::Translator &t,
+                             std::function<QString(const Row &)> text,
+                             std::function<QColor(const Row &, const kit::DashCellContext &)> color,
+                             int flex, double minWidth, const Rows &rows)
+{
+    kit::DashColumn column;
+    column.key = QString::fromLatin1(key);
+    column.label = t(QString::fromLatin1(labelKey));
+    column.numeric = true;
+    column.flex = flex;
+    column.minWidth = minWidth;
+    column.value = [rows, text](int row) { return text(rows->at(row)); };
+    column.paint = [rows, text, color](QPainter &painter, const QRectF &rect, int row,
+                                       const kit::DashCellContext &context) {
+        const Row &at = rows->at(row);
+        paintFigure(painter, rect, text(at), color(at, context), context);
+    };
+    return column;
+}
+
+kit::DashColumn flagsColumn(const state::Translator &t, const state::DashFormat &format,
+                            const Rows &rows, const LedgerActions &actions)
+{
+    kit::DashColumn column;
+    column.key = QStringLiteral("flags");
+    column.label = t(QStringLiteral("reports.columns.flags"));
+    column.flex = 4;
+    column.minWidth = 160;
+    column.value = [rows, t](int row) {
+        QStringList labels;
+        for (const api::Signal &signal : rows->at(row).flags)
+            labels << finSignalLabel(t, signal.kind);
+        return labels.join(QStringLiteral(", "));
+    };
+    column.createCell = rowCell;
+    column.bindCell
+        = [rows, t, format, actions](QWidget *cell, int index, const kit::DashCellContext &) {
+              kit::dashClearCell(cell);
+              auto *line = static_cast<QHBoxLayout *>(cell->layout());
+              const Row &row = rows->at(index);
+              for (const api::Signal &signal : row.flags) {
+                  auto *chip = new FinFlagChip(t, format, row, signal, actions);
+                  chip->setObjectName(QStringLiteral("flag-") + finRowId(row) + u'-' + signal.kind);
+                  line->addWidget(chip);
+              }
+              line->addStretch(1);
+          };
+    return column;
+}
+
+} // namespace
+
+std::vector<kit::DashColumn> ledgerColumns(const state::Translator &t,
+                                           const state::DashFormat &format, Rows rows,
+                                           double targetPct, LedgerActions actions)
+{
+    const auto text = [](const kit::DashCellContext &context) { return context.colors->text; };
+    const auto pct = [format](const std::optional<double> &value) {
+        return value ? format.fmtPercent(*value / 100.0) : QStringLiteral("—");
+    };
+    std::vector<kit::DashColumn> columns;
+    columns.push_back(itemColumn(t, rows));
+    columns.push_back(soldColumn(t, format, rows));
+    columns.push_back(figureColumn(
+        "revenue", "reports.columns.revenue", t,
+        [format](const Row &row) { return format.fmtMoney(double(row.revenue)); },
+        [text](const Row &, const kit::DashCellContext &c) { return text(c); }, 3, 150, rows));
+    columns.push_back(figureColumn(
+        "cost", "reports.columns.cost", t,
+        [format](const Row &row) {
+            return row.cost ? format.fmtMoney(double(*row.cost)) : QStringLiteral("—");
+        },
+        [text](const Row &, const kit::DashCellContext &c) { return text(c); }, 3, 150, rows));
+    columns.push_back(figureColumn(
+        "margin", "reports.columns.margin", t,
+        [format](const Row &row) {
+            return row.margin ? format.fmtMoney(double(*row.margin)) : QStringLiteral("—");
+        },
+        [](const Row &row, const kit::DashCellContext &c) {
+            return row.margin && *row.margin < 0 ? c.colors->danger : c.colors->text;
+        },
+        3, 150, rows));
+    columns.push_back(figureColumn(
+        "marginPct", "reports.columns.marginPct", t,
+        [pct](const Row &row) { return pct(row.marginPct); },
+        [targetPct](const Row &row, const kit::DashCellContext &c) {
+            return finBelowTarget(row, targetPct) ? c.colors->warning : c.colors->text;
+        },
+        2, 90, rows));
+    columns.push_back(figureColumn(
+        "share", "reports.columns.share", t,
+        [pct](const Row &row) { return pct(row.marginSharePct); },
+        [](const Row &, const kit::DashCellContext &c) { return c.colors->textMuted; }, 2, 80,
+        rows));
+    columns.push_back(flagsColumn(t, format, rows, actions));
+    // Sorting a figure sorts by its value; a missing one goes last either way.
+    const auto optional = [](std::optional<double> value) -> kit::DashSortKey {
+        if (!value)
+            return {};
+        return kit::DashSortKey(*value);
+    };
+    columns[1].sortKey
+        = [rows](int row) { return kit::DashSortKey(double(rows->at(row).quantitySold)); };
+    columns[2].sortKey
+        = [rows](int row) { return kit::DashSortKey(double(rows->at(row).revenue)); };
+    columns[3].sortKey = [rows, optional](int row) {
+        const auto &cost = rows->at(row).cost;
+        return optional(cost ? std::optional<double>(double(*cost)) : std::nullopt);
+    };
+    columns[4].sortKey = [rows, optional](int row) {
+        const auto &margin = rows->at(row).margin;
+        return optional(margin ? std::optional<double>(double(*margin)) : std::nullopt);
+    };
+    columns[5].sortKey = [rows, optional](int row) { return optional(rows->at(row).marginPct); };
+    columns[6].sortKey
+        = [rows, optional](int row) { return optional(rows->at(row).marginSharePct); };
+    return columns;
+}
+
+FinFlagChip::FinFlagChip(const state::Translator &t, const state::DashFormat &format,
+                         api::MarginLedgerRow row, api::Signal signal, LedgerActions actions,
+                         QWidget *parent)
+    : QWidget(parent)
+    , m_t(t)
+    , m_format(format)
+    , m_row(std::move(row))
+    , m_signal(std::move(signal))
+    , m_actions(std::move(actions))
+{
+    auto *line = new QHBoxLayout(this);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto *pill = new kit::DashStatusPill(finSignalLabel(t, m_signal.kind),
+                                         toneOf(finSignalTone(m_signal.kind)));
+    pill->setDense(true);
+    line->addWidget(pill);
+    setCursor(Qt::PointingHandCursor);
+    m_popover = new kit::DashPopover(this, [this](kit::DashPopoverController *) {
+        QWidget *card = buildCard();
+        m_card = card;
+        return card;
+    });
+    m_popover->setWidth(288);
+    m_popover->setMaxHeight(360);
+    m_popover->setAlign(kit::DashPopoverAlign::Start);
+}
+
+void FinFlagChip::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        toggle();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void FinFlagChip::toggle()
+{
+    m_popover->controller()->toggle();
+}
+
+QWidget *FinFlagChip::card() const
+{
+    return m_card;
+}
+
+QWidget *FinFlagChip::buildCard()
+{
+    auto *card = new QWidget;
+    card->setObjectName(QStringLiteral("fin-flag-card"));
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    QLabel *reason = plainLabel(finSignalReason(m_t, m_format, m_signal));
+    reason->setObjectName(QStringLiteral("fin-flag-reason"));
+    reason->setWordWrap(true);
+    column->addWidget(reason);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    const bool busy = m_actions.busy && m_actions.busy();
+    const auto button = [&](const char *key, const char *icon, kit::DashButtonVariant variant,
+                            std::function<void()> action) {
+        auto *b = new kit::DashButton(m_t(QString::fromLatin1(key)));
+        b->setObjectName(QStringLiteral("fin-flag-") + QString::fromLatin1(key).section(u'.', -1));
+        b->setIcon(QString::fromLatin1(icon));
+        b->setVariant(variant);
+        b->setButtonSize(kit::DashButtonSize::Compact);
+        b->setPressEnabled(!busy);
+        b->setAction(std::move(action));
+        buttons->addWidget(b);
+        return b;
+    };
+    QPointer<FinFlagChip> self(this);
+    kit::DashButton *fix
+        = button("reports.actions.fix", "wrench", kit::DashButtonVariant::Primary, [this] {
+              if (m_actions.fix)
+                  m_actions.fix(m_row, m_signal);
+          });
+    fix->setOnIntent([this] {
+        if (m_actions.intent)
+            m_actions.intent(m_row, m_signal);
+    });
+    const auto decide = [this, self](const char *action) {
+        return [this, self, action] {
+            if (!m_actions.decide)
+                return;
+            m_actions.decide(m_row, m_signal, QString::fromLatin1(action), [self] {
+                if (self)
+                    self->m_popover->controller()->close();
+            });
+        };
+    };
+    button("reports.actions.dismiss", "x", kit::DashButtonVariant::Outline, decide("dismissed"));
+    button("reports.actions.snooze", "bell-off", kit::DashButtonVariant::Outline,
+           decide("snoozed"));
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    return card;
+}
+
+QWidget *finQuadrantCard(const state::Translator &t, const state::DashFormat &format,
+                         const QList<api::MarginLedgerRow> &rows, QWidget *context)
+{
+    const FinQuadrant quadrant = finQuadrant(rows);
+    const design::VeltoColors &colors = design::VeltoColors::of(context);
+    auto *card = new kit::DashChartCard(t(QStringLiteral("reports.quadrant.title")));
+    card->setObjectName(QStringLiteral("fin-quadrant"));
+    state::TranslateOptions options;
+    options.args["popularity"]
+        = format.fmtPercent(quadrant.popularityThresholdPct / 100.0).toStdString();
+    options.args["margin"]
+        = format.fmtMoney(std::round(quadrant.unitMarginThreshold)).toStdString();
+    card->setSubtitle(t(QStringLiteral("reports.quadrant.description"), options));
+    auto *chart = new kit::DashScatterChart;
+    chart->setObjectName(QStringLiteral("fin-quadrant-plot"));
+    chart->setMinimumHeight(420);
+    chart->setLayoutDirection(Qt::LeftToRight);
+    const std::vector<kit::DashScatterClass> classes = {{colors.success, kit::DashShape::Star},
+                                                        {colors.info, kit::DashShape::Square},
+                                                        {colors.warning, kit::DashShape::Triangle},
+                                                        {colors.danger, kit::DashShape::Circle}};
+    std::vector<kit::DashScatterPoint> points;
+    for (const FinQuadrantPoint &point : quadrant.points)
+        points.push_back({point.x, point.y, point.klass});
+    chart->setData(classes, points, quadrant.popularityThresholdPct, quadrant.unitMarginThreshold);
+    chart->setAxisLabels([format](double x) { return format.fmtPercent(x / 100.0); },
+                         [format](double y) {
+                             state::MoneyOptions options;
+                             options.currency = false;
+                             options.fractionDigits = 0;
+                             options.maxFractionDigits = 0;
+                             return format.fmtMoney(y, options);
+                         });
+    const auto shown = std::make_shared<const std::vector<FinQuadrantPoint>>(quadrant.points);
+    const auto rowsCopy = std::make_shared<const QList<api::MarginLedgerRow>>(rows);
+    chart->setTooltip([shown, rowsCopy, t, format](int index) {
+        const FinQuadrantPoint &point = shown->at(std::size_t(index));
+        const api::MarginLedgerRow &row = rowsCopy->at(point.row);
+        QStringList lines{row.itemName};
+        if (row.sizeLabel != u"one_size")
+            lines << row.sizeLabel;
+        lines << t(QStringLiteral("reports.class.") + finClasses()[point.klass]);
+        lines << t(QStringLiteral("reports.columns.sold")) + QStringLiteral(": ")
+                     + state::ltr(format.fmtNumber(double(row.quantitySold)));
+        lines << t(QStringLiteral("reports.quadrant.unitMargin")) + QStringLiteral(": ")
+                     + state::ltr(format.fmtMoney(std::round(point.y)));
+        return lines;
+    });
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(chart);
+    auto *legend = new QHBoxLayout;
+    legend->addStretch(1);
+    for (int klass = 0; klass < 4; ++klass) {
+        auto *mark = new QLabel(t(QStringLiteral("reports.class.") + finClasses()[klass]));
+        mark->setFont(design::DashType::small().font());
+        QPalette palette = mark->palette();
+        palette.setColor(QPalette::WindowText, classes[std::size_t(klass)].color);
+        mark->setPalette(palette);
+        legend->addWidget(mark);
+    }
+    legend->addStretch(1);
+    column->addLayout(legend);
+    card->setChart(body);
+    return card;
+}
+
+} // namespace velto::reports

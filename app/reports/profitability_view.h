@@ -1,0 +1,96 @@
+// The profitability tab: the margin ledger of the scope's branch (or all branches) and period,
+// against today's costs or the costs at sale, with its three figures, the margin target in force,
+// the rows as a table (filtered by class and by signals, exported as shown) or as the
+// popularity/margin quadrant, and each signal's card leading to its fix or a decision.
+#pragma once
+
+#include "api/client/insights.h"
+
+#include "platform/widgets/page_navigator.h"
+#include "platform/widgets/providers.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace velto::state {
+class DashRememberedState;
+} // namespace velto::state
+
+namespace velto::kit {
+class DashDataTable;
+class DashExportButton;
+class DashLedgerStrip;
+class DashSegmentedControl;
+class DashSelect;
+class DashSwitch;
+} // namespace velto::kit
+
+namespace velto::reports {
+
+class FinTargetEditor;
+
+class ProfitabilityView : public QWidget
+{
+public:
+    ProfitabilityView(platform::ProviderContainer &container,
+                      std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                      QWidget *parent = nullptr);
+    ~ProfitabilityView() override;
+
+    [[nodiscard]] kit::DashDataTable *ledger() const { return m_table; }
+    [[nodiscard]] kit::DashLedgerStrip *strip() const { return m_strip; }
+    [[nodiscard]] kit::DashExportButton *ledgerExport() const { return m_export; }
+    [[nodiscard]] FinTargetEditor *targetEditor() const { return m_target; }
+    [[nodiscard]] QWidget *quadrant() const { return m_quadrant; }
+    [[nodiscard]] const QList<api::MarginLedgerRow> &shownRows() const { return *m_rows; }
+    [[nodiscard]] int posting() const { return m_posting; }
+
+    void setBasis(bool current);
+    void setFlaggedOnly(bool flagged);
+    void setClassFilter(const std::optional<QString> &klass);
+    void setQuadrant(bool quadrant);
+    void exportLedger(bool excel);
+    // A decision on a row's signal; "acted" also opens where the signal is fixed.
+    void decide(const api::MarginLedgerRow &row, const api::Signal &signal, const QString &action,
+                std::function<void()> done = {});
+    void fix(const api::MarginLedgerRow &row, const api::Signal &signal);
+
+private:
+    void apply();
+    void restore(const QVariantMap &values);
+    void buildHeader(const QString &orgId, const std::optional<QString> &branchId,
+                     const api::MarginLedgerReport *report, bool waiting);
+    void buildLedger(const platform::AsyncValue<api::MarginLedgerReport> &value);
+    void buildQuadrant(const platform::AsyncValue<api::MarginLedgerReport> &value);
+    void bindColumns(double targetPct);
+
+    platform::ProviderContainer &m_container;
+    std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
+    platform::widgets::ProviderWatcher m_watcher;
+    std::unique_ptr<state::DashRememberedState> m_memory;
+    bool m_current = false;
+    bool m_flagged = false;
+    bool m_quadrantMode = false;
+    std::optional<QString> m_class;
+    bool m_exporting = false;
+    int m_posting = 0;
+    std::shared_ptr<QList<api::MarginLedgerRow>> m_rows;
+    QString m_headerSignature;
+    QString m_bodySignature;
+    QVBoxLayout *m_column = nullptr;
+    QWidget *m_header = nullptr;
+    QVBoxLayout *m_headerBox = nullptr;
+    kit::DashLedgerStrip *m_strip = nullptr;
+    QWidget *m_note = nullptr;
+    QVBoxLayout *m_bodyBox = nullptr;
+    kit::DashDataTable *m_table = nullptr;
+    kit::DashExportButton *m_export = nullptr;
+    FinTargetEditor *m_target = nullptr;
+    QWidget *m_quadrant = nullptr;
+};
+
+} // namespace velto::reports
