@@ -8,6 +8,7 @@
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>

@@ -6,6 +6,7 @@
 
 #include "api/client/insights.h"
 
+#include "platform/async_value.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 

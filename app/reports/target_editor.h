@@ -7,6 +7,7 @@
 
 #include "platform/widgets/providers.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
