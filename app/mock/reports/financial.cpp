@@ -4,6 +4,9 @@
 #include "mock/response.h"
 #include "mock/seed_ids.h"
 
+#include <QDateTime>
+#include <QTimeZone>
+
 #include <algorithm>
 #include <cmath>
 
@@ -113,6 +116,74 @@ void classifyLedgerRows(std::vector<json::object> &rows)
         row["class"]
             = popular ? (profitable ? "star" : "workhorse") : (profitable ? "challenge" : "dog");
     }
+}
+
+json::array peakPoints(MockDb &db, const MockRows &orders, const QString &zone, bool hours,
+                       double days)
+{
+    const QTimeZone timeZone = home::reportTimeZone(zone);
+    std::vector<home::SalesSums> buckets(hours ? 24 : 7);
+    std::size_t position = 0;
+    for (const MockRow &order : orders) {
+        const auto at = home::createdAtOf(*order);
+        ++position;
+        if (!at)
+            continue;
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(*at, timeZone);
+        const int bucket = hours ? local.time().hour() : local.date().dayOfWeek() % 7;
+        buckets[std::size_t(bucket)].add(*order, position, &db.seed());
+    }
+    qint64 revenue = 0, count = 0;
+    for (const home::SalesSums &sums : buckets) {
+        revenue += sums.totals.totalAmount;
+        count += sums.totals.counted;
+    }
+    const double perDay = std::max(1.0, days);
+    json::array out;
+    for (std::size_t i = 0; i < buckets.size(); ++i) {
+        const home::SalesSums &sums = buckets[i];
+        json::object point;
+        point["addons"] = sums.addonUnits;
+        point["avg_orders_per_day"] = std::round(double(sums.totals.counted) / perDay * 100) / 100;
+        point["avg_revenue_per_day"]
+            = qint64(std::llround(double(sums.totals.totalAmount) / perDay));
+        point[hours ? "hour" : "day_of_week"] = qint64(i);
+        point["discount"] = sums.totals.discount;
+        point["line_items"] = sums.lineItems;
+        point["orders"] = sums.totals.counted;
+        point["orders_pct"] = count > 0 ? double(sums.totals.counted) * 100.0 / double(count) : 0.0;
+        point["revenue"] = sums.totals.totalAmount;
+        point["revenue_pct"]
+            = revenue > 0 ? double(sums.totals.totalAmount) * 100.0 / double(revenue) : 0.0;
+        point["tax"] = sums.totals.tax;
+        point["voided"] = sums.totals.voided;
+        out.push_back(std::move(point));
+    }
+    return out;
+}
+
+json::object decisionAnswer(const json::object &body, const QString &id, const QString &userId,
+                            const QString &createdAt)
+{
+    json::object out;
+    const auto copy = [&](const char *key, json::value fallback) {
+        const json::value *value = body.if_contains(key);
+        out[key] = value ? *value : fallback;
+    };
+    copy("action", "");
+    out["baseline"] = json::object();
+    copy("branch_id", nullptr);
+    out["created_at"] = jsonString(createdAt);
+    out["created_by"] = jsonString(userId);
+    copy("detail", json::object());
+    out["id"] = jsonString(id);
+    out["impact"] = nullptr;
+    out["impact_complete"] = false;
+    out["item_name"] = "";
+    copy("menu_item_id", "");
+    copy("signal_kind", "");
+    copy("size_label", "one_size");
+    return out;
 }
 
 json::object marginLedgerReport(const QString &branchId, bool current, std::optional<qint64> from,

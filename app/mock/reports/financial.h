@@ -3,6 +3,7 @@
 // ledger against the target in force, with each sold row's popularity and class.
 #pragma once
 
+#include "mock/db.h"
 #include "mock/home/margin.h"
 #include "mock/home/sums.h"
 

@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -167,6 +168,35 @@ void registerFinancialMocks(MockServer &server,
         }
         targets->put(orgId, branchId, value);
         return MockResponse::ok(targets->answer(orgId));
+    });
+    const auto peaks = [](bool hours) {
+        return [hours](const MockRequest &request) {
+            request.requireCap("orders.read");
+            MockDb &db = tables(request);
+            const QString branchId = request.param(QStringLiteral("branch_id"));
+            const auto branches = home::reportBranches(request, db, branchId);
+            const Bound from = home::reportBound(request, QStringLiteral("from"));
+            const Bound to = home::reportBound(request, QStringLiteral("to"));
+            const qint64 end = to.value_or(request.nowMs());
+            const double days = from ? double(end - *from) / 86'400'000.0 : 30.0;
+            const QString zone = home::scopeZone(db, branchId, request.orgId());
+            return MockResponse::ok(
+                peakPoints(db, home::ordersIn(db, branches, from, to), zone, hours, days));
+        };
+    };
+    server.onOperation("branch_sales_peak_hours", peaks(true));
+    server.onOperation("branch_sales_peak_days", peaks(false));
+    const auto decisions = std::make_shared<std::atomic<qint64>>(0);
+    server.onOperation("create_decision", [decisions](const MockRequest &request) {
+        request.requireCap("orders.read");
+        request.requireSameOrg(request.q(QStringLiteral("org_id")).value_or(request.orgId()));
+        const json::object &body = request.json();
+        const json::value *action = body.if_contains("action");
+        if (!action || !action->is_string() || action->as_string().empty())
+            request.badRequest(QStringLiteral("action: a text is required"));
+        const QString id = mockUuid(QStringLiteral("decision:") + QString::number(++*decisions));
+        return MockResponse::ok(decisionAnswer(body, id, personaUserId(request.persona()),
+                                               request.now().toString(Qt::ISODateWithMs)));
     });
     server.onOperation("branch_channel_breakdown", [rollups](const MockRequest &request) {
         request.requireCap("orders.read");

@@ -153,3 +153,56 @@ TEST(FinancialDemo, ClassesSplitByPopularityAndUnitMargin)
 
 } // namespace
 } // namespace velto::mock::reports
+
+namespace velto::mock::reports {
+namespace {
+
+TEST_F(FinancialMock, PeaksSplitTheSalesReportsOrdersByHourAndWeekday)
+{
+    const QString base = "/reports/branches/" + home::kAllBranches;
+    const json::value sales = jsonOf(ask(Persona::Owner, base + "/sales", kAllTime).body);
+    const struct
+    {
+        const char *path;
+        std::size_t points;
+    } cases[] = {{"/sales/peak-hours", 24}, {"/sales/peak-days", 7}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.path);
+        const MockResponse response = ask(Persona::Owner, base + row.path, kAllTime);
+        ASSERT_EQ(response.status, 200);
+        const json::array points = jsonOf(response.body).as_array();
+        ASSERT_EQ(points.size(), row.points);
+        qint64 orders = 0, revenue = 0;
+        double share = 0;
+        for (const json::value &point : points) {
+            orders += point.at("orders").as_int64();
+            revenue += point.at("revenue").as_int64();
+            share += point.at("revenue_pct").to_number<double>();
+        }
+        EXPECT_EQ(orders, sales.at("total_orders").as_int64());
+        EXPECT_EQ(revenue, sales.at("total_revenue").as_int64());
+        EXPECT_NEAR(share, 100.0, 1e-6);
+    }
+}
+
+TEST_F(FinancialMock, ADecisionIsRecordedAsSentWithAllBranchesAsNull)
+{
+    server.setPersona(Persona::Owner);
+    api::ApiRequest request;
+    request.method = QStringLiteral("POST");
+    request.path = QStringLiteral("/insights/decisions");
+    request.query = query({{"org_id", SeedIds::oakrunOrg()}});
+    request.body = json::parse(R"({"action":"snoozed","branch_id":null,"detail":{},
+        "menu_item_id":"m1","signal_kind":"below_target","size_label":"large"})");
+    const MockResponse first = testing::respondNow(server, request);
+    ASSERT_EQ(first.status, 200) << first.text().toStdString();
+    const json::value answer = jsonOf(first.body);
+    EXPECT_EQ(answer.at("action").as_string(), "snoozed");
+    EXPECT_TRUE(answer.at("branch_id").is_null());
+    EXPECT_NE(jsonOf(testing::respondNow(server, request).body).at("id"), answer.at("id"));
+    request.query = query({{"org_id", SeedIds::quarrowOrg()}});
+    EXPECT_EQ(testing::respondNow(server, request).status, 403);
+}
+
+} // namespace
+} // namespace velto::mock::reports
