@@ -2,7 +2,9 @@
 
 #include "mock/reports/export_throttle.h"
 #include "mock/reports/financial.h"
+#include "mock/reports/metrics.h"
 #include "mock/reports/operations.h"
+#include "mock/reports/staff_sales.h"
 
 #include "mock/home/handlers.h"
 #include "mock/home/rollup.h"
@@ -10,6 +12,7 @@
 
 #include "mock/server.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -232,7 +235,7 @@ void registerReportsMocks(MockServer &server, MockDb &db)
         const Bound from = home::reportBound(request, QStringLiteral("from"));
         const Bound to = home::reportBound(request, QStringLiteral("to"));
         const qint64 limit
-            = std::clamp<qint64>(request.qInt(QStringLiteral("limit")).value_or(10), 1, 1000);
+            = std::clamp<qint64>(request.qInt(QStringLiteral("limit")).value_or(20), 1, 1000);
         const auto branches = home::reportBranches(request, db, branchId);
         const QString label = branchLabel(db, branchId);
         return MockResponse::ok(home::branchSalesReport(branchId, label, from,
@@ -275,6 +278,60 @@ void registerReportsMocks(MockServer &server, MockDb &db)
         return MockResponse::ok(comparison(request, db, *rollups->of(db), orgId));
     });
     registerFinancialMocks(server, rollups);
+    server.onOperation("branch_addon_sales", [throttle](const MockRequest &request) {
+        const BranchWindow window = branchWindow(request, *throttle);
+        const qint64 limit
+            = std::clamp<qint64>(request.qInt(QStringLiteral("limit")).value_or(20), 1, 1000);
+        return MockResponse::ok(addonSales(
+            window.db, home::ordersIn(window.db, window.branches, window.from, window.to), limit));
+    });
+    server.onOperation("branch_waiter_stats", [throttle](const MockRequest &request) {
+        const BranchWindow window = branchWindow(request, *throttle);
+        std::optional<qint64> limit = request.qInt(QStringLiteral("limit"));
+        if (limit)
+            limit = std::clamp<qint64>(*limit, 1, 1000);
+        return MockResponse::ok(waiterStats(
+            window.db, home::ordersIn(window.db, window.branches, window.from, window.to), limit));
+    });
+    server.onOperation("run_metrics_query", [](const MockRequest &request) {
+        request.requireCap("orders.read");
+        MockDb &db = tables(request);
+        const json::object &body = request.json();
+        // A widget may name one branch; it must be one the persona sees.
+        if (const json::value *widgets = body.if_contains("widgets");
+            widgets && widgets->is_array())
+            for (const json::value &widget : widgets->as_array())
+                if (widget.is_object())
+                    if (const json::value *spec = widget.as_object().if_contains("spec");
+                        spec && spec->is_object())
+                        if (const json::value *branch = spec->as_object().if_contains("branch");
+                            branch && branch->is_string())
+                            (void)home::reportBranches(
+                                request, db,
+                                QString::fromUtf8(branch->as_string().data(),
+                                                  qsizetype(branch->as_string().size())));
+        const auto bound = [&](const char *key) -> Bound {
+            const json::value *period = body.if_contains("period");
+            const json::value *value
+                = period && period->is_object() ? period->as_object().if_contains(key) : nullptr;
+            if (!value || !value->is_string())
+                return std::nullopt;
+            const QDateTime at = QDateTime::fromString(
+                QString::fromUtf8(value->as_string().data(), qsizetype(value->as_string().size())),
+                Qt::ISODateWithMs);
+            if (!at.isValid())
+                request.badRequest(QStringLiteral("period: not a date and time"));
+            return at.toMSecsSinceEpoch();
+        };
+        const Bound from = bound("from");
+        const Bound to = bound("to");
+        const auto branches = home::reportBranches(request, db, kAllBranches);
+        const double days
+            = from ? double(to.value_or(request.nowMs()) - *from) / 86'400'000.0 : 30.0;
+        const QString zone = home::scopeZone(db, kAllBranches, request.orgId());
+        return MockResponse::ok(
+            metricsAnswer(body, mockSittings(db, branches, from, to), days, zone));
+    });
 }
 
 MockRegistrar reportsDemo()

@@ -206,3 +206,79 @@ TEST_F(FinancialMock, ADecisionIsRecordedAsSentWithAllBranchesAsNull)
 
 } // namespace
 } // namespace velto::mock::reports
+
+namespace velto::mock::reports {
+namespace {
+
+json::value tablesQuery(ReportsService &service, const std::optional<QString> &branch)
+{
+    service.server.setPersona(Persona::Owner);
+    api::ApiRequest request;
+    request.method = QStringLiteral("POST");
+    request.path = QStringLiteral("/metrics/query");
+    const std::string place = branch ? R"("section","table")" : R"("branch","table")";
+    const std::string only = branch ? R"(,"branch":")" + branch->toStdString() + "\"" : "";
+    request.body = json::parse(R"({"locale":"en","period":{},"widgets":[
+        {"key":"byTable","spec":{"dataset":"tables","dimensions":[)"
+                               + place + R"(],
+         "measures":["turns","covers","table_revenue"],"limit":500,
+         "sort":{"dir":"desc","measure":"turns"})"
+                               + only + R"(}},
+        {"key":"odd","spec":{"dataset":"nothing"}}]})");
+    const MockResponse response = testing::respondNow(service.server, std::move(request));
+    EXPECT_EQ(response.status, 200) << response.text().toStdString();
+    return jsonOf(response.body);
+}
+
+TEST_F(FinancialMock, TheTablesQueryListsOnlyTheChosenBranchsTables)
+{
+    const json::value all = tablesQuery(*this, std::nullopt);
+    const json::array &everywhere = all.at("results").at("byTable").at("rows").as_array();
+    QSet<QString> branches;
+    qint64 turns = 0;
+    for (const json::value &row : everywhere) {
+        branches.insert(QString::fromUtf8(row.at("branch").as_string().c_str()));
+        turns += row.at("turns").as_int64();
+    }
+    EXPECT_GT(branches.size(), 1);
+    EXPECT_EQ(all.at("results").at("odd").at("status").as_string(), "error");
+
+    const json::value one = tablesQuery(*this, SeedIds::zamalek());
+    const json::array &zamalek = one.at("results").at("byTable").at("rows").as_array();
+    ASSERT_FALSE(zamalek.empty());
+    qint64 branchTurns = 0, last = std::numeric_limits<qint64>::max();
+    for (const json::value &row : zamalek) {
+        EXPECT_FALSE(row.as_object().contains("branch"));
+        branchTurns += row.at("turns").as_int64();
+        EXPECT_LE(row.at("turns").as_int64(), last);
+        last = row.at("turns").as_int64();
+    }
+    EXPECT_LT(branchTurns, turns);
+    // A branch the manager does not run is refused.
+    server.setPersona(Persona::Manager);
+    api::ApiRequest request;
+    request.method = QStringLiteral("POST");
+    request.path = QStringLiteral("/metrics/query");
+    request.body = json::parse(R"({"widgets":[{"key":"k","spec":{"dataset":"tables","branch":")"
+                               + SeedIds::maadi().toStdString() + R"("}}]})");
+    EXPECT_EQ(testing::respondNow(server, std::move(request)).status, 403);
+}
+
+TEST_F(FinancialMock, AddOnsAndWaitersCountTheWindowsOrders)
+{
+    const QString base = "/reports/branches/" + home::kAllBranches;
+    api::ApiQuery limit;
+    limit.add(QStringLiteral("limit"), QStringLiteral("3"));
+    const MockResponse addons = ask(Persona::Owner, base + "/addons", limit);
+    ASSERT_EQ(addons.status, 200);
+    const json::array rows = jsonOf(addons.body).as_array();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_GE(rows[0].at("quantity_sold").as_int64(), rows[1].at("quantity_sold").as_int64());
+    const json::value waiters = jsonOf(ask(Persona::Owner, base + "/waiters", kAllTime).body);
+    const json::value sales = jsonOf(ask(Persona::Owner, base + "/sales", kAllTime).body);
+    EXPECT_EQ(waiters.at("total_orders").as_int64(), sales.at("total_orders").as_int64());
+    EXPECT_LE(waiters.at("attributed_orders").as_int64(), waiters.at("total_orders").as_int64());
+}
+
+} // namespace
+} // namespace velto::mock::reports
