@@ -1,6 +1,7 @@
 #include "reports/area.h"
 
 #include "reports/financial_page.h"
+#include "reports/operations_page.h"
 
 #include "pages/placeholder_page.h"
 #include "shell/area.h"
@@ -24,7 +25,7 @@ shell::DashArea reportsArea()
     shell::DashArea area;
     area.id = QStringLiteral("reports");
     area.routes = {
-        reportsPlaceholderRoute("/reports/operations", "reports.operations.title", "Operations"),
+        operationsRoute(),
         financialRoute(),
         reportsPlaceholderRoute("/reports/inventory", "reports.inventory.title",
                                 "Inventory reports"),

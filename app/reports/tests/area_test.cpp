@@ -48,7 +48,7 @@ TEST(ReportsArea, EveryReportRouteOpensItsPageTitledAsTheTableNamesIt)
             context.parent = &root;
             context.location = info.path;
             // A built page stands on the whole app; its own tests open it.
-            if (info.path == u"/reports/financial") {
+            if (info.path == u"/reports/financial" || info.path == u"/reports/operations") {
                 EXPECT_TRUE(route->prefetch != nullptr);
                 continue;
             }

@@ -1,0 +1,376 @@
+#include "reports/ops_tables_view.h"
+
+#include "reports/data/operations.h"
+
+#include "kit/chart_hbars.h"
+#include "kit/charts.h"
+#include "kit/display.h"
+#include "kit/equal_row.h"
+#include "kit/select.h"
+#include "kit/stats.h"
+#include "kit/table.h"
+#include "state/data/core_providers.h"
+#include "state/errors/request_error.h"
+#include "state/i18n/providers.h"
+#include "state/memory/remembered_state.h"
+#include "state/scope/state.h"
+
+#include "design/tokens/colors.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace velto::reports {
+
+namespace {
+
+void tvClear(QLayout *box)
+{
+    while (QLayoutItem *item = box->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            delete widget;
+        else if (QLayout *inner = item->layout())
+            tvClear(inner);
+        delete item;
+    }
+}
+
+kit::DashColumn tvColumn(const char *key, const QString &label, std::function<QString(int)> value,
+                         bool numeric, double minWidth)
+{
+    kit::DashColumn column;
+    column.key = QString::fromLatin1(key);
+    column.label = label;
+    column.value = std::move(value);
+    column.numeric = numeric;
+    column.minWidth = minWidth;
+    return column;
+}
+
+} // namespace
+
+OpsTablesView::OpsTablesView(platform::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_watcher(this, container, [this] { apply(); })
+    , m_rows(std::make_shared<QList<OpsTableRow>>())
+{
+    const state::Translator t = container.read(state::tProvider);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto *header = new QHBoxLayout;
+    auto *title = new QLabel(t(QStringLiteral("tablesInsights.title")));
+    title->setFont(design::DashType::sectionTitle().font());
+    header->addWidget(title);
+    header->addStretch(1);
+    m_filterHost = new QWidget;
+    auto *filterBox = new QHBoxLayout(m_filterHost);
+    filterBox->setContentsMargins(0, 0, 0, 0);
+    header->addWidget(m_filterHost);
+    column->addLayout(header);
+    m_limitNote = new QLabel;
+    m_limitNote->setObjectName(QStringLiteral("ops-tables-limit"));
+    m_limitNote->setFont(design::DashType::small().font());
+    m_limitNote->hide();
+    column->addWidget(m_limitNote);
+    auto *body = new QWidget;
+    m_bodyBox = new QVBoxLayout(body);
+    m_bodyBox->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(body, 1);
+
+    m_content = new QWidget;
+    auto *content = new QVBoxLayout(m_content);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(16);
+    m_strip = new kit::DashLedgerStrip({});
+    m_strip->setObjectName(QStringLiteral("ops-tables-strip"));
+    content->addWidget(m_strip);
+    auto *charts = new QWidget;
+    m_chartsBox = new QVBoxLayout(charts);
+    m_chartsBox->setContentsMargins(0, 0, 0, 0);
+    content->addWidget(charts);
+    m_table = new kit::DashDataTable;
+    m_table->setObjectName(QStringLiteral("ops-tables-table"));
+    m_table->setPageSize(10);
+    m_table->setHideColumnMenu(true);
+    m_table->setSearchHint(t(QStringLiteral("tablesInsights.search")));
+    m_table->setEmpty(new kit::DashEmptyState(t(QStringLiteral("tablesInsights.empty"))));
+    const auto rows = m_rows;
+    m_table->setRowLabel([rows](int row) { return rows->at(row).table; });
+    content->addWidget(m_table);
+    m_bodyBox->addWidget(m_content);
+
+    m_memory = std::make_unique<state::DashRememberedState>(
+        container,
+        state::DashRememberedState::Page{
+            QStringLiteral("reports.operations.tables"),
+            [this] {
+                return QVariantMap{{QStringLiteral("section"), m_sectionChoice}};
+            },
+            [this](const state::DashMemo &memo) {
+                m_sectionChoice
+                    = memo.get<QString>(QStringLiteral("section")).value_or(kAllSections);
+                if (m_memory)
+                    apply();
+            }});
+    apply();
+}
+
+OpsTablesView::~OpsTablesView() = default;
+
+void OpsTablesView::setSection(const QString &section)
+{
+    m_memory->setState([&] { m_sectionChoice = section; });
+    apply();
+}
+
+void OpsTablesView::rebuildCharts(bool waiting)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const design::VeltoColors &colors = design::VeltoColors::of(this);
+    tvClear(m_chartsBox);
+    const auto body = [&](bool empty) -> QWidget * {
+        if (waiting)
+            return new kit::DashSkeleton(std::nullopt, 288);
+        if (empty)
+            return new kit::DashEmptyState(t(QStringLiteral("tablesInsights.empty")));
+        return nullptr;
+    };
+    QWidget *hours = body(m_hours.empty());
+    if (!hours) {
+        auto *chart = new kit::DashLineChart;
+        chart->setObjectName(QStringLiteral("ops-busiest-hours"));
+        QStringList labels;
+        std::vector<double> values;
+        for (const auto &[hour, turns] : m_hours) {
+            labels << format.fmtWireTime(hour);
+            values.push_back(turns);
+        }
+        chart->setData(labels, {kit::DashSeries{t(QStringLiteral("tablesInsights.turns")), values,
+                                                kit::opsChartColor(colors, 0)}});
+        chart->setAxisFormat([format](double v) { return format.fmtNumber(v); });
+        chart->setTipFormat([format](double v) { return format.fmtNumber(v); });
+        hours = chart;
+    }
+    auto *hoursCard = new kit::DashChartCard(t(QStringLiteral("tablesInsights.busiestHours")));
+    hoursCard->setObjectName(QStringLiteral("ops-busiest-hours-card"));
+    hoursCard->setSubtitle(t(QStringLiteral("tablesInsights.busiestHoursHint")));
+    hoursCard->setChart(hours);
+    QWidget *top = body(m_top.isEmpty());
+    if (!top) {
+        auto *chart = new kit::OpsHBarChart;
+        chart->setObjectName(QStringLiteral("ops-revenue-by-table"));
+        QStringList labels;
+        std::vector<double> values;
+        for (const OpsTableRow &row : m_top) {
+            labels << row.table;
+            values.push_back(row.tableRevenue);
+        }
+        const auto shown = std::make_shared<const std::vector<double>>(values);
+        chart->setData(labels, values, kit::opsChartColor(colors, 1));
+        chart->setAxisLabel([format](double v) { return format.fmtMoneyCompact(v); });
+        const QString revenue = t(QStringLiteral("tablesInsights.revenue"));
+        chart->setTooltip([shown, format, revenue](int row) {
+            return revenue + QStringLiteral(": ") + format.fmtMoney(shown->at(std::size_t(row)));
+        });
+        top = chart;
+    }
+    auto *topCard = new kit::DashChartCard(t(QStringLiteral("tablesInsights.topRevenue")));
+    topCard->setObjectName(QStringLiteral("ops-top-revenue-card"));
+    topCard->setChart(top);
+    if (window() && window()->width() >= 1024) {
+        auto *row = new kit::OpsEqualRow({hoursCard, topCard}, kit::opsColumns(2));
+        row->setGap(16);
+        m_chartsBox->addWidget(row);
+    } else {
+        m_chartsBox->addWidget(hoursCard);
+        m_chartsBox->addWidget(topCard);
+    }
+}
+
+void OpsTablesView::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
+    const OpsTablesKey key = opsTablesKey(scope, t.language());
+    const auto value = m_watcher.watch(opsTablesProvider(key));
+    const api::MetricsQueryResponse *answer = value.value();
+    const bool waiting = state::awaitingFirst(value);
+    const bool failed = state::failedFirst(value) || (answer && opsAnswerFailed(*answer));
+    const QList<OpsTableRow> all
+        = answer ? opsTableRows(*answer, QStringLiteral("byTable")) : QList<OpsTableRow>();
+    const QStringList sections = opsSectionsOf(all);
+    const QString section = m_sectionChoice == kAllSections || !sections.contains(m_sectionChoice)
+                                ? kAllSections
+                                : m_sectionChoice;
+
+    // The section filter shows once there are two sections to choose between.
+    const QString filterSignature = t.language() + section + sections.join(u'|');
+    if (filterSignature != m_stateSignature) {
+        m_stateSignature = filterSignature;
+        tvClear(m_filterHost->layout());
+        m_section = nullptr;
+        if (sections.size() >= 2) {
+            std::vector<kit::DashOption> options{
+                kit::dashOption(kAllSections, t(QStringLiteral("tablesInsights.allSections")))};
+            for (const QString &name : sections)
+                options.push_back(kit::dashOption(name, name));
+            m_section = new kit::DashSelect(std::move(options),
+                                            t(QStringLiteral("tablesInsights.section")));
+            m_section->setObjectName(QStringLiteral("ops-section-filter"));
+            m_section->setTriggerWidth(160);
+            m_section->setValue(section);
+            m_section->setOnChanged(
+                [this](const QVariant &choice) { setSection(choice.toString()); });
+            m_filterHost->layout()->addWidget(m_section);
+        }
+    }
+
+    if (failed) {
+        m_content->hide();
+        if (!m_failure) {
+            platform::ProviderContainer *container = &m_container;
+            m_failure = new kit::DashErrorState(
+                t(QStringLiteral("tablesInsights.loadFailed")),
+                [container, key] { container->invalidate(opsTablesProvider(key)); },
+                value.isLoading());
+            m_failure->setObjectName(QStringLiteral("ops-tables-failed"));
+            m_bodyBox->addWidget(m_failure);
+        }
+        m_limitNote->hide();
+        return;
+    }
+    delete m_failure;
+    m_failure = nullptr;
+    m_content->show();
+
+    QList<OpsTableRow> visible;
+    for (const OpsTableRow &row : all)
+        if (section == kAllSections || row.section == section)
+            visible.push_back(row);
+    m_hours = answer ? opsHourSeries(*answer) : std::vector<std::pair<QString, double>>();
+    // The richest tables come from their own widget over every section; one section cuts them
+    // from its rows.
+    if (section == kAllSections) {
+        m_top = answer ? opsTableRows(*answer, QStringLiteral("topRevenue")) : QList<OpsTableRow>();
+    } else {
+        m_top = opsTopBy(
+            visible, [](const OpsTableRow &row) { return row.tableRevenue; }, 12);
+    }
+    if (m_top.size() > 12)
+        m_top.resize(12);
+
+    const bool atLimit
+        = answer && opsOutcomeAtLimit(*answer, QStringLiteral("byTable"), kTablesLimit);
+    m_limitNote->setVisible(atLimit);
+    if (atLimit) {
+        state::TranslateOptions options;
+        options.args["count"] = state::ltr(format.fmtNumber(double(kTablesLimit))).toStdString();
+        m_limitNote->setText(t(QStringLiteral("tablesInsights.firstRows"), options));
+    }
+
+    const api::JsonObject *summary = nullptr;
+    if (answer)
+        if (const auto *rows = opsOutcomeRows(*answer, QStringLiteral("summary"));
+            rows && !rows->isEmpty())
+            summary = &rows->front();
+    const auto num
+        = [summary](const char *key) { return summary ? opsNum(summary->if_contains(key)) : 0.0; };
+    const auto item = [&](const char *id, const char *label, kit::DashStatFormat shape,
+                          const char *icon, std::optional<double> figure) {
+        kit::DashLedgerItem out;
+        out.id = QString::fromLatin1(id);
+        out.label = t(QString::fromLatin1(label));
+        out.format = shape;
+        out.icon = QString::fromLatin1(icon);
+        out.value = figure;
+        out.loading = waiting;
+        return out;
+    };
+    using F = kit::DashStatFormat;
+    const auto figure
+        = [&](const char *key) { return summary ? std::optional<double>(num(key)) : std::nullopt; };
+    std::vector<kit::DashLedgerItem> items{
+        item("turns", "tablesInsights.turns", F::Number, "rotate-ccw", figure("turns")),
+        item("covers", "tablesInsights.covers", F::Number, "users", figure("covers")),
+        item("revenue", "tablesInsights.revenue", F::Money, "coins", figure("table_revenue")),
+        item("per_table", "tablesInsights.revenuePerTable", F::Money, "armchair",
+             figure("revenue_per_table")),
+        item("per_cover", "tablesInsights.revenuePerCover", F::Money, "user-round",
+             figure("revenue_per_cover")),
+        item("dwell", "tablesInsights.avgDwell", F::Number, "clock", std::nullopt),
+    };
+    state::TranslateOptions perDay;
+    state::NumberOptions twoPlaces;
+    twoPlaces.maxDp = 2;
+    perDay.args["value"]
+        = state::ltr(format.fmtNumber(num("turns_per_day"), twoPlaces)).toStdString();
+    items[0].caption = t(QStringLiteral("tablesInsights.perDay"), perDay);
+    state::TranslateOptions used;
+    used.count = num("active_tables");
+    used.args["count"] = qint64(num("active_tables"));
+    items[3].caption = t(QStringLiteral("tablesInsights.tablesUsed"), used);
+    items[5].valueText = fmtDwell(num("avg_dwell_minutes"));
+    m_strip->setItems(std::move(items));
+
+    QString charts = t.language() + QString::number(waiting)
+                     + QString::number(window() ? window()->width() >= 1024 : 0);
+    for (const auto &[hour, turns] : m_hours)
+        charts += hour + QString::number(turns);
+    for (const OpsTableRow &row : m_top)
+        charts += row.key() + QString::number(row.tableRevenue);
+    if (charts != m_chartSignature) {
+        m_chartSignature = charts;
+        rebuildCharts(waiting);
+    }
+
+    m_table->setRows(0, {});
+    *m_rows = visible;
+    const auto rows = m_rows;
+    const auto at = [rows](int row) -> const OpsTableRow & { return rows->at(row); };
+    state::NumberOptions dp2;
+    dp2.maxDp = 2;
+    std::vector<kit::DashColumn> columns{tvColumn(
+                                             "table", t(QStringLiteral("tablesInsights.table")),
+                                             [at](int row) { return at(row).table; }, false, 72),
+                                         tvColumn(
+                                             "section", t(QStringLiteral("tablesInsights.section")),
+                                             [at](int row) { return at(row).section; }, false, 96)};
+    columns.front().phoneRole = kit::DashPhoneRole::Title;
+    if (!scope.branchId)
+        columns.push_back(tvColumn(
+            "branch", t(QStringLiteral("tablesInsights.branch")),
+            [at](int row) { return at(row).branch; }, false, 104));
+    columns.push_back(tvColumn(
+        "turns", t(QStringLiteral("tablesInsights.turns")),
+        [at, format](int row) { return format.fmtNumber(at(row).turns); }, true, 80));
+    columns.push_back(tvColumn(
+        "turns_per_day", t(QStringLiteral("tablesInsights.turnsPerDay")),
+        [at, format, dp2](int row) { return format.fmtNumber(at(row).turnsPerDay, dp2); }, true,
+        96));
+    columns.push_back(tvColumn(
+        "covers", t(QStringLiteral("tablesInsights.covers")),
+        [at, format](int row) { return format.fmtNumber(at(row).covers); }, true, 80));
+    columns.push_back(tvColumn(
+        "table_revenue", t(QStringLiteral("tablesInsights.revenue")),
+        [at, format](int row) { return format.fmtMoney(at(row).tableRevenue); }, true, 144));
+    columns.push_back(tvColumn(
+        "revenue_per_cover", t(QStringLiteral("tablesInsights.revenuePerCover")),
+        [at, format](int row) { return format.fmtMoney(at(row).revenuePerCover); }, true, 152));
+    kit::DashColumn dwell = tvColumn(
+        "avg_dwell_minutes", t(QStringLiteral("tablesInsights.avgDwell")),
+        [at](int row) { return fmtDwell(at(row).avgDwellMinutes); }, true, 112);
+    // Dwell sorts by its minutes, not by the text it shows ("1h 05m").
+    dwell.sortKey = [at](int row) { return kit::DashSortKey(at(row).avgDwellMinutes); };
+    columns.push_back(std::move(dwell));
+    m_table->setColumns(std::move(columns));
+    m_table->setLoading(waiting);
+    m_table->setRows(int(rows->size()), [at](int row) { return QVariant(at(row).key()); });
+}
+
+} // namespace velto::reports

@@ -1,0 +1,67 @@
+// The operations report's tables tab: six figures of the period's sittings, the busiest hours and
+// the twelve tables that took most, and every table with its turns, covers, revenue and dwell,
+// filtered by section (remembered) and searchable.
+#pragma once
+
+#include "reports/data/ops_tables.h"
+
+#include "platform/widgets/providers.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace velto::state {
+class DashRememberedState;
+} // namespace velto::state
+
+namespace velto::kit {
+class DashDataTable;
+class DashLedgerStrip;
+class DashSelect;
+} // namespace velto::kit
+
+namespace velto::reports {
+
+class OpsTablesView : public QWidget
+{
+public:
+    explicit OpsTablesView(platform::ProviderContainer &container, QWidget *parent = nullptr);
+    ~OpsTablesView() override;
+
+    [[nodiscard]] kit::DashDataTable *table() const { return m_table; }
+    [[nodiscard]] kit::DashLedgerStrip *strip() const { return m_strip; }
+    [[nodiscard]] kit::DashSelect *sectionFilter() const { return m_section; }
+    [[nodiscard]] const QList<OpsTableRow> &shownRows() const { return *m_rows; }
+    [[nodiscard]] const std::vector<std::pair<QString, double>> &hours() const { return m_hours; }
+    [[nodiscard]] const QList<OpsTableRow> &topRevenue() const { return m_top; }
+    void setSection(const QString &section);
+
+private:
+    void apply();
+    void rebuildCharts(bool waiting);
+
+    platform::ProviderContainer &m_container;
+    platform::widgets::ProviderWatcher m_watcher;
+    std::unique_ptr<state::DashRememberedState> m_memory;
+    QString m_sectionChoice = kAllSections;
+    std::shared_ptr<QList<OpsTableRow>> m_rows;
+    std::vector<std::pair<QString, double>> m_hours;
+    QList<OpsTableRow> m_top;
+    QString m_chartSignature;
+    QString m_stateSignature;
+    QWidget *m_filterHost = nullptr;
+    kit::DashSelect *m_section = nullptr;
+    QLabel *m_limitNote = nullptr;
+    QVBoxLayout *m_bodyBox = nullptr;
+    QWidget *m_failure = nullptr;
+    QWidget *m_content = nullptr;
+    kit::DashLedgerStrip *m_strip = nullptr;
+    QVBoxLayout *m_chartsBox = nullptr;
+    kit::DashDataTable *m_table = nullptr;
+};
+
+} // namespace velto::reports

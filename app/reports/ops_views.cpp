@@ -1,0 +1,647 @@
+#include "reports/ops_views.h"
+
+#include "reports/data/fin_sheets.h"
+#include "reports/data/foundations.h"
+#include "reports/data/operations.h"
+
+#include "pages/exclude_items.h"
+
+#include "kit/chart_hbars.h"
+#include "kit/charts.h"
+#include "kit/display.h"
+#include "kit/equal_row.h"
+#include "kit/stats.h"
+#include "kit/table.h"
+#include "state/data/core_providers.h"
+#include "state/data/excluded_items.h"
+#include "state/errors/request_error.h"
+#include "state/i18n/providers.h"
+#include "state/ports/till.h"
+#include "state/scope/state.h"
+
+#include "design/tokens/colors.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace velto::reports {
+
+namespace {
+
+void opsClear(QLayout *box)
+{
+    while (QLayoutItem *item = box->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            delete widget;
+        else if (QLayout *inner = item->layout())
+            opsClear(inner);
+        delete item;
+    }
+}
+
+QLabel *opsPlain(const QString &text)
+{
+    auto *label = new QLabel(text);
+    // Names come from the service as users typed them.
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// The card's body while its read has nothing to show: a skeleton, the failure with a retry, or
+// the empty text; none once there is something to draw.
+template<typename T>
+QWidget *opsState(const platform::AsyncValue<T> &value, bool empty, const state::Translator &t,
+                  std::function<void()> retry, int height = 288)
+{
+    if (state::awaitingFirst(value))
+        return new kit::DashSkeleton(std::nullopt, height);
+    if (state::failedFirst(value))
+        return new kit::DashErrorState(state::requestErrorText(value.error(), t), std::move(retry),
+                                       value.isLoading());
+    if (empty)
+        return new kit::DashEmptyState(t(QStringLiteral("reports.noData")), {},
+                                       QStringLiteral("bar-chart-3"));
+    return nullptr;
+}
+
+kit::DashChartCard *opsCard(const QString &title, QWidget *body, const char *name)
+{
+    auto *card = new kit::DashChartCard(title);
+    card->setObjectName(QString::fromLatin1(name));
+    card->setChart(body);
+    return card;
+}
+
+kit::DashColumn opsColumn(const char *key, const QString &label, std::function<QString(int)> value,
+                          bool numeric, int flex = 1, double minWidth = 120)
+{
+    kit::DashColumn column;
+    column.key = QString::fromLatin1(key);
+    column.label = label;
+    column.value = std::move(value);
+    column.numeric = numeric;
+    column.flex = flex;
+    column.minWidth = minWidth;
+    if (!numeric)
+        column.phoneRole = kit::DashPhoneRole::Title;
+    return column;
+}
+
+kit::DashDataTable *opsTable(const char *name, const state::Translator &t, int pageSize = 50)
+{
+    auto *table = new kit::DashDataTable;
+    table->setObjectName(QString::fromLatin1(name));
+    table->setPageSize(pageSize);
+    table->setHideColumnMenu(true);
+    table->setEmpty(new kit::DashEmptyState(t(QStringLiteral("reports.noData"))));
+    return table;
+}
+
+// Rows, columns and states of a table over one read, in that order so the columns never read
+// rows the table does not count.
+template<typename T, typename Rows>
+void opsBind(kit::DashDataTable *table, const platform::AsyncValue<T> &value, const Rows &rows,
+             std::vector<kit::DashColumn> columns, std::function<QVariant(int)> key,
+             const state::Translator &t, std::function<void()> retry)
+{
+    table->setRows(0, {});
+    table->setColumns(std::move(columns));
+    table->setLoading(state::awaitingFirst(value));
+    if (state::failedFirst(value))
+        table->setError(state::requestErrorText(value.error(), t), std::move(retry),
+                        value.isLoading());
+    else
+        table->setError(std::nullopt);
+    table->setRows(int(rows->size()), std::move(key));
+}
+
+QWidget *opsHBars(const char *name, QStringList labels, std::vector<double> values, QColor color,
+                  const state::DashFormat &format, const state::Translator &t)
+{
+    auto *chart = new kit::OpsHBarChart;
+    chart->setObjectName(QString::fromLatin1(name));
+    const auto shown = std::make_shared<const std::vector<double>>(values);
+    chart->setData(std::move(labels), std::move(values), color);
+    chart->setAxisLabel([format](double v) { return format.fmtMoneyCompact(v); });
+    const QString revenue = t(QStringLiteral("reports.operations.revenue"));
+    chart->setTooltip([shown, format, revenue](int row) {
+        return revenue + QStringLiteral(": ") + format.fmtMoney(shown->at(std::size_t(row)));
+    });
+    return chart;
+}
+
+template<typename T>
+std::shared_ptr<const QList<T>> opsRows(const platform::AsyncValue<QList<T>> &v)
+{
+    return std::make_shared<const QList<T>>(v.value() ? *v.value() : QList<T>());
+}
+
+} // namespace
+
+OpsOverviewView::OpsOverviewView(platform::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    m_strip = new kit::DashLedgerStrip({});
+    m_strip->setObjectName(QStringLiteral("ops-strip"));
+    column->addWidget(m_strip);
+    auto *host = new QWidget;
+    m_cardsBox = new QVBoxLayout(host);
+    m_cardsBox->setContentsMargins(0, 0, 0, 0);
+    m_cardsBox->setSpacing(16);
+    column->addWidget(host);
+    column->addStretch(1);
+    apply();
+}
+
+OpsOverviewView::~OpsOverviewView() = default;
+
+void OpsOverviewView::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
+    const state::ItemIds excluded = m_watcher.watch(state::excludedItemsProvider(scope.orgId));
+    const OpsSalesKey key = opsSalesKey(scope, state::excludeItemsParam(excluded));
+    auto value = m_watcher.watch(opsSalesProvider(key));
+    // Toggling an excluded item keeps the last figures until the new report is in.
+    if (state::awaitingFirst(value) && m_lastKey && *m_lastKey != key && m_lastKey->id == key.id
+        && m_lastKey->from == key.from && m_lastKey->to == key.to) {
+        const auto last = m_watcher.watch(opsSalesProvider(*m_lastKey));
+        if (last.value())
+            value = last;
+    } else if (value.value()) {
+        m_lastKey = std::make_unique<OpsSalesKey>(key);
+    }
+    const api::BranchSalesReport *report = value.value();
+    const bool loading = state::awaitingFirst(value);
+    const qint64 aov = report ? m_container.read(state::tillPortProvider)
+                                    ->averageTicket(report->totalRevenue, report->totalOrders)
+                              : 0;
+    const auto item = [&](const char *id, const char *label, kit::DashStatFormat shape,
+                          const char *icon, design::DashTone tone, qint64 figure) {
+        kit::DashLedgerItem out;
+        out.id = QString::fromLatin1(id);
+        out.label = t(QString::fromLatin1(label));
+        out.format = shape;
+        out.icon = QString::fromLatin1(icon);
+        out.tone = tone;
+        out.value = double(figure);
+        out.loading = loading;
+        return out;
+    };
+    using F = kit::DashStatFormat;
+    using Tone = design::DashTone;
+    std::vector<kit::DashLedgerItem> items{
+        item("revenue", "reports.operations.revenue", F::Money, "coins", Tone::Neutral,
+             report ? report->totalRevenue : 0),
+        item("tax", "reports.operations.tax", F::Money, "percent", Tone::Info,
+             report ? report->totalTax : 0),
+        item("orders", "reports.operations.orders", F::Number, "receipt", Tone::Accent,
+             report ? report->totalOrders : 0),
+        item("line_items", "reports.operations.itemsSold", F::Number, "shopping-basket", Tone::Info,
+             report ? report->totalLineItems.value_or(0) : 0),
+        item("aov", "reports.operations.aov", F::Money, "trending-up", Tone::Info, aov),
+        item("voided", "reports.operations.voided", F::Number, "ban", Tone::Warning,
+             report ? report->voidedOrders : 0),
+    };
+    if (!excluded.empty()) {
+        state::TranslateOptions options;
+        options.count = double(excluded.size());
+        options.args["count"] = qint64(excluded.size());
+        items[3].caption = t(QStringLiteral("reports.operations.overview.nExcluded"), options);
+    }
+    if (!m_exclude) {
+        m_exclude
+            = new pages::ExcludeItemsControl(m_container, scope.orgId, opsMenuItemsProvider, this);
+        m_exclude->setObjectName(QStringLiteral("ops-exclude"));
+        m_exclude->hide();
+    }
+    items[3].trailing = m_exclude;
+    m_strip->setItems(std::move(items));
+
+    const auto slices = opsPaymentSlices(report ? report->revenueByMethod : api::JsonValue());
+    const auto categories
+        = opsTopCategories(report ? report->byCategory : QList<api::CategorySales>(), t.language());
+    QList<api::ItemSales> top = report ? report->topItems : QList<api::ItemSales>();
+    if (top.size() > 10)
+        top.resize(10);
+    QString signature = t.language() + QString::number(loading)
+                        + QString::number(state::failedFirst(value))
+                        + QString::number(window() ? window()->width() >= 1024 : 0);
+    for (const auto &[method, amount] : slices)
+        signature += method + QString::number(amount);
+    for (const auto &[name, revenue] : categories)
+        signature += name + QString::number(revenue);
+    for (const api::ItemSales &entry : top)
+        signature += entry.menuItemId + QString::number(entry.quantitySold);
+    if (signature == m_signature)
+        return;
+    m_signature = signature;
+    opsClear(m_cardsBox);
+    platform::ProviderContainer *container = &m_container;
+    const auto retry = [container, key] { container->invalidate(opsSalesProvider(key)); };
+    const design::VeltoColors &colors = design::VeltoColors::of(this);
+
+    QWidget *payment = opsState(value, slices.empty(), t, retry);
+    if (!payment) {
+        auto *donut = new kit::DashDonutChart;
+        donut->setObjectName(QStringLiteral("ops-payment-donut"));
+        std::vector<kit::DashSlice> parts;
+        int index = 0;
+        for (const auto &[method, amount] : slices)
+            parts.push_back({paymentMethodLabel(t, method), double(amount),
+                             kit::opsPaymentColor(colors, method, index++)});
+        donut->setSlices(std::move(parts));
+        donut->setFormat([format](double v) { return format.fmtMoney(v); });
+        donut->setMinimumHeight(288);
+        payment = donut;
+    }
+    QWidget *byCategory = opsState(value, categories.empty(), t, retry);
+    if (!byCategory) {
+        QStringList labels;
+        std::vector<double> values;
+        for (const auto &[name, revenue] : categories) {
+            labels << name;
+            values.push_back(double(revenue));
+        }
+        byCategory
+            = opsHBars("ops-by-category", labels, values, kit::opsChartColor(colors, 0), format, t);
+    }
+    auto *paymentCard = opsCard(t(QStringLiteral("reports.operations.overview.byPayment")), payment,
+                                "ops-payment-card");
+    auto *categoryCard = opsCard(t(QStringLiteral("reports.operations.overview.byCategory")),
+                                 byCategory, "ops-category-card");
+    if (window() && window()->width() >= 1024) {
+        auto *row = new kit::OpsEqualRow({paymentCard, categoryCard}, kit::opsColumns(2));
+        row->setGap(16);
+        m_cardsBox->addWidget(row);
+    } else {
+        m_cardsBox->addWidget(paymentCard);
+        m_cardsBox->addWidget(categoryCard);
+    }
+
+    QWidget *list = opsState(value, top.isEmpty(), t, retry, 200);
+    if (!list) {
+        list = new QWidget;
+        list->setObjectName(QStringLiteral("ops-top-items"));
+        auto *rows = new QVBoxLayout(list);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(10);
+        int rank = 0;
+        for (const api::ItemSales &entry : top) {
+            auto *line = new QHBoxLayout;
+            line->setSpacing(12);
+            QLabel *place = opsPlain(state::ltr(QString::number(++rank)));
+            place->setFixedWidth(24);
+            line->addWidget(place);
+            QLabel *name = opsPlain(
+                translatedName(entry.itemName, entry.itemNameTranslations, t.language()));
+            line->addWidget(name, 1);
+            QLabel *sold = opsPlain(state::ltr(format.fmtNumber(double(entry.quantitySold))) + u' '
+                                    + t(QStringLiteral("reports.operations.sold")));
+            sold->setFont(design::DashType::small().font());
+            line->addWidget(sold);
+            QLabel *revenue = opsPlain(state::ltr(format.fmtMoney(double(entry.revenue))));
+            revenue->setFont(design::DashType::monoStrong().font());
+            revenue->setMinimumWidth(96);
+            revenue->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
+            line->addWidget(revenue);
+            rows->addLayout(line);
+        }
+    }
+    m_cardsBox->addWidget(
+        opsCard(t(QStringLiteral("reports.operations.overview.topItems")), list, "ops-top-card"));
+}
+
+OpsListView::OpsListView(platform::ProviderContainer &container, QString kind, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_kind(std::move(kind))
+    , m_watcher(this, container, [this] { apply(); })
+{
+    const state::Translator t = container.read(state::tProvider);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    const auto chartCard = [&](const char *titleKey, const char *name) {
+        auto *host = new QWidget;
+        m_chartBox = new QVBoxLayout(host);
+        m_chartBox->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(opsCard(t(QString::fromLatin1(titleKey)), host, name));
+    };
+    const auto tableCard
+        = [&](const char *titleKey, const char *card, const char *name, int pageSize) {
+              kit::DashDataTable *table = opsTable(name, t, pageSize);
+              m_tables.push_back(table);
+              column->addWidget(opsCard(t(QString::fromLatin1(titleKey)), table, card));
+              return table;
+          };
+    if (m_kind == u"items") {
+        tableCard("reports.operations.items.title", "ops-items-card", "ops-items-table", 50);
+        tableCard("reports.operations.items.addons", "ops-addons-card", "ops-addons-table", 10);
+    } else if (m_kind == u"tellers") {
+        chartCard("reports.operations.tellers.chart", "ops-tellers-chart-card");
+        tableCard("reports.operations.tellers.details", "ops-tellers-card", "ops-tellers-table",
+                  50);
+    } else if (m_kind == u"waiters") {
+        chartCard("reports.operations.waiters.chart", "ops-waiters-chart-card");
+        tableCard("reports.operations.waiters.details", "ops-waiters-card", "ops-waiters-table",
+                  50);
+        auto *note = opsPlain(QString());
+        note->setObjectName(QStringLiteral("ops-waiters-coverage"));
+        note->setFont(design::DashType::small().font());
+        m_note = note;
+        column->addWidget(note);
+    } else {
+        chartCard("reports.operations.branches.chart", "ops-branches-chart-card");
+        tableCard("reports.operations.branches.details", "ops-branches-card", "ops-branches-table",
+                  50);
+    }
+    column->addStretch(1);
+    apply();
+}
+
+kit::DashDataTable *OpsListView::table(int index) const
+{
+    return index < int(m_tables.size()) ? m_tables[std::size_t(index)] : nullptr;
+}
+
+void OpsListView::setChart(QWidget *chart)
+{
+    opsClear(m_chartBox);
+    m_chart = chart;
+    m_chartBox->addWidget(chart);
+}
+
+void OpsListView::apply()
+{
+    if (m_kind == u"items")
+        applyItems();
+    else if (m_kind == u"tellers")
+        applyTellers();
+    else if (m_kind == u"waiters")
+        applyWaiters();
+    else
+        applyBranches();
+}
+
+void OpsListView::applyItems()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    const FinRangeKey key = finSalesRange(m_watcher.watch(state::currentScopeProvider));
+    platform::ProviderContainer *container = &m_container;
+    const QString language = t.language();
+    const auto items = m_watcher.watch(opsItemsProvider(key));
+    const auto itemRows = opsRows(items);
+    opsBind(
+        m_tables[0], items, itemRows,
+        {opsColumn(
+             "name", t(QStringLiteral("reports.operations.name")),
+             [itemRows, language](int row) {
+                 const auto &at = itemRows->at(row);
+                 return translatedName(at.itemName, at.itemNameTranslations, language);
+             },
+             false, 3),
+         opsColumn(
+             "total", t(QStringLiteral("reports.operations.items.totalSold")),
+             [itemRows, format](int row) {
+                 return format.fmtNumber(double(itemRows->at(row).totalQty));
+             },
+             true)},
+        [itemRows](int row) { return QVariant(itemRows->at(row).itemId); }, t,
+        [container, key] { container->invalidate(opsItemsProvider(key)); });
+    const auto addons = m_watcher.watch(opsAddonsProvider(key));
+    const auto addonRows = opsRows(addons);
+    opsBind(
+        m_tables[1], addons, addonRows,
+        {opsColumn(
+             "name", t(QStringLiteral("reports.operations.name")),
+             [addonRows, language](int row) {
+                 const auto &at = addonRows->at(row);
+                 return translatedName(at.addonName, at.addonNameTranslations, language);
+             },
+             false, 3),
+         opsColumn(
+             "sold", t(QStringLiteral("reports.operations.sold")),
+             [addonRows, format](int row) {
+                 return format.fmtNumber(double(addonRows->at(row).quantitySold));
+             },
+             true),
+         opsColumn(
+             "revenue", t(QStringLiteral("reports.operations.revenue")),
+             [addonRows, format](int row) {
+                 return format.fmtMoney(double(addonRows->at(row).revenue));
+             },
+             true)},
+        [addonRows](int row) { return QVariant(addonRows->at(row).addonItemId); }, t,
+        [container, key] { container->invalidate(opsAddonsProvider(key)); });
+}
+
+void OpsListView::applyTellers()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    const FinRangeKey key = finSalesRange(m_watcher.watch(state::currentScopeProvider));
+    platform::ProviderContainer *container = &m_container;
+    const auto value = m_watcher.watch(opsTellersProvider(key));
+    const auto rows = opsRows(value);
+    const auto retry = [container, key] { container->invalidate(opsTellersProvider(key)); };
+    const auto top = opsTopBy(
+        *rows, [](const api::TellerStats &r) { return r.revenue; }, 10);
+    QString signature = t.language() + QString::number(state::awaitingFirst(value))
+                        + QString::number(state::failedFirst(value));
+    for (const auto &row : top)
+        signature += row.tellerId + QString::number(row.revenue);
+    if (signature != m_chartSignature) {
+        m_chartSignature = signature;
+        QWidget *chart = opsState(value, top.isEmpty(), t, retry);
+        if (!chart) {
+            QStringList labels;
+            std::vector<double> values;
+            for (const auto &row : top) {
+                labels << row.tellerName;
+                values.push_back(double(row.revenue));
+            }
+            chart = opsHBars("ops-tellers-chart", labels, values,
+                             kit::opsChartColor(design::VeltoColors::of(this), 2), format, t);
+        }
+        setChart(chart);
+    }
+    const auto at = [rows](int row) -> const api::TellerStats & { return rows->at(row); };
+    opsBind(
+        m_tables[0], value, rows,
+        {opsColumn(
+             "name", t(QStringLiteral("reports.operations.tellers.teller")),
+             [at](int row) { return at(row).tellerName; }, false, 2),
+         opsColumn(
+             "orders", t(QStringLiteral("reports.operations.orders")),
+             [at, format](int row) { return format.fmtNumber(double(at(row).orders)); }, true, 1,
+             80),
+         opsColumn(
+             "revenue", t(QStringLiteral("reports.operations.revenue")),
+             [at, format](int row) { return format.fmtMoney(double(at(row).revenue)); }, true),
+         opsColumn(
+             "aov", t(QStringLiteral("reports.operations.aov")),
+             [at, format](int row) { return format.fmtMoney(double(at(row).avgOrderValue)); },
+             true),
+         opsColumn(
+             "voided", t(QStringLiteral("reports.operations.voided")),
+             [at, format](int row) { return format.fmtNumber(double(at(row).voided)); }, true, 1,
+             96),
+         opsColumn(
+             "tills", t(QStringLiteral("reports.operations.tellers.tills")),
+             [at, format](int row) { return format.fmtNumber(double(at(row).shifts)); }, true, 1,
+             80)},
+        [at](int row) { return QVariant(at(row).tellerId); }, t, retry);
+}
+
+void OpsListView::applyWaiters()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    const FinRangeKey key = finSalesRange(m_watcher.watch(state::currentScopeProvider));
+    platform::ProviderContainer *container = &m_container;
+    const auto value = m_watcher.watch(opsWaitersProvider(key));
+    const api::WaiterStatsReport *report = value.value();
+    const auto rows = std::make_shared<const QList<api::WaiterStats>>(
+        report ? report->waiters : QList<api::WaiterStats>());
+    const auto retry = [container, key] { container->invalidate(opsWaitersProvider(key)); };
+    const auto top = opsTopBy(
+        *rows, [](const api::WaiterStats &r) { return r.revenue; }, 10);
+    QString signature = t.language() + QString::number(state::awaitingFirst(value))
+                        + QString::number(state::failedFirst(value));
+    for (const auto &row : top)
+        signature += row.waiterId + QString::number(row.revenue);
+    if (signature != m_chartSignature) {
+        m_chartSignature = signature;
+        QWidget *chart = opsState(value, top.isEmpty(), t, retry);
+        if (!chart) {
+            QStringList labels;
+            std::vector<double> values;
+            for (const auto &row : top) {
+                labels << row.waiterName;
+                values.push_back(double(row.revenue));
+            }
+            chart = opsHBars("ops-waiters-chart", labels, values,
+                             kit::opsChartColor(design::VeltoColors::of(this), 4), format, t);
+        }
+        setChart(chart);
+    }
+    auto *note = static_cast<QLabel *>(m_note);
+    const bool covered = !state::awaitingFirst(value) && !state::failedFirst(value) && report
+                         && report->totalOrders >= 1;
+    note->setVisible(covered);
+    if (covered) {
+        state::TranslateOptions options;
+        options.args["attributed"]
+            = state::ltr(format.fmtNumber(double(report->attributedOrders))).toStdString();
+        options.args["total"]
+            = state::ltr(format.fmtNumber(double(report->totalOrders))).toStdString();
+        note->setText(t(QStringLiteral("reports.operations.waiters.coverage"), options));
+    }
+    const auto at = [rows](int row) -> const api::WaiterStats & { return rows->at(row); };
+    opsBind(
+        m_tables[0], value, rows,
+        {opsColumn(
+             "name", t(QStringLiteral("reports.operations.waiters.waiter")),
+             [at](int row) { return at(row).waiterName; }, false, 2),
+         opsColumn(
+             "orders", t(QStringLiteral("reports.operations.orders")),
+             [at, format](int row) { return format.fmtNumber(double(at(row).orders)); }, true, 1,
+             80),
+         opsColumn(
+             "revenue", t(QStringLiteral("reports.operations.revenue")),
+             [at, format](int row) { return format.fmtMoney(double(at(row).revenue)); }, true),
+         opsColumn(
+             "aov", t(QStringLiteral("reports.operations.aov")),
+             [at, format](int row) { return format.fmtMoney(double(at(row).avgOrderValue)); },
+             true),
+         opsColumn(
+             "items", t(QStringLiteral("reports.operations.itemsSold")),
+             [at, format](int row) { return format.fmtNumber(double(at(row).lineItems)); }, true, 1,
+             96),
+         opsColumn(
+             "ipo", t(QStringLiteral("reports.operations.waiters.itemsPerOrder")),
+             [at, format](int row) {
+                 state::NumberOptions options;
+                 options.maxDp = 1;
+                 return format.fmtNumber(at(row).avgItemsPerOrder, options);
+             },
+             true, 1, 96),
+         opsColumn(
+             "voided", t(QStringLiteral("reports.operations.voided")),
+             [at, format](int row) { return format.fmtNumber(double(at(row).voided)); }, true, 1,
+             96)},
+        [at](int row) { return QVariant(at(row).waiterId); }, t, retry);
+}
+
+void OpsListView::applyBranches()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    const auto key = opsOrgRange(m_watcher.watch(state::currentScopeProvider));
+    platform::ProviderContainer *container = &m_container;
+    // Without an organisation there is nothing to compare, and nothing is loading.
+    const auto value = key ? m_watcher.watch(opsBranchesProvider(*key))
+                           : platform::AsyncValue<api::OrgComparisonReport>::data({});
+    const api::OrgComparisonReport *report = value.value();
+    const auto rows = std::make_shared<const QList<api::BranchComparison>>(
+        report ? report->branches : QList<api::BranchComparison>());
+    const auto retry = [container, key] {
+        if (key)
+            container->invalidate(opsBranchesProvider(*key));
+    };
+    const auto all = opsTopBy(
+        *rows, [](const api::BranchComparison &r) { return r.totalRevenue; }, rows->size());
+    QString signature = t.language() + QString::number(state::awaitingFirst(value))
+                        + QString::number(state::failedFirst(value));
+    for (const auto &row : all)
+        signature += row.branchId + QString::number(row.totalRevenue);
+    if (signature != m_chartSignature) {
+        m_chartSignature = signature;
+        QWidget *chart = opsState(value, all.isEmpty(), t, retry);
+        if (!chart) {
+            QStringList labels;
+            std::vector<double> values;
+            for (const auto &row : all) {
+                labels << row.branchName;
+                values.push_back(double(row.totalRevenue));
+            }
+            chart = opsHBars("ops-branches-chart", labels, values,
+                             kit::opsChartColor(design::VeltoColors::of(this), 0), format, t);
+        }
+        setChart(chart);
+    }
+    const auto at = [rows](int row) -> const api::BranchComparison & { return rows->at(row); };
+    opsBind(
+        m_tables[0], value, rows,
+        {opsColumn(
+             "name", t(QStringLiteral("reports.operations.branches.branch")),
+             [at](int row) { return at(row).branchName; }, false, 2),
+         opsColumn(
+             "orders", t(QStringLiteral("reports.operations.orders")),
+             [at, format](int row) { return format.fmtNumber(double(at(row).totalOrders)); }, true,
+             1, 80),
+         opsColumn(
+             "revenue", t(QStringLiteral("reports.operations.revenue")),
+             [at, format](int row) { return format.fmtMoney(double(at(row).totalRevenue)); }, true),
+         opsColumn(
+             "aov", t(QStringLiteral("reports.operations.aov")),
+             [at, format](int row) { return format.fmtMoney(double(at(row).avgOrderValue)); },
+             true),
+         opsColumn(
+             "void", t(QStringLiteral("reports.operations.branches.voidRate")),
+             [at, format](int row) { return format.fmtPercent(at(row).voidRatePct / 100.0); }, true,
+             1, 96)},
+        [at](int row) { return QVariant(at(row).branchId); }, t, retry);
+}
+
+} // namespace velto::reports

@@ -1,0 +1,209 @@
+// The operations report on the recording transport: who sees it, the remembered tab, each tab's
+// reads and figures, the tables tab's sections and failures, and the exports read afresh.
+
+#include "reports/data/ops_tables.h"
+#include "reports/operations_page.h"
+#include "reports/ops_tables_view.h"
+#include "reports/ops_views.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/chart_hbars.h"
+#include "kit/select.h"
+#include "kit/table.h"
+#include "state/data/core_providers.h"
+#include "state/exports/gather.h"
+#include "state/testing/fake_transport.h"
+#include "state/testing/gateways.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::reports {
+namespace {
+
+namespace json = boost::json;
+using pages::testing::bodyOf;
+using pages::testing::queryValue;
+using pages::testing::settle;
+
+std::string tellersJson(int count)
+{
+    std::string out = "[";
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            out += ",";
+        out += R"({"teller_id":"t)" + std::to_string(i) + R"(","teller_name":"Teller )"
+               + std::to_string(i) + R"(","orders":3,"revenue":)" + std::to_string(1000 + i * 100)
+               + R"(,"avg_order_value":300,"voided":0,"shifts":1})";
+    }
+    return out + "]";
+}
+
+const char *kMetrics = R"({"scope":{"all_branches":false,"branches":[],"label":""},
+  "timezone":"Africa/Cairo","results":{
+  "summary":{"status":"ok","columns":[],"grain":"scalar","period":{},"row_count":1,
+   "truncated":false,"viz":"table","rows":[{"turns":40,"turns_per_day":5.714,"covers":90,
+   "table_revenue":500000,"revenue_per_cover":5555,"avg_dwell_minutes":65,"active_tables":6,
+   "revenue_per_table":83333}]},
+  "byTable":{"status":"ok","columns":[],"grain":"table","period":{},"row_count":3,
+   "truncated":false,"viz":"table","rows":[
+    {"section":"Hall","table":"T1","turns":20,"covers":40,"table_revenue":200000},
+    {"section":"Terrace","table":"T1","turns":12,"covers":30,"table_revenue":250000},
+    {"section":"Terrace","table":"T9","turns":8,"covers":20,"table_revenue":50000}]},
+  "byHour":{"status":"ok","columns":[],"grain":"table","period":{},"row_count":2,
+   "truncated":false,"viz":"table","rows":[{"hour":"12:00","turns":4},{"hour":"14:00","turns":9}]},
+  "topRevenue":{"status":"ok","columns":[],"grain":"table","period":{},"row_count":2,
+   "truncated":false,"viz":"table","rows":[
+    {"section":"Terrace","table":"T1","table_revenue":250000},
+    {"section":"Hall","table":"T1","table_revenue":200000}]}}})";
+
+class OpsWorkbooks : public state::ExportGateway
+{
+public:
+    QCoro::Task<QByteArray> buildXlsx(json::object) override { co_return QByteArray("xlsx"); }
+    QCoro::Task<QList<state::SheetData>> readXlsx(QByteArray) override { co_return {}; }
+};
+
+struct OperationsHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::shared_ptr<state::testing::MemoryFileGateway> files
+        = std::make_shared<state::testing::MemoryFileGateway>();
+    OperationsPage *page = nullptr;
+
+    explicit OperationsHarness(std::optional<QList<QString>> caps
+                               = QList<QString>{QStringLiteral("orders.read")})
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("reports")))
+    {
+        capabilities = std::move(caps);
+        answer(QStringLiteral("POST /metrics/query"), kMetrics);
+        answer(QStringLiteral("GET /reports/branches/b1/tellers"), tellersJson(15));
+        answer(QStringLiteral("GET /reports/branches/b1/waiters"),
+               R"({"attributed_orders":0,"total_orders":0,"waiters":[]})");
+    }
+    void open()
+    {
+        start(QStringLiteral("en"),
+              {state::fileGatewayProvider.overrideWithValue(
+                   std::shared_ptr<state::FileGateway>(files)),
+               state::exportGatewayProvider.overrideWithValue(
+                   std::shared_ptr<state::ExportGateway>(std::make_shared<OpsWorkbooks>()))});
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 900);
+        page = new OperationsPage(
+            *container,
+            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/reports/operations")),
+            &window);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    template<typename W> W *find(const QString &name) const { return window.findChild<W *>(name); }
+};
+
+TEST(OperationsPage, OnlyOrderReadersSeeItAndTheTabIsRemembered)
+{
+    {
+        OperationsHarness h(QList<QString>{});
+        h.open();
+        EXPECT_NE(h.find<QWidget>(QStringLiteral("ops-restricted")), nullptr);
+    }
+    OperationsHarness h;
+    h.open();
+    EXPECT_EQ(h.page->shownTab(), QStringLiteral("tables"));
+    EXPECT_EQ(h.page->exportButton(), nullptr);
+    h.page->selectTab(QStringLiteral("tellers"));
+    settle();
+    ASSERT_NE(h.page->exportButton(), nullptr);
+    delete h.page;
+    h.page = new OperationsPage(
+        *h.container,
+        std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/reports/operations")),
+        &h.window);
+    h.window.setCentralWidget(h.page);
+    settle();
+    EXPECT_EQ(h.page->shownTab(), QStringLiteral("tellers"));
+}
+
+TEST(OperationsPage, TellersDrawTheTenRichestAndListEveryOne)
+{
+    OperationsHarness h;
+    h.open();
+    h.page->selectTab(QStringLiteral("tellers"));
+    settle();
+    auto *view = dynamic_cast<OpsListView *>(h.page->tabView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->table(), nullptr);
+    auto *chart = dynamic_cast<kit::OpsHBarChart *>(view->chart());
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->rowLabel(0).left(9), QStringLiteral("Teller 14"));
+    const auto sent = h.sent(QStringLiteral("GET"), QStringLiteral("/reports/branches/b1/tellers"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(queryValue(sent.front(), QStringLiteral("limit")), QStringLiteral("50"));
+
+    // The export asks again for up to 1000, marked as an export.
+    h.page->exportTab(false);
+    settle();
+    const auto again
+        = h.sent(QStringLiteral("GET"), QStringLiteral("/reports/branches/b1/tellers"));
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(queryValue(again.back(), QStringLiteral("limit")), QStringLiteral("1000"));
+    EXPECT_EQ(again.back().headers.value(state::kExportHeaderName), state::kExportHeaderValue);
+    ASSERT_EQ(h.files->saved.size(), 1u);
+    EXPECT_EQ(QString::fromUtf8(h.files->saved.front().bytes).count(QStringLiteral("Teller ")), 15);
+}
+
+TEST(OperationsPage, NoWaiterCoverageWithoutOrders)
+{
+    OperationsHarness h;
+    h.open();
+    h.page->selectTab(QStringLiteral("waiters"));
+    settle();
+    auto *note = h.find<QLabel>(QStringLiteral("ops-waiters-coverage"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisible());
+}
+
+TEST(OperationsPage, TheTablesTabFiltersBySectionAndFailsWhole)
+{
+    OperationsHarness h;
+    h.open();
+    auto *view = dynamic_cast<OpsTablesView *>(h.page->tabView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->shownRows().size(), 3);
+    ASSERT_EQ(view->hours().size(), 3u);
+    EXPECT_EQ(view->hours()[1].second, 0.0);
+    ASSERT_EQ(view->topRevenue().size(), 2);
+    EXPECT_EQ(view->topRevenue().front().section, QStringLiteral("Terrace"));
+    ASSERT_NE(view->sectionFilter(), nullptr);
+    const auto sent = h.sent(QStringLiteral("POST"), QStringLiteral("/metrics/query"));
+    ASSERT_EQ(sent.size(), 1u);
+    const json::object body = json::parse(bodyOf(sent.front())).as_object();
+    for (const json::value &widget : body.at("widgets").as_array())
+        EXPECT_EQ(widget.at("spec").at("branch").as_string(), "b1");
+
+    view->setSection(QStringLiteral("Terrace"));
+    settle();
+    EXPECT_EQ(view->shownRows().size(), 2);
+    EXPECT_EQ(view->topRevenue().size(), 2);
+
+    h.routes[QStringLiteral("POST /metrics/query")] = [](const api::ApiRequest &) {
+        std::string failed = kMetrics;
+        const std::string ok = R"("summary":{"status":"ok")";
+        failed.replace(failed.find(ok), ok.size(),
+                       R"("summary":{"status":"error","error":"x"},"s":{"status":"ok")");
+        return state::testing::jsonAnswer(failed);
+    };
+    h.container->invalidate(opsTablesProvider(opsTablesKey(h.scope, QStringLiteral("en"))));
+    settle();
+    EXPECT_NE(h.find<QWidget>(QStringLiteral("ops-tables-failed")), nullptr);
+}
+
+} // namespace
+} // namespace velto::reports
