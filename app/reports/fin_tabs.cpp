@@ -320,6 +320,7 @@ void FinRevenueTab::apply()
                                             QStringLiteral("bar-chart-3"));
         } else {
             auto *chart = new kit::DashLineChart;
+            chart->setLayoutDirection(Qt::LeftToRight);
             chart->setObjectName(i == 0 ? QStringLiteral("fin-revenue-chart")
                                         : (i == 1 ? QStringLiteral("fin-orders-chart")
                                                   : QStringLiteral("fin-discounts-chart")));

@@ -100,6 +100,8 @@ kit::DashColumn itemColumn(const state::Translator &t, const Rows &rows)
                                                  design::DashTone::Neutral);
             pill->setObjectName(QStringLiteral("class-") + finRowId(row));
             pill->setDense(true);
+            // The word alone: the cell is narrow.
+            pill->setIcon(QString());
             state::TranslateOptions options;
             options.args["popularity"] = plainNumber(row.popularityPct.value_or(0)).toStdString();
             pill->setToolTip(t(QStringLiteral("reports.class.tooltip"), options));

@@ -144,6 +144,7 @@ void OpsTablesView::rebuildCharts(bool waiting)
     if (!hours) {
         auto *chart = new kit::DashLineChart;
         chart->setObjectName(QStringLiteral("ops-busiest-hours"));
+        chart->setLayoutDirection(Qt::LeftToRight);
         QStringList labels;
         std::vector<double> values;
         for (const auto &[hour, turns] : m_hours) {
@@ -190,6 +191,103 @@ void OpsTablesView::rebuildCharts(bool waiting)
         m_chartsBox->addWidget(hoursCard);
         m_chartsBox->addWidget(topCard);
     }
+}
+
+void OpsTablesView::applyStrip(const api::MetricsQueryResponse *answer, bool waiting)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const api::JsonObject *summary = nullptr;
+    if (answer)
+        if (const auto *rows = opsOutcomeRows(*answer, QStringLiteral("summary"));
+            rows && !rows->isEmpty())
+            summary = &rows->front();
+    const auto num
+        = [summary](const char *key) { return summary ? opsNum(summary->if_contains(key)) : 0.0; };
+    const auto item = [&](const char *id, const char *label, kit::DashStatFormat shape,
+                          const char *icon, std::optional<double> figure) {
+        kit::DashLedgerItem out;
+        out.id = QString::fromLatin1(id);
+        out.label = t(QString::fromLatin1(label));
+        out.format = shape;
+        out.icon = QString::fromLatin1(icon);
+        out.value = figure;
+        out.loading = waiting;
+        return out;
+    };
+    using F = kit::DashStatFormat;
+    const auto figure
+        = [&](const char *key) { return summary ? std::optional<double>(num(key)) : std::nullopt; };
+    std::vector<kit::DashLedgerItem> items{
+        item("turns", "tablesInsights.turns", F::Number, "rotate-ccw", figure("turns")),
+        item("covers", "tablesInsights.covers", F::Number, "users", figure("covers")),
+        item("revenue", "tablesInsights.revenue", F::Money, "coins", figure("table_revenue")),
+        item("per_table", "tablesInsights.revenuePerTable", F::Money, "armchair",
+             figure("revenue_per_table")),
+        item("per_cover", "tablesInsights.revenuePerCover", F::Money, "user-round",
+             figure("revenue_per_cover")),
+        item("dwell", "tablesInsights.avgDwell", F::Number, "clock", std::nullopt),
+    };
+    state::TranslateOptions perDay;
+    state::NumberOptions twoPlaces;
+    twoPlaces.maxDp = 2;
+    perDay.args["value"]
+        = state::ltr(format.fmtNumber(num("turns_per_day"), twoPlaces)).toStdString();
+    items[0].caption = t(QStringLiteral("tablesInsights.perDay"), perDay);
+    state::TranslateOptions used;
+    used.count = num("active_tables");
+    used.args["count"] = qint64(num("active_tables"));
+    items[3].caption = t(QStringLiteral("tablesInsights.tablesUsed"), used);
+    items[5].valueText = fmtDwell(num("avg_dwell_minutes"));
+    m_strip->setItems(std::move(items));
+}
+
+void OpsTablesView::applyTable(const QList<OpsTableRow> &visible, bool allBranches, bool waiting)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    m_table->setRows(0, {});
+    *m_rows = visible;
+    const auto rows = m_rows;
+    const auto at = [rows](int row) -> const OpsTableRow & { return rows->at(row); };
+    state::NumberOptions dp2;
+    dp2.maxDp = 2;
+    std::vector<kit::DashColumn> columns{tvColumn(
+                                             "table", t(QStringLiteral("tablesInsights.table")),
+                                             [at](int row) { return at(row).table; }, false, 72),
+                                         tvColumn(
+                                             "section", t(QStringLiteral("tablesInsights.section")),
+                                             [at](int row) { return at(row).section; }, false, 96)};
+    columns.front().phoneRole = kit::DashPhoneRole::Title;
+    if (allBranches)
+        columns.push_back(tvColumn(
+            "branch", t(QStringLiteral("tablesInsights.branch")),
+            [at](int row) { return at(row).branch; }, false, 104));
+    columns.push_back(tvColumn(
+        "turns", t(QStringLiteral("tablesInsights.turns")),
+        [at, format](int row) { return format.fmtNumber(at(row).turns); }, true, 80));
+    columns.push_back(tvColumn(
+        "turns_per_day", t(QStringLiteral("tablesInsights.turnsPerDay")),
+        [at, format, dp2](int row) { return format.fmtNumber(at(row).turnsPerDay, dp2); }, true,
+        96));
+    columns.push_back(tvColumn(
+        "covers", t(QStringLiteral("tablesInsights.covers")),
+        [at, format](int row) { return format.fmtNumber(at(row).covers); }, true, 80));
+    columns.push_back(tvColumn(
+        "table_revenue", t(QStringLiteral("tablesInsights.revenue")),
+        [at, format](int row) { return format.fmtMoney(at(row).tableRevenue); }, true, 144));
+    columns.push_back(tvColumn(
+        "revenue_per_cover", t(QStringLiteral("tablesInsights.revenuePerCover")),
+        [at, format](int row) { return format.fmtMoney(at(row).revenuePerCover); }, true, 152));
+    kit::DashColumn dwell = tvColumn(
+        "avg_dwell_minutes", t(QStringLiteral("tablesInsights.avgDwell")),
+        [at](int row) { return fmtDwell(at(row).avgDwellMinutes); }, true, 112);
+    // Dwell sorts by its minutes, not by the text it shows ("1h 05m").
+    dwell.sortKey = [at](int row) { return kit::DashSortKey(at(row).avgDwellMinutes); };
+    columns.push_back(std::move(dwell));
+    m_table->setColumns(std::move(columns));
+    m_table->setLoading(waiting);
+    m_table->setRows(int(rows->size()), [at](int row) { return QVariant(at(row).key()); });
 }
 
 void OpsTablesView::apply()
@@ -274,49 +372,7 @@ void OpsTablesView::apply()
         m_limitNote->setText(t(QStringLiteral("tablesInsights.firstRows"), options));
     }
 
-    const api::JsonObject *summary = nullptr;
-    if (answer)
-        if (const auto *rows = opsOutcomeRows(*answer, QStringLiteral("summary"));
-            rows && !rows->isEmpty())
-            summary = &rows->front();
-    const auto num
-        = [summary](const char *key) { return summary ? opsNum(summary->if_contains(key)) : 0.0; };
-    const auto item = [&](const char *id, const char *label, kit::DashStatFormat shape,
-                          const char *icon, std::optional<double> figure) {
-        kit::DashLedgerItem out;
-        out.id = QString::fromLatin1(id);
-        out.label = t(QString::fromLatin1(label));
-        out.format = shape;
-        out.icon = QString::fromLatin1(icon);
-        out.value = figure;
-        out.loading = waiting;
-        return out;
-    };
-    using F = kit::DashStatFormat;
-    const auto figure
-        = [&](const char *key) { return summary ? std::optional<double>(num(key)) : std::nullopt; };
-    std::vector<kit::DashLedgerItem> items{
-        item("turns", "tablesInsights.turns", F::Number, "rotate-ccw", figure("turns")),
-        item("covers", "tablesInsights.covers", F::Number, "users", figure("covers")),
-        item("revenue", "tablesInsights.revenue", F::Money, "coins", figure("table_revenue")),
-        item("per_table", "tablesInsights.revenuePerTable", F::Money, "armchair",
-             figure("revenue_per_table")),
-        item("per_cover", "tablesInsights.revenuePerCover", F::Money, "user-round",
-             figure("revenue_per_cover")),
-        item("dwell", "tablesInsights.avgDwell", F::Number, "clock", std::nullopt),
-    };
-    state::TranslateOptions perDay;
-    state::NumberOptions twoPlaces;
-    twoPlaces.maxDp = 2;
-    perDay.args["value"]
-        = state::ltr(format.fmtNumber(num("turns_per_day"), twoPlaces)).toStdString();
-    items[0].caption = t(QStringLiteral("tablesInsights.perDay"), perDay);
-    state::TranslateOptions used;
-    used.count = num("active_tables");
-    used.args["count"] = qint64(num("active_tables"));
-    items[3].caption = t(QStringLiteral("tablesInsights.tablesUsed"), used);
-    items[5].valueText = fmtDwell(num("avg_dwell_minutes"));
-    m_strip->setItems(std::move(items));
+    applyStrip(answer, waiting);
 
     QString charts = t.language() + QString::number(waiting)
                      + QString::number(window() ? window()->width() >= 1024 : 0);
@@ -329,48 +385,7 @@ void OpsTablesView::apply()
         rebuildCharts(waiting);
     }
 
-    m_table->setRows(0, {});
-    *m_rows = visible;
-    const auto rows = m_rows;
-    const auto at = [rows](int row) -> const OpsTableRow & { return rows->at(row); };
-    state::NumberOptions dp2;
-    dp2.maxDp = 2;
-    std::vector<kit::DashColumn> columns{tvColumn(
-                                             "table", t(QStringLiteral("tablesInsights.table")),
-                                             [at](int row) { return at(row).table; }, false, 72),
-                                         tvColumn(
-                                             "section", t(QStringLiteral("tablesInsights.section")),
-                                             [at](int row) { return at(row).section; }, false, 96)};
-    columns.front().phoneRole = kit::DashPhoneRole::Title;
-    if (!scope.branchId)
-        columns.push_back(tvColumn(
-            "branch", t(QStringLiteral("tablesInsights.branch")),
-            [at](int row) { return at(row).branch; }, false, 104));
-    columns.push_back(tvColumn(
-        "turns", t(QStringLiteral("tablesInsights.turns")),
-        [at, format](int row) { return format.fmtNumber(at(row).turns); }, true, 80));
-    columns.push_back(tvColumn(
-        "turns_per_day", t(QStringLiteral("tablesInsights.turnsPerDay")),
-        [at, format, dp2](int row) { return format.fmtNumber(at(row).turnsPerDay, dp2); }, true,
-        96));
-    columns.push_back(tvColumn(
-        "covers", t(QStringLiteral("tablesInsights.covers")),
-        [at, format](int row) { return format.fmtNumber(at(row).covers); }, true, 80));
-    columns.push_back(tvColumn(
-        "table_revenue", t(QStringLiteral("tablesInsights.revenue")),
-        [at, format](int row) { return format.fmtMoney(at(row).tableRevenue); }, true, 144));
-    columns.push_back(tvColumn(
-        "revenue_per_cover", t(QStringLiteral("tablesInsights.revenuePerCover")),
-        [at, format](int row) { return format.fmtMoney(at(row).revenuePerCover); }, true, 152));
-    kit::DashColumn dwell = tvColumn(
-        "avg_dwell_minutes", t(QStringLiteral("tablesInsights.avgDwell")),
-        [at](int row) { return fmtDwell(at(row).avgDwellMinutes); }, true, 112);
-    // Dwell sorts by its minutes, not by the text it shows ("1h 05m").
-    dwell.sortKey = [at](int row) { return kit::DashSortKey(at(row).avgDwellMinutes); };
-    columns.push_back(std::move(dwell));
-    m_table->setColumns(std::move(columns));
-    m_table->setLoading(waiting);
-    m_table->setRows(int(rows->size()), [at](int row) { return QVariant(at(row).key()); });
+    applyTable(visible, !scope.branchId, waiting);
 }
 
 } // namespace velto::reports

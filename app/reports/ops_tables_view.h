@@ -43,6 +43,8 @@ public:
 private:
     void apply();
     void rebuildCharts(bool waiting);
+    void applyStrip(const api::MetricsQueryResponse *answer, bool waiting);
+    void applyTable(const QList<OpsTableRow> &visible, bool allBranches, bool waiting);
 
     platform::ProviderContainer &m_container;
     platform::widgets::ProviderWatcher m_watcher;

@@ -138,6 +138,39 @@ std::shared_ptr<const QList<T>> opsRows(const platform::AsyncValue<QList<T>> &v)
     return std::make_shared<const QList<T>>(v.value() ? *v.value() : QList<T>());
 }
 
+// The best sellers ranked, each with its quantity and revenue.
+QWidget *opsTopItems(const QList<api::ItemSales> &top, const state::DashFormat &format,
+                     const state::Translator &t)
+{
+    auto *list = new QWidget;
+    list->setObjectName(QStringLiteral("ops-top-items"));
+    auto *rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(10);
+    int rank = 0;
+    for (const api::ItemSales &entry : top) {
+        auto *line = new QHBoxLayout;
+        line->setSpacing(12);
+        QLabel *place = opsPlain(state::ltr(QString::number(++rank)));
+        place->setFixedWidth(24);
+        line->addWidget(place);
+        QLabel *name
+            = opsPlain(translatedName(entry.itemName, entry.itemNameTranslations, t.language()));
+        line->addWidget(name, 1);
+        QLabel *sold = opsPlain(state::ltr(format.fmtNumber(double(entry.quantitySold))) + u' '
+                                + t(QStringLiteral("reports.operations.sold")));
+        sold->setFont(design::DashType::small().font());
+        line->addWidget(sold);
+        QLabel *revenue = opsPlain(state::ltr(format.fmtMoney(double(entry.revenue))));
+        revenue->setFont(design::DashType::monoStrong().font());
+        revenue->setMinimumWidth(96);
+        revenue->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
+        line->addWidget(revenue);
+        rows->addLayout(line);
+    }
+    return list;
+}
+
 } // namespace
 
 OpsOverviewView::OpsOverviewView(platform::ProviderContainer &container, QWidget *parent)
@@ -288,34 +321,8 @@ void OpsOverviewView::apply()
     }
 
     QWidget *list = opsState(value, top.isEmpty(), t, retry, 200);
-    if (!list) {
-        list = new QWidget;
-        list->setObjectName(QStringLiteral("ops-top-items"));
-        auto *rows = new QVBoxLayout(list);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(10);
-        int rank = 0;
-        for (const api::ItemSales &entry : top) {
-            auto *line = new QHBoxLayout;
-            line->setSpacing(12);
-            QLabel *place = opsPlain(state::ltr(QString::number(++rank)));
-            place->setFixedWidth(24);
-            line->addWidget(place);
-            QLabel *name = opsPlain(
-                translatedName(entry.itemName, entry.itemNameTranslations, t.language()));
-            line->addWidget(name, 1);
-            QLabel *sold = opsPlain(state::ltr(format.fmtNumber(double(entry.quantitySold))) + u' '
-                                    + t(QStringLiteral("reports.operations.sold")));
-            sold->setFont(design::DashType::small().font());
-            line->addWidget(sold);
-            QLabel *revenue = opsPlain(state::ltr(format.fmtMoney(double(entry.revenue))));
-            revenue->setFont(design::DashType::monoStrong().font());
-            revenue->setMinimumWidth(96);
-            revenue->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
-            line->addWidget(revenue);
-            rows->addLayout(line);
-        }
-    }
+    if (!list)
+        list = opsTopItems(top, format, t);
     m_cardsBox->addWidget(
         opsCard(t(QStringLiteral("reports.operations.overview.topItems")), list, "ops-top-card"));
 }
