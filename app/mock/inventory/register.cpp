@@ -4,6 +4,7 @@
 #include "mock/inventory/handlers.h"
 #include "mock/inventory/ingredients.h"
 #include "mock/inventory/seed.h"
+#include "mock/inventory/today.h"
 #include "mock/recipe_seed.h"
 
 namespace velto::mock::inventory {
@@ -15,6 +16,7 @@ void registerInventoryMocks(MockServer &server, MockDb &db,
     InventorySeed::loadInto(db);
     registerInventoryReads(server, db);
     registerIngredientsMocks(server, db);
+    registerTodayMocks(server, db);
     registerCountsMocks(server, db, std::move(rules));
     registerInventorySettings(server, db);
 }
