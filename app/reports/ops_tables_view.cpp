@@ -168,7 +168,7 @@ void OpsTablesView::rebuildCharts(bool waiting)
         QStringList labels;
         std::vector<double> values;
         for (const OpsTableRow &row : m_top) {
-            labels << row.table;
+            labels << opsTableLabel(row, m_allBranches, m_manySections);
             values.push_back(row.tableRevenue);
         }
         const auto shown = std::make_shared<const std::vector<double>>(values);
@@ -374,7 +374,9 @@ void OpsTablesView::apply()
 
     applyStrip(answer, waiting);
 
-    QString charts = t.language() + QString::number(waiting)
+    m_allBranches = !scope.branchId;
+    m_manySections = sections.size() >= 2;
+    QString charts = t.language() + QString::number(waiting) + QString::number(m_allBranches)
                      + QString::number(window() ? window()->width() >= 1024 : 0);
     for (const auto &[hour, turns] : m_hours)
         charts += hour + QString::number(turns);

@@ -53,6 +53,8 @@ private:
     std::shared_ptr<QList<OpsTableRow>> m_rows;
     std::vector<std::pair<QString, double>> m_hours;
     QList<OpsTableRow> m_top;
+    bool m_allBranches = false;
+    bool m_manySections = false;
     QString m_chartSignature;
     QString m_stateSignature;
     QWidget *m_filterHost = nullptr;

@@ -118,6 +118,12 @@ OpsTableRow OpsTableRow::fromWire(const api::JsonObject &row)
     return out;
 }
 
+QString opsTableLabel(const OpsTableRow &row, bool allBranches, bool manySections)
+{
+    const QString place = allBranches ? row.branch : (manySections ? row.section : QString());
+    return place.isEmpty() ? row.table : place + QStringLiteral(" · ") + row.table;
+}
+
 const QList<api::JsonObject> *opsOutcomeRows(const api::MetricsQueryResponse &answer,
                                              const QString &key)
 {

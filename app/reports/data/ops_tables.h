@@ -68,6 +68,10 @@ struct OpsTableRow
     [[nodiscard]] QString key() const { return branch + u'|' + section + u'|' + table; }
 };
 
+// A table as a chart names it: with every branch shown, its branch first; with more than one
+// section, its section first; T1 of two places is two bars.
+[[nodiscard]] QString opsTableLabel(const OpsTableRow &row, bool allBranches, bool manySections);
+
 // The rows of a widget that answered; none for one that did not.
 [[nodiscard]] const QList<api::JsonObject> *opsOutcomeRows(const api::MetricsQueryResponse &answer,
                                                            const QString &key);

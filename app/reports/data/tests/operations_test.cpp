@@ -84,8 +84,13 @@ TEST(OperationsData, TableRowsSectionsAndHoursReadStrictly)
     EXPECT_EQ(rows[0].tableRevenue, 0);
     EXPECT_EQ(opsSectionsOf(rows), (QStringList{QStringLiteral("Hall"), QStringLiteral("terrace"),
                                                 QStringLiteral("Terrace")}));
-    // Two tables both labelled T1, in two sections, are two rows.
+    // Two tables both labelled T1, in two sections, are two rows and two bars.
     EXPECT_NE(rows[0].key(), rows[2].key());
+    EXPECT_NE(opsTableLabel(rows[0], false, true), opsTableLabel(rows[2], false, true));
+    EXPECT_EQ(opsTableLabel(rows[0], false, false), QStringLiteral("T1"));
+    OpsTableRow elsewhere = rows[0];
+    elsewhere.branch = QStringLiteral("Maadi");
+    EXPECT_EQ(opsTableLabel(elsewhere, true, true), QStringLiteral("Maadi · T1"));
     const auto hours = opsHourSeries(answer);
     ASSERT_EQ(hours.size(), 4u);
     EXPECT_EQ(hours.front(), std::make_pair(QStringLiteral("11:00"), 2.0));
