@@ -12,6 +12,7 @@
 #include "kit/page.h"
 #include "kit/select.h"
 #include "pages/form_view.h"
+#include "state/data/query_cache.h"
 
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
@@ -165,6 +166,12 @@ QWidget *QrPage::kindCard(const QrKindInfo &info, const state::Translator &t)
     button->setVariant(kit::DashButtonVariant::Primary);
     const QrKind kind = info.kind;
     button->setAction([this, kind] { generate(kind); });
+    // Resting on the button reads the code ahead, so a press soon after finds it ready.
+    if (kind != QrKind::BranchOrderInMall)
+        button->setOnIntent([this, kind] {
+            if (const auto key = available(kind) ? keyFor(kind) : std::nullopt)
+                state::DashPrefetcher(m_watcher.container()).warm(qrCodeProvider(*key));
+        });
     column->addWidget(button, 0, Qt::AlignLeading);
     QLabel *error = cardLine({}, design::DashType::small(), c.danger, inner);
     error->setObjectName(QStringLiteral("qr-error-") + name);

@@ -63,6 +63,17 @@ QCoro::Task<> runMakeAll(QPointer<QrTableCodes> section, platform::ProviderConta
         section->madeAll(branchId, std::move(codes));
 }
 
+QCoro::Task<void> warmTableCodes(platform::ProviderContainer *container, QString branchId,
+                                 QList<api::BranchTable> tables)
+{
+    try {
+        auto read = readTableCodes(*container, branchId, tables);
+        (void)co_await std::move(read);
+    } catch (...) {
+        // A failed read ahead is the make's to tell.
+    }
+}
+
 QLabel *line(const QString &text, const design::VeltoTextStyle &style, const QColor &colour,
              QWidget *parent)
 {
@@ -197,6 +208,12 @@ void QrTableCodes::rebuild(const state::Translator &t)
     make->setVariant(kit::DashButtonVariant::Primary);
     make->setLoading(m_making);
     make->setAction([this] { makeAll(); });
+    // Resting on it reads the codes ahead; the make then finds the entries filled.
+    make->setOnIntent([this] {
+        if (m_branchId && !m_tables.isEmpty())
+            platform::runDetached(warmTableCodes(&m_watcher.container(), *m_branchId, m_tables),
+                                  "qr-tables-warm");
+    });
     buttons->addWidget(make);
     if (!m_codes.empty()) {
         auto *print = new kit::DashButton(t(QStringLiteral("settings.qr.tables.print")), shown);

@@ -125,6 +125,27 @@ TEST(QrPageTest, EachRequestCarriesTheOptionsAndAsksTheServiceAgain)
     EXPECT_EQ(queryValue(asked[1], QStringLiteral("dpi")), QStringLiteral("150"));
 }
 
+TEST(QrPageTest, RestingOnGenerateReadsTheCodeAhead)
+{
+    QrHarness h;
+    h.open();
+    auto *generate
+        = h.page->findChild<kit::DashButton *>(QStringLiteral("qr-generate-branchOrder"));
+    auto *orgGenerate
+        = h.page->findChild<kit::DashButton *>(QStringLiteral("qr-generate-orgOrder"));
+    ASSERT_TRUE(generate && orgGenerate);
+    // Focus is an intent; a code the scope does not allow is not read.
+    orgGenerate->setFocus();
+    generate->setFocus();
+    settle();
+    EXPECT_TRUE(h.gets(QStringLiteral("/orgs/o1/qr")).empty());
+    ASSERT_EQ(h.gets(QStringLiteral("/branches/b1/qr")).size(), 1u);
+    h.page->generate(QrKind::BranchOrder);
+    settle();
+    EXPECT_EQ(h.gets(QStringLiteral("/branches/b1/qr")).size(), 1u);
+    EXPECT_EQ(h.page->answers().count(QrKind::BranchOrder), 1u);
+}
+
 TEST(QrPageTest, TheInMallPlaceIsCheckedBeforeAnythingIsSent)
 {
     const QString fortyOne(41, QLatin1Char('f'));
