@@ -258,6 +258,8 @@ void OpsOverviewView::apply()
     }
     items[3].trailing = m_exclude;
     m_strip->setItems(std::move(items));
+    // Made hidden until its card took it.
+    m_exclude->show();
 
     const auto slices = opsPaymentSlices(report ? report->revenueByMethod : api::JsonValue());
     const auto categories

@@ -14,8 +14,10 @@
 #include "kit/table.h"
 #include "state/data/core_providers.h"
 #include "state/exports/gather.h"
+#include "state/ports/till.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/gateways.h"
+#include "state/testing/till_port.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -93,7 +95,9 @@ struct OperationsHarness : pages::testing::AreaFixture
               {state::fileGatewayProvider.overrideWithValue(
                    std::shared_ptr<state::FileGateway>(files)),
                state::exportGatewayProvider.overrideWithValue(
-                   std::shared_ptr<state::ExportGateway>(std::make_shared<OpsWorkbooks>()))});
+                   std::shared_ptr<state::ExportGateway>(std::make_shared<OpsWorkbooks>())),
+               state::tillPortProvider.overrideWithValue(std::shared_ptr<state::TillPort>(
+                   std::make_shared<state::testing::LocalTillPort>()))});
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 900);
         page = new OperationsPage(
@@ -157,6 +161,21 @@ TEST(OperationsPage, TellersDrawTheTenRichestAndListEveryOne)
     EXPECT_EQ(again.back().headers.value(state::kExportHeaderName), state::kExportHeaderValue);
     ASSERT_EQ(h.files->saved.size(), 1u);
     EXPECT_EQ(QString::fromUtf8(h.files->saved.front().bytes).count(QStringLiteral("Teller ")), 15);
+}
+
+TEST(OperationsPage, TheOverviewOffersTheExcludedItemsOnItsItemsFigure)
+{
+    OperationsHarness h;
+    h.answer(QStringLiteral("GET /reports/branches/b1/sales"),
+             R"({"branch_id":"b1","branch_name":"B1","by_category":[],"revenue_by_method":{},
+                 "subtotal":0,"top_items":[],"total_discount":0,"total_orders":4,
+                 "total_revenue":1000,"total_tax":100,"voided_orders":0})");
+    h.open();
+    h.page->selectTab(QStringLiteral("overview"));
+    settle();
+    auto *exclude = h.find<QWidget>(QStringLiteral("ops-exclude"));
+    ASSERT_NE(exclude, nullptr);
+    EXPECT_TRUE(exclude->isVisible());
 }
 
 TEST(OperationsPage, NoWaiterCoverageWithoutOrders)
