@@ -105,6 +105,8 @@ struct ExcelConfig
     QList<ExcelSheet> sheets{};
     // The day of the export after the prefix; off for a prefix that names its own dates.
     bool datedName = true;
+    // A CSV starting with the byte-order mark, so spreadsheets read it as UTF-8.
+    bool byteOrderMark = false;
 };
 
 template<typename T>

@@ -211,7 +211,11 @@ QCoro::Task<ExportOutcome> DashExporter::exportToCsv(ExcelConfig config) const
     std::exception_ptr failure;
     try {
         const QString name = self.fileName(config, QStringLiteral("csv"));
-        auto path = co_await saveText(*self.m_fileGateway, self.csvText(config), name);
+        // The whole text is made before anything is saved: a failing cell saves nothing.
+        QString text = self.csvText(config);
+        if (config.byteOrderMark)
+            text.prepend(QChar(0xFEFF));
+        auto path = co_await saveText(*self.m_fileGateway, std::move(text), name);
         co_return ExportDone{config.sheets.first().rowCount(), std::move(path)};
     } catch (...) {
         failure = std::current_exception();
@@ -228,7 +232,7 @@ bool exportHasRows(const ExcelConfig &config)
 QString csvEscape(const QString &field)
 {
     if (!field.contains(QLatin1Char('"')) && !field.contains(QLatin1Char(','))
-        && !field.contains(QLatin1Char('\n')))
+        && !field.contains(QLatin1Char('\n')) && !field.contains(QLatin1Char('\r')))
         return field;
     QString quoted = field;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));

@@ -100,7 +100,8 @@ private:
 // Some sheet of the workbook has a row; an export without one answers ExportNothing.
 [[nodiscard]] bool exportHasRows(const ExcelConfig &config);
 
-// CSV field escaping: quoted when the field holds a double quote, a comma or a line feed.
+// CSV field escaping: quoted when the field holds a double quote, a comma, a line feed or a
+// carriage return.
 [[nodiscard]] QString csvEscape(const QString &field);
 
 } // namespace velto::state

@@ -158,7 +158,9 @@ TEST_F(DashExporterTest, CsvTextOfTheFirstSheet)
                                             "\"Tea \"\"hot\"\"\",12.5,2024-03-05T00:00:00.000Z\r\n"
                                             "\"a,b\",12,\r\n"
                                             "\"two\nlines\",12,2024-03-05T10:20:30.456Z\r\n"
-                                            "cr\ronly,,\r\n"
+                                            // A lone carriage return ends a line in
+                                            // spreadsheets too: quoted like a line feed.
+                                            "\"cr\ronly\",,\r\n"
                                             "7,0.99,");
     EXPECT_EQ(exporter().csvText(config).toStdString(), expected.toStdString());
 }
@@ -221,6 +223,23 @@ TEST_F(DashExporterTest, CsvExportSavesUtf8WithoutBom)
     EXPECT_FALSE(files->saved[0].bytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(files->saved[0].mimeType, "text/csv;charset=utf-8");
     EXPECT_TRUE(exportGateway->specs.empty());
+}
+
+TEST_F(DashExporterTest, CsvWithAByteOrderMarkUnderItsPlainName)
+{
+    ExcelConfig config{"attendance", {}, {}, {}};
+    config.datedName = false;
+    config.byteOrderMark = true;
+    config.sheets.append(lineSheet({{QStringLiteral(u"منى"), std::int64_t(123456), {}},
+                                    {QString("Omar"), std::int64_t(-250), {}}}));
+    const auto outcome = velto::platform::testing::runTask(exporter().exportToCsv(config));
+    ASSERT_NE(outcome.as<ExportDone>(), nullptr);
+    EXPECT_EQ(outcome.as<ExportDone>()->rows, 2);
+    ASSERT_EQ(files->saved.size(), 1u);
+    EXPECT_EQ(files->saved[0].suggestedName, "attendance.csv");
+    EXPECT_EQ(files->saved[0].bytes,
+              QByteArray("\xEF\xBB\xBF")
+                  + QStringLiteral(u"Name,Amount,Day\r\nمنى,1234.56,\r\nOmar,-2.5,").toUtf8());
 }
 
 } // namespace
