@@ -221,10 +221,11 @@ void AttendanceRulesView::apply()
             else if (!dirty() || m_justSaved)
                 seed(settings.value, mayEdit, false);
             else {
-                // Edits stay; the loaded rules become what they are compared with.
+                // The fields the user changed stay as typed; the others follow the loaded rules,
+                // so a value changed elsewhere meanwhile is not sent back.
                 m_seededFrom = settings.value;
                 m_stored = RulesValues::from(settings.value->toJson());
-                m_draft->load(
+                m_draft->loadKeepingEdits(
                     rulesRecord(settings.value->toJson(), !m_branchId && m_seededFor->second));
             }
         }

@@ -1,6 +1,7 @@
 // A declared form through its view: each kind shows the value its draft holds, a money field
 // refuses what does not read, a patch sends only what changed, a refusal lands under its field,
-// a save runs once, a newer record refills only an untouched form, and leaving asks first.
+// a save runs once, a newer record refills only an untouched form (or only the untouched
+// fields), and leaving asks first.
 #include "pages/form_view.h"
 
 #include "pages/testing/area_fixture.h"
@@ -233,6 +234,21 @@ TEST(FormView, NewerRecordRefillsAnUntouchedFormAndLeavesAnEditedOne)
     EXPECT_EQ(edited.view->textField(QStringLiteral("label"))->value(), QStringLiteral("T1"));
     // Compared with the newer record: the label the user left differs from it now.
     EXPECT_EQ(json::serialize(edited.draft.body()), R"({"label":"T1","notes":"mine"})");
+
+    // Keeping only the edits: the label follows the newer record, the typed notes stay.
+    Harness kept(tableForm(true));
+    kept.draft.load(record());
+    type(kept.view->textField(QStringLiteral("notes")), QStringLiteral("mine"));
+    EXPECT_TRUE(kept.draft.loadKeepingEdits(newer));
+    EXPECT_EQ(kept.view->textField(QStringLiteral("notes"))->value(), QStringLiteral("mine"));
+    EXPECT_EQ(kept.view->textField(QStringLiteral("label"))->value(), QStringLiteral("T7"));
+    EXPECT_EQ(json::serialize(kept.draft.body()), R"({"notes":"mine"})");
+    // Once the newer record holds what was typed, the form is clean and refills again.
+    json::object same = newer;
+    same["notes"] = "mine";
+    EXPECT_FALSE(kept.draft.loadKeepingEdits(same));
+    EXPECT_FALSE(kept.draft.dirty());
+    EXPECT_FALSE(kept.draft.touched());
 }
 
 TEST(FormView, SelectAndSwitchShowTheChoiceTheyStore)

@@ -346,6 +346,29 @@ bool FormDraft::load(const json::object &record)
     return true;
 }
 
+bool FormDraft::loadKeepingEdits(const json::object &record)
+{
+    QHash<QString, QVariant> values = m_values;
+    QHash<QString, QVariant> base;
+    bool edited = false;
+    for (const FormField &field : m_spec.fields) {
+        QVariant fresh = readField(field, record);
+        if (sameValue(field, m_values.value(field.key), m_base.value(field.key)))
+            values.insert(field.key, fresh);
+        else
+            edited = edited || !sameValue(field, m_values.value(field.key), fresh);
+        base.insert(field.key, std::move(fresh));
+    }
+    m_new = false;
+    m_base = std::move(base);
+    m_touched = m_touched && edited;
+    if (m_values == values)
+        return false;
+    m_values = std::move(values);
+    changed({});
+    return true;
+}
+
 QVariant FormDraft::value(const QString &key) const
 {
     return m_values.value(key);

@@ -42,6 +42,10 @@ public:
     // The record as the service has it. Untouched, the form shows it; edited, the typing stays
     // and the record becomes what the draft compares with. Answers whether the values changed.
     bool load(const boost::json::object &record);
+    // A newer record while edited: the fields the user changed keep their typing, every other
+    // field takes the record's value, so a change made elsewhere is not sent back. Answers
+    // whether the values changed.
+    bool loadKeepingEdits(const boost::json::object &record);
 
     [[nodiscard]] QVariant value(const QString &key) const;
     [[nodiscard]] QString text(const QString &key) const;

@@ -183,12 +183,16 @@ TEST(RulesPage, ASavedOrganisationConfirmsItsChangesAndKeepsEditsOverAReload)
     h.type(QStringLiteral("limit_day_hours"), QStringLiteral("9"));
     EXPECT_TRUE(h.view->dirty());
 
-    // A reload while edited keeps the form as typed and only moves what it is compared with.
+    // Someone else lowers the week's limit meanwhile. The reload keeps the typed day limit and
+    // takes the week's from the service; keeping the whole form sent the old 48 back.
     h.business = settingsJson(true, R"({"limit_week_hours":40.0})", kLadder);
     h.container->invalidate(staffAttendanceSettingsProvider);
     settle();
     EXPECT_EQ(h.view->draft()->text(QStringLiteral("limit_day_hours")), QStringLiteral("9"));
-    EXPECT_EQ(h.view->draft()->text(QStringLiteral("limit_week_hours")), QStringLiteral("48"));
+    EXPECT_EQ(h.view->draft()->text(QStringLiteral("limit_week_hours")), QStringLiteral("40"));
+    EXPECT_EQ(h.view->form()->textField(QStringLiteral("limit_week_hours"))->value(),
+              QStringLiteral("40"));
+    EXPECT_TRUE(h.view->dirty());
 
     h.view->save();
     settle();
@@ -197,23 +201,36 @@ TEST(RulesPage, ASavedOrganisationConfirmsItsChangesAndKeepsEditsOverAReload)
     auto *change = h.confirm()->findChild<QLabel *>(QStringLiteral("rules-confirm-change-0"));
     ASSERT_TRUE(label && change);
     EXPECT_EQ(change->text(), QStringLiteral("8 → 9"));
-    // What the reload changed is listed against the form's value.
-    auto *week = h.confirm()->findChild<QLabel *>(QStringLiteral("rules-confirm-change-1"));
-    ASSERT_NE(week, nullptr);
-    EXPECT_EQ(week->text(), QStringLiteral("40 → 48"));
+    // Only the user's own change is listed.
+    EXPECT_EQ(h.confirm()->findChild<QLabel *>(QStringLiteral("rules-confirm-change-1")), nullptr);
     EXPECT_TRUE(h.puts().empty());
     h.confirm()->findChild<kit::DashButton *>(QStringLiteral("rules-confirm-save"))->activate();
     settle();
     const auto bodies = h.puts();
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(bodies[0].at("limit_day_hours").to_number<double>(), 9);
-    EXPECT_EQ(bodies[0].at("limit_week_hours").to_number<double>(), 48);
+    EXPECT_EQ(bodies[0].at("limit_week_hours").to_number<double>(), 40);
 
     // Right after the save the reload reseeds the form.
     h.business = settingsJson(true, R"({"limit_day_hours":9.0,"limit_week_hours":40.0})", kLadder);
     h.container->invalidate(staffAttendanceSettingsProvider);
     settle();
     EXPECT_FALSE(h.view->dirty());
+}
+
+TEST(RulesPage, AnEditTypedBackToTheLoadedValueFollowsTheNextReload)
+{
+    RulesHarness h(kOwner, settingsJson(true, {}, kLadder));
+    h.type(QStringLiteral("limit_day_hours"), QStringLiteral("9"));
+    h.type(QStringLiteral("limit_day_hours"), QStringLiteral("8"));
+    h.type(QStringLiteral("limit_rest_hours"), QStringLiteral("11"));
+    h.business = settingsJson(true, R"({"limit_day_hours":7.0,"limit_rest_hours":13.0})", kLadder);
+    h.container->invalidate(staffAttendanceSettingsProvider);
+    settle();
+    // The day limit is no edit any more, so it takes the new 7; the rest limit stays as typed.
+    EXPECT_EQ(h.view->draft()->text(QStringLiteral("limit_day_hours")), QStringLiteral("7"));
+    EXPECT_EQ(h.view->draft()->text(QStringLiteral("limit_rest_hours")), QStringLiteral("11"));
+    EXPECT_TRUE(h.view->dirty());
 }
 
 TEST(RulesPage, ALadderProblemHoldsSaveWhileOtherProblemsAreReportedOnSave)
