@@ -7,6 +7,7 @@
 #include "team/rules_page.h"
 #include "team/schedule_page.h"
 #include "team/shifts_page.h"
+#include "team/staff_reports_page.h"
 
 #include "pages/placeholder_page.h"
 #include "platform/widgets/page_navigator.h"
@@ -58,7 +59,11 @@ shell::DashArea teamArea()
                              return attendanceRulesPage(container, pages::routeNavigator(container),
                                                         context.parent);
                          }),
-        teamPlaceholderRoute("/staff/reports", "nav.staffReports", "Reports"),
+        shell::dashRoute(QStringLiteral("/staff/reports"),
+                         [](const shell::DashRouteContext &context) -> QWidget * {
+                             return staffReportsPage(platform::widgets::containerOf(context.parent),
+                                                     context.parent);
+                         }),
         shell::dashRoute(QStringLiteral("/staff/payroll"),
                          [](const shell::DashRouteContext &context) -> QWidget * {
                              auto &container = platform::widgets::containerOf(context.parent);

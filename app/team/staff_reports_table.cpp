@@ -1,0 +1,149 @@
+#include "team/staff_reports_table.h"
+
+#include "team/data/attendance_errors.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/equal_row.h"
+#include "kit/table.h"
+#include "kit/toast.h"
+#include "state/data/core_providers.h"
+#include "state/exports/values.h"
+#include "state/i18n/providers.h"
+#include "state/providers/exporter.h"
+#include "state/scope/state.h"
+
+#include <QCoroTask>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace velto::team {
+
+namespace {
+
+QCoro::Task<> rtExport(QPointer<QWidget> table, platform::ProviderContainer *container,
+                       state::ExcelConfig config)
+{
+    const auto exporter = container->read(state::exporterProvider);
+    const state::ExportOutcome outcome = co_await exporter->exportToCsv(std::move(config));
+    // Saved or cancelled, nothing shows; only a failure does, while the table stands.
+    const auto *failed = outcome.as<state::ExportFailed>();
+    if (failed && table)
+        kit::DashToast::error(table,
+                              attendanceErrorText(failed->error, container->read(state::tProvider),
+                                                  container->read(state::formatProvider)));
+}
+
+} // namespace
+
+ReportTable::ReportTable(platform::ProviderContainer &container, QString emptyText,
+                         std::function<void()> retry, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_emptyText(std::move(emptyText))
+    , m_retry(std::move(retry))
+{
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_tableBox = new QWidget;
+    auto *box = new QVBoxLayout(m_tableBox);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(8);
+    const state::Translator t = container.read(state::tProvider);
+    m_csv = new kit::DashButton(t(QStringLiteral("sulvane.csv")));
+    m_csv->setVariant(kit::DashButtonVariant::Outline);
+    m_csv->setButtonSize(kit::DashButtonSize::Compact);
+    m_csv->setIcon(QStringLiteral("download"));
+    m_csv->setAction([this] { exportCsv(); });
+    auto *line = new QHBoxLayout;
+    line->addStretch(1);
+    line->addWidget(m_csv);
+    box->addLayout(line);
+    m_table = new kit::DashDataTable;
+    m_table->setEmpty(new kit::DashEmptyState(m_emptyText, {}, QStringLiteral("scale")));
+    box->addWidget(m_table);
+    m_column->addWidget(m_tableBox);
+}
+
+void ReportTable::setColumns()
+{
+    QString signature;
+    for (const ReportColumn &column : m_model.columns())
+        signature += column.key + u'\x1f' + column.label + u'\x1e';
+    if (signature == m_columnsSignature)
+        return;
+    m_columnsSignature = signature;
+    std::vector<kit::DashColumn> columns;
+    for (int index = 0; index < int(m_model.columns().size()); ++index) {
+        const ReportColumn &report = m_model.columns()[std::size_t(index)];
+        kit::DashColumn column;
+        column.key = report.key;
+        column.label = report.label;
+        column.numeric = report.money || report.numeric;
+        column.width = report.shownWidth();
+        // The cells read the table's model as it is when painted, not as it was here.
+        column.value = [this, index, money = report.money](int row) {
+            const state::ExportValue value = m_model.cell(row, index);
+            if (money) {
+                const auto *piastres = std::get_if<std::int64_t>(&value);
+                return m_container.read(state::formatProvider)
+                    .fmtMoney(piastres ? std::optional(double(*piastres)) : std::nullopt);
+            }
+            return state::exportLooseText(value);
+        };
+        columns.push_back(std::move(column));
+    }
+    m_table->setColumns(std::move(columns));
+}
+
+void ReportTable::setReport(ReportModel model, const ReportReadState &state)
+{
+    m_model = std::move(model);
+    if (state.failed) {
+        const state::Translator t = m_container.read(state::tProvider);
+        const QString text
+            = attendanceErrorText(state.error, t, m_container.read(state::formatProvider));
+        const QString shown = text + QString::number(state.loading);
+        if (!m_error || shown != m_errorShown) {
+            delete m_error;
+            m_errorShown = shown;
+            m_error = new kit::DashErrorState(text, m_retry, state.loading, false, nullptr,
+                                              t(QStringLiteral("sulvane.reportLoadError")),
+                                              t(QStringLiteral("common.retry")));
+            m_error->setObjectName(QStringLiteral("report-error-") + m_model.name());
+            m_column->addWidget(m_error);
+        }
+        m_tableBox->hide();
+        return;
+    }
+    if (m_error) {
+        delete m_error;
+        m_error = nullptr;
+        m_errorShown.clear();
+    }
+    m_tableBox->show();
+    setColumns();
+    m_table->setLoading(state.awaitingFirst);
+    m_table->setRows(m_model.rowCount(), [this](int row) { return QVariant(m_model.rowKey(row)); });
+    m_csv->setPressEnabled(m_model.rowCount() > 0);
+}
+
+void ReportTable::exportCsv()
+{
+    if (m_model.rowCount() == 0)
+        return;
+    (void)rtExport(QPointer<QWidget>(this), &m_container, m_model.csvConfig());
+}
+
+QWidget *reportCards(std::vector<kit::DashStatCardSpec> cards, int perRow)
+{
+    std::vector<QWidget *> cells;
+    for (kit::DashStatCardSpec &spec : cards)
+        cells.push_back(new kit::DashStatCard(std::move(spec)));
+    auto *row = new kit::OpsEqualRow(
+        std::move(cells), [perRow](int windowWidth) { return windowWidth >= 1024 ? perRow : 2; });
+    row->setGap(12);
+    return row;
+}
+
+} // namespace velto::team

@@ -1,0 +1,327 @@
+#include "team/staff_reports_tabs.h"
+
+#include "team/data/payroll_lines.h"
+#include "team/data/team_format.h"
+
+#include <climits>
+
+namespace velto::team {
+
+namespace {
+
+using state::ExportValue;
+
+// Sums that stop at the 64-bit edge instead of wrapping.
+template<typename T, typename F> qint64 rtSum(const QList<T> *rows, F value)
+{
+    qint64 total = 0;
+    if (!rows)
+        return total;
+    for (const T &row : *rows) {
+        const qint64 add = value(row);
+        if (__builtin_add_overflow(total, add, &total))
+            total = add < 0 ? LLONG_MIN : LLONG_MAX;
+    }
+    return total;
+}
+
+int rtMinutes(qint64 minutes)
+{
+    return int(std::clamp<qint64>(minutes, INT_MIN, INT_MAX));
+}
+
+// A date of the answer as the app writes dates; one that does not read stays as it came.
+QString rtDate(const state::DashFormat &format, const QString &iso)
+{
+    try {
+        return format.fmtDate(state::DateValue{iso.toStdString()});
+    } catch (const std::exception &) {
+        return iso;
+    }
+}
+
+// The translation of `prefix` + code, or the code itself when the tables have no such key.
+QString rtCodeText(const state::Translator &t, const QString &prefix, const QString &code)
+{
+    const QString key = prefix + code;
+    return t.exists(key) ? t(key) : code;
+}
+
+kit::DashStatCardSpec rtCard(const ReportTexts &texts, const char *label, qint64 value,
+                             kit::DashStatFormat kind, const ReportReadState &state)
+{
+    kit::DashStatCardSpec spec;
+    spec.label = texts.t(QString::fromLatin1(label));
+    spec.format = kind;
+    spec.loading = state.awaitingFirst;
+    // A read that failed before any answer has no figures to show.
+    if (!state.failedFirst)
+        spec.value = double(value);
+    return spec;
+}
+
+kit::DashStatCardSpec rtTextCard(const ReportTexts &texts, const char *label, const QString &text,
+                                 const ReportReadState &state)
+{
+    kit::DashStatCardSpec spec = rtCard(texts, label, 0, kit::DashStatFormat::Number, state);
+    spec.value.reset();
+    if (!state.failedFirst && !state.awaitingFirst)
+        spec.valueText = text;
+    return spec;
+}
+
+template<typename T>
+ReportCol<T> rtCol(const ReportTexts &texts, const char *key, const char *label,
+                   std::function<ExportValue(const T &)> value, bool money = false,
+                   bool numeric = false, std::optional<double> width = std::nullopt)
+{
+    return ReportCol<T>{ReportColumn{QString::fromLatin1(key), texts.t(QString::fromLatin1(label)),
+                                     money, numeric, width},
+                        std::move(value)};
+}
+
+template<typename T> QList<T> rtRows(const QList<T> *rows)
+{
+    return rows ? *rows : QList<T>();
+}
+
+} // namespace
+
+ReportTabContent attendanceReport(const ReportTexts &texts,
+                                  const QList<api::AttendanceSummary> *rows,
+                                  const ReportReadState &state)
+{
+    using Row = api::AttendanceSummary;
+    const QString language = texts.format.locale();
+    const auto hours = [language](qint64 minutes) -> ExportValue {
+        return fmtHours(language, rtMinutes(minutes));
+    };
+    ReportTabContent content;
+    content.perRow = 4;
+    const qint64 overtime = rtSum(rows, [](const Row &row) { return row.totalOvertimeMinutes; });
+    content.cards = {
+        rtCard(texts, "sulvane.people", rows ? rows->size() : 0, kit::DashStatFormat::Number,
+               state),
+        rtCard(texts, "sulvane.stateLate", rtSum(rows, [](const Row &row) { return row.lateDays; }),
+               kit::DashStatFormat::Number, state),
+        rtCard(texts, "sulvane.stateAbsent",
+               rtSum(rows, [](const Row &row) { return row.absentDays; }),
+               kit::DashStatFormat::Number, state),
+        rtTextCard(texts, "sulvane.overtime", fmtHours(language, rtMinutes(overtime)), state),
+    };
+    std::vector<ReportCol<Row>> columns{
+        rtCol<Row>(texts, "name", "staff.name",
+                   [](const Row &row) -> ExportValue { return row.employeeName; }),
+        rtCol<Row>(
+            texts, "present", "sulvane.rPresent",
+            [](const Row &row) -> ExportValue { return std::int64_t(row.presentDays); }, false,
+            true),
+        rtCol<Row>(
+            texts, "late", "sulvane.stateLate",
+            [](const Row &row) -> ExportValue { return std::int64_t(row.lateDays); }, false, true),
+        rtCol<Row>(
+            texts, "absent", "sulvane.stateAbsent",
+            [](const Row &row) -> ExportValue { return std::int64_t(row.absentDays); }, false,
+            true),
+        rtCol<Row>(
+            texts, "leave", "sulvane.state_on_leave",
+            [](const Row &row) -> ExportValue { return std::int64_t(row.leaveDays); }, false, true),
+        rtCol<Row>(
+            texts, "worked", "sulvane.rWorked",
+            [hours](const Row &row) { return hours(row.totalWorkedMinutes); }, false, true),
+        rtCol<Row>(
+            texts, "lateMin", "sulvane.rLateTime",
+            [hours](const Row &row) { return hours(row.totalLateMinutes); }, false, true),
+        rtCol<Row>(
+            texts, "ot", "sulvane.overtime",
+            [hours](const Row &row) { return hours(row.totalOvertimeMinutes); }, false, true),
+    };
+    content.tables.push_back(
+        {QString(),
+         ReportModel(
+             QStringLiteral("attendance"), std::move(columns), rtRows(rows),
+             std::function<QString(const Row &)>([](const Row &row) { return row.employeeId; })),
+         texts.t(QStringLiteral("sulvane.rEmpty"))});
+    return content;
+}
+
+ReportTabContent labourReport(const ReportTexts &texts, const QList<api::LabourDay> *rows,
+                              const QList<api::Branch> &branches, const ReportReadState &state)
+{
+    using Row = api::LabourDay;
+    QHash<QString, QString> names;
+    for (const api::Branch &branch : branches)
+        names.insert(branch.id, branch.name);
+    ReportTabContent content;
+    content.perRow = 3;
+    const qint64 sales = rtSum(rows, [](const Row &row) { return row.salesPiastres; });
+    const qint64 labour = rtSum(rows, [](const Row &row) { return row.labourPiastres; });
+    content.cards = {
+        rtCard(texts, "sulvane.rSales", sales, kit::DashStatFormat::Money, state),
+        rtCard(texts, "sulvane.rLabourCost", labour, kit::DashStatFormat::Money, state),
+        rtTextCard(texts, "sulvane.rShare", state::ltr(labourShare(labour, sales)), state),
+    };
+    const state::DashFormat format = texts.format;
+    std::vector<ReportCol<Row>> columns{
+        rtCol<Row>(texts, "date", "sulvane.rDate",
+                   [format](const Row &row) -> ExportValue { return rtDate(format, row.date); }),
+        rtCol<Row>(texts, "branch", "sulvane.branch",
+                   [names](const Row &row) -> ExportValue {
+                       return names.value(row.branchId, QStringLiteral(u"—"));
+                   }),
+        rtCol<Row>(
+            texts, "sales", "sulvane.rSales",
+            [](const Row &row) -> ExportValue { return std::int64_t(row.salesPiastres); }, true),
+        rtCol<Row>(
+            texts, "labour", "sulvane.rLabourCost",
+            [](const Row &row) -> ExportValue { return std::int64_t(row.labourPiastres); }, true),
+        rtCol<Row>(
+            texts, "share", "sulvane.rShare",
+            [](const Row &row) -> ExportValue { return labourShareBp(row.labourShareBp); }, false,
+            true),
+    };
+    content.tables.push_back(
+        {QString(),
+         ReportModel(QStringLiteral("labour-vs-sales"), std::move(columns), rtRows(rows),
+                     std::function<QString(const Row &)>([](const Row &row) {
+                         return row.date + QLatin1Char('|') + row.branchId;
+                     })),
+         texts.t(QStringLiteral("sulvane.rEmpty"))});
+    return content;
+}
+
+ReportTabContent payrollReport(const ReportTexts &texts, const QList<api::PayrollHistoryRow> *rows,
+                               const ReportReadState &state)
+{
+    using Row = api::PayrollHistoryRow;
+    ReportTabContent content;
+    content.perRow = 3;
+    content.cards = {
+        rtCard(texts, "sulvane.totalNet",
+               rtSum(rows, [](const Row &row) { return row.netPiastres; }),
+               kit::DashStatFormat::Money, state),
+        rtCard(texts, "sulvane.overtime",
+               rtSum(rows, [](const Row &row) { return row.overtimePiastres; }),
+               kit::DashStatFormat::Money, state),
+        rtCard(texts, "sulvane.deductions",
+               rtSum(rows, [](const Row &row) { return row.deductionsPiastres; }),
+               kit::DashStatFormat::Money, state),
+    };
+    const state::DashFormat format = texts.format;
+    const state::Translator t = texts.t;
+    const QString language = format.locale();
+    const auto money = [](qint64 Row::*member) {
+        return [member](const Row &row) -> ExportValue { return std::int64_t(row.*member); };
+    };
+    std::vector<ReportCol<Row>> columns{
+        rtCol<Row>(
+            texts, "period", "sulvane.period",
+            [format](const Row &row) -> ExportValue {
+                return rtDate(format, row.startDate) + QStringLiteral(u" – ")
+                       + rtDate(format, row.endDate);
+            },
+            false, false, 260),
+        rtCol<Row>(
+            texts, "people", "sulvane.people",
+            [](const Row &row) -> ExportValue { return std::int64_t(row.people); }, false, true),
+        rtCol<Row>(texts, "base", "sulvane.salary", money(&Row::basePiastres), true),
+        rtCol<Row>(
+            texts, "otMin", "sulvane.rOtTime",
+            [language](const Row &row) -> ExportValue {
+                return fmtHours(language, rtMinutes(row.overtimeMinutes));
+            },
+            false, true, 160),
+        rtCol<Row>(texts, "ot", "sulvane.overtime", money(&Row::overtimePiastres), true),
+        rtCol<Row>(texts, "bonuses", "sulvane.bonuses", money(&Row::bonusesPiastres), true),
+        rtCol<Row>(texts, "deductions", "sulvane.deductions", money(&Row::deductionsPiastres),
+                   true),
+        rtCol<Row>(texts, "advances", "sulvane.advancesCollected", money(&Row::advancesPiastres),
+                   true),
+        rtCol<Row>(texts, "net", "sulvane.net", money(&Row::netPiastres), true),
+        rtCol<Row>(
+            texts, "status", "common.status",
+            [t](const Row &row) -> ExportValue { return t(phaseKey(payPhaseOf(row.status))); }),
+    };
+    content.tables.push_back(
+        {QString(),
+         ReportModel(
+             QStringLiteral("payroll-history"), std::move(columns), rtRows(rows),
+             std::function<QString(const Row &)>([](const Row &row) { return row.periodId; })),
+         texts.t(QStringLiteral("sulvane.rEmpty"))});
+    return content;
+}
+
+ReportTabContent advancesReport(const ReportTexts &texts, const api::AdvancesReport *report,
+                                const ReportReadState &state)
+{
+    using Salary = api::SalaryAdvanceRow;
+    using Expense = api::ExpenseAdvanceRow;
+    ReportTabContent content;
+    content.perRow = 3;
+    content.spacing = 24;
+    content.cards = {
+        rtCard(texts, "sulvane.rSalaryGiven", report ? report->salaryGivenPiastres : 0,
+               kit::DashStatFormat::Money, state),
+        rtCard(texts, "sulvane.rOutstanding", report ? report->salaryOutstandingPiastres : 0,
+               kit::DashStatFormat::Money, state),
+        rtCard(texts, "sulvane.rExpenseGiven", report ? report->expenseGivenPiastres : 0,
+               kit::DashStatFormat::Money, state),
+    };
+    const state::DashFormat format = texts.format;
+    const state::Translator t = texts.t;
+    std::vector<ReportCol<Salary>> salary{
+        rtCol<Salary>(texts, "name", "staff.name",
+                      [](const Salary &row) -> ExportValue { return row.employeeName; }),
+        rtCol<Salary>(
+            texts, "given", "sulvane.rGiven",
+            [format](const Salary &row) -> ExportValue { return rtDate(format, row.givenOn); }),
+        rtCol<Salary>(
+            texts, "amount", "sulvane.amountEgp",
+            [](const Salary &row) -> ExportValue { return std::int64_t(row.amountPiastres); },
+            true),
+        rtCol<Salary>(
+            texts, "inst", "sulvane.installments",
+            [](const Salary &row) -> ExportValue { return std::int64_t(row.installments); }, false,
+            true),
+        rtCol<Salary>(
+            texts, "left", "sulvane.rLeft",
+            [](const Salary &row) -> ExportValue { return std::int64_t(row.remainingPiastres); },
+            true),
+        rtCol<Salary>(texts, "status", "common.status",
+                      [t](const Salary &row) -> ExportValue {
+                          return rtCodeText(t, QStringLiteral("staff.req_"), row.status);
+                      }),
+    };
+    std::vector<ReportCol<Expense>> expense{
+        rtCol<Expense>(texts, "name", "staff.name",
+                       [](const Expense &row) -> ExportValue { return row.employeeName; }),
+        rtCol<Expense>(
+            texts, "given", "sulvane.rGiven",
+            [format](const Expense &row) -> ExportValue { return rtDate(format, row.givenOn); }),
+        rtCol<Expense>(texts, "purpose", "sulvane.purpose",
+                       [](const Expense &row) -> ExportValue { return row.purpose; }),
+        rtCol<Expense>(texts, "via", "sulvane.rVia",
+                       [t](const Expense &row) -> ExportValue {
+                           return rtCodeText(t, QStringLiteral("sulvane.via_"), row.via);
+                       }),
+        rtCol<Expense>(
+            texts, "amount", "sulvane.amountEgp",
+            [](const Expense &row) -> ExportValue { return std::int64_t(row.amountPiastres); },
+            true),
+    };
+    content.tables.push_back({texts.t(QStringLiteral("sulvane.salaryAdvances")),
+                              ReportModel(QStringLiteral("salary-advances"), std::move(salary),
+                                          report ? report->salary : QList<Salary>(),
+                                          std::function<QString(const Salary &)>(
+                                              [](const Salary &row) { return row.id; })),
+                              texts.t(QStringLiteral("sulvane.noAdvances"))});
+    content.tables.push_back({texts.t(QStringLiteral("sulvane.expenseAdvances")),
+                              ReportModel(QStringLiteral("expense-advances"), std::move(expense),
+                                          report ? report->expense : QList<Expense>(),
+                                          std::function<QString(const Expense &)>(
+                                              [](const Expense &row) { return row.id; })),
+                              texts.t(QStringLiteral("sulvane.noExpenses"))});
+    return content;
+}
+
+} // namespace velto::team
