@@ -55,11 +55,15 @@ ReportTable::ReportTable(platform::ProviderContainer &container, QString emptyTe
     m_csv->setButtonSize(kit::DashButtonSize::Compact);
     m_csv->setIcon(QStringLiteral("download"));
     m_csv->setAction([this] { exportCsv(); });
-    auto *line = new QHBoxLayout;
+    m_table = new kit::DashDataTable;
+    // The button sits in the table's own toolbar row, at its end beside the columns menu.
+    auto *toolbar = new QWidget;
+    toolbar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *line = new QHBoxLayout(toolbar);
+    line->setContentsMargins(0, 0, 0, 0);
     line->addStretch(1);
     line->addWidget(m_csv);
-    box->addLayout(line);
-    m_table = new kit::DashDataTable;
+    m_table->setToolbar(toolbar);
     m_table->setEmpty(new kit::DashEmptyState(m_emptyText, {}, QStringLiteral("scale")));
     box->addWidget(m_table);
     m_column->addWidget(m_tableBox);
@@ -80,7 +84,10 @@ void ReportTable::setColumns()
         column.key = report.key;
         column.label = report.label;
         column.numeric = report.money || report.numeric;
-        column.width = report.shownWidth();
+        // The width is what the column asks for: columns share the room in proportion and the
+        // table scrolls only once they would shrink below four fifths of it.
+        column.flex = std::max(1, int(report.shownWidth() / 40));
+        column.minWidth = report.shownWidth() * 0.8;
         // The cells read the table's model as it is when painted, not as it was here.
         column.value = [this, index, money = report.money](int row) {
             const state::ExportValue value = m_model.cell(row, index);

@@ -32,9 +32,10 @@ TEST(TeamArea, EveryTeamRouteOpensItsPageInBothLanguages)
             tablePaths.push_back(spec.route.path);
     }
     ASSERT_EQ(area.routes.size(), tablePaths.size());
-    const QStringList builtPages{QStringLiteral("/staff/employees"),
-                                 QStringLiteral("/staff/shifts"), QStringLiteral("/staff/schedule"),
-                                 QStringLiteral("/staff/rules"), QStringLiteral("/staff/payroll")};
+    const QStringList builtPages{
+        QStringLiteral("/staff/employees"), QStringLiteral("/staff/shifts"),
+        QStringLiteral("/staff/schedule"),  QStringLiteral("/staff/rules"),
+        QStringLiteral("/staff/payroll"),   QStringLiteral("/staff/reports")};
     struct Row
     {
         const char *language;
