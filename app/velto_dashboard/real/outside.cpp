@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <boost/json.hpp>
@@ -257,13 +258,16 @@ PlatformFileGateway::saveBytes(QByteArray bytes, QString suggestedName, QString 
         = chooseFile(QFileDialog::AcceptSave, saveDialogStart(suggestedName), filter);
     if (path.isEmpty())
         co_return std::nullopt;
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()
-        || !out.flush())
+    writeFileWhole(path, bytes);
+    co_return path;
+}
+
+void writeFileWhole(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
         throw std::runtime_error(
             QStringLiteral("could not write %1: %2").arg(path, out.errorString()).toStdString());
-    out.close();
-    co_return path;
 }
 
 bool isOpenableLink(const QUrl &url)

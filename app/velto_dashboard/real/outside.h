@@ -87,6 +87,10 @@ public:
     saveBytes(QByteArray bytes, QString suggestedName, QString mimeType) override;
 };
 
+// Writes the file whole or leaves what was there: the bytes go to a file beside it that replaces
+// it only once all are written. Fails with std::runtime_error naming the path and the cause.
+void writeFileWhole(const QString &path, const QByteArray &bytes);
+
 // The save dialog's type filter for a suggested name and MIME type: label, MIME, extension.
 struct SaveFilter
 {
