@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace velto::team {
@@ -319,17 +320,62 @@ TEST(StaffReportsPage, ABackwardsRangeShowsItsStateAndReadsNothing)
     EXPECT_TRUE(h.gets("/staff/reports/payroll-history").empty());
 }
 
+TEST(StaffReportsPage, AnIntentOnATabWarmsItsReadUnlessTheRangeIsBackwards)
+{
+    ReportsHarness h(kOwner);
+    h.open();
+    const auto &buttons = h.body->tabStrip()->buttons();
+    ASSERT_EQ(buttons.size(), 4u);
+    buttons[2]->fireIntent();
+    settle();
+    const auto history = h.gets("/staff/reports/payroll-history");
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(queryValue(history[0], QStringLiteral("from")), QStringLiteral("2026-05-01"));
+    EXPECT_EQ(h.body->shownTab(), QStringLiteral("attendance"));
+
+    h.body->chooseRange(QDate(2026, 5, 10), QDate(2026, 5, 1));
+    settle();
+    h.body->tabStrip()->buttons()[3]->fireIntent();
+    settle();
+    EXPECT_TRUE(h.gets("/staff/reports/advances").empty());
+}
+
+TEST(ReportReadState, ARetryUnderWayIsNoFailureYet)
+{
+    using Value = platform::AsyncValue<int>;
+    const auto error = std::make_exception_ptr(std::runtime_error("down"));
+    struct Row
+    {
+        const char *name;
+        Value value;
+        bool awaitingFirst, failed, failedFirst;
+    };
+    const Row rows[] = {
+        {"first load", Value::loading(), true, false, false},
+        {"data", Value::data(1), false, false, false},
+        // The table stays drawn (loading) while the query cache tries again on its own.
+        {"retrying after a first failure", Value::error(error).withRetrying(true).asLoading(), true,
+         false, false},
+        {"failed for good", Value::error(error), false, true, true},
+        {"failed after data", Value::error(error).withPrevious(Value::data(1)), false, true, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const ReportReadState state = reportReadStateOf(row.value);
+        EXPECT_EQ(state.awaitingFirst, row.awaitingFirst);
+        EXPECT_EQ(state.failed, row.failed);
+        EXPECT_EQ(state.failedFirst, row.failedFirst);
+    }
+}
+
 TEST(StaffReportsPage, AMalformedAnswerShowsTheReportsErrorWithRetry)
 {
     ReportsHarness h(kOwner);
     h.answer(QStringLiteral("GET /staff/reports/payroll-history"), R"({"rows":"not a list"})");
     h.open(QStringLiteral("en"), {{QStringLiteral("tab"), QStringLiteral("payroll")}});
-    // The query cache retries once on its own; the error shows once that fails too.
-    h.clock->advance(std::chrono::seconds(2));
+    // The fixture's container retries nothing: the failure is final at once.
     ReportTable *table = h.table("payroll-history");
     ASSERT_NE(table, nullptr);
-    for (int i = 0; i < 30 && !table->errorState(); ++i)
-        settle();
     kit::DashErrorState *error = table->errorState();
     ASSERT_NE(error, nullptr);
     EXPECT_TRUE(error->isVisible());
