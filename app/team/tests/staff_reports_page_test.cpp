@@ -1,14 +1,18 @@
 #include "team/staff_reports_page.h"
 
 #include "team/data/setup_data.h"
+#include "team/refresh_button.h"
 #include "team/staff_reports_table.h"
 
 #include "pages/testing/area_fixture.h"
+
+#include "api/exception.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/table.h"
 #include "kit/tabs.h"
+#include "kit/toast.h"
 #include "shell/kit_localization.h"
 #include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
@@ -391,6 +395,29 @@ TEST(StaffReportsPage, AMalformedAnswerShowsTheReportsErrorWithRetry)
     EXPECT_EQ(table->errorState(), nullptr);
     EXPECT_EQ(h.table("payroll-history")->model().rowCount(), 3);
     EXPECT_TRUE(h.table("payroll-history")->table()->isVisible());
+}
+
+TEST(StaffReportsPage, AFailedRefreshShowsTheErrorKeepsTheCardsAndTellsOnce)
+{
+    ReportsHarness h(kOwner);
+    h.open();
+    h.routes[QStringLiteral("GET /staff/attendance/summary")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(500, std::nullopt, QStringLiteral("Internal error"));
+    };
+    auto *refresh = h.window.findChild<SulvaneRefreshButton *>(QStringLiteral("reports-refresh"));
+    ASSERT_NE(refresh, nullptr);
+    refresh->activate();
+    settle();
+    ReportTable *table = h.table("attendance");
+    ASSERT_NE(table, nullptr);
+    EXPECT_NE(table->errorState(), nullptr);
+    EXPECT_FALSE(table->table()->isVisible());
+    // The cards keep the last answer's figures.
+    EXPECT_EQ(cardFigures(h.body->tabView()->cards())[0], 2);
+    auto *layer = kit::DashToastLayer::of(&h.window, false);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->entries().size(), 1u);
 }
 
 TEST(StaffReportsPage, TheCsvButtonSavesTheWholeReportAndIsOffWithoutRows)
