@@ -410,8 +410,10 @@ kit::DashOverlayRoute *IngredientsPage::showDrawer(const QString &id)
                                [navigator](const QString &path) { navigator->go(path); });
     QPointer<IngredientsPage> self(this);
     route->onFinished([self, id](const std::optional<QVariant> &result) {
-        // Editing opens the dialog once the drawer has left the address.
-        if (self && result && result->toString() == QLatin1String(kDrawerEdit))
+        // Editing opens the dialog once the drawer has left the address. The answer is read
+        // first: a page being destroyed pops the drawer with none, and its guarded pointer must
+        // not be read then.
+        if (result && result->toString() == QLatin1String(kDrawerEdit) && self)
             QMetaObject::invokeMethod(
                 self,
                 [self, id] {
