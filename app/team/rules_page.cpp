@@ -238,15 +238,14 @@ void AttendanceRulesView::apply()
             QWidget *body = nullptr;
             if (failed) {
                 body = new kit::DashErrorState(
-                    t(QStringLiteral("staff.rulesLoadError")),
+                    attendanceErrorText(settings.error, t, m_container.read(state::formatProvider)),
                     [this] {
                         if (m_branchId)
                             m_container.invalidate(rulesBranchSettingsProvider(*m_branchId));
                         else
                             m_container.invalidate(staffAttendanceSettingsProvider);
                     },
-                    settings.loading, true, nullptr,
-                    attendanceErrorText(settings.error, t, m_container.read(state::formatProvider)),
+                    settings.loading, true, nullptr, t(QStringLiteral("staff.rulesLoadError")),
                     t(QStringLiteral("common.retry")));
                 body->setObjectName(QStringLiteral("rules-load-error"));
             } else {

@@ -272,6 +272,19 @@ TEST(RulesPage, AViewerSeesTheRulesReadOnly)
     EXPECT_FALSE(from->editor()->isEnabled());
 }
 
+TEST(RulesPage, RulesThatFailToLoadNameTheFailureUnderTheirTitle)
+{
+    RulesHarness h(kOwner, "{not json");
+    auto *panel = h.find<QWidget>(QStringLiteral("rules-load-error"));
+    ASSERT_NE(panel, nullptr);
+    const QList<QLabel *> labels = panel->findChildren<QLabel *>();
+    ASSERT_GE(labels.size(), 2);
+    // The title is the page's own words; the failure's text is the message under it.
+    EXPECT_EQ(labels.front()->text(), QStringLiteral("Couldn't load the rules"));
+    EXPECT_NE(labels.back()->text(), QStringLiteral("Couldn't load the rules"));
+    EXPECT_FALSE(labels.back()->text().isEmpty());
+}
+
 TEST(RulesPage, ABranchSendsItsChangesAndTheRulesItHandsBack)
 {
     RulesHarness h(kOwner, settingsJson(true, {}, kLadder));
