@@ -1,5 +1,6 @@
 #include "reports/financial_page.h"
 
+#include "reports/access_gate.h"
 #include "reports/data/fin_sheets.h"
 #include "reports/data/financial.h"
 #include "reports/fin_export.h"
@@ -11,7 +12,6 @@
 #include "kit/buttons.h"
 #include "kit/page.h"
 #include "kit/tabs.h"
-#include "shell/access_panels.h"
 #include "state/authz/state.h"
 #include "state/data/query_cache.h"
 #include "state/exports/gather.h"
@@ -187,25 +187,10 @@ void FinancialPage::apply()
     m_channelExport = nullptr;
     m_shownTab.clear();
 
-    if (!authz.loaded()) {
-        if (authz.failed()) {
-            m_content = shell::createAuthzLoadError(
-                authz, t,
-                [container = &m_container] {
-                    (void)container->notifier(state::authzProvider).refresh();
-                },
-                this);
-            m_content->setObjectName(QStringLiteral("fin-access-error"));
-        } else {
-            m_content = new QWidget(this);
-        }
-        m_outer->addWidget(m_content);
-        return;
-    }
-    if (!active) {
-        m_content = shell::createRestricted(t(QStringLiteral("reports.financial.title")),
-                                            t(QStringLiteral("reports.noAccess")), t, this);
-        m_content->setObjectName(QStringLiteral("fin-restricted"));
+    m_content
+        = reportAccessPanel(m_container, authz, active.has_value(), t,
+                            QStringLiteral("reports.financial.title"), QStringLiteral("fin"), this);
+    if (m_content) {
         m_outer->addWidget(m_content);
         return;
     }

@@ -1,5 +1,6 @@
 #include "reports/operations_page.h"
 
+#include "reports/access_gate.h"
 #include "reports/data/operations.h"
 #include "reports/fin_export.h"
 #include "reports/ops_tables_view.h"
@@ -10,7 +11,6 @@
 #include "kit/buttons.h"
 #include "kit/page.h"
 #include "kit/tabs.h"
-#include "shell/access_panels.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/excluded_items.h"
@@ -197,25 +197,10 @@ void OperationsPage::apply()
     m_tabs = nullptr;
     m_export = nullptr;
     m_shownTab.clear();
-    if (!authz.loaded()) {
-        if (authz.failed()) {
-            m_content = shell::createAuthzLoadError(
-                authz, t,
-                [container = &m_container] {
-                    (void)container->notifier(state::authzProvider).refresh();
-                },
-                this);
-            m_content->setObjectName(QStringLiteral("ops-access-error"));
-        } else {
-            m_content = new QWidget(this);
-        }
-        m_outer->addWidget(m_content);
-        return;
-    }
-    if (!allowed) {
-        m_content = shell::createRestricted(t(QStringLiteral("reports.operations.title")),
-                                            t(QStringLiteral("reports.noAccess")), t, this);
-        m_content->setObjectName(QStringLiteral("ops-restricted"));
+    m_content = reportAccessPanel(m_container, authz, allowed, t,
+                                  QStringLiteral("reports.operations.title"), QStringLiteral("ops"),
+                                  this);
+    if (m_content) {
         m_outer->addWidget(m_content);
         return;
     }
