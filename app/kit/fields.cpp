@@ -281,7 +281,26 @@ void DashTextInput::buildEditor()
             m_line->setMaxLength(m_maxLength);
         m_line->setAttribute(Qt::WA_MacShowFocusRect, false);
         m_line->setTextMargins(0, VeltoSpace::md, 0, VeltoSpace::md);
-        connect(m_line, &QLineEdit::textEdited, this, [this](const QString &text) {
+        connect(m_line, &QLineEdit::textEdited, this, [this](const QString &edited) {
+            QString text = edited;
+            if (m_accepts) {
+                // Typed and pasted characters outside the field's class are dropped; the cursor
+                // keeps its place among the kept ones.
+                const int cursor = m_line->cursorPosition();
+                QString kept;
+                int keptBeforeCursor = 0;
+                for (int i = 0; i < edited.size(); ++i) {
+                    if (!m_accepts(edited.at(i)))
+                        continue;
+                    kept.append(edited.at(i));
+                    keptBeforeCursor += i < cursor ? 1 : 0;
+                }
+                if (kept != edited) {
+                    m_line->setText(kept);
+                    m_line->setCursorPosition(keptBeforeCursor);
+                    text = kept;
+                }
+            }
             if (m_onChanged)
                 m_onChanged(text);
         });

@@ -93,6 +93,8 @@ public:
     void setClearable(bool clearable);
     void setSelectAllOnFocus(bool selectAll);
     void setTextDirection(std::optional<Qt::LayoutDirection> direction);
+    // Only characters it accepts get in, typed or pasted; none lets everything in.
+    void setCharacterFilter(std::function<bool(QChar)> accepts) { m_accepts = std::move(accepts); }
 
     [[nodiscard]] QString text() const;
     [[nodiscard]] bool isMultiline() const;
@@ -126,6 +128,7 @@ private:
     QPointer<QWidget> m_trailing;
     QString m_value;
     std::function<void(const QString &)> m_onChanged;
+    std::function<bool(QChar)> m_accepts;
     std::function<void(const QString &)> m_onSubmitted;
     std::function<void(bool)> m_onFocusChange;
     KeyHandler m_onKey;

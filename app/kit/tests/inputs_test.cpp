@@ -8,6 +8,7 @@
 #include "design/tokens/spacing.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
@@ -217,6 +218,25 @@ TEST(TextInput, KeyHandlerSeesKeysFirst)
     QTest::keyClick(input.lineEdit(), Qt::Key_Up);
     QTest::keyClick(input.lineEdit(), Qt::Key_A);
     EXPECT_EQ(changes, 1);
+}
+
+// A filtered field drops what it does not take, typed or pasted, and keeps the cursor among the
+// characters it kept.
+TEST(TextInput, CharacterFilterDropsTypedAndPastedCharacters)
+{
+    DashTextInput input;
+    input.setCharacterFilter([](QChar c) { return c.isDigit() || c == u'.'; });
+    QStringList reported;
+    input.setOnChanged([&](const QString &text) { reported << text; });
+    QTest::keyClicks(input.lineEdit(), "1a2");
+    EXPECT_EQ(input.text(), "12");
+    input.lineEdit()->setCursorPosition(1);
+    QApplication::clipboard()->setText("x.5 y");
+    QTest::keyClick(input.lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(input.lineEdit(), Qt::Key_Z);
+    EXPECT_EQ(input.text(), "1.52");
+    EXPECT_EQ(input.lineEdit()->cursorPosition(), 3);
+    EXPECT_EQ(reported.last(), "1.52");
 }
 
 TEST(SearchInput, DebounceEscapeAndOwnerReset)
