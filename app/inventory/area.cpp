@@ -1,5 +1,6 @@
 #include "inventory/area.h"
 
+#include "inventory/count_editor_page.h"
 #include "inventory/counts_page.h"
 #include "inventory/data/prefetch.h"
 #include "inventory/ingredients_page.h"
@@ -33,6 +34,14 @@ shell::DashArea inventoryArea()
     area.routes = {
         inventoryPlaceholderRoute("/inventory/today", "nav.invToday", "Today"),
         pages::pageRoute<CountsPage>(QStringLiteral("/inventory/counts"), prefetchCounts),
+        shell::dashRoute(QStringLiteral("/inventory/counts/:stocktakeId"),
+                         [](const shell::DashRouteContext &context) -> QWidget * {
+                             auto &container = platform::widgets::containerOf(context.parent);
+                             return new CountEditorPage(
+                                 container, pages::routeNavigator(container),
+                                 context.pathParameters.value(QStringLiteral("stocktakeId")),
+                                 context.parent);
+                         }),
         pages::pageRoute<IngredientsPage>(QStringLiteral("/inventory/ingredients"),
                                           prefetchIngredients),
         inventoryPlaceholderRoute("/inventory/purchasing", "nav.invPurchasing", "Purchasing"),

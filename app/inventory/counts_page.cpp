@@ -1,10 +1,17 @@
 #include "inventory/counts_page.h"
 
+#include "inventory/count_dialogs.h"
+#include "inventory/count_editor.h"
+#include "inventory/data/count_export.h"
+#include "inventory/data/count_queries.h"
 #include "inventory/data/count_rules.h"
 #include "inventory/data/counts_data.h"
 
+#include "pages/list_export.h"
 #include "pages/list_page.h"
+#include "shell/services.h"
 
+#include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
 #include "kit/page.h"
@@ -18,6 +25,7 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
+#include <QCoroTask>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -60,8 +68,9 @@ QString progressText(const api::Stocktake &stocktake)
                       + QString::number(*stocktake.totalItems));
 }
 
-std::vector<pages::ListColumn<api::Stocktake>> countsColumns(platform::ProviderContainer &container,
-                                                             std::function<bool()> showBranch)
+std::vector<pages::ListColumn<api::Stocktake>>
+countsColumns(platform::ProviderContainer &container, std::function<bool()> showBranch,
+              std::function<void(const QString &)> onReport)
 {
     const state::Translator t = container.read(state::tProvider);
     const auto tr = [&container] { return container.read(state::tProvider); };
@@ -154,7 +163,39 @@ std::vector<pages::ListColumn<api::Stocktake>> countsColumns(platform::ProviderC
     finalized.minWidth = 160;
     finalized.searchable = false;
     columns.push_back(finalized);
+
+    pages::ListColumn<api::Stocktake> report;
+    report.key = QStringLiteral("report");
+    report.label = QString();
+    report.text = [](const api::Stocktake &) { return QString(); };
+    report.minWidth = 128;
+    report.flex = 0;
+    report.searchable = false;
+    report.createCell = countCell;
+    report.bindCell = [tr, onReport](QWidget *cell, const api::Stocktake &row,
+                                     const kit::DashCellContext &) {
+        kit::dashClearCell(cell);
+        if (row.status != u"finalized")
+            return;
+        auto *button
+            = new kit::DashButton(tr()(QStringLiteral("inventory.stocktakes.viewReport")), cell);
+        button->setObjectName(QStringLiteral("counts-report-") + row.id);
+        button->setVariant(kit::DashButtonVariant::Outline);
+        button->setButtonSize(kit::DashButtonSize::Compact);
+        button->setAction([onReport, id = row.id] { onReport(id); });
+        cell->layout()->addWidget(button);
+    };
+    columns.push_back(report);
     return columns;
+}
+
+// The flag is cleared once the workbook is written or refused, while the page stands.
+QCoro::Task<> runCountsExport(QPointer<CountsPage> page, platform::ProviderContainer *container,
+                              state::ExcelConfig config)
+{
+    co_await pages::exportWorkbook(page.data(), container, std::move(config));
+    if (page)
+        page->exportFinished();
 }
 
 } // namespace
@@ -170,13 +211,25 @@ CountsPage::CountsPage(platform::ProviderContainer &container,
     List::Spec spec;
     spec.name = QStringLiteral("counts");
     spec.memoryKey = QStringLiteral("inventory.counts");
-    spec.columns = countsColumns(container, [this] { return !m_branchId.has_value(); });
+    spec.columns = countsColumns(
+        container, [this] { return !m_branchId.has_value(); },
+        [this](const QString &id) { report(id); });
     spec.provider = &stocktakesProvider;
     spec.key = [this](const pages::ListFilters &, int) -> std::optional<QString> {
         return m_branchId.value_or(QString::fromLatin1(kNoBranchId));
     };
-    spec.rows = [](const QList<api::Stocktake> &answer) {
-        return std::vector<api::Stocktake>(answer.begin(), answer.end());
+    // A branch's open count is its editor's; without a branch every count is listed.
+    spec.rows = [this](const QList<api::Stocktake> &answer) {
+        const QList<api::Stocktake> rows = m_branchId ? closedStocktakes(&answer) : answer;
+        return std::vector<api::Stocktake>(rows.begin(), rows.end());
+    };
+    spec.onRowTap = [this](const api::Stocktake &row) {
+        if (row.status == u"finalized")
+            report(row.id);
+    };
+    spec.onRowIntent = [this](const api::Stocktake &row) {
+        if (row.status == u"finalized")
+            (void)m_container.read(varianceReportProvider(row.id));
     };
     spec.rowKey = [](const api::Stocktake &row) { return QVariant(row.id); };
     spec.rowLabel = [this](const api::Stocktake &row) {
@@ -193,9 +246,13 @@ CountsPage::CountsPage(platform::ProviderContainer &container,
     m_pickBranch = new QLabel(t(QStringLiteral("inventory.stocktakes.pickBranchToCount")));
     m_pickBranch->setObjectName(QStringLiteral("counts-pick-branch"));
     m_pickBranch->setWordWrap(true);
+    auto *startFirst = new kit::DashButton(t(QStringLiteral("inventory.stocktakes.startFirst")));
+    startFirst->setObjectName(QStringLiteral("counts-first-run"));
+    startFirst->setIcon(QStringLiteral("clipboard-list"));
+    startFirst->setAction([this] { start(); });
     m_firstRun = new kit::DashEmptyState(t(QStringLiteral("inventory.stocktakes.firstRunTitle")),
                                          t(QStringLiteral("inventory.stocktakes.firstRunHint")),
-                                         QStringLiteral("clipboard-list"), nullptr, true);
+                                         QStringLiteral("clipboard-list"), startFirst, true);
     m_firstRun->setObjectName(QStringLiteral("counts-first-run-card"));
 
     auto *body = new QWidget;
@@ -204,10 +261,21 @@ CountsPage::CountsPage(platform::ProviderContainer &container,
     layout->setSpacing(16);
     layout->addWidget(m_pickBranch);
     layout->addWidget(m_firstRun);
+    m_editorHolder = new QWidget(body);
+    auto *holder = new QVBoxLayout(m_editorHolder);
+    holder->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_editorHolder, 2);
     layout->addWidget(m_list->table(), 1);
+    m_export = new kit::DashExportButton([this] { exportClosed(); });
+    m_export->setObjectName(QStringLiteral("counts-export"));
+    m_start = new kit::DashButton(t(QStringLiteral("inventory.stocktakes.start")));
+    m_start->setObjectName(QStringLiteral("counts-start"));
+    m_start->setIcon(QStringLiteral("plus-circle"));
+    m_start->setAction([this] { start(); });
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("inventory.stocktakes.title"));
     header.subtitle = t(QStringLiteral("inventory.stocktakes.subtitle"));
+    header.actions = {m_export, m_start};
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -239,9 +307,53 @@ void CountsPage::apply()
         for (const api::Stocktake &stocktake : *list)
             statuses->append(stocktake.status);
     }
-    m_firstRun->setVisible(m_branchId && !openStocktake(counts.value())
-                           && needsFirstCount(statuses));
+    const std::optional<api::Stocktake> open = openStocktake(counts.value());
+    m_firstRun->setVisible(m_branchId && !open && needsFirstCount(statuses));
+    m_start->setVisible(m_branchId && !open);
+    m_closed = closedStocktakes(counts.value());
+    m_export->setExportEnabled(!m_closed.isEmpty() && !m_exporting);
+    m_export->setLoading(m_exporting);
+    // Another open count gets an editor of its own.
+    const std::optional<QString> openId
+        = m_branchId && open ? std::optional<QString>(open->id) : std::nullopt;
+    if (openId != m_editorId) {
+        delete m_editor;
+        m_editor = nullptr;
+        m_editorId = openId;
+        if (openId) {
+            QPointer<CountsPage> self(this);
+            m_editor = new CountEditor(
+                m_container, *openId,
+                [self](const QString &id) {
+                    if (self)
+                        self->report(id);
+                },
+                m_editorHolder);
+            m_editor->setObjectName(QStringLiteral("count-editor-") + *openId);
+            m_editorHolder->layout()->addWidget(m_editor);
+        }
+    }
+    m_editorHolder->setVisible(m_editor != nullptr);
     m_list->apply();
+}
+
+void CountsPage::start()
+{
+    if (m_branchId)
+        showStartCount(this, m_container, *m_branchId);
+}
+
+void CountsPage::report(const QString &stocktakeId)
+{
+    showVarianceReport(this, m_container, stocktakeId);
+}
+
+void CountsPage::exportClosed()
+{
+    m_exporting = true;
+    apply();
+    (void)runCountsExport(this, &m_container,
+                          countsWorkbook(m_container.read(state::tProvider), m_closed));
 }
 
 } // namespace velto::inventory

@@ -169,16 +169,29 @@ CountStats countStats(const QList<CountRow> &rows, const QHash<QString, QString>
     return stats;
 }
 
+CountLineFacts countLineFacts(const CountRow &row, const QString &typed, const QString &reason,
+                              double thresholdPct, state::CatalogPort &rules)
+{
+    CountLineFacts facts;
+    facts.entry = readCountEntry(typed);
+    if (facts.entry.kind != CountEntry::Kind::Count)
+        return facts;
+    facts.flagged = rules.isVarianceFlagged(row.bookQty, facts.entry.count, thresholdPct);
+    facts.needsReason = facts.flagged && reason.isEmpty();
+    if (row.unitCost)
+        facts.value = (facts.entry.count - row.bookQty) * *row.unitCost;
+    return facts;
+}
+
 QStringList missingReasons(const QList<CountRow> &rows, const QHash<QString, QString> &counts,
                            const QHash<QString, QString> &reasons, double thresholdPct,
                            state::CatalogPort &rules)
 {
     QStringList out;
     for (const CountRow &row : rows) {
-        const std::optional<double> count = enteredCount(counts, row.orgIngredientId);
-        if (!count || !rules.isVarianceFlagged(row.bookQty, *count, thresholdPct))
-            continue;
-        if (reasons.value(row.orgIngredientId).isEmpty())
+        const QString id = row.orgIngredientId;
+        if (countLineFacts(row, counts.value(id), reasons.value(id), thresholdPct, rules)
+                .needsReason)
             out.append(row.name);
     }
     return out;

@@ -6,6 +6,7 @@
 
 #include "api/client/inventory_catalog.h"
 #include "api/client/stocktakes.h"
+#include "inventory/data/count_rules.h"
 
 #include <QHash>
 #include <QList>
@@ -84,6 +85,19 @@ struct CountStats
 };
 [[nodiscard]] CountStats countStats(const QList<CountRow> &rows,
                                     const QHash<QString, QString> &counts);
+
+// What one line's typing comes to: the entry as read, whether its difference is flagged and
+// still lacks a reason, and its value (difference × unit cost, piastres) when it has a cost.
+struct CountLineFacts
+{
+    CountEntry entry;
+    bool flagged = false;
+    bool needsReason = false;
+    std::optional<double> value;
+};
+[[nodiscard]] CountLineFacts countLineFacts(const CountRow &row, const QString &typed,
+                                            const QString &reason, double thresholdPct,
+                                            state::CatalogPort &rules);
 
 // The names of counted rows whose difference is flagged and that have no reason, in row order.
 [[nodiscard]] QStringList missingReasons(const QList<CountRow> &rows,

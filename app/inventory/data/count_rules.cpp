@@ -1,6 +1,5 @@
 #include "inventory/data/count_rules.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include <cmath>
@@ -9,15 +8,45 @@ namespace velto::inventory {
 
 std::optional<double> parseCount(const QString &text)
 {
-    if (text.trimmed().isEmpty())
+    // ^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)? by hand: every keystroke and every save
+    // line reads it.
+    const auto digit = [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; };
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size && text.at(i).isSpace())
+        ++i;
+    const qsizetype start = i;
+    if (i < size && (text.at(i) == u'+' || text.at(i) == u'-'))
+        ++i;
+    qsizetype whole = 0;
+    while (i < size && digit(text.at(i))) {
+        ++i;
+        ++whole;
+    }
+    qsizetype fraction = 0;
+    if (i < size && text.at(i) == u'.') {
+        ++i;
+        while (i < size && digit(text.at(i))) {
+            ++i;
+            ++fraction;
+        }
+    }
+    if (whole == 0 && fraction == 0)
         return std::nullopt;
-    static const QRegularExpression leading(
-        QStringLiteral(R"(^\s*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)"));
-    const QRegularExpressionMatch match = leading.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
+    if (i < size && (text.at(i) == u'e' || text.at(i) == u'E')) {
+        qsizetype j = i + 1;
+        if (j < size && (text.at(j) == u'+' || text.at(j) == u'-'))
+            ++j;
+        qsizetype exponent = 0;
+        while (j < size && digit(text.at(j))) {
+            ++j;
+            ++exponent;
+        }
+        if (exponent > 0)
+            i = j;
+    }
     bool ok = false;
-    const double value = match.captured(0).trimmed().toDouble(&ok);
+    const double value = QStringView(text).mid(start, i - start).toDouble(&ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
@@ -75,6 +104,13 @@ QList<api::ItemCountInput> buildCountPayload(const QStringList &ids,
         out.append(line);
     }
     return out;
+}
+
+bool countNumberChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= 0x0660 && u <= 0x0669) || (u >= 0x06F0 && u <= 0x06F9)
+           || u == u'.' || u == 0x066B || u == u'-' || u == 0x2212;
 }
 
 bool isOpenStocktake(const QString &status)

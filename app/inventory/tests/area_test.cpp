@@ -25,10 +25,10 @@ TEST(InventoryArea, EveryRouteOfTheGroupOpensAPageAndTheBuiltOnesWarmTheirReads)
         if (route.prefetch)
             warmed.insert(route.path);
     }
-    EXPECT_EQ(paths,
-              (std::set<QString>{"/inventory/today", "/inventory/counts", "/inventory/ingredients",
-                                 "/inventory/purchasing", "/inventory/waste",
-                                 "/inventory/transfers", "/inventory/settings"}));
+    EXPECT_EQ(paths, (std::set<QString>{"/inventory/today", "/inventory/counts",
+                                        "/inventory/counts/:stocktakeId", "/inventory/ingredients",
+                                        "/inventory/purchasing", "/inventory/waste",
+                                        "/inventory/transfers", "/inventory/settings"}));
     EXPECT_EQ(warmed, (std::set<QString>{"/inventory/counts", "/inventory/ingredients",
                                          "/inventory/settings"}));
 }

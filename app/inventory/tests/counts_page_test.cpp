@@ -7,6 +7,8 @@
 
 #include "kit/display.h"
 #include "kit/table.h"
+#include "state/ports/catalog.h"
+#include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
 
 #include <QLabel>
@@ -44,7 +46,9 @@ struct Harness : pages::testing::AreaFixture
                    + countJson("s2", "in_progress", "category", "Dina Fawzy") + "]");
         if (!branch)
             scope.branchId = std::nullopt;
-        start(language);
+        start(language,
+              {state::catalogPortProvider.overrideWithValue(std::shared_ptr<state::CatalogPort>(
+                  std::make_shared<state::testing::LocalCatalogPort>()))});
         window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
                                                                    : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());

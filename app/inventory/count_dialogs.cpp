@@ -1,0 +1,441 @@
+#include "inventory/count_dialogs.h"
+
+#include "inventory/count_table.h"
+#include "inventory/data/count_queries.h"
+#include "inventory/data/count_start.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/form_fields.h"
+#include "kit/overlays.h"
+#include "kit/select.h"
+#include "kit/stats.h"
+#include "pages/dialog_frame.h"
+#include "pages/form_view.h"
+#include "state/catalog/ingredients.h"
+#include "state/data/stale_paths.h"
+#include "state/errors/request_error.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/providers.h"
+#include "state/session/org_selection.h"
+
+#include "design/clipped_text.h"
+#include "design/tokens/colors.h"
+#include "design/tokens/typography.h"
+
+#include <QCoroTask>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace velto::inventory {
+
+namespace {
+
+const QString kItems = QStringLiteral("org_ingredient_ids");
+
+QCoro::Task<> sendStart(QPointer<QWidget> dialog, QPointer<kit::DashOverlayRoute> route,
+                        platform::ProviderContainer *container, QString branchId,
+                        api::CreateStocktakeRequest request, std::function<void()> failed)
+{
+    const state::Translator t = container->read(state::tProvider);
+    try {
+        (void)co_await startCount(*container, branchId, std::move(request));
+        pages::dialogSucceeded(dialog, route,
+                               t(QStringLiteral("inventory.stocktakes.countStarted")));
+    } catch (...) {
+        pages::dialogFailed(dialog, state::requestErrorText(std::current_exception(), t), failed);
+    }
+}
+
+// The start dialog: the scope, then the category or the chosen ingredients it needs.
+class StartCountDialog : public QWidget
+{
+public:
+    StartCountDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
+                     QString branchId)
+        : m_container(container)
+        , m_route(route)
+        , m_branchId(std::move(branchId))
+        , m_draft(countStartForm(), container.read(state::tProvider))
+        , m_watcher(this, container, [this] { apply(); })
+    {
+        setObjectName(QStringLiteral("count-scope-dialog"));
+        const state::Translator t = container.read(state::tProvider);
+        m_draft.loadNew();
+        pages::DialogFrameSpec spec;
+        spec.title = t(QStringLiteral("inventory.stocktakes.scopeTitle"));
+        spec.description = t(QStringLiteral("inventory.stocktakes.scopeHint"));
+        spec.cancelLabel = t(QStringLiteral("common.cancel"));
+        spec.submitLabel = t(QStringLiteral("inventory.stocktakes.startCount"));
+        spec.submitKey = QStringLiteral("count-scope-start");
+        spec.onSubmit = [this] { submit(); };
+        const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
+        m_submit = frame.submit;
+        m_form = new pages::FormView(m_draft, t, QStringLiteral("count-scope"));
+        m_form->setOnChanged([this](const QString &) { shape(); });
+        m_form->guardLeaving(route);
+        buildItems(t);
+        frame.column->addWidget(m_form);
+        apply();
+    }
+
+private:
+    void buildItems(const state::Translator &t)
+    {
+        auto *box = new QWidget;
+        auto *column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(8);
+        m_add
+            = new kit::DashSelectField({}, t(QStringLiteral("inventory.stocktakes.addItem")), box);
+        m_add->setObjectName(QStringLiteral("count-scope-add"));
+        m_add->select()->setPlaceholder(t(QStringLiteral("inventory.stocktakes.addItem")));
+        m_add->select()->setSearchable(true);
+        m_add->select()->setOnChanged([this](const QVariant &value) {
+            QStringList ids = m_draft.value(kItems).toStringList();
+            if (!value.toString().isEmpty() && !ids.contains(value.toString()))
+                ids.append(value.toString());
+            m_add->select()->setValue(QVariant());
+            m_draft.setValue(kItems, ids);
+        });
+        column->addWidget(m_add);
+        m_chosen = new QWidget(box);
+        m_chosen->setObjectName(QStringLiteral("count-scope-items"));
+        auto *chosen = new QVBoxLayout(m_chosen);
+        chosen->setContentsMargins(0, 0, 0, 0);
+        chosen->setSpacing(6);
+        column->addWidget(m_chosen);
+        m_form->setEditor(
+            kItems, {box, [this](const QVariant &) { shape(); },
+                     [this](const std::optional<QString> &error) { m_add->setErrorText(error); }});
+    }
+
+    void apply()
+    {
+        const std::optional<QString> org = m_watcher.watch(state::orgIdProvider);
+        m_categories.clear();
+        m_catalog.clear();
+        if (org) {
+            if (const auto *list
+                = m_watcher.watch(state::ingredientCategoriesProvider(*org)).value())
+                m_categories = *list;
+            if (const auto *list = m_watcher.watch(state::inventoryCatalogProvider(*org)).value())
+                m_catalog = *list;
+        }
+        std::vector<kit::DashOption> categories;
+        for (const api::IngredientCategory &category : m_categories)
+            categories.push_back(kit::dashOption(
+                category.id, category.name + QStringLiteral(" (")
+                                 + QString::number(category.ingredientCount) + QLatin1Char(')')));
+        m_form->setOptions(QStringLiteral("category_id"), std::move(categories));
+        shape();
+    }
+
+    // What the scope in force shows; the other scope's choice is kept for a switch back.
+    void shape()
+    {
+        const QString scope = m_draft.text(QStringLiteral("scope"));
+        m_form->setFieldVisible(QStringLiteral("category_id"), scope == u"category");
+        m_form->setFieldVisible(kItems, scope == u"items");
+        const QStringList ids = m_draft.value(kItems).toStringList();
+        std::vector<kit::DashOption> addable;
+        for (const api::OrgIngredient &ingredient : m_catalog) {
+            if (ids.contains(ingredient.id))
+                continue;
+            kit::DashOption option = kit::dashOption(ingredient.id, ingredient.name);
+            option.detail = ingredient.categoryName;
+            addable.push_back(std::move(option));
+        }
+        m_add->select()->setOptions(std::move(addable));
+        if (ids == m_shownIds)
+            return;
+        m_shownIds = ids;
+        QLayout *layout = m_chosen->layout();
+        while (QLayoutItem *item = layout->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        const state::Translator t = m_container.read(state::tProvider);
+        for (const QString &id : ids) {
+            QString name = id;
+            for (const api::OrgIngredient &ingredient : m_catalog) {
+                if (ingredient.id == id)
+                    name = ingredient.name;
+            }
+            auto *line = new QWidget(m_chosen);
+            line->setObjectName(QStringLiteral("count-scope-item-") + id);
+            auto *row = new QHBoxLayout(line);
+            row->setContentsMargins(12, 4, 4, 4);
+            auto *label = new design::VeltoClippedText(name, line);
+            label->setTextStyle(design::DashType::body());
+            row->addWidget(label, 1);
+            auto *remove
+                = new kit::DashIconButton(QStringLiteral("x"), t(QStringLiteral("common.remove")));
+            remove->setVariant(kit::DashButtonVariant::Ghost);
+            remove->setAction([this, id] {
+                QStringList left = m_draft.value(kItems).toStringList();
+                left.removeAll(id);
+                m_draft.setValue(kItems, left);
+            });
+            row->addWidget(remove);
+            layout->addWidget(line);
+        }
+    }
+
+    void submit()
+    {
+        if (!m_form->submit())
+            return;
+        QPointer<StartCountDialog> self(this);
+        (void)sendStart(this, m_route, &m_container, m_branchId, countStartRequest(m_draft),
+                        [self] {
+                            if (self)
+                                self->m_draft.submitFailed(nullptr);
+                        });
+    }
+
+    platform::ProviderContainer &m_container;
+    QPointer<kit::DashOverlayRoute> m_route;
+    QString m_branchId;
+    state::FormDraft m_draft;
+    platform::widgets::ProviderWatcher m_watcher;
+    pages::FormView *m_form = nullptr;
+    kit::DashButton *m_submit = nullptr;
+    kit::DashSelectField *m_add = nullptr;
+    QWidget *m_chosen = nullptr;
+    QStringList m_shownIds;
+    QList<api::IngredientCategory> m_categories;
+    QList<api::OrgIngredient> m_catalog;
+};
+
+std::optional<QColor> vrSignColor(const design::VeltoColors &colors, std::optional<double> value)
+{
+    if (!value || *value == 0)
+        return std::nullopt;
+    return *value > 0 ? colors.success : colors.danger;
+}
+
+state::TranslateOptions unknownCostArgs(const api::VarianceReport &report)
+{
+    state::TranslateOptions options;
+    options.args["count"] = QString::number(report.unknownCostCount).toStdString();
+    return options;
+}
+
+design::VeltoClippedText *vrFigure(const QString &text, std::optional<QColor> color,
+                                   QWidget *parent)
+{
+    auto *label = new design::VeltoClippedText(text, parent);
+    label->setTextStyle(design::DashType::mono());
+    label->setTextDirection(Qt::LeftToRight);
+    label->setColor(color);
+    return label;
+}
+
+// The report of one count: three totals over its lines.
+class VarianceReportDialog : public QWidget
+{
+public:
+    VarianceReportDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
+                         QString stocktakeId)
+        : m_container(container)
+        , m_id(std::move(stocktakeId))
+        , m_watcher(this, container, [this] { apply(); })
+    {
+        setObjectName(QStringLiteral("variance-report"));
+        const state::Translator t = container.read(state::tProvider);
+        pages::DialogFrameSpec spec;
+        spec.title = t(QStringLiteral("inventory.stocktakes.varianceReport"));
+        const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
+        m_subtitle = new design::VeltoClippedText(QString(), frame.body);
+        m_subtitle->setTextStyle(design::DashType::small());
+        m_subtitle->setColor(design::VeltoColors::of(this).textMuted);
+        frame.column->addWidget(m_subtitle);
+        m_kpis = new kit::DashLedgerStrip({}, true, frame.body);
+        m_kpis->setObjectName(QStringLiteral("variance-kpis"));
+        frame.column->addWidget(m_kpis);
+        m_status = new QWidget(frame.body);
+        (void)new QVBoxLayout(m_status);
+        frame.column->addWidget(m_status);
+        std::vector<CountColumn> columns{
+            {t(QStringLiteral("inventory.stocktakes.ingredient")), std::nullopt, false},
+            {t(QStringLiteral("inventory.stocktakes.bookStock")), 136, true},
+            {t(QStringLiteral("inventory.stocktakes.counted")), 104, true},
+            {t(QStringLiteral("inventory.stocktakes.difference")), 104, true},
+            {t(QStringLiteral("inventory.stocktakes.value")), 128, true},
+            {t(QStringLiteral("inventory.stocktakes.reason")), 144, false},
+        };
+        m_table = new CountTable(std::move(columns),
+                                 [this](CountRowWidget *row, int index) { bindRow(row, index); });
+        m_table->setObjectName(QStringLiteral("variance-table"));
+        m_table->setMinimumHeight(CountTable::kHeaderHeight + 5 * CountTable::kRowHeight);
+        frame.column->addWidget(m_table, 1);
+        apply();
+    }
+
+private:
+    void apply()
+    {
+        const state::Translator t = m_watcher.watch(state::tProvider);
+        const state::DashFormat format = m_watcher.watch(state::formatProvider);
+        const auto answer = m_watcher.watch(varianceReportProvider(m_id));
+        QLayout *status = m_status->layout();
+        while (QLayoutItem *item = status->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        if (const api::VarianceReport *report = answer.value())
+            m_report = *report;
+        const bool failed = !m_report && answer.hasError();
+        m_kpis->setVisible(!failed);
+        m_table->setVisible(m_report.has_value());
+        if (failed) {
+            status->addWidget(new kit::DashErrorState(
+                t(QStringLiteral("inventory.stocktakes.reportFailed")),
+                [this] { state::markStale(m_container, {paths::varianceReport(m_id)}); },
+                answer.isLoading(), true));
+            return;
+        }
+        if (!m_report) {
+            m_kpis->setItems(kpis(t, nullptr));
+            auto *loading = new QWidget(m_status);
+            loading->setObjectName(QStringLiteral("variance-loading"));
+            auto *bars = new QVBoxLayout(loading);
+            for (int i = 0; i < 5; ++i)
+                bars->addWidget(new kit::DashSkeleton(std::nullopt, 36));
+            status->addWidget(loading);
+            return;
+        }
+        m_subtitle->setText(
+            t(QStringLiteral("inventory.stocktakes.unknownCost"), unknownCostArgs(*m_report)));
+        m_kpis->setItems(kpis(t, &*m_report));
+        (void)format;
+        m_table->setRowCount(static_cast<int>(m_report->rows.size()));
+    }
+
+    std::vector<kit::DashLedgerItem> kpis(const state::Translator &t,
+                                          const api::VarianceReport *report) const
+    {
+        const auto item = [&](const char *id, const char *label, std::optional<qint64> value,
+                              const char *icon, design::DashTone tone) {
+            kit::DashLedgerItem out;
+            out.id = QString::fromLatin1(id);
+            out.label = t(QString::fromLatin1(label));
+            if (value)
+                out.value = double(*value);
+            out.format = kit::DashStatFormat::Money;
+            out.icon = QString::fromLatin1(icon);
+            out.tone = tone;
+            out.loading = !report;
+            return out;
+        };
+        const qint64 net = report ? report->netVarianceValue : 0;
+        return {
+            item("shrink", "inventory.stocktakes.shrinkage",
+                 report ? std::optional<qint64>(report->totalShrinkageValue) : std::nullopt,
+                 "arrow-down-circle", design::DashTone::Danger),
+            item("over", "inventory.stocktakes.overage",
+                 report ? std::optional<qint64>(report->totalOverageValue) : std::nullopt,
+                 "arrow-up-circle", design::DashTone::Success),
+            item("net", "inventory.stocktakes.net",
+                 report ? std::optional<qint64>(net) : std::nullopt, "scale",
+                 net < 0 ? design::DashTone::Danger : design::DashTone::Success),
+        };
+    }
+
+    void bindRow(CountRowWidget *row, int index)
+    {
+        if (!m_report || index < 0 || index >= m_report->rows.size())
+            return;
+        const api::VarianceRow &line = m_report->rows.at(index);
+        const state::Translator t = m_container.read(state::tProvider);
+        const state::DashFormat format = m_container.read(state::formatProvider);
+        const design::VeltoColors &colors = design::VeltoColors::of(this);
+        row->setObjectName(QStringLiteral("variance-row-") + line.orgIngredientId);
+        for (int i = 0; i < 6; ++i) {
+            QLayout *cell = row->cell(i)->layout();
+            while (QLayoutItem *item = cell->takeAt(0)) {
+                delete item->widget();
+                delete item;
+            }
+        }
+        auto *name = new QWidget(row->cell(0));
+        auto *nameColumn = new QVBoxLayout(name);
+        nameColumn->setContentsMargins(0, 0, 0, 0);
+        nameColumn->setSpacing(2);
+        auto *title = new QWidget(name);
+        auto *titleRow = new QHBoxLayout(title);
+        titleRow->setContentsMargins(0, 0, 0, 0);
+        auto *label = new design::VeltoClippedText(line.ingredientName, title);
+        label->setTextStyle(design::DashType::bodyMedium());
+        titleRow->addWidget(label, 1);
+        if (line.isFlagged) {
+            auto *pill = new kit::DashStatusPill(t(QStringLiteral("inventory.stocktakes.flagged")),
+                                                 design::DashTone::Warning, title);
+            pill->setDense(true);
+            titleRow->addWidget(pill);
+        }
+        nameColumn->addWidget(title);
+        auto *caption = new design::VeltoClippedText(line.categoryName, name);
+        caption->setTextStyle(design::DashType::small());
+        caption->setColor(colors.textMuted);
+        nameColumn->addWidget(caption);
+        row->cell(0)->layout()->addWidget(name);
+        const QString unit = state::fmtUnit(line.unit);
+        const QString book = format.fmtNumber(line.bookQty);
+        row->cell(1)->layout()->addWidget(
+            vrFigure(unit.isEmpty() ? book : book + QLatin1Char(' ') + unit, std::nullopt, row));
+        row->cell(2)->layout()->addWidget(
+            vrFigure(line.countedQty ? format.fmtNumber(*line.countedQty) : state::kMissingText,
+                     std::nullopt, row));
+        state::NumberOptions signedNumber;
+        signedNumber.signDisplay = state::SignDisplay::ExceptZero;
+        row->cell(3)->layout()->addWidget(vrFigure(
+            line.variance ? format.fmtNumber(*line.variance, signedNumber) : state::kMissingText,
+            vrSignColor(colors, line.variance), row));
+        row->cell(4)->layout()->addWidget(vrFigure(
+            line.varianceValue ? format.fmtMoney(double(*line.varianceValue)) : state::kMissingText,
+            std::nullopt, row));
+        QString reason = state::kMissingText;
+        if (line.varianceReason) {
+            const QString key = QStringLiteral("inventory.varianceReasons.") + *line.varianceReason;
+            reason = t.exists(key) ? t(key) : *line.varianceReason;
+        }
+        auto *reasonLabel = new design::VeltoClippedText(reason, row);
+        reasonLabel->setTextStyle(design::DashType::body());
+        row->cell(5)->layout()->addWidget(reasonLabel);
+    }
+
+    platform::ProviderContainer &m_container;
+    QString m_id;
+    platform::widgets::ProviderWatcher m_watcher;
+    std::optional<api::VarianceReport> m_report;
+    design::VeltoClippedText *m_subtitle = nullptr;
+    kit::DashLedgerStrip *m_kpis = nullptr;
+    QWidget *m_status = nullptr;
+    CountTable *m_table = nullptr;
+};
+
+} // namespace
+
+kit::DashOverlayRoute *showStartCount(QWidget *context, platform::ProviderContainer &container,
+                                      QString branchId)
+{
+    return kit::showDashDialog(context, [&container, branchId](kit::DashOverlayRoute *route) {
+        return new StartCountDialog(container, route, branchId);
+    });
+}
+
+kit::DashOverlayRoute *showVarianceReport(QWidget *context, platform::ProviderContainer &container,
+                                          QString stocktakeId)
+{
+    return kit::showDashDialog(
+        context,
+        [&container, stocktakeId](kit::DashOverlayRoute *route) {
+            return new VarianceReportDialog(container, route, stocktakeId);
+        },
+        true, 896);
+}
+
+} // namespace velto::inventory

@@ -1,0 +1,735 @@
+#include "inventory/count_editor.h"
+
+#include "inventory/count_table.h"
+#include "inventory/data/count_queries.h"
+#include "inventory/data/count_rules.h"
+#include "inventory/data/count_session.h"
+
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/fields.h"
+#include "kit/save_bar.h"
+#include "kit/select.h"
+#include "kit/toast.h"
+#include "pages/confirm.h"
+#include "shell/services.h"
+#include "state/catalog/ingredients.h"
+#include "state/data/stale_paths.h"
+#include "state/errors/request_error.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/providers.h"
+#include "state/ports/catalog.h"
+#include "state/session/org_selection.h"
+
+#include "design/clipped_text.h"
+#include "design/tokens/colors.h"
+#include "design/tokens/typography.h"
+
+#include <QCoroTask>
+#include <QHBoxLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace velto::inventory {
+
+struct CountCells
+{
+    QString id;
+    design::VeltoClippedText *name = nullptr;
+    design::VeltoClippedText *caption = nullptr;
+    kit::DashStatusPill *newPill = nullptr;
+    kit::DashStatusPill *flagPill = nullptr;
+    design::VeltoClippedText *book = nullptr;
+    design::VeltoClippedText *atStart = nullptr;
+    kit::DashTextInput *input = nullptr;
+    design::VeltoClippedText *difference = nullptr;
+    design::VeltoClippedText *value = nullptr;
+    kit::DashSelect *reason = nullptr;
+    design::VeltoClippedText *noReason = nullptr;
+};
+
+namespace {
+
+design::VeltoClippedText *ceText(const design::VeltoTextStyle &style, QWidget *parent)
+{
+    auto *label = new design::VeltoClippedText(QString(), parent);
+    label->setTextStyle(style);
+    return label;
+}
+
+QHBoxLayout *ceRow(QWidget *parent, int spacing = 8)
+{
+    auto *layout = new QHBoxLayout(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+std::optional<QColor> ceDifferenceColor(const design::VeltoColors &colors, double value)
+{
+    if (value > 0)
+        return colors.success;
+    if (value < 0)
+        return colors.danger;
+    return std::nullopt;
+}
+
+state::TranslateOptions ceArgs(std::initializer_list<std::pair<const char *, QString>> values)
+{
+    state::TranslateOptions options;
+    for (const auto &[key, value] : values)
+        options.args[key] = value.toStdString();
+    return options;
+}
+
+QString ceReasonLabel(const state::Translator &t, const QString &code)
+{
+    const QString key = QStringLiteral("inventory.varianceReasons.") + code;
+    return t.exists(key) ? t(key) : code;
+}
+
+// Told of the finalise's end even once the editor is gone: the page opens the report.
+QCoro::Task<> afterFinalize(QCoro::Task<CountSession::Result> task, QPointer<QWidget> editor,
+                            QString id, std::function<void(const QString &)> onDone,
+                            platform::ProviderContainer *container)
+{
+    const CountSession::Result result = co_await task;
+    if (result.outcome == CountSession::Outcome::Done) {
+        if (onDone)
+            onDone(id);
+        co_return;
+    }
+    if (editor && result.error) {
+        const state::Translator t = container->read(state::tProvider);
+        kit::DashToast::error(editor, state::requestErrorText(result.error, t));
+    }
+}
+
+} // namespace
+
+CountEditor::CountEditor(platform::ProviderContainer &container, QString stocktakeId,
+                         std::function<void(const QString &)> onDone, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_watcher(this, container, [this] { apply(); })
+    , m_id(std::move(stocktakeId))
+    , m_onDone(std::move(onDone))
+    , m_session(std::make_unique<CountSession>(container, m_id))
+{
+    setObjectName(QStringLiteral("count-editor"));
+    const state::Translator t = container.read(state::tProvider);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+
+    buildHead(content, column, t);
+    buildToolbar(content, column, t);
+    buildBody(content, column, t);
+    buildFooter(content, column, t);
+    column->addSpacing(kit::DashSaveBar::reservedHeight());
+
+    QPointer<CountEditor> self(this);
+    m_guard = new shell::DashLeaveGuard(
+        content,
+        [self]() -> QCoro::Task<bool> {
+            if (!self)
+                return pages::confirmLeaving(nullptr, {}, {}, {}, {});
+            const state::Translator tr = self->m_container.read(state::tProvider);
+            return pages::confirmLeaving(self.data(),
+                                         tr(QStringLiteral("inventory.stocktakes.leaveTitle")),
+                                         tr(QStringLiteral("inventory.stocktakes.leaveBody")),
+                                         tr(QStringLiteral("common.forms.leave")),
+                                         tr(QStringLiteral("common.forms.keepEditing")));
+        },
+        this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_guard);
+    m_saveBar = new kit::DashSaveBar(
+        this,
+        {t(QStringLiteral("inventory.stocktakes.notSaved")), QString(), QString(),
+         t(QStringLiteral("inventory.stocktakes.discardUnsaved")),
+         t(QStringLiteral("inventory.stocktakes.saveNow"))},
+        [self] {
+            if (self)
+                self->m_session->discard();
+        },
+        [self] {
+            if (self)
+                (void)self->m_session->flush();
+        });
+
+    m_session->setOnChanged([self] {
+        if (self)
+            self->refreshStatus();
+    });
+    m_session->setOnSaveFailed([self](std::exception_ptr error) {
+        if (!self)
+            return;
+        const state::Translator tr = self->m_container.read(state::tProvider);
+        kit::DashToast::error(self, state::requestErrorText(error, tr));
+    });
+    // Told on the window, which outlives the editor.
+    QPointer<QWidget> window = parent ? parent->window() : nullptr;
+    m_session->setOnLeaveFailed([window, &container](std::exception_ptr error) {
+        QWidget *host = window ? window.data() : nullptr;
+        if (!host)
+            return;
+        const state::Translator tr = container.read(state::tProvider);
+        kit::DashToast::error(host, tr(QStringLiteral("inventory.stocktakes.leaveSaveFailed")),
+                              state::requestErrorText(error, tr));
+    });
+    m_search->setValue(m_session->memo().search);
+    m_filter->setValue(m_session->memo().filter);
+    apply();
+}
+
+void CountEditor::buildHead(QWidget *content, QVBoxLayout *column, const state::Translator &t)
+{
+    auto *head = new QWidget(content);
+    auto *headLine = ceRow(head);
+    auto *title = ceText(design::DashType::bodyStrong(), head);
+    title->setText(t(QStringLiteral("inventory.stocktakes.openCount")));
+    headLine->addWidget(title);
+    headLine->addWidget(new kit::DashStatusPill(
+        t(QStringLiteral("inventory.stocktakes.inProgress")), design::DashTone::Accent, head));
+    m_started = ceText(design::DashType::small(), head);
+    headLine->addWidget(m_started);
+    m_saving = ceText(design::DashType::small(), head);
+    m_saving->setObjectName(QStringLiteral("count-saving"));
+    m_saving->setText(t(QStringLiteral("inventory.stocktakes.saving")));
+    headLine->addWidget(m_saving);
+    headLine->addStretch(1);
+    m_progress = ceText(design::DashType::mono(), head);
+    m_progress->setObjectName(QStringLiteral("count-progress"));
+    m_progress->setTextDirection(Qt::LeftToRight);
+    headLine->addWidget(m_progress);
+    column->addWidget(head);
+
+    m_newHint = new QWidget(content);
+    m_newHint->setObjectName(QStringLiteral("count-new-here"));
+    auto *hintLine = ceRow(m_newHint);
+    m_newHintText = ceText(design::DashType::small(), m_newHint);
+    m_newHintText->setMaxLines(2);
+    hintLine->addWidget(m_newHintText, 1);
+    column->addWidget(m_newHint);
+}
+
+void CountEditor::buildToolbar(QWidget *content, QVBoxLayout *column, const state::Translator &t)
+{
+    auto *toolbar = new QWidget(content);
+    toolbar->setObjectName(QStringLiteral("count-toolbar"));
+    auto *tools = ceRow(toolbar);
+    m_search = new kit::DashTextInput(QString(), toolbar);
+    m_search->setObjectName(QStringLiteral("count-search"));
+    m_search->setPlaceholder(t(QStringLiteral("common.search")));
+    m_search->setIcon(QStringLiteral("search"));
+    m_search->setFixedWidth(256);
+    m_search->setOnChanged([this](const QString &typed) {
+        CountMemo memo = m_session->memo();
+        memo.search = typed.trimmed();
+        setView(std::move(memo));
+    });
+    tools->addWidget(m_search);
+    m_category = new kit::DashSelect({}, t(QStringLiteral("inventory.catalog.category")), toolbar);
+    m_category->setObjectName(QStringLiteral("count-category"));
+    m_category->setTriggerWidth(176);
+    m_category->setOnChanged([this](const QVariant &value) {
+        CountMemo memo = m_session->memo();
+        const QString id = value.toString();
+        memo.category = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+        setView(std::move(memo));
+    });
+    tools->addWidget(m_category);
+    m_filter = new kit::DashSegmentedControl(
+        {kit::dashOption(QStringLiteral("all"), t(QStringLiteral("common.all"))),
+         kit::dashOption(QStringLiteral("uncounted"),
+                         t(QStringLiteral("inventory.stocktakes.filterUncounted"))),
+         kit::dashOption(QStringLiteral("counted"),
+                         t(QStringLiteral("inventory.stocktakes.filterCounted"))),
+         kit::dashOption(QStringLiteral("flagged"),
+                         t(QStringLiteral("inventory.stocktakes.filterFlagged")))},
+        toolbar);
+    m_filter->setObjectName(QStringLiteral("count-filter"));
+    m_filter->setOnChanged([this](const QVariant &value) {
+        CountMemo memo = m_session->memo();
+        memo.filter = value.toString();
+        setView(std::move(memo));
+    });
+    tools->addWidget(m_filter);
+    m_add = new kit::DashSelect({}, t(QStringLiteral("inventory.stocktakes.addItem")), toolbar);
+    m_add->setObjectName(QStringLiteral("count-add"));
+    m_add->setPlaceholder(t(QStringLiteral("inventory.stocktakes.addItem")));
+    m_add->setSearchable(true);
+    m_add->setTriggerWidth(224);
+    m_add->setOnChanged([this](const QVariant &value) {
+        for (const api::OrgIngredient &ingredient : m_catalog) {
+            if (ingredient.id == value.toString() && !m_rowOf.contains(ingredient.id)) {
+                m_added.append(CountRow::found(ingredient));
+                break;
+            }
+        }
+        m_add->setValue(QVariant());
+        refreshRows();
+    });
+    tools->addWidget(m_add);
+    tools->addStretch(1);
+    column->addWidget(toolbar);
+}
+
+void CountEditor::buildBody(QWidget *content, QVBoxLayout *column, const state::Translator &t)
+{
+    m_body = new QStackedWidget(content);
+    m_loading = new QWidget;
+    m_loading->setObjectName(QStringLiteral("count-loading"));
+    auto *skeleton = new QVBoxLayout(m_loading);
+    for (int i = 0; i < 6; ++i)
+        skeleton->addWidget(new kit::DashSkeleton(std::nullopt, 40));
+    m_body->addWidget(m_loading);
+    m_error = new QWidget;
+    m_error->setObjectName(QStringLiteral("count-error"));
+    (void)new QVBoxLayout(m_error);
+    m_body->addWidget(m_error);
+    auto *newItem = new kit::DashButton(t(QStringLiteral("inventory.stocktakes.newIngredient")));
+    newItem->setVariant(kit::DashButtonVariant::Outline);
+    newItem->setButtonSize(kit::DashButtonSize::Compact);
+    newItem->setIcon(QStringLiteral("plus"));
+    m_empty = new kit::DashEmptyState(t(QStringLiteral("inventory.stocktakes.nothingToCount")),
+                                      t(QStringLiteral("inventory.stocktakes.nothingToCountHint")),
+                                      QStringLiteral("clipboard-list"), newItem, true);
+    m_empty->setObjectName(QStringLiteral("count-empty"));
+    m_body->addWidget(m_empty);
+    std::vector<CountColumn> columns{
+        {t(QStringLiteral("inventory.stocktakes.ingredient")), std::nullopt, false},
+        {t(QStringLiteral("inventory.stocktakes.bookStock")), 160, true},
+        {t(QStringLiteral("inventory.stocktakes.counted")), 144, true},
+        {t(QStringLiteral("inventory.stocktakes.difference")), 128, true},
+        {t(QStringLiteral("inventory.stocktakes.value")), 136, true},
+        {t(QStringLiteral("inventory.stocktakes.reason")), 200, false},
+    };
+    m_table = new CountTable(std::move(columns),
+                             [this](CountRowWidget *row, int index) { bindRow(row, index); });
+    m_table->setObjectName(QStringLiteral("count-table"));
+    auto *noResults = new design::VeltoClippedText(t(QStringLiteral("common.noResults")));
+    noResults->setObjectName(QStringLiteral("count-no-results"));
+    noResults->setAlignment(Qt::AlignCenter);
+    m_table->setFooter(noResults);
+    m_body->addWidget(m_table);
+    column->addWidget(m_body, 1);
+
+    auto *warning = ceText(design::DashType::small(), content);
+    warning->setText(t(QStringLiteral("inventory.stocktakes.salesWarning")));
+    warning->setMaxLines(3);
+    column->addWidget(warning);
+}
+
+void CountEditor::buildFooter(QWidget *content, QVBoxLayout *column, const state::Translator &t)
+{
+    auto *footer = new QWidget(content);
+    footer->setObjectName(QStringLiteral("count-footer"));
+    auto *foot = ceRow(footer, 12);
+    auto *netTitle = ceText(design::DashType::bodyMedium(), footer);
+    netTitle->setText(t(QStringLiteral("inventory.stocktakes.netDifference")));
+    foot->addWidget(netTitle);
+    m_net = ceText(design::DashType::monoStrong(), footer);
+    m_net->setObjectName(QStringLiteral("count-net"));
+    m_net->setTextDirection(Qt::LeftToRight);
+    foot->addWidget(m_net);
+    m_needReason = ceText(design::DashType::small(), footer);
+    foot->addWidget(m_needReason);
+    foot->addStretch(1);
+    m_cancel = new kit::DashButton(t(QStringLiteral("inventory.stocktakes.cancel")), footer);
+    m_cancel->setObjectName(QStringLiteral("count-cancel"));
+    m_cancel->setVariant(kit::DashButtonVariant::Outline);
+    m_cancel->setAction([this] { cancelCount(); });
+    foot->addWidget(m_cancel);
+    m_finalize
+        = new kit::DashButton(t(QStringLiteral("inventory.stocktakes.reviewFinalize")), footer);
+    m_finalize->setObjectName(QStringLiteral("count-finalize"));
+    m_finalize->setAction([this] { finalizeCount(); });
+    foot->addWidget(m_finalize);
+    column->addWidget(footer);
+}
+
+CountEditor::~CountEditor() = default;
+
+double CountEditor::threshold() const
+{
+    return m_answer ? m_answer->varianceThresholdPct : kDefaultCountThresholdPct;
+}
+
+void CountEditor::setView(CountMemo memo)
+{
+    m_session->setMemo(std::move(memo));
+    refreshVisible();
+}
+
+void CountEditor::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    const auto answer = m_watcher.watch(stocktakeProvider(m_id));
+    const api::StocktakeFull *stocktake = answer.value();
+    if (stocktake && stocktake != m_taken) {
+        m_taken = stocktake;
+        m_answer = std::make_shared<const api::StocktakeFull>(*stocktake);
+        m_session->take(*stocktake);
+    }
+    m_scopeKind = m_answer ? stocktakeScopeKind(m_answer->scope) : QStringLiteral("full");
+    m_catalog.clear();
+    const std::optional<QString> org = m_watcher.watch(state::orgIdProvider);
+    if (org && m_answer && m_scopeKind != u"full") {
+        const auto catalog = m_watcher.watch(state::inventoryCatalogProvider(*org));
+        if (const auto *list = catalog.value())
+            m_catalog = *list;
+    }
+    if (m_answer)
+        m_started->setText(format.fmtTime(state::Instant(m_answer->startedAt)));
+    if (!m_answer) {
+        if (answer.hasError() && !answer.isLoading()) {
+            auto *layout = m_error->layout();
+            while (QLayoutItem *item = layout->takeAt(0)) {
+                delete item->widget();
+                delete item;
+            }
+            layout->addWidget(new kit::DashErrorState(
+                t(QStringLiteral("inventory.stocktakes.loadFailed")),
+                [this] { state::markStale(m_container, {paths::stocktake(m_id)}); }, false, true));
+            m_body->setCurrentWidget(m_error);
+        } else {
+            m_body->setCurrentWidget(m_loading);
+        }
+    }
+    refreshRows();
+}
+
+void CountEditor::refreshRows()
+{
+    m_rows = countEditorRows(m_answer ? &m_answer->items : nullptr, m_added);
+    m_rowOf.clear();
+    QStringList ids;
+    ids.reserve(m_rows.size());
+    for (int i = 0; i < m_rows.size(); ++i) {
+        m_rowOf.insert(m_rows[i].orgIngredientId, i);
+        ids.append(m_rows[i].orgIngredientId);
+    }
+    m_session->setRowIds(std::move(ids));
+    m_facts.clear();
+    m_facts.reserve(m_rows.size());
+    for (int i = 0; i < m_rows.size(); ++i)
+        m_facts.append(factsOf(i));
+    m_categories = countRowCategories(m_rows);
+    // A remembered category that the count no longer holds is let go, and so remembered.
+    const CountMemo &memo = m_session->memo();
+    if (m_answer && memo.category
+        && std::none_of(m_categories.begin(), m_categories.end(),
+                        [&memo](const auto &pair) { return pair.first == *memo.category; })) {
+        m_session->setMemo(CountMemo{memo.search, std::nullopt, memo.filter});
+    }
+    if (m_answer)
+        m_body->setCurrentWidget(m_rows.isEmpty() ? m_empty : static_cast<QWidget *>(m_table));
+    refreshToolbar();
+    refreshVisible();
+}
+
+void CountEditor::refreshToolbar()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    QString shown;
+    std::vector<kit::DashOption> options{
+        kit::dashOption(QString(), t(QStringLiteral("inventory.stocktakes.allCategories")))};
+    for (const auto &[id, name] : m_categories) {
+        options.push_back(kit::dashOption(id, name));
+        shown += id + QChar(0x1f) + name + QChar(0x1e);
+    }
+    if (shown != m_shownCategories) {
+        m_shownCategories = shown;
+        m_category->setOptions(std::move(options));
+    }
+    m_category->setValue(m_session->memo().category.value_or(QString()));
+    m_category->setVisible(m_categories.size() >= 2);
+    std::vector<kit::DashOption> addable;
+    QString addableShown;
+    for (const api::OrgIngredient &ingredient : m_catalog) {
+        if (m_rowOf.contains(ingredient.id))
+            continue;
+        kit::DashOption option = kit::dashOption(ingredient.id, ingredient.name);
+        option.detail = ingredient.categoryName;
+        addable.push_back(std::move(option));
+        addableShown += ingredient.id + QChar(0x1e);
+    }
+    if (addableShown != m_shownAddable) {
+        m_shownAddable = addableShown;
+        m_add->setOptions(std::move(addable));
+    }
+    m_add->setVisible(m_answer && m_scopeKind != u"full");
+    int fresh = 0;
+    for (const CountRow &row : m_rows)
+        fresh += row.isNew ? 1 : 0;
+    m_newHint->setVisible(fresh > 0);
+    m_newHintText->setText(t(QStringLiteral("inventory.stocktakes.newHereHint"),
+                             ceArgs({{"count", QString::number(fresh)}})));
+}
+
+void CountEditor::refreshVisible()
+{
+    const CountMemo &memo = m_session->memo();
+    CountView view;
+    view.category = memo.category;
+    view.filter = countFilterNamed(memo.filter);
+    view.search = memo.search;
+    view.thresholdPct = threshold();
+    const QList<int> visible = visibleCountRows(m_rows, m_session->counts(), view,
+                                                *m_container.read(state::catalogPortProvider));
+    if (visible != m_visible || m_table->rowCount() != visible.size()) {
+        m_visible = visible;
+        m_table->setRowCount(static_cast<int>(m_visible.size()));
+    } else {
+        m_table->rebindAll();
+    }
+    refreshFooter();
+}
+
+CountLineFacts CountEditor::factsOf(int row) const
+{
+    const CountRow &line = m_rows.at(row);
+    return countLineFacts(line, m_session->counts().value(line.orgIngredientId),
+                          m_session->reasons().value(line.orgIngredientId), threshold(),
+                          *m_container.read(state::catalogPortProvider));
+}
+
+void CountEditor::lineEdited(const QString &id)
+{
+    const int at = m_rowOf.value(id, -1);
+    if (at >= 0 && at < m_facts.size())
+        m_facts[at] = factsOf(at);
+    // Only a filter that reads counts can move lines in or out of view.
+    if (countFilterNamed(m_session->memo().filter) != CountFilter::All) {
+        refreshVisible();
+        return;
+    }
+    const int row = m_rowOf.value(id, -1);
+    const int shown = static_cast<int>(m_visible.indexOf(row));
+    if (shown >= 0)
+        m_table->rebind(shown);
+    refreshFooter();
+}
+
+void CountEditor::refreshFooter()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    int counted = 0;
+    int missing = 0;
+    double netValue = 0;
+    for (const CountLineFacts &facts : m_facts) {
+        counted += facts.entry.kind == CountEntry::Kind::Count ? 1 : 0;
+        missing += facts.needsReason ? 1 : 0;
+        netValue += facts.value.value_or(0);
+    }
+    m_progress->setText(
+        t(QStringLiteral("inventory.stocktakes.progress"),
+          ceArgs({{"done", QString::number(counted)}, {"total", QString::number(m_rows.size())}})));
+    const double net = std::round(netValue);
+    m_net->setText(format.fmtMoneySigned(net));
+    m_net->setColor(ceDifferenceColor(design::VeltoColors::of(this), net));
+    m_needReason->setVisible(missing > 0);
+    m_needReason->setText(t(QStringLiteral("inventory.stocktakes.needReason"),
+                            ceArgs({{"count", QString::number(missing)}})));
+    m_needReason->setColor(design::VeltoColors::of(this).warning);
+    m_finalize->setPressEnabled(missing == 0 && !m_rows.isEmpty() && !m_session->finalizing());
+    refreshStatus();
+}
+
+void CountEditor::refreshStatus()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    m_saving->setVisible(m_session->saving());
+    m_finalize->setLoading(m_session->finalizing());
+    const bool failing = m_session->failing() && m_session->unsavedCount() > 0;
+    m_saveBar->setState(false, failing, m_session->saving(),
+                        t(QStringLiteral("inventory.stocktakes.unsavedCounts"),
+                          ceArgs({{"count", QString::number(m_session->unsavedCount())}})));
+    m_guard->setDirty(failing);
+}
+
+CountCells &CountEditor::cellsOf(CountRowWidget *row)
+{
+    auto &slot = m_cells[row];
+    if (slot)
+        return *slot;
+    slot = std::make_unique<CountCells>();
+    CountCells *cells = slot.get();
+    auto *nameBox = new QWidget(row->cell(0));
+    auto *nameColumn = new QVBoxLayout(nameBox);
+    nameColumn->setContentsMargins(0, 0, 0, 0);
+    nameColumn->setSpacing(2);
+    auto *nameLine = new QWidget(nameBox);
+    auto *nameRow = new QHBoxLayout(nameLine);
+    nameRow->setContentsMargins(0, 0, 0, 0);
+    nameRow->setSpacing(6);
+    cells->name = ceText(design::DashType::bodyMedium(), nameLine);
+    nameRow->addWidget(cells->name, 1);
+    const state::Translator t = m_container.read(state::tProvider);
+    cells->newPill = new kit::DashStatusPill(t(QStringLiteral("inventory.stocktakes.newHere")),
+                                             design::DashTone::Info, nameLine);
+    cells->newPill->setDense(true);
+    nameRow->addWidget(cells->newPill);
+    cells->flagPill = new kit::DashStatusPill(t(QStringLiteral("inventory.stocktakes.flagged")),
+                                              design::DashTone::Warning, nameLine);
+    cells->flagPill->setDense(true);
+    nameRow->addWidget(cells->flagPill);
+    nameColumn->addWidget(nameLine);
+    cells->caption = ceText(design::DashType::small(), nameBox);
+    cells->caption->setColor(design::VeltoColors::of(this).textMuted);
+    nameColumn->addWidget(cells->caption);
+    row->cell(0)->layout()->addWidget(nameBox);
+
+    auto *bookBox = new QWidget(row->cell(1));
+    auto *bookColumn = new QVBoxLayout(bookBox);
+    bookColumn->setContentsMargins(0, 0, 0, 0);
+    bookColumn->setSpacing(2);
+    cells->book = ceText(design::DashType::mono(), bookBox);
+    cells->book->setAlignment(Qt::AlignTrailing);
+    cells->book->setTextDirection(Qt::LeftToRight);
+    cells->atStart = ceText(design::DashType::small(), bookBox);
+    cells->atStart->setAlignment(Qt::AlignTrailing);
+    cells->atStart->setColor(design::VeltoColors::of(this).textMuted);
+    bookColumn->addWidget(cells->book);
+    bookColumn->addWidget(cells->atStart);
+    row->cell(1)->layout()->addWidget(bookBox);
+
+    cells->input = new kit::DashTextInput(QString(), row->cell(2));
+    cells->input->setTextDirection(Qt::LeftToRight);
+    cells->input->setCharacterFilter(countNumberChar);
+    cells->input->setOnChanged([this, cells](const QString &typed) {
+        m_session->setCount(cells->id, typed);
+        lineEdited(cells->id);
+    });
+    row->cell(2)->layout()->addWidget(cells->input);
+
+    cells->difference = ceText(design::DashType::mono(), row->cell(3));
+    cells->difference->setTextDirection(Qt::LeftToRight);
+    row->cell(3)->layout()->addWidget(cells->difference);
+    cells->value = ceText(design::DashType::mono(), row->cell(4));
+    cells->value->setTextDirection(Qt::LeftToRight);
+    row->cell(4)->layout()->addWidget(cells->value);
+
+    std::vector<kit::DashOption> reasons;
+    for (const QString &code : varianceReasonCodes())
+        reasons.push_back(kit::dashOption(code, ceReasonLabel(t, code)));
+    cells->reason = new kit::DashSelect(
+        std::move(reasons), t(QStringLiteral("inventory.stocktakes.reason")), row->cell(5));
+    cells->reason->setPlaceholder(t(QStringLiteral("inventory.stocktakes.reason")));
+    cells->reason->setExpand(true);
+    cells->reason->setOnChanged(
+        [this, cells](const QVariant &value) { setReason(cells->id, value.toString()); });
+    row->cell(5)->layout()->addWidget(cells->reason);
+    cells->noReason = ceText(design::DashType::body(), row->cell(5));
+    cells->noReason->setText(state::kMissingText);
+    cells->noReason->setColor(design::VeltoColors::of(this).textMuted);
+    row->cell(5)->layout()->addWidget(cells->noReason);
+    return *cells;
+}
+
+void CountEditor::bindRow(CountRowWidget *row, int visibleIndex)
+{
+    if (visibleIndex < 0 || visibleIndex >= m_visible.size())
+        return;
+    const int at = m_visible.at(visibleIndex);
+    const CountRow &line = m_rows.at(at);
+    const CountLineFacts facts = at < m_facts.size() ? m_facts.at(at) : factsOf(at);
+    CountCells &cells = cellsOf(row);
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const design::VeltoColors &colors = design::VeltoColors::of(this);
+    const QString typed = m_session->counts().value(line.orgIngredientId);
+    const CountEntry &entry = facts.entry;
+    const bool counted = entry.kind == CountEntry::Kind::Count;
+    const bool flagged = facts.flagged;
+    const QString reason = m_session->reasons().value(line.orgIngredientId);
+    const QString key = line.orgIngredientId;
+    row->setObjectName(QStringLiteral("count-row-") + key);
+    row->setTint(flagged ? std::optional<QColor>(colors.warningSoft) : std::nullopt);
+    cells.id = key;
+    cells.name->setText(line.name);
+    cells.caption->setText(line.categoryName);
+    cells.newPill->setVisible(line.isNew);
+    cells.flagPill->setVisible(flagged);
+    const QString unit = state::fmtUnit(line.unit);
+    const QString book = format.fmtNumber(line.bookQty);
+    cells.book->setText(unit.isEmpty() ? book : book + QLatin1Char(' ') + unit);
+    const bool moved = movedSinceStart(line.bookQty, line.openingQty);
+    cells.atStart->setVisible(moved);
+    if (moved)
+        cells.atStart->setText(t(QStringLiteral("inventory.stocktakes.atStart"),
+                                 ceArgs({{"qty", state::ltr(format.fmtNumber(line.openingQty))}})));
+    cells.input->setObjectName(QStringLiteral("count-input-") + key);
+    cells.input->setLabel(t(QStringLiteral("inventory.stocktakes.counted")) + QLatin1Char(' ')
+                          + line.name);
+    if (cells.input->text() != typed)
+        cells.input->setValue(typed);
+    cells.input->setInvalid(entry.kind == CountEntry::Kind::Invalid);
+    if (counted) {
+        const double difference = entry.count - line.bookQty;
+        state::NumberOptions signedNumber;
+        signedNumber.signDisplay = state::SignDisplay::ExceptZero;
+        cells.difference->setText(format.fmtNumber(difference, signedNumber));
+        cells.difference->setColor(ceDifferenceColor(colors, difference));
+        cells.value->setText(facts.value ? format.fmtMoney(std::round(*facts.value))
+                                         : state::kMissingText);
+    } else {
+        cells.difference->setText(t(QStringLiteral("inventory.stocktakes.notCounted")));
+        cells.difference->setColor(colors.textMuted);
+        cells.value->setText(state::kMissingText);
+    }
+    cells.reason->setObjectName(QStringLiteral("count-reason-") + key);
+    cells.reason->setVisible(flagged);
+    cells.noReason->setVisible(!flagged);
+    cells.reason->setValue(reason.isEmpty() ? QVariant() : QVariant(reason));
+    cells.reason->setInvalid(flagged && reason.isEmpty());
+}
+
+void CountEditor::setReason(const QString &id, const QString &code)
+{
+    m_session->setReason(id, code);
+    lineEdited(id);
+}
+
+void CountEditor::finalizeCount()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const QStringList missing
+        = missingReasons(m_rows, m_session->counts(), m_session->reasons(), threshold(),
+                         *m_container.read(state::catalogPortProvider));
+    if (!missing.isEmpty()) {
+        kit::DashToast::error(this, t(QStringLiteral("inventory.stocktakes.finalizeBlocked")));
+        return;
+    }
+    (void)afterFinalize(m_session->finalize(), this, m_id, m_onDone, &m_container);
+}
+
+void CountEditor::cancelCount()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    QPointer<CountEditor> self(this);
+    pages::confirmThen(
+        this, t(QStringLiteral("inventory.stocktakes.cancelTitle")),
+        t(QStringLiteral("inventory.stocktakes.cancelConsequence")),
+        t(QStringLiteral("inventory.stocktakes.cancel")), t(QStringLiteral("common.back")), true,
+        [self] {
+            if (!self)
+                return;
+            QCoro::connect(
+                self->m_session->cancel(), self.data(), [self](const CountSession::Result &result) {
+                    if (!self || !result.error)
+                        return;
+                    const state::Translator tr = self->m_container.read(state::tProvider);
+                    kit::DashToast::error(self, state::requestErrorText(result.error, tr));
+                });
+        });
+}
+
+} // namespace velto::inventory

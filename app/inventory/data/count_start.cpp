@@ -1,0 +1,92 @@
+#include "inventory/data/count_start.h"
+
+#include "inventory/data/inventory_queries.h"
+
+#include "state/data/core_providers.h"
+#include "state/data/stale_paths.h"
+
+#include "api/client/facade.h"
+
+namespace velto::inventory {
+
+namespace {
+
+QString scopeOf(const state::FormDraft &draft)
+{
+    const QString scope = draft.text(QStringLiteral("scope"));
+    return scope.isEmpty() ? QStringLiteral("full") : scope;
+}
+
+// A choice is needed only by the scope it belongs to.
+state::FieldCheckFunction neededFor(QString scope, QString messageKey)
+{
+    return [scope, messageKey](const QVariant &value,
+                               const state::FormDraft &draft) -> std::optional<QString> {
+        const bool empty = value.typeId() == QMetaType::QStringList ? value.toStringList().isEmpty()
+                                                                    : value.toString().isEmpty();
+        if (scopeOf(draft) == scope && empty)
+            return messageKey;
+        return std::nullopt;
+    };
+}
+
+} // namespace
+
+const state::FormSpec &countStartForm()
+{
+    static const state::FormSpec spec = [] {
+        state::FormSpec out;
+        out.fields = {
+            state::selectField(
+                QStringLiteral("scope"), QStringLiteral("inventory.stocktakes.scopeTitle"),
+                {{QStringLiteral("full"), QStringLiteral("inventory.stocktakes.scopeFull"), {}},
+                 {QStringLiteral("category"),
+                  QStringLiteral("inventory.stocktakes.scopeCategory"),
+                  {}},
+                 {QStringLiteral("items"), QStringLiteral("inventory.stocktakes.scopeItems"), {}}})
+                .startingAt(QStringLiteral("full"))
+                .notSent(),
+            state::providerSelectField(QStringLiteral("category_id"),
+                                       QStringLiteral("inventory.catalog.category"))
+                .check(neededFor(QStringLiteral("category"),
+                                 QStringLiteral("inventory.stocktakes.pickCategory")))
+                .notSent(),
+            state::providerSelectField(QStringLiteral("org_ingredient_ids"),
+                                       QStringLiteral("inventory.stocktakes.addItem"))
+                .startingAt(QStringList())
+                .check(neededFor(QStringLiteral("items"),
+                                 QStringLiteral("inventory.stocktakes.pickItems")))
+                .notSent(),
+        };
+        return out;
+    }();
+    return spec;
+}
+
+api::CreateStocktakeRequest countStartRequest(const state::FormDraft &draft)
+{
+    api::CreateStocktakeRequest request;
+    request.explicitNulls = {QStringLiteral("category_id"), QStringLiteral("note"),
+                             QStringLiteral("org_ingredient_ids")};
+    const QString scope = scopeOf(draft);
+    const QString category = draft.text(QStringLiteral("category_id"));
+    const QStringList items = draft.value(QStringLiteral("org_ingredient_ids")).toStringList();
+    if (scope == u"category" && !category.isEmpty())
+        request.categoryId = category;
+    if (scope == u"items" && !items.isEmpty())
+        request.orgIngredientIds = QList<QString>(items.begin(), items.end());
+    return request;
+}
+
+QCoro::Task<api::StocktakeFull> startCount(platform::ProviderContainer &container, QString branchId,
+                                           api::CreateStocktakeRequest request)
+{
+    const state::StaleMarker marks(container, stale::stock());
+    const auto api = container.read(state::apiProvider);
+    api::StocktakeFull started
+        = co_await api->stocktakes().createStocktake(std::move(request), branchId);
+    marks();
+    co_return started;
+}
+
+} // namespace velto::inventory

@@ -1,0 +1,23 @@
+// Starting a count: the start dialog's form (what the count covers: every ingredient, one
+// category or chosen ingredients), the request it makes and its write.
+#pragma once
+
+#include "api/client/stocktakes.h"
+#include "state/forms/form_draft.h"
+#include "state/forms/form_spec.h"
+
+#include "platform/provider_container.h"
+
+#include <QCoroTask>
+
+namespace velto::inventory {
+
+[[nodiscard]] const state::FormSpec &countStartForm();
+// The choice of the scope in force only; the three members always go, null when not chosen.
+[[nodiscard]] api::CreateStocktakeRequest countStartRequest(const state::FormDraft &draft);
+// Starts the count at the branch; every stock read refetches once the service took it.
+[[nodiscard]] QCoro::Task<api::StocktakeFull> startCount(platform::ProviderContainer &container,
+                                                         QString branchId,
+                                                         api::CreateStocktakeRequest request);
+
+} // namespace velto::inventory

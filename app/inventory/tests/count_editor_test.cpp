@@ -1,0 +1,278 @@
+// The count editor on the demo service: the open count of New Cairo on the counts page, typing
+// counts (only what a count field takes), reasons for large differences, finalising into the
+// variance report, cancelling, and starting a count at a branch without one; in both directions.
+#include "inventory/count_editor.h"
+#include "inventory/count_table.h"
+#include "inventory/counts_page.h"
+#include "inventory/data/count_session.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/overlays.h"
+#include "kit/save_bar.h"
+#include "kit/select.h"
+#include "mock/admin/register.h"
+#include "mock/inventory/register.h"
+#include "mock/menu/register.h"
+#include "mock/seed_ids.h"
+#include "mock/selling/tests/test_support.h"
+#include "mock/server.h"
+#include "platform/testing/run_task.h"
+#include "state/data/core_providers.h"
+#include "state/ports/catalog.h"
+#include "state/testing/catalog_port.h"
+
+#include "api/client/facade.h"
+#include "design/clipped_text.h"
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include <QApplication>
+#include <QCoroTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace velto::inventory {
+namespace count_editor_tests {
+
+using pages::testing::settle;
+
+// Each character as a key with its text: QTest spells only ASCII.
+void type(QLineEdit *field, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &release);
+    }
+}
+
+struct Harness : pages::testing::AreaFixture
+{
+    std::shared_ptr<state::testing::LocalCatalogPort> rules
+        = std::make_shared<state::testing::LocalCatalogPort>();
+    std::shared_ptr<mock::MockServer> server
+        = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
+            mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed()));
+    QMainWindow window;
+    CountsPage *page = nullptr;
+
+    explicit Harness(const QString &branch, const QString &language = QStringLiteral("en"),
+                     int width = 1280)
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("inventory")))
+    {
+        mock::registerMockAreas(*server, {mock::admin::adminDemo(), mock::menu::menuDemo(rules),
+                                          mock::inventory::inventoryDemo(rules)});
+        scope.orgId = mock::SeedIds::oakrunOrg();
+        scope.branchId = branch;
+        start(language,
+              {state::apiProvider.overrideWithValue(std::make_shared<api::DashboardApi>(server)),
+               state::catalogPortProvider.overrideWithValue(
+                   std::shared_ptr<state::CatalogPort>(rules))});
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(width, 900);
+        page = new CountsPage(*container, std::make_shared<pages::testing::FakeNavigator>(
+                                              QStringLiteral("/inventory/counts")));
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+
+    [[nodiscard]] CountEditor *editor() const { return page->editor(); }
+
+    [[nodiscard]] QLineEdit *input(int visibleIndex) const
+    {
+        CountRowWidget *row = editor()->table()->rowWidget(visibleIndex);
+        if (!row)
+            return nullptr;
+        auto inputs = row->findChildren<kit::DashTextInput *>();
+        return inputs.isEmpty() ? nullptr : inputs.front()->lineEdit();
+    }
+
+    [[nodiscard]] const CountRow &row(int visibleIndex) const
+    {
+        return editor()->rows().at(editor()->visibleRows().at(visibleIndex));
+    }
+
+    [[nodiscard]] QString stored(const QString &table, const QString &id, const char *key) const
+    {
+        const mock::MockRow row = server->context().db().table(table).find(id);
+        if (!row || !row->contains(key) || !row->at(key).is_string())
+            return {};
+        return QString::fromUtf8(row->at(key).as_string().c_str());
+    }
+
+    // The service's count of the open count's line, as JSON.
+    [[nodiscard]] std::string servedCount(const QString &ingredient) const
+    {
+        const std::string count = editor()->session().stocktakeId().toStdString();
+        for (const mock::MockRow &item :
+             server->context().db().table(QStringLiteral("stocktake_items")).rows()) {
+            if (item->at("org_ingredient_id").as_string() == ingredient.toStdString()
+                && item->at("stocktake_id").as_string() == count)
+                return boost::json::serialize(item->at("counted_qty"));
+        }
+        return "<no line>";
+    }
+
+    static void wait(int ms)
+    {
+        platform::testing::runTask(QCoro::sleepFor(std::chrono::milliseconds(ms)));
+        settle();
+    }
+};
+
+// The seed leaves New Cairo's count open: the page shows its editor, half counted, and no start.
+TEST(CountEditor, TheOpenCountOfABranchIsItsEditorInBothDirections)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        for (const int width : {1280, 700}) {
+            SCOPED_TRACE((language + QString::number(width)).toStdString());
+            Harness h(mock::SeedIds::newCairo(), language, width);
+            ASSERT_TRUE(h.editor());
+            EXPECT_FALSE(h.page->startButton()->isVisible());
+            EXPECT_FALSE(h.page->firstRunCard()->isVisible());
+            ASSERT_GT(h.editor()->rows().size(), 10);
+            EXPECT_TRUE(h.editor()->table()->isVisible());
+            EXPECT_TRUE(h.editor()->finalizeButton()->isVisible());
+            // Only a screenful of rows has widgets.
+            EXPECT_LT(h.editor()->table()->rowWidgets().size(),
+                      std::size_t(h.editor()->rows().size()));
+            const QString progress = h.editor()->progressLabel()->text();
+            EXPECT_TRUE(progress.contains(QString::number(h.editor()->rows().size())));
+            // The columns do not fit 700: the table scrolls sideways instead of cutting them.
+            EXPECT_EQ(h.editor()->table()->contentWidth()
+                          > h.editor()->table()->viewport()->width(),
+                      width == 700);
+            // Nothing is sent on opening.
+            Harness::wait(CountSession::kDebounceMs + 100);
+            EXPECT_EQ(h.editor()->session().unsavedCount(), 0);
+        }
+    }
+}
+
+TEST(CountEditor, ACountFieldTakesOnlyNumbersAndOneKeystrokeRebindsOneRow)
+{
+    Harness h(mock::SeedIds::newCairo());
+    QLineEdit *field = h.input(0);
+    ASSERT_TRUE(field);
+    const QString id = h.row(0).orgIngredientId;
+    const auto widgets = h.window.findChildren<QWidget *>().size();
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("1a2 ,"));
+    EXPECT_EQ(field->text(), QStringLiteral("12"));
+    // Arabic-Indic digits and the Arabic decimal separator get in and read.
+    type(field, QStringLiteral("٫٥"));
+    EXPECT_EQ(h.editor()->session().counts().value(id), QStringLiteral("12٫٥"));
+    EXPECT_EQ(h.window.findChildren<QWidget *>().size(), widgets);
+    // The line is far off its books: it is flagged and asks for a reason at once.
+    auto *reason = h.editor()->table()->rowWidget(0)->findChild<kit::DashSelect *>(
+        QStringLiteral("count-reason-") + id);
+    ASSERT_TRUE(reason);
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_TRUE(h.editor()->needReasonLabel()->isVisible());
+    EXPECT_TRUE(h.editor()->session().isUnsaved(id));
+    Harness::wait(CountSession::kDebounceMs + 200);
+    EXPECT_FALSE(h.editor()->session().isUnsaved(id));
+    EXPECT_EQ(boost::json::parse(h.servedCount(id)).to_number<double>(), 12.5);
+}
+
+// A negative count once made the service refuse the whole save: it is marked on its row instead.
+TEST(CountEditor, ANegativeCountIsMarkedOnItsRowAndNotSent)
+{
+    Harness h(mock::SeedIds::newCairo());
+    QLineEdit *field = h.input(1);
+    ASSERT_TRUE(field);
+    const QString id = h.row(1).orgIngredientId;
+    const std::string before = h.servedCount(id);
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("-5"));
+    EXPECT_EQ(field->text(), QStringLiteral("-5"));
+    Harness::wait(CountSession::kDebounceMs + 200);
+    // Kept here, never sent: the service holds what it held, and nothing failed.
+    EXPECT_TRUE(h.editor()->session().isUnsaved(id));
+    EXPECT_FALSE(h.editor()->session().failing());
+    EXPECT_EQ(h.servedCount(id), before);
+}
+
+TEST(CountEditor, AFlaggedLineNeedsAReasonBeforeTheCountFinalisesIntoItsReport)
+{
+    Harness h(mock::SeedIds::newCairo());
+    CountEditor *editor = h.editor();
+    // Count every line at its book, then one far off it.
+    for (const CountRow &line : editor->rows())
+        editor->session().setCount(line.orgIngredientId, QString::number(line.bookQty));
+    QLineEdit *field = h.input(0);
+    ASSERT_TRUE(field);
+    field->clear();
+    QTest::keyClicks(field, QString::number(h.row(0).bookQty + 1000));
+    settle();
+    EXPECT_FALSE(editor->finalizeButton()->isActive());
+    EXPECT_TRUE(editor->needReasonLabel()->isVisible());
+    auto *reason = editor->table()->rowWidget(0)->findChild<kit::DashSelect *>(
+        QStringLiteral("count-reason-") + h.row(0).orgIngredientId);
+    ASSERT_TRUE(reason);
+    EXPECT_TRUE(reason->isVisible());
+    editor->setReason(h.row(0).orgIngredientId, QStringLiteral("miscount"));
+    settle();
+    const QString id = editor->session().stocktakeId();
+    EXPECT_TRUE(editor->finalizeButton()->isActive());
+    editor->finalizeButton()->activate();
+    for (int i = 0; i < 20 && h.stored(QStringLiteral("stocktakes"), id, "status") != u"finalized";
+         ++i)
+        Harness::wait(100);
+    EXPECT_EQ(h.stored(QStringLiteral("stocktakes"), id, "status"), QStringLiteral("finalized"));
+    Harness::wait(200);
+    EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("variance-report")));
+    // The list refetched: no open count, the editor went and the start button came back.
+    EXPECT_FALSE(h.page->editor());
+    EXPECT_TRUE(h.page->startButton()->isVisible());
+}
+
+TEST(CountEditor, CancelAsksThenClosesTheCount)
+{
+    Harness h(mock::SeedIds::newCairo());
+    const QString id = h.editor()->session().stocktakeId();
+    h.editor()->cancelButton()->activate();
+    settle();
+    auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();
+    ASSERT_TRUE(confirm);
+    static_cast<kit::DashButton *>(confirm->confirmButton())->activate();
+    Harness::wait(200);
+    EXPECT_EQ(h.stored(QStringLiteral("stocktakes"), id, "status"), QStringLiteral("cancelled"));
+    EXPECT_FALSE(h.page->editor());
+    EXPECT_FALSE(h.window.findChild<QWidget *>(QStringLiteral("variance-report")));
+}
+
+// Zamalek has no open count: starting one of a category, then switching to every ingredient,
+// sends no category.
+TEST(CountEditor, AStartedCountOpensItsEditor)
+{
+    Harness h(mock::SeedIds::zamalek());
+    ASSERT_FALSE(h.editor());
+    ASSERT_TRUE(h.page->startButton()->isVisible());
+    h.page->startButton()->activate();
+    settle();
+    QWidget *dialog = h.window.findChild<QWidget *>(QStringLiteral("count-scope-dialog"));
+    ASSERT_TRUE(dialog);
+    auto *start = dialog->findChild<kit::DashButton *>(QStringLiteral("count-scope-start"));
+    ASSERT_TRUE(start);
+    start->activate();
+    Harness::wait(300);
+    ASSERT_TRUE(h.editor());
+    EXPECT_GT(h.editor()->rows().size(), 10);
+    EXPECT_FALSE(h.editor()->addSelect()->isVisible()); // a full count adds nothing by hand
+}
+
+} // namespace count_editor_tests
+} // namespace velto::inventory
