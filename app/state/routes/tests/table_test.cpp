@@ -30,7 +30,7 @@ TEST(RouteTableTest, NineRouteGroupsAndEveryRowOfTheTable)
     }
     const std::map<QString, int> expectedCounts
         = {{"home", 1},      {"selling", 5}, {"menu", 6},   {"offers", 4}, {"reports", 10},
-           {"inventory", 7}, {"team", 11},   {"setup", 15}, {"admin", 8}};
+           {"inventory", 8}, {"team", 11},   {"setup", 15}, {"admin", 8}};
     EXPECT_EQ(counts, expectedCounts);
     EXPECT_EQ(prefetched, 25);
 }
