@@ -69,8 +69,9 @@ struct Harness : pages::testing::AreaFixture
                      int width = 1280)
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("inventory")))
     {
-        mock::registerMockAreas(*server, {mock::admin::adminDemo(), mock::menu::menuDemo(rules),
-                                          mock::inventory::inventoryDemo(rules)});
+        mock::registerMockAreas(*server,
+                                {mock::admin::adminDemo(), mock::inventory::inventoryDemo(rules),
+                                 mock::menu::menuDemo(rules)});
         scope.orgId = mock::SeedIds::oakrunOrg();
         scope.branchId = branch;
         start(language,

@@ -37,8 +37,9 @@ public:
             mock::Persona::Owner))
     {
         const auto rules = std::make_shared<state::testing::LocalCatalogPort>();
-        mock::registerMockAreas(*server, {mock::admin::adminDemo(), mock::menu::menuDemo(rules),
-                                          mock::inventory::inventoryDemo(rules)});
+        mock::registerMockAreas(*server,
+                                {mock::admin::adminDemo(), mock::inventory::inventoryDemo(rules),
+                                 mock::menu::menuDemo(rules)});
     }
 
     QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
