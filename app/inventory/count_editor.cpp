@@ -28,6 +28,7 @@
 
 #include <QCoroTask>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -222,6 +223,7 @@ void CountEditor::buildToolbar(QWidget *content, QVBoxLayout *column, const stat
     auto *toolbar = new QWidget(content);
     toolbar->setObjectName(QStringLiteral("count-toolbar"));
     auto *tools = ceRow(toolbar);
+    m_tools = tools;
     m_search = new kit::DashTextInput(QString(), toolbar);
     m_search->setObjectName(QStringLiteral("count-search"));
     m_search->setPlaceholder(t(QStringLiteral("common.search")));
@@ -348,6 +350,7 @@ void CountEditor::buildFooter(QWidget *content, QVBoxLayout *column, const state
     m_finalize
         = new kit::DashButton(t(QStringLiteral("inventory.stocktakes.reviewFinalize")), footer);
     m_finalize->setObjectName(QStringLiteral("count-finalize"));
+    m_finalize->setVariant(kit::DashButtonVariant::Primary);
     m_finalize->setAction([this] { finalizeCount(); });
     foot->addWidget(m_finalize);
     column->addWidget(footer);
@@ -358,6 +361,20 @@ CountEditor::~CountEditor() = default;
 double CountEditor::threshold() const
 {
     return m_answer ? m_answer->varianceThresholdPct : kDefaultCountThresholdPct;
+}
+
+void CountEditor::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A narrow toolbar stacks its controls, each the full width.
+    const bool narrow = width() < 640 + 32;
+    const auto direction = narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (m_tools->direction() != direction) {
+        m_tools->setDirection(direction);
+        m_search->setFixedWidth(narrow ? QWIDGETSIZE_MAX : 256);
+        if (narrow)
+            m_search->setMinimumWidth(0);
+    }
 }
 
 void CountEditor::setView(CountMemo memo)

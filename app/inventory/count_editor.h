@@ -17,6 +17,7 @@
 #include <memory>
 #include <unordered_map>
 
+class QBoxLayout;
 class QVBoxLayout;
 class QStackedWidget;
 
@@ -73,6 +74,9 @@ public:
     // What a row's reason select does with a choice.
     void setReason(const QString &id, const QString &code);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void buildHead(QWidget *content, QVBoxLayout *column, const state::Translator &t);
     void buildToolbar(QWidget *content, QVBoxLayout *column, const state::Translator &t);
@@ -120,6 +124,7 @@ private:
     design::VeltoClippedText *m_progress = nullptr;
     QWidget *m_newHint = nullptr;
     design::VeltoClippedText *m_newHintText = nullptr;
+    QBoxLayout *m_tools = nullptr;
     kit::DashTextInput *m_search = nullptr;
     kit::DashSelect *m_category = nullptr;
     kit::DashSegmentedControl *m_filter = nullptr;

@@ -26,11 +26,12 @@ QString memoryKey(const QString &stocktakeId)
 // The save sent on leaving: nobody awaits it, so it never throws.
 QCoro::Task<> sendOnLeaving(std::shared_ptr<api::DashboardApi> api,
                             std::shared_ptr<state::DashListMemory> memory, QString stocktakeId,
-                            api::UpsertItemsRequest request,
+                            api::UpsertItemsRequest request, state::StaleMarker marks,
                             std::function<void(std::exception_ptr)> onFailed)
 {
     try {
         (void)co_await api->stocktakes().upsertItems(std::move(request), stocktakeId);
+        marks();
         // Taken: nothing is left to bring back when the count opens again.
         QVariantMap values = memory->recall(memoryKey(stocktakeId)).values();
         values.remove(QStringLiteral("unsaved"));
@@ -71,7 +72,7 @@ CountSession::~CountSession()
     request.items = lines;
     (void)sendOnLeaving(m_container.read(state::apiProvider),
                         m_container.read(state::dashListMemoryProvider), m_id, std::move(request),
-                        m_onLeaveFailed);
+                        state::StaleMarker(m_container, {paths::stocktake(m_id)}), m_onLeaveFailed);
 }
 
 std::chrono::milliseconds CountSession::retryDelay(int failures)
@@ -217,6 +218,9 @@ QCoro::Task<bool> CountSession::send()
         co_return false;
     }
     m_failures = 0;
+    // The count read again: an editor opened later starts from what the service now holds, and
+    // this one takes it for the lines not changed here since.
+    state::markStale(m_container, {paths::stocktake(m_id)});
     QSet<QString> sent;
     for (const api::ItemCountInput &line : lines) {
         sent.insert(line.orgIngredientId);

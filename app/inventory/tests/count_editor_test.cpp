@@ -188,6 +188,25 @@ TEST(CountEditor, ACountFieldTakesOnlyNumbersAndOneKeystrokeRebindsOneRow)
     EXPECT_EQ(boost::json::parse(h.servedCount(id)).to_number<double>(), 12.5);
 }
 
+// An editor built again after a save (a language switch builds the page again) once showed the
+// count as first read, until the next refresh 30 s later.
+TEST(CountEditor, ACountOpenedAgainAfterASaveShowsWhatWasSaved)
+{
+    Harness h(mock::SeedIds::newCairo());
+    QLineEdit *field = h.input(0);
+    ASSERT_TRUE(field);
+    const QString id = h.row(0).orgIngredientId;
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("77"));
+    Harness::wait(CountSession::kDebounceMs + 300);
+    h.page = new CountsPage(*h.container, std::make_shared<pages::testing::FakeNavigator>(
+                                              QStringLiteral("/inventory/counts")));
+    h.window.setCentralWidget(h.page);
+    Harness::wait(200);
+    ASSERT_TRUE(h.editor());
+    EXPECT_EQ(h.editor()->session().counts().value(id), QStringLiteral("77"));
+}
+
 // A negative count once made the service refuse the whole save: it is marked on its row instead.
 TEST(CountEditor, ANegativeCountIsMarkedOnItsRowAndNotSent)
 {
