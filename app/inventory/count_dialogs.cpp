@@ -248,6 +248,8 @@ public:
         pages::DialogFrameSpec spec;
         spec.title = t(QStringLiteral("inventory.stocktakes.varianceReport"));
         const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
+        // The report is read, not acted on: no main action.
+        frame.submit->setVisible(false);
         m_subtitle = new design::VeltoClippedText(QString(), frame.body);
         m_subtitle->setTextStyle(design::DashType::small());
         m_subtitle->setColor(design::VeltoColors::of(this).textMuted);
