@@ -30,6 +30,7 @@ namespace velto::settings {
 
 namespace {
 
+const QStringList kTaglines = {QStringLiteral("tagline_en"), QStringLiteral("tagline_ar")};
 const QStringList kAboutFields
     = {QStringLiteral("tagline_en"), QStringLiteral("tagline_ar"), QStringLiteral("show_cover")};
 
@@ -135,8 +136,9 @@ state::FormSpec linksPageForm()
 {
     state::FormSpec spec;
     const auto text = [](const char *key, const char *label) {
+        // Cut as typed by the editor rather than checked: a longer text the service sent shows
+        // whole (a field limit would cut it on screen while the form held it all).
         return state::textField(QString::fromLatin1(key), QString::fromLatin1(label))
-            .maxLength(kTaglineMax)
             .untrimmed()
             .notSent()
             .readWith([key](const boost::json::object &record) -> QVariant {
@@ -179,7 +181,9 @@ LinksEditor::LinksEditor(platform::ProviderContainer &container, QString orgId,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
     m_form = new pages::FormView(m_draft, t, QStringLiteral("links"));
-    m_form->setOnChanged([this](const QString &) { refreshBar(); });
+    for (const QString &key : kTaglines)
+        m_taglines[key] = m_draft.text(key);
+    m_form->setOnChanged([this](const QString &key) { formChanged(key); });
     m_form->setOnSubmit([this] { save(); });
 
     column->addWidget(addressCard());
@@ -252,6 +256,26 @@ LinksEditor::LinksEditor(platform::ProviderContainer &container, QString orgId,
 LinksEditor::~LinksEditor()
 {
     delete m_bar;
+}
+
+void LinksEditor::formChanged(const QString &key)
+{
+    for (const QString &tagline : kTaglines) {
+        const QString now = m_draft.text(tagline);
+        QString &before = m_taglines[tagline];
+        if (key.isEmpty()) {
+            before = now;
+            continue;
+        }
+        if (key != tagline || before == now)
+            continue;
+        const QString kept = typedLimit(before, now, kTaglineMax);
+        before = kept;
+        // The form takes the cut text, and the field shows what the form holds.
+        if (kept != now)
+            return (void)m_draft.setValue(tagline, kept);
+    }
+    refreshBar();
 }
 
 void LinksEditor::seedLists(const api::LinksPageSettings &settings)
@@ -599,7 +623,7 @@ QWidget *LinksEditor::itemRow(int index)
         input->setOnChanged([this, index, arabic, input](const QString &typed) {
             api::LinksPageItem next = m_items[index];
             std::optional<QString> &field = arabic ? next.titleAr : next.titleEn;
-            const QString kept = codeUnitLimit(field.value_or(QString()), typed, kLinkTitleMax);
+            const QString kept = typedLimit(field.value_or(QString()), typed, kLinkTitleMax);
             if (kept != typed)
                 input->setValue(kept);
             field = kept;

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -79,8 +80,12 @@ private:
     [[nodiscard]] QWidget *branchRow(int index);
     [[nodiscard]] QWidget *addressCard();
 
+    void formChanged(const QString &key);
+
     platform::ProviderContainer &m_container;
     QString m_orgId;
+    // Each tagline as last kept, what the next keystroke is cut against.
+    std::map<QString, QString> m_taglines;
     api::LinksPageSettings m_settings;
     state::Translator m_t;
     state::FormDraft m_draft;

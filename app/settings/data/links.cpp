@@ -11,10 +11,12 @@
 #include "platform/provider_container.h"
 
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QUrl>
 
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 namespace velto::settings {
 
@@ -190,6 +192,26 @@ QString codeUnitLimit(const QString &old, const QString &typed, int max)
         return old;
     const bool splitsPair = typed.at(max - 1).isHighSurrogate();
     return typed.left(splitsPair ? max - 1 : max);
+}
+
+QString typedLimit(const QString &old, const QString &typed, int max)
+{
+    if (max <= 0)
+        return {};
+    const QString kept = codeUnitLimit(old, typed, max);
+    const auto graphemeEnds = [](const QString &text) {
+        std::vector<qsizetype> ends;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+        for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
+            ends.push_back(at);
+        return ends;
+    };
+    const std::vector<qsizetype> ends = graphemeEnds(kept);
+    if (qsizetype(ends.size()) <= max)
+        return kept;
+    if (qsizetype(graphemeEnds(old).size()) == max)
+        return old;
+    return kept.left(ends[std::size_t(max) - 1]);
 }
 
 QString textWith(const state::Translator &t, const QString &key, const char *name,

@@ -87,6 +87,10 @@ newCustomLink(const std::function<bool(unsigned char *, std::size_t)> &randomByt
 [[nodiscard]] bool linksCustomProblem(const QList<api::LinksPageItem> &items);
 // What a field bounded to `max` UTF-16 code units keeps of an edit from `old` to `typed`.
 [[nodiscard]] QString codeUnitLimit(const QString &old, const QString &typed, int max);
+// What a field limited to `max` keeps of an edit as it is typed: codeUnitLimit, then at most
+// `max` user-perceived characters (the previous text when it had exactly `max`, else the first
+// `max` of the edit). A longer text the service sent stays whole until it is edited.
+[[nodiscard]] QString typedLimit(const QString &old, const QString &typed, int max);
 
 // The text of `key` with one argument filled (and its count, for a plural).
 [[nodiscard]] QString textWith(const state::Translator &t, const QString &key, const char *name,

@@ -24,6 +24,7 @@
 #include <QTest>
 
 #include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,51 @@ TEST(LinksPageTest, ANewerPageKeepsUnsavedEditsAndTakesOnlyTheButtons)
     EXPECT_EQ(h.editor()->items().size(), 4);
     EXPECT_EQ(h.editor()->draft().text(QStringLiteral("tagline_en")), QStringLiteral("Mine"));
     EXPECT_TRUE(h.editor()->branches()[1].visible);
+}
+
+TEST(LinksPageTest, TaglinesAreCutAsTypedAndTheFieldShowsWhatTheFormHolds)
+{
+    LinksHarness h;
+    const QString sent(170, QLatin1Char('s'));
+    boost::json::object settings = boost::json::parse(kSettings).as_object();
+    settings["tagline_en"] = sent.toStdString();
+    h.answer(QStringLiteral("GET /orgs/o1/links-page"), boost::json::serialize(settings));
+    h.open();
+    ASSERT_TRUE(h.editor());
+    const auto field = [&](const char *key) {
+        return h.editor()->form()->textField(QString::fromLatin1(key))->input()->lineEdit();
+    };
+    // A longer tagline the service sent is shown whole.
+    EXPECT_EQ(field("tagline_en")->text(), sent);
+    EXPECT_EQ(h.editor()->draft().text(QStringLiteral("tagline_en")), sent);
+
+    // A paste past the limit keeps its first 160, in the form and on screen alike.
+    h.typeInto(h.editor()->form()->textField(QStringLiteral("tagline_ar"))->input(),
+               QString(200, QChar(0x0645)));
+    settle();
+    EXPECT_EQ(h.editor()->draft().text(QStringLiteral("tagline_ar")), QString(160, QChar(0x0645)));
+    EXPECT_EQ(field("tagline_ar")->text(), QString(160, QChar(0x0645)));
+
+    // Deleting one character of the long one cuts it to its first 160.
+    field("tagline_en")->setFocus();
+    field("tagline_en")->end(false);
+    QTest::keyClick(field("tagline_en"), Qt::Key_Backspace);
+    settle();
+    EXPECT_EQ(h.editor()->draft().text(QStringLiteral("tagline_en")), sent.left(160));
+    EXPECT_EQ(field("tagline_en")->text(), sent.left(160));
+    // Typing into a full tagline changes nothing.
+    QTest::keyClick(field("tagline_en"), Qt::Key_X);
+    settle();
+    EXPECT_EQ(h.editor()->draft().text(QStringLiteral("tagline_en")), sent.left(160));
+    EXPECT_EQ(field("tagline_en")->text(), sent.left(160));
+
+    h.editor()->save();
+    settle();
+    const auto puts = h.puts();
+    ASSERT_EQ(puts.size(), 1u);
+    const boost::json::object body = boost::json::parse(bodyOf(puts[0])).as_object();
+    EXPECT_EQ(body.at("tagline_en").as_string(), sent.left(160).toStdString());
+    EXPECT_EQ(body.at("tagline_ar").as_string(), QString(160, QChar(0x0645)).toStdString());
 }
 
 TEST(LinksPageTest, WhoMaySeeAndChangeThePage)

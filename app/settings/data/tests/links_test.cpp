@@ -132,6 +132,37 @@ TEST(LinksRulesTest, CodeUnitLimit)
     }
 }
 
+TEST(LinksRulesTest, TypedLimitCutsAsTyped)
+{
+    const QString sixty(60, QLatin1Char('a'));
+    const QString sixtyFive(65, QLatin1Char('a'));
+    // "e" and a combining acute: two code units, one character as the user sees it.
+    const QString accented = QStringLiteral("e\u0301");
+    QString thirtyAccents;
+    for (int i = 0; i < 30; ++i)
+        thirtyAccents += accented;
+    const struct
+    {
+        const char *name;
+        QString old;
+        QString typed;
+        QString kept;
+    } rows[] = {
+        {"within", QStringLiteral("ab"), QStringLiteral("abc"), QStringLiteral("abc")},
+        {"typing into a full field", sixty, sixty + QLatin1Char('x'), sixty},
+        {"deleting one from a longer text the service sent", sixtyFive, sixtyFive.left(64), sixty},
+        {"a longer text refuses a replacement yet is cut", sixtyFive,
+         QStringLiteral("b") + sixtyFive.mid(1), sixty},
+        {"pasting past the end of a short one", QStringLiteral("ab"), QStringLiteral("ab") + sixty,
+         QStringLiteral("ab") + sixty.left(58)},
+        {"combined characters count once", QString(), thirtyAccents, thirtyAccents},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(typedLimit(row.old, row.typed, 60), row.kept);
+    }
+}
+
 TEST(LinksTextsTest, HostOfALink)
 {
     const struct
