@@ -22,6 +22,8 @@ namespace velto::settings {
 
 namespace {
 
+constexpr int kResultWidth = 256;
+
 QLabel *cardLine(const QString &text, const design::VeltoTextStyle &style, const QColor &colour,
                  QWidget *parent)
 {
@@ -131,36 +133,42 @@ QWidget *QrPage::kindCard(const QrKindInfo &info, const state::Translator &t)
 {
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
     auto *inner = new QWidget;
-    auto *column = new QVBoxLayout(inner);
+    // The controls, and the code beside them on a wide window or under them otherwise.
+    auto *split = new QBoxLayout(QBoxLayout::TopToBottom, inner);
+    split->setContentsMargins(0, 0, 0, 0);
+    split->setSpacing(16);
+    auto *controls = new QWidget(inner);
+    auto *column = new QVBoxLayout(controls);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
+    split->addWidget(controls, 1, Qt::AlignTop);
     auto *head = new QHBoxLayout;
     head->setSpacing(10);
-    head->addWidget(new design::VeltoIcon(QString::fromLatin1(info.icon), 18, inner), 0,
+    head->addWidget(new design::VeltoIcon(QString::fromLatin1(info.icon), 18, controls), 0,
                     Qt::AlignTop);
     auto *words = new QVBoxLayout;
     words->setSpacing(2);
     words->addWidget(cardLine(t(QString::fromLatin1(info.titleKey)),
-                              design::DashType::sectionTitle(), c.text, inner));
+                              design::DashType::sectionTitle(), c.text, controls));
     words->addWidget(cardLine(t(QString::fromLatin1(info.descriptionKey)), design::DashType::body(),
-                              c.textMuted, inner));
+                              c.textMuted, controls));
     head->addLayout(words, 1);
     column->addLayout(head);
     const QString name = QString::fromLatin1(info.name);
     QLabel *needs = cardLine(t(info.orgWide ? QStringLiteral("settings.qr.needsAllBranches")
                                             : QStringLiteral("settings.qr.needsBranch")),
-                             design::DashType::small(), c.textMuted, inner);
+                             design::DashType::small(), c.textMuted, controls);
     needs->setObjectName(QStringLiteral("qr-needs-") + name);
     column->addWidget(needs);
     if (info.kind == QrKind::BranchOrderInMall) {
-        m_placeForm = new pages::FormView(m_place, t, QStringLiteral("qr"), inner);
+        m_placeForm = new pages::FormView(m_place, t, QStringLiteral("qr"), controls);
         m_placeForm->placeSideBySide(
             {QStringLiteral("place_name"), QStringLiteral("floor"), QStringLiteral("unit_number")},
             600);
         m_placeForm->setOnSubmit([this] { generate(QrKind::BranchOrderInMall); });
         column->addWidget(m_placeForm);
     }
-    auto *button = new kit::DashButton(t(QStringLiteral("settings.qr.generate")), inner);
+    auto *button = new kit::DashButton(t(QStringLiteral("settings.qr.generate")), controls);
     button->setObjectName(QStringLiteral("qr-generate-") + name);
     button->setIcon(QStringLiteral("qr-code"));
     button->setVariant(kit::DashButtonVariant::Primary);
@@ -173,14 +181,14 @@ QWidget *QrPage::kindCard(const QrKindInfo &info, const state::Translator &t)
                 state::DashPrefetcher(m_watcher.container()).warm(qrCodeProvider(*key));
         });
     column->addWidget(button, 0, Qt::AlignLeading);
-    QLabel *error = cardLine({}, design::DashType::small(), c.danger, inner);
+    QLabel *error = cardLine({}, design::DashType::small(), c.danger, controls);
     error->setObjectName(QStringLiteral("qr-error-") + name);
     column->addWidget(error);
     auto *result = new QWidget(inner);
     result->setObjectName(QStringLiteral("qr-result-box-") + name);
     auto *resultBox = new QVBoxLayout(result);
     resultBox->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(result);
+    split->addWidget(result, 0, Qt::AlignTop | Qt::AlignLeading);
     auto *card = new kit::DashCard(inner, this, 16);
     card->setObjectName(QStringLiteral("qr-kind-") + name);
     return card;
@@ -233,11 +241,40 @@ void QrPage::refreshCards()
             auto *shown = new QrResultCard(m_watcher.container(), answer->second,
                                            t(QString::fromLatin1(info.titleKey)), box);
             shown->setObjectName(QStringLiteral("qr-result-") + name);
-            shown->setMaximumWidth(256);
+            shown->setMaximumWidth(kResultWidth);
             box->layout()->addWidget(shown);
         }
         box->setVisible(answer != m_answers.end());
     }
+    arrangeResults();
+}
+
+void QrPage::arrangeResults()
+{
+    if (!m_content)
+        return;
+    const bool wide = window()->width() >= 1024;
+    for (const QrKindInfo &info : qrKinds()) {
+        auto *box = m_content->findChild<QWidget *>(QStringLiteral("qr-result-box-")
+                                                    + QString::fromLatin1(info.name));
+        auto *split = box ? qobject_cast<QBoxLayout *>(box->parentWidget()->layout()) : nullptr;
+        if (!split)
+            continue;
+        const bool beside = wide && m_answers.contains(info.kind);
+        split->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        if (beside)
+            box->setFixedWidth(kResultWidth);
+        else
+            box->setMaximumWidth(kResultWidth);
+        if (!beside)
+            box->setMinimumWidth(0);
+    }
+}
+
+void QrPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrangeResults();
 }
 
 } // namespace velto::settings

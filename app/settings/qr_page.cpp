@@ -18,6 +18,7 @@
 #include "state/scope/state.h"
 #include "state/session/org_selection.h"
 
+#include "platform/pool_job.h"
 #include "platform/provider_container.h"
 
 #include <QBoxLayout>
@@ -25,6 +26,8 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include <memory>
 
 namespace velto::settings {
 
@@ -84,22 +87,37 @@ QLabel *line(const QString &text, const design::VeltoTextStyle &style, const QCo
     return label;
 }
 
-void printSheet(QWidget *context, std::vector<QrSheetEntry> codes, bool rtl, QString jobName)
+QCoro::Task<> paintForPrinter(std::shared_ptr<QPrinter> printer, std::vector<QrSheetEntry> codes,
+                              bool rtl, std::function<void(std::exception_ptr)> done)
 {
-    auto *dialog = new QPrintDialog(context);
-    auto *printer = dialog->printer();
+    // Decoding and drawing 60 codes takes a while: on the pool, so the spinner keeps turning.
+    std::exception_ptr failure;
+    try {
+        platform::PoolJob job([printer, codes = std::move(codes), rtl] {
+            paintQrSheet(*printer, codes, rtl);
+            return true;
+        });
+        (void)co_await job;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    done(failure);
+}
+
+void printSheet(QWidget *context, std::vector<QrSheetEntry> codes, bool rtl, QString jobName,
+                std::function<void(std::exception_ptr)> done)
+{
+    auto printer = std::make_shared<QPrinter>();
     printer->setResolution(72);
     printer->setDocName(jobName);
+    auto *dialog = new QPrintDialog(printer.get(), context);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<QWidget> owner(context);
-    QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, codes, rtl, owner] {
-        try {
-            paintQrSheet(*dialog->printer(), codes, rtl);
-        } catch (const std::exception &failure) {
-            if (owner)
-                kit::DashToast::error(owner, QString::fromStdString(failure.what()));
-        }
-    });
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [printer, codes = std::move(codes), rtl, done](int result) mutable {
+                         if (result != QDialog::Accepted)
+                             return done(nullptr);
+                         (void)paintForPrinter(printer, std::move(codes), rtl, std::move(done));
+                     });
     dialog->open();
 }
 
@@ -176,7 +194,17 @@ void QrTableCodes::rebuild(const state::Translator &t)
         return;
     }
     if (m_builtShape.endsWith(QLatin1String("loading"))) {
-        content->addWidget(kit::dashSkeleton(std::nullopt, 80, 12, shown));
+        auto *tiles = new QWidget(shown);
+        tiles->setObjectName(QStringLiteral("qr-tables-loading"));
+        auto *grid = new QGridLayout(tiles);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(8);
+        const int across = width >= 640 ? 4 : 2;
+        for (int i = 0; i < 4; ++i)
+            grid->addWidget(kit::dashSkeleton(std::nullopt, 80, 12, tiles), i / across, i % across);
+        for (int column = 0; column < across; ++column)
+            grid->setColumnStretch(column, 1);
+        content->addWidget(tiles);
         return;
     }
     if (m_builtShape.endsWith(QLatin1String("failed"))) {
@@ -219,7 +247,9 @@ void QrTableCodes::rebuild(const state::Translator &t)
         auto *print = new kit::DashButton(t(QStringLiteral("settings.qr.tables.print")), shown);
         print->setObjectName(QStringLiteral("qr-tables-print"));
         print->setIcon(QStringLiteral("printer"));
+        print->setLoading(m_printing);
         print->setAction([this] { this->print(); });
+        m_printButton = print;
         buttons->addWidget(print);
     }
     buttons->addStretch(1);
@@ -285,12 +315,32 @@ void QrTableCodes::madeAll(const QString &branchId, std::optional<std::vector<Qr
 
 void QrTableCodes::print()
 {
+    if (m_printing || m_codes.empty())
+        return;
     const state::Translator t = m_watcher.container().read(state::tProvider);
     std::vector<QrSheetEntry> entries;
     for (const auto &[table, answer] : m_codes)
         entries.push_back({table.label, answer.qrDataUrl});
+    setPrinting(true);
+    QPointer<QrTableCodes> self(this);
     const QrSheetPrinter printer = m_watcher.container().read(qrSheetPrinterProvider);
-    printer(this, std::move(entries), t.isRtl(), t(QStringLiteral("settings.qr.tables.title")));
+    printer(this, std::move(entries), t.isRtl(), t(QStringLiteral("settings.qr.tables.title")),
+            [self](std::exception_ptr failure) {
+                if (!self)
+                    return;
+                self->setPrinting(false);
+                if (failure)
+                    kit::DashToast::error(
+                        self, state::requestErrorText(
+                                  failure, self->m_watcher.container().read(state::tProvider)));
+            });
+}
+
+void QrTableCodes::setPrinting(bool printing)
+{
+    m_printing = printing;
+    if (m_printButton)
+        m_printButton->setLoading(printing);
 }
 
 QrPage::QrPage(QWidget *parent)

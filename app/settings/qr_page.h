@@ -13,11 +13,16 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
 
 class QVBoxLayout;
+
+namespace velto::kit {
+class DashButton;
+} // namespace velto::kit
 
 namespace velto::pages {
 class FormView;
@@ -25,9 +30,11 @@ class FormView;
 
 namespace velto::settings {
 
-// Hands the sheet to the platform's print dialog under the job name; replaced in tests.
-using QrSheetPrinter = std::function<void(QWidget *context, std::vector<QrSheetEntry> codes,
-                                          bool rtl, QString jobName)>;
+// Hands the sheet to the platform's print dialog under the job name, then tells `done` once: no
+// failure when it was printed or the dialog was cancelled. Replaced in tests.
+using QrSheetPrinter
+    = std::function<void(QWidget *context, std::vector<QrSheetEntry> codes, bool rtl,
+                         QString jobName, std::function<void(std::exception_ptr failure)> done)>;
 extern const platform::Provider<QrSheetPrinter> qrSheetPrinterProvider;
 
 // The section of the branch's tables: make every code, show them as tiles, print the sheet.
@@ -40,17 +47,21 @@ public:
     void print();
     [[nodiscard]] const std::vector<QrTableCode> &codes() const { return m_codes; }
     [[nodiscard]] bool making() const { return m_making; }
+    [[nodiscard]] bool printing() const { return m_printing; }
     // The end of a make (for its coroutine): the codes, or the failure.
     void madeAll(const QString &branchId, std::optional<std::vector<QrTableCode>> codes);
 
 private:
     void update();
     void rebuild(const state::Translator &t);
+    void setPrinting(bool printing);
 
     std::optional<QString> m_branchId;
     QList<api::BranchTable> m_tables;
     std::vector<QrTableCode> m_codes;
     bool m_making = false;
+    bool m_printing = false;
+    QPointer<kit::DashButton> m_printButton;
     QVBoxLayout *m_body = nullptr;
     QPointer<QWidget> m_shown;
     QString m_builtShape;
@@ -78,10 +89,14 @@ public:
     void generated(QrKind kind, const QrCodeKey &key, std::optional<api::QrResponse> answer,
                    std::optional<QString> error);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void update();
     void build(const state::Translator &t);
     void refreshCards();
+    void arrangeResults();
     [[nodiscard]] bool available(QrKind kind) const;
     [[nodiscard]] QWidget *kindCard(const QrKindInfo &info, const state::Translator &t);
     [[nodiscard]] QWidget *optionsBar(const state::Translator &t);

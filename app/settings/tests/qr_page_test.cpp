@@ -11,11 +11,13 @@
 #include "kit/controls.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/toast.h"
 #include "mock/settings/qr_png.h"
 #include "pages/form_view.h"
 #include "state/testing/fake_transport.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QGridLayout>
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
@@ -41,6 +43,7 @@ struct QrHarness : pages::testing::AreaFixture
     QrPage *page = nullptr;
     std::vector<std::vector<QrSheetEntry>> printed;
     std::vector<bool> printedRtl;
+    std::function<void(std::exception_ptr)> printDone;
 
     QrHarness()
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("settings")))
@@ -59,9 +62,11 @@ struct QrHarness : pages::testing::AreaFixture
     void open(const QString &language = QStringLiteral("en"))
     {
         start(language, {qrSheetPrinterProvider.overrideWithValue(QrSheetPrinter(
-                            [this](QWidget *, std::vector<QrSheetEntry> codes, bool rtl, QString) {
+                            [this](QWidget *, std::vector<QrSheetEntry> codes, bool rtl, QString,
+                                   std::function<void(std::exception_ptr)> done) {
                                 printed.push_back(std::move(codes));
                                 printedRtl.push_back(rtl);
+                                printDone = std::move(done);
                             }))});
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 900);
@@ -104,6 +109,37 @@ TEST(QrPageTest, TheScopeDecidesWhichCodesMayBeMade)
             QStringLiteral("qr-result-") + QString::fromLatin1(qrKindInfo(made).name));
         ASSERT_TRUE(result);
         EXPECT_TRUE(result->image()->shows());
+    }
+}
+
+TEST(QrPageTest, TheCodeStandsBesideItsControlsOnAWideWindow)
+{
+    for (const char *language : {"en", "ar"}) {
+        for (const int width : {1280, 900}) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(width));
+            QrHarness h;
+            h.open(QString::fromLatin1(language));
+            h.window.resize(width, 900);
+            h.page->generate(QrKind::BranchOrder);
+            settle();
+            auto *box = h.page->findChild<QWidget *>(QStringLiteral("qr-result-box-branchOrder"));
+            auto *button = h.page->findChild<QWidget *>(QStringLiteral("qr-generate-branchOrder"));
+            ASSERT_TRUE(box && button);
+            ASSERT_TRUE(box->isVisible());
+            const QRect code(box->mapTo(&h.window, QPoint()), box->size());
+            const QRect press(button->mapTo(&h.window, QPoint()), button->size());
+            if (width >= 1024) {
+                EXPECT_EQ(code.width(), 256);
+                // At the end side: the right in English, the left in Arabic; tops aligned.
+                if (QString::fromLatin1(language) == "ar")
+                    EXPECT_LT(code.right(), press.left());
+                else
+                    EXPECT_GT(code.left(), press.right());
+                EXPECT_LT(code.top(), press.bottom());
+            } else {
+                EXPECT_GE(code.top(), press.bottom() + 16);
+            }
+        }
     }
 }
 
@@ -198,10 +234,61 @@ TEST(QrPageTest, TableCodesAreMadeInOrderAndPrintedAsOneSheet)
         EXPECT_EQ(h.printed[0].size(), 2u);
         EXPECT_EQ(h.printed[0][0].label, QStringLiteral("T1"));
         EXPECT_EQ(h.printedRtl[0], QString::fromLatin1(language) == "ar");
+        h.printDone(nullptr);
         // The next make asks the service for every table again.
         h.page->tables()->makeAll();
         settle();
         EXPECT_EQ(h.gets(QStringLiteral("/branches/b1/tables/t1/qr")).size(), 2u);
+    }
+}
+
+TEST(QrPageTest, ThePrintButtonSpinsUntilTheSheetIsHandedOver)
+{
+    QrHarness h;
+    h.open();
+    h.page->tables()->makeAll();
+    settle();
+    auto *print = h.page->findChild<kit::DashButton *>(QStringLiteral("qr-tables-print"));
+    ASSERT_TRUE(print);
+    EXPECT_FALSE(print->loading());
+    h.page->tables()->print();
+    EXPECT_TRUE(h.page->tables()->printing());
+    EXPECT_TRUE(print->loading());
+    // A second press while the first is under way hands nothing over.
+    h.page->tables()->print();
+    EXPECT_EQ(h.printed.size(), 1u);
+    // A failure ends the spinner with a message; the codes stay.
+    h.printDone(std::make_exception_ptr(std::runtime_error("no printer")));
+    settle();
+    EXPECT_FALSE(h.page->tables()->printing());
+    EXPECT_FALSE(print->loading());
+    EXPECT_EQ(h.page->tables()->codes().size(), 2u);
+    auto *layer = kit::DashToastLayer::of(h.page, false);
+    ASSERT_TRUE(layer);
+    ASSERT_FALSE(layer->entries().empty());
+    EXPECT_EQ(layer->entries().back()->kind, kit::DashToastKind::Error);
+    h.page->tables()->print();
+    EXPECT_EQ(h.printed.size(), 2u);
+}
+
+TEST(QrPageTest, TheTablesLoadAsFourTiles)
+{
+    for (const int width : {1280, 600}) {
+        SCOPED_TRACE(width);
+        QrHarness h;
+        h.start();
+        platform::widgets::setProviderContainer(&h.window, h.container.get());
+        h.window.resize(width, 900);
+        // Looked at before the tables' answer, which comes in a later turn.
+        auto *page = new QrPage(&h.window);
+        h.window.setCentralWidget(page);
+        h.window.show();
+        auto *tiles = page->findChild<QWidget *>(QStringLiteral("qr-tables-loading"));
+        ASSERT_TRUE(tiles);
+        auto *grid = qobject_cast<QGridLayout *>(tiles->layout());
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(grid->count(), 4);
+        EXPECT_EQ(grid->columnCount(), width >= 640 ? 4 : 2);
     }
 }
 
