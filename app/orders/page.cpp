@@ -125,8 +125,8 @@ std::vector<pages::ListField> ordersFields(const state::Translator &t)
         choicesOf(t, kOrderPayments, QStringLiteral("payments.")), 128, "orders-payment"));
     fields.push_back(choice(kType, t(QStringLiteral("orders.type")),
                             t(QStringLiteral("orders.allTypes")),
-                            {{QStringLiteral("dine_in"), t(QStringLiteral("orders.dineIn"))},
-                             {kDelivery, t(QStringLiteral("orders.delivery"))}},
+                            {{QStringLiteral("dine_in"), t(QStringLiteral("channels.dine_in"))},
+                             {kDelivery, t(QStringLiteral("channels.delivery"))}},
                             112, "orders-type"));
     auto channel = choice(
         kChannel, t(QStringLiteral("orders.channel")), t(QStringLiteral("orders.allChannels")),

@@ -254,7 +254,7 @@ void OrderSheet::apply()
     pillRow->insertWidget(pillRow->count() - 1, pill);
     if (order.orderType == QStringLiteral("delivery")) {
         const QString label = order.delivery ? channelLabel(t, order.delivery->channel)
-                                             : t(QStringLiteral("orders.delivery"));
+                                             : t(QStringLiteral("channels.delivery"));
         auto *badge = new DeliveryChannelBadge(order.delivery ? order.delivery->channel : QString(),
                                                label, m_pills);
         badge->setObjectName(QStringLiteral("order-channel"));

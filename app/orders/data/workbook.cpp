@@ -252,8 +252,8 @@ state::ExcelSheet orderExportSheet(const state::DashFormat &format,
             t, "orders.type",
             [&t](const O &o) {
                 return ExportValue(o.orderType == QStringLiteral("delivery")
-                                       ? t(QStringLiteral("orders.delivery"))
-                                       : t(QStringLiteral("orders.dineIn")));
+                                       ? t(QStringLiteral("channels.delivery"))
+                                       : t(QStringLiteral("channels.dine_in")));
             },
             T::Text, 14),
         col<O>(
