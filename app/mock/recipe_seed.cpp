@@ -8,6 +8,7 @@
 #include <map>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace velto::mock::seed {
@@ -310,6 +311,26 @@ std::vector<RecipeUse> sizeRecipe(const SeedItem &item, std::size_t sizeIndex)
         }
     }
     return out;
+}
+
+std::optional<qint64> menuUnitCost(const SeedItem &item, std::size_t sizeIndex)
+{
+    const std::vector<RecipeUse> recipe = sizeRecipe(item, sizeIndex);
+    if (recipe.empty())
+        return std::nullopt;
+    double sum = 0;
+    for (const RecipeUse &use : recipe) {
+        const RecipeIngredient *ingredient = ingredientByKey(use.ingredient);
+        const RecipeCategory *category
+            = ingredient ? ingredientCategoryBySlug(ingredient->category) : nullptr;
+        if (!ingredient || !category || category->packaging)
+            continue;
+        if (!ingredient->cost)
+            return std::nullopt;
+        sum += use.quantity * *ingredient->cost;
+    }
+    // std::round takes halves away from zero.
+    return static_cast<qint64>(std::round(sum));
 }
 
 namespace {

@@ -11,6 +11,8 @@ namespace velto::mock {
 class MockDb;
 } // namespace velto::mock
 
+#include <QtGlobal>
+
 #include <optional>
 #include <span>
 #include <vector>
@@ -107,6 +109,12 @@ struct RecipeUse
 // then the lines of the best active packaging rule (item over category over label, then table
 // order); an ingredient already taken is not taken again. Empty when the item has no recipe.
 [[nodiscard]] std::vector<RecipeUse> sizeRecipe(const SeedItem &item, std::size_t sizeIndex);
+
+// One unit's cost of the item's size in piastres, rounded half away from zero: its recipe's lines
+// at their ingredients' costs, packaging left out (it is deducted without a cost). None when the
+// size has no recipe or a costed line's ingredient has no cost. Sold lines, the margin ledger
+// and the margin watch all cost a unit by this.
+[[nodiscard]] std::optional<qint64> menuUnitCost(const SeedItem &item, std::size_t sizeIndex);
 
 // The one ingredient catalogue of the demo organisation: its ingredient categories and
 // ingredients, as the recipes, packaging rules and order deductions name them. Writes nothing

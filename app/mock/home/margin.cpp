@@ -1,5 +1,6 @@
 #include "mock/home/margin.h"
 
+#include "mock/recipe_seed.h"
 #include "mock/response.h"
 #include "mock/seed.h"
 #include "mock/seed_tables.h"
@@ -17,32 +18,6 @@ namespace json = boost::json;
 namespace {
 
 constexpr double kTargetPct = 60.0;
-
-const seed::Text kNoRecipe[]
-    = {"v60", "turkish", "hibiscus", "green_tea", "lemon_tart", "turkey_croissant"};
-
-bool hasRecipe(seed::Text key)
-{
-    return std::find(std::begin(kNoRecipe), std::end(kNoRecipe), key) == std::end(kNoRecipe);
-}
-
-double costRatio(const seed::SeedItem &item)
-{
-    static const std::pair<seed::Text, double> byItem[] = {{"pistachio_latte", 0.47},
-                                                           {"avocado", 0.58},
-                                                           {"shakshuka", 0.52},
-                                                           {"almond_croissant", 0.44}};
-    static const std::pair<seed::Text, double> byCategory[]
-        = {{"hot", 0.24},    {"iced", 0.27},    {"tea", 0.22},      {"juice", 0.36},
-           {"bakery", 0.34}, {"dessert", 0.33}, {"breakfast", 0.38}};
-    for (const auto &[key, ratio] : byItem)
-        if (key == item.key)
-            return ratio;
-    for (const auto &[key, ratio] : byCategory)
-        if (key == item.category)
-            return ratio;
-    return 0.3;
-}
 
 double roundOne(double value)
 {
@@ -140,12 +115,9 @@ std::optional<qint64> homeUnitCost(const QString &menuItemId, const QString &siz
     if (!index)
         return std::nullopt;
     const auto &item = seed::items()[*index];
-    if (!hasRecipe(item.key))
-        return std::nullopt;
-    const double ratio = costRatio(item);
     for (std::size_t s = 0; s < item.sizes.size(); ++s)
         if (sizeKeyOf(*index, s) == sizeKey)
-            return qint64(std::round(double(item.sizes[s].price) * 100.0 * ratio));
+            return seed::menuUnitCost(item, s);
     return std::nullopt;
 }
 
@@ -153,7 +125,7 @@ qint64 homeItemsWithRecipes()
 {
     qint64 count = 0;
     for (const auto &item : seed::items())
-        count += hasRecipe(item.key) ? 1 : 0;
+        count += seed::sizeRecipe(item, 0).empty() ? 0 : 1;
     return count;
 }
 

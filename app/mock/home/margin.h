@@ -1,4 +1,4 @@
-// The demo service's margin figures: the unit cost of every seed item and size, the margin
+// The demo service's margin figures: the recipe cost of every seed item and size, the margin
 // ledger of a window (revenue, cost, margin and signals per item and size, with totals) and the
 // margin watch answer built from it.
 #pragma once
@@ -12,9 +12,10 @@
 
 namespace velto::mock::home {
 
-// Piastres per unit; none outside the seed, for an item without a recipe or a size it lacks.
+// Piastres per unit, as the recipes cost it (`seed::menuUnitCost`); none outside the seed, for a
+// size without a recipe or a cost, or a size the item lacks.
 [[nodiscard]] std::optional<qint64> homeUnitCost(const QString &menuItemId, const QString &sizeKey);
-// Seed items outside the no-recipe list.
+// Seed items with a recipe.
 [[nodiscard]] qint64 homeItemsWithRecipes();
 
 struct MarginLedger

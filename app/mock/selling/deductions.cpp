@@ -75,8 +75,6 @@ json::object withDeductions(const json::object &line)
     }
     const qint64 quantity = intAt(line, "quantity");
     json::array deductions;
-    double sum = 0;
-    bool missing = false;
     for (const seed::RecipeUse &entry : recipe) {
         const seed::RecipeIngredient *ingredient = seed::ingredientByKey(entry.ingredient);
         const seed::RecipeCategory *category
@@ -86,15 +84,6 @@ json::object withDeductions(const json::object &line)
         // Packaging is deducted but not costed into the line.
         const bool packaging = category->packaging;
         const double amount = entry.quantity * static_cast<double>(quantity);
-        std::optional<double> cost;
-        if (!packaging) {
-            if (ingredient->cost)
-                cost = amount * *ingredient->cost;
-            else
-                missing = true;
-        }
-        if (cost)
-            sum += *cost;
         json::object d;
         d["ingredient_name"] = text(ingredient->name);
         d["quantity"] = number(amount);
@@ -104,19 +93,21 @@ json::object withDeductions(const json::object &line)
         d["org_ingredient_id"] = jsonString(MenuSeedIds::ingredient(QString::fromUtf8(
             ingredient->key.data(), static_cast<qsizetype>(ingredient->key.size()))));
         if (!packaging)
-            d["cost"] = cost ? number(*cost) : json::value(nullptr);
+            d["cost"]
+                = ingredient->cost ? number(amount * *ingredient->cost) : json::value(nullptr);
         deductions.push_back(std::move(d));
     }
     out["deductions_snapshot"] = std::move(deductions);
-    out["cost_missing"] = missing;
-    if (missing) {
+    // The line costs what the ledger and the margin watch say a unit costs, times its quantity.
+    const std::optional<qint64> unit
+        = seed::menuUnitCost(*item, static_cast<std::size_t>(sizeIndex));
+    out["cost_missing"] = !unit;
+    if (!unit) {
         out["line_cost"] = nullptr;
         out["unit_cost"] = nullptr;
     } else {
-        out["line_cost"] = roundHalfAway(sum);
-        out["unit_cost"] = quantity != 0
-                               ? json::value(roundHalfAway(sum / static_cast<double>(quantity)))
-                               : json::value(nullptr);
+        out["line_cost"] = *unit * quantity;
+        out["unit_cost"] = quantity != 0 ? json::value(*unit) : json::value(nullptr);
     }
     return out;
 }

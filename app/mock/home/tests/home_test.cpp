@@ -282,7 +282,7 @@ TEST(HomeMockSales, LinesSayWhatTheSeedsOrderLinesSay)
     EXPECT_TRUE(linesOf(seed, QStringLiteral("not-an-order")).empty());
 }
 
-TEST(HomeMockMargin, UnitCostsFollowTheSeedRules)
+TEST(HomeMockMargin, UnitCostsAreTheRecipesCosts)
 {
     struct Row
     {
@@ -290,11 +290,13 @@ TEST(HomeMockMargin, UnitCostsFollowTheSeedRules)
         const char *size;
         std::optional<qint64> cost;
     } rows[] = {
-        {"latte", "Regular", 2760}, // 115 pounds × 0.24 (hot)
-        {"latte", "Large", 3240},
-        {"avocado", "one_size", 12180},    // the item's own ratio 0.58 beats breakfast's
-        {"v60", "one_size", std::nullopt}, // no recipe
-        {"latte", "one_size", std::nullopt},
+        // 180 ml of milk at 4.2 (756) and the espresso base's 18 g of house blend at 95 (1710).
+        {"latte", "Regular", 2466},
+        {"latte", "Large", 3573},
+        {"v60", "one_size", 3600}, // 20 g of Ethiopia at 180, no base, no packaging
+        {"pistachio_latte", "Regular", std::nullopt}, // pistachio paste has no cost
+        {"avocado", "one_size", std::nullopt},        // no recipe
+        {"latte", "one_size", std::nullopt},          // a size the latte lacks
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.item);
@@ -304,7 +306,7 @@ TEST(HomeMockMargin, UnitCostsFollowTheSeedRules)
     }
     EXPECT_EQ(homeUnitCost(QStringLiteral("not-a-seed-item"), QStringLiteral("one_size")),
               std::nullopt);
-    EXPECT_EQ(homeItemsWithRecipes(), 34);
+    EXPECT_EQ(homeItemsWithRecipes(), 30);
 }
 
 TEST(HomeMockMargin, AWindowWithoutSalesFlagsTheMenuButPricesNothing)
@@ -355,9 +357,9 @@ TEST(HomeMockMargin, ThirtyDaysOfTradingRankMarginsAndPriceTheLatte)
             && row.at("size_label").as_string() == "Regular") {
             const qint64 q = row.at("quantity_sold").as_int64();
             ASSERT_GT(q, 0);
-            EXPECT_EQ(row.at("cost").as_int64(), q * 2760);
-            EXPECT_EQ(row.at("margin").as_int64(), row.at("revenue").as_int64() - q * 2760);
-            // A latte at 76 % sits above the 60 % target: no pricing signal.
+            EXPECT_EQ(row.at("cost").as_int64(), q * 2466);
+            EXPECT_EQ(row.at("margin").as_int64(), row.at("revenue").as_int64() - q * 2466);
+            // A latte at 79 % sits above the 60 % target: no pricing signal.
             for (const json::value &flag : row.at("flags").as_array())
                 EXPECT_NE(flag.at("kind").as_string(), "below_target");
         }
@@ -696,7 +698,7 @@ TEST_F(HomeMockFallbacks, OnboardingCountsTheOrganisationsTables)
     EXPECT_EQ(steps[2].at("count").as_int64(), 1);
     EXPECT_TRUE(steps[2].at("done").as_bool());
     EXPECT_EQ(steps[3].at("count").as_int64(), 0); // no categories table here
-    EXPECT_EQ(steps[6].at("count").as_int64(), 34);
+    EXPECT_EQ(steps[6].at("count").as_int64(), 30);
     EXPECT_GT(steps[9].at("count").as_int64(), 0);
     EXPECT_FALSE(status.at("can_complete").as_bool());
     EXPECT_EQ(status.at("recipe_coverage").as_double(), 0.0);
