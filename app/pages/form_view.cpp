@@ -19,7 +19,9 @@
 #include <QHBoxLayout>
 #include <QRegularExpression>
 #include <QScrollArea>
+
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace velto::pages {
 
@@ -121,21 +123,10 @@ void FormView::build(const state::FormField &field)
         if (field.kind != FieldKind::Text)
             text->input()->setTextDirection(Qt::LeftToRight);
         const bool figures = field.kind != FieldKind::Text;
-        text->setOnChanged([this, key, accepts, figures](const QString &typed) {
-            if (m_applying)
-                return;
-            // Refused whole: the field goes back to the text its draft holds.
-            if (accepts && !accepts(typed)) {
-                show(key);
-                return;
-            }
-            // Figures show in Latin digits, as every other figure does; typed in Arabic-Indic
-            // ones, the field takes them in their Latin form.
-            const QString latin = figures ? kit::dashLatinDigits(typed) : typed;
-            edit(key, latin);
-            if (latin != typed)
-                show(key);
-        });
+        text->setOnChanged(
+            [this, key, accepts, cleans = field.cleans, figures](const QString &typed) {
+                typedInto(key, typed, accepts, cleans, figures);
+            });
         text->input()->setOnSubmitted([this](const QString &) {
             if (m_onSubmit)
                 m_onSubmit();
@@ -375,6 +366,37 @@ void FormView::setOnSubmit(std::function<void()> onSubmit)
     m_onSubmit = std::move(onSubmit);
 }
 
+void FormView::typedInto(const QString &key, const QString &typed,
+                         const std::function<bool(const QString &)> &accepts,
+                         const std::function<std::optional<QString>(const QString &)> &cleans,
+                         bool figures)
+{
+    if (m_applying)
+        return;
+    if (cleans) {
+        // The field's own rule says what it keeps; what it drops never stays on screen.
+        std::optional<QString> kept = cleans(typed);
+        if (kept && figures)
+            kept = kit::dashLatinDigits(*kept);
+        if (kept)
+            edit(key, *kept);
+        if (!kept || *kept != typed)
+            show(key);
+        return;
+    }
+    // Refused whole: the field goes back to the text its draft holds.
+    if (accepts && !accepts(typed)) {
+        show(key);
+        return;
+    }
+    // Figures show in Latin digits, as every other figure does; typed in Arabic-Indic ones, the
+    // field takes them in their Latin form.
+    const QString latin = figures ? kit::dashLatinDigits(typed) : typed;
+    edit(key, latin);
+    if (latin != typed)
+        show(key);
+}
+
 void FormView::show(const QString &key)
 {
     const QVariant value = m_draft.value(key);
@@ -396,8 +418,17 @@ void FormView::show(const QString &key)
             if (entry.bilingual->arabic()->value() != parts.value(1))
                 entry.bilingual->arabic()->setValue(parts.value(1));
         } else if (entry.select) {
-            if (entry.select->select()->value() != value)
-                entry.select->select()->setValue(value);
+            // No choice is no value, unless a choice stands for the empty value itself.
+            QVariant shown = value;
+            if (value.toString().isEmpty()) {
+                const auto &options = entry.select->select()->options();
+                if (std::none_of(options.begin(), options.end(), [](const kit::DashOption &o) {
+                        return o.value.toString().isEmpty();
+                    }))
+                    shown = QVariant();
+            }
+            if (entry.select->select()->value() != shown)
+                entry.select->select()->setValue(shown);
         } else if (entry.toggle) {
             if (entry.toggle->toggle()->value() != value.toBool())
                 entry.toggle->toggle()->setValue(value.toBool());

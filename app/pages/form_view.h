@@ -109,6 +109,10 @@ private:
     void changed(const QString &key);
     void arrange();
     void edit(const QString &key, const QVariant &value);
+    void typedInto(const QString &key, const QString &typed,
+                   const std::function<bool(const QString &)> &accepts,
+                   const std::function<std::optional<QString>(const QString &)> &cleans,
+                   bool figures);
     [[nodiscard]] QString label(const state::FormField &field) const;
 
     state::FormDraft &m_draft;

@@ -134,6 +134,41 @@ TEST(FormView, MoneyFieldRefusesWhatDoesNotReadAndReadsArabicDigits)
     }
 }
 
+// A field with its own cleaning rule shows what the rule keeps: a comma typed as the point
+// becomes one, a dropped letter never shows, and a refused edit puts back the text held.
+TEST(FormView, AFieldThatCleansItsTypingShowsOnlyWhatItKeeps)
+{
+    state::FormSpec spec;
+    spec.fields = {state::moneyField(QStringLiteral("price"), QStringLiteral("common.price"))
+                       .typingAs([](const QString &typed) -> std::optional<QString> {
+                           QString kept;
+                           for (const QChar c : typed)
+                               if (c.isDigit() || c == u'.' || c == u',')
+                                   kept += c == u',' ? u'.' : c;
+                           if (kept.count(u'.') > 1)
+                               return std::nullopt;
+                           return kept;
+                       })};
+    Harness h(std::move(spec));
+    h.draft.loadNew();
+    kit::DashTextField *price = h.view->textField(QStringLiteral("price"));
+    ASSERT_TRUE(price);
+    QLineEdit *line = price->input()->lineEdit();
+    QTest::keyClicks(line, QStringLiteral("12,5x"));
+    settle();
+    EXPECT_EQ(line->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(h.draft.piastres(QStringLiteral("price")), 1250);
+    QTest::keyClicks(line, QStringLiteral("."));
+    settle();
+    EXPECT_EQ(line->text(), QStringLiteral("12.5"));
+    // Digits of either script, cleaned, show in Latin as every figure does.
+    line->selectAll();
+    line->insert(QStringLiteral("٣,٥"));
+    settle();
+    EXPECT_EQ(line->text(), QStringLiteral("3.5"));
+    EXPECT_EQ(h.draft.piastres(QStringLiteral("price")), 350);
+}
+
 TEST(FormView, PatchBodyCarriesOnlyTheChangedMembersAndANewRecordAll)
 {
     Harness edit(tableForm(true));

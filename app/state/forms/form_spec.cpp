@@ -104,6 +104,12 @@ FormField &FormField::typing(std::function<bool(const QString &typed)> accepted)
     return *this;
 }
 
+FormField &FormField::typingAs(std::function<std::optional<QString>(const QString &typed)> clean)
+{
+    cleans = std::move(clean);
+    return *this;
+}
+
 QVariant FormField::emptyValue() const
 {
     switch (kind) {

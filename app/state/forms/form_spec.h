@@ -108,6 +108,9 @@ struct FormField
     // What the field takes as it is typed; a keystroke or paste it refuses leaves the field as it
     // was. Number, money and percent fields take digits, separators and a sign by default.
     std::function<bool(const QString &typed)> accepts;
+    // What the field holds after an edit when it cleans the typing itself (a comma read as the
+    // decimal point); none refuses the edit. Asked instead of `accepts`.
+    std::function<std::optional<QString>(const QString &typed)> cleans;
 
     // Declaring, chained: textField("name", "x.name").required().maxLength(120)
     FormField &required(bool on = true);
@@ -128,6 +131,7 @@ struct FormField
     FormField &notSent();
     FormField &hint(QString key);
     FormField &typing(std::function<bool(const QString &typed)> accepted);
+    FormField &typingAs(std::function<std::optional<QString>(const QString &typed)> clean);
 
     [[nodiscard]] const QString &wireKey() const { return wire.isEmpty() ? key : wire; }
     // The value standing for nothing in this kind.
