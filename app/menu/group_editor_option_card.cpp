@@ -89,7 +89,7 @@ OptionCard::OptionCard(GroupEditorDialog *dialog, QString key)
     m_price->setFixedWidth(120);
     m_price->setOnChanged([this](const QString &typed) {
         const std::optional<QString> kept
-            = typablePrice(typed) ? std::optional<QString>(typed) : std::nullopt;
+            = typableGroupedPrice(typed) ? std::optional<QString>(typed) : std::nullopt;
         QString previous;
         editOption([&](OptionDraft &option) {
             previous = option.price;

@@ -68,14 +68,13 @@ MenuPriceField::MenuPriceField(const QString &label, const QString &price,
     input()->setTextDirection(Qt::LeftToRight);
     setValue(m_price);
     setOnChanged([this](const QString &typed) {
-        // A keystroke or paste that cannot become a price puts back the text the owner holds:
-        // the field's own value is not moved by typing, so it is set again either way.
-        if (!typablePrice(typed)) {
-            setValue(m_price);
-            return;
-        }
-        if (typed != m_price) {
-            m_price = typed;
+        // The field's own value is not moved by typing: what the rule keeps is put back on
+        // screen whenever it differs from what was typed, and a refused edit puts back the price.
+        const std::optional<QString> kept = typedPrice(typed);
+        if (!kept || *kept != typed)
+            setValue(kept.value_or(m_price));
+        if (kept && *kept != m_price) {
+            m_price = *kept;
             if (m_onPrice)
                 m_onPrice(m_price);
         }

@@ -75,7 +75,7 @@ PricingCellControl::PricingCellControl(const QString &key, bool large, PricingCe
     m_price->setTextDirection(Qt::LeftToRight);
     m_price->setOnChanged([this](const QString &text) {
         // A keystroke that cannot become a price puts back the text before it.
-        if (!typablePrice(text)) {
+        if (!typableGroupedPrice(text)) {
             m_price->setValue(m_typed);
             return;
         }
@@ -145,7 +145,7 @@ void PricingCellControl::setState(const ResolvedCell &cell, const PricingDraft &
         m_eye->setSemanticLabel(m_available ? m_texts.hide : m_texts.show);
         m_price->setInvalid(false);
     }
-    m_clear->setVisible(cell.priceOverridden && !dirty);
+    m_clear->setVisible(m_editable && cell.priceOverridden && !dirty);
 }
 
 namespace {
@@ -226,6 +226,16 @@ void PricingItemHead::setDirty(bool dirty)
 QString PricingItemHead::name() const
 {
     return m_name->text();
+}
+
+void PricingCellControl::setEditable(bool editable)
+{
+    m_editable = editable;
+    m_price->setEnabled(editable);
+    m_eye->setEnabled(editable);
+    m_clear->setEnabled(editable);
+    if (!editable)
+        m_clear->setVisible(false);
 }
 
 } // namespace velto::menu

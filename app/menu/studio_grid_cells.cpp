@@ -114,7 +114,7 @@ QWidget *StudioRecipeGrid::priceCell(int column, const Pass &pass, bool full)
         input->setTextDirection(Qt::LeftToRight);
         input->setOnChanged([this, key, input](const QString &text) {
             // A keystroke that cannot become a price puts back the size's price.
-            if (!typablePrice(text)) {
+            if (!typableGroupedPrice(text)) {
                 for (const GridBlockPtr &b : visible())
                     if (b->key == key)
                         input->setValue(sizeOf(b).price);

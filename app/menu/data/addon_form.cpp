@@ -19,7 +19,7 @@ state::FormSpec addonForm(bool editing)
         state::moneyField(QStringLiteral("price"), QStringLiteral("menu.defaultPrice"))
             .wireName(QStringLiteral("default_price"))
             .amountRules(priceRules())
-            .typing(typablePrice)
+            .typingAs(typedPrice)
             .startingAt(QStringLiteral("0"))
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
                 if (readPrice(value.toString()).tooLarge())
