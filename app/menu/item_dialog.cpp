@@ -1,11 +1,14 @@
 #include "menu/item_dialog.h"
 
 #include "menu/category_dialog.h"
+#include "menu/data/items_writes.h"
 #include "menu/data/menu_queries.h"
+#include "menu/data/price_text.h"
 #include "menu/menu_controls.h"
 #include "menu/recipe_builder.h"
 
 #include "pages/dialog_frame.h"
+#include "pages/form_view.h"
 #include "pages/image_pick.h"
 #include "state/errors/request_error.h"
 
@@ -115,13 +118,16 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     , m_container(container)
     , m_route(route)
     , m_watcher(this, container, [this] { apply(); })
+    , m_draft(std::make_unique<state::FormDraft>(newItemForm(categoryId),
+                                                 container.read(state::tProvider)))
 {
     setObjectName(QStringLiteral("menu-item-dialog"));
     m_item.orgId = std::move(orgId);
-    m_item.categoryId = std::move(categoryId);
     m_item.sizes = {ItemSizeRow{m_nextKey++, kOneSizeLabel, QStringLiteral("0")}};
     m_initialSelection = selectionKey({});
     const state::Translator t = container.read(state::tProvider);
+    m_draft->loadNew();
+    m_item = newItemOf(formValues(), std::move(m_item));
 
     pages::DialogFrameSpec spec;
     spec.title = t(QStringLiteral("menu.newItem"));
@@ -134,30 +140,27 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     m_save = frame.submit;
     QVBoxLayout *column = frame.column;
 
-    m_names = menuNameField(
-        t(QStringLiteral("common.name")), [this](const QString &text) { m_item.name = text; },
-        [this](const QString &text) { m_item.nameAr = text; }, [this] { save(); });
-    column->addWidget(m_names);
-
-    m_descriptions = new kit::DashBilingualField(t(QStringLiteral("common.description")), true);
-    m_descriptions->english()->setOnChanged(
-        [this](const QString &text) { m_item.description = text; });
-    m_descriptions->arabic()->setOnChanged(
-        [this](const QString &text) { m_item.descriptionAr = text; });
-    for (kit::DashTextField *field : {m_descriptions->english(), m_descriptions->arabic()})
+    m_form = new pages::FormView(*m_draft, t, QStringLiteral("item"));
+    for (kit::DashTextField *field : {names()->english(), names()->arabic()}) {
+        field->input()->setMaxLength(kMenuNameLength);
+        field->input()->setOnSubmitted([this](const QString &) { save(); });
+    }
+    for (kit::DashTextField *field : {descriptions()->english(), descriptions()->arabic()})
         field->setMultiline(2, 5);
-    column->addWidget(m_descriptions);
+    m_form->setPlaceholder(QStringLiteral("category_id"), t(QStringLiteral("menu.selectCategory")));
+    m_form->setOnChanged([this](const QString &) {
+        m_item = newItemOf(formValues(), std::move(m_item));
+        m_save->setLoading(saving());
+    });
+    column->addWidget(m_form);
 
     m_categoryRow = new QWidget;
     auto *categoryLine = new QHBoxLayout(m_categoryRow);
     categoryLine->setContentsMargins(0, 0, 0, 0);
     categoryLine->setSpacing(8);
-    m_category = new kit::DashSelectField({}, t(QStringLiteral("common.category")));
-    m_category->setObjectName(QStringLiteral("item-category"));
-    m_category->select()->setPlaceholder(t(QStringLiteral("menu.selectCategory")));
-    m_category->select()->setOnChanged(
-        [this](const QVariant &value) { chooseCategory(value.toString()); });
-    categoryLine->addWidget(m_category, 1);
+    QWidget *category = m_form->takeField(QStringLiteral("category_id"));
+    category->setObjectName(QStringLiteral("item-category"));
+    categoryLine->addWidget(category, 1);
     auto *newCategoryButton
         = new kit::DashIconButton(QStringLiteral("plus"), t(QStringLiteral("menu.newCategory")));
     newCategoryButton->setObjectName(QStringLiteral("item-new-category"));
@@ -173,14 +176,7 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     m_categorySpacer = new QWidget;
     halves->addWidget(m_categorySpacer, 1);
     column->addWidget(categoryHalf);
-
-    m_active = new kit::DashSwitchField(t(QStringLiteral("common.active")));
-    m_active->toggle()->setValue(true);
-    m_active->toggle()->setOnChanged([this](bool on) {
-        m_item.active = on;
-        m_active->toggle()->setValue(on);
-    });
-    column->addWidget(m_active);
+    column->addWidget(m_form->takeField(QStringLiteral("is_active")));
 
     auto *imageBox = new QWidget;
     auto *imageColumn = new QVBoxLayout(imageBox);
@@ -255,12 +251,58 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     pickerColumn->addWidget(scroll);
     column->addWidget(picker);
 
+    pages::guardLeavingWhile(
+        route, this, [this] { return unsaved(); }, t);
     apply();
 }
 
 MenuItemDialog::~MenuItemDialog()
 {
     m_alive.reset();
+}
+
+kit::DashBilingualField *MenuItemDialog::names() const
+{
+    return static_cast<kit::DashBilingualField *>(m_form->fieldWidget(QStringLiteral("name")));
+}
+
+kit::DashBilingualField *MenuItemDialog::descriptions() const
+{
+    return static_cast<kit::DashBilingualField *>(
+        m_form->fieldWidget(QStringLiteral("description")));
+}
+
+kit::DashSelectField *MenuItemDialog::categoryField() const
+{
+    return m_form->selectField(QStringLiteral("category_id"));
+}
+
+kit::DashSwitchField *MenuItemDialog::activeField() const
+{
+    return m_form->switchField(QStringLiteral("is_active"));
+}
+
+bool MenuItemDialog::saving() const
+{
+    return m_draft->submitting();
+}
+
+QVariantMap MenuItemDialog::formValues() const
+{
+    QVariantMap values;
+    for (const state::FormField &field : m_draft->spec().fields)
+        values.insert(field.key, m_draft->value(field.key));
+    return values;
+}
+
+bool MenuItemDialog::unsaved() const
+{
+    if (m_draft->dirty() || !m_item.recipe.isEmpty() || m_item.image
+        || selectionKey(m_item.addonIds) != m_initialSelection)
+        return true;
+    // The one free "one_size" row the dialog opens with is nothing typed.
+    return !(m_item.sizes.size() == 1 && m_item.sizes.first().label == kOneSizeLabel
+             && readPrice(m_item.sizes.first().price).piastres.value_or(0) == 0);
 }
 
 QString MenuItemDialog::currencyField() const
@@ -307,9 +349,7 @@ void MenuItemDialog::resizeEvent(QResizeEvent *event)
 
 void MenuItemDialog::chooseCategory(const QString &categoryId)
 {
-    m_item.categoryId = categoryId;
-    m_problems.category.reset();
-    refresh();
+    m_draft->setValue(QStringLiteral("category_id"), categoryId);
 }
 
 void MenuItemDialog::setPendingImage(std::optional<PickedImage> image)
@@ -355,7 +395,7 @@ void MenuItemDialog::apply()
     }
     if (shown != m_categoriesShown) {
         m_categoriesShown = shown;
-        m_category->select()->setOptions(std::move(options));
+        m_form->setOptions(QStringLiteral("category_id"), std::move(options));
     }
     QString ingredientsShown;
     for (const api::OrgIngredient &ingredient : m_ingredients)
@@ -403,40 +443,38 @@ void MenuItemDialog::refreshRecipe()
 
 void MenuItemDialog::refresh()
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    const auto text = [&t](const std::optional<QString> &key) {
-        return key ? std::optional<QString>(t(*key)) : std::nullopt;
-    };
-    if (m_names->english()->value() != m_item.name)
-        m_names->english()->setValue(m_item.name);
-    m_names->english()->setErrorText(text(m_problems.name));
-    m_category->select()->setValue(m_item.categoryId ? QVariant(*m_item.categoryId) : QVariant());
-    m_category->setErrorText(text(m_problems.category));
     refreshSizes();
     refreshRecipe();
     buildChips();
     refreshPicker();
     refreshMissing();
-    m_save->setLoading(m_saving);
+    m_save->setLoading(saving());
 }
 
 void MenuItemDialog::save()
 {
-    if (m_saving)
+    if (saving())
         return;
     m_problems = checkNewMenuItem(m_item);
-    if (!m_problems.empty()) {
+    // The form's checks show and focus its first error; the sizes' show under their rows.
+    if (!m_form->submit()) {
         refresh();
+        return;
+    }
+    if (!m_problems.empty()) {
+        m_draft->submitFailed(nullptr);
+        refresh();
+        focusFirstSizeProblem();
         return;
     }
     // Picked add-ons cannot be placed in their groups before the groups are known.
     const bool touched = selectionKey(m_item.addonIds) != m_initialSelection;
     if (!m_groups && touched) {
+        m_draft->submitFailed(nullptr);
         m_groupsMissingFlag = true;
         refresh();
         return;
     }
-    m_saving = true;
     refresh();
     NewMenuItem item = m_item;
     item.addonsTouched = touched;
@@ -447,7 +485,7 @@ void MenuItemDialog::save()
                 [self] {
                     if (!self)
                         return;
-                    self->m_saving = false;
+                    self->m_draft->submitFailed(nullptr);
                     self->refresh();
                 });
 }

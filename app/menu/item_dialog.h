@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <memory>
@@ -37,6 +38,14 @@ class DashSwitchField;
 class DashTextField;
 } // namespace velto::kit
 
+namespace velto::pages {
+class FormView;
+} // namespace velto::pages
+
+namespace velto::state {
+class FormDraft;
+} // namespace velto::state
+
 namespace velto::menu {
 
 class MenuPriceField;
@@ -51,7 +60,9 @@ public:
     ~MenuItemDialog() override;
 
     [[nodiscard]] const NewMenuItem &item() const { return m_item; }
-    [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] bool saving() const;
+    // Anything typed or picked that a close would drop.
+    [[nodiscard]] bool unsaved() const;
     [[nodiscard]] bool singlePrice() const { return isSinglePrice(m_item.sizes); }
     [[nodiscard]] const ItemSaveProgress &progress() const { return *m_progress; }
 
@@ -68,10 +79,10 @@ public:
     void save();
 
     // What is on screen.
-    [[nodiscard]] kit::DashBilingualField *names() const { return m_names; }
-    [[nodiscard]] kit::DashBilingualField *descriptions() const { return m_descriptions; }
-    [[nodiscard]] kit::DashSelectField *categoryField() const { return m_category; }
-    [[nodiscard]] kit::DashSwitchField *activeField() const { return m_active; }
+    [[nodiscard]] kit::DashBilingualField *names() const;
+    [[nodiscard]] kit::DashBilingualField *descriptions() const;
+    [[nodiscard]] kit::DashSelectField *categoryField() const;
+    [[nodiscard]] kit::DashSwitchField *activeField() const;
     [[nodiscard]] kit::DashImageUploader *uploader() const { return m_uploader; }
     [[nodiscard]] QLabel *sizesTitle() const { return m_sizesTitle; }
     [[nodiscard]] kit::DashButton *addSizeButton() const { return m_addSize; }
@@ -112,11 +123,15 @@ private:
     void refreshRecipe();
     void refreshMissing();
     void refresh();
+    void focusFirstSizeProblem();
+    [[nodiscard]] QVariantMap formValues() const;
     [[nodiscard]] QString currencyField() const;
 
     platform::ProviderContainer &m_container;
     QPointer<kit::DashOverlayRoute> m_route;
     platform::widgets::ProviderWatcher m_watcher;
+    std::unique_ptr<state::FormDraft> m_draft;
+    pages::FormView *m_form = nullptr;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::shared_ptr<ItemSaveProgress> m_progress = std::make_shared<ItemSaveProgress>();
 
@@ -127,7 +142,6 @@ private:
     QString m_addonSearchText;
     ItemFormProblems m_problems;
     bool m_groupsMissingFlag = false;
-    bool m_saving = false;
 
     QList<api::Category> m_categories;
     QList<api::OrgIngredient> m_ingredients;
@@ -142,12 +156,8 @@ private:
     QString m_sizesShape;
     QStringList m_recipeSizes;
 
-    kit::DashBilingualField *m_names = nullptr;
-    kit::DashBilingualField *m_descriptions = nullptr;
     QWidget *m_categoryRow = nullptr;
     QWidget *m_categorySpacer = nullptr;
-    kit::DashSelectField *m_category = nullptr;
-    kit::DashSwitchField *m_active = nullptr;
     kit::DashImageUploader *m_uploader = nullptr;
     QVBoxLayout *m_sizesColumn = nullptr;
     QWidget *m_sizesBox = nullptr;

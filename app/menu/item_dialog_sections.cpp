@@ -185,6 +185,25 @@ void MenuItemDialog::refreshSizes()
     m_sizesError->setVisible(!error.isEmpty());
 }
 
+void MenuItemDialog::focusFirstSizeProblem()
+{
+    for (const ItemSizeRow &row : m_item.sizes) {
+        const SizeRef ref = m_sizeRefs.value(row.key);
+        kit::DashTextField *field = m_problems.labels.contains(row.key)   ? ref.label.data()
+                                    : m_problems.prices.contains(row.key) ? ref.price.data()
+                                                                          : nullptr;
+        if (!field)
+            continue;
+        for (QWidget *up = field->parentWidget(); up; up = up->parentWidget())
+            if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+                scroll->ensureWidgetVisible(field);
+                break;
+            }
+        field->input()->focusEditor(Qt::OtherFocusReason);
+        return;
+    }
+}
+
 void MenuItemDialog::addSize()
 {
     if (singlePrice())

@@ -1,5 +1,6 @@
 #include "menu/data/item_create.h"
 
+#include "menu/data/category_form.h"
 #include "menu/data/menu_queries.h"
 #include "menu/data/price_text.h"
 #include "menu/data/pricing_model.h"
@@ -87,13 +88,39 @@ std::optional<qint64> itemSizePrice(
     return unitPrice(entries, label, rule);
 }
 
+state::FormSpec newItemForm(const std::optional<QString> &category)
+{
+    state::FormSpec spec;
+    spec.fields = {
+        menuNamesField(),
+        state::bilingualField(QStringLiteral("description"), QStringLiteral("common.description")),
+        state::providerSelectField(QStringLiteral("category_id"), QStringLiteral("common.category"))
+            .required()
+            .startingAt(category.value_or(QString())),
+        state::switchField(QStringLiteral("is_active"), QStringLiteral("common.active"))
+            .startingAt(true),
+    };
+    return spec;
+}
+
+NewMenuItem newItemOf(const QVariantMap &form, NewMenuItem rows)
+{
+    const QStringList names = form.value(QStringLiteral("name")).toStringList();
+    const QStringList descriptions = form.value(QStringLiteral("description")).toStringList();
+    // Sent without the white space around them, as the other menu dialogs send names.
+    rows.name = names.value(0).trimmed();
+    rows.nameAr = names.value(1).trimmed();
+    rows.description = descriptions.value(0).trimmed();
+    rows.descriptionAr = descriptions.value(1).trimmed();
+    const QString category = form.value(QStringLiteral("category_id")).toString();
+    rows.categoryId = category.isEmpty() ? std::nullopt : std::optional<QString>(category);
+    rows.active = form.value(QStringLiteral("is_active"), true).toBool();
+    return rows;
+}
+
 ItemFormProblems checkNewMenuItem(const NewMenuItem &item)
 {
     ItemFormProblems problems;
-    if (item.name.isEmpty())
-        problems.name = kRequired;
-    if (!item.categoryId || item.categoryId->isEmpty())
-        problems.category = kRequired;
     if (item.sizes.isEmpty())
         problems.sizes = QStringLiteral("menu.needsOneSize");
     QSet<QString> seen;

@@ -12,12 +12,14 @@
 #include "api/client/menu_studio.h"
 
 #include "platform/provider_container.h"
+#include "state/forms/form_spec.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <QCoroTask>
 
@@ -45,18 +47,18 @@ struct ItemSizeRow
 // The labels of the rows that have one, in order without repeats; "one_size" when none has.
 [[nodiscard]] QStringList itemRecipeSizes(const QList<ItemSizeRow> &rows);
 
-// What a save would refuse, as text keys.
+// The item's own fields as one declared form: the names and descriptions in both languages,
+// the category (required; opened from a category's page, that one) and whether it is active. The
+// sizes, recipe, picture and add-ons are the dialog's own rows.
+[[nodiscard]] state::FormSpec newItemForm(const std::optional<QString> &category = std::nullopt);
+
+// What a save would refuse in the sizes, as text keys.
 struct ItemFormProblems
 {
-    std::optional<QString> name;
-    std::optional<QString> category;
     std::optional<QString> sizes;
     QHash<int, QString> labels; // by row key
     QHash<int, QString> prices; // by row key
-    [[nodiscard]] bool empty() const
-    {
-        return !name && !category && !sizes && labels.isEmpty() && prices.isEmpty();
-    }
+    [[nodiscard]] bool empty() const { return !sizes && labels.isEmpty() && prices.isEmpty(); }
 };
 
 // The add-ons of one type as the picker lists them.
@@ -110,6 +112,9 @@ struct NewMenuItem
     QList<api::AddonItem> addonCatalog;
     QList<api::GroupOut> groups;
 };
+
+// The item as the dialog's form and rows hold it.
+[[nodiscard]] NewMenuItem newItemOf(const QVariantMap &form, NewMenuItem rows);
 
 // The price of the rows' size of that label through the native unit-price rule (no branch
 // prices, every row active).

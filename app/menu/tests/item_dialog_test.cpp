@@ -13,6 +13,7 @@
 #include "kit/controls.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/overlays.h"
 #include "kit/select.h"
 #include "state/ports/catalog.h"
 #include "state/scope/state.h"
@@ -172,6 +173,94 @@ TEST(MenuItemDialog, APriceFieldShowsOnlyWhatTheItemHolds)
         EXPECT_EQ(line->text(), c.shown);
         EXPECT_EQ(dialog->item().sizes.first().price, c.shown);
     }
+}
+
+// "12,555abc-" typed a key at a time saved EGP 12,555.00: the comma is the decimal point, so the
+// field holds 12.55, drops the letters and the sign, and the save sends 1255 piastres.
+TEST(MenuItemDialog, ACommaTypedInAPriceIsTheDecimalPoint)
+{
+    ItemDialogHarness h;
+    MenuItemDialog *dialog = h.openDialog(h.firstCategory());
+    ASSERT_NE(dialog, nullptr);
+    ItemDialogHarness::typeInto(dialog->names()->english(), QStringLiteral("Comma latte"));
+    const int key = dialog->item().sizes.first().key;
+    QLineEdit *line = dialog->priceField(key)->input()->lineEdit();
+    line->selectAll();
+    line->del();
+    QTest::keyClicks(line, QStringLiteral("12,555abc-"));
+    EXPECT_EQ(line->text(), QStringLiteral("12.55"));
+    EXPECT_EQ(dialog->item().sizes.first().price, QStringLiteral("12.55"));
+    dialog->save();
+    settle();
+    ASSERT_FALSE(h.service.writeBodies().isEmpty());
+    const boost::json::object body
+        = boost::json::parse(h.service.writeBodies()[0].toStdString()).as_object();
+    EXPECT_EQ(body.at("base_price").to_number<qint64>(), 1255);
+}
+
+// "This field is required" stayed under the name after a name was typed: each field's message
+// follows its value once a save was tried, and a refused save focuses the first field it names.
+TEST(MenuItemDialog, AFieldsMessageGoesOnceItIsValid)
+{
+    ItemDialogHarness h;
+    MenuItemDialog *dialog = h.openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->save();
+    settle();
+    kit::DashTextField *name = dialog->names()->english();
+    EXPECT_EQ(name->message(), QStringLiteral("This field is required"));
+    EXPECT_TRUE(dialog->categoryField()->message().has_value());
+    EXPECT_TRUE(name->input()->lineEdit()->hasFocus());
+    ItemDialogHarness::typeInto(name, QStringLiteral("Flat white"));
+    EXPECT_FALSE(name->message().has_value());
+    EXPECT_TRUE(dialog->categoryField()->message().has_value());
+    // Emptied again, the name is told again.
+    ItemDialogHarness::typeInto(name, QString());
+    EXPECT_TRUE(name->message().has_value());
+    ItemDialogHarness::typeInto(name, QStringLiteral("Flat white"));
+    dialog->chooseCategory(h.firstCategory());
+    settle();
+    EXPECT_FALSE(dialog->categoryField()->message().has_value());
+    EXPECT_EQ(dialog->categoryField()->select()->value().toString(), h.firstCategory());
+    // Only a size left to mend: its price is focused.
+    const int key = dialog->item().sizes.first().key;
+    ItemDialogHarness::typeInto(dialog->priceField(key), QString());
+    dialog->save();
+    settle();
+    EXPECT_TRUE(h.service.writes().isEmpty());
+    EXPECT_TRUE(dialog->priceField(key)->message().has_value());
+    EXPECT_TRUE(dialog->priceField(key)->input()->lineEdit()->hasFocus());
+    EXPECT_FALSE(dialog->saving());
+}
+
+// Closing the dialog dropped what was typed without asking; it asks once anything is typed,
+// and a dialog opened from a category's page with nothing typed closes at once.
+TEST(MenuItemDialog, LeavingWithSomethingTypedAsksFirst)
+{
+    ItemDialogHarness h;
+    kit::DashOverlayRoute *route
+        = showMenuItemDialog(h.opener, *h.container, h.service.org, h.firstCategory());
+    settle();
+    QPointer<kit::DashOverlayRoute> alive(route);
+    auto *dialog = h.topSurface()->findChild<MenuItemDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->unsaved());
+    ItemDialogHarness::typeInto(dialog->priceField(dialog->item().sizes.first().key),
+                                QStringLiteral("30"));
+    EXPECT_TRUE(dialog->unsaved());
+    route->dismiss();
+    settle();
+    ASSERT_TRUE(alive);
+    EXPECT_FALSE(alive->isFinished());
+    ItemDialogHarness::typeInto(dialog->priceField(dialog->item().sizes.first().key),
+                                QStringLiteral("0"));
+    ItemDialogHarness::typeInto(dialog->names()->english(), QStringLiteral("Cortado"));
+    EXPECT_TRUE(dialog->unsaved());
+    ItemDialogHarness::typeInto(dialog->names()->english(), QString());
+    EXPECT_FALSE(dialog->unsaved());
+    route->dismiss();
+    settle();
+    EXPECT_TRUE(!alive || alive->isFinished());
 }
 
 TEST(MenuItemDialog, TheRecipeBuilderHasASectionPerLabelledSize)

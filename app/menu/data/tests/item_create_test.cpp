@@ -5,6 +5,8 @@
 
 #include "menu/data/tests/logged_service.h"
 
+#include "state/forms/form_draft.h"
+
 #include "api/client/inventory.h"
 #include "api/client/menu.h"
 
@@ -37,7 +39,7 @@ api::GroupOut pickerGroup(const char *id, const char *name, std::optional<const 
     return out;
 }
 
-TEST(ItemCreateTest, FormChecksNamesCategorySizeLabelsAndPrices)
+TEST(ItemCreateTest, FormChecksSizeLabelsAndPrices)
 {
     NewMenuItem item;
     item.name = QStringLiteral("Latte");
@@ -93,9 +95,76 @@ TEST(ItemCreateTest, FormChecksNamesCategorySizeLabelsAndPrices)
 
     NewMenuItem empty;
     const ItemFormProblems problems = checkNewMenuItem(empty);
-    EXPECT_EQ(problems.name, required);
-    EXPECT_EQ(problems.category, required);
     EXPECT_EQ(problems.sizes, QStringLiteral("menu.needsOneSize"));
+}
+
+// The item's own fields: a name (not spaces, not Arabic alone) and a category are what it needs;
+// what the form holds becomes the item without the white space around its texts.
+TEST(ItemCreateTest, TheFormNeedsANameAndACategoryAndBecomesTheItem)
+{
+    const state::Translator t(std::make_shared<state::Strings>(state::StringTables{}),
+                              QStringLiteral("en"));
+    const struct
+    {
+        const char *name;
+        QStringList names;
+        QString category;
+        std::optional<QString> nameError;
+        std::optional<QString> categoryError;
+    } cases[] = {
+        {"nothing",
+         {},
+         {},
+         QStringLiteral("common.requiredField"),
+         QStringLiteral("common.requiredField")},
+        {"spaces for a name",
+         {QStringLiteral("  "), {}},
+         QStringLiteral("c1"),
+         QStringLiteral("common.requiredField"),
+         std::nullopt},
+        {"Arabic only",
+         {{}, QStringLiteral("لاتيه")},
+         QStringLiteral("c1"),
+         QStringLiteral("common.requiredField"),
+         std::nullopt},
+        {"no category",
+         {QStringLiteral("Latte"), {}},
+         {},
+         std::nullopt,
+         QStringLiteral("common.requiredField")},
+        {"both", {QStringLiteral("Latte"), {}}, QStringLiteral("c1"), std::nullopt, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        state::FormDraft draft(newItemForm(), t);
+        draft.loadNew();
+        draft.setValue(QStringLiteral("name"), c.names);
+        draft.setValue(QStringLiteral("category_id"), c.category);
+        EXPECT_EQ(draft.checkMessage(QStringLiteral("name")).has_value(), c.nameError.has_value());
+        EXPECT_EQ(draft.checkMessage(QStringLiteral("category_id")).has_value(),
+                  c.categoryError.has_value());
+    }
+
+    NewMenuItem rows;
+    rows.orgId = QStringLiteral("org");
+    rows.sizes = {{1, kOneSizeLabel, QStringLiteral("12.5")}};
+    const QVariantMap form{
+        {QStringLiteral("name"), QStringList{QStringLiteral(" Latte "), QStringLiteral("لاتيه ")}},
+        {QStringLiteral("description"), QStringList{QStringLiteral("Hot "), QString()}},
+        {QStringLiteral("category_id"), QStringLiteral("c1")},
+        {QStringLiteral("is_active"), false}};
+    const NewMenuItem item = newItemOf(form, rows);
+    EXPECT_EQ(item.name, QStringLiteral("Latte"));
+    EXPECT_EQ(item.nameAr, QStringLiteral("لاتيه"));
+    EXPECT_EQ(item.description, QStringLiteral("Hot"));
+    EXPECT_EQ(item.categoryId, QStringLiteral("c1"));
+    EXPECT_FALSE(item.active);
+    // The dialog's own rows stay as they were.
+    EXPECT_EQ(item.orgId, QStringLiteral("org"));
+    ASSERT_EQ(item.sizes.size(), 1);
+    EXPECT_EQ(item.sizes.first().price, QStringLiteral("12.5"));
+    // No category chosen is none, not an empty id.
+    EXPECT_FALSE(newItemOf({}, rows).categoryId.has_value());
 }
 
 TEST(ItemCreateTest, SizesOfTheRecipeAndTheSinglePrice)
