@@ -63,6 +63,8 @@ public:
 
     void setState(const ResolvedCell &cell, const PricingDraft &draft, bool dirty,
                   const QString &currencyLabel);
+    // Without the right to edit prices the cell shows its price and availability only.
+    void setEditable(bool editable);
     [[nodiscard]] kit::DashTextInput *priceField() const { return m_price; }
     [[nodiscard]] kit::DashIconButton *eyeButton() const { return m_eye; }
     [[nodiscard]] kit::DashIconButton *clearButton() const { return m_clear; }
@@ -78,6 +80,7 @@ private:
     kit::DashIconButton *m_clear;
     QLabel *m_hint = nullptr;
     bool m_available = true;
+    bool m_editable = true;
     QString m_typed; // the price text last taken
     QString m_placeholder;
     QString m_hintText;

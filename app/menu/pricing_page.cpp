@@ -5,6 +5,7 @@
 #include "menu/data/studio_queries.h"
 #include "menu/pricing_cell.h"
 
+#include "shell/services.h"
 #include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
@@ -17,6 +18,7 @@
 #include "kit/pinned_scroller.h"
 #include "kit/select.h"
 #include "kit/toast.h"
+#include "state/authz/state.h"
 #include "state/data/query_cache.h"
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
@@ -91,8 +93,15 @@ PricingPage::PricingPage(platform::ProviderContainer &container, QWidget *parent
     , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("menu-pricing-page"));
+    // Leaving the page (or switching the language, which builds it anew) with unsaved prices
+    // asks first.
+    m_contentHost = new QWidget;
+    auto *host = new QVBoxLayout(m_contentHost);
+    host->setContentsMargins(0, 0, 0, 0);
+    m_leaveGuard = makeLeaveGuard(m_contentHost);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_leaveGuard);
     m_memory = std::make_unique<state::DashRememberedState>(
         container,
         state::DashRememberedState::Page{
@@ -399,7 +408,7 @@ void PricingPage::build(bool hasOrg)
     }
     column->addStretch(1);
     m_content = new kit::DashPageScaffold(std::move(header), body);
-    layout()->addWidget(m_content);
+    m_contentHost->layout()->addWidget(m_content);
     if (hasOrg) {
         m_bar = new kit::DashSaveBar(
             this,
@@ -438,8 +447,11 @@ void PricingPage::apply()
     const std::optional<QString> orgId = m_watcher.watch(state::orgIdProvider);
     const std::optional<QString> branchId = m_watcher.watch(state::currentScopeProvider).branchId;
     m_phone = kit::DashBreakpoints::isPhoneWidth(window()->width());
+    // The service refuses price writes without the right: the cells then only show.
+    m_canEdit = m_watcher.watch(state::authzProvider).can(QStringLiteral("menu.items.edit"));
     const QString shape = orgId.value_or(QString()) + QLatin1Char('|') + t.language()
-                          + (m_phone ? QStringLiteral("|phone") : QString());
+                          + (m_phone ? QStringLiteral("|phone") : QString())
+                          + (m_canEdit ? QString() : QStringLiteral("|read"));
     if (m_shape != shape) {
         const bool orgChanged
             = !m_shape || !m_shape->startsWith(orgId.value_or(QString()) + QLatin1Char('|'));
@@ -766,6 +778,7 @@ void PricingPage::refreshBar()
     if (!m_bar)
         return;
     const int count = m_drafts.count();
+    m_leaveGuard->setDirty(count > 0);
     // The bar shows itself while there are edits to save.
     const bool shown = count > 0 && m_branchId.has_value();
     const state::Translator t = m_container.read(state::tProvider);

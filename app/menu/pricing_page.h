@@ -32,6 +32,10 @@ class DashSearchInput;
 class DashSegmentedControl;
 } // namespace velto::kit
 
+namespace velto::shell {
+class DashLeaveGuard;
+} // namespace velto::shell
+
 namespace velto::state {
 class DashRememberedState;
 } // namespace velto::state
@@ -146,6 +150,7 @@ private:
     void retarget(const QList<ShownItem> *items, const QList<ShownAddon> *addons);
     // After an edit: the cells' drafts and tones, the heads' marks and the bar.
     void refreshDrafts();
+    [[nodiscard]] shell::DashLeaveGuard *makeLeaveGuard(QWidget *child);
     void refreshCell(CellRef &ref);
     void refreshHeads();
     void refreshBar();
@@ -186,6 +191,9 @@ private:
     QString m_bodyShape;
     kit::DashPagination *m_pager = nullptr;
     kit::DashSaveBar *m_bar = nullptr;
+    shell::DashLeaveGuard *m_leaveGuard = nullptr;
+    bool m_canEdit = false;
+    QWidget *m_contentHost = nullptr;
     QHash<QString, CellRef> m_cells;
     QHash<QString, HeadRef> m_heads;
     QHash<QString, QStringList> m_sizeLabels;

@@ -7,6 +7,8 @@
 #include "menu/data/studio_queries.h"
 #include "menu/pricing_cell.h"
 
+#include "pages/confirm.h"
+#include "shell/services.h"
 #include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
@@ -148,6 +150,7 @@ QWidget *PricingPage::cellControl(const PricingColumn &column, const PricingTarg
             if (found != m_cells.constEnd())
                 clear(found->column, found->target);
         });
+    control->setEditable(m_canEdit);
     CellRef ref;
     ref.control = control;
     ref.column = column;
@@ -401,6 +404,23 @@ QWidget *PricingPage::buildCards(const QList<ShownItem> *items, const QList<Show
         }
     }
     return list;
+}
+
+shell::DashLeaveGuard *PricingPage::makeLeaveGuard(QWidget *child)
+{
+    QPointer<PricingPage> self(this);
+    return new shell::DashLeaveGuard(
+        child,
+        [self]() -> QCoro::Task<bool> {
+            if (!self)
+                return pages::confirmLeaving(nullptr, {}, {}, {}, {});
+            const state::Translator t = self->m_container.read(state::tProvider);
+            return pages::confirmLeaving(self.data(), t(QStringLiteral("common.forms.leaveTitle")),
+                                         t(QStringLiteral("common.forms.leaveBody")),
+                                         t(QStringLiteral("common.forms.leave")),
+                                         t(QStringLiteral("common.forms.keepEditing")));
+        },
+        this);
 }
 
 } // namespace velto::menu

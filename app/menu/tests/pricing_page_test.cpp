@@ -13,14 +13,17 @@
 #include "api/client/menu.h"
 #include "kit/buttons.h"
 #include "kit/fields.h"
+#include "kit/overlays.h"
 #include "kit/pinned_scroller.h"
 #include "mock/seed_ids.h"
+#include "shell/services.h"
 #include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 #include "state/scope/state.h"
 
 #include "design/theme.h"
 
+#include <QCoroTask>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -46,8 +49,10 @@ struct PricingHarness : testing::MenuFixture
     PricingPage *page = nullptr;
 
     explicit PricingHarness(const QString &language = QStringLiteral("en"), int width = 1280,
-                            bool withOrg = true)
+                            bool withOrg = true, std::optional<QList<QString>> caps = std::nullopt)
     {
+        if (caps)
+            capabilities = std::move(caps);
         scope.orgId = withOrg ? std::optional(mock::SeedIds::oakrunOrg()) : std::nullopt;
         scope.branchId = mock::SeedIds::heliopolis();
         api::Branch heliopolis;
@@ -365,6 +370,70 @@ TEST(PricingPage, APhoneShowsCardsWhoseCellsEditTheSameDrafts)
     EXPECT_EQ(h.page->drafts().count(), 1);
     EXPECT_EQ(h.toneOf(kOutside, h.regular), design::VeltoTheme::of(h.page).colors().warningSoft);
     EXPECT_TRUE(h.page->unsavedBar()->isVisible());
+}
+
+// Leaving the page, or switching the language (which builds it anew), dropped unsaved prices
+// without asking: the page's leave guard asks while the bar counts edits.
+TEST(PricingPage, LeavingWithUnsavedPricesAsksFirst)
+{
+    PricingHarness h;
+    h.window.setProperty(shell::kPageKeyProperty, QStringLiteral("/menu/pricing"));
+    // The guard reads its page's key as it is shown.
+    h.page->hide();
+    h.page->show();
+    settle();
+    h.page->toggle(h.latte);
+    settle();
+    auto guards = h.container->read(shell::dashLeaveGuardsProvider);
+    const auto leave = [&](bool pressLeave) {
+        auto answer = std::make_shared<std::optional<bool>>();
+        (void)[](std::shared_ptr<shell::DashLeaveGuards> g,
+                 std::shared_ptr<std::optional<bool>> out)
+            ->QCoro::Task<>
+        {
+            *out = co_await g->leave(QStringLiteral("/menu/pricing"));
+        }
+        (guards, answer);
+        settle();
+        auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();
+        if (confirm) {
+            static_cast<kit::DashButton *>(pressLeave ? confirm->confirmButton()
+                                                      : confirm->cancelButton())
+                ->activate();
+            settle();
+        }
+        return std::make_pair(*answer, confirm != nullptr);
+    };
+    EXPECT_EQ(leave(false), std::make_pair(std::optional(true), false));
+    h.type(kPickup, h.regular, QStringLiteral("99"));
+    EXPECT_EQ(leave(false), std::make_pair(std::optional(false), true));
+    EXPECT_EQ(h.page->drafts().count(), 1);
+    EXPECT_EQ(leave(true), std::make_pair(std::optional(true), true));
+    // Typed back, nothing is unsaved: leaving asks nothing.
+    h.type(kPickup, h.regular, QString());
+    EXPECT_EQ(leave(false), std::make_pair(std::optional(true), false));
+}
+
+// A branch manager without the right to edit prices was offered the cells, the eyes and the
+// clears, then told "You are not allowed to do this": the cells only show.
+TEST(PricingPage, WithoutTheRightToEditPricesTheCellsOnlyShow)
+{
+    for (const bool canEdit : {true, false}) {
+        SCOPED_TRACE(canEdit);
+        QList<QString> caps{QStringLiteral("menu.items.read")};
+        if (canEdit)
+            caps << QStringLiteral("menu.items.edit");
+        PricingHarness h(QStringLiteral("en"), 1280, true, caps);
+        h.page->toggle(h.latte);
+        settle();
+        PricingCellControl *cell = h.page->cell(pricingCellKey(kInStore, h.regular));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->priceField()->isEnabled(), canEdit);
+        EXPECT_EQ(cell->eyeButton()->isEnabled(), canEdit);
+        h.type(kInStore, h.regular, QStringLiteral("41"));
+        EXPECT_EQ(h.page->drafts().count(), canEdit ? 1 : 0);
+        EXPECT_EQ(h.page->unsavedBar()->isVisible(), canEdit);
+    }
 }
 
 } // namespace
