@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
@@ -146,8 +147,17 @@ GroupUsageDialog::GroupUsageDialog(platform::ProviderContainer &container, api::
 void GroupUsageDialog::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // At most half the window's height.
-    m_scroll->setMaximumHeight(std::max(160, window()->height() / 2));
+    fitList();
+}
+
+void GroupUsageDialog::fitList()
+{
+    // As tall as its rows up to half the window: inside the dialog's own scroll the list would
+    // otherwise shrink to its least height, about two rows.
+    const int most = std::max(160, window()->height() / 2);
+    const int rows = m_box->sizeHint().height() + 2 * m_scroll->frameWidth();
+    m_scroll->setMaximumHeight(most);
+    m_scroll->setMinimumHeight(std::min(most, std::max(rows, 80)));
 }
 
 bool GroupUsageDialog::changed() const
@@ -178,6 +188,8 @@ void GroupUsageDialog::setQuery(const QString &query)
 {
     m_query = query;
     build();
+    // A new search starts at its first match.
+    m_scroll->verticalScrollBar()->setValue(0);
 }
 
 void GroupUsageDialog::toggle(const QString &itemId)
@@ -238,8 +250,10 @@ void GroupUsageDialog::build()
 
     if (m_boxKey != boxKey) {
         m_boxKey = boxKey;
-        if (m_boxContent)
+        if (m_boxContent) {
+            m_boxContent->hide();
             m_boxContent->deleteLater();
+        }
         m_boxContent = nullptr;
         if (boxKey.startsWith(u"error")) {
             m_boxContent = new kit::DashErrorState(
@@ -271,8 +285,10 @@ void GroupUsageDialog::build()
             ++it;
             continue;
         }
-        if (it.value())
+        if (it.value()) {
+            it.value()->hide();
             it.value()->deleteLater();
+        }
         it = m_rows.erase(it);
     }
     const int offset = m_boxContent ? 1 : 0;
@@ -304,6 +320,7 @@ void GroupUsageDialog::build()
         }
     }
     m_listed = listed;
+    fitList();
     m_apply->setEnabled(changed() && !m_saving);
     m_apply->setLoading(m_saving);
 }

@@ -17,6 +17,7 @@
 
 #include <optional>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace velto::kit {
@@ -52,6 +53,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void fitList();
     void build();
     void finishApply(int failures);
 
@@ -72,7 +74,7 @@ private:
     std::optional<QString> m_boxKey;
 
     kit::DashSearchInput *m_search = nullptr;
-    QWidget *m_scroll = nullptr;
+    QScrollArea *m_scroll = nullptr;
     QWidget *m_box = nullptr;
     QVBoxLayout *m_boxLayout = nullptr;
     QWidget *m_boxContent = nullptr;
