@@ -3,6 +3,7 @@
 #include "menu/category_dialog.h"
 #include "menu/data/items_writes.h"
 #include "menu/data/price_text.h"
+#include "menu/data/recipe_costs.h"
 #include "menu/menu_controls.h"
 
 #include "kit/buttons.h"
@@ -10,12 +11,16 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/wrap_layout.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/uploader.h"
 #include "pages/image_pick.h"
+#include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
+#include "state/ports/catalog.h"
+#include "state/scope/state.h"
 
 #include "design/icons.h"
 #include "design/theme.h"
@@ -89,6 +94,49 @@ void StudioDashedBox::paintEvent(QPaintEvent *)
     pen.setDashPattern({4, 4});
     painter.setPen(pen);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 12, 12);
+}
+
+StudioDashedAdd::StudioDashedAdd(const QString &label, QWidget *parent)
+    : kit::DashPressable(parent)
+    , m_icon(new kit::DashIcon(QStringLiteral("plus"), 16))
+    , m_label(new QLabel(label))
+{
+    setSemanticLabel(label);
+    setMinimumHeight(44);
+    m_label->setFont(design::DashType::body().font());
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(8);
+    row->addStretch(1);
+    row->addWidget(m_icon);
+    row->addWidget(m_label);
+    row->addStretch(1);
+    connect(this, &DashPressable::pressStateChanged, this, [this] { tone(); });
+    tone();
+}
+
+void StudioDashedAdd::tone()
+{
+    const design::VeltoColors &colors = design::VeltoColors::of(this);
+    const QColor ink = pressState().highlighted() ? colors.text : colors.textMuted;
+    m_icon->setColor(ink);
+    QPalette palette = m_label->palette();
+    palette.setColor(QPalette::WindowText, ink);
+    m_label->setPalette(palette);
+}
+
+void StudioDashedAdd::paintFace(QPainter &painter, const QRectF &rect,
+                                const kit::DashPressState &state)
+{
+    const design::VeltoColors &colors = design::VeltoColors::of(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(state.highlighted() ? colors.textMuted : colors.border, 1);
+    // 4 px dashes and 3 px gaps, in pen widths.
+    pen.setDashPattern({4, 3});
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    kit::dashFocusRing(painter, rect.adjusted(1.5, 1.5, -1.5, -1.5), state, 12, colors);
 }
 
 StudioCardFrame::StudioCardFrame(bool filled, QWidget *parent)
@@ -429,15 +477,13 @@ StudioOptionsSection::StudioOptionsSection(platform::ProviderContainer &containe
     m_list = new QVBoxLayout;
     m_list->setSpacing(8);
     column->addLayout(m_list);
-    m_add = new kit::DashButton(t(QStringLiteral("menu.studio.options.add")));
+    m_add = new StudioDashedAdd(t(QStringLiteral("menu.studio.options.add")));
     m_add->setObjectName(QStringLiteral("studio-add-option"));
-    m_add->setIcon(QStringLiteral("plus"));
-    m_add->setVariant(kit::DashButtonVariant::Outline);
-    m_add->setButtonSize(kit::DashButtonSize::Compact);
-    m_add->setAction([this] {
+    m_add->setOnTap([this] {
         QList<OptionRow> rows = m_rows;
         OptionRow row;
         row.price = QStringLiteral("0");
+        row.unit = QStringLiteral("g");
         rows << row;
         m_rows = rows;
         rebuild();
@@ -446,7 +492,7 @@ StudioOptionsSection::StudioOptionsSection(platform::ProviderContainer &containe
         if (!m_widgets.isEmpty())
             m_widgets.back().name->focusEditor();
     });
-    column->addWidget(m_add, 0, Qt::AlignLeading);
+    column->addWidget(m_add);
 }
 
 void StudioOptionsSection::setOnChanged(std::function<void(QList<OptionRow>)> onChanged)
@@ -485,6 +531,131 @@ void StudioOptionsSection::setReadOnly(bool readOnly)
     rebuild();
 }
 
+StudioOptionsSection::RowWidgets StudioOptionsSection::buildRow(int i, const state::Translator &t)
+{
+    RowWidgets w;
+    auto *card = new StudioCardFrame(false);
+    w.row = card;
+    w.row->setObjectName(QStringLiteral("studio-option-%1").arg(i));
+    auto *rows = new QVBoxLayout(card);
+    rows->setContentsMargins(12, 12, 12, 12);
+    rows->setSpacing(10);
+    auto *line = new QHBoxLayout;
+    line->setSpacing(12);
+    rows->addLayout(line);
+    w.name = new kit::DashTextInput;
+    w.name->setPlaceholder(t(QStringLiteral("menu.studio.options.namePh")));
+    w.name->setLabel(t(QStringLiteral("common.name")));
+    w.name->setOnChanged(
+        [this, i](const QString &text) { change(i, [&](OptionRow &row) { row.name = text; }); });
+    line->addWidget(w.name, 1, Qt::AlignBottom);
+    w.price = new kit::DashTextInput;
+    w.price->setLabel(t(QStringLiteral("common.price")) + QStringLiteral(" (")
+                      + m_container.read(state::formatProvider).currencyLabel() + QLatin1Char(')'));
+    w.price->setPlaceholder(QStringLiteral("0"));
+    w.price->setTextDirection(Qt::LeftToRight);
+    w.price->setFixedWidth(128);
+    w.price->setOnChanged([this, i](const QString &text) {
+        if (i >= m_rows.size())
+            return;
+        // What cannot become a price is put back, so the field shows what is saved.
+        if (!typableGroupedPrice(text)) {
+            m_widgets[i].price->setValue(m_rows[i].price);
+            return;
+        }
+        change(i, [&](OptionRow &row) { row.price = text; });
+    });
+    line->addWidget(w.price, 0, Qt::AlignBottom);
+    w.active = new kit::DashSwitch;
+    w.active->setLabel(t(QStringLiteral("common.active")));
+    w.active->setOnChanged(
+        [this, i](bool on) { change(i, [&](OptionRow &row) { row.isActive = on; }); });
+    line->addWidget(labelledSwitch(w.active, t(QStringLiteral("common.active"))), 0,
+                    Qt::AlignBottom);
+    w.remove
+        = new kit::DashIconButton(QStringLiteral("trash-2"), t(QStringLiteral("common.remove")));
+    w.remove->setVariant(kit::DashButtonVariant::Ghost);
+    w.remove->setShowTooltip(true);
+    w.remove->setAction([this, i] {
+        QList<OptionRow> rows = m_rows;
+        if (i >= rows.size())
+            return;
+        rows.removeAt(i);
+        m_rows = rows;
+        rebuild();
+        if (m_onChanged)
+            m_onChanged(rows);
+    });
+    line->addWidget(w.remove, 0, Qt::AlignBottom);
+    buildDeduction(w, i, t, rows);
+    for (kit::DashTextInput *input : {w.name, w.price, w.quantity})
+        input->setInputEnabled(!m_readOnly);
+    w.active->setControlEnabled(!m_readOnly);
+    w.ingredient->setSelectEnabled(!m_readOnly);
+    w.remove->setVisible(!m_readOnly);
+    return w;
+}
+
+void StudioOptionsSection::buildDeduction(RowWidgets &w, int i, const state::Translator &t,
+                                          QVBoxLayout *rows)
+{
+    auto *rule = new QWidget;
+    rule->setFixedHeight(1);
+    rule->setAutoFillBackground(true);
+    QPalette ruled = rule->palette();
+    ruled.setColor(QPalette::Window, design::VeltoColors::of(this).border);
+    rule->setPalette(ruled);
+    rows->addWidget(rule);
+    auto *deduction = new kit::DashWrapLayout;
+    rows->addLayout(deduction);
+    deduction->addWidget(new StudioHint(t(QStringLiteral("menu.studio.options.deducts"))));
+    w.ingredient = new kit::DashSelect(ingredientOptions(m_ingredients, t),
+                                       t(QStringLiteral("menu.studio.options.deducts")));
+    w.ingredient->setPlaceholder(t(QStringLiteral("menu.studio.options.noIngredient")));
+    w.ingredient->setSearchable(true, t(QStringLiteral("common.search")));
+    w.ingredient->setEmptyText(t(QStringLiteral("common.noResults")));
+    w.ingredient->setFixedWidth(224);
+    w.ingredient->setOnChanged([this, i](const QVariant &value) {
+        const QString id = value.toString();
+        change(i, [&](OptionRow &row) {
+            row.ingredientId = id;
+            // An ingredient the catalogue does not know keeps the unit the row had.
+            for (const api::OrgIngredient &ingredient : m_ingredients)
+                if (ingredient.id == id)
+                    row.unit = ingredient.unit;
+        });
+    });
+    deduction->addWidget(w.ingredient);
+    w.quantity = new kit::DashTextInput;
+    w.quantity->setLabel(t(QStringLiteral("recipes.quantity")));
+    w.quantity->setPlaceholder(QStringLiteral("0.000"));
+    w.quantity->setTextDirection(Qt::LeftToRight);
+    w.quantity->setFixedWidth(144);
+    w.unit = new QLabel;
+    w.unit->setFont(design::DashType::small().font());
+    w.quantity->setTrailing(w.unit);
+    w.quantity->setOnChanged([this, i](const QString &text) {
+        const QString clean = state::decimal(text);
+        change(i, [&](OptionRow &row) { row.quantity = clean; });
+        if (clean != text)
+            m_widgets[i].quantity->setValue(clean);
+    });
+    deduction->addWidget(w.quantity);
+    w.cost = new StudioHint(QString());
+    w.cost->setWordWrap(false);
+    deduction->addWidget(w.cost);
+    w.clear = new kit::DashButton(t(QStringLiteral("common.clear")));
+    w.clear->setVariant(kit::DashButtonVariant::Link);
+    w.clear->setButtonSize(kit::DashButtonSize::Compact);
+    w.clear->setAction([this, i] {
+        change(i, [](OptionRow &row) {
+            row.ingredientId.clear();
+            row.quantity.clear();
+        });
+    });
+    deduction->addWidget(w.clear);
+}
+
 void StudioOptionsSection::rebuild()
 {
     const state::Translator t = studioTranslator(m_container);
@@ -492,88 +663,7 @@ void StudioOptionsSection::rebuild()
         delete widgets.row;
     m_widgets.clear();
     for (int i = 0; i < m_rows.size(); ++i) {
-        RowWidgets w;
-        w.row = new QWidget;
-        w.row->setObjectName(QStringLiteral("studio-option-%1").arg(i));
-        auto *line = new QHBoxLayout(w.row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(8);
-        w.name = new kit::DashTextInput;
-        w.name->setPlaceholder(t(QStringLiteral("menu.studio.options.namePh")));
-        w.name->setLabel(t(QStringLiteral("common.name")));
-        w.name->setOnChanged([this, i](const QString &text) {
-            change(i, [&](OptionRow &row) { row.name = text; });
-        });
-        line->addWidget(w.name, 3);
-        w.price = new kit::DashTextInput;
-        w.price->setLabel(t(QStringLiteral("common.price")));
-        w.price->setPlaceholder(QStringLiteral("0"));
-        w.price->setTextDirection(Qt::LeftToRight);
-        w.price->setOnChanged([this, i](const QString &text) {
-            if (i >= m_rows.size())
-                return;
-            // What cannot become a price is put back, so the field shows what is saved.
-            if (!typablePrice(text)) {
-                m_widgets[i].price->setValue(m_rows[i].price);
-                return;
-            }
-            change(i, [&](OptionRow &row) { row.price = text; });
-        });
-        line->addWidget(w.price, 1);
-        w.ingredient = new kit::DashSelect(ingredientOptions(m_ingredients, t),
-                                           t(QStringLiteral("recipes.ingredient")));
-        w.ingredient->setPlaceholder(t(QStringLiteral("menu.studio.options.noIngredient")));
-        w.ingredient->setSearchable(true, t(QStringLiteral("common.search")));
-        w.ingredient->setEmptyText(t(QStringLiteral("common.noResults")));
-        w.ingredient->setExpand(true);
-        w.ingredient->setOnChanged([this, i](const QVariant &value) {
-            const QString id = value.toString();
-            QString unit = QStringLiteral("g");
-            for (const api::OrgIngredient &ingredient : m_ingredients) {
-                if (ingredient.id == id)
-                    unit = ingredient.unit;
-            }
-            change(i, [&](OptionRow &row) {
-                row.ingredientId = id;
-                row.unit = unit;
-            });
-        });
-        line->addWidget(w.ingredient, 3);
-        w.quantity = new kit::DashTextInput;
-        w.quantity->setLabel(t(QStringLiteral("recipes.quantity")));
-        w.quantity->setTextDirection(Qt::LeftToRight);
-        w.quantity->setOnChanged([this, i](const QString &text) {
-            const QString clean = state::decimal(text);
-            change(i, [&](OptionRow &row) { row.quantity = clean; });
-            if (clean != text)
-                m_widgets[i].quantity->setValue(clean);
-        });
-        line->addWidget(w.quantity, 1);
-        w.active = new kit::DashSwitch;
-        w.active->setLabel(t(QStringLiteral("common.active")));
-        w.active->setOnChanged(
-            [this, i](bool on) { change(i, [&](OptionRow &row) { row.isActive = on; }); });
-        line->addWidget(w.active);
-        w.remove = new kit::DashIconButton(QStringLiteral("trash-2"),
-                                           t(QStringLiteral("common.delete")));
-        w.remove->setVariant(kit::DashButtonVariant::Ghost);
-        w.remove->setShowTooltip(true);
-        w.remove->setAction([this, i] {
-            QList<OptionRow> rows = m_rows;
-            if (i >= rows.size())
-                return;
-            rows.removeAt(i);
-            m_rows = rows;
-            rebuild();
-            if (m_onChanged)
-                m_onChanged(rows);
-        });
-        line->addWidget(w.remove);
-        for (kit::DashTextInput *input : {w.name, w.price, w.quantity})
-            input->setInputEnabled(!m_readOnly);
-        w.active->setControlEnabled(!m_readOnly);
-        w.ingredient->setSelectEnabled(!m_readOnly);
-        w.remove->setVisible(!m_readOnly);
+        RowWidgets w = buildRow(i, t);
         m_list->addWidget(w.row);
         m_widgets << w;
     }
@@ -583,6 +673,9 @@ void StudioOptionsSection::rebuild()
 
 void StudioOptionsSection::fill()
 {
+    const state::Translator t = studioTranslator(m_container);
+    const std::shared_ptr<state::CatalogPort> rules = m_container.read(state::catalogPortProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
     for (int i = 0; i < m_rows.size() && i < m_widgets.size(); ++i) {
         const OptionRow &row = m_rows[i];
         const RowWidgets &w = m_widgets[i];
@@ -592,8 +685,26 @@ void StudioOptionsSection::fill()
         w.active->setValue(row.isActive);
         w.ingredient->setValue(row.ingredientId.isEmpty() ? QVariant()
                                                           : QVariant(row.ingredientId));
+        const bool deducts = !row.ingredientId.isEmpty();
+        w.unit->setText(unitWord(t, row.unit));
+        w.quantity->setVisible(deducts);
+        w.clear->setVisible(deducts && !m_readOnly);
+        // Every catalogue ingredient, active or not: a saved one made inactive is still costed.
+        const api::OrgIngredient *ingredient = nullptr;
+        for (const api::OrgIngredient &candidate : m_ingredients)
+            if (candidate.id == row.ingredientId)
+                ingredient = &candidate;
+        const std::optional<qint64> cost
+            = deducts && rules ? recipeLineCost(*rules, ingredient, row.quantity, row.unit)
+                               : std::nullopt;
+        state::TranslateOptions costArgs;
+        if (cost)
+            costArgs.args["cost"] = format.fmtMoney(double(*cost)).toStdString();
+        w.cost->setText(cost ? t(QStringLiteral("menu.studio.options.cost"), costArgs) : QString());
+        w.cost->setVisible(cost.has_value());
     }
-    m_empty->setVisible(m_rows.isEmpty());
+    // An editable section with no options shows only its add control.
+    m_empty->setVisible(m_rows.isEmpty() && m_readOnly);
 }
 
 void StudioOptionsSection::change(int index, const std::function<void(OptionRow &)> &edit)

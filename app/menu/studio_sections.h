@@ -9,8 +9,10 @@
 
 #include "api/client/inventory_catalog.h"
 #include "api/client/menu.h"
+#include "kit/foundation/press.h"
 #include "kit/uploader.h"
 #include "platform/provider_container.h"
+#include "state/i18n/strings.h"
 
 #include <QByteArray>
 
@@ -29,6 +31,7 @@ class QVBoxLayout;
 namespace velto::kit {
 class DashBilingualField;
 class DashButton;
+class DashIcon;
 class DashIconButton;
 class DashSelect;
 class DashStatusPill;
@@ -53,6 +56,23 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+};
+
+// The studio's dashed "add" control: a plus and its text centred in a dashed rounded outline,
+// the muted tone at rest and the text tone under the pointer.
+class StudioDashedAdd : public kit::DashPressable
+{
+public:
+    explicit StudioDashedAdd(const QString &label, QWidget *parent = nullptr);
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect,
+                   const kit::DashPressState &state) override;
+
+private:
+    void tone();
+    kit::DashIcon *m_icon;
+    QLabel *m_label;
 };
 
 // A card of the studio: a rounded (12) bordered box, filled with the surface colour or not.
@@ -174,12 +194,19 @@ public:
         kit::DashSwitch *active = nullptr;
         kit::DashSelect *ingredient = nullptr;
         kit::DashTextInput *quantity = nullptr;
+        QLabel *unit = nullptr;
+        QLabel *cost = nullptr;
+        kit::DashButton *clear = nullptr;
         kit::DashIconButton *remove = nullptr;
     };
     [[nodiscard]] const QList<RowWidgets> &rowWidgets() const { return m_widgets; }
-    [[nodiscard]] kit::DashButton *addButton() const { return m_add; }
+    [[nodiscard]] kit::DashPressable *addButton() const { return m_add; }
+    [[nodiscard]] QLabel *emptyNote() const { return m_empty; }
 
 private:
+    RowWidgets buildRow(int index, const state::Translator &t);
+    void buildDeduction(RowWidgets &widgets, int index, const state::Translator &t,
+                        QVBoxLayout *rows);
     void rebuild();
     void fill();
     void change(int index, const std::function<void(OptionRow &)> &edit);
@@ -192,7 +219,7 @@ private:
     QVBoxLayout *m_list;
     QList<RowWidgets> m_widgets;
     QLabel *m_empty;
-    kit::DashButton *m_add;
+    StudioDashedAdd *m_add;
 };
 
 } // namespace velto::menu
