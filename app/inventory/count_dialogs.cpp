@@ -209,28 +209,11 @@ private:
     QList<api::OrgIngredient> m_catalog;
 };
 
-std::optional<QColor> vrSignColor(const design::VeltoColors &colors, std::optional<double> value)
-{
-    if (!value || *value == 0)
-        return std::nullopt;
-    return *value > 0 ? colors.success : colors.danger;
-}
-
 state::TranslateOptions unknownCostArgs(const api::VarianceReport &report)
 {
     state::TranslateOptions options;
     options.args["count"] = QString::number(report.unknownCostCount).toStdString();
     return options;
-}
-
-design::VeltoClippedText *vrFigure(const QString &text, std::optional<QColor> color,
-                                   QWidget *parent)
-{
-    auto *label = new design::VeltoClippedText(text, parent);
-    label->setTextStyle(design::DashType::mono());
-    label->setTextDirection(Qt::LeftToRight);
-    label->setColor(color);
-    return label;
 }
 
 // The report of one count: three totals over its lines.
@@ -353,60 +336,47 @@ private:
         const api::VarianceRow &line = m_report->rows.at(index);
         const state::Translator t = m_container.read(state::tProvider);
         const state::DashFormat format = m_container.read(state::formatProvider);
-        const design::VeltoColors &colors = design::VeltoColors::of(this);
         row->setObjectName(QStringLiteral("variance-row-") + line.orgIngredientId);
-        for (int i = 0; i < 6; ++i) {
-            QLayout *cell = row->cell(i)->layout();
-            while (QLayoutItem *item = cell->takeAt(0)) {
-                delete item->widget();
-                delete item;
-            }
-        }
-        auto *name = new QWidget(row->cell(0));
-        auto *nameColumn = new QVBoxLayout(name);
-        nameColumn->setContentsMargins(0, 0, 0, 0);
-        nameColumn->setSpacing(2);
-        auto *title = new QWidget(name);
-        auto *titleRow = new QHBoxLayout(title);
-        titleRow->setContentsMargins(0, 0, 0, 0);
-        auto *label = new design::VeltoClippedText(line.ingredientName, title);
-        label->setTextStyle(design::DashType::bodyMedium());
-        titleRow->addWidget(label, 1);
-        if (line.isFlagged) {
-            auto *pill = new kit::DashStatusPill(t(QStringLiteral("inventory.stocktakes.flagged")),
-                                                 design::DashTone::Warning, title);
+        // A row's pill is made once and follows the line the row shows.
+        auto *pill = row->findChild<kit::DashStatusPill *>();
+        if (!pill) {
+            pill = new kit::DashStatusPill(t(QStringLiteral("inventory.stocktakes.flagged")),
+                                           design::DashTone::Warning, row);
             pill->setDense(true);
-            titleRow->addWidget(pill);
+            pill->hide();
+            row->setLineEnd(0, {pill});
         }
-        nameColumn->addWidget(title);
-        auto *caption = new design::VeltoClippedText(line.categoryName, name);
-        caption->setTextStyle(design::DashType::small());
-        caption->setColor(colors.textMuted);
-        nameColumn->addWidget(caption);
-        row->cell(0)->layout()->addWidget(name);
+        if (pill->isHidden() == line.isFlagged) {
+            pill->setVisible(line.isFlagged);
+            row->placeWidgets();
+        }
+        const auto figure = [](const QString &text, CountInk ink = CountInk::Text) {
+            return CountText{text, &design::DashType::mono(), ink, true};
+        };
+        row->setText(0, 0,
+                     {line.ingredientName, &design::DashType::bodyMedium(), CountInk::Text, false});
+        row->setText(0, 1, {line.categoryName, &design::DashType::small(), CountInk::Muted, false});
         const QString unit = state::fmtUnit(line.unit);
         const QString book = format.fmtNumber(line.bookQty);
-        row->cell(1)->layout()->addWidget(
-            vrFigure(unit.isEmpty() ? book : book + QLatin1Char(' ') + unit, std::nullopt, row));
-        row->cell(2)->layout()->addWidget(
-            vrFigure(line.countedQty ? format.fmtNumber(*line.countedQty) : state::kMissingText,
-                     std::nullopt, row));
+        row->setText(1, 0, figure(unit.isEmpty() ? book : book + QLatin1Char(' ') + unit));
+        row->setText(
+            2, 0,
+            figure(line.countedQty ? format.fmtNumber(*line.countedQty) : state::kMissingText));
         state::NumberOptions signedNumber;
         signedNumber.signDisplay = state::SignDisplay::ExceptZero;
-        row->cell(3)->layout()->addWidget(vrFigure(
-            line.variance ? format.fmtNumber(*line.variance, signedNumber) : state::kMissingText,
-            vrSignColor(colors, line.variance), row));
-        row->cell(4)->layout()->addWidget(vrFigure(
-            line.varianceValue ? format.fmtMoney(double(*line.varianceValue)) : state::kMissingText,
-            std::nullopt, row));
+        row->setText(3, 0,
+                     figure(line.variance ? format.fmtNumber(*line.variance, signedNumber)
+                                          : state::kMissingText,
+                            countSignInk(line.variance)));
+        row->setText(4, 0,
+                     figure(line.varianceValue ? format.fmtMoney(double(*line.varianceValue))
+                                               : state::kMissingText));
         QString reason = state::kMissingText;
         if (line.varianceReason) {
             const QString key = QStringLiteral("inventory.varianceReasons.") + *line.varianceReason;
             reason = t.exists(key) ? t(key) : *line.varianceReason;
         }
-        auto *reasonLabel = new design::VeltoClippedText(reason, row);
-        reasonLabel->setTextStyle(design::DashType::body());
-        row->cell(5)->layout()->addWidget(reasonLabel);
+        row->setText(5, 0, {reason, &design::DashType::body(), CountInk::Text, false});
     }
 
     platform::ProviderContainer &m_container;

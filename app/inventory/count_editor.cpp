@@ -32,22 +32,19 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace velto::inventory {
 
 struct CountCells
 {
     QString id;
-    design::VeltoClippedText *name = nullptr;
-    design::VeltoClippedText *caption = nullptr;
+    // The rows' generation the line's own texts were bound in; a keystroke leaves them be.
+    int generation = -1;
     kit::DashStatusPill *newPill = nullptr;
     kit::DashStatusPill *flagPill = nullptr;
-    design::VeltoClippedText *book = nullptr;
-    design::VeltoClippedText *atStart = nullptr;
     kit::DashTextInput *input = nullptr;
-    design::VeltoClippedText *difference = nullptr;
-    design::VeltoClippedText *value = nullptr;
     kit::DashSelect *reason = nullptr;
-    design::VeltoClippedText *noReason = nullptr;
 };
 
 namespace {
@@ -388,6 +385,9 @@ void CountEditor::apply()
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::DashFormat format = m_watcher.watch(state::formatProvider);
     const auto answer = m_watcher.watch(stocktakeProvider(m_id));
+    // Words or formats may have changed: every text is made again.
+    m_footerShown.reset();
+    m_statusShown.reset();
     const api::StocktakeFull *stocktake = answer.value();
     if (stocktake && stocktake != m_taken) {
         m_taken = stocktake;
@@ -425,6 +425,7 @@ void CountEditor::apply()
 void CountEditor::refreshRows()
 {
     m_rows = countEditorRows(m_answer ? &m_answer->items : nullptr, m_added);
+    ++m_generation;
     m_rowOf.clear();
     QStringList ids;
     ids.reserve(m_rows.size());
@@ -536,8 +537,6 @@ void CountEditor::lineEdited(const QString &id)
 
 void CountEditor::refreshFooter()
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    const state::DashFormat format = m_container.read(state::formatProvider);
     int counted = 0;
     int missing = 0;
     double netValue = 0;
@@ -546,29 +545,39 @@ void CountEditor::refreshFooter()
         missing += facts.needsReason ? 1 : 0;
         netValue += facts.value.value_or(0);
     }
-    m_progress->setText(
-        t(QStringLiteral("inventory.stocktakes.progress"),
-          ceArgs({{"done", QString::number(counted)}, {"total", QString::number(m_rows.size())}})));
     const double net = std::round(netValue);
-    m_net->setText(format.fmtMoneySigned(net));
-    m_net->setColor(ceDifferenceColor(design::VeltoColors::of(this), net));
-    m_needReason->setVisible(missing > 0);
-    m_needReason->setText(t(QStringLiteral("inventory.stocktakes.needReason"),
-                            ceArgs({{"count", QString::number(missing)}})));
-    m_needReason->setColor(design::VeltoColors::of(this).warning);
+    const FooterShown shown{counted, int(m_rows.size()), missing, net};
+    if (!m_footerShown || *m_footerShown != shown) {
+        m_footerShown = shown;
+        const state::Translator t = m_container.read(state::tProvider);
+        const state::DashFormat format = m_container.read(state::formatProvider);
+        m_progress->setText(t(QStringLiteral("inventory.stocktakes.progress"),
+                              ceArgs({{"done", QString::number(counted)},
+                                      {"total", QString::number(m_rows.size())}})));
+        m_net->setText(format.fmtMoneySigned(net));
+        m_net->setColor(ceDifferenceColor(design::VeltoColors::of(this), net));
+        m_needReason->setVisible(missing > 0);
+        m_needReason->setText(t(QStringLiteral("inventory.stocktakes.needReason"),
+                                ceArgs({{"count", QString::number(missing)}})));
+        m_needReason->setColor(design::VeltoColors::of(this).warning);
+    }
     m_finalize->setPressEnabled(missing == 0 && !m_rows.isEmpty() && !m_session->finalizing());
     refreshStatus();
 }
 
 void CountEditor::refreshStatus()
 {
-    const state::Translator t = m_container.read(state::tProvider);
     m_saving->setVisible(m_session->saving());
     m_finalize->setLoading(m_session->finalizing());
     const bool failing = m_session->failing() && m_session->unsavedCount() > 0;
-    m_saveBar->setState(false, failing, m_session->saving(),
-                        t(QStringLiteral("inventory.stocktakes.unsavedCounts"),
-                          ceArgs({{"count", QString::number(m_session->unsavedCount())}})));
+    const StatusShown shown{failing, m_session->saving(), m_session->unsavedCount()};
+    if (!m_statusShown || *m_statusShown != shown) {
+        m_statusShown = shown;
+        const state::Translator t = m_container.read(state::tProvider);
+        m_saveBar->setState(false, failing, m_session->saving(),
+                            t(QStringLiteral("inventory.stocktakes.unsavedCounts"),
+                              ceArgs({{"count", QString::number(m_session->unsavedCount())}})));
+    }
     m_guard->setDirty(failing);
 }
 
@@ -579,75 +588,39 @@ CountCells &CountEditor::cellsOf(CountRowWidget *row)
         return *slot;
     slot = std::make_unique<CountCells>();
     CountCells *cells = slot.get();
-    auto *nameBox = new QWidget(row->cell(0));
-    auto *nameColumn = new QVBoxLayout(nameBox);
-    nameColumn->setContentsMargins(0, 0, 0, 0);
-    nameColumn->setSpacing(2);
-    auto *nameLine = new QWidget(nameBox);
-    auto *nameRow = new QHBoxLayout(nameLine);
-    nameRow->setContentsMargins(0, 0, 0, 0);
-    nameRow->setSpacing(6);
-    cells->name = ceText(design::DashType::bodyMedium(), nameLine);
-    nameRow->addWidget(cells->name, 1);
     const state::Translator t = m_container.read(state::tProvider);
     cells->newPill = new kit::DashStatusPill(t(QStringLiteral("inventory.stocktakes.newHere")),
-                                             design::DashTone::Info, nameLine);
+                                             design::DashTone::Info, row);
     cells->newPill->setDense(true);
-    nameRow->addWidget(cells->newPill);
     cells->flagPill = new kit::DashStatusPill(t(QStringLiteral("inventory.stocktakes.flagged")),
-                                              design::DashTone::Warning, nameLine);
+                                              design::DashTone::Warning, row);
     cells->flagPill->setDense(true);
-    nameRow->addWidget(cells->flagPill);
-    nameColumn->addWidget(nameLine);
-    cells->caption = ceText(design::DashType::small(), nameBox);
-    cells->caption->setColor(design::VeltoColors::of(this).textMuted);
-    nameColumn->addWidget(cells->caption);
-    row->cell(0)->layout()->addWidget(nameBox);
+    row->setLineEnd(0, {cells->newPill, cells->flagPill});
 
-    auto *bookBox = new QWidget(row->cell(1));
-    auto *bookColumn = new QVBoxLayout(bookBox);
-    bookColumn->setContentsMargins(0, 0, 0, 0);
-    bookColumn->setSpacing(2);
-    cells->book = ceText(design::DashType::mono(), bookBox);
-    cells->book->setAlignment(Qt::AlignTrailing);
-    cells->book->setTextDirection(Qt::LeftToRight);
-    cells->atStart = ceText(design::DashType::small(), bookBox);
-    cells->atStart->setAlignment(Qt::AlignTrailing);
-    cells->atStart->setColor(design::VeltoColors::of(this).textMuted);
-    bookColumn->addWidget(cells->book);
-    bookColumn->addWidget(cells->atStart);
-    row->cell(1)->layout()->addWidget(bookBox);
-
-    cells->input = new kit::DashTextInput(QString(), row->cell(2));
+    cells->input = new kit::DashTextInput(QString(), row);
     cells->input->setTextDirection(Qt::LeftToRight);
     cells->input->setCharacterFilter(countNumberChar);
     cells->input->setOnChanged([this, cells](const QString &typed) {
         m_session->setCount(cells->id, typed);
         lineEdited(cells->id);
     });
-    row->cell(2)->layout()->addWidget(cells->input);
-
-    cells->difference = ceText(design::DashType::mono(), row->cell(3));
-    cells->difference->setTextDirection(Qt::LeftToRight);
-    row->cell(3)->layout()->addWidget(cells->difference);
-    cells->value = ceText(design::DashType::mono(), row->cell(4));
-    cells->value->setTextDirection(Qt::LeftToRight);
-    row->cell(4)->layout()->addWidget(cells->value);
+    // Shown with the row, so the row places it before it is first shown.
+    cells->input->show();
+    row->setCellWidget(2, cells->input);
 
     std::vector<kit::DashOption> reasons;
     for (const QString &code : varianceReasonCodes())
         reasons.push_back(kit::dashOption(code, ceReasonLabel(t, code)));
-    cells->reason = new kit::DashSelect(
-        std::move(reasons), t(QStringLiteral("inventory.stocktakes.reason")), row->cell(5));
+    cells->reason = new kit::DashSelect(std::move(reasons),
+                                        t(QStringLiteral("inventory.stocktakes.reason")), row);
     cells->reason->setPlaceholder(t(QStringLiteral("inventory.stocktakes.reason")));
     cells->reason->setExpand(true);
     cells->reason->setOnChanged(
         [this, cells](const QVariant &value) { setReason(cells->id, value.toString()); });
-    row->cell(5)->layout()->addWidget(cells->reason);
-    cells->noReason = ceText(design::DashType::body(), row->cell(5));
-    cells->noReason->setText(state::kMissingText);
-    cells->noReason->setColor(design::VeltoColors::of(this).textMuted);
-    row->cell(5)->layout()->addWidget(cells->noReason);
+    cells->newPill->hide();
+    cells->flagPill->hide();
+    cells->reason->hide();
+    row->setCellWidget(5, cells->reason);
     return *cells;
 }
 
@@ -668,24 +641,36 @@ void CountEditor::bindRow(CountRowWidget *row, int visibleIndex)
     const bool flagged = facts.flagged;
     const QString reason = m_session->reasons().value(line.orgIngredientId);
     const QString key = line.orgIngredientId;
-    row->setObjectName(QStringLiteral("count-row-") + key);
+    const auto shown = [&cells] {
+        return std::array<bool, 3>{!cells.newPill->isHidden(), !cells.flagPill->isHidden(),
+                                   !cells.reason->isHidden()};
+    };
+    const std::array<bool, 3> before = shown();
     row->setTint(flagged ? std::optional<QColor>(colors.warningSoft) : std::nullopt);
-    cells.id = key;
-    cells.name->setText(line.name);
-    cells.caption->setText(line.categoryName);
     cells.newPill->setVisible(line.isNew);
     cells.flagPill->setVisible(flagged);
-    const QString unit = state::fmtUnit(line.unit);
-    const QString book = format.fmtNumber(line.bookQty);
-    cells.book->setText(unit.isEmpty() ? book : book + QLatin1Char(' ') + unit);
-    const bool moved = movedSinceStart(line.bookQty, line.openingQty);
-    cells.atStart->setVisible(moved);
-    if (moved)
-        cells.atStart->setText(t(QStringLiteral("inventory.stocktakes.atStart"),
-                                 ceArgs({{"qty", state::ltr(format.fmtNumber(line.openingQty))}})));
-    cells.input->setObjectName(QStringLiteral("count-input-") + key);
-    cells.input->setLabel(t(QStringLiteral("inventory.stocktakes.counted")) + QLatin1Char(' ')
-                          + line.name);
+    if (cells.id != key || cells.generation != m_generation) {
+        cells.id = key;
+        cells.generation = m_generation;
+        row->setObjectName(QStringLiteral("count-row-") + key);
+        row->setText(0, 0, {line.name, &design::DashType::bodyMedium(), CountInk::Text, false});
+        row->setText(0, 1, {line.categoryName, &design::DashType::small(), CountInk::Muted, false});
+        const QString unit = state::fmtUnit(line.unit);
+        const QString book = format.fmtNumber(line.bookQty);
+        row->setText(1, 0,
+                     {unit.isEmpty() ? book : book + QLatin1Char(' ') + unit,
+                      &design::DashType::mono(), CountInk::Text, true});
+        const bool moved = movedSinceStart(line.bookQty, line.openingQty);
+        row->setText(1, 1,
+                     {moved ? t(QStringLiteral("inventory.stocktakes.atStart"),
+                                ceArgs({{"qty", state::ltr(format.fmtNumber(line.openingQty))}}))
+                            : QString(),
+                      &design::DashType::small(), CountInk::Muted, false});
+        cells.input->setObjectName(QStringLiteral("count-input-") + key);
+        cells.input->setLabel(t(QStringLiteral("inventory.stocktakes.counted")) + QLatin1Char(' ')
+                              + line.name);
+        cells.reason->setObjectName(QStringLiteral("count-reason-") + key);
+    }
     if (cells.input->text() != typed)
         cells.input->setValue(typed);
     cells.input->setInvalid(entry.kind == CountEntry::Kind::Invalid);
@@ -693,20 +678,27 @@ void CountEditor::bindRow(CountRowWidget *row, int visibleIndex)
         const double difference = entry.count - line.bookQty;
         state::NumberOptions signedNumber;
         signedNumber.signDisplay = state::SignDisplay::ExceptZero;
-        cells.difference->setText(format.fmtNumber(difference, signedNumber));
-        cells.difference->setColor(ceDifferenceColor(colors, difference));
-        cells.value->setText(facts.value ? format.fmtMoney(std::round(*facts.value))
-                                         : state::kMissingText);
+        row->setText(3, 0,
+                     {format.fmtNumber(difference, signedNumber), &design::DashType::mono(),
+                      countSignInk(difference), true});
+        row->setText(4, 0,
+                     {facts.value ? format.fmtMoney(std::round(*facts.value)) : state::kMissingText,
+                      &design::DashType::mono(), CountInk::Text, true});
     } else {
-        cells.difference->setText(t(QStringLiteral("inventory.stocktakes.notCounted")));
-        cells.difference->setColor(colors.textMuted);
-        cells.value->setText(state::kMissingText);
+        row->setText(3, 0,
+                     {t(QStringLiteral("inventory.stocktakes.notCounted")),
+                      &design::DashType::mono(), CountInk::Muted, false});
+        row->setText(4, 0, {state::kMissingText, &design::DashType::mono(), CountInk::Text, true});
     }
-    cells.reason->setObjectName(QStringLiteral("count-reason-") + key);
     cells.reason->setVisible(flagged);
-    cells.noReason->setVisible(!flagged);
+    row->setText(5, 0,
+                 {flagged ? QString() : state::kMissingText, &design::DashType::body(),
+                  CountInk::Muted, false});
     cells.reason->setValue(reason.isEmpty() ? QVariant() : QVariant(reason));
     cells.reason->setInvalid(flagged && reason.isEmpty());
+    // Widgets shown or hidden move the others and the cut of the name.
+    if (shown() != before)
+        row->placeWidgets();
 }
 
 void CountEditor::setReason(const QString &id, const QString &code)

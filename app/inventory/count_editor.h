@@ -116,6 +116,26 @@ private:
     QString m_shownCategories;
     QString m_shownAddable;
     std::unordered_map<CountRowWidget *, std::unique_ptr<CountCells>> m_cells;
+    int m_generation = 0;
+    // What the footer and the save bar last showed, so a keystroke that changes neither
+    // formats nothing.
+    struct FooterShown
+    {
+        int counted = 0;
+        int total = 0;
+        int missing = 0;
+        double net = 0;
+        bool operator==(const FooterShown &) const = default;
+    };
+    struct StatusShown
+    {
+        bool failing = false;
+        bool saving = false;
+        int unsaved = 0;
+        bool operator==(const StatusShown &) const = default;
+    };
+    std::optional<FooterShown> m_footerShown;
+    std::optional<StatusShown> m_statusShown;
 
     shell::DashLeaveGuard *m_guard = nullptr;
     kit::DashSaveBar *m_saveBar = nullptr;

@@ -1,37 +1,66 @@
 #include "inventory/count_table.h"
 
-#include "design/clipped_text.h"
 #include "design/theme.h"
 #include "design/tokens/colors.h"
-#include "design/tokens/typography.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTextOption>
+#include <QToolTip>
+#include <QTransform>
 
 #include <algorithm>
 
 namespace velto::inventory {
 
+namespace {
+
+constexpr int kLineGap = 2;
+constexpr int kLineEndSpacing = 6;
+
+QColor inkColor(const design::VeltoColors &colors, CountInk ink)
+{
+    switch (ink) {
+    case CountInk::Muted:
+        return colors.textMuted;
+    case CountInk::Success:
+        return colors.success;
+    case CountInk::Danger:
+        return colors.danger;
+    case CountInk::Warning:
+        return colors.warning;
+    case CountInk::Text:
+        break;
+    }
+    return colors.text;
+}
+
+} // namespace
+
+CountInk countSignInk(std::optional<double> value)
+{
+    if (!value || *value == 0)
+        return CountInk::Text;
+    return *value > 0 ? CountInk::Success : CountInk::Danger;
+}
+
 CountRowWidget::CountRowWidget(const std::vector<CountColumn> &columns, QWidget *parent)
     : QWidget(parent)
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    m_cells.reserve(columns.size());
     for (const CountColumn &column : columns) {
-        auto *cell = new QWidget(this);
-        auto *inner = new QHBoxLayout(cell);
-        inner->setContentsMargins(12, 8, 12, 8);
-        inner->setSpacing(6);
-        inner->setAlignment((column.alignEnd ? Qt::AlignTrailing : Qt::AlignLeading)
-                            | Qt::AlignVCenter);
-        if (column.width)
-            cell->setFixedWidth(*column.width);
-        layout->addWidget(cell, column.width ? 0 : 1);
-        m_cells.push_back(cell);
+        Cell cell;
+        cell.column = column;
+        for (Line &line : cell.lines) {
+            line.font = line.text.style->font();
+            line.height = line.text.style->lineHeight();
+        }
+        m_cells.push_back(std::move(cell));
     }
 }
 
@@ -43,13 +72,216 @@ void CountRowWidget::setTint(const std::optional<QColor> &tint)
     update();
 }
 
-void CountRowWidget::paintEvent(QPaintEvent *)
+void CountRowWidget::setText(int column, int line, CountText text)
+{
+    Line &slot = m_cells.at(std::size_t(column)).lines.at(std::size_t(line));
+    if (slot.text == text)
+        return;
+    const bool restyled = slot.text.style != text.style;
+    // A second line appearing or going moves the first one.
+    const bool placed = line == 1 && slot.text.text.isEmpty() != text.text.isEmpty();
+    slot.text = std::move(text);
+    slot.shapedWidth = -1;
+    if (restyled) {
+        slot.font = slot.text.style->font();
+        slot.height = slot.text.style->lineHeight();
+    }
+    if (placed)
+        placeWidgets();
+    update(cellRect(column));
+}
+
+QString CountRowWidget::text(int column, int line) const
+{
+    return m_cells.at(std::size_t(column)).lines.at(std::size_t(line)).text.text;
+}
+
+QString CountRowWidget::shownText(int column, int line) const
+{
+    const Line &slot = m_cells.at(std::size_t(column)).lines.at(std::size_t(line));
+    return QFontMetricsF(slot.font).elidedText(slot.text.text, Qt::ElideRight,
+                                               lineRect(column, line).width());
+}
+
+void CountRowWidget::setCellWidget(int column, QWidget *widget)
+{
+    m_cells.at(std::size_t(column)).widget = widget;
+    placeWidgets();
+}
+
+void CountRowWidget::setLineEnd(int column, std::vector<QWidget *> widgets)
+{
+    m_cells.at(std::size_t(column)).lineEnd = std::move(widgets);
+    placeWidgets();
+}
+
+QRect CountRowWidget::cellRect(int column) const
+{
+    int fixed = 0;
+    for (const Cell &cell : m_cells)
+        fixed += cell.column.width.value_or(0);
+    const int flexible = std::max(0, width() - fixed);
+    int x = 0;
+    for (int i = 0; i < column; ++i)
+        x += m_cells[std::size_t(i)].column.width.value_or(flexible);
+    const int w = m_cells.at(std::size_t(column)).column.width.value_or(flexible);
+    const int left = isRightToLeft() ? width() - x - w : x;
+    return {left, 0, w, height()};
+}
+
+bool CountRowWidget::hasLine(int column, int line) const
+{
+    return !m_cells.at(std::size_t(column)).lines.at(std::size_t(line)).text.text.isEmpty();
+}
+
+int CountRowWidget::measureLineEnd(int column) const
+{
+    int sum = 0;
+    for (const QWidget *widget : m_cells.at(std::size_t(column)).lineEnd) {
+        if (!widget->isHidden())
+            sum += widget->sizeHint().width() + kLineEndSpacing;
+    }
+    return sum;
+}
+
+QRectF CountRowWidget::lineRect(int column, int line) const
+{
+    const Cell &cell = m_cells.at(std::size_t(column));
+    const QRect box = cellRect(column).adjusted(kCellPadX, kCellPadY, -kCellPadX, -kCellPadY);
+    const double first = cell.lines[0].height;
+    const double second = cell.lines[1].height;
+    const bool two = hasLine(column, 1);
+    const double total = two ? first + kLineGap + second : first;
+    const double top = box.center().y() + 0.5 - total / 2;
+    double width = box.width();
+    double left = box.left();
+    if (line == 0) {
+        const int end = cell.lineEndWidth;
+        width = std::max(0.0, width - end);
+        if (isRightToLeft())
+            left += end;
+    }
+    if (line == 0)
+        return {left, top, width, first};
+    return {left, top + first + kLineGap, width, second};
+}
+
+void CountRowWidget::placeWidgets()
+{
+    for (int column = 0; column < int(m_cells.size()); ++column) {
+        Cell &cell = m_cells[std::size_t(column)];
+        cell.lineEndWidth = measureLineEnd(column);
+        const QRect box = cellRect(column).adjusted(kCellPadX, kCellPadY, -kCellPadX, -kCellPadY);
+        if (cell.widget && !cell.widget->isHidden()) {
+            const QSize hint = cell.widget->sizeHint();
+            const bool fill
+                = cell.widget->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+            const int w = fill ? box.width() : std::min(hint.width(), box.width());
+            // Centred in the row at its own height; the cell's padding is only for texts.
+            const int h = std::min(hint.height(), height());
+            const bool atEnd = cell.column.alignEnd != isRightToLeft();
+            const int x = atEnd ? box.right() + 1 - w : box.left();
+            cell.widget->setGeometry(x, (height() - h) / 2, w, h);
+        }
+        const QRectF line = lineRect(column, 0);
+        int offset = 0;
+        for (QWidget *widget : cell.lineEnd) {
+            if (widget->isHidden())
+                continue;
+            const QSize hint = widget->sizeHint();
+            const int y = int(line.center().y() - hint.height() / 2.0 + 0.5);
+            // After the text, at the column's end.
+            const int x = isRightToLeft()
+                              ? box.left() + offset
+                              : box.right() + 1 - cell.lineEndWidth + offset + kLineEndSpacing;
+            widget->setGeometry(x, y, hint.width(), hint.height());
+            offset += hint.width() + kLineEndSpacing;
+        }
+    }
+}
+
+void CountRowWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeWidgets();
+}
+
+bool CountRowWidget::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange)
+        placeWidgets();
+    if (event->type() == QEvent::ToolTip) {
+        // A cut text offers itself whole, as the kit's clipped labels do.
+        const QPoint at = static_cast<QHelpEvent *>(event)->pos();
+        for (int column = 0; column < int(m_cells.size()); ++column) {
+            for (int line = 0; line < 2; ++line) {
+                const QRectF box = lineRect(column, line);
+                if (!hasLine(column, line) || !box.contains(at))
+                    continue;
+                if (shownText(column, line) != text(column, line)) {
+                    QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
+                                       text(column, line), this, box.toAlignedRect());
+                    return true;
+                }
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void CountRowWidget::paintLine(QPainter &painter, Line &slot, const QRectF &box,
+                               Qt::Alignment horizontal)
+{
+    const Qt::LayoutDirection direction = slot.text.figures ? Qt::LeftToRight : layoutDirection();
+    if (slot.shapedWidth != box.width() || slot.shapedDirection != direction) {
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(direction);
+        slot.shaped.setTextFormat(Qt::PlainText);
+        slot.shaped.setTextOption(option);
+        slot.shaped.setPerformanceHint(QStaticText::AggressiveCaching);
+        slot.shaped.setText(
+            QFontMetricsF(slot.font).elidedText(slot.text.text, Qt::ElideRight, box.width()));
+        slot.shaped.prepare(QTransform(), slot.font);
+        slot.shapedWidth = box.width();
+        slot.shapedDirection = direction;
+    }
+    const QSizeF size = slot.shaped.size();
+    double x = box.left();
+    if (horizontal & Qt::AlignRight)
+        x = box.right() - size.width();
+    else if (horizontal & Qt::AlignHCenter)
+        x = box.left() + (box.width() - size.width()) / 2;
+    painter.setFont(slot.font);
+    painter.drawStaticText(QPointF(x, box.top() + (box.height() - size.height()) / 2), slot.shaped);
+}
+
+void CountRowWidget::paintEvent(QPaintEvent *event)
 {
     const design::VeltoColors &colors = design::VeltoColors::of(this);
     QPainter painter(this);
     if (m_tint)
         painter.fillRect(rect(), *m_tint);
     painter.fillRect(QRect(0, height() - 1, width(), 1), colors.divider);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (int column = 0; column < int(m_cells.size()); ++column) {
+        Cell &cell = m_cells[std::size_t(column)];
+        if (!event->rect().intersects(cellRect(column)))
+            continue;
+        const Qt::Alignment logical = cell.column.alignEnd ? Qt::AlignTrailing : Qt::AlignLeading;
+        const Qt::Alignment horizontal
+            = QStyle::visualAlignment(layoutDirection(), logical) & Qt::AlignHorizontal_Mask;
+        for (int line = 0; line < 2; ++line) {
+            Line &slot = cell.lines[std::size_t(line)];
+            if (slot.text.text.isEmpty())
+                continue;
+            painter.setPen(inkColor(colors, slot.text.ink));
+            paintLine(painter, slot, lineRect(column, line), horizontal);
+        }
+    }
 }
 
 CountTable::CountTable(std::vector<CountColumn> columns, Binder binder, QWidget *parent)
@@ -64,21 +296,19 @@ CountTable::CountTable(std::vector<CountColumn> columns, Binder binder, QWidget 
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     verticalScrollBar()->setSingleStep(kRowHeight / 2);
-    for (std::size_t i = 0; i < m_columns.size(); ++i) {
-        auto *label
-            = new design::VeltoClippedText(m_columns[i].label.toUpper(), m_header->cell(int(i)));
-        label->setTextStyle(design::DashType::tableHeader());
-        label->setColor(design::VeltoColors::of(this).textMuted);
-        m_header->cell(int(i))->layout()->addWidget(label);
-        m_headerLabels.push_back(label);
-    }
+    for (std::size_t i = 0; i < m_columns.size(); ++i)
+        m_header->setText(int(i), 0,
+                          {m_columns[i].label.toUpper(), &design::DashType::tableHeader(),
+                           CountInk::Muted, false});
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 void CountTable::setColumnLabels(const QStringList &labels)
 {
-    for (std::size_t i = 0; i < m_headerLabels.size() && i < std::size_t(labels.size()); ++i)
-        m_headerLabels[i]->setText(labels[qsizetype(i)].toUpper());
+    for (std::size_t i = 0; i < m_columns.size() && i < std::size_t(labels.size()); ++i)
+        m_header->setText(int(i), 0,
+                          {labels[qsizetype(i)].toUpper(), &design::DashType::tableHeader(),
+                           CountInk::Muted, false});
 }
 
 int CountTable::fixedWidth() const

@@ -2,10 +2,12 @@
 // typed into the first line's count field (or taken away again), until the window is rendered
 // into an image; the widgets the window holds are counted before and after and must not change.
 // The baseline: as many bare line edits as fit the same window, each with two bare labels, and one
-// footer label kept incrementally; the same key into the first edit is read by the same count
+// footer label kept incrementally, the labels showing what the editor shows in an uncounted line;
+// the same key into the first edit is read by the same count
 // rule and the same variance rule through the same port, and the window rendered the same way.
 // Then the save body of 600 changed lines built and written to bytes, next to the same objects
-// built with Boost.JSON and written by the same serializer. Medians of several runs.
+// built with Boost.JSON from the same typed texts read by the same count rule, written by the same
+// serializer. Medians of several runs.
 
 #include "common/benchmarks.h"
 #include "common/widget_app.h"
@@ -169,8 +171,9 @@ std::unique_ptr<PlainRun> plainRows()
         auto *layout = new QHBoxLayout(line);
         layout->addWidget(new QLabel(QStringLiteral("Ingredient %1").arg(i)), 1);
         auto *edit = new QLineEdit;
-        auto *difference = new QLabel;
-        auto *value = new QLabel;
+        // What the editor shows in an uncounted line, so both sides paint the same texts.
+        auto *difference = new QLabel(QStringLiteral("Not counted"));
+        auto *value = new QLabel(QStringLiteral("\u2014"));
         layout->addWidget(edit);
         layout->addWidget(difference);
         layout->addWidget(value);
@@ -194,8 +197,8 @@ std::unique_ptr<PlainRun> plainRows()
             share = (*count - book) * 12;
             self->value->setText(QString::number(share));
         } else {
-            self->difference->clear();
-            self->value->clear();
+            self->difference->setText(QStringLiteral("Not counted"));
+            self->value->setText(QStringLiteral("\u2014"));
         }
         self->net += share - self->counted;
         self->counted = share;
@@ -224,16 +227,21 @@ std::size_t editorBody(const QStringList &ids, const QHash<QString, QString> &te
     return boost::json::serialize(request.toJson()).size();
 }
 
-std::size_t plainBody(const QStringList &ids, const std::vector<double> &counts,
+// The same lines from the same typed texts, read by the same count rule, built straight as
+// Boost.JSON objects in the request's key order.
+std::size_t plainBody(const QStringList &ids, const QHash<QString, QString> &texts,
                       const QHash<QString, QString> &reasons)
 {
     boost::json::array items;
     items.reserve(std::size_t(ids.size()));
-    for (qsizetype i = 0; i < ids.size(); ++i) {
+    for (const QString &id : ids) {
+        const inventory::CountEntry entry = inventory::readCountEntry(texts.value(id));
+        if (entry.kind != inventory::CountEntry::Kind::Count)
+            continue;
         boost::json::object line;
-        line["counted_qty"] = counts[std::size_t(i)];
-        line["org_ingredient_id"] = ids[i].toStdString();
-        const QString reason = reasons.value(ids[i]);
+        line["counted_qty"] = entry.count;
+        line["org_ingredient_id"] = id.toStdString();
+        const QString reason = reasons.value(id);
         if (reason.isEmpty())
             line["variance_reason"] = nullptr;
         else
@@ -295,12 +303,10 @@ int main(int argc, char **argv)
     QStringList ids;
     QHash<QString, QString> texts;
     QHash<QString, QString> reasons;
-    std::vector<double> counts;
     for (int i = 0; i < kLines; ++i) {
         const QString id = QStringLiteral("ing%1").arg(i);
         ids.append(id);
         texts.insert(id, QString::number(900 + i % 200));
-        counts.push_back(900 + i % 200);
         if (i % 3 == 0)
             reasons.insert(id, QStringLiteral("miscount"));
     }
@@ -313,10 +319,15 @@ int main(int argc, char **argv)
         std::vector<double> plainSteps;
         for (int step = 0; step < kStepsPerRun; ++step) {
             steps.push_back(timedMs([&] { bytes = editorBody(ids, texts, reasons); }));
-            plainSteps.push_back(timedMs([&] { plainBytes = plainBody(ids, counts, reasons); }));
+            plainSteps.push_back(timedMs([&] { plainBytes = plainBody(ids, texts, reasons); }));
         }
         bodyMs.push_back(medianOf(steps));
         plainBodyMs.push_back(medianOf(plainSteps));
+    }
+    if (bytes != plainBytes) {
+        std::fprintf(stderr, "inventory_count: the two bodies differ (%zu and %zu bytes)\n", bytes,
+                     plainBytes);
+        return 1;
     }
     const double bodyMedian = medianOf(bodyMs);
     const double plainBodyMedian = medianOf(plainBodyMs);
