@@ -1,11 +1,14 @@
 #include "settings/links_preview.h"
 
+#include "settings/links_preview_parts.h"
+
 #include "design/icons.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/misc.h"
 #include "kit/toast.h"
 #include "kit/uploader.h"
 #include "shell/services.h"
@@ -107,6 +110,28 @@ private:
     QColor m_fill;
     QColor m_ink;
     QImage m_image;
+};
+
+// The published page: the cover band, when there is one, lies behind the top of the content.
+class PreviewSheet : public QWidget
+{
+public:
+    void setBand(QWidget *band)
+    {
+        m_band = band;
+        band->lower();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        if (m_band)
+            m_band->setGeometry(0, 0, width(), m_band->height());
+    }
+
+private:
+    QPointer<QWidget> m_band;
 };
 
 QString firstGrapheme(const QString &name)
@@ -296,14 +321,50 @@ QWidget *LinksPreview::buildPage(const api::PublicLinksPage &page, bool wide)
     const QString accent = linksReadableOn(brandColour, dark ? QStringLiteral("#14181E")
                                                              : QStringLiteral("#EFF3F4"));
     const int inset = wide ? 32 : 20;
+    const bool hasCover = page.coverImageUrl && !page.coverImageUrl->trimmed().isEmpty();
 
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("links-preview-page"));
+    auto *sheet = new PreviewSheet;
+    sheet->setObjectName(QStringLiteral("links-preview-page"));
+    auto *outer = new QVBoxLayout(sheet);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    const int maxWidth = wide ? 1040 : 480;
+    if (hasCover) {
+        const int height = wide ? 240 : 176;
+        auto *band
+            = new LinksCoverBand(height,
+                                 kit::dashDirectionalMargins(wide ? 32 : 16, wide ? 20 : 14,
+                                                             wide ? 32 : 16, 0, t.textDirection()),
+                                 dark, sheet);
+        sheet->setBand(band);
+        QPointer<LinksCoverBand> target(band);
+        kit::dashLoadImage(*page.coverImageUrl, band, [target](const QImage &image) {
+            if (target && !image.isNull())
+                target->setImage(image);
+        });
+        // The identity overlaps the cover's lower edge.
+        outer->addSpacing(height - (wide ? 64 : 48));
+    } else {
+        auto *controls = linksPreviewControls(dark, sheet);
+        controls->setContentsMargins(
+            kit::dashDirectionalMargins(inset, wide ? 24 : 16, inset, 0, t.textDirection()));
+        controls->setMaximumWidth(maxWidth);
+        outer->addWidget(controls);
+        outer->setAlignment(controls, Qt::AlignHCenter);
+    }
+
+    auto *body = new QWidget(sheet);
+    body->setObjectName(QStringLiteral("links-preview-body"));
+    body->setMaximumWidth(maxWidth);
+    body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    outer->addWidget(body, 0, Qt::AlignHCenter);
+    outer->addStretch(1);
     auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(inset, wide ? 40 : 24, inset, 40);
-    column->setSpacing(wide ? 40 : 28);
+    column->setContentsMargins(inset, hasCover ? 0 : (wide ? 16 : 8), inset, 0);
+    column->setSpacing(0);
 
     auto *identity = new QWidget(body);
+    identity->setObjectName(QStringLiteral("links-preview-identity"));
     auto *identityBox = wide ? static_cast<QBoxLayout *>(new QHBoxLayout(identity))
                              : static_cast<QBoxLayout *>(new QVBoxLayout(identity));
     identityBox->setContentsMargins(0, 0, 0, 0);
@@ -317,9 +378,15 @@ QWidget *LinksPreview::buildPage(const api::PublicLinksPage &page, bool wide)
                 target->setImage(image);
         });
     }
-    identityBox->addWidget(tile, 0, Qt::AlignLeading);
+    identityBox->addWidget(
+        tile, 0, Qt::AlignLeading | (wide && !hasCover ? Qt::AlignVCenter : Qt::AlignTop));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
+    // Wide over a cover, the texts start below the cover's edge.
+    if (wide && hasCover)
+        texts->setContentsMargins(0, 76, 0, 0);
+    if (wide && !hasCover)
+        texts->addStretch(1);
     QLabel *name = plainLabel(page.brand.name, design::DashType::pageTitle(), c.text, identity);
     name->setObjectName(QStringLiteral("links-preview-name"));
     QFont nameFont = name->font();
@@ -335,8 +402,10 @@ QWidget *LinksPreview::buildPage(const api::PublicLinksPage &page, bool wide)
         line->setObjectName(QStringLiteral("links-preview-tagline"));
         texts->addWidget(line);
     }
+    texts->addStretch(1);
     identityBox->addLayout(texts, 1);
     column->addWidget(identity);
+    column->addSpacing(wide ? 40 : 28);
 
     auto *main = new QVBoxLayout;
     main->setSpacing(28);
@@ -361,11 +430,20 @@ QWidget *LinksPreview::buildPage(const api::PublicLinksPage &page, bool wide)
         column->addLayout(row);
     } else {
         column->addLayout(main);
-        if (!page.branches.isEmpty())
+        if (!page.branches.isEmpty()) {
+            column->addSpacing(28);
             column->addWidget(buildVisit(page, accent));
+        }
     }
-    column->addStretch(1);
-    return body;
+    QPointer<QWidget> context(this);
+    auto *container = &m_watcher.container();
+    column->addWidget(linksPreviewFooter(
+        *container, dark,
+        [context, container](const QUrl &site) {
+            (void)openLink(context, container, site.toString());
+        },
+        body));
+    return sheet;
 }
 
 QWidget *LinksPreview::buildButtons(const api::PublicLinksPage &page, bool wide,

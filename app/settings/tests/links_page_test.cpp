@@ -4,6 +4,7 @@
 // in the preview, whose links open only when the app's opener would open them.
 #include "settings/links_page.h"
 #include "settings/links_preview.h"
+#include "settings/links_preview_parts.h"
 
 #include "pages/testing/area_fixture.h"
 
@@ -13,8 +14,11 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/press.h"
+#include "mock/settings/qr_png.h"
 #include "pages/form_view.h"
 #include "settings/handoff/credentials.h"
+#include "shell/services.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/stale_log.h"
 
@@ -375,6 +379,76 @@ TEST(LinksPreviewTest, ThePublishedPageAndWhichOfItsLinksOpen)
         ASSERT_TRUE(name);
         EXPECT_EQ(name->text(), QStringLiteral("  élan Coffee"));
         EXPECT_FALSE(content->findChild<QWidget *>(QStringLiteral("links-preview-visit-count")));
+    }
+}
+
+TEST(LinksPreviewTest, TheCoverTheControlsAndTheFooter)
+{
+    for (const bool cover : {false, true}) {
+        for (const char *language : {"en", "ar"}) {
+            SCOPED_TRACE(std::string(cover ? "cover " : "no cover ") + language);
+            LinksHarness h;
+            boost::json::object published = boost::json::parse(kPublished).as_object();
+            if (cover)
+                published["cover_image_url"]
+                    = mock::settings::qrPngDataUrl(QStringLiteral("https://vel.to/cover"))
+                          .toStdString();
+            h.answer(QStringLiteral("GET /public/orgs/links"), boost::json::serialize(published));
+            auto opened = std::make_shared<std::vector<QUrl>>();
+            h.extra.push_back(shell::linkOpenerProvider.overrideWithValue(
+                shell::LinkOpener([opened](QUrl url) -> QCoro::Task<void> {
+                    opened->push_back(url);
+                    co_return;
+                })));
+            h.open(QString::fromLatin1(language));
+            ASSERT_TRUE(h.page->preview() && h.page->preview()->content());
+            QWidget *content = h.page->preview()->content();
+            auto *band
+                = content->findChild<LinksCoverBand *>(QStringLiteral("links-preview-cover"));
+            EXPECT_EQ(band != nullptr, cover);
+            if (band) {
+                settle(50);
+                EXPECT_TRUE(band->hasImage());
+                // The identity overlaps the cover's lower edge.
+                auto *identity
+                    = content->findChild<QWidget *>(QStringLiteral("links-preview-identity"));
+                ASSERT_TRUE(identity);
+                EXPECT_LT(identity->mapTo(content, QPoint()).y(), band->height());
+            }
+
+            // The controls only picture the public page's: a press goes through them.
+            auto *controls
+                = content->findChild<QWidget *>(QStringLiteral("links-preview-controls"));
+            ASSERT_TRUE(controls);
+            std::vector<QString> icons;
+            for (auto *tile : controls->findChildren<QWidget *>()) {
+                icons.push_back(tile->objectName());
+                const QPoint centre = tile->mapTo(content, tile->rect().center());
+                EXPECT_FALSE(content->childAt(centre) == tile) << tile->objectName().toStdString();
+                EXPECT_EQ(tile->focusPolicy(), Qt::NoFocus);
+            }
+            EXPECT_EQ(icons,
+                      (std::vector<QString>{QStringLiteral("links-preview-control-share-2"),
+                                            QStringLiteral("links-preview-control-moon"),
+                                            QStringLiteral("links-preview-control-languages")}));
+
+            // The footer: the signature opens the product's site, the copyright line under it.
+            auto *signature = content->findChild<kit::DashPressable *>(
+                QStringLiteral("links-preview-signature"));
+            ASSERT_TRUE(signature);
+            signature->activate();
+            settle();
+            ASSERT_EQ(opened->size(), 1u);
+            EXPECT_EQ(opened->front().toString(),
+                      shell::veltoSiteHref(h.container->read(shell::shellLinksProvider),
+                                           QString::fromLatin1(language),
+                                           QStringLiteral("shop_page"))
+                          .toString());
+            auto *copyright
+                = content->findChild<QLabel *>(QStringLiteral("links-preview-copyright"));
+            ASSERT_TRUE(copyright);
+            EXPECT_EQ(copyright->text(), shell::copyrightLine(*h.container));
+        }
     }
 }
 
