@@ -16,6 +16,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 
 #include <cstdio>
@@ -38,7 +39,8 @@ std::vector<settings::QrSheetEntry> tableCodes()
     return codes;
 }
 
-// The baseline: decode and draw, nothing else.
+// The baseline: decode and draw what the sheet draws (the dashed tile, the code, the label) at
+// rectangles worked out beforehand, nothing else.
 QByteArray plainSheet(const std::vector<settings::QrSheetEntry> &codes,
                       const std::vector<settings::QrSheetCell> &cells, const QFont &font)
 {
@@ -52,6 +54,9 @@ QByteArray plainSheet(const std::vector<settings::QrSheetEntry> &codes,
                                          QMarginsF(0, 0, 0, 0), QPageLayout::Point));
         QPainter painter(&writer);
         painter.setFont(font);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QPen dashed(QColor(0x75, 0x75, 0x75), 1);
+        dashed.setDashPattern({3, 3});
         int page = 0;
         for (std::size_t i = 0; i < codes.size(); ++i) {
             const QString &address = codes[i].dataUrl;
@@ -61,27 +66,34 @@ QByteArray plainSheet(const std::vector<settings::QrSheetEntry> &codes,
                 writer.newPage();
                 page = cells[i].page;
             }
+            QPainterPath tile;
+            tile.addRoundedRect(cells[i].tile.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+            painter.fillPath(tile, Qt::white);
+            painter.strokePath(tile, dashed);
             painter.drawImage(cells[i].image, image);
+            painter.setPen(Qt::black);
             painter.drawText(cells[i].label, Qt::AlignCenter, codes[i].label);
         }
     }
     return pdf;
 }
 
-template<typename Work> double medianMs(Work work)
+void checkSheet(const QByteArray &pdf)
 {
-    std::vector<double> runs;
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        const QByteArray pdf = work();
-        runs.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (pdf.size() < 1000) {
-            std::fprintf(stderr, "the sheet came out empty\n");
-            std::exit(1);
-        }
+    if (pdf.size() < 1000) {
+        std::fprintf(stderr, "the sheet came out empty\n");
+        std::exit(1);
     }
-    return bench::medianOf(runs);
+}
+
+template<typename Work> double timeMs(Work &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray pdf = work();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    checkSheet(pdf);
+    return ms;
 }
 
 } // namespace
@@ -98,8 +110,17 @@ int main(int argc, char **argv)
     // One untimed pass of each warms the font and the PDF engine.
     (void)settings::qrTableSheetPdf(codes, false);
     (void)plainSheet(codes, cells, font);
-    const double sheet = medianMs([&] { return settings::qrTableSheetPdf(codes, false); });
-    const double plain = medianMs([&] { return plainSheet(codes, cells, font); });
+    auto sheetWork = [&] { return settings::qrTableSheetPdf(codes, false); };
+    auto plainWork = [&] { return plainSheet(codes, cells, font); };
+    // Turn about, so a change in the shared machine's load falls on both sides alike.
+    std::vector<double> sheetRuns;
+    std::vector<double> plainRuns;
+    for (int run = 0; run < kRuns; ++run) {
+        sheetRuns.push_back(timeMs(sheetWork));
+        plainRuns.push_back(timeMs(plainWork));
+    }
+    const double sheet = bench::medianOf(sheetRuns);
+    const double plain = bench::medianOf(plainRuns);
     std::printf("settings_qr_sheet: %d table codes to an A4 PDF, median of %d runs\n", kCodes,
                 kRuns);
     std::printf("  sheet     %8.2f ms\n", sheet);
