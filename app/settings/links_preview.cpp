@@ -113,6 +113,7 @@ private:
 };
 
 // The published page: the cover band, when there is one, lies behind the top of the content.
+// The content is limited to a width and centred; the band spans the whole width.
 class PreviewSheet : public QWidget
 {
 public:
@@ -121,6 +122,7 @@ public:
         m_band = band;
         band->lower();
     }
+    void setMaxWidth(int width) { m_maxWidth = width; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
@@ -128,10 +130,14 @@ protected:
         QWidget::resizeEvent(event);
         if (m_band)
             m_band->setGeometry(0, 0, width(), m_band->height());
+        const int side = std::max(0, (width() - m_maxWidth) / 2);
+        if (layout() && layout()->contentsMargins().left() != side)
+            layout()->setContentsMargins(side, 0, side, 0);
     }
 
 private:
     QPointer<QWidget> m_band;
+    int m_maxWidth = QWIDGETSIZE_MAX;
 };
 
 QString firstGrapheme(const QString &name)
@@ -328,7 +334,7 @@ QWidget *LinksPreview::buildPage(const api::PublicLinksPage &page, bool wide)
     auto *outer = new QVBoxLayout(sheet);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    const int maxWidth = wide ? 1040 : 480;
+    sheet->setMaxWidth(wide ? 1040 : 480);
     if (hasCover) {
         const int height = wide ? 240 : 176;
         auto *band
@@ -348,16 +354,12 @@ QWidget *LinksPreview::buildPage(const api::PublicLinksPage &page, bool wide)
         auto *controls = linksPreviewControls(dark, sheet);
         controls->setContentsMargins(
             kit::dashDirectionalMargins(inset, wide ? 24 : 16, inset, 0, t.textDirection()));
-        controls->setMaximumWidth(maxWidth);
         outer->addWidget(controls);
-        outer->setAlignment(controls, Qt::AlignHCenter);
     }
 
     auto *body = new QWidget(sheet);
     body->setObjectName(QStringLiteral("links-preview-body"));
-    body->setMaximumWidth(maxWidth);
-    body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    outer->addWidget(body, 0, Qt::AlignHCenter);
+    outer->addWidget(body);
     outer->addStretch(1);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(inset, hasCover ? 0 : (wide ? 16 : 8), inset, 0);

@@ -2,9 +2,7 @@
 
 #include "design/icons.h"
 #include "design/theme.h"
-#include "design/tokens/elevation.h"
 #include "design/tokens/typography.h"
-#include "kit/foundation/overlay_layer.h"
 #include "kit/foundation/press.h"
 #include "kit/foundation/styled_label.h"
 #include "shell/brand.h"
@@ -102,10 +100,8 @@ protected:
     {
         const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF face = rect.adjusted(0, 0, 0, m_dark ? 0 : -4);
-        if (!m_dark)
-            kit::paintDashShadows(painter, face, kSignatureRadius,
-                                  design::elevationShadows(design::VeltoElevation::Raised, false));
+        // The raised shadow falls 24 below with a blur of 60, far outside the pill: not drawn.
+        const QRectF face = rect;
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_dark ? c.sidebarActive : c.sidebar);
         painter.drawRoundedRect(face, kSignatureRadius, kSignatureRadius);
@@ -196,8 +192,7 @@ QWidget *linksPreviewFooter(platform::ProviderContainer &container, bool dark,
     column->setSpacing(20);
     auto *pill = new SignaturePill(dark, footer);
     auto *pillRow = new QHBoxLayout(pill);
-    pillRow->setContentsMargins(
-        kit::dashDirectionalMargins(14, 0, 16, dark ? 0 : 4, t.textDirection()));
+    pillRow->setContentsMargins(kit::dashDirectionalMargins(14, 0, 16, 0, t.textDirection()));
     pillRow->setSpacing(10);
     auto *symbol = new shell::VeltoSymbol(26, true, pill);
     symbol->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -426,6 +426,9 @@ TEST(LinksPreviewTest, TheCoverTheControlsAndTheFooter)
                 const QPoint centre = tile->mapTo(content, tile->rect().center());
                 EXPECT_FALSE(content->childAt(centre) == tile) << tile->objectName().toStdString();
                 EXPECT_EQ(tile->focusPolicy(), Qt::NoFocus);
+                // At the end side of the page.
+                EXPECT_EQ(centre.x() > content->width() / 2, QString::fromLatin1(language) == "en")
+                    << tile->objectName().toStdString();
             }
             EXPECT_EQ(icons,
                       (std::vector<QString>{QStringLiteral("links-preview-control-share-2"),
