@@ -188,8 +188,8 @@ QrResultCard::QrResultCard(platform::ProviderContainer &container, api::QrRespon
     QLabel *longLink = linkLine(m_answer.longUrl, design::DashType::mono(), c.textFaint, inner);
     longLink->setObjectName(QStringLiteral("qr-long"));
     column->addWidget(longLink);
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    m_buttons = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_buttons->setSpacing(8);
     auto *copy = new kit::DashButton(t(QStringLiteral("settings.qr.copyLink")), inner);
     copy->setObjectName(QStringLiteral("qr-copy"));
     copy->setIcon(QStringLiteral("copy"));
@@ -209,20 +209,30 @@ QrResultCard::QrResultCard(platform::ProviderContainer &container, api::QrRespon
     download->setVariant(kit::DashButtonVariant::Primary);
     download->setExpand(true);
     download->setAction([this] { m_actions->download(); });
-    buttons->addWidget(copy, 1);
-    buttons->addWidget(download, 1);
-    column->addLayout(buttons);
+    m_buttons->addWidget(copy, 1);
+    m_buttons->addWidget(download, 1);
+    column->addLayout(m_buttons);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new kit::DashCard(inner, this, 16));
+    outer->addWidget(new kit::DashCard(inner, this, kCardInset));
+}
+
+void QrResultCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // One row needs a wide window and room for two labels; otherwise one above the other.
+    const bool row = window()->width() >= 640 && width() - 2 * kCardInset >= 240;
+    m_buttons->setDirection(row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 kit::DashOverlayRoute *showQrPreview(QWidget *context, platform::ProviderContainer &container,
                                      const api::QrResponse &answer, const QString &title)
 {
+    // Side by side on a window 640 wide, else one above the other.
+    const bool sideBySide = context->window()->width() >= 640;
     return kit::showDashDialog(
         context,
-        [&container, answer, title](kit::DashOverlayRoute *route) -> QWidget * {
+        [&container, answer, title, sideBySide](kit::DashOverlayRoute *route) -> QWidget * {
             const state::Translator t = container.read(state::tProvider);
             auto *owner = new QWidget;
             owner->setObjectName(QStringLiteral("qr-preview"));
@@ -243,7 +253,8 @@ kit::DashOverlayRoute *showQrPreview(QWidget *context, platform::ProviderContain
             frame.column->addWidget(
                 new kit::DashBadge(answer.shortCode, design::DashTone::Neutral, frame.body), 0,
                 Qt::AlignHCenter);
-            auto *buttons = new QHBoxLayout;
+            auto *buttons
+                = new QBoxLayout(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
             buttons->setSpacing(8);
             auto *copy = new kit::DashButton(t(QStringLiteral("settings.qr.copyLink")), frame.body);
             copy->setIcon(QStringLiteral("copy"));

@@ -24,6 +24,8 @@ namespace velto::platform {
 class ProviderContainer;
 } // namespace velto::platform
 
+class QBoxLayout;
+
 namespace velto::settings {
 
 class QrImage : public QWidget
@@ -78,12 +80,19 @@ public:
 
     [[nodiscard]] QrImage *image() const { return m_image; }
     [[nodiscard]] QrLinkActions *actions() const { return m_actions; }
+    [[nodiscard]] QBoxLayout *buttons() const { return m_buttons; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    static constexpr int kCardInset = 16;
+
     api::QrResponse m_answer;
     QString m_title;
     QrImage *m_image = nullptr;
     QrLinkActions *m_actions = nullptr;
+    QBoxLayout *m_buttons = nullptr;
 };
 
 // Opens the answer large in a dialog; the route finishes when it closes.

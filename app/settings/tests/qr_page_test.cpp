@@ -16,6 +16,7 @@
 #include "pages/form_view.h"
 #include "state/testing/fake_transport.h"
 
+#include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QMainWindow>
@@ -140,6 +141,37 @@ TEST(QrPageTest, TheCodeStandsBesideItsControlsOnAWideWindow)
                 EXPECT_GE(code.top(), press.bottom() + 16);
             }
         }
+    }
+}
+
+TEST(QrPageTest, TheResultCardStacksItsButtonsWhenNarrow)
+{
+    const struct
+    {
+        const char *name;
+        int window;
+        int card;
+        bool row;
+    } rows[] = {
+        {"room for both", 1280, 400, true},
+        {"the page's 256-wide card", 1280, 256, false},
+        {"a narrow window", 600, 400, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QrHarness h;
+        h.open();
+        h.window.resize(row.window, 900);
+        h.page->generate(QrKind::BranchOrder);
+        settle();
+        ASSERT_EQ(h.page->answers().count(QrKind::BranchOrder), 1u);
+        auto *card = new QrResultCard(*h.container, h.page->answers().at(QrKind::BranchOrder),
+                                      QStringLiteral("Code"), &h.window);
+        card->setGeometry(0, 0, row.card, 500);
+        card->show();
+        settle();
+        EXPECT_EQ(card->buttons()->direction(),
+                  row.row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     }
 }
 
