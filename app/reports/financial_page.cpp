@@ -1,18 +1,23 @@
 #include "reports/financial_page.h"
 
 #include "reports/access_gate.h"
+#include "reports/data/fin_inventory.h"
 #include "reports/data/fin_sheets.h"
 #include "reports/data/financial.h"
 #include "reports/fin_export.h"
+#include "reports/fin_inventory_tabs.h"
 #include "reports/fin_tabs.h"
 #include "reports/profitability_view.h"
 
 #include "pages/page_route.h"
 
 #include "kit/buttons.h"
+#include "kit/controls.h"
 #include "kit/page.h"
+#include "kit/select.h"
 #include "kit/tabs.h"
 #include "state/authz/state.h"
+#include "state/catalog/ingredients.h"
 #include "state/data/query_cache.h"
 #include "state/exports/gather.h"
 #include "state/i18n/providers.h"
@@ -22,6 +27,7 @@
 #include "api/client/reports.h"
 #include "state/data/core_providers.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -68,21 +74,25 @@ FinancialPage::FinancialPage(platform::ProviderContainer &container,
                        QStringLiteral("reports.financial"),
                        [this] {
                            return QVariantMap{{QStringLiteral("tab"), m_tab},
-                                              {QStringLiteral("gran"), m_gran}};
+                                              {QStringLiteral("gran"), m_gran},
+                                              {QStringLiteral("inv"), inventoryScopeName(m_inv)}};
                        },
                        [this](const state::DashMemo &memo) {
                            restore(memo.get<QString>(QStringLiteral("tab")).value_or(QString()),
-                                   memo.get<QString>(QStringLiteral("gran")).value_or(QString()));
+                                   memo.get<QString>(QStringLiteral("gran")).value_or(QString()),
+                                   memo.get<QString>(QStringLiteral("inv")).value_or(QString()));
                        }});
     apply();
 }
 
 FinancialPage::~FinancialPage() = default;
 
-void FinancialPage::restore(const QString &tab, const QString &gran)
+void FinancialPage::restore(const QString &tab, const QString &gran, const QString &inv)
 {
     m_tab = tab.isEmpty() ? QStringLiteral("profitability") : tab;
     m_gran = finGranularity(gran);
+    m_inv = finInventoryScope(inv, m_container.read(state::currentScopeProvider));
+    m_signature.clear();
     // The first restore runs inside the constructor, before there is anything to show.
     if (m_outer)
         apply();
@@ -96,6 +106,15 @@ void FinancialPage::selectTab(const QString &tab)
     apply();
 }
 
+void FinancialPage::selectInventoryScope(InventoryScope scope)
+{
+    if (scope == m_inv)
+        return;
+    m_memory->setState([&] { m_inv = scope; });
+    m_signature.clear();
+    apply();
+}
+
 void FinancialPage::warmTab(const QString &tab)
 {
     const state::Scope scope = m_container.read(state::currentScopeProvider);
@@ -106,7 +125,71 @@ void FinancialPage::warmTab(const QString &tab)
         finWarmRevenue(prefetcher, scope, m_gran);
     } else if (tab == u"channel") {
         prefetcher.warm(finChannelsProvider(finSalesRange(scope)));
+    } else if (finIsInventoryTab(tab)) {
+        finWarmInventory(prefetcher, scope, tab, m_inv);
     }
+}
+
+void FinancialPage::exportInventory(bool excel)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::Scope scope = m_container.read(state::currentScopeProvider);
+    const QString tab = m_shownTab;
+    const bool isBranch = m_inv == InventoryScope::Branch;
+    // What the tab holds now; nothing is read again.
+    FinInventoryRows rows;
+    if (tab == u"valuation") {
+        const api::InventoryValuationReport *report = nullptr;
+        platform::AsyncValue<api::InventoryValuationReport> valuation;
+        if (const auto id = finInventoryId(scope, m_inv)) {
+            valuation = m_container.read(isBranch ? finBranchValuationProvider(*id)
+                                                  : finOrgValuationProvider(*id));
+            report = valuation.value();
+        }
+        platform::AsyncValue<QList<api::OrgIngredient>> catalog;
+        if (scope.orgId)
+            catalog = m_container.read(state::inventoryCatalogProvider(*scope.orgId));
+        rows.byCategory = finByCategory(report, catalog.value(),
+                                        t(QStringLiteral("reports.inventory.uncategorized")));
+    } else if (const auto range = finInventoryRange(scope, m_inv)) {
+        if (tab == u"supplierSpend") {
+            const auto value = m_container.read(isBranch ? finBranchSpendProvider(*range)
+                                                         : finOrgSpendProvider(*range));
+            if (value.value())
+                rows.spend = *value.value();
+        } else {
+            const auto value = m_container.read(isBranch ? finBranchTrendProvider(*range)
+                                                         : finOrgTrendProvider(*range));
+            if (value.value())
+                rows.trend = *value.value();
+        }
+    }
+    auto sheet
+        = std::make_shared<state::ExcelSheet>(finInventorySheet(t, isBranch, tab, std::move(rows)));
+    FinSheets sheets = [sheet]() -> QCoro::Task<state::ExcelConfig> {
+        state::ExcelConfig config;
+        config.filePrefix = QStringLiteral("Velto-") + sheet->title();
+        config.sheets = {*sheet};
+        co_return config;
+    };
+    QPointer<QWidget> page(this);
+    platform::ProviderContainer *container = &m_container;
+    if (!excel) {
+        platform::runDetached(finCsv(page, container, std::move(sheets)), "stock csv");
+        return;
+    }
+    if (m_inventoryBusy)
+        return;
+    m_inventoryBusy = true;
+    if (m_inventoryExport)
+        m_inventoryExport->setLoading(true);
+    platform::runDetached(finExcel(page, container, std::move(sheets),
+                                   [this] {
+                                       m_inventoryBusy = false;
+                                       if (m_inventoryExport)
+                                           m_inventoryExport->setLoading(false);
+                                   }),
+                          "stock excel");
 }
 
 void FinancialPage::exportChannels(bool excel)
@@ -155,6 +238,12 @@ QWidget *FinancialPage::buildView(const QString &tab)
         });
     } else if (tab == u"channel") {
         view = new FinChannelTab(m_container);
+    } else if (tab == u"valuation") {
+        view = new FinValuationTab(m_container, m_inv);
+    } else if (tab == u"supplierSpend") {
+        view = new FinStockTable(m_container, m_inv, true);
+    } else if (tab == u"materialCostTrend") {
+        view = new FinStockTable(m_container, m_inv, false);
     } else {
         view = new ProfitabilityView(m_container, m_navigator);
     }
@@ -173,10 +262,11 @@ void FinancialPage::apply()
     QStringList ids;
     for (const FinTab &tab : visible)
         ids << tab.id;
-    const QString signature
-        = t.language() + u'|' + QString::number(authz.loaded()) + QString::number(authz.failed())
-          + u'|' + ids.join(u',') + u'|' + active.value_or(QString()) + u'|'
-          + state::presetLabelKey(scope.preset) + u'|' + scope.orgId.value_or(QString());
+    const QString signature = t.language() + u'|' + QString::number(authz.loaded())
+                              + QString::number(authz.failed()) + u'|' + ids.join(u',') + u'|'
+                              + active.value_or(QString()) + u'|'
+                              + state::presetLabelKey(scope.preset) + u'|'
+                              + scope.orgId.value_or(QString()) + u'|' + inventoryScopeName(m_inv);
     if (signature == m_signature)
         return;
     m_signature = signature;
@@ -185,6 +275,8 @@ void FinancialPage::apply()
     m_view = nullptr;
     m_tabs = nullptr;
     m_channelExport = nullptr;
+    m_inventoryExport = nullptr;
+    m_scopeToggle = nullptr;
     m_shownTab.clear();
 
     m_content
@@ -215,6 +307,38 @@ void FinancialPage::apply()
         m_channelExport->setObjectName(QStringLiteral("fin-channel-export"));
         m_channelExport->setLoading(m_channelBusy);
         header.actions = {m_channelExport};
+    } else if (finIsInventoryTab(*active)) {
+        m_inventoryExport = new kit::DashExportButton([this] { exportInventory(true); },
+                                                      [this] { exportInventory(false); });
+        m_inventoryExport->setObjectName(QStringLiteral("fin-inventory-export"));
+        m_inventoryExport->setLoading(m_inventoryBusy);
+        header.actions = {m_inventoryExport};
+        m_scopeToggle = new kit::DashSegmentedControl(
+            {kit::dashOption(inventoryScopeName(InventoryScope::Branch),
+                             t(QStringLiteral("reports.inventory.branch"))),
+             kit::dashOption(inventoryScopeName(InventoryScope::Org),
+                             t(QStringLiteral("reports.inventory.org")))});
+        m_scopeToggle->setObjectName(QStringLiteral("fin-inv-scope"));
+        m_scopeToggle->setValue(inventoryScopeName(m_inv));
+        const auto scopeOf = [](const QVariant &value) {
+            return value.toString() == inventoryScopeName(InventoryScope::Branch)
+                       ? InventoryScope::Branch
+                       : InventoryScope::Org;
+        };
+        m_scopeToggle->setOnChanged(
+            [this, scopeOf](const QVariant &value) { selectInventoryScope(scopeOf(value)); });
+        const QString tab = *active;
+        m_scopeToggle->setOnIntent([this, scopeOf, tab](const QVariant &value) {
+            state::DashPrefetcher prefetcher(m_container);
+            finWarmInventory(prefetcher, m_container.read(state::currentScopeProvider), tab,
+                             scopeOf(value));
+        });
+        auto *filters = new QWidget;
+        auto *line = new QHBoxLayout(filters);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(m_scopeToggle);
+        line->addStretch(1);
+        header.filters = filters;
     }
     m_view = buildView(*active);
     m_content = new kit::DashPageScaffold(std::move(header), m_view, kit::DashPageWidth::Full,

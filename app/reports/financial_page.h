@@ -1,7 +1,10 @@
 // The financial report at "/reports/financial": the tabs the user's capabilities open
-// (profitability, revenue, channels), the remembered tab and revenue granularity, the period
-// under the title, the channel export on the channel tab, and the warm-up of a tab on intent.
+// (profitability, revenue, channels and the three stock tabs), the remembered tab, revenue
+// granularity and stock scope (branch or organisation), the period under the title, the export of
+// the channel and stock tabs, and the warm-up of a tab or scope on intent.
 #pragma once
+
+#include "reports/data/foundations.h"
 
 #include "shell/area.h"
 
@@ -23,6 +26,7 @@ struct Scope;
 namespace velto::kit {
 class DashTabStrip;
 class DashExportButton;
+class DashSegmentedControl;
 } // namespace velto::kit
 
 namespace velto::reports {
@@ -44,14 +48,19 @@ public:
     [[nodiscard]] const QString &rememberedTab() const { return m_tab; }
     [[nodiscard]] kit::DashTabStrip *tabs() const { return m_tabs; }
     [[nodiscard]] kit::DashExportButton *channelExport() const { return m_channelExport; }
+    [[nodiscard]] kit::DashExportButton *inventoryExport() const { return m_inventoryExport; }
+    [[nodiscard]] kit::DashSegmentedControl *scopeToggle() const { return m_scopeToggle; }
+    [[nodiscard]] InventoryScope inventoryScope() const { return m_inv; }
+    void selectInventoryScope(InventoryScope scope);
     [[nodiscard]] QWidget *tabView() const { return m_view; }
     void selectTab(const QString &tab);
     void warmTab(const QString &tab);
     void exportChannels(bool excel);
+    void exportInventory(bool excel);
 
 private:
     void apply();
-    void restore(const QString &tab, const QString &gran);
+    void restore(const QString &tab, const QString &gran, const QString &inv);
     [[nodiscard]] QWidget *buildView(const QString &tab);
 
     platform::ProviderContainer &m_container;
@@ -60,7 +69,9 @@ private:
     std::unique_ptr<state::DashRememberedState> m_memory;
     QString m_tab;
     QString m_gran;
+    InventoryScope m_inv = InventoryScope::Org;
     bool m_channelBusy = false;
+    bool m_inventoryBusy = false;
     QString m_signature;
     QString m_shownTab;
     QVBoxLayout *m_outer = nullptr;
@@ -68,6 +79,8 @@ private:
     QWidget *m_view = nullptr;
     kit::DashTabStrip *m_tabs = nullptr;
     kit::DashExportButton *m_channelExport = nullptr;
+    kit::DashExportButton *m_inventoryExport = nullptr;
+    kit::DashSegmentedControl *m_scopeToggle = nullptr;
 };
 
 } // namespace velto::reports

@@ -45,21 +45,6 @@ void paintFigure(QPainter &painter, const QRectF &rect, const QString &text, con
     painter.drawText(rect, int(Qt::AlignVCenter | end), state::ltr(text));
 }
 
-design::DashTone toneOf(FinTone tone)
-{
-    switch (tone) {
-    case FinTone::Danger:
-        return design::DashTone::Danger;
-    case FinTone::Warning:
-        return design::DashTone::Warning;
-    case FinTone::Info:
-        return design::DashTone::Info;
-    case FinTone::Neutral:
-        break;
-    }
-    return design::DashTone::Neutral;
-}
-
 // 12.0 as 12, 12.5 as 12.5.
 QString plainNumber(double value)
 {
@@ -207,6 +192,21 @@ kit::DashColumn flagsColumn(const state::Translator &t, const state::DashFormat 
 
 } // namespace
 
+design::DashTone finDashTone(FinTone tone)
+{
+    switch (tone) {
+    case FinTone::Danger:
+        return design::DashTone::Danger;
+    case FinTone::Warning:
+        return design::DashTone::Warning;
+    case FinTone::Info:
+        return design::DashTone::Info;
+    case FinTone::Neutral:
+        break;
+    }
+    return design::DashTone::Neutral;
+}
+
 std::vector<kit::DashColumn> ledgerColumns(const state::Translator &t,
                                            const state::DashFormat &format, Rows rows,
                                            double targetPct, LedgerActions actions)
@@ -287,7 +287,7 @@ FinFlagChip::FinFlagChip(const state::Translator &t, const state::DashFormat &fo
     auto *line = new QHBoxLayout(this);
     line->setContentsMargins(0, 0, 0, 0);
     auto *pill = new kit::DashStatusPill(finSignalLabel(t, m_signal.kind),
-                                         toneOf(finSignalTone(m_signal.kind)));
+                                         finDashTone(finSignalTone(m_signal.kind)));
     pill->setDense(true);
     line->addWidget(pill);
     setCursor(Qt::PointingHandCursor);

@@ -5,6 +5,7 @@
 
 #include "api/client/insights.h"
 #include "kit/table.h"
+#include "reports/data/financial.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
 
@@ -31,6 +32,9 @@ struct LedgerActions
         decide;
     std::function<void(const api::MarginLedgerRow &, const api::Signal &)> intent;
 };
+
+// The kit's tone of a signal's tone.
+[[nodiscard]] design::DashTone finDashTone(FinTone tone);
 
 [[nodiscard]] std::vector<kit::DashColumn>
 ledgerColumns(const state::Translator &t, const state::DashFormat &format,

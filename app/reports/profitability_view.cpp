@@ -1,8 +1,10 @@
 #include "reports/profitability_view.h"
 
+#include "reports/data/fin_inventory.h"
 #include "reports/data/fin_sheets.h"
 #include "reports/data/financial.h"
 #include "reports/fin_export.h"
+#include "reports/fin_insights_tabs.h"
 #include "reports/ledger_cells.h"
 #include "reports/target_editor.h"
 
@@ -13,6 +15,7 @@
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/table.h"
+#include "kit/tabs.h"
 #include "kit/toast.h"
 #include "shell/services.h"
 #include "state/data/core_providers.h"
@@ -70,6 +73,11 @@ ProfitabilityView::ProfitabilityView(platform::ProviderContainer &container,
     m_headerBox = new QVBoxLayout(m_header);
     m_headerBox->setContentsMargins(0, 0, 0, 0);
     m_column->addWidget(m_header);
+    m_innerTabs = new kit::DashTabStrip;
+    m_innerTabs->setObjectName(QStringLiteral("fin-inner-tabs"));
+    m_innerTabs->setOnSelect([this](const QVariant &value) { setInnerTab(value.toString()); });
+    m_innerTabs->setOnIntent([this](const QVariant &value) { warmInnerTab(value.toString()); });
+    m_column->addWidget(m_innerTabs);
     m_strip = new kit::DashLedgerStrip({});
     m_strip->setObjectName(QStringLiteral("fin-strip"));
     m_column->addWidget(m_strip);
@@ -84,6 +92,7 @@ ProfitabilityView::ProfitabilityView(platform::ProviderContainer &container,
             QStringLiteral("reports.financial.profitability"),
             [this] {
                 return QVariantMap{{QStringLiteral("current"), m_current},
+                                   {QStringLiteral("tab"), m_innerTab},
                                    {QStringLiteral("quadrant"), m_quadrantMode},
                                    {QStringLiteral("class"), m_class.value_or(QString())},
                                    {QStringLiteral("flagged"), m_flagged}};
@@ -100,6 +109,10 @@ void ProfitabilityView::restore(const QVariantMap &values)
     m_quadrantMode = values.value(QStringLiteral("quadrant")).toBool();
     m_flagged = values.value(QStringLiteral("flagged")).toBool();
     m_class = finClassFilter(values.value(QStringLiteral("class")).toString());
+    const QString tab = values.value(QStringLiteral("tab")).toString();
+    // Anything but the two other tabs shows the ledger.
+    m_innerTab = tab == u"repricing" || tab == u"decisions" ? tab : QStringLiteral("ledger");
+    m_tabsLanguage.clear();
     m_headerSignature.clear();
     m_bodySignature.clear();
     if (m_memory)
@@ -129,6 +142,27 @@ void ProfitabilityView::setQuadrant(bool quadrant)
 {
     m_memory->setState([&] { m_quadrantMode = quadrant; });
     apply();
+}
+
+void ProfitabilityView::setInnerTab(const QString &tab)
+{
+    if (tab == m_innerTab)
+        return;
+    m_memory->setState([&] { m_innerTab = tab; });
+    m_tabsLanguage.clear();
+    apply();
+}
+
+void ProfitabilityView::warmInnerTab(const QString &tab)
+{
+    const state::Scope scope = m_container.read(state::currentScopeProvider);
+    state::DashPrefetcher prefetcher(m_container);
+    if (tab == u"repricing") {
+        prefetcher.warm(finRepricingProvider(finBranchOrAll(scope)));
+    } else if (tab == u"decisions" && scope.orgId) {
+        prefetcher.warm(finDecisionsProvider(FinDecisionsKey{scope.branchId, *scope.orgId}));
+        prefetcher.warm(finUsersProvider(*scope.orgId));
+    }
 }
 
 void ProfitabilityView::buildHeader(const QString &orgId, const std::optional<QString> &branchId,
@@ -287,12 +321,24 @@ void ProfitabilityView::apply()
         m_export = nullptr;
         m_quadrant = nullptr;
         m_target = nullptr;
+        m_innerView = nullptr;
         m_strip->hide();
+        m_innerTabs->hide();
         m_bodyBox->addWidget(new kit::DashEmptyState(t(QStringLiteral("reports.pickOrg")), {},
                                                      QStringLiteral("building-2")));
         return;
     }
     m_strip->show();
+    m_innerTabs->show();
+    if (m_tabsLanguage != t.language()) {
+        m_tabsLanguage = t.language();
+        m_innerTabs->setTabs(
+            {{QStringLiteral("ledger"), t(QStringLiteral("reports.profitability.ledgerTab"))},
+             {QStringLiteral("repricing"), t(QStringLiteral("reports.profitability.repricingTab"))},
+             {QStringLiteral("decisions"),
+              t(QStringLiteral("reports.profitability.decisionsTab"))}},
+            m_innerTab);
+    }
     const auto value = m_watcher.watch(finLedgerProvider(*key));
     const api::MarginLedgerReport *report = value.value();
     const bool waiting = state::awaitingFirst(value);
@@ -337,8 +383,8 @@ void ProfitabilityView::apply()
 
     const qint64 unknown = report ? report->rowsCostUnknown : 0;
     const QString body
-        = t.language() + QString::number(m_quadrantMode) + QString::number(m_flagged)
-          + QString::number(unknown)
+        = t.language() + m_innerTab + *scope.orgId + scope.branchId.value_or(QString())
+          + QString::number(m_quadrantMode) + QString::number(m_flagged) + QString::number(unknown)
           + (m_quadrantMode ? QString::number(waiting) + QString::number(state::failedFirst(value))
                                   + QString::number(quintptr(report))
                             : QString());
@@ -348,6 +394,7 @@ void ProfitabilityView::apply()
         m_table = nullptr;
         m_export = nullptr;
         m_quadrant = nullptr;
+        m_innerView = nullptr;
         if (unknown > 0) {
             state::TranslateOptions options;
             options.count = double(unknown);
@@ -357,6 +404,15 @@ void ProfitabilityView::apply()
             note->setObjectName(QStringLiteral("fin-cost-unknown"));
             note->setWordWrap(true);
             m_bodyBox->addWidget(note);
+        }
+        if (m_innerTab == u"repricing")
+            m_innerView = new FinRepricingTab(m_container, m_navigator, finBranchOrAll(scope));
+        else if (m_innerTab == u"decisions")
+            m_innerView = new FinDecisionsTab(m_container, *scope.orgId, scope.branchId);
+        if (m_innerView) {
+            m_innerView->setObjectName(QStringLiteral("fin-inner-") + m_innerTab);
+            m_bodyBox->addWidget(m_innerView);
+            return;
         }
         auto *view = new kit::DashSegmentedControl(
             {kit::dashOption(false, t(QStringLiteral("reports.profitability.viewTable"))),

@@ -1,7 +1,8 @@
 // The profitability tab: the margin ledger of the scope's branch (or all branches) and period,
 // against today's costs or the costs at sale, with its three figures, the margin target in force,
 // the rows as a table (filtered by class and by signals, exported as shown) or as the
-// popularity/margin quadrant, and each signal's card leading to its fix or a decision.
+// popularity/margin quadrant, and each signal's card leading to its fix or a decision; beside
+// the ledger, the repricing and decisions tabs.
 #pragma once
 
 #include "api/client/insights.h"
@@ -28,6 +29,7 @@ class DashLedgerStrip;
 class DashSegmentedControl;
 class DashSelect;
 class DashSwitch;
+class DashTabStrip;
 } // namespace velto::kit
 
 namespace velto::reports {
@@ -49,11 +51,17 @@ public:
     [[nodiscard]] QWidget *quadrant() const { return m_quadrant; }
     [[nodiscard]] const QList<api::MarginLedgerRow> &shownRows() const { return *m_rows; }
     [[nodiscard]] int posting() const { return m_posting; }
+    [[nodiscard]] kit::DashTabStrip *innerTabs() const { return m_innerTabs; }
+    [[nodiscard]] const QString &innerTab() const { return m_innerTab; }
+    // The repricing or decisions tab when one shows, else null.
+    [[nodiscard]] QWidget *innerView() const { return m_innerView; }
 
     void setBasis(bool current);
     void setFlaggedOnly(bool flagged);
     void setClassFilter(const std::optional<QString> &klass);
     void setQuadrant(bool quadrant);
+    void setInnerTab(const QString &tab);
+    void warmInnerTab(const QString &tab);
     void exportLedger(bool excel);
     // A decision on a row's signal; "acted" also opens where the signal is fixed.
     void decide(const api::MarginLedgerRow &row, const api::Signal &signal, const QString &action,
@@ -77,6 +85,8 @@ private:
     bool m_flagged = false;
     bool m_quadrantMode = false;
     std::optional<QString> m_class;
+    QString m_innerTab = QStringLiteral("ledger");
+    QString m_tabsLanguage;
     bool m_exporting = false;
     int m_posting = 0;
     std::shared_ptr<QList<api::MarginLedgerRow>> m_rows;
@@ -92,6 +102,8 @@ private:
     kit::DashExportButton *m_export = nullptr;
     FinTargetEditor *m_target = nullptr;
     QWidget *m_quadrant = nullptr;
+    kit::DashTabStrip *m_innerTabs = nullptr;
+    QWidget *m_innerView = nullptr;
 };
 
 } // namespace velto::reports

@@ -2,6 +2,8 @@
 
 #include "reports/data/financial.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace velto::reports {
@@ -95,6 +97,73 @@ state::ExcelSheet finChannelSheet(const state::Translator &t, QList<api::Channel
     };
     data.rows = std::move(rows);
     data.totals = true;
+    return state::ExcelSheet(std::move(data));
+}
+
+QString finRiseText(double pct)
+{
+    return u'+' + QString::number(pct, 'g', QLocale::FloatingPointShortest) + u'%';
+}
+
+state::ExcelSheet finInventorySheet(const state::Translator &t, bool isBranch, const QString &tab,
+                                    FinInventoryRows rows)
+{
+    using Type = state::ExcelColumnType;
+    const QString subtitle = t(isBranch ? QStringLiteral("reports.inventory.branch")
+                                        : QStringLiteral("reports.inventory.org"));
+    if (tab == u"valuation") {
+        using Row = FinCategoryTotal;
+        const QString title = t(QStringLiteral("reports.financial.tabs.valuation"));
+        state::ExcelSheetData<Row> data{title, title, subtitle};
+        data.columns = {
+            {t(QStringLiteral("reports.inventory.byCategory")),
+             [](const Row &row) { return state::ExportValue(row.category); }, Type::Text, 24},
+            {t(QStringLiteral("reports.inventory.totalValue")),
+             [](const Row &row) { return state::ExportValue(std::int64_t(row.total)); },
+             Type::Money, 16},
+        };
+        data.rows = QList<Row>(rows.byCategory.begin(), rows.byCategory.end());
+        return state::ExcelSheet(std::move(data));
+    }
+    if (tab == u"supplierSpend") {
+        using Row = api::SupplierSpendRow;
+        const QString title = t(QStringLiteral("reports.financial.tabs.supplierSpend"));
+        state::ExcelSheetData<Row> data{title, title, subtitle};
+        data.columns = {
+            {t(QStringLiteral("reports.inventory.supplier")),
+             [](const Row &row) { return state::ExportValue(row.supplierName); }, Type::Text, 28},
+            {t(QStringLiteral("reports.inventory.orders")),
+             [](const Row &row) { return state::ExportValue(std::int64_t(row.orders)); },
+             Type::Number, 12},
+            {t(QStringLiteral("reports.inventory.totalSpend")),
+             [](const Row &row) { return state::ExportValue(std::int64_t(row.totalSpend)); },
+             Type::Money, 16},
+        };
+        data.rows = std::move(rows.spend);
+        return state::ExcelSheet(std::move(data));
+    }
+    using Row = api::MaterialCostTrendRow;
+    const QString title = t(QStringLiteral("reports.financial.tabs.materialCostTrend"));
+    state::ExcelSheetData<Row> data{title, title, subtitle};
+    data.columns = {
+        {t(QStringLiteral("reports.inventory.ingredient")),
+         [](const Row &row) { return state::ExportValue(row.ingredientName); }, Type::Text, 26},
+        {t(QStringLiteral("reports.inventory.supplier")),
+         [](const Row &row) { return state::ExportValue(row.currentSupplierName); }, Type::Text,
+         22},
+        {t(QStringLiteral("reports.inventory.currentCost")),
+         [](const Row &row) { return state::ExportValue(std::int64_t(row.currentCost)); },
+         Type::Money, 14},
+        {t(QStringLiteral("reports.inventory.priceStreak")),
+         [](const Row &row) { return state::ExportValue(finRiseText(row.pctIncrease)); },
+         Type::Text, 14},
+        {t(QStringLiteral("reports.inventory.suggestion")),
+         [](const Row &row) {
+             return state::ExportValue(row.cheaperSupplierName.value_or(QString()));
+         },
+         Type::Text, 22},
+    };
+    data.rows = std::move(rows.trend);
     return state::ExcelSheet(std::move(data));
 }
 

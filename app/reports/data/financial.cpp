@@ -156,6 +156,13 @@ const std::vector<FinTab> &finTabs()
          QStringLiteral("orders.read")},
         {QStringLiteral("channel"), QStringLiteral("reports.financial.tabs.channel"),
          QStringLiteral("orders.read")},
+        {QStringLiteral("valuation"), QStringLiteral("reports.financial.tabs.valuation"),
+         QStringLiteral("inventory.read")},
+        {QStringLiteral("supplierSpend"), QStringLiteral("reports.financial.tabs.supplierSpend"),
+         QStringLiteral("purchasing.orders.read")},
+        {QStringLiteral("materialCostTrend"),
+         QStringLiteral("reports.financial.tabs.materialCostTrend"),
+         QStringLiteral("purchasing.orders.read")},
     };
     return tabs;
 }

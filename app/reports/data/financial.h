@@ -81,6 +81,12 @@ namespace velto::reports {
 
 template<typename T> using FinFuture = platform::FutureProvider<T>;
 
+// An error the query cache has stopped retrying, also with earlier data at hand.
+template<typename T> [[nodiscard]] bool finFailed(const platform::AsyncValue<T> &value)
+{
+    return value.hasError() && !value.isRetrying();
+}
+
 extern const platform::Family<FinFuture<api::MarginLedgerReport>, FinLedgerKey> finLedgerProvider;
 // Keyed by the organisation.
 extern const platform::Family<FinFuture<api::MarginTargets>, QString> finTargetsProvider;

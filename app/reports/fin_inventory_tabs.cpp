@@ -1,0 +1,419 @@
+#include "reports/fin_inventory_tabs.h"
+
+#include "reports/data/fin_inventory.h"
+
+#include "kit/display.h"
+#include "kit/stats.h"
+#include "kit/table.h"
+#include "state/catalog/ingredients.h"
+#include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
+#include "state/errors/request_error.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
+
+#include "design/tokens/colors.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace velto::reports {
+
+namespace {
+
+QLabel *stockLabel(const QString &text)
+{
+    auto *label = new QLabel(text);
+    // Category, supplier and ingredient names are the organisation's own words.
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QWidget *categoryEntry(const QString &name, const QString &amount, qint64 total, qint64 scale)
+{
+    auto *entry = new QWidget;
+    entry->setObjectName(QStringLiteral("fin-category"));
+    auto *column = new QVBoxLayout(entry);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto *line = new QHBoxLayout;
+    QLabel *label = stockLabel(name);
+    label->setFont(design::DashType::bodyMedium().font());
+    line->addWidget(label, 1);
+    QLabel *figure = stockLabel(state::ltr(amount));
+    figure->setFont(design::DashType::mono().font());
+    line->addWidget(figure);
+    column->addLayout(line);
+    auto *bar = new kit::DashProgressBar;
+    bar->setFixedHeight(6);
+    bar->setProgress(double(total), double(scale));
+    bar->setLabel(name);
+    column->addWidget(bar);
+    return entry;
+}
+
+QWidget *categoryLoading()
+{
+    auto *card = new QWidget;
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    for (int i = 0; i < 4; ++i) {
+        auto *line = new QHBoxLayout;
+        line->addWidget(new kit::DashSkeleton(120, 14));
+        line->addStretch(1);
+        line->addWidget(new kit::DashSkeleton(80, 14));
+        column->addLayout(line);
+        column->addWidget(new kit::DashSkeleton(std::nullopt, 6));
+    }
+    auto *frame = new kit::DashCard(card);
+    frame->setObjectName(QStringLiteral("fin-by-category-loading"));
+    return frame;
+}
+
+template<typename Row>
+const platform::Family<FinFuture<QList<Row>>, FinRangeKey> &stockFamily(bool org);
+
+template<>
+const platform::Family<FinFuture<QList<api::SupplierSpendRow>>, FinRangeKey> &
+stockFamily<api::SupplierSpendRow>(bool org)
+{
+    return org ? finOrgSpendProvider : finBranchSpendProvider;
+}
+
+template<>
+const platform::Family<FinFuture<QList<api::MaterialCostTrendRow>>, FinRangeKey> &
+stockFamily<api::MaterialCostTrendRow>(bool org)
+{
+    return org ? finOrgTrendProvider : finBranchTrendProvider;
+}
+
+kit::DashColumn textColumn(const char *key, const QString &label, int flex, double minWidth,
+                           std::function<QString(int)> value, bool numeric = false)
+{
+    kit::DashColumn column;
+    column.key = QString::fromLatin1(key);
+    column.label = label;
+    column.flex = flex;
+    column.minWidth = minWidth;
+    column.numeric = numeric;
+    column.value = std::move(value);
+    return column;
+}
+
+} // namespace
+
+void finWarmInventory(state::DashPrefetcher &prefetcher, const state::Scope &scope,
+                      const QString &tab, InventoryScope inventory)
+{
+    const bool org = inventory == InventoryScope::Org;
+    if (tab == u"valuation") {
+        if (scope.orgId)
+            prefetcher.warm(state::inventoryCatalogProvider(*scope.orgId));
+        if (const auto id = finInventoryId(scope, inventory))
+            prefetcher.warm(org ? finOrgValuationProvider(*id) : finBranchValuationProvider(*id));
+        return;
+    }
+    const auto range = finInventoryRange(scope, inventory);
+    if (!range)
+        return;
+    if (tab == u"supplierSpend")
+        prefetcher.warm(stockFamily<api::SupplierSpendRow>(org)(*range));
+    else
+        prefetcher.warm(stockFamily<api::MaterialCostTrendRow>(org)(*range));
+}
+
+FinValuationTab::FinValuationTab(platform::ProviderContainer &container, InventoryScope inventory,
+                                 QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_inventory(inventory)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(16);
+    apply();
+}
+
+void FinValuationTab::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
+    const bool org = m_inventory == InventoryScope::Org;
+    const auto id = finInventoryId(scope, m_inventory);
+    platform::AsyncValue<api::InventoryValuationReport> valuation;
+    if (id)
+        valuation
+            = m_watcher.watch(org ? finOrgValuationProvider(*id) : finBranchValuationProvider(*id));
+    platform::AsyncValue<QList<api::OrgIngredient>> catalog;
+    if (scope.orgId)
+        catalog = m_watcher.watch(state::inventoryCatalogProvider(*scope.orgId));
+
+    const bool failed = id && finFailed(valuation);
+    const bool waiting = id && state::awaitingFirst(valuation);
+    const bool catalogWaiting = scope.orgId && state::awaitingFirst(catalog);
+    const api::InventoryValuationReport *report = id ? valuation.value() : nullptr;
+    const auto categories = finByCategory(report, catalog.value(),
+                                          t(QStringLiteral("reports.inventory.uncategorized")));
+    QString signature = t.language() + QString::number(failed) + QString::number(waiting)
+                        + QString::number(catalogWaiting) + QString::number(valuation.isLoading());
+    if (report)
+        signature += u'|' + QString::number(report->totalValue) + u'|'
+                     + QString::number(report->unknownCostCount);
+    for (const FinCategoryTotal &category : categories)
+        signature += u'|' + category.category + u':' + QString::number(category.total);
+    if (signature == m_signature)
+        return;
+    m_signature = signature;
+    while (QLayoutItem *item = m_column->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_strip = nullptr;
+    m_body = nullptr;
+
+    if (failed) {
+        platform::ProviderContainer *container = &m_container;
+        const QString failedId = *id;
+        m_body = new kit::DashErrorState(
+            state::requestErrorText(valuation.error(), t),
+            [container, org, failedId] {
+                if (org)
+                    container->invalidate(finOrgValuationProvider(failedId));
+                else
+                    container->invalidate(finBranchValuationProvider(failedId));
+            },
+            valuation.isLoading(), true, nullptr,
+            t(QStringLiteral("reports.inventory.valuationFailed")));
+        m_body->setObjectName(QStringLiteral("fin-valuation-error"));
+        m_column->addWidget(m_body);
+        m_column->addStretch(1);
+        return;
+    }
+
+    std::vector<kit::DashLedgerItem> items(2);
+    items[0].id = QStringLiteral("value");
+    items[0].label = t(QStringLiteral("reports.inventory.totalValue"));
+    items[0].value = double(report ? report->totalValue : 0);
+    items[0].format = kit::DashStatFormat::Money;
+    items[0].icon = QStringLiteral("wallet");
+    items[1].id = QStringLiteral("unknown");
+    items[1].label = t(QStringLiteral("reports.inventory.unknownCostLabel"));
+    const qint64 unknown = report ? report->unknownCostCount : 0;
+    items[1].value = double(unknown);
+    items[1].icon = QStringLiteral("circle-help");
+    items[1].tone = unknown < 1 ? design::DashTone::Neutral : design::DashTone::Warning;
+    for (auto &item : items)
+        item.loading = waiting;
+    m_strip = new kit::DashLedgerStrip(std::move(items));
+    m_strip->setObjectName(QStringLiteral("fin-valuation-strip"));
+    m_strip->setMaximumWidth(672);
+    auto *stripLine = new QHBoxLayout;
+    stripLine->addWidget(m_strip, 1);
+    stripLine->addStretch(0);
+    m_column->addLayout(stripLine);
+    m_column->addWidget(
+        new kit::DashSectionHeader(t(QStringLiteral("reports.inventory.byCategory"))));
+
+    if (waiting || catalogWaiting) {
+        m_body = categoryLoading();
+    } else if (!categories.empty()) {
+        auto *list = new QWidget;
+        auto *entries = new QVBoxLayout(list);
+        entries->setContentsMargins(0, 0, 0, 0);
+        entries->setSpacing(16);
+        const qint64 scale = std::max<qint64>(0, categories.front().total);
+        for (const FinCategoryTotal &category : categories)
+            entries->addWidget(categoryEntry(
+                category.category, format.fmtMoney(double(category.total)), category.total, scale));
+        m_body = new kit::DashCard(list);
+        m_body->setObjectName(QStringLiteral("fin-by-category"));
+    } else {
+        m_body = new kit::DashEmptyState(t(QStringLiteral("reports.inventory.noValuation")), {},
+                                         QStringLiteral("bar-chart-3"), nullptr, true);
+        m_body->setObjectName(QStringLiteral("fin-by-category-empty"));
+    }
+    m_column->addWidget(m_body);
+    m_column->addStretch(1);
+}
+
+FinStockTable::FinStockTable(platform::ProviderContainer &container, InventoryScope inventory,
+                             bool spend, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_inventory(inventory)
+    , m_spend(spend)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    const state::Translator t = container.read(state::tProvider);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_table = new kit::DashDataTable;
+    m_table->setObjectName(spend ? QStringLiteral("fin-spend") : QStringLiteral("fin-trend"));
+    m_table->setPageSize(25);
+    m_table->setHideColumnMenu(true);
+    m_table->setEmpty(
+        spend ? new kit::DashEmptyState(t(QStringLiteral("reports.inventory.noDataPeriod")), {},
+                                        QStringLiteral("bar-chart-3"), nullptr, true)
+              : new kit::DashEmptyState(t(QStringLiteral("reports.inventory.noDataPeriod")),
+                                        t(QStringLiteral("reports.inventory.noCostTrend")),
+                                        QStringLiteral("trending-up"), nullptr, true));
+    column->addWidget(m_table);
+    apply();
+}
+
+void FinStockTable::retry()
+{
+    const auto range
+        = finInventoryRange(m_container.read(state::currentScopeProvider), m_inventory);
+    if (!range)
+        return;
+    const bool org = m_inventory == InventoryScope::Org;
+    if (m_spend)
+        m_container.invalidate(stockFamily<api::SupplierSpendRow>(org)(*range));
+    else
+        m_container.invalidate(stockFamily<api::MaterialCostTrendRow>(org)(*range));
+}
+
+namespace {
+
+template<typename Row>
+void bindStock(kit::DashDataTable *table, const platform::AsyncValue<QList<Row>> &value, bool hasId,
+               const state::Translator &t, std::function<void()> retry)
+{
+    table->setLoading(hasId && state::awaitingFirst(value));
+    if (hasId && finFailed(value))
+        table->setError(state::requestErrorText(value.error(), t), std::move(retry),
+                        value.isLoading());
+    else
+        table->setError(std::nullopt);
+}
+
+std::vector<kit::DashColumn> spendColumns(const state::Translator &t,
+                                          const state::DashFormat &format,
+                                          std::shared_ptr<const QList<api::SupplierSpendRow>> rows)
+{
+    std::vector<kit::DashColumn> columns;
+    columns.push_back(textColumn("c0", t(QStringLiteral("reports.inventory.supplier")), 1, 120,
+                                 [rows](int row) { return rows->at(row).supplierName; }));
+    columns.back().phoneRole = kit::DashPhoneRole::Title;
+    columns.push_back(textColumn(
+        "c1", t(QStringLiteral("reports.inventory.orders")), 1, 120,
+        [rows, format](int row) { return format.fmtNumber(double(rows->at(row).orders)); }, true));
+    columns.push_back(textColumn(
+        "c2", t(QStringLiteral("reports.inventory.totalSpend")), 1, 120,
+        [rows, format](int row) { return format.fmtMoney(double(rows->at(row).totalSpend)); },
+        true));
+    return columns;
+}
+
+std::vector<kit::DashColumn>
+trendColumns(const state::Translator &t, const state::DashFormat &format,
+             std::shared_ptr<const QList<api::MaterialCostTrendRow>> rows)
+{
+    std::vector<kit::DashColumn> columns;
+    columns.push_back(textColumn("ingredient", t(QStringLiteral("reports.inventory.ingredient")), 2,
+                                 160, [rows](int row) { return rows->at(row).ingredientName; }));
+    columns.back().phoneRole = kit::DashPhoneRole::Title;
+    columns.push_back(textColumn("supplier", t(QStringLiteral("reports.inventory.supplier")), 2,
+                                 140,
+                                 [rows](int row) { return rows->at(row).currentSupplierName; }));
+    columns.push_back(textColumn(
+        "cost", t(QStringLiteral("reports.inventory.currentCost")), 2, 140,
+        [rows, format](int row) { return format.fmtMoney(double(rows->at(row).currentCost)); },
+        true));
+    columns.push_back(textColumn(
+        "streak", t(QStringLiteral("reports.inventory.priceStreak")), 2, 210,
+        [rows, t, format](int row) { return finStreakText(t, format, rows->at(row)); }, true));
+    columns.back().createCell = [](QWidget *parent) {
+        auto *cell = new QWidget(parent);
+        auto *line = new QHBoxLayout(cell);
+        line->setContentsMargins(0, 0, 0, 0);
+        return cell;
+    };
+    columns.back().bindCell
+        = [rows, t, format](QWidget *cell, int row, const kit::DashCellContext &) {
+              auto *line = static_cast<QHBoxLayout *>(cell->layout());
+              while (QLayoutItem *item = line->takeAt(0)) {
+                  delete item->widget();
+                  delete item;
+              }
+              auto *pill = new kit::DashStatusPill(finStreakText(t, format, rows->at(row)),
+                                                   design::DashTone::Danger);
+              pill->setIcon(QStringLiteral("trending-up"));
+              pill->setDense(true);
+              pill->setWrap(true);
+              line->addStretch(1);
+              line->addWidget(pill);
+          };
+    columns.push_back(textColumn("suggestion", t(QStringLiteral("reports.inventory.suggestion")), 3,
+                                 280, [rows, t, format](int row) {
+                                     const auto &at = rows->at(row);
+                                     return at.cheaperSupplierName ? finSwitchText(t, format, at)
+                                                                   : QStringLiteral("—");
+                                 }));
+    columns.back().createCell = columns[3].createCell;
+    columns.back().bindCell
+        = [rows, t, format](QWidget *cell, int row, const kit::DashCellContext &context) {
+              auto *line = static_cast<QHBoxLayout *>(cell->layout());
+              while (QLayoutItem *item = line->takeAt(0)) {
+                  delete item->widget();
+                  delete item;
+              }
+              const auto &at = rows->at(row);
+              if (!at.cheaperSupplierName) {
+                  line->addWidget(new QLabel(QStringLiteral("—")));
+              } else {
+                  auto *pill = new kit::DashStatusPill(finSwitchText(t, format, at),
+                                                       design::DashTone::Neutral);
+                  pill->setIcon(context.rightToLeft ? QStringLiteral("arrow-left")
+                                                    : QStringLiteral("arrow-right"));
+                  pill->setDense(true);
+                  pill->setWrap(true);
+                  line->addWidget(pill);
+              }
+              line->addStretch(1);
+          };
+    return columns;
+}
+
+} // namespace
+
+void FinStockTable::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
+    const bool org = m_inventory == InventoryScope::Org;
+    const auto range = finInventoryRange(scope, m_inventory);
+    const auto retry = [this] { this->retry(); };
+    m_table->setRows(0, {});
+    if (m_spend) {
+        platform::AsyncValue<QList<api::SupplierSpendRow>> value;
+        if (range)
+            value = m_watcher.watch(stockFamily<api::SupplierSpendRow>(org)(*range));
+        const auto rows = std::make_shared<const QList<api::SupplierSpendRow>>(
+            value.value() ? *value.value() : QList<api::SupplierSpendRow>());
+        m_table->setColumns(spendColumns(t, format, rows));
+        m_table->setRows(int(rows->size()),
+                         [rows](int row) { return QVariant(finSpendRowKey(rows->at(row), row)); });
+        bindStock(m_table, value, range.has_value(), t, retry);
+        return;
+    }
+    platform::AsyncValue<QList<api::MaterialCostTrendRow>> value;
+    if (range)
+        value = m_watcher.watch(stockFamily<api::MaterialCostTrendRow>(org)(*range));
+    const auto rows = std::make_shared<const QList<api::MaterialCostTrendRow>>(
+        value.value() ? *value.value() : QList<api::MaterialCostTrendRow>());
+    m_table->setColumns(trendColumns(t, format, rows));
+    m_table->setRows(int(rows->size()),
+                     [rows](int row) { return QVariant(rows->at(row).orgIngredientId); });
+    bindStock(m_table, value, range.has_value(), t, retry);
+}
+
+} // namespace velto::reports

@@ -1,0 +1,332 @@
+// The financial report's stock tabs (valuation by category, supplier spend, cost trend, their
+// branch/organisation scope and exports) and the profitability view's repricing and decisions
+// tabs, on the recording transport.
+
+#include "reports/data/fin_inventory.h"
+#include "reports/fin_insights_tabs.h"
+#include "reports/fin_inventory_tabs.h"
+#include "reports/tests/financial_harness.h"
+
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/stats.h"
+#include "kit/table.h"
+#include "kit/tabs.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace velto::reports {
+namespace {
+
+const QList<QString> kStock{QStringLiteral("orders.read"), QStringLiteral("inventory.read"),
+                            QStringLiteral("purchasing.orders.read")};
+
+const char *kValuation = R"({"items":[
+  {"org_ingredient_id":"i1","ingredient_name":"Milk","on_hand":10,"unit":"l","value":30000},
+  {"org_ingredient_id":"i2","ingredient_name":"Cream","on_hand":2,"unit":"l","value":50000},
+  {"org_ingredient_id":"i9","ingredient_name":"Saffron","on_hand":1,"unit":"g","value":7000},
+  {"org_ingredient_id":"i3","ingredient_name":"Beans","on_hand":5,"unit":"kg"}],
+  "total_value":87000,"unknown_cost_count":1})";
+
+std::string ingredient(const char *id, const char *category)
+{
+    return std::string(R"({"category_id":"c","category_name":")") + category
+           + R"(","category_slug":"c","created_at":"2026-01-01T00:00:00Z","id":")" + id
+           + R"(","is_active":true,"name":"x","org_id":"o1","unit":"l",)"
+           + R"("updated_at":"2026-01-01T00:00:00Z"})";
+}
+
+const char *kTrend = R"([
+  {"org_ingredient_id":"i1","ingredient_name":"Milk","current_supplier_name":"Nile Dairy",
+   "current_cost":420,"base_cost":300,"pct_increase":12.34,"streak_length":3,
+   "cheaper_supplier_name":"Delta Farms"},
+  {"org_ingredient_id":"i2","ingredient_name":"Cream","current_supplier_name":"Nile Dairy",
+   "current_cost":900,"base_cost":800,"pct_increase":12,"streak_length":2}])";
+
+struct StockHarness : FinancialHarness
+{
+    StockHarness()
+        : FinancialHarness(kStock)
+    {
+        answer(QStringLiteral("GET /reports/branches/b1/inventory-valuation"), kValuation);
+        answer(QStringLiteral("GET /reports/orgs/o1/inventory-valuation"), kValuation);
+        answer(QStringLiteral("GET /inventory/orgs/o1/catalog"),
+               "[" + ingredient("i1", "Dairy") + "," + ingredient("i2", "Dairy") + ","
+                   + ingredient("i3", "Coffee") + "]");
+        answer(QStringLiteral("GET /reports/orgs/o1/supplier-spend"), "[]");
+        answer(QStringLiteral("GET /reports/branches/b1/supplier-spend"),
+               R"([{"supplier_name":"Walk-in","orders":2,"total_spend":5000}])");
+        answer(QStringLiteral("GET /reports/branches/b1/material-cost-trend"), kTrend);
+    }
+    QByteArray csv() const
+    {
+        return files->saved.empty() ? QByteArray() : files->saved.back().bytes;
+    }
+};
+
+TEST(FinancialStock, TheValuationSumsCategoriesAndTheScopeOnlyShowsOnStockTabs)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        StockHarness h;
+        h.open(QString::fromLatin1(language));
+        EXPECT_EQ(h.page->scopeToggle(), nullptr);
+        EXPECT_EQ(h.page->inventoryExport(), nullptr);
+        h.page->selectTab(QStringLiteral("valuation"));
+        settle();
+        ASSERT_NE(h.page->scopeToggle(), nullptr);
+        ASSERT_NE(h.page->inventoryExport(), nullptr);
+        EXPECT_EQ(h.page->channelExport(), nullptr);
+        // A branch in scope starts on the branch.
+        EXPECT_EQ(h.page->inventoryScope(), InventoryScope::Branch);
+        auto *tab = dynamic_cast<FinValuationTab *>(h.page->tabView());
+        ASSERT_NE(tab, nullptr);
+        ASSERT_NE(tab->strip(), nullptr);
+        ASSERT_EQ(tab->strip()->cards().size(), 2u);
+        EXPECT_EQ(tab->body()->objectName(), QStringLiteral("fin-by-category"));
+        // Dairy 800, the saffron the catalogue lacks 70 uncategorised, unvalued beans nothing.
+        QStringList names;
+        for (QWidget *entry : tab->body()->findChildren<QWidget *>(QStringLiteral("fin-category")))
+            names << entry->findChild<QLabel *>()->text();
+        ASSERT_EQ(names.size(), 2);
+        EXPECT_EQ(names[0], QStringLiteral("Dairy"));
+        EXPECT_EQ(names[1], h.container->read(state::tProvider)(
+                                QStringLiteral("reports.inventory.uncategorized")));
+
+        h.page->exportInventory(false);
+        settle();
+        const QString csv = QString::fromUtf8(h.csv());
+        EXPECT_TRUE(csv.contains(QStringLiteral("Dairy"))) << csv.toStdString();
+        EXPECT_FALSE(csv.contains(QStringLiteral("Coffee")));
+    }
+}
+
+TEST(FinancialStock, WithoutABranchTheBranchScopeShowsNothingAndAsksNothing)
+{
+    StockHarness h;
+    h.scope.branchId.reset();
+    h.open();
+    h.page->selectTab(QStringLiteral("valuation"));
+    settle();
+    // No branch: the organisation is where the page starts; the branch is chosen by hand.
+    EXPECT_EQ(h.page->inventoryScope(), InventoryScope::Org);
+    h.page->selectInventoryScope(InventoryScope::Branch);
+    settle();
+    auto *tab = dynamic_cast<FinValuationTab *>(h.page->tabView());
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->body()->objectName(), QStringLiteral("fin-by-category-empty"));
+    EXPECT_TRUE(
+        h.sent(QStringLiteral("GET"), QStringLiteral("/reports/branches/b1/inventory-valuation"))
+            .empty());
+}
+
+TEST(FinancialStock, SpendAndTrendRowsAndAnEmptyExportWritesNoFile)
+{
+    StockHarness h;
+    h.open();
+    h.page->selectTab(QStringLiteral("supplierSpend"));
+    settle();
+    auto *spend = dynamic_cast<FinStockTable *>(h.page->tabView());
+    ASSERT_NE(spend, nullptr);
+    ASSERT_EQ(spend->table()->processed().size(), 1u);
+    EXPECT_EQ(spend->table()->rowLabelOf(0), QStringLiteral("Walk-in"));
+    // The organisation bought nothing in the period: nothing to export, no file.
+    h.page->selectInventoryScope(InventoryScope::Org);
+    settle();
+    h.page->exportInventory(false);
+    h.page->exportInventory(true);
+    settle();
+    EXPECT_TRUE(h.files->saved.empty());
+    EXPECT_TRUE(h.workbooks->specs.empty());
+
+    h.page->selectInventoryScope(InventoryScope::Branch);
+    h.page->selectTab(QStringLiteral("materialCostTrend"));
+    settle();
+    auto *trend = dynamic_cast<FinStockTable *>(h.page->tabView());
+    ASSERT_NE(trend, nullptr);
+    const kit::DashColumn *streak = nullptr;
+    const kit::DashColumn *suggestion = nullptr;
+    for (const kit::DashColumn *column : trend->table()->visibleColumns()) {
+        if (column->key == u"streak")
+            streak = column;
+        if (column->key == u"suggestion")
+            suggestion = column;
+    }
+    ASSERT_TRUE(streak && suggestion);
+    EXPECT_TRUE(streak->value(0).contains(QStringLiteral("12.3")));
+    EXPECT_FALSE(streak->value(0).contains(QStringLiteral("12.34")));
+    EXPECT_TRUE(suggestion->value(0).contains(QStringLiteral("Delta Farms")));
+    EXPECT_EQ(suggestion->value(1), QStringLiteral("—"));
+    h.page->exportInventory(false);
+    settle();
+    const QString csv = QString::fromUtf8(h.csv());
+    EXPECT_TRUE(csv.contains(QStringLiteral("+12.34%")));
+    EXPECT_TRUE(csv.contains(QStringLiteral("+12%")));
+}
+
+TEST(FinancialStock, RowKeysAndCategoriesOfOddRows)
+{
+    api::SupplierSpendRow walkIn;
+    walkIn.supplierName = QStringLiteral("Walk-in");
+    EXPECT_EQ(finSpendRowKey(walkIn, 3), QStringLiteral("Walk-in-3"));
+    walkIn.supplierId = QStringLiteral("s1");
+    EXPECT_EQ(finSpendRowKey(walkIn, 3), QStringLiteral("s1"));
+
+    api::InventoryValuationReport report;
+    api::ValuationRow row;
+    row.orgIngredientId = QStringLiteral("i1");
+    row.value = 500;
+    report.items = {row};
+    // No catalogue at all: every valued row is uncategorised.
+    const auto none = finByCategory(&report, nullptr, QStringLiteral("?"));
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_EQ(none[0].category, QStringLiteral("?"));
+    EXPECT_EQ(none[0].total, 500);
+    EXPECT_TRUE(finByCategory(nullptr, nullptr, QStringLiteral("?")).empty());
+}
+
+const char *kRepricing = R"({"branch_id":"00000000-0000-0000-0000-000000000000",
+  "skus_considered":10,"skus_cost_unknown":3,"target_pct":68,"target_source":"org",
+  "suggestions":[{"menu_item_id":"m1","item_name":"Latte","size_label":"one_size",
+   "current_price":7000,"cost":3000,"margin_pct":57.1,"target_pct":68,"suggested_price":9400,
+   "uplift":2400,"below_cost":false}]})";
+
+TEST(FinancialInsights, RepricingForAllBranchesWithItsCoverageAndHint)
+{
+    struct Case
+    {
+        const char *answer;
+        qsizetype rows;
+        const char *coverage;
+        const char *hint;
+    } cases[] = {
+        {kRepricing, 1, "7 of 10", nullptr},
+        {R"({"branch_id":"x","skus_considered":10,"skus_cost_unknown":3,"target_pct":68,
+            "target_source":"org","suggestions":[]})",
+         0, "7 of 10", "reports.repricing.noneCost"},
+        {R"({"branch_id":"x","skus_considered":10,"skus_cost_unknown":0,"target_pct":68,
+            "target_source":"org","suggestions":[]})",
+         0, "10 of 10", "reports.repricing.noneOk"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rows);
+        FinancialHarness h;
+        h.scope.branchId.reset();
+        h.answer(QStringLiteral("GET /insights/branches/") + state::kAllBranchesId
+                     + QStringLiteral("/repricing"),
+                 c.answer);
+        h.open();
+        ProfitabilityView *view = h.profitability();
+        ASSERT_NE(view, nullptr);
+        view->setInnerTab(QStringLiteral("repricing"));
+        settle();
+        auto *tab = dynamic_cast<FinRepricingTab *>(view->innerView());
+        ASSERT_NE(tab, nullptr);
+        ASSERT_NE(tab->table(), nullptr);
+        EXPECT_EQ(qsizetype(tab->table()->processed().size()), c.rows);
+        auto *coverage = h.find<QLabel>(QStringLiteral("fin-repricing-coverage"));
+        ASSERT_NE(coverage, nullptr);
+        EXPECT_TRUE(coverage->text().contains(QString::fromLatin1(c.coverage)))
+            << coverage->text().toStdString();
+        EXPECT_TRUE(coverage->text().contains(QStringLiteral("68")));
+        if (c.hint) {
+            const QString hint = h.container->read(state::tProvider)(QString::fromLatin1(c.hint));
+            bool shown = false;
+            for (QLabel *label : tab->findChildren<QLabel *>())
+                shown = shown || label->text() == hint;
+            EXPECT_TRUE(shown) << c.hint;
+        }
+        auto *adjust = h.find<kit::DashButton>(QStringLiteral("fin-adjust-prices"));
+        ASSERT_NE(adjust, nullptr);
+        adjust->activate();
+        settle();
+        ASSERT_FALSE(h.navigator->visited.empty());
+        EXPECT_EQ(h.navigator->visited.back(), QStringLiteral("/menu/pricing"));
+    }
+}
+
+TEST(FinancialInsights, TheInnerTabIsRememberedAndAFailedRepricingOffersARetry)
+{
+    FinancialHarness h;
+    h.routes[QStringLiteral("GET /insights/branches/b1/repricing")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+    };
+    h.open();
+    h.profitability()->setInnerTab(QStringLiteral("repricing"));
+    for (int i = 0; i < 20 && !h.find<QWidget>(QStringLiteral("fin-repricing-error")); ++i)
+        settle();
+    EXPECT_NE(h.find<QWidget>(QStringLiteral("fin-repricing-error")), nullptr);
+    delete h.page;
+    h.page = new FinancialPage(*h.container, h.navigator, &h.window);
+    h.window.setCentralWidget(h.page);
+    settle();
+    EXPECT_EQ(h.profitability()->innerTab(), QStringLiteral("repricing"));
+}
+
+const char *kDecisions = R"([
+  {"id":"d1","action":"acted","baseline":{"qty_per_day":4,"margin_pct":55},"branch_id":null,
+   "created_at":"2026-05-01T10:00:00Z","created_by":"u1","detail":{},
+   "impact":{"qty_per_day":3,"margin_pct":61},"impact_complete":true,"item_name":"Latte",
+   "menu_item_id":"m1","signal_kind":"below_target","size_label":"Large"},
+  {"id":"d2","action":"archived","baseline":{},"created_at":"2026-05-11T10:00:00Z",
+   "created_by":"ghost","detail":{},"impact":null,"impact_complete":false,"item_name":"Tart",
+   "menu_item_id":"m2","signal_kind":"removal_candidate","size_label":"one_size"}])";
+
+TEST(FinancialInsights, DecisionsNameWhoTookThemAndWhatTheyChanged)
+{
+    FinancialHarness h;
+    h.scope.branchId.reset();
+    h.answer(QStringLiteral("GET /insights/decisions"), kDecisions);
+    h.answer(QStringLiteral("GET /users"),
+             R"([{"id":"u1","name":"Layla","is_active":true,"role":"owner"}])");
+    h.open();
+    ProfitabilityView *view = h.profitability();
+    ASSERT_NE(view, nullptr);
+    view->setInnerTab(QStringLiteral("decisions"));
+    settle();
+    const auto sent = h.sent(QStringLiteral("GET"), QStringLiteral("/insights/decisions"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(pages::testing::queryValue(sent[0], QStringLiteral("org_id")), QStringLiteral("o1"));
+    EXPECT_TRUE(pages::testing::queryValue(sent[0], QStringLiteral("branch_id")).isEmpty());
+    auto *tab = dynamic_cast<FinDecisionsTab *>(view->innerView());
+    ASSERT_NE(tab, nullptr);
+    ASSERT_EQ(tab->table()->processed().size(), 2u);
+    const kit::DashColumn *action = nullptr;
+    for (const kit::DashColumn *column : tab->table()->visibleColumns())
+        if (column->key == u"action")
+            action = column;
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->value(1), QStringLiteral("archived"));
+    EXPECT_NE(action->value(0), QStringLiteral("acted"));
+    QStringList by;
+    for (QLabel *label : tab->findChildren<QLabel *>(QStringLiteral("decision-by")))
+        by << label->text();
+    EXPECT_EQ(by, QStringList{QStringLiteral("Layla")});
+    EXPECT_EQ(tab->findChildren<QWidget *>(QStringLiteral("decision-complete")).size(), 1);
+}
+
+TEST(FinancialInsights, TheAfterFigureIsColouredByTheChange)
+{
+    struct Case
+    {
+        std::optional<double> before, after;
+        int direction;
+        const char *after_text;
+    } cases[] = {
+        {4, 3, -1, "3"},           {3, 4, 1, "4"}, {4, 4, 0, "4"}, {std::nullopt, 4, 0, "4"},
+        {4, std::nullopt, 0, "—"},
+    };
+    for (const Case &c : cases) {
+        FinBeforeAfter figures(c.before, c.after,
+                               [](double value) { return QString::number(value); });
+        EXPECT_EQ(figures.direction(), c.direction);
+        EXPECT_EQ(figures.afterText(), QString::fromUtf8(c.after_text));
+    }
+}
+
+} // namespace
+} // namespace velto::reports
