@@ -162,30 +162,6 @@ json::array peakPoints(MockDb &db, const MockRows &orders, const QString &zone, 
     return out;
 }
 
-json::object decisionAnswer(const json::object &body, const QString &id, const QString &userId,
-                            const QString &createdAt)
-{
-    json::object out;
-    const auto copy = [&](const char *key, json::value fallback) {
-        const json::value *value = body.if_contains(key);
-        out[key] = value ? *value : fallback;
-    };
-    copy("action", "");
-    out["baseline"] = json::object();
-    copy("branch_id", nullptr);
-    out["created_at"] = jsonString(createdAt);
-    out["created_by"] = jsonString(userId);
-    copy("detail", json::object());
-    out["id"] = jsonString(id);
-    out["impact"] = nullptr;
-    out["impact_complete"] = false;
-    out["item_name"] = "";
-    copy("menu_item_id", "");
-    copy("signal_kind", "");
-    copy("size_label", "one_size");
-    return out;
-}
-
 json::object marginLedgerReport(const QString &branchId, bool current, std::optional<qint64> from,
                                 std::optional<qint64> to, const home::SalesSums &sums,
                                 const home::SalesSums &previous, const TargetInForce &target)

@@ -112,9 +112,8 @@ json::array tellerStats(TellerSums sums)
     // Days add up in any order: first met first, then by revenue.
     std::sort(tellers.begin(), tellers.end(),
               [](const TellerSum &a, const TellerSum &b) { return a.first < b.first; });
-    std::stable_sort(tellers.begin(), tellers.end(), [](const TellerSum &a, const TellerSum &b) {
-        return a.revenue > b.revenue;
-    });
+    std::stable_sort(tellers.begin(), tellers.end(),
+                     [](const TellerSum &a, const TellerSum &b) { return a.revenue > b.revenue; });
     json::array out;
     out.reserve(tellers.size());
     for (const TellerSum &teller : tellers) {
@@ -138,9 +137,8 @@ TellerRollupCache::Rollup::Reading tellerReading(MockDb &db)
     TellerRollupCache::Rollup::Reading reading;
     reading.branchOf = [](const json::object &row) { return rowText(row, "branch_id"); };
     reading.instantOf = [](const json::object &row) { return home::createdAtOf(row); };
-    reading.zoneOf = [&db](const QString &branchId) {
-        return home::scopeZone(db, branchId, QString());
-    };
+    reading.zoneOf
+        = [&db](const QString &branchId) { return home::scopeZone(db, branchId, QString()); };
     reading.dayOf =
         [zones = std::make_shared<std::map<QString, QTimeZone>>()](qint64 at, const QString &zone) {
             auto timeZone = zones->find(zone);

@@ -2,6 +2,7 @@
 
 #include "mock/reports/export_throttle.h"
 #include "mock/reports/financial.h"
+#include "mock/reports/insights.h"
 #include "mock/reports/metrics.h"
 #include "mock/reports/operations.h"
 #include "mock/reports/staff_sales.h"
@@ -189,18 +190,7 @@ void registerFinancialMocks(MockServer &server,
     };
     server.onOperation("branch_sales_peak_hours", peaks(true));
     server.onOperation("branch_sales_peak_days", peaks(false));
-    const auto decisions = std::make_shared<std::atomic<qint64>>(0);
-    server.onOperation("create_decision", [decisions](const MockRequest &request) {
-        request.requireCap("orders.read");
-        request.requireSameOrg(request.q(QStringLiteral("org_id")).value_or(request.orgId()));
-        const json::object &body = request.json();
-        const json::value *action = body.if_contains("action");
-        if (!action || !action->is_string() || action->as_string().empty())
-            request.badRequest(QStringLiteral("action: a text is required"));
-        const QString id = mockUuid(QStringLiteral("decision:") + QString::number(++*decisions));
-        return MockResponse::ok(decisionAnswer(body, id, personaUserId(request.persona()),
-                                               request.now().toString(Qt::ISODateWithMs)));
-    });
+    registerInsightsMocks(server, rollups, targets);
     server.onOperation("branch_channel_breakdown", [rollups](const MockRequest &request) {
         request.requireCap("orders.read");
         MockDb &db = tables(request);

@@ -3,8 +3,10 @@
 
 #include "mock/home/sales.h"
 #include "mock/reports/financial.h"
+#include "mock/reports/insights.h"
 
 #include "mock/reports/tests/test_support.h"
+#include "mock/seed.h"
 #include "mock/seed_ids.h"
 #include "mock/tests/test_support.h"
 
@@ -185,23 +187,106 @@ TEST_F(FinancialMock, PeaksSplitTheSalesReportsOrdersByHourAndWeekday)
     }
 }
 
-TEST_F(FinancialMock, ADecisionIsRecordedAsSentWithAllBranchesAsNull)
+TEST_F(FinancialMock, ADecisionIsRecordedListedAndMeasuredAsDaysPass)
 {
     server.setPersona(Persona::Owner);
+    const QString latte = MockSeed::menuItemId(u"latte");
     api::ApiRequest request;
     request.method = QStringLiteral("POST");
     request.path = QStringLiteral("/insights/decisions");
     request.query = query({{"org_id", SeedIds::oakrunOrg()}});
     request.body = json::parse(R"({"action":"snoozed","branch_id":null,"detail":{},
-        "menu_item_id":"m1","signal_kind":"below_target","size_label":"large"})");
+        "menu_item_id":")" + latte.toStdString()
+                               + R"(","signal_kind":"below_target","size_label":"Regular"})");
     const MockResponse first = testing::respondNow(server, request);
     ASSERT_EQ(first.status, 200) << first.text().toStdString();
     const json::value answer = jsonOf(first.body);
     EXPECT_EQ(answer.at("action").as_string(), "snoozed");
     EXPECT_TRUE(answer.at("branch_id").is_null());
+    EXPECT_TRUE(answer.at("impact").is_null());
+    EXPECT_GT(answer.at("baseline").at("quantity").as_int64(), 0);
     EXPECT_NE(jsonOf(testing::respondNow(server, request).body).at("id"), answer.at("id"));
+
+    struct Refused
+    {
+        const char *body;
+        int status;
+    } refused[] = {
+        {R"({"action":"snoozed","menu_item_id":"m1","signal_kind":"below_target"})", 404},
+        {R"({"action":"maybe","menu_item_id":"m1","signal_kind":"below_target"})", 400},
+        {R"({"action":"snoozed","menu_item_id":"m1","signal_kind":"odd"})", 400},
+    };
+    for (const Refused &r : refused) {
+        api::ApiRequest bad = request;
+        bad.body = json::parse(r.body);
+        EXPECT_EQ(testing::respondNow(server, bad).status, r.status) << r.body;
+    }
     request.query = query({{"org_id", SeedIds::quarrowOrg()}});
     EXPECT_EQ(testing::respondNow(server, request).status, 403);
+
+    const auto list = [&](std::initializer_list<std::pair<const char *, QString>> q) {
+        const MockResponse response
+            = ask(Persona::Owner, QStringLiteral("/insights/decisions"), query(q));
+        EXPECT_EQ(response.status, 200) << response.text().toStdString();
+        return jsonOf(response.body).as_array();
+    };
+    const QString org = SeedIds::oakrunOrg();
+    // The two just made come first, then the five of the weeks before.
+    const json::array all = list({{"org_id", org}});
+    ASSERT_EQ(all.size(), 7u);
+    EXPECT_EQ(all[0].at("menu_item_id").as_string(), latte.toStdString());
+    EXPECT_EQ(list({{"org_id", org}, {"limit", QStringLiteral("0")}}).size(), 1u);
+    for (const json::value &row : list({{"org_id", org}, {"branch_id", SeedIds::zamalek()}}))
+        EXPECT_EQ(row.at("branch_id").as_string(), SeedIds::zamalek().toStdString());
+    EXPECT_EQ(ask(Persona::Owner, QStringLiteral("/insights/decisions"),
+                  query({{"org_id", org}, {"limit", QStringLiteral("x")}}))
+                  .status,
+              400);
+
+    const qint64 made = context->clock().nowMs();
+    context->clock().setNowMs(made + 2 * 86'400'000);
+    json::value two = list({{"org_id", org}})[0];
+    ASSERT_TRUE(two.at("impact").is_object());
+    EXPECT_EQ(two.at("impact").at("window_days").as_double(), 2.0);
+    EXPECT_FALSE(two.at("impact_complete").as_bool());
+    context->clock().setNowMs(made + 30LL * 86'400'000);
+    json::value thirty = list({{"org_id", org}})[0];
+    EXPECT_EQ(thirty.at("impact").at("window_days").as_double(), 28.0);
+    EXPECT_TRUE(thirty.at("impact_complete").as_bool());
+}
+
+TEST_F(FinancialMock, RepricingSuggestsThePriceThatMeetsTheTargetAtTodaysCost)
+{
+    const MockResponse all
+        = ask(Persona::Owner, QStringLiteral("/insights/branches/") + home::kAllBranches
+                                  + QStringLiteral("/repricing"));
+    ASSERT_EQ(all.status, 200) << all.text().toStdString();
+    const json::object report = jsonOf(all.body).as_object();
+    EXPECT_EQ(report.at("branch_id").as_string(), home::kAllBranches.toStdString());
+    EXPECT_EQ(report.at("target_source").as_string(), "org");
+    const double target = report.at("target_pct").as_double();
+    EXPECT_GT(report.at("skus_cost_unknown").as_int64(), 0);
+    const json::array &rows = report.at("suggestions").as_array();
+    ASSERT_FALSE(rows.empty());
+    qint64 lastUplift = std::numeric_limits<qint64>::max();
+    for (const json::value &value : rows) {
+        const json::object &row = value.as_object();
+        const qint64 cost = row.at("cost").as_int64();
+        const qint64 suggested = row.at("suggested_price").as_int64();
+        // Whole pounds, at the target, and a pound less would miss it.
+        EXPECT_EQ(suggested % 100, 0);
+        EXPECT_GE(double(suggested - cost) * 100.0 / double(suggested), target - 1e-9);
+        EXPECT_LT(double(suggested - 100 - cost) * 100.0 / double(suggested - 100), target);
+        EXPECT_EQ(row.at("uplift").as_int64(), suggested - row.at("current_price").as_int64());
+        EXPECT_LE(row.at("uplift").as_int64(), lastUplift);
+        lastUplift = row.at("uplift").as_int64();
+    }
+    // Today's cost of a latte is the recipe's 2466 six per cent dearer, to 25 piastres.
+    EXPECT_EQ(currentUnitCost(MockSeed::menuItemId(u"latte"), QStringLiteral("Regular")), 2625);
+    EXPECT_EQ(ask(Persona::Owner, QStringLiteral("/insights/branches/") + SeedIds::quarrowOrg()
+                                      + QStringLiteral("/repricing"))
+                  .status,
+              404);
 }
 
 } // namespace
