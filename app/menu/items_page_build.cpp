@@ -228,7 +228,9 @@ void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
     };
     items.pasteColumns = std::vector<kit::DashPasteColumn>{
         {QStringLiteral("name"), t(QStringLiteral("common.name"))},
-        {QStringLiteral("base_price"), t(QStringLiteral("common.price"))},
+        {QStringLiteral("base_price"), t(QStringLiteral("common.price")) + QStringLiteral(" (")
+                                           + m_container.read(state::formatProvider).currencyLabel()
+                                           + QLatin1Char(')')},
         {QStringLiteral("category"), t(QStringLiteral("common.category"))},
         {QStringLiteral("description"), t(QStringLiteral("common.description"))}};
     items.addLabel = t(QStringLiteral("menu.newItem"));

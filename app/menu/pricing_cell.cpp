@@ -6,6 +6,7 @@
 #include "kit/fields.h"
 #include "kit/misc.h"
 
+#include "design/icons.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "state/format/menu_text.h"
@@ -17,6 +18,36 @@
 #include <QVBoxLayout>
 
 namespace velto::menu {
+
+namespace {
+
+// The inherited price's mark: a corner arrow pointing at the price, turned in a right-to-left
+// page.
+class PricingInheritMark : public QWidget
+{
+public:
+    explicit PricingInheritMark(int size) { setFixedSize(size, size); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        if (layoutDirection() == Qt::RightToLeft) {
+            painter.translate(width(), 0);
+            painter.scale(-1, 1);
+        }
+        const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+        design::paintVeltoIcon(painter, QRectF(rect()), QStringLiteral("corner-down-right"),
+                               colors.textMuted, colors.surface, false);
+    }
+};
+
+} // namespace
+
+QWidget *pricingInheritMark(int size)
+{
+    return new PricingInheritMark(size);
+}
 
 PricingMatrixCell::PricingMatrixCell(int width, QWidget *child, bool startDivider, bool topDivider,
                                      QWidget *parent)
@@ -104,12 +135,18 @@ PricingCellControl::PricingCellControl(const QString &key, bool large, PricingCe
             m_onChange(!m_available, std::nullopt);
     });
     row->addWidget(m_eye);
-    if (large) {
-        m_hint = new QLabel;
-        m_hint->setFont(design::DashType::small().font());
-        m_hint->setObjectName(QStringLiteral("pricing-hint-") + key);
-        column->addWidget(m_hint, 0, Qt::AlignLeading);
-    }
+    // The caption row: the cell's own price, or a mark of where the price it shows comes from.
+    m_large = large;
+    auto *caption = new QHBoxLayout;
+    caption->setContentsMargins(0, 0, 0, 0);
+    caption->setSpacing(4);
+    m_mark = pricingInheritMark(12);
+    caption->addWidget(m_mark);
+    m_hint = new QLabel;
+    m_hint->setFont(design::DashType::small().font());
+    m_hint->setObjectName(QStringLiteral("pricing-hint-") + key);
+    caption->addWidget(m_hint, 1);
+    column->addLayout(caption);
 }
 
 void PricingCellControl::setState(const ResolvedCell &cell, const PricingDraft &draft, bool dirty,
@@ -126,18 +163,29 @@ void PricingCellControl::setState(const ResolvedCell &cell, const PricingDraft &
     }
     // As the cell holds it: its own price as typed, else the price it would inherit.
     QString hint;
-    if (!draft.price.trimmed().isEmpty()) {
+    const bool own = !draft.price.trimmed().isEmpty();
+    if (own) {
         hint = m_texts.own;
     } else {
         hint = cell.priceFromBranch ? m_texts.fromBranch : m_texts.fromCatalog;
         hint.replace(QStringLiteral("{{price}}"),
                      state::egpText(cell.inheritedPrice) + QLatin1Char(' ') + currencyLabel);
     }
-    if (hint != m_hintText) {
+    if (hint != m_hintText || own != m_own) {
         m_hintText = hint;
+        m_own = own;
         m_price->setToolTip(hint);
-        if (m_hint)
-            m_hint->setText(hint);
+        m_hint->setToolTip(hint);
+        // A card has the room for the whole sentence; a matrix cell says where in a word.
+        m_hint->setText(m_large || own         ? hint
+                        : cell.priceFromBranch ? m_texts.branchShort
+                                               : m_texts.catalogShort);
+        m_hint->setFont((own ? design::DashType::smallMedium() : design::DashType::small()).font());
+        const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+        QPalette palette = m_hint->palette();
+        palette.setColor(QPalette::WindowText, own ? colors.text : colors.textMuted);
+        m_hint->setPalette(palette);
+        m_mark->setVisible(!own);
     }
     if (draft.available != m_available || m_eye->iconName().isEmpty()) {
         m_available = draft.available;
@@ -195,7 +243,21 @@ PricingItemHead::PricingItemHead(const QString &name, const QString &icon, bool 
     m_name->setFont(design::DashType::bodyMedium().font());
     m_name->setMinimumWidth(0);
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(m_name, 1);
+    auto *texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(0);
+    texts->addStretch(1);
+    texts->addWidget(m_name);
+    m_hint = new QLabel;
+    m_hint->setFont(design::DashType::small().font());
+    m_hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QPalette muted = m_hint->palette();
+    muted.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().textMuted);
+    m_hint->setPalette(muted);
+    m_hint->hide();
+    texts->addWidget(m_hint);
+    texts->addStretch(1);
+    row->addLayout(texts, 1);
     m_dot = new PricingDot;
     m_dot->hide();
     row->addWidget(m_dot);
@@ -204,8 +266,22 @@ PricingItemHead::PricingItemHead(const QString &name, const QString &icon, bool 
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void PricingItemHead::setHints(QString expand, QString collapse)
+{
+    m_expand = std::move(expand);
+    m_collapse = std::move(collapse);
+    setOpen(m_open);
+}
+
 void PricingItemHead::setOpen(bool open)
 {
+    m_open = open;
+    if (!m_expand.isEmpty()) {
+        const QString &hint = open ? m_collapse : m_expand;
+        m_hint->setText(hint);
+        m_hint->show();
+        setSemanticLabel(m_name->text() + QStringLiteral(", ") + hint);
+    }
     if (!m_chevron)
         return;
     if (open)

@@ -25,6 +25,9 @@ class DashTextInput;
 
 namespace velto::menu {
 
+// The mark of an inherited price (a corner arrow, turned in a right-to-left page).
+[[nodiscard]] QWidget *pricingInheritMark(int size);
+
 // A matrix cell: a fixed width, a background and a divider at its start and top sides.
 class PricingMatrixCell : public QWidget
 {
@@ -48,6 +51,8 @@ struct PricingCellTexts
     QString fromBranch;  // hint of a price inherited from the branch, with {{price}}
     QString fromCatalog; // of one inherited from the catalogue
     QString own;         // of a cell with a price of its own
+    QString branchShort; // the matrix's caption of a price inherited from the branch
+    QString catalogShort;
     QString hide;
     QString show;
     QString clear;
@@ -79,6 +84,9 @@ private:
     kit::DashIconButton *m_eye;
     kit::DashIconButton *m_clear;
     QLabel *m_hint = nullptr;
+    QWidget *m_mark = nullptr;
+    bool m_large = false;
+    bool m_own = false;
     bool m_available = true;
     bool m_editable = true;
     QString m_typed; // the price text last taken
@@ -93,6 +101,8 @@ class PricingItemHead : public kit::DashPressable
 public:
     PricingItemHead(const QString &name, const QString &icon, bool expandable,
                     QWidget *parent = nullptr);
+    // The line under the name saying what a press does: show the sizes, or hide them.
+    void setHints(QString expand, QString collapse);
     void setOpen(bool open);
     void setDirty(bool dirty);
     [[nodiscard]] bool dirty() const { return m_dirty; }
@@ -101,6 +111,10 @@ public:
 private:
     kit::DashIcon *m_chevron = nullptr;
     QLabel *m_name;
+    QLabel *m_hint = nullptr;
+    QString m_expand;
+    QString m_collapse;
+    bool m_open = false;
     QWidget *m_dot;
     bool m_dirty = false;
 };

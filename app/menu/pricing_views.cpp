@@ -53,6 +53,8 @@ constexpr int kCatalogWidth = 112;
 constexpr int kChannelWidth = 144;
 constexpr int kHeadHeight = 48;
 constexpr int kRowHeight = 48;
+// A row of price cells: the field over its caption row.
+constexpr int kCellRowHeight = 66;
 
 // A card of the phone layout and the matrix's frame.
 class PricingCard : public QWidget
@@ -102,6 +104,27 @@ QWidget *pricingCatalogTitle(const state::Translator &t, bool stacked = false)
     return box;
 }
 
+// The legend's mark of a changed cell: the changed fill inside a border.
+class PricingLegendSwatch : public QWidget
+{
+public:
+    PricingLegendSwatch()
+    {
+        setFixedSize(24, 14);
+        setObjectName(QStringLiteral("pricing-legend-changed"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+        QPainter painter(this);
+        painter.fillRect(rect(), colors.warningSoft);
+        painter.setPen(colors.border);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
 } // namespace
 
 QWidget *PricingPage::legend(const state::Translator &t)
@@ -112,20 +135,20 @@ QWidget *PricingPage::legend(const state::Translator &t)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     const design::VeltoColors &colors = design::VeltoTheme::of(box).colors();
-    const std::pair<QColor, QString> swatches[]
-        = {{colors.warningSoft, t(QStringLiteral("menu.pricing.legendChanged"))},
-           {colors.surfaceMuted, t(QStringLiteral("menu.pricing.legendInherited"))},
-           {colors.dangerSoft, t(QStringLiteral("menu.pricing.legendHidden"))}};
-    for (const auto &[tone, text] : swatches) {
-        auto *swatch = new QWidget;
-        swatch->setFixedSize(12, 12);
-        swatch->setAutoFillBackground(true);
-        QPalette palette = swatch->palette();
-        palette.setColor(QPalette::Window, tone);
-        swatch->setPalette(palette);
-        row->addWidget(swatch);
-        row->addWidget(pricingText(text, true));
-    }
+    const auto entry = [row](QWidget *mark, const QString &text) {
+        auto *pair = new QHBoxLayout;
+        pair->setSpacing(6);
+        pair->addWidget(mark);
+        pair->addWidget(pricingText(text, true));
+        row->addLayout(pair);
+    };
+    // A changed cell's fill, the inherited price's mark, a hidden cell's eye.
+    auto *swatch = new PricingLegendSwatch;
+    entry(swatch, t(QStringLiteral("menu.pricing.legendChanged")));
+    entry(pricingInheritMark(14), t(QStringLiteral("menu.pricing.legendInherited")));
+    auto *hidden = new kit::DashIcon(QStringLiteral("eye-off"), 14);
+    hidden->setColor(colors.danger);
+    entry(hidden, t(QStringLiteral("menu.pricing.legendHidden")));
     return box;
 }
 
@@ -134,10 +157,14 @@ QWidget *PricingPage::cellControl(const PricingColumn &column, const PricingTarg
 {
     const state::Translator t = m_container.read(state::tProvider);
     const QString key = pricingCellKey(column, target.targetId);
-    PricingCellTexts texts{
-        t(QStringLiteral("menu.pricing.fromBranch")), t(QStringLiteral("menu.pricing.fromCatalog")),
-        t(QStringLiteral("menu.pricing.explicit")),   t(QStringLiteral("menu.pricing.hide")),
-        t(QStringLiteral("menu.pricing.show")),       t(QStringLiteral("menu.pricing.clear"))};
+    PricingCellTexts texts{t(QStringLiteral("menu.pricing.fromBranch")),
+                           t(QStringLiteral("menu.pricing.fromCatalog")),
+                           t(QStringLiteral("menu.pricing.explicit")),
+                           t(QStringLiteral("menu.pricing.branchPrice")),
+                           t(QStringLiteral("menu.pricing.catalogPrice")),
+                           t(QStringLiteral("menu.pricing.hide")),
+                           t(QStringLiteral("menu.pricing.show")),
+                           t(QStringLiteral("menu.pricing.clear"))};
     auto *control = new PricingCellControl(
         key, large, std::move(texts),
         [this, key](std::optional<bool> available, std::optional<QString> price) {
@@ -241,6 +268,8 @@ QWidget *PricingPage::buildMatrix(const QList<ShownItem> *items, const QList<Sho
         for (const ShownItem &row : *items) {
             auto *head = new PricingItemHead(row.name, QStringLiteral("cup-soda"), true);
             head->setObjectName(QStringLiteral("pricing-item-") + row.item.id);
+            head->setHints(t(QStringLiteral("menu.pricing.expandHint")),
+                           t(QStringLiteral("menu.pricing.collapseHint")));
             head->setOpen(row.open);
             const QString id = row.item.id;
             head->setOnTap([this, id] { toggle(id); });
@@ -279,7 +308,7 @@ QWidget *PricingPage::buildMatrix(const QList<ShownItem> *items, const QList<Sho
                     pill->setContentsMargins(36, 0, 0, 0);
                     if (!size.size.isActive)
                         pill->setEnabled(false);
-                    addRow(pill, targetCells(size.target, sizeTint), kRowHeight, sizeTint);
+                    addRow(pill, targetCells(size.target, sizeTint), kCellRowHeight, sizeTint);
                 }
                 break;
             }
@@ -290,7 +319,7 @@ QWidget *PricingPage::buildMatrix(const QList<ShownItem> *items, const QList<Sho
             auto *head = new PricingItemHead(row.name, QStringLiteral("tag"), false);
             head->setObjectName(QStringLiteral("pricing-addon-") + row.addon.id);
             m_heads.insert(row.addon.id, HeadRef{head, {row.target}, false});
-            addRow(head, targetCells(row.target, QColor()), kRowHeight, QColor());
+            addRow(head, targetCells(row.target, QColor()), kCellRowHeight, QColor());
         }
     }
     pinnedColumn->addStretch(1);
@@ -359,6 +388,8 @@ QWidget *PricingPage::buildCards(const QList<ShownItem> *items, const QList<Show
         for (const ShownItem &row : *items) {
             auto *head = new PricingItemHead(row.name, QStringLiteral("cup-soda"), true);
             head->setObjectName(QStringLiteral("pricing-item-") + row.item.id);
+            head->setHints(t(QStringLiteral("menu.pricing.expandHint")),
+                           t(QStringLiteral("menu.pricing.collapseHint")));
             head->setOpen(row.open);
             const QString id = row.item.id;
             head->setOnTap([this, id] { toggle(id); });

@@ -29,6 +29,8 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace velto::menu {
@@ -434,6 +436,37 @@ TEST(PricingPage, WithoutTheRightToEditPricesTheCellsOnlyShow)
         EXPECT_EQ(h.page->drafts().count(), canEdit ? 1 : 0);
         EXPECT_EQ(h.page->unsavedBar()->isVisible(), canEdit);
     }
+}
+
+// The matrix's cells had no caption and its item heads no hint: each cell says under its field
+// whether the price is its own or where it comes from, and a head says what a press does.
+TEST(PricingPage, AMatrixCellSaysWhereItsPriceComesFromAndAHeadWhatAPressDoes)
+{
+    PricingHarness h;
+    const auto headSays = [&](const QString &text) {
+        const auto labels = h.page->itemHead(h.latte)->findChildren<QLabel *>();
+        return std::any_of(labels.begin(), labels.end(),
+                           [&](const QLabel *label) { return label->text() == text; });
+    };
+    EXPECT_TRUE(headSays(QStringLiteral("Show sizes")));
+    h.page->toggle(h.latte);
+    settle();
+    EXPECT_TRUE(headSays(QStringLiteral("Hide sizes")));
+    const auto caption = [&](const PricingColumn &column) {
+        auto *label = h.page->findChild<QLabel *>(QStringLiteral("pricing-hint-")
+                                                  + pricingCellKey(column, h.regular));
+        return label ? label->text() : QStringLiteral("(no caption)");
+    };
+    PricingCellControl *cell = h.page->cell(pricingCellKey(kPickup, h.regular));
+    ASSERT_NE(cell, nullptr);
+    const QString inherited = cell->priceField()->toolTip();
+    EXPECT_EQ(caption(kPickup), inherited.endsWith(QStringLiteral("from the branch"))
+                                    ? QStringLiteral("Branch price")
+                                    : QStringLiteral("Catalogue price"));
+    h.type(kPickup, h.regular, QStringLiteral("99"));
+    EXPECT_EQ(caption(kPickup), QStringLiteral("Own price"));
+    h.type(kPickup, h.regular, QString());
+    EXPECT_NE(caption(kPickup), QStringLiteral("Own price"));
 }
 
 } // namespace
