@@ -302,7 +302,7 @@ void MenuStudioPage::buildStudio()
     pricing->setObjectName(QStringLiteral("studio-pricing-link"));
     pricing->setVariant(kit::DashButtonVariant::Ghost);
     pricing->setButtonSize(kit::DashButtonSize::Compact);
-    pricing->setDirectionalIcon(kit::DashDirectionalIcon::arrowForward());
+    pricing->setDirectionalTrailingIcon(kit::DashDirectionalIcon::arrowForward());
     pricing->setAction([this] { m_navigator->go(keepingQuery(QStringLiteral("/menu/pricing"))); });
     pricing->setOnIntent([this] {
         shell::prefetchRoute(m_container, keepingQuery(QStringLiteral("/menu/pricing")));

@@ -531,6 +531,24 @@ void StudioOptionsSection::setReadOnly(bool readOnly)
     rebuild();
 }
 
+namespace {
+
+// A field with its caption above it, as every studio field has.
+QWidget *studioCaptioned(const QString &caption, QWidget *field)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto *label = new QLabel(caption);
+    label->setFont(design::DashType::smallMedium().font());
+    column->addWidget(label);
+    column->addWidget(field);
+    return box;
+}
+
+} // namespace
+
 StudioOptionsSection::RowWidgets StudioOptionsSection::buildRow(int i, const state::Translator &t)
 {
     RowWidgets w;
@@ -548,10 +566,12 @@ StudioOptionsSection::RowWidgets StudioOptionsSection::buildRow(int i, const sta
     w.name->setLabel(t(QStringLiteral("common.name")));
     w.name->setOnChanged(
         [this, i](const QString &text) { change(i, [&](OptionRow &row) { row.name = text; }); });
-    line->addWidget(w.name, 1, Qt::AlignBottom);
+    line->addWidget(studioCaptioned(t(QStringLiteral("common.name")), w.name), 1, Qt::AlignBottom);
+    const QString priceCaption = t(QStringLiteral("common.price")) + QStringLiteral(" (")
+                                 + m_container.read(state::formatProvider).currencyLabel()
+                                 + QLatin1Char(')');
     w.price = new kit::DashTextInput;
-    w.price->setLabel(t(QStringLiteral("common.price")) + QStringLiteral(" (")
-                      + m_container.read(state::formatProvider).currencyLabel() + QLatin1Char(')'));
+    w.price->setLabel(priceCaption);
     w.price->setPlaceholder(QStringLiteral("0"));
     w.price->setTextDirection(Qt::LeftToRight);
     w.price->setFixedWidth(128);
@@ -565,7 +585,7 @@ StudioOptionsSection::RowWidgets StudioOptionsSection::buildRow(int i, const sta
         }
         change(i, [&](OptionRow &row) { row.price = text; });
     });
-    line->addWidget(w.price, 0, Qt::AlignBottom);
+    line->addWidget(studioCaptioned(priceCaption, w.price), 0, Qt::AlignBottom);
     w.active = new kit::DashSwitch;
     w.active->setLabel(t(QStringLiteral("common.active")));
     w.active->setOnChanged(

@@ -133,17 +133,31 @@ public:
         spec.title = t(QStringLiteral("menu.studio.steps.pickTitle"));
         spec.description = t(QStringLiteral("menu.studio.steps.pickDesc"));
         spec.body = m_body;
-        spec.cancelLabel = t(QStringLiteral("common.close"));
-        spec.submitLabel = t(QStringLiteral("menu.studio.steps.addCustom"));
-        spec.submitKey = QStringLiteral("step-picker-custom");
-        spec.submitVariant = kit::DashButtonVariant::Ghost;
+        // A custom step at the footer's start, closing at its end.
         QPointer<kit::DashOverlayRoute> guard(route);
-        spec.onSubmit = [guard] {
+        auto *custom = new kit::DashButton(t(QStringLiteral("menu.studio.steps.addCustom")));
+        custom->setObjectName(QStringLiteral("step-picker-custom"));
+        custom->setVariant(kit::DashButtonVariant::Ghost);
+        custom->setIcon(QStringLiteral("pencil"));
+        custom->setAction([guard] {
             if (guard)
                 guard->pop(QVariantMap{{QStringLiteral("kind"), kStepCustom}});
+        });
+        auto *start = new QWidget;
+        start->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        auto *startRow = new QHBoxLayout(start);
+        startRow->setContentsMargins(0, 0, 0, 0);
+        startRow->addWidget(custom);
+        startRow->addStretch(1);
+        spec.leadingActions = {start};
+        spec.submitLabel = t(QStringLiteral("common.close"));
+        spec.submitKey = QStringLiteral("step-picker-close");
+        spec.submitVariant = kit::DashButtonVariant::Outline;
+        spec.onSubmit = [guard] {
+            if (guard)
+                guard->pop();
         };
-        const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-        frame.submit->setIcon(QStringLiteral("pencil"));
+        pages::buildDialogFrame(this, route, std::move(spec));
         apply();
     }
 

@@ -3,6 +3,7 @@
 #include "menu/data/menu_queries.h"
 #include "menu/data/price_text.h"
 #include "menu/data/studio_queries.h"
+#include "menu/menu_controls.h"
 #include "menu/studio_grid.h"
 #include "menu/studio_page.h"
 
@@ -23,6 +24,7 @@
 #include "mock/server.h"
 #include "platform/testing/run_task.h"
 #include "state/data/core_providers.h"
+#include "state/i18n/providers.h"
 #include "state/testing/catalog_port.h"
 
 #include <QApplication>
@@ -316,6 +318,58 @@ TEST(MenuStudioPage, AnOptionShowsTheIngredientPickedForIt)
     const QString picked = h.page->options().back().ingredientId;
     ASSERT_FALSE(picked.isEmpty());
     EXPECT_EQ(select->value().toString(), picked);
+}
+
+// "No options yet" showed above the add control while the section could be edited, and an
+// option's deduction showed neither its unit nor what it costs: empty, an editable section offers
+// only its add control, a read-only one says it has none; a deduction shows its unit and cost.
+TEST(MenuStudioPage, TheOptionsSectionShowsItsAddOrItsEmptyNoteAndWhatADeductionCosts)
+{
+    for (const bool canEdit : {true, false}) {
+        SCOPED_TRACE(canEdit);
+        QList<QString> caps{QStringLiteral("menu.items.read")};
+        if (canEdit)
+            caps << QStringLiteral("menu.items.edit");
+        testing::StudioHarness h(QStringLiteral("Caffè Latte"), QStringLiteral("en"), caps);
+        StudioOptionsSection *options = h.page->optionsSection();
+        ASSERT_NE(options, nullptr);
+        options->setRows({});
+        pages::testing::settle();
+        EXPECT_EQ(options->emptyNote()->isVisibleTo(options), !canEdit);
+        EXPECT_EQ(options->addButton()->isVisibleTo(options), canEdit);
+        if (!canEdit)
+            continue;
+        options->addButton()->activate();
+        pages::testing::settle();
+        ASSERT_EQ(options->rowWidgets().size(), 1);
+        const StudioOptionsSection::RowWidgets row = options->rowWidgets().front();
+        EXPECT_FALSE(row.quantity->isVisibleTo(options));
+        EXPECT_FALSE(row.cost->isVisibleTo(options));
+        row.ingredient->trigger()->activate();
+        pages::testing::settle();
+        ASSERT_NE(row.ingredient->openList(), nullptr);
+        const auto choices = row.ingredient->openList()->findChildren<kit::DashPressable *>();
+        ASSERT_FALSE(choices.isEmpty());
+        choices.front()->activate();
+        pages::testing::settle();
+        const OptionRow picked = h.page->options().front();
+        ASSERT_FALSE(picked.ingredientId.isEmpty());
+        const StudioOptionsSection::RowWidgets shown = options->rowWidgets().front();
+        EXPECT_TRUE(shown.quantity->isVisibleTo(options));
+        EXPECT_EQ(shown.unit->text(), unitWord(h.container->read(state::tProvider), picked.unit));
+        StudioHarness::type(shown.quantity, QStringLiteral("10"));
+        pages::testing::settle();
+        EXPECT_TRUE(shown.cost->isVisibleTo(options));
+        EXPECT_TRUE(shown.cost->text().startsWith(QStringLiteral("Costs EGP")))
+            << shown.cost->text().toStdString();
+        // Clear drops the deduction and its quantity and keeps the unit.
+        shown.clear->activate();
+        pages::testing::settle();
+        EXPECT_TRUE(h.page->options().front().ingredientId.isEmpty());
+        EXPECT_TRUE(h.page->options().front().quantity.isEmpty());
+        EXPECT_EQ(h.page->options().front().unit, picked.unit);
+        EXPECT_FALSE(options->rowWidgets().front().cost->isVisibleTo(options));
+    }
 }
 
 } // namespace

@@ -322,5 +322,35 @@ TEST(StudioTab, TheRoutesTabScrollsToItsSectionOnceAndOtherWordsNowhere)
     }
 }
 
+// "Custom step" stood beside Close at the footer's end: it stands at the start, Close at the end,
+// in either direction, and Close adds nothing.
+TEST(StudioSteps, ThePickersCustomStepStandsAtTheStartAndCloseAtTheEnd)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        StudioHarness h(QStringLiteral("Caffè Latte"), language, kStepEditor);
+        const qsizetype before = h.page->steps().size();
+        kit::DashOverlayRoute *route = showStepPicker(h.page, *h.container);
+        settle();
+        QWidget *top = h.topSurface();
+        ASSERT_NE(top, nullptr);
+        QWidget *custom = top->findChild<QWidget *>(QStringLiteral("step-picker-custom"));
+        auto *close = top->findChild<kit::DashButton *>(QStringLiteral("step-picker-close"));
+        ASSERT_NE(custom, nullptr);
+        ASSERT_NE(close, nullptr);
+        const int customX = custom->mapTo(top, QPoint()).x();
+        const int closeX = close->mapTo(top, QPoint()).x();
+        if (language == u"ar")
+            EXPECT_GT(customX, closeX);
+        else
+            EXPECT_LT(customX, closeX);
+        QPointer<kit::DashOverlayRoute> alive(route);
+        close->activate();
+        settle();
+        EXPECT_TRUE(!alive || alive->isFinished());
+        EXPECT_EQ(h.page->steps().size(), before);
+    }
+}
+
 } // namespace
 } // namespace velto::menu
