@@ -150,12 +150,31 @@ void GroupUsageDialog::showEvent(QShowEvent *event)
     fitList();
 }
 
+int GroupUsageDialog::listHeight() const
+{
+    return m_scroll->minimumHeight();
+}
+
+void GroupUsageDialog::setHostHeight(int height)
+{
+    m_hostHeight = height;
+    fitList();
+}
+
 void GroupUsageDialog::fitList()
 {
     // As tall as its rows up to half the window: inside the dialog's own scroll the list would
     // otherwise shrink to its least height, about two rows.
-    const int most = std::max(160, window()->height() / 2);
-    const int rows = m_box->sizeHint().height() + 2 * m_scroll->frameWidth();
+    // Built before it joins the window it opens over, the dialog asks that window's height.
+    const int hostHeight = m_hostHeight > 0 && window() == this ? m_hostHeight : window()->height();
+    const int most = std::max(160, hostHeight / 2);
+    // Counted row by row: before the dialog shows, its rows are not yet in the layout's hint.
+    int rows = 2 * m_scroll->frameWidth();
+    for (const QString &id : m_listed)
+        if (const QWidget *row = m_rows.value(id).data())
+            rows += row->sizeHint().height();
+    if (m_boxContent)
+        rows += m_boxContent->sizeHint().height();
     m_scroll->setMaximumHeight(most);
     m_scroll->setMinimumHeight(std::min(most, std::max(rows, 80)));
 }
@@ -353,8 +372,12 @@ kit::DashOverlayRoute *showGroupUsageDialog(QWidget *context,
 {
     return kit::showDashDialog(
         context,
-        [&container, group, orgId, readOnly](kit::DashOverlayRoute *route) {
-            return new GroupUsageDialog(container, group, orgId, readOnly, route);
+        [&container, group, orgId, readOnly,
+         host = QPointer<QWidget>(context->window())](kit::DashOverlayRoute *route) {
+            auto *dialog = new GroupUsageDialog(container, group, orgId, readOnly, route);
+            if (host)
+                dialog->setHostHeight(host->height());
+            return dialog;
         },
         true, 512);
 }

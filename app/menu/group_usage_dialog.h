@@ -44,6 +44,9 @@ public:
     [[nodiscard]] kit::DashButton *applyButton() const { return m_apply; }
     [[nodiscard]] kit::DashButton *cancelButton() const { return m_cancel; }
     [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] int listHeight() const;
+    // The height of the window the dialog opens over; the list takes up to half of it.
+    void setHostHeight(int height);
 
     void setQuery(const QString &query);
     void toggle(const QString &itemId);
@@ -55,6 +58,7 @@ protected:
 private:
     void fitList();
     void build();
+
     void finishApply(int failures);
 
     platform::ProviderContainer &m_container;
@@ -75,6 +79,7 @@ private:
 
     kit::DashSearchInput *m_search = nullptr;
     QScrollArea *m_scroll = nullptr;
+    int m_hostHeight = 0;
     QWidget *m_box = nullptr;
     QVBoxLayout *m_boxLayout = nullptr;
     QWidget *m_boxContent = nullptr;

@@ -8,6 +8,8 @@
 #include "kit/overlays.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -318,6 +320,52 @@ TEST(GroupsPage, BadgesAndTheArabicDeleteTitleNameTheGroupInTheLanguageShown)
             headings << label->text();
     }
     EXPECT_EQ(headings, QStringList{QStringLiteral("حذف حليب؟")});
+}
+
+// The usage list was two rows tall for fifty items (sized before the dialog joined its window) and
+// a search kept the scroll of the list before it.
+TEST(GroupsPage, TheUsageListTakesHalfTheWindowAndASearchStartsAtItsTop)
+{
+    GroupsHarness h;
+    h.groups = {groupJson("g1", "Milk", 0)};
+    std::string items = "[";
+    std::string usage = "[";
+    for (int i = 0; i < 50; ++i) {
+        const std::string id = "i" + std::to_string(i);
+        const std::string name = "Item " + std::to_string(100 + i);
+        items += std::string(i ? "," : "") + R"({"id":")" + id + R"(","name":")" + name
+                 + R"(","name_translations":{},"description_translations":{},"is_active":true,)"
+                 + R"("org_id":"org","base_price":100,"created_at":"2026-01-01T00:00:00Z",)"
+                 + R"("updated_at":"2026-01-01T00:00:00Z"})";
+        usage += std::string(i ? "," : "") + R"({"item_id":")" + id + R"(","item_name":")" + name
+                 + R"(","is_required":false,"item_is_active":true,"included_option_count":1,)"
+                 + R"("min_selections":0,"warnings":[]})";
+    }
+    items += "]";
+    usage += "]";
+    h.answer(QStringLiteral("GET /menu-items"), items);
+    h.answer(QStringLiteral("GET /modifier-groups/g1/usage"), usage);
+    h.openPage();
+    h.container->invalidate(groupUsageProvider(QStringLiteral("g1")));
+    settle();
+    h.page->row(QStringLiteral("g1"))->usageLink()->activate();
+    settle();
+    QWidget *top = h.topSurface();
+    auto *dialog = top ? top->findChild<GroupUsageDialog *>() : nullptr;
+    if (!dialog)
+        dialog = dynamic_cast<GroupUsageDialog *>(top);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->listed().size(), 50);
+    // Half of the 800-pixel window, far more than two rows.
+    EXPECT_EQ(dialog->listHeight(), h.window.height() / 2);
+    auto *scroll = dialog->findChild<QScrollArea *>(QStringLiteral("group-usage-box"));
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    ASSERT_GT(scroll->verticalScrollBar()->value(), 0);
+    dialog->setQuery(QStringLiteral("Item 14"));
+    settle();
+    EXPECT_EQ(dialog->listed().size(), 10);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
 }
 
 } // namespace
