@@ -15,6 +15,7 @@
 #include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
 #include "kit/foundation/rules_port.h"
+#include "kit/tabs.h"
 #include "kit/toast.h"
 #include "mock/inventory/ingredients.h"
 #include "mock/menu/register.h"
@@ -32,6 +33,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
+#include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -706,6 +708,51 @@ TEST(MenuItemsPage, ALiveThemeSwitchRefillsTheShownCards)
     design::VeltoTheme::setCurrent(false);
     settle();
     EXPECT_EQ(fillOf(), light);
+}
+
+// Paints its widget's whole face in one colour, as the shell's canvas paints the page.
+class FillUnder : public QObject
+{
+public:
+    explicit FillUnder(QColor colour)
+        : m_colour(std::move(colour))
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *widget = static_cast<QWidget *>(watched);
+            QPainter(widget).fillRect(widget->rect(), m_colour);
+        }
+        return false;
+    }
+
+private:
+    QColor m_colour;
+};
+
+// After a live switch to dark the tab bar stayed a light grey band (the default palette, which no
+// theme carries) under the dark theme's light text: the bar stands on what its header paints.
+TEST(MenuItemsPage, TheTabBarStandsOnItsHeadersFillInEitherTheme)
+{
+    ItemsHarness h;
+    QWidget *tabs = h.page->tabs();
+    QWidget *header = tabs->parentWidget();
+    ASSERT_NE(header, nullptr);
+    const QColor canvas(0x12, 0x34, 0x56);
+    FillUnder fill(canvas);
+    header->installEventFilter(&fill);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark);
+        design::VeltoTheme::setCurrent(dark);
+        settle();
+        const QPoint inBand = tabs->mapTo(header, QPoint(tabs->width() - 4, tabs->height() / 2));
+        EXPECT_EQ(header->grab().toImage().pixelColor(inBand).name(), canvas.name());
+    }
+    header->removeEventFilter(&fill);
+    design::VeltoTheme::setCurrent(false);
+    settle();
 }
 
 // An inline edit to an empty name was saved ("Changes saved", the card showing "—"), and a
