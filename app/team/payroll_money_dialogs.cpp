@@ -6,6 +6,7 @@
 #include "team/data/team_format.h"
 #include "team/data/week.h"
 #include "team/payroll_money_frame.h"
+#include "team/payroll_month_field.h"
 
 #include "pages/form_view.h"
 
@@ -21,6 +22,8 @@
 
 #include "api/client/facade.h"
 #include "api/client/staff.h"
+
+#include <QPointer>
 
 #include <cmath>
 
@@ -114,6 +117,23 @@ public:
                 QString(), false, PayrollErrorContext{true, ReasonFor::PayLine}})
         , m_employee(std::move(employeeId))
     {
+        const state::Translator t = container.read(state::tProvider);
+        m_month = new MoneyMonthField;
+        m_month->setDescription(t(QStringLiteral("sulvane.monthHint")));
+        state::FormDraft *form = &draft();
+        m_month->setOnChanged(
+            [form](const QString &month) { (void)form->setValue(QStringLiteral("month"), month); });
+        QPointer<MoneyMonthField> month(m_month);
+        this->form()->setEditor(QStringLiteral("month"),
+                                {m_month,
+                                 [month](const QVariant &value) {
+                                     if (month)
+                                         month->setValue(value.toString());
+                                 },
+                                 [month](const std::optional<QString> &error) {
+                                     if (month)
+                                         month->setErrorText(error);
+                                 }});
         fill(QStringLiteral("kind"), bonus ? QStringLiteral("bonus") : QStringLiteral("deduction"));
         AdjustmentDialog::follow();
     }
@@ -172,6 +192,10 @@ private:
         form()->setFieldVisible(QStringLiteral("mode"), bonus);
         form()->setFieldVisible(QStringLiteral("percent"), percent);
         form()->setFieldVisible(QStringLiteral("amount"), !percent);
+        const state::Translator t = m_container.read(state::tProvider);
+        m_month->setLabel(t(draft().flag(QStringLiteral("recurring"))
+                                ? QStringLiteral("sulvane.recurringFrom")
+                                : QStringLiteral("sulvane.effectiveMonth")));
         if (percent != m_percentShown) {
             // The shared figure moves to the field now shown, in its unit.
             m_percentShown = percent;
@@ -189,6 +213,7 @@ private:
     }
 
     std::optional<QString> m_employee;
+    MoneyMonthField *m_month = nullptr;
     bool m_percentShown = false;
 };
 

@@ -7,6 +7,7 @@
 #include "pages/form_view.h"
 
 #include "kit/buttons.h"
+#include "kit/controls.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace velto::team {
@@ -101,6 +103,10 @@ MoneyDialog::MoneyDialog(platform::ProviderContainer &container, kit::DashOverla
         changed(key);
     });
     m_column->addWidget(m_form);
+    // A choice among a few words is a row of segments, not a list to open.
+    for (const state::FormField &field : m_draft->spec().fields)
+        if (field.kind == state::FieldKind::Select)
+            segment(field, t);
     // The first focus inside the form counts as touching it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (now && m_form->isAncestorOf(now))
@@ -109,6 +115,37 @@ MoneyDialog::MoneyDialog(platform::ProviderContainer &container, kit::DashOverla
 }
 
 MoneyDialog::~MoneyDialog() = default;
+
+void MoneyDialog::segment(const state::FormField &field, const state::Translator &t)
+{
+    std::vector<kit::DashOption> options;
+    for (const state::FieldOption &option : field.options)
+        options.push_back(kit::dashOption(option.value, t(option.labelKey)));
+    auto *control = new kit::DashSegmentedControl(std::move(options));
+    control->setLabel(t(field.labelKey));
+    control->setExpand(true);
+    state::FormDraft *draft = m_draft.get();
+    control->setOnChanged(
+        [draft, key = field.key](const QVariant &value) { (void)draft->setValue(key, value); });
+    // Drawn again after the event that chose it: a segment's own tap must not pull it from under
+    // itself.
+    QPointer<kit::DashSegmentedControl> shown(control);
+    auto last = std::make_shared<QVariant>();
+    m_form->setEditor(field.key, {control,
+                                  [shown, last](const QVariant &value) {
+                                      if (!shown || (last->isValid() && *last == value))
+                                          return;
+                                      *last = value;
+                                      QMetaObject::invokeMethod(
+                                          shown.data(),
+                                          [shown, value] {
+                                              if (shown)
+                                                  shown->setValue(value);
+                                          },
+                                          Qt::QueuedConnection);
+                                  },
+                                  {}});
+}
 
 bool MoneyDialog::busy() const
 {

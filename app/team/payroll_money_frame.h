@@ -31,6 +31,7 @@ class DashOverlayRoute;
 
 namespace velto::state {
 class FormDraft;
+class Translator;
 } // namespace velto::state
 
 namespace velto::pages {
@@ -90,6 +91,9 @@ protected:
     QVBoxLayout *m_column = nullptr;
 
 private:
+    // A select field shown as segments; they write the draft like any field.
+    void segment(const state::FormField &field, const state::Translator &t);
+
     kit::DashOverlayRoute *m_route;
     MoneyFrameSpec m_spec;
     std::unique_ptr<state::FormDraft> m_draft;

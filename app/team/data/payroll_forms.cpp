@@ -168,7 +168,7 @@ state::FormSpec adjustmentForm(bool pickPerson)
                 .check(pfChosen(QStringLiteral("staff.pickEmployee"))));
     spec.fields.push_back(
         state::selectField(
-            QStringLiteral("kind"), QStringLiteral("sulvane.lineKind"),
+            QStringLiteral("kind"), QStringLiteral("sulvane.addPayLine"),
             {state::fieldOption(QStringLiteral("bonus"), QStringLiteral("sulvane.bonus")),
              state::fieldOption(QStringLiteral("deduction"), QStringLiteral("sulvane.deduction"))})
             .startingAt(QStringLiteral("bonus")));
