@@ -33,6 +33,8 @@ template<typename Row> struct ListColumn
     bool inTable = true;
     // The table's own search reads the column's text.
     bool searchable = true;
+    // Offered in the table's column menu, to hide or show.
+    bool toggleable = true;
     // The table shows the column only while this holds (a branch column for all branches).
     std::function<bool()> shownWhen;
     // The workbook column: none when the column is not exported.

@@ -331,6 +331,7 @@ private:
             column.fitContentUpTo = spec.fitContentUpTo;
             column.phoneRole = spec.phoneRole;
             column.searchable = spec.searchable;
+            column.toggleable = spec.toggleable;
             columns.push_back(std::move(column));
         }
         m_table->setColumns(std::move(columns));

@@ -1,5 +1,6 @@
 #include "team/payroll_tabs.h"
 
+#include "team/data/staff_queries.h"
 #include "team/data/team_format.h"
 #include "team/data/week.h"
 #include "team/payroll_dialogs.h"
@@ -124,6 +125,8 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
     name.label = t(QStringLiteral("staff.name"));
     name.text = [](const SlipRow &row) { return row.name; };
     name.minWidth = 120;
+    // A whole name where the room allows it: the figures keep their own widths.
+    name.fitContentUpTo = 220;
     name.phoneRole = kit::DashPhoneRole::Title;
     columns.push_back(name);
 
@@ -225,6 +228,9 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
     paid.minWidth = 132;
     paid.fitContentUpTo = 176;
     columns.push_back(paid);
+    // The name is the one column the menu may hide; the figures always stand.
+    for (pages::ListColumn<SlipRow> &column : columns)
+        column.toggleable = column.key == u"name";
     return columns;
 }
 
