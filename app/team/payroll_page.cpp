@@ -13,6 +13,7 @@
 #include "team/payroll_tabs.h"
 #include "team/refresh_button.h"
 #include "team/refresh_toast.h"
+#include "team/rules_banner.h"
 #include "team/rules_cards.h"
 
 #include "pages/address_panel.h"
@@ -26,17 +27,21 @@
 #include "kit/stats.h"
 #include "kit/tabs.h"
 #include "kit/toast.h"
+#include "shell/services.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
+#include "state/exports/gather.h"
 #include "state/gateways/files.h"
 #include "state/i18n/providers.h"
+#include "state/providers/exporter.h"
 #include "state/scope/state.h"
 
 #include "api/client/facade.h"
 #include "api/client/staff.h"
 #include "design/tokens/typography.h"
 #include "platform/clock.h"
+#include "platform/provider_async.h"
 
 #include <QCoroTask>
 #include <QGridLayout>
@@ -68,10 +73,32 @@ QCoro::Task<> ppGenerate(QPointer<QWidget> page, platform::ProviderContainer *co
     }
 }
 
+// The pay lists through the exporter with the brand's logo; a failure on the way is told in the
+// payroll's own words.
 QCoro::Task<> ppExportLists(QPointer<PayrollBody> page, platform::ProviderContainer *container,
                             state::ExcelConfig config)
 {
-    co_await pages::exportWorkbook(QPointer<QWidget>(page.data()), container, std::move(config));
+    const state::Translator t = container->read(state::tProvider);
+    try {
+        std::optional<api::PublicBrand> brand;
+        try {
+            brand = co_await platform::readFuture(*container, shell::publicBrandProvider);
+        } catch (...) {
+            // The workbook goes out without the logo.
+        }
+        if (page) {
+            config.logoUrl = state::exportLogoUrl(brand);
+            (void)co_await pages::runExcelExport(QPointer<QWidget>(page.data()),
+                                                 container->read(state::exporterProvider), t,
+                                                 std::move(config));
+        }
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (page)
+            kit::DashToast::error(
+                page.data(),
+                sulvaneErrorMessage(failure, t, container->read(state::formatProvider)));
+    }
     if (page)
         page->exportFinished();
 }
@@ -171,6 +198,8 @@ PayrollBody::PayrollBody(platform::ProviderContainer &container,
     auto *bodyColumn = new QVBoxLayout(m_body);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->setSpacing(16);
+    // Pay figures lean on the attendance rules: the banner asks for them first.
+    bodyColumn->addWidget(new RulesFirstBanner(container, m_navigator, m_body));
     auto *dynamic = new QWidget;
     m_column = new QVBoxLayout(dynamic);
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -209,11 +238,36 @@ PayrollBody::PayrollBody(platform::ProviderContainer &container,
         return pages::AddressRecord::Absent;
     };
     m_slip = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(slip));
-    m_navigator->onChanged(this, [this] { m_slip->sync(); });
+    pages::AddressPanelSpec history;
+    history.parameter = QStringLiteral("history");
+    history.open = [this](const QString &id) -> kit::DashOverlayRoute * {
+        const std::optional<api::PayrollPeriod> period = settledPeriod(id);
+        return period ? showHistorySheet(this, m_container, *period) : nullptr;
+    };
+    history.record = [this](const QString &id) {
+        if (!m_container.read(payrollCurrentProvider).hasValue())
+            return pages::AddressRecord::Loading;
+        return settledPeriod(id) ? pages::AddressRecord::Present : pages::AddressRecord::Absent;
+    };
+    m_history = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(history));
+    m_navigator->onChanged(this, [this] {
+        m_slip->sync();
+        m_history->sync();
+    });
     apply();
 }
 
 PayrollBody::~PayrollBody() = default;
+
+std::optional<api::PayrollPeriod> PayrollBody::settledPeriod(const QString &id) const
+{
+    const auto current = m_container.read(payrollCurrentProvider);
+    if (current.value() && *current.value())
+        for (const api::PayrollPeriod &period : (*current.value())->history)
+            if (period.id == id && !isUnsettledStatus(period.status))
+                return period;
+    return std::nullopt;
+}
 
 QWidget *PayrollBody::buildNotice(const QString &title, const QString &body, QWidget *action,
                                   const QString &name, bool warning)
@@ -354,7 +408,16 @@ void PayrollBody::apply()
     const state::Authz authz = m_watcher.watch(state::authzProvider);
     const PayrollShown shown = m_watcher.watch(payrollShownProvider);
     const auto current = m_watcher.watch(payrollCurrentProvider);
-    m_refresh->setBusy(current.isLoading() || shown.loading);
+    const PayrollView view = m_watcher.watch(payrollViewProvider);
+    // Turns while any read the page shows is loading: the period, its rows, the people and the
+    // selected tab's own.
+    const bool rowsLoading
+        = shown.loading
+          || (shown.older
+              && m_watcher.watch(payrollOlderSlipsProvider(olderKey(*shown.older))).isLoading());
+    m_refresh->setBusy(current.isLoading() || rowsLoading
+                       || m_watcher.watch(staffActiveEmployeesProvider).isLoading()
+                       || tabReadLoading(view));
     m_resume.seen(current.hasValue(), current.isLoading(),
                   m_container.read(platform::clockProvider)->now());
     const bool run = authz.can(QStringLiteral("hr.payroll.run"));
@@ -392,10 +455,10 @@ void PayrollBody::apply()
     m_payLists->setLoading(m_exporting);
     m_payLists->setEnabled(!m_exporting);
     m_csv->setVisible(exportable);
-    const PayrollView view = m_watcher.watch(payrollViewProvider);
     m_tabs->setVisible(shown.period.has_value());
     applyTab(t, view.tab);
     m_slip->sync();
+    m_history->sync();
 
     QString signature
         = t.language() + QString::number(shown.loading) + QString::number(shown.older.has_value());
@@ -556,10 +619,34 @@ void PayrollBody::applyTab(const state::Translator &t, PayrollTab tab)
         m_tabContent = new ExpensesTab(m_container);
         break;
     case PayrollTab::History:
-        m_tabContent = new HistoryTab(m_container);
+        m_tabContent
+            = new HistoryTab(m_container, [this](const QString &id) { m_history->set(id); });
         break;
     }
     m_tabHolder->addWidget(m_tabContent);
+}
+
+bool PayrollBody::tabReadLoading(const PayrollView &view)
+{
+    switch (view.tab) {
+    case PayrollTab::Payslips:
+        return false;
+    case PayrollTab::Lines:
+        return m_watcher.watch(payrollAdjustmentsProvider).isLoading();
+    case PayrollTab::Advances:
+        return m_watcher.watch(payrollAdvancesProvider).isLoading();
+    case PayrollTab::Expenses:
+        return m_watcher
+            .watch(payrollExpensesProvider(
+                m_watcher.watch(state::scopeProvider).branchId.value_or(QString())))
+            .isLoading();
+    case PayrollTab::History:
+        // The sheet open on a settled period reads its frozen payslips.
+        return view.history
+               && m_watcher.watch(payrollOlderSlipsProvider(OlderKey{false, *view.history}))
+                      .isLoading();
+    }
+    return false;
 }
 
 void PayrollBody::warmTab(PayrollTab tab)

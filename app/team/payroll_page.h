@@ -72,6 +72,10 @@ private:
     void addBanners(const PayrollShown &shown);
     void applyTab(const state::Translator &t, PayrollTab tab);
     void warmTab(PayrollTab tab);
+    // Whether the selected tab's own read (the open history sheet's, on that tab) is loading.
+    [[nodiscard]] bool tabReadLoading(const PayrollView &view);
+    // A period of the history that is settled (its sheet, not the payslips tab), by id.
+    [[nodiscard]] std::optional<api::PayrollPeriod> settledPeriod(const QString &id) const;
     kit::DashOverlayRoute *openSlipPanel(const QString &employeeId);
     [[nodiscard]] QWidget *buildNotice(const QString &title, const QString &body, QWidget *action,
                                        const QString &name, bool warning);
@@ -91,6 +95,7 @@ private:
     QWidget *m_tabContent = nullptr;
     QString m_tabSignature;
     std::unique_ptr<pages::AddressPanel> m_slip;
+    std::unique_ptr<pages::AddressPanel> m_history; // a settled period's frozen payslips
     bool m_exporting = false;
     int m_statColumns = 0;
     QLabel *m_subtitle = nullptr;

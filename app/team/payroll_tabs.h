@@ -18,6 +18,7 @@ class QVBoxLayout;
 
 namespace velto::kit {
 class DashDataTable;
+class DashOverlayRoute;
 } // namespace velto::kit
 
 namespace velto::pages {
@@ -107,7 +108,9 @@ private:
 class HistoryTab : public QWidget
 {
 public:
-    explicit HistoryTab(platform::ProviderContainer &container, QWidget *parent = nullptr);
+    // `openSheet` names a settled period's sheet in the page's address.
+    HistoryTab(platform::ProviderContainer &container,
+               std::function<void(const QString &periodId)> openSheet, QWidget *parent = nullptr);
     // Opens the frozen payslips of a settled period in a side sheet.
     void openHistory(const api::PayrollPeriod &period);
 
@@ -116,8 +119,13 @@ private:
 
     platform::ProviderContainer &m_container;
     platform::widgets::ProviderWatcher m_watcher;
+    std::function<void(const QString &)> m_openSheet;
     QVBoxLayout *m_column = nullptr;
     QString m_signature;
 };
+
+// The side sheet of a settled period's frozen payslips; the view records it while it is open.
+kit::DashOverlayRoute *showHistorySheet(QWidget *context, platform::ProviderContainer &container,
+                                        const api::PayrollPeriod &period);
 
 } // namespace velto::team

@@ -326,10 +326,12 @@ void ExpensesTab::apply()
     m_column->addStretch(1);
 }
 
-HistoryTab::HistoryTab(platform::ProviderContainer &container, QWidget *parent)
+HistoryTab::HistoryTab(platform::ProviderContainer &container,
+                       std::function<void(const QString &periodId)> openSheet, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_watcher(this, container, [this] { apply(); })
+    , m_openSheet(std::move(openSheet))
 {
     setObjectName(QStringLiteral("payroll-history-tab"));
     m_column = new QVBoxLayout(this);
@@ -339,16 +341,23 @@ HistoryTab::HistoryTab(platform::ProviderContainer &container, QWidget *parent)
 
 void HistoryTab::openHistory(const api::PayrollPeriod &period)
 {
-    m_container.notifier(payrollViewProvider).showHistory(period.id);
+    if (m_openSheet)
+        m_openSheet(period.id);
+}
+
+kit::DashOverlayRoute *showHistorySheet(QWidget *context, platform::ProviderContainer &container,
+                                        const api::PayrollPeriod &period)
+{
+    container.notifier(payrollViewProvider).showHistory(period.id);
     kit::DashOverlayRoute *route
-        = kit::showDashSidePanel(this, [this, period](kit::DashOverlayRoute *panel) {
-              return new HistorySheet(m_container, panel, period);
+        = kit::showDashSidePanel(context, [&container, period](kit::DashOverlayRoute *panel) {
+              return new HistorySheet(container, panel, period);
           });
-    QPointer<HistoryTab> self(this);
-    QObject::connect(route, &QObject::destroyed, this, [self] {
-        if (self)
-            self->m_container.notifier(payrollViewProvider).showHistory(std::nullopt);
+    // The view forgets the sheet once it closes, unless the page went first.
+    QObject::connect(route, &QObject::destroyed, context, [&container] {
+        container.notifier(payrollViewProvider).showHistory(std::nullopt);
     });
+    return route;
 }
 
 void HistoryTab::apply()

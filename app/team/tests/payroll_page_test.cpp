@@ -3,7 +3,10 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/foundation/popover.h"
 #include "kit/overlays.h"
+#include "kit/table.h"
+#include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/stale_log.h"
 
@@ -34,13 +37,14 @@ std::string previewJson(const char *id, const char *name, bool missing)
 }
 
 // The current period: October, open, with its preview rows.
-std::string currentJson(const std::string &preview, int missing)
+std::string currentJson(const std::string &preview, int missing, const std::string &history = "[]")
 {
     return R"({"period":{"id":"oct","org_id":"o1","name":"October","status":"draft",
         "start_date":"2026-05-01","end_date":"2026-05-31","employee_count":2,
         "total_net_piastres":1200000,"created_at":"2026-05-01T00:00:00Z",
         "updated_at":"2026-05-01T00:00:00Z"},
-        "history":[],"payslips":[],"unsettled":[],"paid_count":0,
+        "history":)"
+           + history + R"(,"payslips":[],"unsettled":[],"paid_count":0,
         "missing_salary_count":)"
            + std::to_string(missing) + R"(,
         "totals":{"advances_piastres":0,"deductions_piastres":0,"net_piastres":1200000,"people":2,
@@ -49,9 +53,19 @@ std::string currentJson(const std::string &preview, int missing)
            + preview + "]}";
 }
 
+std::string periodJson(const char *id, const char *name, const char *status)
+{
+    return std::string(R"({"id":")") + id + R"(","org_id":"o1","name":")" + name + R"(","status":")"
+           + status + R"(","start_date":"2026-04-01","end_date":"2026-04-30",)"
+           + R"("employee_count":1,"total_net_piastres":500000,)"
+           + R"("created_at":"2026-04-01T00:00:00Z","updated_at":"2026-04-01T00:00:00Z"})";
+}
+
 struct PayrollHarness : pages::testing::AreaFixture
 {
     QMainWindow window;
+    std::shared_ptr<pages::testing::FakeNavigator> navigator
+        = std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/staff/payroll"));
 
     PayrollHarness(QList<QString> caps, const std::string &current)
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
@@ -63,10 +77,7 @@ struct PayrollHarness : pages::testing::AreaFixture
         start();
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 900);
-        window.setCentralWidget(payrollPage(
-            *container,
-            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/staff/payroll")),
-            &window));
+        window.setCentralWidget(payrollPage(*container, navigator, &window));
         window.show();
         settle();
     }
@@ -146,6 +157,60 @@ TEST(PayrollPage, AReaderSeesThePeriodWithoutApproving)
     auto *next = h.find<QLabel>(QStringLiteral("payroll-next"));
     ASSERT_NE(next, nullptr);
     EXPECT_FALSE(next->text().isEmpty());
+}
+
+TEST(PayrollPage, ASettledPeriodsSheetIsNamedInTheAddress)
+{
+    PayrollHarness h(kReader,
+                     currentJson(previewJson("e1", "Mona", false), 0,
+                                 "[" + periodJson("apr", "April 2026", "paid") + ","
+                                     + periodJson("mar", "March 2026", "generated") + "]"));
+    h.answer(QStringLiteral("GET /staff/payroll/periods/apr/payslips"),
+             R"([{"employee_id":"e1","employee_name":"Mona","net_piastres":500000,
+                 "paid_method":"cash"}])");
+    // Straight from an address: the sheet opens and the view records it.
+    h.navigator->go(QStringLiteral("/staff/payroll?history=apr"));
+    settle();
+    auto *sheet = h.find<QWidget>(QStringLiteral("payroll-history-sheet"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(h.container->read(payrollViewProvider).history, QStringLiteral("apr"));
+    auto *route = h.window.findChild<kit::DashOverlayRoute *>();
+    ASSERT_NE(route, nullptr);
+    route->pop();
+    settle();
+    EXPECT_EQ(h.find<QWidget>(QStringLiteral("payroll-history-sheet")), nullptr);
+    EXPECT_EQ(h.navigator->current.queryValue(QStringLiteral("history")), std::nullopt);
+    EXPECT_EQ(h.container->read(payrollViewProvider).history, std::nullopt);
+    // A period still to settle is shown in the payslips tab, never in the sheet.
+    h.navigator->go(QStringLiteral("/staff/payroll?history=mar"));
+    settle();
+    EXPECT_EQ(h.find<QWidget>(QStringLiteral("payroll-history-sheet")), nullptr);
+    // The history tab's row names the sheet in the address.
+    h.container->notifier(payrollViewProvider).setTab(PayrollTab::History);
+    settle();
+    auto *open = h.find<kit::DashButton>(QStringLiteral("history-open-apr"));
+    ASSERT_NE(open, nullptr);
+    open->activate();
+    settle();
+    EXPECT_EQ(h.navigator->current.queryValue(QStringLiteral("history")), QStringLiteral("apr"));
+    EXPECT_NE(h.find<QWidget>(QStringLiteral("payroll-history-sheet")), nullptr);
+}
+
+TEST(PayrollPage, OnlyTheNameColumnMayBeHidden)
+{
+    PayrollHarness h(kReader, currentJson(previewJson("e1", "Mona", false), 0));
+    auto *table = h.find<kit::DashDataTable>(QStringLiteral("payroll-payslips-table"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->columnsButton(), nullptr);
+    table->columnsButton()->activate();
+    settle();
+    QWidget *surface = table->columnsMenu()->surface();
+    ASSERT_NE(surface, nullptr);
+    QStringList offered;
+    for (const kit::DashPressable *row : surface->findChildren<kit::DashPressable *>())
+        offered.append(row->accessibleName());
+    EXPECT_EQ(offered,
+              QStringList{h.container->read(state::tProvider)(QStringLiteral("staff.name"))});
 }
 
 } // namespace velto::team
