@@ -156,21 +156,26 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
     base.fitContentUpTo = 150;
     columns.push_back(base);
 
-    const auto figure
-        = [&](const char *key, const char *label, std::function<qint64(const SlipRow &)> value) {
-              pages::ListColumn<SlipRow> column;
-              column.key = QString::fromLatin1(key);
-              column.label = t(QString::fromLatin1(label));
-              column.text = [money, value](const SlipRow &row) { return money(value(row)); };
-              column.numeric = true;
-              column.minWidth = 100;
-              columns.push_back(column);
-          };
-    figure("ot", "sulvane.overtime", [](const SlipRow &row) { return row.overtimePiastres; });
-    figure("bonuses", "sulvane.bonuses", [](const SlipRow &row) { return row.bonusesPiastres; });
-    figure("deductions", "sulvane.deductions",
+    // Whole figures or none: short of room, the advance, then overtime, then the bonuses give
+    // way (the payslip sheet still lists them) before any figure or the name is cut.
+    const auto figure = [&](const char *key, const char *label, std::optional<int> giveWay,
+                            std::function<qint64(const SlipRow &)> value) {
+        pages::ListColumn<SlipRow> column;
+        column.key = QString::fromLatin1(key);
+        column.label = t(QString::fromLatin1(label));
+        column.text = [money, value](const SlipRow &row) { return money(value(row)); };
+        column.numeric = true;
+        column.minWidth = 120;
+        column.fitContentUpTo = 150;
+        column.giveWay = giveWay;
+        columns.push_back(column);
+    };
+    figure("ot", "sulvane.overtime", 2, [](const SlipRow &row) { return row.overtimePiastres; });
+    figure("bonuses", "sulvane.bonuses", 3, [](const SlipRow &row) { return row.bonusesPiastres; });
+    figure("deductions", "sulvane.deductions", std::nullopt,
            [](const SlipRow &row) { return -row.deductionsPiastres; });
-    figure("advance", "sulvane.advance", [](const SlipRow &row) { return -row.advancePiastres; });
+    figure("advance", "sulvane.advance", 1,
+           [](const SlipRow &row) { return -row.advancePiastres; });
 
     pages::ListColumn<SlipRow> net;
     net.key = QStringLiteral("net");
@@ -190,7 +195,7 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
                                    design::DashTone::Neutral, cell));
     };
     net.numeric = true;
-    net.minWidth = 140;
+    net.minWidth = 160;
     net.fitContentUpTo = 176;
     columns.push_back(net);
 

@@ -373,8 +373,11 @@ TEST_F(TeamPayrollTest, PayslipsNeedThePayrollRightAndOnlyApprovedMonthsExport)
                                   .as_string()
                                   .c_str();
     const QString path = QStringLiteral("/staff/payroll/periods/") + september;
-    const std::size_t all
-        = jsonOf(send("GET", path + QStringLiteral("/payslips"))).as_array().size();
+    const json::value slips = jsonOf(send("GET", path + QStringLiteral("/payslips")));
+    const std::size_t all = slips.as_array().size();
+    // A paid month's payslips say how each was paid.
+    for (const json::value &slip : slips.as_array())
+        EXPECT_TRUE(slip.at("paid_method").is_string()) << json::serialize(slip);
     service.actAs(Persona::Manager);
     // The manager cannot read payroll at all.
     EXPECT_EQ(send("GET", path + QStringLiteral("/payslips")).status, 403);
