@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QShowEvent>
 
 namespace velto::team {
 
@@ -71,6 +72,13 @@ void MoneyMonthField::changeEvent(QEvent *event)
     kit::DashFormField::changeEvent(event);
     if (event->type() == QEvent::LocaleChange || event->type() == QEvent::ParentChange)
         relabel();
+}
+
+void MoneyMonthField::showEvent(QShowEvent *event)
+{
+    kit::DashFormField::showEvent(event);
+    // The kit's formats are those of the scope the field is shown under.
+    relabel();
 }
 
 void MoneyMonthField::relabel()

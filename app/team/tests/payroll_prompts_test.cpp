@@ -8,12 +8,15 @@
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/dates.h"
+#include "kit/foundation/l10n.h"
 #include "kit/overlays.h"
 #include "state/forms/form_draft.h"
 #include "state/testing/fake_transport.h"
 
 #include "api/exception.h"
 
+#include <QDate>
 #include <QLabel>
 
 #include <boost/json/parse.hpp>
@@ -289,6 +292,24 @@ TEST(PayrollMonthField, StepsAcrossTheYearAndNamesOnlyAWholeMonth)
         EXPECT_EQ(told, QString::fromLatin1(c.stepped));
         EXPECT_EQ(field.monthText()->text(), QString::fromLatin1(c.shown));
     }
+}
+
+TEST(PayrollMonthField, NamesTheMonthInTheLanguageOfWhereItIsShown)
+{
+    // Built before the dialog stands in the window, as a form's fields are.
+    QWidget window;
+    kit::DashKitLocalizations::install(
+        &window, kit::DashKitLocalizations(kit::DashKitStrings::forLanguage(QStringLiteral("ar")),
+                                           kit::DashKitFormats(QStringLiteral("ar")), {}));
+    auto *form = new QWidget;
+    auto *field = new MoneyMonthField(form);
+    field->setValue(QStringLiteral("2026-06"));
+    form->setParent(&window);
+    window.show();
+    settle();
+    EXPECT_EQ(
+        field->monthText()->text(),
+        kit::DashKitFormats(QStringLiteral("ar")).monthYear(kit::dashMidnight(QDate(2026, 6, 1))));
 }
 
 TEST(PayrollAdjustment, TheMonthIsSteppedAndItsLabelSaysWhetherItRepeats)
