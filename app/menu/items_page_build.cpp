@@ -70,8 +70,9 @@ kit::DashMenuItem menuAction(const QString &label, std::function<void()> onTap, 
 QWidget *MenuItemsPage::itemFooter(int i)
 {
     std::vector<kit::DashSkuCost> skus;
+    const state::Translator t = m_container.read(state::tProvider);
     for (const api::SkuCost &sku : m_items[i].skuCosts)
-        skus.push_back({sku.sizeLabel, sku.cost, sku.price, sku.costMissing});
+        skus.push_back({shownSizeLabel(t, sku.sizeLabel), sku.cost, sku.price, sku.costMissing});
     QWidget *cost = nullptr;
     try {
         cost = new kit::DashItemCostCell(

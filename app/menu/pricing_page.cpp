@@ -3,6 +3,7 @@
 #include "kit/save_bar.h"
 #include "menu/data/pricing_save.h"
 #include "menu/data/studio_queries.h"
+#include "menu/menu_controls.h"
 #include "menu/pricing_cell.h"
 
 #include "shell/services.h"
@@ -310,7 +311,7 @@ void PricingPage::resizeEvent(QResizeEvent *event)
 QString PricingPage::sizeText(const api::SizeOut &size) const
 {
     const state::Translator t = m_container.read(state::tProvider);
-    return state::sizeLabelText(size.label, t(QStringLiteral("recipes.oneSize")));
+    return shownSizeLabel(t, size.label);
 }
 
 void PricingPage::build(bool hasOrg)

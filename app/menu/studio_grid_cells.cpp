@@ -9,6 +9,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/misc.h"
 #include "state/format/menu_text.h"
 #include "state/session/org_selection.h"
 
@@ -17,9 +18,51 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace velto::menu {
+
+namespace {
+
+// A one-line label that cuts its text with an ellipsis where it has no room; text() stays whole.
+class StudioElidedLabel : public QLabel
+{
+public:
+    StudioElidedLabel() { setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(text()) + 1, fontMetrics().height()};
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeading,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
+};
+
+// The fully rounded, thinly bordered pill of an inherited row's tag.
+class StudioTagPill : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colors.border, 1));
+        painter.setBrush(Qt::NoBrush);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    }
+};
+
+} // namespace
 
 namespace {
 
@@ -161,9 +204,22 @@ QWidget *StudioRecipeGrid::nameCell(int r, const Pass &pass)
         auto *label = gridText(QString(), design::DashType::body(), !own, this);
         label->setObjectName(QStringLiteral("name"));
         lines->addWidget(label);
-        auto *tag = gridText(QString(), design::DashType::meta(), true, this);
+        // An inherited row's tag: a lock and where the line comes from, in a pill.
+        auto *pill = new StudioTagPill;
+        pill->setObjectName(QStringLiteral("tag-pill"));
+        auto *pillLine = new QHBoxLayout(pill);
+        pillLine->setContentsMargins(6, 1, 8, 1);
+        pillLine->setSpacing(4);
+        pillLine->addWidget(new kit::DashIcon(QStringLiteral("lock"), 12));
+        auto *tag = new StudioElidedLabel;
+        tag->setFont(design::DashType::meta().font());
         tag->setObjectName(QStringLiteral("tag"));
-        lines->addWidget(tag);
+        QPalette muted = tag->palette();
+        muted.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().textMuted);
+        tag->setPalette(muted);
+        pillLine->addWidget(tag, 1);
+        pill->hide();
+        lines->addWidget(pill, 0, Qt::AlignLeading);
         auto *swap = new QWidget;
         swap->setObjectName(QStringLiteral("swap"));
         auto *swapLine = new QHBoxLayout(swap);
@@ -208,6 +264,8 @@ QWidget *StudioRecipeGrid::nameCell(int r, const Pass &pass)
     }
     tag->setText(tagText);
     tag->setVisible(!tagText.isEmpty());
+    if (QWidget *pill = name->findChild<QWidget *>(QStringLiteral("tag-pill")))
+        pill->setVisible(!tagText.isEmpty());
     {
         // An ingredient an attached group swaps (milk, coffee beans) says which group.
         std::optional<QString> group;

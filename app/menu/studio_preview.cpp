@@ -198,7 +198,8 @@ void StudioPreviewPanel::rebuildRows()
             = m_selection.size ? m_selection.size
                                : (m_last ? m_last->sizeLabel : std::optional<QString>());
         for (const api::SizeOut &size : sizes) {
-            auto *chip = new kit::DashChoiceChip(size.label, shown == size.label);
+            auto *chip
+                = new kit::DashChoiceChip(shownSizeLabel(t, size.label), shown == size.label);
             chip->setObjectName(QStringLiteral("preview-size-") + size.label);
             const QString label = size.label;
             chip->setOnTap([this, label] {

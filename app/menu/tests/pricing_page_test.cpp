@@ -3,6 +3,7 @@
 // that a bad price stops, the one-size label, add-ons inheriting the branch's price, and the
 // page without an organisation or on a phone.
 #include "kit/save_bar.h"
+#include "menu/menu_controls.h"
 #include "menu/pricing_cell.h"
 #include "menu/pricing_page.h"
 #include "menu/tests/menu_fixture.h"
@@ -259,6 +260,28 @@ TEST(PricingPage, AOneSizeItemShowsTheOneSizeLabel)
     h.page->toggle(cortado);
     settle();
     EXPECT_EQ(h.page->sizeLabels(cortado), QStringList{QString::fromUtf8("حجم واحد")});
+}
+
+// Arabic pages showed the seed's size names in English ("Regular", "Large"): the common size
+// names are shown in the page's language, and a label of the owner's own stays as typed.
+TEST(PricingPage, CommonSizeNamesShowInThePagesLanguage)
+{
+    for (const auto &[language, names] :
+         {std::pair{QStringLiteral("en"),
+                    QStringList{QStringLiteral("Regular"), QStringLiteral("Large")}},
+          std::pair{QStringLiteral("ar"),
+                    QStringList{QString::fromUtf8("عادي"), QString::fromUtf8("كبير")}}}) {
+        SCOPED_TRACE(language.toStdString());
+        PricingHarness h(language);
+        h.page->toggle(h.latte);
+        settle();
+        EXPECT_EQ(h.page->sizeLabels(h.latte), names);
+    }
+    const state::Translator arabic(pages::testing::areaStrings(QStringLiteral("menu")),
+                                   QStringLiteral("ar"));
+    EXPECT_EQ(shownSizeLabel(arabic, QStringLiteral("Extra hot 16oz")),
+              QStringLiteral("Extra hot 16oz"));
+    EXPECT_EQ(shownSizeLabel(arabic, QStringLiteral("large ")), QString::fromUtf8("كبير"));
 }
 
 TEST(PricingPage, AnAddOnInheritsTheBranchPriceInEveryChannel)
