@@ -129,6 +129,16 @@ void OpsHBarChart::touch(const ChartTouchEvent &event)
     m_selection.touch(event, rowAt(event.position));
 }
 
+QString opsElidedLabel(const QFontMetricsF &metrics, const QString &text, double width)
+{
+    const QString cut = metrics.elidedText(text, Qt::ElideRight, width);
+    if (cut == text)
+        return cut;
+    // The ellipsis is neutral and would take the paragraph's direction; a mark of the label's own
+    // direction after it keeps it at the end of the name as the name reads.
+    return cut + (text.isRightToLeft() ? QChar(0x200F) : QChar(0x200E));
+}
+
 void OpsHBarChart::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -162,8 +172,7 @@ void OpsHBarChart::paintEvent(QPaintEvent *)
         QTextOption option(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
         option.setWrapMode(QTextOption::NoWrap);
         option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-        painter.drawText(labelBox, metrics.elidedText(m_labels[row], Qt::ElideRight, kLabelColumn),
-                         option);
+        painter.drawText(labelBox, opsElidedLabel(metrics, m_labels[row], kLabelColumn), option);
         const double length = layout.barLength(valueAt(row)) * grow;
         if (length <= 0)
             continue;
@@ -203,7 +212,7 @@ void OpsHBarChart::paintTooltip(QPainter &painter, const OpsHBarLayout &layout, 
     const QFontMetricsF value(valueFont);
     const QString valueText = dashFigure(m_tooltip ? m_tooltip(row) : QString());
     const double inner = kTipWidth - 24;
-    const QString titleText = title.elidedText(m_labels[row], Qt::ElideRight, inner);
+    const QString titleText = opsElidedLabel(title, m_labels[row], inner);
     const double textWidth = std::min(
         inner, std::max(title.horizontalAdvance(titleText), value.horizontalAdvance(valueText)));
     const QRectF box(126, layout.tooltipTop(row), textWidth + 24,

@@ -9,6 +9,7 @@
 #include "platform/charts/view.h"
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QStringList>
 
 #include <functional>
@@ -33,6 +34,11 @@ struct OpsHBarLayout
     // The bar's length for a value.
     [[nodiscard]] double barLength(double value) const;
 };
+
+// A label cut to `width` with its ellipsis at the label's own end: a Latin name in Arabic keeps
+// the ellipsis at its right, an Arabic name in English at its left.
+[[nodiscard]] QString opsElidedLabel(const QFontMetricsF &metrics, const QString &text,
+                                     double width);
 
 // `widestTick` is the width of the widest tick text; `maxValue` the largest value.
 [[nodiscard]] OpsHBarLayout opsHBarLayout(double width, int rows, double maxValue,

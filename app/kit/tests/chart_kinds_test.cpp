@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,40 @@ TEST(OpsHBarChart, BarsStartAtThePlotAndHoverSelectsARowInBothDirections)
         EXPECT_FALSE(chart.selected());
         velto::design::DashMotion::followPlatform();
     }
+}
+
+TEST(OpsHBarChart, ACutLabelEndsWithItsEllipsisWhereTheNameEnds)
+{
+    QFont font;
+    font.setPixelSize(12);
+    const QFontMetricsF metrics(font);
+    const QString latin = QStringLiteral("Iced Spanish Latte with oat milk and an extra shot");
+    const QString arabic = QString::fromUtf8("قهوة تركي مزدوجة بالهيل مع الحليب والسكر الزائد");
+    // x of the ellipsis against the label's first letter, laid out in a paragraph of each way.
+    const auto ellipsisAfterStart = [&](const QString &text, Qt::LayoutDirection paragraph) {
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setTextDirection(paragraph);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(10'000);
+        layout.endLayout();
+        const int at = int(text.indexOf(QChar(0x2026)));
+        EXPECT_GE(at, 0);
+        // Reading forward for the label's direction: right for Latin, left for Arabic.
+        const double ellipsis = line.cursorToX(at);
+        const double first = line.cursorToX(0);
+        return text.isRightToLeft() ? ellipsis < first : ellipsis > first;
+    };
+    for (const QString &label : {latin, arabic}) {
+        const QString cut = opsElidedLabel(metrics, label, 100);
+        ASSERT_LT(cut.size(), label.size());
+        for (const auto paragraph : {Qt::LeftToRight, Qt::RightToLeft})
+            EXPECT_TRUE(ellipsisAfterStart(cut, paragraph))
+                << cut.toStdString() << " in " << int(paragraph);
+    }
+    EXPECT_EQ(opsElidedLabel(metrics, QStringLiteral("Tea"), 100), QStringLiteral("Tea"));
 }
 
 TEST(DashScatter, RangesAndSplitsFollowThePointsAndThresholds)
