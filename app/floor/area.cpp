@@ -1,9 +1,11 @@
 #include "floor/area.h"
 
+#include "floor/inspector.h"
 #include "floor/page.h"
 
 #include "shell/area.h"
 #include "shell/router.h"
+#include "shell/table_history_opener.h"
 
 #include "platform/widgets/providers.h"
 
@@ -17,6 +19,11 @@ shell::DashArea floorArea()
         QStringLiteral("/floor"), [](const shell::DashRouteContext &context) -> QWidget * {
             return new FloorPage(platform::widgets::containerOf(context.parent), context.parent);
         })};
+    shell::TableHistoryOpener opener;
+    opener.panel = [](QWidget *context, const shell::TableHistoryTarget &target) -> QWidget * {
+        return new FloorTableHistory(platform::widgets::containerOf(context), target);
+    };
+    area.overrides.push_back(shell::tableHistoryOpenerProvider.overrideWithValue(opener));
     return area;
 }
 

@@ -7,6 +7,7 @@
 #include "floor/data/layout.h"
 
 #include "selling/data/labels.h"
+#include "selling/data/tables.h"
 #include "selling/people.h"
 
 #include "state/errors/request_error.h"
@@ -157,11 +158,11 @@ void CommitInput::commit()
         m_onCommit(m_draft);
 }
 
-TableHistoryPanel::TableHistoryPanel(platform::ProviderContainer &container, QString tableId,
+TableHistoryPanel::TableHistoryPanel(platform::ProviderContainer &container, FloorHistoryKey key,
                                      selling::CustomerLinkControl control, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
-    , m_tableId(std::move(tableId))
+    , m_key(std::move(key))
     , m_control(std::move(control))
     , m_watcher(this, container, [this] { apply(); })
 {
@@ -176,7 +177,7 @@ void TableHistoryPanel::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::DashFormat format = m_watcher.watch(state::formatProvider);
-    const auto history = m_watcher.watch(floorTableHistoryProvider(m_tableId));
+    const auto history = m_watcher.watch(floorTableHistoryProvider(m_key));
     const bool waiting
         = history.isLoading() && !history.value() && (!history.hasError() || history.isRetrying());
     const bool failed
@@ -517,7 +518,68 @@ void FloorInspector::rebuild()
     column->addWidget(rule());
     column->addWidget(
         plainLabel(t(QStringLiteral("floor.history.title")), design::DashType::bodyStrong()));
-    column->addWidget(new TableHistoryPanel(m_container, table.id, m_spec.control));
+    column->addWidget(
+        new TableHistoryPanel(m_container, FloorHistoryKey{table.id, {}, {}}, m_spec.control));
+}
+
+FloorTableHistory::FloorTableHistory(platform::ProviderContainer &container,
+                                     shell::TableHistoryTarget target, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_target(std::move(target))
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("floor-table-history"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    apply();
+}
+
+void FloorTableHistory::apply()
+{
+    const auto tables = m_watcher.watch(selling::floorTablesProvider(m_target.branchId));
+    const auto sections = m_watcher.watch(selling::floorSectionsProvider(m_target.branchId));
+    const bool waiting = state::awaitingFirst(tables) || state::awaitingFirst(sections);
+    QString id;
+    int matches = 0;
+    if (!waiting && tables.value() && sections.value()) {
+        QHash<QString, QString> nameOf;
+        for (const api::FloorSection &section : *sections.value())
+            nameOf.insert(section.id, section.name);
+        for (const api::FloorTable &table : *tables.value()) {
+            const QString section = table.sectionId ? nameOf.value(*table.sectionId) : QString();
+            if (table.label == m_target.label && section == m_target.section) {
+                id = table.id;
+                ++matches;
+            }
+        }
+    }
+    // Two tables of one name in one section cannot be told apart: neither is shown.
+    if (matches != 1)
+        id.clear();
+    const QString shown = QString::number(waiting) + u'|' + id;
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    m_tableId = id;
+    while (QLayoutItem *item = m_layout->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    if (waiting) {
+        m_layout->addWidget(kit::dashSkeleton(std::nullopt, 128, 8));
+        return;
+    }
+    if (id.isEmpty()) {
+        auto *gone = selling::mutedText(m_target.goneText);
+        gone->setObjectName(QStringLiteral("floor-table-gone"));
+        m_layout->addWidget(gone);
+        return;
+    }
+    m_layout->addWidget(new TableHistoryPanel(m_container,
+                                              FloorHistoryKey{id, m_target.from, m_target.to},
+                                              selling::customerSheetControl(this, m_container)));
 }
 
 void FloorInspector::commitLabel(const QString &text)

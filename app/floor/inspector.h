@@ -4,9 +4,11 @@
 // a hint.
 #pragma once
 
+#include "floor/data/forms.h"
 #include "floor/data/geometry.h"
 
 #include "selling/customer_link.h"
+#include "shell/table_history_opener.h"
 
 #include "api/client/open_tickets.h"
 #include "api/client/reservations.h"
@@ -55,21 +57,43 @@ private:
     kit::DashTextInput *m_input = nullptr;
 };
 
-// One table's history: its figures and its past sittings with their bills.
+// One table's history over a period (its last 30 days without one): its figures and its past
+// sittings with their bills.
 class TableHistoryPanel : public QWidget
 {
 public:
-    TableHistoryPanel(platform::ProviderContainer &container, QString tableId,
+    TableHistoryPanel(platform::ProviderContainer &container, FloorHistoryKey key,
                       selling::CustomerLinkControl control, QWidget *parent = nullptr);
 
 private:
     void apply();
 
     platform::ProviderContainer &m_container;
-    QString m_tableId;
+    FloorHistoryKey m_key;
     selling::CustomerLinkControl m_control;
     platform::widgets::ProviderWatcher m_watcher;
     QVBoxLayout *m_layout = nullptr;
+    QString m_shown;
+};
+
+// The history of the branch's one table of a section and label, as other areas open it; the
+// target's gone text when there is no such table or more than one.
+class FloorTableHistory : public QWidget
+{
+public:
+    FloorTableHistory(platform::ProviderContainer &container, shell::TableHistoryTarget target,
+                      QWidget *parent = nullptr);
+    // The table shown; empty while none is.
+    [[nodiscard]] const QString &tableId() const { return m_tableId; }
+
+private:
+    void apply();
+
+    platform::ProviderContainer &m_container;
+    shell::TableHistoryTarget m_target;
+    platform::widgets::ProviderWatcher m_watcher;
+    QVBoxLayout *m_layout = nullptr;
+    QString m_tableId;
     QString m_shown;
 };
 

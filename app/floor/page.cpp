@@ -300,7 +300,8 @@ void FloorBody::buildSplit(QVBoxLayout *frameColumn, const state::Translator &t)
     canvasCallbacks.onGestureStart = [this] { m_geometry->beginGesture(); };
     canvasCallbacks.onGeometry = [this](std::vector<GeoItem> items) { m_geometry->setGeo(items); };
     canvasCallbacks.onWarm = [this](const QString &id) {
-        state::DashPrefetcher(m_container).warm(floorTableHistoryProvider(id));
+        state::DashPrefetcher(m_container)
+            .warm(floorTableHistoryProvider(FloorHistoryKey{id, {}, {}}));
     };
     m_canvas = new FloorCanvas(m_viewport, std::move(canvasCallbacks));
     m_canvas->setAccessibleName(t(QStringLiteral("floor.canvasAria")));

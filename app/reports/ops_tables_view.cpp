@@ -6,9 +6,11 @@
 #include "kit/charts.h"
 #include "kit/display.h"
 #include "kit/equal_row.h"
+#include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/table.h"
+#include "shell/table_history_opener.h"
 #include "state/data/core_providers.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
@@ -100,6 +102,7 @@ OpsTablesView::OpsTablesView(platform::ProviderContainer &container, QWidget *pa
     m_table->setEmpty(new kit::DashEmptyState(t(QStringLiteral("tablesInsights.empty"))));
     const auto rows = m_rows;
     m_table->setRowLabel([rows](int row) { return rows->at(row).table; });
+    m_table->setOnRowTap([this](int row) { (void)openTable(row); });
     content->addWidget(m_table);
     m_bodyBox->addWidget(m_content);
 
@@ -288,6 +291,42 @@ void OpsTablesView::applyTable(const QList<OpsTableRow> &visible, bool allBranch
     m_table->setColumns(std::move(columns));
     m_table->setLoading(waiting);
     m_table->setRows(int(rows->size()), [at](int row) { return QVariant(at(row).key()); });
+}
+
+kit::DashOverlayRoute *OpsTablesView::openTable(int row)
+{
+    if (row < 0 || row >= m_rows->size())
+        return nullptr;
+    const OpsTableRow table = m_rows->at(row);
+    platform::ProviderContainer *container = &m_container;
+    return kit::showDashSidePanel(
+        this,
+        [this, container, table](kit::DashOverlayRoute *route) -> QWidget * {
+            const state::Translator t = container->read(state::tProvider);
+            const state::Scope scope = container->read(state::currentScopeProvider);
+            state::TranslateOptions options;
+            options.args["label"] = table.table.toStdString();
+            QWidget *body = nullptr;
+            const auto opener = container->read(shell::tableHistoryOpenerProvider);
+            if (!scope.branchId) {
+                body = new QLabel(t(QStringLiteral("tablesInsights.pickBranch")));
+            } else if (!opener || !opener->panel) {
+                body = new QLabel(t(QStringLiteral("tablesInsights.tableGone")));
+            } else {
+                shell::TableHistoryTarget target{
+                    *scope.branchId,  table.section,
+                    table.table,      scope.range.from(),
+                    scope.range.to(), t(QStringLiteral("tablesInsights.tableGone"))};
+                body = opener->panel(this, target);
+            }
+            body->setObjectName(QStringLiteral("ops-table-history"));
+            kit::DashSurfaceSpec spec;
+            spec.title = t(QStringLiteral("tablesInsights.historyTitle"), options);
+            spec.subtitle = table.section;
+            spec.body = body;
+            return new kit::DashSurface(std::move(spec), route);
+        },
+        448);
 }
 
 void OpsTablesView::apply()

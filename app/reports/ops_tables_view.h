@@ -20,6 +20,7 @@ class DashRememberedState;
 
 namespace velto::kit {
 class DashDataTable;
+class DashOverlayRoute;
 class DashLedgerStrip;
 class DashSelect;
 } // namespace velto::kit
@@ -39,6 +40,8 @@ public:
     [[nodiscard]] const std::vector<std::pair<QString, double>> &hours() const { return m_hours; }
     [[nodiscard]] const QList<OpsTableRow> &topRevenue() const { return m_top; }
     void setSection(const QString &section);
+    // The row's table history in a side panel.
+    kit::DashOverlayRoute *openTable(int row);
 
 private:
     void apply();

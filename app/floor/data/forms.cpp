@@ -3,6 +3,8 @@
 #include "floor/data/clipboard.h"
 #include "floor/data/layout.h"
 
+#include "state/format/time_zones.h"
+#include "state/query/key_hash.h"
 #include "state/query/service_read.h"
 
 #include <QRegularExpression>
@@ -104,16 +106,21 @@ QPointF spawnPosition(const std::vector<SpawnItem> &items)
 
 namespace {
 
-QCoro::Task<api::TableHistory> loadHistory(platform::Ref ref, QString tableId)
+QCoro::Task<api::TableHistory> loadHistory(platform::Ref ref, FloorHistoryKey key)
 {
-    const auto api = state::serviceRead(ref, QStringLiteral("/floor/tables/") + tableId
+    const auto api = state::serviceRead(ref, QStringLiteral("/floor/tables/") + key.tableId
                                                  + QStringLiteral("/history"));
-    return api->floor().tableHistory(tableId);
+    const auto bound = [](const QString &text) -> std::optional<api::ApiDateTime> {
+        if (text.isEmpty())
+            return std::nullopt;
+        return std::chrono::time_point_cast<std::chrono::microseconds>(state::periodInstant(text));
+    };
+    return api->floor().tableHistory(key.tableId, bound(key.from), bound(key.to));
 }
 
 } // namespace
 
-const platform::Family<platform::FutureProvider<api::TableHistory>, QString>
+const platform::Family<platform::FutureProvider<api::TableHistory>, FloorHistoryKey>
     floorTableHistoryProvider{"floorTableHistoryProvider", loadHistory, platform::kAutoDispose};
 
 QList<api::TransferView> waitingTransfers(const QList<api::TransferView> &transfers)
@@ -150,3 +157,9 @@ QList<api::FloorTable> transferCandidates(const api::TransferView &transfer,
 }
 
 } // namespace velto::floor
+
+std::size_t std::hash<velto::floor::FloorHistoryKey>::operator()(
+    const velto::floor::FloorHistoryKey &key) const noexcept
+{
+    return velto::state::hashKey(key.tableId, key.from, key.to);
+}

@@ -46,8 +46,26 @@ struct SpawnItem
 // Below the lowest table, 30 units further along for each of five tables in turn.
 [[nodiscard]] QPointF spawnPosition(const std::vector<SpawnItem> &items);
 
-// Keyed by table id; refetched with any "/floor" invalidation.
-extern const platform::Family<platform::FutureProvider<api::TableHistory>, QString>
+// A table's history: its last 30 days when no period is given, else the period's (the scope's
+// bounds as it holds them); refetched with any "/floor" invalidation.
+struct FloorHistoryKey
+{
+    QString tableId;
+    QString from;
+    QString to;
+    bool operator==(const FloorHistoryKey &) const = default;
+};
+
+} // namespace velto::floor
+
+template<> struct std::hash<velto::floor::FloorHistoryKey>
+{
+    std::size_t operator()(const velto::floor::FloorHistoryKey &key) const noexcept;
+};
+
+namespace velto::floor {
+
+extern const platform::Family<platform::FutureProvider<api::TableHistory>, FloorHistoryKey>
     floorTableHistoryProvider;
 
 // The waiting transfers, oldest first.

@@ -1,0 +1,121 @@
+// The floor's table history as other areas open it: the branch's one table of a section and
+// label, over the period asked for, or the caller's gone text.
+
+#include "floor/area.h"
+#include "floor/inspector.h"
+
+#include "design/clipped_text.h"
+#include "pages/testing/area_fixture.h"
+#include "shell/area.h"
+#include "shell/table_history_opener.h"
+#include "state/testing/fake_transport.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include <boost/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::floor {
+namespace {
+
+using pages::testing::settle;
+
+std::string table(const char *id, const char *label, const char *section)
+{
+    boost::json::object out{{"id", id},
+                            {"label", label},
+                            {"seats", 4},
+                            {"shape", "rect"},
+                            {"status", "free"},
+                            {"is_active", true},
+                            {"pos_x", 0},
+                            {"pos_y", 0},
+                            {"width", 80},
+                            {"height", 80},
+                            {"rotation", 0},
+                            {"branch_id", "b1"},
+                            {"org_id", "o1"},
+                            {"created_at", "2026-01-01T00:00:00Z"},
+                            {"updated_at", "2026-01-01T00:00:00Z"}};
+    out["section_id"] = section ? boost::json::value(section) : boost::json::value(nullptr);
+    return boost::json::serialize(out);
+}
+
+std::string section(const char *id, const char *name)
+{
+    return std::string(R"({"id":")") + id + R"(","name":")" + name
+           + R"(","ordering":0,"branch_id":"b1","org_id":"o1","canvas_w":1000,"canvas_h":700,
+                "created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"})";
+}
+
+const char *kHistory = R"({"table_id":"x","label":"T1","from":"2026-05-01T00:00:00Z",
+  "to":"2026-05-07T00:00:00Z","sittings":[],"settled_count":0,"covers":0,"total_minor":0,
+  "average_bill_minor":0,"average_minutes":0,"turns_per_day_x100":0})";
+
+TEST(FloorTableHistory, TheOneTableOfTheSectionAndLabelOverThePeriod)
+{
+    struct Case
+    {
+        const char *section;
+        const char *label;
+        const char *table; // nullptr: gone
+    } cases[] = {
+        {"Main hall", "T1", "t1"},
+        {"Terrace", "T1", "t5"},
+        {"", "T7", "t7"},
+        {"Main hall", "T9", nullptr},
+        // Two T2 in the main hall cannot be told apart.
+        {"Main hall", "T2", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.label);
+        pages::testing::AreaFixture fixture(pages::testing::bundledAreaStrings());
+        fixture.answer(QStringLiteral("GET /floor/sections"),
+                       "[" + section("s1", "Main hall") + "," + section("s2", "Terrace") + "]");
+        fixture.answer(QStringLiteral("GET /floor/tables"),
+                       "[" + table("t1", "T1", "s1") + "," + table("t2", "T2", "s1") + ","
+                           + table("t3", "T2", "s1") + "," + table("t5", "T1", "s2") + ","
+                           + table("t7", "T7", nullptr) + "]");
+        for (const char *id : {"t1", "t5", "t7"})
+            fixture.answer(QStringLiteral("GET /floor/tables/") + QString::fromLatin1(id)
+                               + QStringLiteral("/history"),
+                           kHistory);
+        const shell::DashArea area = floorArea();
+        fixture.start(QStringLiteral("en"), area.overrides);
+        QMainWindow window;
+        platform::widgets::setProviderContainer(&window, fixture.container.get());
+        const auto opener = fixture.container->read(shell::tableHistoryOpenerProvider);
+        ASSERT_TRUE(opener && opener->panel);
+        const shell::TableHistoryTarget target{
+            QStringLiteral("b1"),       QString::fromUtf8(c.section), QString::fromUtf8(c.label),
+            fixture.scope.range.from(), fixture.scope.range.to(),     QStringLiteral("gone")};
+        QWidget *panel = opener->panel(&window, target);
+        window.setCentralWidget(panel);
+        window.show();
+        settle();
+        auto *history = dynamic_cast<FloorTableHistory *>(panel);
+        ASSERT_NE(history, nullptr);
+        if (!c.table) {
+            EXPECT_TRUE(history->tableId().isEmpty());
+            auto *gone
+                = window.findChild<design::VeltoClippedText *>(QStringLiteral("floor-table-gone"));
+            ASSERT_NE(gone, nullptr);
+            EXPECT_EQ(gone->text(), QStringLiteral("gone"));
+            continue;
+        }
+        EXPECT_EQ(history->tableId(), QString::fromLatin1(c.table));
+        const auto sent = fixture.sent(QStringLiteral("GET"), QStringLiteral("/floor/tables/")
+                                                                  + QString::fromLatin1(c.table)
+                                                                  + QStringLiteral("/history"));
+        ASSERT_EQ(sent.size(), 1u);
+        // The period asked for, not the floor's own last 30 days.
+        EXPECT_TRUE(pages::testing::queryValue(sent[0], QStringLiteral("from"))
+                        .startsWith(QStringLiteral("2026-0")));
+        EXPECT_FALSE(pages::testing::queryValue(sent[0], QStringLiteral("to")).isEmpty());
+    }
+}
+
+} // namespace
+} // namespace velto::floor

@@ -1,0 +1,37 @@
+// A dining table's sittings over a period, as other areas show it. The floor area fills the
+// provider; without it the provider holds nothing and the readers say the table cannot be shown.
+#pragma once
+
+#include "platform/provider.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace velto::shell {
+
+// The table is the branch's one table of that section (its name; empty for none) and label.
+struct TableHistoryTarget
+{
+    QString branchId;
+    QString section;
+    QString label;
+    // The period's bounds as the scope holds them.
+    QString from;
+    QString to;
+    // Shown when the branch has no such table, or more than one.
+    QString goneText;
+};
+
+struct TableHistoryOpener
+{
+    // The history, ready to sit in a panel of the caller's; `context` is a widget of the app's.
+    std::function<QWidget *(QWidget *context, const TableHistoryTarget &target)> panel;
+};
+
+extern const platform::Provider<std::optional<TableHistoryOpener>> tableHistoryOpenerProvider;
+
+} // namespace velto::shell
