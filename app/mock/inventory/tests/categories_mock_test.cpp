@@ -1,6 +1,7 @@
 // The demo's ingredient category answers: adding one of any script, renaming, and deleting with
 // the ingredients moved first; each refusal comes before any write.
 #include "mock/inventory/register.h"
+#include "mock/inventory/tests/inventory_service.h"
 
 #include "mock/admin/register.h"
 #include "mock/menu/register.h"
@@ -22,43 +23,22 @@ namespace {
 namespace json = boost::json;
 using selling::textAt;
 
-struct CategoryService
+struct CategoryService : testing::InventoryDemoService
 {
-    CategoryService()
-        : server(std::make_shared<MockServer>(
-            std::make_shared<MockContext>(MockClock(), std::nullopt,
-                                          selling::testing::sharedTestSeed()),
-            Persona::Owner))
-    {
-        registerMockAreas(*server,
-                          {admin::adminDemo(),
-                           inventoryDemo(std::make_shared<state::testing::LocalCatalogPort>()),
-                           menu::menuDemo(std::make_shared<state::testing::LocalCatalogPort>())});
-    }
-
-    [[nodiscard]] MockDb &db() const { return server->context().db(); }
-
     [[nodiscard]] MockResponse respond(const char *method, QString path, json::object body = {},
                                        std::optional<QString> reassignTo = std::nullopt) const
     {
-        api::ApiRequest r;
-        r.method = QString::fromLatin1(method);
-        r.path = std::move(path);
-        if (!body.empty())
-            r.body = json::value(std::move(body));
+        api::ApiQuery query;
         if (reassignTo)
-            r.query.add(QStringLiteral("reassign_to"), *reassignTo);
-        return platform::testing::runTask(server->respond(std::move(r)));
+            query.add(QStringLiteral("reassign_to"), *reassignTo);
+        return InventoryDemoService::respond(method, std::move(path), std::move(body),
+                                             std::move(query));
     }
 
     [[nodiscard]] std::string tables() const
     {
-        return json::serialize(jsonArrayOf(db().table(QStringLiteral("org_ingredients")).rows()))
-               + json::serialize(
-                   jsonArrayOf(db().table(QStringLiteral("ingredient_categories")).rows()));
+        return InventoryDemoService::tables({"org_ingredients", "ingredient_categories"});
     }
-
-    std::shared_ptr<MockServer> server;
 };
 
 const QString kCategories

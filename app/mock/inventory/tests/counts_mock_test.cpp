@@ -2,6 +2,7 @@
 // cancel and the variance report, each refusal checked to leave the tables as they were.
 #include "mock/inventory/counts.h"
 #include "mock/inventory/register.h"
+#include "mock/inventory/tests/inventory_service.h"
 
 #include "mock/admin/register.h"
 #include "mock/menu/register.h"
@@ -23,30 +24,15 @@ namespace {
 namespace json = boost::json;
 using selling::textAt;
 
-struct CountService
+struct CountService : testing::InventoryDemoService
 {
-    explicit CountService(Persona persona = Persona::Owner)
-        : server(std::make_shared<MockServer>(
-            std::make_shared<MockContext>(MockClock(), std::nullopt,
-                                          selling::testing::sharedTestSeed()),
-            persona))
-    {
-        registerMockAreas(*server,
-                          {admin::adminDemo(),
-                           inventoryDemo(std::make_shared<state::testing::LocalCatalogPort>()),
-                           menu::menuDemo(std::make_shared<state::testing::LocalCatalogPort>())});
-    }
+    using InventoryDemoService::InventoryDemoService;
 
-    [[nodiscard]] MockDb &db() const { return server->context().db(); }
-
+    // Bodies of any JSON type: a wrong one must be refused.
     [[nodiscard]] MockResponse respond(const char *method, QString path,
                                        std::optional<json::value> body = std::nullopt) const
     {
-        api::ApiRequest r;
-        r.method = QString::fromLatin1(method);
-        r.path = std::move(path);
-        r.body = std::move(body);
-        return platform::testing::runTask(server->respond(std::move(r)));
+        return send(method, std::move(path), std::move(body));
     }
 
     [[nodiscard]] json::object answer(const char *method, QString path,
@@ -54,8 +40,7 @@ struct CountService
     {
         const MockResponse response = respond(method, std::move(path), std::move(body));
         EXPECT_LT(response.status, 300) << response.body.toStdString();
-        const json::value value = json::parse(std::string_view(
-            response.body.constData(), static_cast<std::size_t>(response.body.size())));
+        const json::value value = parsed(response);
         return value.is_object() ? value.as_object() : json::object();
     }
 
@@ -91,14 +76,9 @@ struct CountService
     // Every count table as text: what a refusal must leave unchanged.
     [[nodiscard]] std::string tables() const
     {
-        std::string out;
-        for (const char *name :
-             {"stocktakes", "stocktake_items", "branch_stock", "stock_movements"})
-            out += json::serialize(jsonArrayOf(db().table(QString::fromLatin1(name)).rows()));
-        return out;
+        return InventoryDemoService::tables(
+            {"stocktakes", "stocktake_items", "branch_stock", "stock_movements"});
     }
-
-    std::shared_ptr<MockServer> server;
 };
 
 json::object entry(const QString &ingredientKey, json::value qty, json::value reason = nullptr)

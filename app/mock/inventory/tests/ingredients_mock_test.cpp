@@ -3,6 +3,7 @@
 // refusals that come before any write, and a branch's pars.
 #include "mock/inventory/ingredients.h"
 #include "mock/inventory/register.h"
+#include "mock/inventory/tests/inventory_service.h"
 
 #include "mock/admin/register.h"
 #include "mock/menu/register.h"
@@ -27,50 +28,14 @@ namespace {
 namespace json = boost::json;
 using selling::textAt;
 
-struct CatalogService
+struct CatalogService : testing::InventoryDemoService
 {
-    CatalogService()
-        : server(std::make_shared<MockServer>(
-            std::make_shared<MockContext>(MockClock(), std::nullopt,
-                                          selling::testing::sharedTestSeed()),
-            Persona::Owner))
-    {
-        registerMockAreas(*server,
-                          {admin::adminDemo(),
-                           inventoryDemo(std::make_shared<state::testing::LocalCatalogPort>()),
-                           menu::menuDemo(std::make_shared<state::testing::LocalCatalogPort>())});
-    }
-
-    [[nodiscard]] MockDb &db() const { return server->context().db(); }
-
-    [[nodiscard]] MockResponse respond(const char *method, QString path,
-                                       json::object body = {}) const
-    {
-        api::ApiRequest r;
-        r.method = QString::fromLatin1(method);
-        r.path = std::move(path);
-        if (!body.empty())
-            r.body = json::value(std::move(body));
-        return platform::testing::runTask(server->respond(std::move(r)));
-    }
-
-    [[nodiscard]] json::value parsed(const MockResponse &response) const
-    {
-        return json::parse(std::string_view(response.body.constData(),
-                                            static_cast<std::size_t>(response.body.size())));
-    }
-
     // Every table the catalogue's writes touch, as text.
     [[nodiscard]] std::string tables() const
     {
-        std::string out;
-        for (const char *table :
-             {"org_ingredients", "ingredient_categories", "branch_stock", "stock_movements"})
-            out += json::serialize(jsonArrayOf(db().table(QString::fromLatin1(table)).rows()));
-        return out;
+        return InventoryDemoService::tables(
+            {"org_ingredients", "ingredient_categories", "branch_stock", "stock_movements"});
     }
-
-    std::shared_ptr<MockServer> server;
 };
 
 const QString kCatalog

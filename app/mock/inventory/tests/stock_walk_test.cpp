@@ -1,6 +1,7 @@
 // The seed's stock history: every stocked pair's movements walk back from what it holds now, each
 // balance the one after it less its change, with counts booked and deliveries where stock rose.
 #include "mock/inventory/register.h"
+#include "mock/inventory/tests/inventory_service.h"
 
 #include "mock/admin/register.h"
 #include "mock/menu/register.h"
@@ -23,13 +24,7 @@ using selling::textAt;
 
 std::shared_ptr<MockServer> walkedDemo()
 {
-    auto server = std::make_shared<MockServer>(std::make_shared<MockContext>(
-        MockClock(), std::nullopt, selling::testing::sharedTestSeed()));
-    registerMockAreas(*server,
-                      {admin::adminDemo(),
-                       inventoryDemo(std::make_shared<state::testing::LocalCatalogPort>()),
-                       menu::menuDemo(std::make_shared<state::testing::LocalCatalogPort>())});
-    return server;
+    return testing::InventoryDemoService().server;
 }
 
 TEST(InventoryStockWalk, EveryPairsStockEndsItsMovementWalk)

@@ -1,6 +1,7 @@
 // The demo's inventory day-view reads: low stock with its reorder suggestion and the valuation of
 // what a branch or an organisation holds.
 #include "mock/inventory/register.h"
+#include "mock/inventory/tests/inventory_service.h"
 
 #include "mock/admin/register.h"
 #include "mock/menu/register.h"
@@ -21,30 +22,11 @@ namespace {
 namespace json = boost::json;
 using selling::textAt;
 
-struct TodayService
+struct TodayService : testing::InventoryDemoService
 {
-    TodayService()
-        : server(std::make_shared<MockServer>(
-            std::make_shared<MockContext>(MockClock(), std::nullopt,
-                                          selling::testing::sharedTestSeed()),
-            Persona::Owner))
-    {
-        registerMockAreas(*server,
-                          {admin::adminDemo(),
-                           inventoryDemo(std::make_shared<state::testing::LocalCatalogPort>()),
-                           menu::menuDemo(std::make_shared<state::testing::LocalCatalogPort>())});
-    }
-
-    [[nodiscard]] MockDb &db() const { return server->context().db(); }
-
     [[nodiscard]] json::value answer(const QString &path) const
     {
-        api::ApiRequest r;
-        r.method = QStringLiteral("GET");
-        r.path = path;
-        const MockResponse response = platform::testing::runTask(server->respond(std::move(r)));
-        EXPECT_EQ(response.status, 200) << response.body.toStdString();
-        return json::parse(response.body.toStdString());
+        return InventoryDemoService::answer("GET", path);
     }
 
     // Empties the branch's stock and puts back the rows given.
@@ -58,8 +40,6 @@ struct TodayService
             stock.insert(std::move(row), false);
         }
     }
-
-    std::shared_ptr<MockServer> server;
 };
 
 json::object stock(const char *key, json::value onHand, json::value parMin, json::value parMax,
