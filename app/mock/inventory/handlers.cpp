@@ -20,117 +20,13 @@ using selling::textAt;
 
 namespace {
 
-const QString kStock = QStringLiteral("branch_stock");
-constexpr const char *kNilBranchId = "00000000-0000-0000-0000-000000000000";
 const QString kCatalog = QStringLiteral("org_ingredients");
 
-double numberAt(const json::object &row, std::string_view key, double fallback = 0)
-{
-    const json::value *value = row.if_contains(key);
-    return value && value->is_number() ? value->to_number<double>() : fallback;
-}
-
-// The counted and total lines of each count.
-std::map<QString, std::pair<qint64, qint64>> countTallies(MockDb &db)
-{
-    std::map<QString, std::pair<qint64, qint64>> out;
-    for (const MockRow &item : db.table(QStringLiteral("stocktake_items")).rows()) {
-        auto &[counted, total] = out[textAt(*item, "stocktake_id")];
-        ++total;
-        const json::value *qty = item->if_contains("counted_qty");
-        counted += qty && qty->is_number() ? 1 : 0;
-    }
-    return out;
-}
-
 } // namespace
-
-// A stock row as the service answers it: the ingredient's name, unit and category beside the
-// branch's figures; below its par when it holds less than the par minimum.
-json::object stockAnswer(const json::object &row, const json::object *ingredient)
-{
-    json::object out;
-    const json::value *parMin = row.if_contains("par_min");
-    const double onHand = numberAt(row, "on_hand");
-    out["id"] = row.at("id");
-    out["branch_id"] = row.at("branch_id");
-    out["org_ingredient_id"] = row.at("org_ingredient_id");
-    out["ingredient_name"] = ingredient ? ingredient->at("name") : json::value("");
-    out["unit"] = ingredient ? ingredient->at("unit") : json::value("");
-    out["category_id"] = ingredient ? ingredient->at("category_id") : json::value("");
-    out["category_name"] = ingredient ? ingredient->at("category_name") : json::value("");
-    out["category_slug"] = ingredient ? ingredient->at("category_slug") : json::value("");
-    out["description"] = ingredient && ingredient->contains("description")
-                             ? ingredient->at("description")
-                             : json::value(nullptr);
-    out["on_hand"] = onHand;
-    out["par_min"] = parMin ? *parMin : json::value(nullptr);
-    out["par_max"] = row.contains("par_max") ? row.at("par_max") : json::value(nullptr);
-    out["cost_per_unit"]
-        = row.contains("cost_per_unit") ? row.at("cost_per_unit") : json::value(nullptr);
-    out["below_par"] = parMin && parMin->is_number() && onHand < parMin->to_number<double>();
-    const json::value *moved = row.if_contains("last_movement_at");
-    out["has_activity"] = moved && moved->is_string();
-    out["last_counted_at"]
-        = row.contains("last_counted_at") ? row.at("last_counted_at") : json::value(nullptr);
-    out["last_movement_at"] = moved ? *moved : json::value(nullptr);
-    return out;
-}
 
 void registerInventoryReads(MockServer &server, MockDb &db)
 {
     MockDb *database = &db;
-    server.onOperation("list_branch_stock", [database](const MockRequest &request) {
-        const QString branch = request.param(QStringLiteral("branch_id"));
-        request.requireCap("inventory.read", branch);
-        MockTable &catalog = database->table(kCatalog);
-        json::array out;
-        for (const MockRow &row : database->table(kStock).rows()) {
-            if (textAt(*row, "branch_id") != branch)
-                continue;
-            const MockRow ingredient = catalog.find(textAt(*row, "org_ingredient_id"));
-            out.push_back(stockAnswer(*row, ingredient.get()));
-        }
-        return MockResponse::ok(out);
-    });
-    server.onOperation("list_suppliers", [database](const MockRequest &request) {
-        const QString org = request.param(QStringLiteral("org_id"));
-        request.requireSameOrg(org);
-        request.requireAnyCap({"purchasing.suppliers.read", "inventory.read"});
-        MockRowQuery query;
-        query.filters["org_id"] = jsonString(org);
-        query.sort = QStringLiteral("name");
-        return MockResponse::ok(
-            jsonArrayOf(database->table(QStringLiteral("suppliers")).query(query)));
-    });
-    server.onOperation("list_stocktakes", [database](const MockRequest &request) {
-        const QString branch = request.param(QStringLiteral("branch_id"));
-        // The nil branch stands for the organisation: every branch the persona sees.
-        const bool wholeOrg = branch == QLatin1String(kNilBranchId);
-        request.requireCap("inventory.counts.read",
-                           wholeOrg ? std::nullopt : std::optional<QString>(branch));
-        const auto tallies = countTallies(*database);
-        const QString org = request.orgId();
-        const Persona persona = request.persona();
-        MockRowQuery query;
-        if (wholeOrg)
-            query.where = [org, persona](const json::object &row) {
-                return textAt(row, "org_id") == org
-                       && personaSeesBranch(persona, textAt(row, "branch_id"));
-            };
-        else
-            query.filters["branch_id"] = jsonString(branch);
-        query.sort = QStringLiteral("-started_at");
-        json::array out;
-        for (const MockRow &row : database->table(QStringLiteral("stocktakes")).query(query)) {
-            json::object count = *row;
-            const auto tally = tallies.find(textAt(*row, "id"));
-            count["counted_items"] = tally == tallies.end() ? 0 : tally->second.first;
-            count["total_items"] = tally == tallies.end() ? 0 : tally->second.second;
-            out.push_back(std::move(count));
-        }
-        return MockResponse::ok(out);
-    });
     server.onOperation("list_movements", [database](const MockRequest &request) {
         const QString branch = request.param(QStringLiteral("branch_id"));
         request.requireCap("inventory.read", branch);
@@ -144,16 +40,6 @@ void registerInventoryReads(MockServer &server, MockDb &db)
         if (rows.size() > 50)
             rows.resize(50);
         return MockResponse::ok(jsonArrayOf(rows));
-    });
-    server.onOperation("list_waste", [database](const MockRequest &request) {
-        const QString branch = request.param(QStringLiteral("branch_id"));
-        request.requireCap("inventory.waste.read", branch);
-        MockRowQuery query;
-        query.filters["branch_id"] = jsonString(branch);
-        query.where = [](const json::object &row) { return textAt(row, "type") == u"waste"; };
-        query.sort = QStringLiteral("-created_at");
-        return MockResponse::ok(
-            jsonArrayOf(database->table(QStringLiteral("stock_movements")).query(query)));
     });
 }
 

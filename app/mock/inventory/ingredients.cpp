@@ -1,6 +1,7 @@
 #include "mock/inventory/ingredients.h"
 
 #include "mock/inventory/handlers.h"
+#include "mock/inventory/shared_reads.h"
 
 #include "mock/db.h"
 #include "mock/recipe_seed.h"
@@ -316,12 +317,11 @@ MockResponse ingSetPars(MockDb &db, const MockRequest &request)
         return textAt(row, "branch_id") == branchId
                && textAt(row, "org_ingredient_id") == ingredientId;
     });
-    const json::object *row = nullptr;
     if (held) {
         json::object pars;
         pars["par_min"] = min;
         pars["par_max"] = max;
-        row = &stock.update(textAt(*held, "id"), pars);
+        (void)stock.update(textAt(*held, "id"), pars);
     } else {
         json::object made;
         made["id"] = jsonString(db.newId(QStringLiteral("branch_stock")));
@@ -333,9 +333,9 @@ MockResponse ingSetPars(MockDb &db, const MockRequest &request)
         made["cost_per_unit"] = nullptr;
         made["last_counted_at"] = nullptr;
         made["last_movement_at"] = nullptr;
-        row = &stock.insert(std::move(made), false);
+        (void)stock.insert(std::move(made), false);
     }
-    return MockResponse::ok(stockAnswer(*row, ingredient.get()));
+    return MockResponse::ok(branchStockEntry(db, branchId, ingredientId).value_or(json::object()));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "mock/inventory/handlers.h"
 #include "mock/inventory/ingredients.h"
 #include "mock/inventory/seed.h"
+#include "mock/inventory/shared_reads.h"
 #include "mock/inventory/today.h"
 #include "mock/recipe_seed.h"
 
@@ -14,9 +15,10 @@ void registerInventoryMocks(MockServer &server, MockDb &db,
 {
     seed::loadIngredientCatalog(db);
     InventorySeed::loadInto(db);
+    registerInventorySharedReads(server, db);
+    registerTodayMocks(server, db);
     registerInventoryReads(server, db);
     registerIngredientsMocks(server, db);
-    registerTodayMocks(server, db);
     registerCountsMocks(server, db, std::move(rules));
     registerInventorySettings(server, db);
 }

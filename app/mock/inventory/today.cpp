@@ -1,5 +1,7 @@
 #include "mock/inventory/today.h"
 
+#include "mock/inventory/shared_reads.h"
+
 #include "mock/db.h"
 #include "mock/persona.h"
 #include "mock/request.h"
@@ -19,8 +21,6 @@ using selling::textAt;
 
 namespace {
 
-constexpr const char *kTodayAllBranches = "00000000-0000-0000-0000-000000000000";
-
 std::optional<double> todayNumber(const json::object &row, std::string_view key)
 {
     const json::value *value = row.if_contains(key);
@@ -28,40 +28,23 @@ std::optional<double> todayNumber(const json::object &row, std::string_view key)
                                        : std::nullopt;
 }
 
-// The branch of the path, or every branch of the organisation the persona sees.
+// The branch of the path, or every branch of the organisation the persona sees; the
+// all-branches id needs an organisation here.
 QStringList todayBranchIds(const MockRequest &request, MockDb &db)
 {
     const QString branch = request.param(QStringLiteral("branch_id"));
-    MockTable &branches = db.table(QStringLiteral("branches"));
-    if (branch == QLatin1String(kTodayAllBranches)) {
-        const QString org = request.orgId();
-        if (org.isEmpty())
-            request.fail(MockResponse::forbidden(QStringLiteral("No organization in scope")));
-        std::vector<std::pair<QString, QString>> seen;
-        for (const MockRow &row : branches.rows()) {
-            if (textAt(*row, "org_id") == org
-                && personaSeesBranch(request.persona(), textAt(*row, "id")))
-                seen.emplace_back(textAt(*row, "name"), textAt(*row, "id"));
-        }
-        std::sort(seen.begin(), seen.end());
-        QStringList out;
-        for (const auto &[name, id] : seen)
-            out.append(id);
-        return out;
-    }
-    const MockRow row = branches.find(branch);
-    if (!row)
-        request.notFound(QStringLiteral("Branch not found"));
-    request.requireSameOrg(textAt(*row, "org_id"));
-    request.requireBranch(branch);
-    return {branch};
+    if (branch == QLatin1String(kAllBranchesId) && request.orgId().isEmpty())
+        request.fail(MockResponse::forbidden(QStringLiteral("No organization in scope")));
+    return invBranchIds(request, db, branch);
 }
 
 // Every branch of the organisation, whichever the persona sees.
 QStringList orgBranchIds(const MockRequest &request, MockDb &db)
 {
     const QString org = request.param(QStringLiteral("org_id"));
-    request.requireSameOrg(org);
+    const std::optional<QString> own = personaOrgId(request.persona());
+    if (own && *own != org)
+        request.fail(MockResponse::forbidden(QStringLiteral("Not your org")));
     QStringList out;
     for (const MockRow &row : db.table(QStringLiteral("branches")).rows()) {
         if (textAt(*row, "org_id") == org)

@@ -2,6 +2,8 @@
 // answers, assembled as the demo assembles them.
 #include "mock/inventory/register.h"
 #include "mock/inventory/seed.h"
+#include "mock/inventory/shared_reads.h"
+#include "mock/inventory/tests/inventory_service.h"
 
 #include "mock/admin/register.h"
 #include "mock/menu/register.h"
@@ -26,43 +28,7 @@ namespace {
 namespace json = boost::json;
 using selling::textAt;
 
-struct InventoryService
-{
-    explicit InventoryService(Persona persona = Persona::Owner)
-        : server(std::make_shared<MockServer>(
-            std::make_shared<MockContext>(MockClock(), std::nullopt,
-                                          selling::testing::sharedTestSeed()),
-            persona))
-    {
-        registerMockAreas(*server,
-                          {admin::adminDemo(),
-                           inventoryDemo(std::make_shared<state::testing::LocalCatalogPort>()),
-                           menu::menuDemo(std::make_shared<state::testing::LocalCatalogPort>())});
-    }
-
-    [[nodiscard]] MockDb &db() const { return server->context().db(); }
-
-    [[nodiscard]] MockResponse respond(const char *method, QString path,
-                                       json::object body = {}) const
-    {
-        api::ApiRequest r;
-        r.method = QString::fromLatin1(method);
-        r.path = std::move(path);
-        if (!body.empty())
-            r.body = json::value(std::move(body));
-        return platform::testing::runTask(server->respond(std::move(r)));
-    }
-
-    [[nodiscard]] json::value answer(const char *method, QString path, json::object body = {}) const
-    {
-        const MockResponse response = respond(method, std::move(path), std::move(body));
-        EXPECT_EQ(response.status, 200) << response.body.toStdString();
-        return json::parse(std::string_view(response.body.constData(),
-                                            static_cast<std::size_t>(response.body.size())));
-    }
-
-    std::shared_ptr<MockServer> server;
-};
+using InventoryService = testing::InventoryDemoService;
 
 QString stockPath(const QString &branch)
 {
@@ -102,7 +68,15 @@ TEST(InventorySeedTest, StockIsKeptOfTheMenusCatalogueAtTheThreeStockedBranches)
     const json::value zamalek = s.answer("GET", stockPath(SeedIds::zamalek()));
     const json::value maadi = s.answer("GET", stockPath(SeedIds::maadi()));
     const json::value newCairo = s.answer("GET", stockPath(SeedIds::newCairo()));
-    EXPECT_TRUE(s.answer("GET", stockPath(SeedIds::heliopolis())).as_array().empty());
+    // A branch without stock lists the whole catalogue at nothing on hand, without activity.
+    const json::value heliopolis = s.answer("GET", stockPath(SeedIds::heliopolis()));
+    EXPECT_EQ(heliopolis.as_array().size(), zamalek.as_array().size());
+    for (const json::value &row : heliopolis.as_array()) {
+        EXPECT_EQ(row.at("on_hand").to_number<double>(), 0);
+        EXPECT_FALSE(row.at("has_activity").as_bool());
+        EXPECT_FALSE(row.at("below_par").as_bool());
+        EXPECT_TRUE(row.at("par_min").is_null());
+    }
     // The catalogue row and the stock row of full cream milk carry one id and one name.
     const json::object *milk = rowOf(zamalek, QStringLiteral("full_milk"));
     ASSERT_TRUE(milk);
@@ -117,9 +91,11 @@ TEST(InventorySeedTest, StockIsKeptOfTheMenusCatalogueAtTheThreeStockedBranches)
     ASSERT_TRUE(oat);
     EXPECT_EQ(oat->at("on_hand").to_number<double>(), -350);
     EXPECT_TRUE(oat->at("below_par").as_bool());
-    EXPECT_FALSE(rowOf(maadi, QStringLiteral("matcha")));
-    EXPECT_TRUE(rowOf(zamalek, QStringLiteral("matcha")));
-    EXPECT_FALSE(rowOf(newCairo, QStringLiteral("hibiscus")));
+    const auto active
+        = [](const json::object *row) { return row && row->at("has_activity").as_bool(); };
+    EXPECT_FALSE(active(rowOf(maadi, QStringLiteral("matcha"))));
+    EXPECT_TRUE(active(rowOf(zamalek, QStringLiteral("matcha"))));
+    EXPECT_FALSE(active(rowOf(newCairo, QStringLiteral("hibiscus"))));
     // Pars scale with the branch, in whole tens of millilitres or whole pieces.
     EXPECT_EQ(rowOf(maadi, QStringLiteral("full_milk"))->at("par_min").to_number<double>(), 25200);
     EXPECT_EQ(rowOf(newCairo, QStringLiteral("croissant_dough"))->at("par_max").to_number<double>(),
@@ -174,6 +150,133 @@ TEST(InventoryReadsTest, ABranchManagerReadsOnlyTheBranchesHeSees)
     const InventoryService s(Persona::Manager);
     EXPECT_EQ(s.respond("GET", stockPath(SeedIds::zamalek())).status, 200);
     EXPECT_EQ(s.respond("GET", stockPath(SeedIds::newCairo())).status, 403);
+}
+
+// The all-branches id stands for every branch the persona sees; the stock list needs exactly one.
+TEST(InventoryReadsTest, TheStockOfTheAllBranchesIdIsTheOneBranchSeenOrRefused)
+{
+    const QString all = stockPath(QString::fromLatin1(kAllBranchesId));
+    const InventoryService owner;
+    const MockResponse several = owner.respond("GET", all);
+    EXPECT_EQ(several.status, 400);
+    EXPECT_TRUE(several.body.contains("Pick a branch"));
+    EXPECT_EQ(owner.respond("GET", stockPath(QStringLiteral("no-such-branch"))).status, 404);
+    const InventoryService manager(Persona::Manager);
+    const json::value one = manager.answer("GET", all);
+    ASSERT_FALSE(one.as_array().empty());
+    EXPECT_EQ(one.as_array()[0].at("branch_id"), SeedIds::zamalek().toStdString().c_str());
+}
+
+// The waste log once kept rows by a "type" no movement carries, so it was always empty.
+TEST(InventoryReadsTest, TheWasteLogIsTheBranchesWasteNewestFirstInPages)
+{
+    const InventoryService s;
+    MockTable &movements = s.db().table(QStringLiteral("stock_movements"));
+    const auto waste = [&](const char *name, const char *occurred, const char *branch) {
+        json::object row{{"movement_type", "waste"},
+                         {"branch_id", branch},
+                         {"ingredient_name", name},
+                         {"quantity", -1},
+                         {"created_at", "2026-10-08T09:00:00.000Z"}};
+        if (occurred)
+            row["occurred_at"] = occurred;
+        movements.insert(std::move(row), false);
+    };
+    const std::string zamalek = SeedIds::zamalek().toStdString();
+    waste("Milk", "2026-10-07T10:00:00.000Z", zamalek.c_str());
+    waste("Beans", nullptr, zamalek.c_str()); // no occurred_at: its created_at counts
+    waste("Ice", "2026-10-07T10:00:00.000Z", zamalek.c_str());
+    waste("Cups", "2026-10-08T11:00:00.000Z", SeedIds::maadi().toStdString().c_str());
+    const QString path
+        = QStringLiteral("/inventory/branches/") + SeedIds::zamalek() + QStringLiteral("/waste");
+    const auto names = [](const json::value &list) {
+        std::vector<std::string> out;
+        for (const json::value &row : list.as_array())
+            out.emplace_back(row.at("ingredient_name").as_string());
+        return out;
+    };
+    // Sales and counts of the seed are no waste.
+    EXPECT_EQ(names(s.answer("GET", path)), (std::vector<std::string>{"Beans", "Ice", "Milk"}));
+    struct Page
+    {
+        const char *name;
+        const char *limit;
+        const char *offset;
+        std::vector<std::string> rows;
+    };
+    for (const Page &row :
+         {Page{"limit 0 is one", "0", nullptr, {"Beans"}}, Page{"second page", "1", "1", {"Ice"}},
+          Page{"past the end", nullptr, "9", {}}}) {
+        SCOPED_TRACE(row.name);
+        api::ApiQuery query;
+        if (row.limit)
+            query.add(QStringLiteral("limit"), QString::fromLatin1(row.limit));
+        if (row.offset)
+            query.add(QStringLiteral("offset"), QString::fromLatin1(row.offset));
+        const MockResponse page = s.respond("GET", path, {}, query);
+        ASSERT_EQ(page.status, 200);
+        EXPECT_EQ(names(InventoryService::parsed(page)), row.rows);
+    }
+    api::ApiQuery bad;
+    bad.add(QStringLiteral("limit"), QStringLiteral("ten"));
+    EXPECT_EQ(s.respond("GET", path, {}, bad).status, 400);
+}
+
+TEST(InventoryReadsTest, PurchaseOrdersByBranchByOrganisationAndOneByOne)
+{
+    const InventoryService owner;
+    const InventoryService manager(Persona::Manager);
+    for (const InventoryService *s : {&owner, &manager}) {
+        MockTable &orders = s->db().table(QStringLiteral("purchase_orders"));
+        const auto order = [&](const char *id, const QString &branch, const char *status,
+                               const char *created, const char *expected) {
+            json::object row{{"id", id},
+                             {"org_id", SeedIds::oakrunOrg().toStdString()},
+                             {"branch_id", branch.toStdString()},
+                             {"branch_name", "stored"},
+                             {"status", status},
+                             {"created_at", created}};
+            if (expected)
+                row["expected_at"] = expected;
+            orders.insert(std::move(row), false);
+        };
+        order("po-1", SeedIds::zamalek(), "ordered", "2026-10-01T08:00:00.000Z",
+              "2026-10-09T08:00:00.000Z");
+        order("po-2", SeedIds::zamalek(), "ordered", "2026-10-03T08:00:00.000Z",
+              "2026-10-08T08:00:00.000Z");
+        order("po-3", SeedIds::zamalek(), "ordered", "2026-10-02T08:00:00.000Z", nullptr);
+        order("po-4", SeedIds::newCairo(), "draft", "2026-10-04T08:00:00.000Z",
+              "2026-10-07T08:00:00.000Z");
+        s->db()
+            .table(QStringLiteral("purchase_order_lines"))
+            .insert({{"id", "l1"}, {"purchase_order_id", "po-2"}}, false);
+    }
+    const auto ids = [](const json::value &list) {
+        std::vector<std::string> out;
+        for (const json::value &row : list.as_array())
+            out.emplace_back(row.at("id").as_string());
+        return out;
+    };
+    const QString org
+        = QStringLiteral("/purchasing/orgs/") + SeedIds::oakrunOrg() + QStringLiteral("/orders");
+    const QString branch
+        = QStringLiteral("/purchasing/branches/") + SeedIds::zamalek() + QStringLiteral("/orders");
+    // Soonest expected first, none last; the branch's own list newest-created first.
+    EXPECT_EQ(ids(owner.answer("GET", org)),
+              (std::vector<std::string>{"po-4", "po-2", "po-1", "po-3"}));
+    EXPECT_EQ(ids(owner.answer("GET", branch)), (std::vector<std::string>{"po-2", "po-3", "po-1"}));
+    api::ApiQuery due;
+    due.add(QStringLiteral("status"), QStringLiteral("ordered"));
+    due.add(QStringLiteral("expected_before"), QStringLiteral("2026-10-08T08:00:00Z"));
+    EXPECT_EQ(ids(InventoryService::parsed(owner.respond("GET", org, {}, due))),
+              std::vector<std::string>{"po-2"});
+    // A manager of Zamalek sees only its orders, and no other branch's one by one.
+    EXPECT_EQ(ids(manager.answer("GET", org)), (std::vector<std::string>{"po-2", "po-1", "po-3"}));
+    EXPECT_EQ(manager.respond("GET", QStringLiteral("/purchasing/orders/po-4")).status, 403);
+    const json::value one = owner.answer("GET", QStringLiteral("/purchasing/orders/po-2"));
+    EXPECT_EQ(one.at("branch_name"), "Zamalek");
+    EXPECT_EQ(one.at("lines").as_array().size(), 1u);
+    EXPECT_EQ(owner.respond("GET", QStringLiteral("/purchasing/orders/none")).status, 404);
 }
 
 TEST(InventorySettingsTest, TheThresholdIsReadWrittenAndRefusedBeforeAnyWrite)
