@@ -112,7 +112,15 @@ struct InvOversold
     std::string_view branch, ingredient;
     double onHand;
 };
-constexpr InvOversold kOversold[] = {{"zamalek", "oat_milk", -350}};
+// Pairs whose present quantity is set rather than drawn: one below zero, some below their pars.
+constexpr InvOversold kOversold[] = {
+    {"zamalek", "oat_milk", -350},      {"zamalek", "vanilla_syrup", 600},
+    {"zamalek", "cup_12oz", 120},       {"zamalek", "croissant_dough", 0},
+    {"zamalek", "matcha", 80},          {"zamalek", "full_milk", 30000},
+    {"maadi", "almond_milk", 600},      {"maadi", "hot_lid", 90},
+    {"maadi", "full_milk", 26000},      {"new-cairo", "sugar", 1800},
+    {"new-cairo", "house_blend", 2400},
+};
 
 struct InvCount
 {
@@ -311,15 +319,6 @@ bool excluded(const InvBranch &branch, const QString &key)
     return false;
 }
 
-std::optional<double> onHandOverride(const InvBranch &branch, const QString &key)
-{
-    for (const InvOversold &row : kOversold) {
-        if (row.branch == branch.key && text(row.ingredient) == key)
-            return row.onHand;
-    }
-    return std::nullopt;
-}
-
 // Whether the count covers the ingredient.
 bool covers(const InvCount &count, const CatalogEntry &entry)
 {
@@ -492,15 +491,11 @@ void seedStock(MockDb &db, const std::vector<CatalogEntry> &catalog, CountFigure
                 continue;
             const InvStockSpec *spec = stockSpec(entry.key);
             const QString unit = textAt(*entry.row, "unit");
-            const QString seedText
-                = QStringLiteral("inventory-stock:") + branchKey + u':' + entry.key;
-            MockRandom random(seedText);
-            // Two to eight days of use; an ingredient without a par keeps a box or two.
+            // Without a stock spec: a box or two of daily use.
             const double daily = spec ? spec->dailyUse : (unit == u"pcs" ? 24.0 : 400.0);
-            const double onHand
-                = onHandOverride(branch, entry.key)
-                      .value_or(
-                          roundToUnit(unit, daily * branch.scale * (2 + 6 * random.nextDouble())));
+            const double onHand = presentQuantity(text(branch.key), branch.scale, entry.key, unit,
+                                                  spec ? spec->parMin : std::nullopt,
+                                                  spec ? spec->parMax : std::nullopt, daily);
             const auto par = [&](std::optional<double> value) {
                 return value ? json::value(roundToUnit(unit, *value * branch.scale))
                              : json::value(nullptr);
@@ -675,6 +670,21 @@ double roundToUnit(const QString &unit, double value)
 {
     const double step = unit == u"pcs" ? 1.0 : 10.0;
     return step * std::round(value / step);
+}
+
+double presentQuantity(QStringView branchKey, double scale, const QString &ingredientKey,
+                       const QString &unit, std::optional<double> parMin,
+                       std::optional<double> parMax, double dailyUse)
+{
+    for (const InvOversold &row : kOversold) {
+        if (text(row.branch) == branchKey && text(row.ingredient) == ingredientKey)
+            return row.onHand;
+    }
+    const double low = parMin.value_or(1.2 * dailyUse) * scale * 1.3;
+    const double high = parMax.value_or(4 * dailyUse) * scale * 0.9;
+    MockRandom random(QStringLiteral("inventory-on-hand:") + branchKey.toString() + u':'
+                      + ingredientKey);
+    return roundToUnit(unit, low + (high - low) * random.nextDouble());
 }
 
 } // namespace velto::mock::inventory

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 namespace velto::mock {
 class MockDb;
 } // namespace velto::mock
@@ -21,6 +23,14 @@ namespace InvIds {
 
 // Grams and millilitres round to a step of 10, pieces to 1, halves away from zero.
 [[nodiscard]] double roundToUnit(const QString &unit, double value);
+
+// A branch's present quantity of an ingredient: the seed's set figure for the pair, else a draw
+// between (par minimum, or 1.2 days of use) × scale × 1.3 and (par maximum, or 4 days of use)
+// × scale × 0.9, rounded to the unit. The pair's movements are walked back from it.
+[[nodiscard]] double presentQuantity(QStringView branchKey, double scale,
+                                     const QString &ingredientKey, const QString &unit,
+                                     std::optional<double> parMin, std::optional<double> parMax,
+                                     double dailyUse);
 
 class InventorySeed
 {

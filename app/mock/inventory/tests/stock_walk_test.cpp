@@ -1,6 +1,7 @@
 // The seed's stock history: every stocked pair's movements walk back from what it holds now, each
 // balance the one after it less its change, with counts booked and deliveries where stock rose.
 #include "mock/inventory/register.h"
+#include "mock/inventory/seed.h"
 #include "mock/inventory/tests/inventory_service.h"
 
 #include "mock/admin/register.h"
@@ -97,6 +98,58 @@ TEST(InventoryStockWalk, CountsBookTheirVarianceAndDeliveriesExplainRises)
         EXPECT_NEAR((*item)["variance"].to_number<double>(),
                     counted.to_number<double>() - book.to_number<double>(), 1e-6);
     }
+}
+
+} // namespace
+} // namespace velto::mock::inventory
+
+namespace velto::mock::inventory {
+namespace {
+
+// The present quantity the walk starts from: the set figure of a pair, else a draw between the
+// branch's scaled pars (or days of use), never the old two to eight days of use.
+TEST(InventoryStockWalk, PresentQuantitiesAreSetFiguresOrADrawBetweenThePars)
+{
+    struct Row
+    {
+        const char *name;
+        const char *branch;
+        double scale;
+        const char *ingredient;
+        const char *unit;
+        std::optional<double> parMin, parMax;
+        double daily;
+        double low, high; // the figure lies within, both included
+    };
+    const Row rows[] = {
+        {"below zero, set", "zamalek", 1.0, "oat_milk", "ml", 4000, 9000, 1800, -350, -350},
+        {"empty, set", "zamalek", 1.0, "croissant_dough", "pcs", 30, 96, 22, 0, 0},
+        {"set at New Cairo", "new-cairo", 1.2, "house_blend", "g", 3000, 7000, 1400, 2400, 2400},
+        // 3000 × 1.3 to 7000 × 0.9.
+        {"drawn between the pars", "zamalek", 1.0, "house_blend", "g", 3000, 7000, 1400, 3900,
+         6300},
+        // No pars: 1.2 and 4 days of 9000 g at scale 1.2, × 1.3 and × 0.9.
+        {"drawn from days of use", "new-cairo", 1.2, "ice", "g", std::nullopt, std::nullopt, 9000,
+         16850, 38880},
+        {"a scaled piece count", "maadi", 0.9, "croissant_dough", "pcs", 30, 96, 22, 35, 78},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const double figure = presentQuantity(
+            QString::fromLatin1(row.branch), row.scale, QString::fromLatin1(row.ingredient),
+            QString::fromLatin1(row.unit), row.parMin, row.parMax, row.daily);
+        EXPECT_GE(figure, row.low);
+        EXPECT_LE(figure, row.high);
+        EXPECT_EQ(figure, roundToUnit(QString::fromLatin1(row.unit), figure));
+    }
+    // The seed stores what the rule gives.
+    const auto server = walkedDemo();
+    const MockRow stock = server->context()
+                              .db()
+                              .table(QStringLiteral("branch_stock"))
+                              .find(InvIds::branchStock(u"maadi", u"hot_lid"));
+    ASSERT_TRUE(stock);
+    EXPECT_EQ(stock->at("on_hand").to_number<double>(), 90);
 }
 
 } // namespace
