@@ -82,7 +82,7 @@ countsColumns(platform::ProviderContainer &container, std::function<bool()> show
     started.label = t(QStringLiteral("inventory.stocktakes.started"));
     started.text
         = [format](const api::Stocktake &row) { return stampText(format(), row.startedAt); };
-    started.minWidth = 160;
+    started.minWidth = 144;
     started.phoneRole = kit::DashPhoneRole::Title;
     columns.push_back(started);
 
@@ -92,7 +92,7 @@ countsColumns(platform::ProviderContainer &container, std::function<bool()> show
     branch.text = [](const api::Stocktake &row) {
         return row.branchName.value_or(QString()).isEmpty() ? state::kMissingText : *row.branchName;
     };
-    branch.minWidth = 128;
+    branch.minWidth = 112;
     branch.shownWhen = std::move(showBranch);
     columns.push_back(branch);
 
@@ -105,7 +105,7 @@ countsColumns(platform::ProviderContainer &container, std::function<bool()> show
         return progress.isEmpty() ? label : label + QStringLiteral(" · ") + progress;
     };
     scope.flex = 2;
-    scope.minWidth = 192;
+    scope.minWidth = 168;
     scope.createCell = countCell;
     scope.bindCell = [tr](QWidget *cell, const api::Stocktake &row,
                           const kit::DashCellContext &context) {
@@ -133,7 +133,8 @@ countsColumns(platform::ProviderContainer &container, std::function<bool()> show
         return row.startedByName.value_or(QString()).isEmpty() ? state::kMissingText
                                                                : *row.startedByName;
     };
-    by.minWidth = 128;
+    by.minWidth = 120;
+    by.giveWay = 2;
     columns.push_back(by);
 
     pages::ListColumn<api::Stocktake> status;
@@ -141,7 +142,7 @@ countsColumns(platform::ProviderContainer &container, std::function<bool()> show
     status.label = t(QStringLiteral("inventory.stocktakes.status"));
     status.text
         = [tr](const api::Stocktake &row) { return stocktakeStatusLabel(tr(), row.status); };
-    status.minWidth = 144;
+    status.minWidth = 128;
     status.flex = 0;
     status.searchable = false;
     status.createCell = countCell;
@@ -160,7 +161,10 @@ countsColumns(platform::ProviderContainer &container, std::function<bool()> show
     finalized.label = t(QStringLiteral("inventory.stocktakes.finalized"));
     finalized.text
         = [format](const api::Stocktake &row) { return stampText(format(), row.finalizedAt); };
-    finalized.minWidth = 160;
+    // The columns fit a 1280 window beside the sidebar; narrower, the finish and the starter
+    // give way before the list scrolls sideways.
+    finalized.minWidth = 144;
+    finalized.giveWay = 1;
     finalized.searchable = false;
     columns.push_back(finalized);
 

@@ -480,6 +480,14 @@ WalkEnd walkPair(const InvBranch &branch, const CatalogEntry &entry, double pres
     return end;
 }
 
+// The branch's cost per unit of the ingredient: the catalogue's, but for Zamalek's house blend.
+json::value branchCost(const InvBranch &branch, const CatalogEntry &entry)
+{
+    if (branch.key == "zamalek" && entry.key == u"house_blend")
+        return 92.4;
+    return (*entry.row)["cost_per_unit"];
+}
+
 void seedStock(MockDb &db, const std::vector<CatalogEntry> &catalog, CountFigures &figures)
 {
     MockTable &stock = db.table(QStringLiteral("branch_stock"));
@@ -500,9 +508,7 @@ void seedStock(MockDb &db, const std::vector<CatalogEntry> &catalog, CountFigure
                 return value ? json::value(roundToUnit(unit, *value * branch.scale))
                              : json::value(nullptr);
             };
-            json::value cost = (*entry.row)["cost_per_unit"];
-            if (branch.key == "zamalek" && entry.key == u"house_blend")
-                cost = 92.4;
+            const json::value cost = branchCost(branch, entry);
             json::object row;
             row["id"] = jsonString(InvIds::branchStock(branchKey, entry.key));
             row["branch_id"] = jsonString(branch.id());
@@ -618,7 +624,12 @@ void seedCounts(MockDb &db, const QString &org, const std::vector<CatalogEntry> 
             item["variance"] = count.status == "finalized" ? json::value(countedQty - book)
                                                            : json::value(nullptr);
             item["variance_reason"] = nullptr;
-            item["unit_cost"] = nullptr;
+            // Whole piastres of the branch's cost, as the count answers value its lines.
+            const json::value cost = branchCost(branch, entry);
+            item["unit_cost"]
+                = cost.is_number()
+                      ? json::value(std::int64_t(std::floor(cost.to_number<double>() + 0.5)))
+                      : json::value(nullptr);
             item["is_new"] = false;
             item["counted_by"]
                 = counted ? json::value(jsonString(SeedIds::user(person))) : json::value(nullptr);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -104,6 +105,37 @@ TEST(InventorySeedTest, StockIsKeptOfTheMenusCatalogueAtTheThreeStockedBranches)
     EXPECT_EQ(
         rowOf(zamalek, QStringLiteral("house_blend"))->at("cost_per_unit").to_number<double>(),
         92.4);
+}
+
+// The seeded counts' lines had no unit cost, so every value in the editor and the report was "—".
+TEST(InventorySeedTest, SeededCountLinesCarryTheBranchCostInWholePiastres)
+{
+    const InventoryService s;
+    std::map<std::string, const json::object *> stock;
+    for (const MockRow &row : s.db().table(QStringLiteral("branch_stock")).rows())
+        stock[std::string(row->at("branch_id").as_string()) + "|"
+              + std::string(row->at("org_ingredient_id").as_string())]
+            = row.get();
+    std::map<std::string, std::string> branchOf;
+    for (const MockRow &row : s.db().table(QStringLiteral("stocktakes")).rows())
+        branchOf[std::string(row->at("id").as_string())] = row->at("branch_id").as_string();
+    int costed = 0;
+    for (const MockRow &item : s.db().table(QStringLiteral("stocktake_items")).rows()) {
+        const auto found
+            = stock.find(branchOf[std::string(item->at("stocktake_id").as_string())] + "|"
+                         + std::string(item->at("org_ingredient_id").as_string()));
+        ASSERT_NE(found, stock.end());
+        const json::value &cost = found->second->at("cost_per_unit");
+        if (!cost.is_number()) {
+            EXPECT_TRUE(item->at("unit_cost").is_null());
+            continue;
+        }
+        ++costed;
+        ASSERT_TRUE(item->at("unit_cost").is_int64()) << json::serialize(*item);
+        EXPECT_EQ(item->at("unit_cost").as_int64(),
+                  std::int64_t(std::floor(cost.to_number<double>() + 0.5)));
+    }
+    EXPECT_GT(costed, 0);
 }
 
 TEST(InventorySeedTest, RoundToUnitStepsByTensOrPieces)
