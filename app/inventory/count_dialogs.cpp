@@ -3,10 +3,12 @@
 #include "inventory/count_table.h"
 #include "inventory/data/count_queries.h"
 #include "inventory/data/count_start.h"
+#include "inventory/data/ingredients_data.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/l10n.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/stats.h"
@@ -356,9 +358,10 @@ private:
         row->setText(0, 0,
                      {line.ingredientName, &design::DashType::bodyMedium(), CountInk::Text, false});
         row->setText(0, 1, {line.categoryName, &design::DashType::small(), CountInk::Muted, false});
-        const QString unit = state::fmtUnit(line.unit);
-        const QString book = format.fmtNumber(line.bookQty);
-        row->setText(1, 0, figure(unit.isEmpty() ? book : book + QLatin1Char(' ') + unit));
+        const QString book = quantityText(format, t, line.bookQty, line.unit);
+        row->setText(1, 0,
+                     {book, &design::DashType::mono(), CountInk::Text,
+                      kit::dashTextDirectionOf(book) != Qt::RightToLeft});
         row->setText(
             2, 0,
             figure(line.countedQty ? format.fmtNumber(*line.countedQty) : state::kMissingText));

@@ -4,11 +4,13 @@
 #include "inventory/data/count_queries.h"
 #include "inventory/data/count_rules.h"
 #include "inventory/data/count_session.h"
+#include "inventory/data/ingredients_data.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/foundation/l10n.h"
 #include "kit/save_bar.h"
 #include "kit/select.h"
 #include "kit/toast.h"
@@ -655,11 +657,10 @@ void CountEditor::bindRow(CountRowWidget *row, int visibleIndex)
         row->setObjectName(QStringLiteral("count-row-") + key);
         row->setText(0, 0, {line.name, &design::DashType::bodyMedium(), CountInk::Text, false});
         row->setText(0, 1, {line.categoryName, &design::DashType::small(), CountInk::Muted, false});
-        const QString unit = state::fmtUnit(line.unit);
-        const QString book = format.fmtNumber(line.bookQty);
+        const QString book = quantityText(format, t, line.bookQty, line.unit);
         row->setText(1, 0,
-                     {unit.isEmpty() ? book : book + QLatin1Char(' ') + unit,
-                      &design::DashType::mono(), CountInk::Text, true});
+                     {book, &design::DashType::mono(), CountInk::Text,
+                      kit::dashTextDirectionOf(book) != Qt::RightToLeft});
         const bool moved = movedSinceStart(line.bookQty, line.openingQty);
         row->setText(1, 1,
                      {moved ? t(QStringLiteral("inventory.stocktakes.atStart"),

@@ -3,6 +3,7 @@
 #include "inventory/data/count_rules.h"
 #include "inventory/data/ingredient_forms.h"
 #include "inventory/data/ingredient_writes.h"
+#include "inventory/data/ingredients_data.h"
 #include "inventory/data/inventory_queries.h"
 #include "inventory/ingredient_dialog.h"
 
@@ -65,13 +66,6 @@ QWidget *drawerBox(const QString &name, QVBoxLayout *&column, int spacing, QWidg
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(spacing);
     return box;
-}
-
-QString qtyText(const state::DashFormat &format, double quantity, const QString &unit)
-{
-    const QString shown = state::fmtUnit(unit);
-    const QString number = format.fmtNumber(quantity);
-    return shown.isEmpty() ? number : number + QLatin1Char(' ') + shown;
 }
 
 QCoro::Task<> runParSave(QPointer<IngredientDrawer> drawer, platform::ProviderContainer *container,
@@ -171,7 +165,7 @@ IngredientDrawer::IngredientDrawer(platform::ProviderContainer &container, QStri
                 field->input()->setTextDirection(Qt::LeftToRight);
         }
         if (auto *min = m_parForm->textField(QStringLiteral("par_min")))
-            min->setLabelNote(QStringLiteral("(") + state::fmtUnit(m_item.unit)
+            min->setLabelNote(QStringLiteral("(") + unitLabel(t, m_item.unit)
                               + QStringLiteral(")"));
         m_parForm->setOnChanged([this](const QString &) { refreshBar(); });
         m_parForm->setOnSubmit([this] { savePars(); });
@@ -273,8 +267,8 @@ void IngredientDrawer::apply()
     const api::BranchStockRow *row = found == rows.constEnd() ? nullptr : &*found;
     m_surface->setTitles(m_item.name, costLine(row));
     const double onHand = row ? row->onHand : 0;
-    m_onHand->setValue(kit::dashFigure(qtyText(format, onHand, m_item.unit)), isBelowZero(onHand),
-                       t(QStringLiteral("inventory.catalog.belowZero")));
+    m_onHand->setValue(kit::dashFigure(quantityText(format, t, onHand, m_item.unit)),
+                       isBelowZero(onHand), t(QStringLiteral("inventory.catalog.belowZero")));
     if (row && row->lastCountedAt) {
         state::TranslateOptions options;
         options.args["when"]
@@ -377,9 +371,7 @@ void IngredientDrawer::showHistory(const platform::AsyncValue<QList<api::StockMo
         end->setSpacing(2);
         state::NumberOptions signedNumber;
         signedNumber.signDisplay = state::SignDisplay::ExceptZero;
-        QString quantity = format.fmtNumber(movement.quantity, signedNumber);
-        if (const QString unit = state::fmtUnit(movement.unit); !unit.isEmpty())
-            quantity += QLatin1Char(' ') + unit;
+        QString quantity = quantityText(format, t, movement.quantity, movement.unit, signedNumber);
         quantity = kit::dashFigure(quantity);
         auto *qty = drawerText(quantity, design::DashType::mono(),
                                movement.quantity < 0 ? colours.danger : colours.success, row);

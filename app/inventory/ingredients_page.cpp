@@ -1,6 +1,7 @@
 #include "inventory/ingredients_page.h"
 
 #include "inventory/data/count_rules.h"
+#include "inventory/data/ingredients_data.h"
 #include "inventory/ingredient_dialog.h"
 #include "inventory/ingredient_drawer.h"
 #include "inventory/no_org_page.h"
@@ -60,14 +61,6 @@ void ingText(QWidget *cell, const QString &text, const design::VeltoTextStyle &s
 const design::VeltoColors &ingColours(QWidget *cell, const kit::DashCellContext &context)
 {
     return context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-}
-
-// The quantity with its unit ("12 kg", "3 L"), without a trailing space when there is no unit.
-QString qtyWithUnit(const state::DashFormat &format, double quantity, const QString &unit)
-{
-    const QString shown = state::fmtUnit(unit);
-    const QString number = format.fmtNumber(quantity);
-    return shown.isEmpty() ? number : number + QLatin1Char(' ') + shown;
 }
 
 using StockOf = std::function<const api::BranchStockRow *(const QString &)>;
@@ -176,7 +169,7 @@ void addStockColumns(std::vector<pages::ListColumn<api::OrgIngredient>> &columns
             return;
         }
         auto *figure = new kit::OnHandFigure(cell);
-        figure->setValue(kit::dashFigure(qtyWithUnit(format(), stock->onHand, stock->unit)),
+        figure->setValue(kit::dashFigure(quantityText(format(), tr(), stock->onHand, stock->unit)),
                          isBelowZero(stock->onHand),
                          tr()(QStringLiteral("inventory.catalog.belowZero")));
         if (figure->pill())
@@ -188,11 +181,11 @@ void addStockColumns(std::vector<pages::ListColumn<api::OrgIngredient>> &columns
     pages::ListColumn<api::OrgIngredient> par;
     par.key = QStringLiteral("par");
     par.label = t(QStringLiteral("inventory.catalog.reorderPoint"));
-    par.text = [stockOf, format](const api::OrgIngredient &row) {
+    par.text = [stockOf, format, tr](const api::OrgIngredient &row) {
         const api::BranchStockRow *stock = stockOf(row.id);
         if (!stock || !stock->parMin)
             return state::kMissingText;
-        return state::ltr(qtyWithUnit(format(), *stock->parMin, stock->unit));
+        return kit::dashFigure(quantityText(format(), tr(), *stock->parMin, stock->unit));
     };
     par.searchable = false;
     par.numeric = true;

@@ -120,3 +120,39 @@ TEST(IngredientsData, TheWorkbookAddsTheBranchsStockOnlyWithABranch)
 
 } // namespace
 } // namespace velto::inventory
+
+namespace velto::inventory {
+
+// Arabic showed "658 pcs": the unit now comes through the words of the language, and an Arabic
+// unit follows its number right to left with only the number kept left to right.
+TEST(IngredientsData, AQuantityNamesItsUnitInTheLanguage)
+{
+    const auto strings = std::make_shared<state::Strings>(state::StringTables{
+        {QStringLiteral("en"), {{QStringLiteral("units.pcs"), QStringLiteral("pcs")}}},
+        {QStringLiteral("ar"), {{QStringLiteral("units.pcs"), QStringLiteral("قطعة")}}}});
+    const state::Translator en(strings, QStringLiteral("en"));
+    const state::Translator ar(strings, QStringLiteral("ar"));
+    const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo", nullptr);
+    struct Row
+    {
+        const char *name;
+        const state::Translator &t;
+        double quantity;
+        QString unit;
+        QString shown;
+    };
+    const Row rows[] = {
+        {"English words", en, 658, QStringLiteral("pcs"), QStringLiteral("658 pcs")},
+        {"Arabic words", ar, 658, QStringLiteral("pcs"),
+         state::ltr(QStringLiteral("658")) + QStringLiteral(" قطعة")},
+        // "l" has no words here: shown as the unit reads.
+        {"no words", ar, 3, QStringLiteral("l"), QStringLiteral("3 L")},
+        {"no unit", en, 12, QString(), QStringLiteral("12")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(quantityText(format, row.t, row.quantity, row.unit), row.shown);
+    }
+}
+
+} // namespace velto::inventory
