@@ -70,7 +70,7 @@ void QrPage::build(const state::Translator &t)
         for (const QrKindInfo &info : qrKinds())
             (info.orgWide ? org : branch)->addWidget(kindCard(info, t));
         QVBoxLayout *tables = nullptr;
-        column->addWidget(section(t(QStringLiteral("settings.qr.tables.title")), body, tables));
+        column->addWidget(section(t(QStringLiteral("settings.qr.section.tables")), body, tables));
         m_tables = new QrTableCodes(m_branchId, this);
         tables->addWidget(m_tables);
     }

@@ -177,13 +177,22 @@ void QrTableCodes::rebuild(const state::Translator &t)
         m_shown->hide();
         m_shown->deleteLater();
     }
-    auto *shown = new QWidget(this);
-    m_shown = shown;
-    m_body->addWidget(shown);
+    auto *shown = new QWidget;
+    auto *card = new kit::DashCard(shown, this, 16);
+    m_shown = card;
+    m_body->addWidget(card);
     auto *content = new QVBoxLayout(shown);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(12);
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+    auto *head = new QHBoxLayout;
+    head->setSpacing(10);
+    head->addWidget(new design::VeltoIcon(QStringLiteral("table-2"), 18, shown));
+    QLabel *title = line(t(QStringLiteral("settings.qr.tables.title")),
+                         design::DashType::sectionTitle(), c.text, shown);
+    title->setObjectName(QStringLiteral("qr-tables-title"));
+    head->addWidget(title, 1);
+    content->addLayout(head);
     content->addWidget(line(t(QStringLiteral("settings.qr.tables.description")),
                             design::DashType::body(), c.textMuted, shown));
     const int width = window()->width();
@@ -276,6 +285,7 @@ void QrTableCodes::rebuild(const state::Translator &t)
         auto *tile = new kit::DashCard(face, this, 12);
         tile->setObjectName(QStringLiteral("qr-table-") + table.id);
         tile->setSemanticLabel(alt);
+        tile->setHint(t(QStringLiteral("settings.qr.tables.previewHint")));
         const api::QrResponse shown = answer;
         const QString title
             = textWith(t, QStringLiteral("settings.qr.tables.previewTitle"), "label", table.label);
