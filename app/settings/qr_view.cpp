@@ -69,7 +69,16 @@ QString altOf(const state::Translator &t, const QString &title)
 QLabel *linkLine(const QString &text, const design::VeltoTextStyle &style, const QColor &colour,
                  QWidget *parent)
 {
-    QLabel *label = kit::styledLabel(text, style, colour, parent);
+    // A long address has few places to break ("-" before a digit is none), so one more after
+    // each of its separators, or its tail is cut off at the card's edge.
+    QString breakable;
+    for (const QChar ch : text) {
+        breakable += ch;
+        if (QStringView(u"/?&=-._").contains(ch))
+            breakable += QChar(0x200B);
+    }
+    QLabel *label = kit::styledLabel(breakable, style, colour, parent);
+    label->setAccessibleName(text);
     label->setTextFormat(Qt::PlainText);
     label->setLayoutDirection(Qt::LeftToRight);
     label->setAlignment(Qt::AlignCenter);

@@ -11,14 +11,17 @@
 #include "kit/controls.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/press.h"
 #include "kit/toast.h"
 #include "mock/settings/qr_png.h"
 #include "pages/form_view.h"
+#include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
 
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
@@ -31,7 +34,8 @@ using pages::testing::settle;
 
 std::string codeJson(const char *kind, const char *code)
 {
-    return std::string(R"({"kind":")") + kind + R"(","long_url":"https://order.velto.app/x",)"
+    return std::string(R"({"kind":")") + kind
+           + R"(","long_url":"https://order.velto.app/order/e3c354e3-8b2f-4c0f-b2d4-d76d3bf82786?3e066c16-8172-425e-81f9-7ceda0123456",)"
            + R"("qr_data_url":")"
            + mock::settings::qrPngDataUrl(QStringLiteral("https://vel.to/") + QLatin1String(code))
                  .toStdString()
@@ -172,6 +176,11 @@ TEST(QrPageTest, TheResultCardStacksItsButtonsWhenNarrow)
         settle();
         EXPECT_EQ(card->buttons()->direction(),
                   row.row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        // The long address breaks within the card rather than running past its edge.
+        auto *longLink = card->findChild<QLabel *>(QStringLiteral("qr-long"));
+        ASSERT_TRUE(longLink);
+        EXPECT_LE(longLink->minimumSizeHint().width(), row.card - 32);
+        EXPECT_EQ(longLink->accessibleName(), h.page->answers().at(QrKind::BranchOrder).longUrl);
     }
 }
 
@@ -260,7 +269,11 @@ TEST(QrPageTest, TableCodesAreMadeInOrderAndPrintedAsOneSheet)
         settle();
         ASSERT_EQ(h.page->tables()->codes().size(), 2u);
         EXPECT_EQ(h.page->tables()->codes()[1].first.label, QStringLiteral("T2"));
-        EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("qr-table-t2")));
+        auto *tile = h.page->findChild<kit::DashPressable *>(QStringLiteral("qr-table-t2"));
+        ASSERT_TRUE(tile);
+        // The tile tells what a press does.
+        EXPECT_EQ(tile->hint(), h.container->read(state::tProvider)(
+                                    QStringLiteral("settings.qr.tables.previewHint")));
         h.page->tables()->print();
         ASSERT_EQ(h.printed.size(), 1u);
         EXPECT_EQ(h.printed[0].size(), 2u);
