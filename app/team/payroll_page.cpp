@@ -418,6 +418,8 @@ void PayrollBody::apply()
     m_refresh->setBusy(current.isLoading() || rowsLoading
                        || m_watcher.watch(staffActiveEmployeesProvider).isLoading()
                        || tabReadLoading(view));
+    if (shown.older)
+        listenOlder(olderKey(*shown.older));
     m_resume.seen(current.hasValue(), current.isLoading(),
                   m_container.read(platform::clockProvider)->now());
     const bool run = authz.can(QStringLiteral("hr.payroll.run"));
@@ -624,6 +626,32 @@ void PayrollBody::applyTab(const state::Translator &t, PayrollTab tab)
         break;
     }
     m_tabHolder->addWidget(m_tabContent);
+}
+
+void PayrollBody::listenOlder(const OlderKey &key)
+{
+    const QString name = (key.draft ? QStringLiteral("d:") : QStringLiteral("s:")) + key.id;
+    if (m_listenedOlder.contains(name))
+        return;
+    m_listenedOlder.insert(name);
+    // Listened after this update: the container may be telling its listeners right now.
+    QMetaObject::invokeMethod(
+        this,
+        [this, key] {
+            // Told only while that period is the one shown; a period left behind fails quietly.
+            m_watcher.listen(payrollOlderSlipsProvider(key),
+                             [this, id = key.id](const auto *previous, const auto &next) {
+                                 if (!next.hasError() || !next.hasValue() || next.isRetrying())
+                                     return;
+                                 if (previous && previous->hasError()
+                                     && previous->error() == next.error())
+                                     return;
+                                 const PayrollShown shown = m_container.read(payrollShownProvider);
+                                 if (shown.older && shown.older->id == id)
+                                     showStaffRefreshFailure(this, next.error());
+                             });
+        },
+        Qt::QueuedConnection);
 }
 
 bool PayrollBody::tabReadLoading(const PayrollView &view)

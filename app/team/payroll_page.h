@@ -9,6 +9,7 @@
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -74,6 +75,8 @@ private:
     void warmTab(PayrollTab tab);
     // Whether the selected tab's own read (the open history sheet's, on that tab) is loading.
     [[nodiscard]] bool tabReadLoading(const PayrollView &view);
+    // A failed refresh of the older period's payslips is told while it is shown.
+    void listenOlder(const OlderKey &key);
     // A period of the history that is settled (its sheet, not the payslips tab), by id.
     [[nodiscard]] std::optional<api::PayrollPeriod> settledPeriod(const QString &id) const;
     kit::DashOverlayRoute *openSlipPanel(const QString &employeeId);
@@ -96,6 +99,7 @@ private:
     QString m_tabSignature;
     std::unique_ptr<pages::AddressPanel> m_slip;
     std::unique_ptr<pages::AddressPanel> m_history; // a settled period's frozen payslips
+    QSet<QString> m_listenedOlder;
     bool m_exporting = false;
     int m_statColumns = 0;
     QLabel *m_subtitle = nullptr;

@@ -49,12 +49,16 @@ QCoro::Task<std::optional<api::CurrentPayroll>> pqLoadCurrent(platform::Ref ref)
 QCoro::Task<OlderSlips> pqLoadOlder(platform::Ref ref, OlderKey key)
 {
     const QString base = QStringLiteral("/staff/payroll/periods/") + key.id;
+    // Each answer is held in a local before it is wrapped: the compiler frees the list a braced
+    // co_return builds around a co_await while the read still shows it.
     if (key.draft) {
         const auto api = state::serviceRead(ref, base + QStringLiteral("/preview"));
-        co_return OlderSlips{co_await api->staff().previewPeriod(key.id)};
+        QList<api::ComputedPayslip> preview = co_await api->staff().previewPeriod(key.id);
+        co_return OlderSlips{std::move(preview)};
     }
     const auto api = state::serviceRead(ref, base + QStringLiteral("/payslips"));
-    co_return OlderSlips{co_await api->staff().listPayslips(key.id)};
+    QList<api::Payslip> stored = co_await api->staff().listPayslips(key.id);
+    co_return OlderSlips{std::move(stored)};
 }
 
 QCoro::Task<std::vector<SlipRow>> pqLoadSlips(platform::Ref ref, QString)

@@ -1,11 +1,14 @@
 #include "team/payroll_page.h"
+#include "team/tests/payroll_money_harness.h"
 
 #include "pages/testing/area_fixture.h"
 
+#include "api/exception.h"
 #include "kit/buttons.h"
 #include "kit/foundation/popover.h"
 #include "kit/overlays.h"
 #include "kit/table.h"
+#include "kit/toast.h"
 #include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/stale_log.h"
@@ -194,6 +197,41 @@ TEST(PayrollPage, ASettledPeriodsSheetIsNamedInTheAddress)
     settle();
     EXPECT_EQ(h.navigator->current.queryValue(QStringLiteral("history")), QStringLiteral("apr"));
     EXPECT_NE(h.find<QWidget>(QStringLiteral("payroll-history-sheet")), nullptr);
+}
+
+TEST(PayrollPage, AFailedRefreshOfAnOlderPeriodIsToldWhileItIsShown)
+{
+    PayrollHarness h(kReader,
+                     currentJson(previewJson("e1", "Mona", false), 0,
+                                 "[" + periodJson("mar", "March 2026", "generated") + "]"));
+    int reads = 0;
+    h.routes[QStringLiteral("GET /staff/payroll/periods/mar/payslips")] =
+        [&reads](const api::ApiRequest &) {
+            if (++reads > 1)
+                // Refused outright: no retry is under way.
+                throw api::ApiException(422, std::nullopt, QStringLiteral("refused"));
+            return state::testing::jsonAnswer("[" + moneySlip("e1", "Mona", 500000, nullptr) + "]");
+        };
+    const auto toasts = [&h] {
+        auto *layer = kit::DashToastLayer::of(&h.window, false);
+        return layer ? layer->entries().size() : std::size_t(0);
+    };
+    const auto refresh = [&h] {
+        h.container->invalidate(payrollOlderSlipsProvider(OlderKey{false, QStringLiteral("mar")}));
+        settle();
+    };
+    h.container->notifier(payrollViewProvider).openMonth(QStringLiteral("mar"));
+    settle();
+    ASSERT_NE(h.find<QWidget>(QStringLiteral("payroll-viewing-older")), nullptr);
+    EXPECT_EQ(toasts(), 0u);
+    refresh();
+    EXPECT_EQ(toasts(), 1u);
+    // Back on the current period, that period's reads are none of the page's business.
+    h.container->notifier(payrollViewProvider).openMonth(std::nullopt);
+    settle();
+    const std::size_t before = toasts();
+    refresh();
+    EXPECT_EQ(toasts(), before);
 }
 
 TEST(PayrollPage, OnlyTheNameColumnMayBeHidden)
