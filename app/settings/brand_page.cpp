@@ -2,6 +2,7 @@
 
 #include "settings/card_face.h"
 #include "settings/page_scroll.h"
+#include "settings/setup_note.h"
 
 #include "design/icons.h"
 #include "design/theme.h"
@@ -16,6 +17,7 @@
 #include "pages/form_view.h"
 #include "pages/image_pick.h"
 #include "shell/services.h"
+#include "state/authz/state.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
 #include "state/session/org_selection.h"
@@ -282,9 +284,17 @@ void BrandLinksCard::takeEdits(const BrandLinksCard &from)
     refreshBar();
 }
 
+void BrandLinksCard::setEditable(bool editable)
+{
+    m_editable = editable;
+    for (const auto &platform : socialPlatforms())
+        m_form->setFieldEnabled(QString::fromLatin1(platform.key), editable);
+    refreshBar();
+}
+
 void BrandLinksCard::save()
 {
-    if (!m_form->submit())
+    if (!m_editable || !m_form->submit())
         return;
     SocialForm typed;
     for (const auto &platform : socialPlatforms()) {
@@ -298,7 +308,7 @@ void BrandLinksCard::save()
 void BrandLinksCard::refreshBar()
 {
     if (m_bar)
-        m_bar->setState(false, m_draft.dirty(), m_draft.submitting());
+        m_bar->setState(false, m_editable && m_draft.dirty(), m_draft.submitting());
 }
 
 BrandPage::BrandPage(QWidget *parent)
@@ -323,6 +333,9 @@ void BrandPage::update()
         org = value.value();
         waiting = value.isLoading() && !value.hasValue();
     }
+    const state::Authz authz = m_watcher.watch(state::authzProvider);
+    // The service refuses uploads and link changes without this right (a branch manager).
+    const bool editable = !authz.loaded() || authz.can(QStringLiteral("org.settings.edit"));
     setLayoutDirection(t.textDirection());
     if (waiting) {
         if (!m_builtSkeleton) {
@@ -334,13 +347,14 @@ void BrandPage::update()
         }
         return;
     }
-    if (m_builtSkeleton || m_builtLanguage != t.language() || m_builtOrg != orgId)
-        build(t, orgId, org);
+    if (m_builtSkeleton || m_builtLanguage != t.language() || m_builtOrg != orgId
+        || m_builtEditable != editable)
+        build(t, orgId, org, editable);
     apply(org, t);
 }
 
 QWidget *BrandPage::uploaderCard(const QString &field, const std::optional<QString> &orgId,
-                                 const state::Translator &t)
+                                 const state::Translator &t, bool editable)
 {
     auto *uploader = new kit::DashImageUploader;
     const bool logo = field == QLatin1String("logo");
@@ -348,8 +362,7 @@ QWidget *BrandPage::uploaderCard(const QString &field, const std::optional<QStri
                                  : QStringLiteral("brand-card-image"));
     if (logo)
         uploader->setHint(t(QStringLiteral("settings.logoHint")));
-    // Offered to whoever opens the page; the service decides who may change the brand.
-    uploader->setUploaderEnabled(orgId.has_value());
+    uploader->setUploaderEnabled(orgId.has_value() && editable);
     auto &container = m_watcher.container();
     uploader->setOnPick(pages::imagePicker(container, uploader));
     uploader->setOnUpload(
@@ -371,7 +384,7 @@ QWidget *BrandPage::uploaderCard(const QString &field, const std::optional<QStri
 }
 
 void BrandPage::build(const state::Translator &t, const std::optional<QString> &orgId,
-                      const api::Org *org)
+                      const api::Org *org, bool editable)
 {
     const int offset = scrollOffsetOf(m_content);
     // The links card goes with the old content; its typing must not (a language switch rebuilds).
@@ -385,6 +398,7 @@ void BrandPage::build(const state::Translator &t, const std::optional<QString> &
     m_builtSkeleton = false;
     m_builtLanguage = t.language();
     m_builtOrg = orgId;
+    m_builtEditable = editable;
     m_builtSlug.reset();
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
@@ -396,10 +410,15 @@ void BrandPage::build(const state::Translator &t, const std::optional<QString> &
     description->setWordWrap(true);
     kit::dashKeepAtStart(description);
     column->addWidget(description);
+    if (!editable) {
+        auto *note = new SetupNote(t(QStringLiteral("settings.brandReadOnly")), body);
+        note->setObjectName(QStringLiteral("brand-read-only"));
+        column->addWidget(note);
+    }
     column->addWidget(brandSection(t(QStringLiteral("settings.logo")),
-                                   uploaderCard(QStringLiteral("logo"), orgId, t), body));
+                                   uploaderCard(QStringLiteral("logo"), orgId, t, editable), body));
     column->addWidget(brandSection(t(QStringLiteral("settings.cardImage")),
-                                   uploaderCard(QStringLiteral("image"), orgId, t), body,
+                                   uploaderCard(QStringLiteral("image"), orgId, t, editable), body,
                                    t(QStringLiteral("settings.cardImageHint"))));
     m_addressBox = new QVBoxLayout;
     m_addressBox->setContentsMargins(0, 0, 0, 0);
@@ -429,6 +448,7 @@ void BrandPage::build(const state::Translator &t, const std::optional<QString> &
     keepScrollOffset(scaffold, offset);
     if (org) {
         m_links = new BrandLinksCard(m_watcher.container(), *org, t, this);
+        m_links->setEditable(editable);
         if (previous)
             m_links->takeEdits(*previous);
         m_linksBox->addWidget(
@@ -451,6 +471,7 @@ void BrandPage::apply(const api::Org *org, const state::Translator &t)
         m_links->load(*org);
     else if (m_linksBox) {
         m_links = new BrandLinksCard(m_watcher.container(), *org, t, this);
+        m_links->setEditable(m_builtEditable.value_or(true));
         m_linksBox->addWidget(
             brandSection(t(QStringLiteral("settings.socialLinksTitle")), m_links, m_content));
     }

@@ -64,6 +64,9 @@ public:
     // A card made again for a new language takes over what was typed in the one it replaces.
     void takeEdits(const BrandLinksCard &from);
     void save();
+    // Without the right to change the organisation's settings the links show, unchangeable.
+    void setEditable(bool editable);
+    [[nodiscard]] bool editable() const { return m_editable; }
     [[nodiscard]] state::FormDraft &draft() { return m_draft; }
     [[nodiscard]] pages::FormView *form() const { return m_form; }
     [[nodiscard]] kit::DashSaveBar *saveBar() const { return m_bar; }
@@ -78,6 +81,7 @@ private:
     state::FormDraft m_draft;
     pages::FormView *m_form = nullptr;
     QPointer<kit::DashSaveBar> m_bar;
+    bool m_editable = true;
 };
 
 class BrandPage : public QWidget
@@ -92,11 +96,11 @@ public:
 
 private:
     void update();
-    void build(const state::Translator &t, const std::optional<QString> &orgId,
-               const api::Org *org);
+    void build(const state::Translator &t, const std::optional<QString> &orgId, const api::Org *org,
+               bool editable);
     void apply(const api::Org *org, const state::Translator &t);
     QWidget *uploaderCard(const QString &field, const std::optional<QString> &orgId,
-                          const state::Translator &t);
+                          const state::Translator &t, bool editable);
 
     QVBoxLayout *m_outer = nullptr;
     QWidget *m_content = nullptr;
@@ -110,6 +114,7 @@ private:
     std::optional<QString> m_builtLanguage;
     std::optional<QString> m_builtOrg;
     bool m_builtSkeleton = false;
+    std::optional<bool> m_builtEditable;
     std::optional<QString> m_builtSlug;
     platform::widgets::ProviderWatcher m_watcher;
 };

@@ -11,7 +11,6 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/save_bar.h"
-#include "kit/toast.h"
 #include "kit/uploader.h"
 #include "pages/form_view.h"
 #include "platform/testing/run_task.h"
@@ -159,32 +158,24 @@ TEST(BrandPageTest, ALanguageSwitchKeepsTheTypedLinks)
               "https://x.com/oakrun");
 }
 
-TEST(BrandPageTest, ABranchManagerIsOfferedTheUploadsAndTheLinksAndTheServiceDecides)
+TEST(BrandPageTest, WithoutTheRightToChangeSettingsNothingThereChanges)
 {
-    // The page checks no right of its own: a refusal of the service is told and the typing kept.
+    // A branch manager may read the brand, but the service refuses his uploads and link saves:
+    // the page had offered both and failed only after the upload or the save was sent.
     const struct
     {
         const char *name;
         QList<QString> capabilities;
-        bool refused;
+        bool editable;
     } rows[] = {
-        {"owner",
-         {QStringLiteral("org.settings.read"), QStringLiteral("org.settings.edit")},
-         false},
-        {"branch manager", {QStringLiteral("org.settings.read")}, true},
+        {"owner", {QStringLiteral("org.settings.read"), QStringLiteral("org.settings.edit")}, true},
+        {"branch manager", {QStringLiteral("org.settings.read")}, false},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         BrandHarness h;
         h.capabilities = row.capabilities;
-        const bool refused = row.refused;
-        const auto answerOrRefuse = [refused](const api::ApiRequest &) -> api::ApiResponse {
-            if (refused)
-                throw api::ApiException(403, std::nullopt, QStringLiteral("Not allowed here"));
-            return state::testing::jsonAnswer(kOrg);
-        };
-        h.routes[QStringLiteral("PUT /orgs/o1/logo")] = answerOrRefuse;
-        h.routes[QStringLiteral("PATCH /orgs/o1")] = answerOrRefuse;
+        h.answer(QStringLiteral("PUT /orgs/o1/logo"), kOrg);
         auto files = std::make_shared<state::testing::MemoryFileGateway>();
         files->picks.push_back(
             state::PickedFile{QStringLiteral("logo.png"), QByteArray("\x89PNG", 4)});
@@ -192,29 +183,20 @@ TEST(BrandPageTest, ABranchManagerIsOfferedTheUploadsAndTheLinksAndTheServiceDec
             std::shared_ptr<state::FileGateway>(files))};
         h.open();
         ASSERT_TRUE(h.page->logoUploader() && h.page->linksCard());
+        EXPECT_EQ(h.page->findChild<QWidget *>(QStringLiteral("brand-read-only")) != nullptr,
+                  !row.editable);
         h.page->logoUploader()->choose();
         settle();
-        EXPECT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/orgs/o1/logo")).size(), 1u);
+        EXPECT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/orgs/o1/logo")).size(),
+                  row.editable ? 1u : 0u);
         kit::DashTextField *field = h.page->linksCard()->form()->textField(QStringLiteral("x"));
-        EXPECT_TRUE(field->input()->isEnabled());
+        EXPECT_EQ(field->input()->isEnabled(), row.editable);
         h.page->linksCard()->draft().setValue(QStringLiteral("x"),
                                               QStringLiteral("https://x.com/oakrun"));
         h.page->linksCard()->save();
         settle();
-        EXPECT_EQ(h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1")).size(), 1u);
-        EXPECT_EQ(h.page->linksCard()->draft().dirty(), refused);
-        auto *layer = kit::DashToastLayer::of(h.page, false);
-        ASSERT_TRUE(layer);
-        // A refusal without a code of its own reads as the app's "not allowed".
-        const QString refusal
-            = h.container->read(state::tProvider)(QStringLiteral("errors.unauthorized"));
-        const bool told = std::count_if(layer->entries().begin(), layer->entries().end(),
-                                        [&](const auto &entry) {
-                                            return entry->kind == kit::DashToastKind::Error
-                                                   && entry->title == refusal;
-                                        })
-                          == 2;
-        EXPECT_EQ(told, refused);
+        EXPECT_EQ(h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1")).size(),
+                  row.editable ? 1u : 0u);
     }
 }
 
