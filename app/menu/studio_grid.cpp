@@ -547,7 +547,10 @@ QString StudioRecipeGrid::tagText(const QString &rowKey) const
 {
     const QWidget *name = m_cells.value(QStringLiteral("name|") + rowKey);
     const auto *tag = name ? name->findChild<QLabel *>(QStringLiteral("tag")) : nullptr;
-    return tag && !tag->isHidden() ? tag->text() : QString();
+    if (!tag || tag->isHidden())
+        return QString();
+    // As drawn: cut to the room the tag has.
+    return tag->fontMetrics().elidedText(tag->text(), Qt::ElideRight, tag->width());
 }
 
 kit::DashTextInput *StudioRecipeGrid::quantityInput(const QString &rowKey,

@@ -64,6 +64,7 @@ public:
     [[nodiscard]] kit::DashTextInput *labelInput(const QString &blockKey) const;
     [[nodiscard]] StudioColumnMenu *columnMenu(const QString &blockKey) const;
     [[nodiscard]] StudioFixCostButton *fixCostButton(const QString &rowKey) const;
+    // An inherited row's tag as drawn (cut to its room), empty without one.
     [[nodiscard]] QString tagText(const QString &rowKey) const;
     // The swappable badge's text of a row, empty without one.
     [[nodiscard]] QString swapText(const QString &rowKey) const;

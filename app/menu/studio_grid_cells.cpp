@@ -29,7 +29,7 @@ namespace {
 class StudioElidedLabel : public QLabel
 {
 public:
-    StudioElidedLabel() { setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); }
+    StudioElidedLabel() { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred); }
     [[nodiscard]] QSize sizeHint() const override
     {
         return {fontMetrics().horizontalAdvance(text()) + 1, fontMetrics().height()};
