@@ -192,6 +192,7 @@ void MenuStudioPage::apply()
                 categories = *loaded.value();
         }
         m_itemSection->setCategories(orgId, categories, t.language());
+        m_itemSection->setRights(canEdit, authz.can(QStringLiteral("menu.categories.create")));
     }
     if (m_grid || m_optionsSection) {
         QList<api::OrgIngredient> ingredients;

@@ -374,6 +374,7 @@ void StudioItemSection::buildImageControl()
     }
     const state::Translator t = studioTranslator(m_container);
     m_uploader = new kit::DashImageUploader;
+    m_uploader->setEnabled(m_mayEdit);
     m_uploader->setObjectName(QStringLiteral("studio-image-%1").arg(m_image.epoch));
     m_uploader->setSquare(true);
     m_uploader->setHint(t(QStringLiteral("menu.imageHint")));
@@ -414,7 +415,7 @@ void StudioItemSection::setCategories(const std::optional<QString> &orgId,
                                       const QString &language)
 {
     m_orgId = orgId;
-    m_newCategory->setPressEnabled(orgId.has_value());
+    m_newCategory->setPressEnabled(orgId.has_value() && m_mayCreateCategory);
     QString shape = orgId.value_or(QString()) + language;
     std::vector<kit::DashOption> options;
     for (const api::Category &category : categories) {
@@ -427,6 +428,20 @@ void StudioItemSection::setCategories(const std::optional<QString> &orgId,
     m_categoriesShape = shape;
     m_category->setOptions(std::move(options));
     m_category->setValue(m_draft.categoryId.isEmpty() ? QVariant() : QVariant(m_draft.categoryId));
+}
+
+void StudioItemSection::setRights(bool mayEdit, bool mayCreateCategory)
+{
+    m_mayEdit = mayEdit;
+    m_mayCreateCategory = mayEdit && mayCreateCategory;
+    for (kit::DashBilingualField *both : {m_name, m_description})
+        for (kit::DashTextField *field : {both->english(), both->arabic()})
+            field->input()->setInputEnabled(mayEdit);
+    m_category->setSelectEnabled(mayEdit);
+    m_newCategory->setPressEnabled(m_orgId.has_value() && m_mayCreateCategory);
+    m_active->setControlEnabled(mayEdit);
+    if (m_uploader)
+        m_uploader->setEnabled(mayEdit);
 }
 
 void StudioItemSection::change(const std::function<void(ItemDraft &)> &edit)

@@ -136,6 +136,9 @@ public:
     void setDraft(const ItemDraft &draft);
     void setCategories(const std::optional<QString> &orgId, const QList<api::Category> &categories,
                        const QString &language);
+    // What the service would refuse is not offered: without the right to edit items every field
+    // only shows, and a new category needs the right to make one.
+    void setRights(bool mayEdit, bool mayCreateCategory);
 
     [[nodiscard]] kit::DashBilingualField *nameField() const { return m_name; }
     [[nodiscard]] kit::DashBilingualField *descriptionField() const { return m_description; }
@@ -160,6 +163,8 @@ private:
     std::function<void(ItemDraft)> m_onChanged;
     ItemDraft m_draft;
     std::optional<QString> m_orgId;
+    bool m_mayEdit = true;
+    bool m_mayCreateCategory = true;
     QString m_categoriesShape;
     kit::DashBilingualField *m_name;
     kit::DashBilingualField *m_description;

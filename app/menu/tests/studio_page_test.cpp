@@ -372,5 +372,41 @@ TEST(MenuStudioPage, TheOptionsSectionShowsItsAddOrItsEmptyNoteAndWhatADeduction
     }
 }
 
+// A branch manager could type a new name, pick a category, make one and switch the item off in
+// the studio, to be told "You are not allowed to do this" on save: without the right to edit
+// items the basics only show, and a new category needs the right to make one.
+TEST(MenuStudioPage, TheBasicsOfferOnlyWhatTheRightsAllow)
+{
+    const struct
+    {
+        const char *name;
+        QList<QString> caps;
+        bool edit;
+        bool newCategory;
+    } cases[] = {
+        {"reader", {QStringLiteral("menu.items.read")}, false, false},
+        {"editor",
+         {QStringLiteral("menu.items.read"), QStringLiteral("menu.items.edit")},
+         true,
+         false},
+        {"editor making categories",
+         {QStringLiteral("menu.items.read"), QStringLiteral("menu.items.edit"),
+          QStringLiteral("menu.categories.create")},
+         true,
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::StudioHarness h(QStringLiteral("Caffè Latte"), QStringLiteral("en"), c.caps);
+        StudioItemSection *basics = h.page->itemSection();
+        ASSERT_NE(basics, nullptr);
+        EXPECT_EQ(basics->nameField()->english()->input()->lineEdit()->isEnabled(), c.edit);
+        EXPECT_EQ(basics->descriptionField()->arabic()->input()->editor()->isEnabled(), c.edit);
+        EXPECT_EQ(basics->activeSwitch()->isActive(), c.edit);
+        EXPECT_EQ(basics->newCategoryButton()->isActive(), c.newCategory);
+        EXPECT_EQ(basics->imageControl()->isEnabled(), c.edit);
+    }
+}
+
 } // namespace
 } // namespace velto::menu
