@@ -12,18 +12,133 @@
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace velto::admin {
 
 namespace {
 
 constexpr int kRowHeight = 56;
+// Wide enough for a word or two: the row wraps its texts rather than widening the page.
+constexpr int kTextMinWidth = 120;
+
+qreal layOutText(QTextLayout &layout, qreal width, Qt::LayoutDirection direction)
+{
+    // The start edge resolved here: the layout takes a leading alignment as the left.
+    QTextOption option(Qt::AlignAbsolute | Qt::AlignTop
+                       | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
 
 } // namespace
+
+CapabilityText::CapabilityText(QString label, QString hint, QWidget *parent)
+    : QWidget(parent)
+    , m_label(std::move(label))
+    , m_hint(std::move(hint))
+    , m_labelLayout(std::make_unique<QTextLayout>(m_label, design::DashType::body().font()))
+    , m_hintLayout(std::make_unique<QTextLayout>(m_hint, design::DashType::small().font()))
+{
+    // Kept whole after each layout: painting then draws the shaped glyphs as they are.
+    m_labelLayout->setCacheEnabled(true);
+    m_hintLayout->setCacheEnabled(true);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAccessibleName(m_hint.isEmpty() ? m_label : m_label + QStringLiteral(". ") + m_hint);
+}
+
+CapabilityText::~CapabilityText() = default;
+
+int CapabilityText::layOut(QTextLayout &label, QTextLayout &hint, int width, int *hintTop) const
+{
+    const qreal inner = qreal(std::max(width, 1));
+    qreal y = design::VeltoSpace::sm + layOutText(label, inner, layoutDirection());
+    *hintTop = int(std::ceil(y));
+    if (!m_hint.isEmpty()) {
+        *hintTop += design::VeltoSpace::xxs;
+        y = *hintTop + layOutText(hint, inner, layoutDirection());
+    }
+    return int(std::ceil(y)) + design::VeltoSpace::sm;
+}
+
+int CapabilityText::heightForWidth(int width) const
+{
+    if (width == m_laidWidth)
+        return m_laidHeight;
+    // The layouts ask for several widths; the painted texts are laid out for the widget's own.
+    if (const auto found = m_measured.find(width); found != m_measured.end())
+        return found->second;
+    QTextLayout label(m_label, m_labelLayout->font());
+    QTextLayout hint(m_hint, m_hintLayout->font());
+    int hintTop = 0;
+    const int height = layOut(label, hint, width, &hintTop);
+    if (m_measured.size() >= 8)
+        m_measured.clear();
+    m_measured.emplace(width, height);
+    return height;
+}
+
+QSize CapabilityText::sizeHint() const
+{
+    const int natural
+        = std::max(QFontMetrics(m_labelLayout->font()).horizontalAdvance(m_label),
+                   QFontMetrics(m_hintLayout->font()).horizontalAdvance(m_hint));
+    const int width = std::max(kTextMinWidth, std::min(natural, 480));
+    return {width, heightForWidth(width)};
+}
+
+QSize CapabilityText::minimumSizeHint() const
+{
+    return {kTextMinWidth, heightForWidth(kTextMinWidth)};
+}
+
+void CapabilityText::paintEvent(QPaintEvent *)
+{
+    if (width() != m_laidWidth) {
+        m_laidHeight = layOut(*m_labelLayout, *m_hintLayout, width(), &m_hintTop);
+        m_laidWidth = width();
+    }
+    const design::VeltoColors &colors = design::VeltoColors::of(this);
+    QPainter painter(this);
+    painter.setPen(colors.text);
+    m_labelLayout->draw(&painter, QPointF(0, design::VeltoSpace::sm));
+    if (!m_hint.isEmpty()) {
+        painter.setPen(colors.textMuted);
+        m_hintLayout->draw(&painter, QPointF(0, m_hintTop));
+    }
+}
+
+void CapabilityText::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        m_laidWidth = -1;
+        m_measured.clear();
+        updateGeometry();
+        update();
+    }
+}
 
 AlwaysOnBadge::AlwaysOnBadge(const QString &text, QWidget *parent)
     : QWidget(parent)
@@ -120,19 +235,12 @@ QWidget *CapabilityGroupsList::groupCard(const CatalogGroup &group,
 
 QWidget *CapabilityGroupsList::row(const state::CapabilityMeta &meta, QWidget *parent)
 {
-    const design::VeltoColors &colors = design::VeltoColors::of(this);
     auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("cap-row-") + QString::fromStdString(meta.key));
     row->setMinimumHeight(kRowHeight);
-    auto *text = new QWidget(row);
-    auto *lines = new QVBoxLayout(text);
-    lines->setContentsMargins(0, design::VeltoSpace::sm, 0, design::VeltoSpace::sm);
-    lines->setSpacing(design::VeltoSpace::xxs);
-    lines->addWidget(plainTextLabel(capabilityLabel(meta, m_locale), design::DashType::body(),
-                                colors.text, text));
-    const QString hint = capabilityHint(meta, m_locale);
-    if (!hint.isEmpty())
-        lines->addWidget(plainTextLabel(hint, design::DashType::small(), colors.textMuted, text));
+    auto *text = new CapabilityText(capabilityLabel(meta, m_locale), capabilityHint(meta, m_locale),
+                                    row);
+    text->setObjectName(QStringLiteral("cap-text-") + QString::fromStdString(meta.key));
     QWidget *control = m_control ? m_control(meta, row) : nullptr;
     if (m_stacked) {
         auto *column = new QVBoxLayout(row);

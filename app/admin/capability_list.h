@@ -9,6 +9,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
+#include <memory>
+
+class QTextLayout;
 
 namespace velto::kit {
 class DashButton;
@@ -23,6 +27,39 @@ class AlwaysOnBadge : public QWidget
 {
 public:
     AlwaysOnBadge(const QString &text, QWidget *parent = nullptr);
+};
+
+// A capability's label over its hint, laid out once per width and painted from that layout: a
+// catalogue of rows repaints without shaping its texts again. Both wrap, never widening the row.
+class CapabilityText : public QWidget
+{
+public:
+    CapabilityText(QString label, QString hint, QWidget *parent = nullptr);
+    ~CapabilityText() override;
+
+    [[nodiscard]] const QString &label() const { return m_label; }
+    [[nodiscard]] const QString &hint() const { return m_hint; }
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    // Lays both texts out for `width`; answers the height they take and where the hint starts.
+    int layOut(QTextLayout &label, QTextLayout &hint, int width, int *hintTop) const;
+
+    QString m_label;
+    QString m_hint;
+    std::unique_ptr<QTextLayout> m_labelLayout;
+    std::unique_ptr<QTextLayout> m_hintLayout;
+    int m_laidWidth = -1;
+    int m_laidHeight = 0;
+    int m_hintTop = 0;
+    mutable std::map<int, int> m_measured;
 };
 
 class CapabilityGroupsList : public QWidget

@@ -2,8 +2,9 @@
 // rows; the advanced ones folded, as the page opens). One step: the roles answer changes by one
 // grant, the page is told the roles are stale, and the step ends once the page shows the grant's
 // new value and the window is rendered into an image. The baseline: the same rows built once as
-// bare kit labels and switches in a scroll area of the same window size, one switch's value set
-// and the window rendered. Medians of several runs; the answers come from an in-memory transport,
+// bare kit labels and switches in a scroll area of the same window size (each row its label and,
+// as the page's rows do, its hint, in the page's text styles), one switch's value set and the
+// window rendered. Medians of several runs; the answers come from an in-memory transport,
 // whose answer arrives on the next turn as the service's would.
 
 #include "common/benchmarks.h"
@@ -17,7 +18,11 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/controls.h"
+#include "kit/foundation/styled_label.h"
 #include "state/data/stale_paths.h"
+
+#include "design/tokens/colors.h"
+#include "design/tokens/typography.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -134,12 +139,21 @@ PlainRun plainRows()
     run.window->resize(1280, 800);
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
+    const design::VeltoColors &colors = design::VeltoColors::of(body);
     for (const admin::CatalogGroup &group : admin::catalogGroups()) {
-        column->addWidget(new QLabel(group.labelEn));
+        column->addWidget(
+            kit::styledLabel(group.labelEn, design::DashType::bodyStrong(), colors.text, body));
         for (const state::CapabilityMeta *meta : group.standard) {
             auto *row = new QWidget;
             auto *line = new QHBoxLayout(row);
-            line->addWidget(new QLabel(QString::fromStdString(meta->labelEn)), 1);
+            auto *texts = new QVBoxLayout;
+            texts->addWidget(kit::styledLabel(QString::fromStdString(meta->labelEn),
+                                              design::DashType::body(), colors.text, row));
+            const QString hint = admin::capabilityHint(*meta, QStringLiteral("en"));
+            if (!hint.isEmpty())
+                texts->addWidget(
+                    kit::styledLabel(hint, design::DashType::small(), colors.textMuted, row));
+            line->addLayout(texts, 1);
             auto *toggle = new kit::DashSwitch;
             toggle->setOnChanged([](bool) {});
             line->addWidget(toggle);
