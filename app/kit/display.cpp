@@ -15,6 +15,7 @@
 #include <QBoxLayout>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -100,12 +101,42 @@ QColor DashCard::borderColor() const
     return c.divider;
 }
 
+void DashCard::paintEvent(QPaintEvent *event)
+{
+    m_exposed = event->rect();
+    DashPressable::paintEvent(event);
+}
+
 void DashCard::paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state)
 {
     painter.setPen(QPen(borderColor(), 1));
     painter.setBrush(fillColor());
-    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), VeltoRadius::card,
-                            VeltoRadius::card);
+    QRectF box = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+    // A card taller than what is in view (a long list in a scroll) would fill and stroke its whole
+    // outline on every paint: only the band in view is drawn, the rounded ends out of view pushed
+    // past it.
+    const double reach = VeltoRadius::card + 2;
+    if (painter.transform().isIdentity() && !m_exposed.isEmpty()) {
+        const QRectF band = QRectF(m_exposed).adjusted(0, -1, 0, 1);
+        const bool cutTop = band.top() > box.top() + reach;
+        const bool cutBottom = band.bottom() < box.bottom() - reach;
+        if (cutTop || cutBottom) {
+            // Kept tall enough that a corner still in view keeps its full radius.
+            const QRectF whole = box;
+            if (cutTop)
+                box.setTop(std::min(band.top() - reach, whole.bottom() - 2 * reach));
+            if (cutBottom)
+                box.setBottom(std::max(band.bottom() + reach, box.top() + 2 * reach));
+            box = box.intersected(whole);
+            painter.save();
+            painter.setClipRect(band.intersected(rect));
+            painter.drawRoundedRect(box, VeltoRadius::card, VeltoRadius::card);
+            painter.restore();
+            dashFocusRing(painter, rect, state, VeltoRadius::card, colors());
+            return;
+        }
+    }
+    painter.drawRoundedRect(box, VeltoRadius::card, VeltoRadius::card);
     dashFocusRing(painter, rect, state, VeltoRadius::card, colors());
 }
 

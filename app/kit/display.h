@@ -81,11 +81,13 @@ public:
     [[nodiscard]] QColor borderColor() const;
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state) override;
 
 private:
     QVBoxLayout *m_layout;
     bool m_selected = false;
+    QRect m_exposed;
 };
 
 class DashChoiceChip : public DashPressable

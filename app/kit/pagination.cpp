@@ -29,6 +29,8 @@ DashPagination::DashPagination(QWidget *parent)
     // Figures are tabular through the monospaced fallback of the body font.
     m_text->setFont(design::DashType::body().font());
     row->addWidget(m_text, 1);
+    // The text never runs into its buttons when the row is tight.
+    row->addSpacing(VeltoSpace::md);
     row->addWidget(m_previous);
     row->addSpacing(VeltoSpace::md);
     row->addWidget(m_next);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QImage>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -147,4 +148,31 @@ TEST(Card, SelectedAndHoverColours)
     card.setCardSelected(true);
     EXPECT_EQ(card.fillColor(), c.inkSoft);
     EXPECT_EQ(card.borderColor(), velto::design::lerpColor(c.divider, c.text, 0.2));
+}
+
+// A tall card in a scroll paints only the band in view: that band looks as it does when the whole
+// card is painted, sides, border and rounded corners included, at the top, in the middle and at
+// the end (a corner's edge pixels may round one step apart).
+TEST(Card, ABandInViewMatchesTheWholeCard)
+{
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2
+               && std::abs(qBlue(a) - qBlue(b)) <= 2 && std::abs(qAlpha(a) - qAlpha(b)) <= 2;
+    };
+    DashCard card(new QWidget);
+    card.resize(300, 2000);
+    const QImage whole = card.grab().toImage();
+    for (const QRect band :
+         {QRect(0, 0, 300, 120), QRect(0, 900, 300, 150), QRect(0, 1890, 300, 110),
+          QRect(0, 5, 300, 3), QRect(0, 1990, 300, 4)}) {
+        SCOPED_TRACE(band.top());
+        const QImage part = card.grab(band).toImage();
+        const QImage expected = whole.copy(band);
+        ASSERT_EQ(part.size(), expected.size());
+        int unlike = 0;
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x)
+                unlike += near(part.pixel(x, y), expected.pixel(x, y)) ? 0 : 1;
+        EXPECT_EQ(unlike, 0);
+    }
 }

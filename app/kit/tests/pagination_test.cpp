@@ -1,6 +1,9 @@
 #include "kit/buttons.h"
 #include "kit/pagination.h"
 
+#include "design/tokens/spacing.h"
+
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 
@@ -88,4 +91,24 @@ TEST(Pagination, RightToLeftDrawsMirroredChevrons)
     ASSERT_NE(ltrNext, ltrPrevious);
     EXPECT_EQ(iconPixels(rtl->previousButton()), ltrNext);
     EXPECT_EQ(iconPixels(rtl->nextButton()), ltrPrevious);
+}
+
+// Squeezed to its least width, in both directions, the text keeps a gap before its buttons.
+TEST(Pagination, TextKeepsAGapBeforeItsButtons)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(int(direction));
+        QWidget page;
+        page.setLayoutDirection(direction);
+        auto *pagination = new DashPagination(&page);
+        pagination->setPages(0, 12);
+        pagination->resize(pagination->minimumSizeHint());
+        pagination->show();
+        QApplication::processEvents();
+        const QRect text = pagination->text()->geometry();
+        const QRect previous = pagination->previousButton()->geometry();
+        const int gap = direction == Qt::LeftToRight ? previous.left() - text.right() - 1
+                                                     : text.left() - previous.right() - 1;
+        EXPECT_GE(gap, velto::design::VeltoSpace::md);
+    }
 }
