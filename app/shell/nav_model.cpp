@@ -136,45 +136,55 @@ bool isPaletteBoundary(char32_t character)
            || character == U'_';
 }
 
+namespace {
+
+// Where each word of the text starts; after the Arabic article too, so "كومبو" finds "الكومبو".
+std::vector<qsizetype> wordStarts(const QString &text)
+{
+    std::vector<qsizetype> starts;
+    const QString article = QStringLiteral("\u0627\u0644");
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0 && !isPaletteBoundary(text.at(i - 1).unicode()))
+            continue;
+        if (isPaletteBoundary(text.at(i).unicode()))
+            continue;
+        starts.push_back(i);
+        if (text.mid(i, 2) == article && i + 2 < text.size()
+            && !isPaletteBoundary(text.at(i + 2).unicode()))
+            starts.push_back(i + 2);
+    }
+    return starts;
+}
+
+} // namespace
+
 double paletteScore(const QString &label, const QString &query)
 {
     const QString q = query.trimmed().toLower();
     if (q.isEmpty())
         return 1;
     const QString l = label.toLower();
-    if (const auto i = l.indexOf(q); i >= 0) {
-        const double tail = 1.0 / double(i + 1);
-        if (i == 0)
-            return 3 + tail;
-        const QChar before = l.at(i - 1);
-        // A low surrogate before the match belongs to a character that is never a boundary.
-        return (isPaletteBoundary(before.unicode()) ? 3 : 2) + tail;
+    const std::vector<qsizetype> starts = wordStarts(l);
+    // The query as typed, from the start of a word: the earlier, the better.
+    for (const qsizetype start : starts) {
+        if (l.mid(start, q.size()) == q)
+            return 3 + 1.0 / double(start + 1);
     }
-    const auto labelPoints = l.toUcs4();
-    const auto queryPoints = q.toUcs4();
-    qsizetype from = 0;
-    qsizetype previous = -1;
-    int gaps = 0;
-    bool first = true;
-    for (const char32_t c : queryPoints) {
-        if (c == U' ')
-            continue;
-        qsizetype found = -1;
-        for (qsizetype j = from; j < labelPoints.size(); ++j) {
-            if (labelPoints[j] == c) {
-                found = j;
-                break;
-            }
+    // Else each word typed begins a word of the label, in order ("att ru" for "Attendance
+    // rules"); letters scattered through the label match nothing ("ord" is not "Zone rings").
+    const QStringList typed = q.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    std::size_t at = 0;
+    int skipped = 0;
+    for (const QString &word : typed) {
+        while (at < starts.size() && l.mid(starts[at], word.size()) != word) {
+            ++at;
+            ++skipped;
         }
-        if (found < 0)
+        if (at == starts.size())
             return 0;
-        if (!first && found != previous + 1)
-            ++gaps;
-        first = false;
-        previous = found;
-        from = found + 1;
+        ++at;
     }
-    return 1.0 / double(gaps + 1);
+    return 1.0 / double(skipped + 1);
 }
 
 namespace {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <set>
 
@@ -23,15 +25,24 @@ TEST(PaletteScoreTest, ScoringTable)
         {"Orders", "", 1},
         {"Orders", "   ", 1},
         {"Orders", "ord", 4},
-        {"Orders", "ORD", 4},       // case does not matter
-        {"Orders", "ors", 0.5},     // one gap
-        {"Orders", "odr", 1.0 / 3}, // two gaps
+        {"Orders", "ORD", 4}, // case does not matter
         {"Orders", "x", 0},
-        {"Orders", "o r", 1},       // spaces in the query are skipped in the subsequence walk
-        {"Tax orders", "ord", 3.2}, // a later word start
-        {"Recorder", "ord", 2.25},  // inside a word
+        {"Tax orders", "ord", 3.2},   // a later word start
+        {"Tax orders", "tax ord", 4}, // the whole query as typed
+        {"Tax orders", "t o", 1},     // each typed word starts a word, in order
+        {"Tax orders", "o t", 0},     // out of order
+        {"Attendance rules", "att ru", 1},
+        {"Payroll run sheets", "pay sh", 0.5}, // one word passed over
+        {"Recorder", "ord", 0},                // not inside a word
+        {"Orders", "ors", 0},                  // nor letters scattered through a word
+        {"Zone rings /settings/delivery-zones", "ord", 0},
+        {"Dashboard /", "ord", 0},
         {"Menu /menu/items", "items", 3 + 1.0 / 12}, // after "/"
         {"Stock-counts", "counts", 3 + 1.0 / 7},     // after "-"
+        // The Arabic article: "كومبو" finds "الكومبو", as does the whole word.
+        {"\u0627\u0644\u0643\u0648\u0645\u0628\u0648", "\u0643\u0648\u0645\u0628\u0648",
+         3 + 1.0 / 3},
+        {"\u0627\u0644\u0643\u0648\u0645\u0628\u0648", "\u0627\u0644\u0643\u0648", 4},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(std::string(row.label) + " / " + row.query);
@@ -188,6 +199,26 @@ TEST(PaletteGroupsTest, RanksOnlyWithAQueryAndFindsPaths)
     EXPECT_EQ(tills[0].title, QStringLiteral("Sell"));
     EXPECT_EQ(tills[0].items[0].path, QStringLiteral("/tills"));
     EXPECT_TRUE(paletteGroups(groups, t, all, QStringLiteral("zzzz")).empty());
+}
+
+// "ord" lists the pages with a word starting so, Orders first, and none whose letters only
+// happen to come in that order (Zone rings, Dashboard, Bundles).
+TEST(PaletteGroupsTest, AQueryFindsWordStartsOnly)
+{
+    const auto strings = std::make_shared<const state::Strings>(state::StringTables{{"en", {}}});
+    const state::Translator t(strings, QStringLiteral("en"));
+    const state::NavLeafVisible all = [](const state::NavLeaf &) { return true; };
+    const auto found = paletteGroups(visibleNavGroups(all), t, all, QStringLiteral("ord"));
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found[0].items[0].path, QStringLiteral("/orders"));
+    for (const auto &group : found) {
+        for (const auto &item : group.items) {
+            SCOPED_TRACE(item.label.toStdString());
+            const QString words = (item.label + QLatin1Char(' ') + item.path).toLower();
+            EXPECT_TRUE(words.startsWith(QStringLiteral("ord"))
+                        || words.contains(QRegularExpression(QStringLiteral("[ /._-]ord"))));
+        }
+    }
 }
 
 } // namespace
