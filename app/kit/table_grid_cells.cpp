@@ -257,7 +257,11 @@ void DashTableGrid::placeCellWidgetsNow(bool rebind)
             const int room = kRowHeight - 2 * VeltoSpace::md;
             const int lines = widget->hasHeightForWidth() ? widget->heightForWidth(w) : -1;
             const int natural = lines > 0 && lines <= room ? lines : widget->sizeHint().height();
-            const int hint = std::clamp(natural, 0, room);
+            // A widget that cannot be shorter (a touch-sized button) takes some of the row's
+            // padding rather than being cut at its bottom; it still stays inside its row.
+            const int least = widget->hasHeightForWidth() ? 0 : widget->minimumSizeHint().height();
+            const int cap = least > room ? std::min(least, kRowHeight - 2 * VeltoSpace::xs) : room;
+            const int hint = std::clamp(natural, 0, cap);
             const int height = hint > 0 ? hint : kRowHeight - 2 * VeltoSpace::md;
             double x = left;
             const bool toRight = (align == DashAlign::End) != rtl;

@@ -1,6 +1,7 @@
 // Widget cells of the data table: created only for rows in view, recycled while scrolling, bound
 // to the row they stand for, and mirrored in right-to-left layouts.
 
+#include "kit/buttons.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
 
@@ -629,4 +630,46 @@ TEST(TablePhoneCards, RolesPickTitleAndFields)
     QApplication::processEvents();
     EXPECT_EQ(table->phoneList(), nullptr);
     EXPECT_TRUE(table->grid()->isVisible());
+}
+
+// A row's buttons are touch targets that cannot be shorter: the cell holding them is as tall as
+// they are and stands inside its row, where the row's padding cut their bottom edge.
+TEST(TableCells, ARowsButtonsStandWholeInsideTheirRow)
+{
+    QWidget window;
+    window.resize(800, 400);
+    auto *table = new DashDataTable(&window);
+    table->setGeometry(0, 0, 800, 400);
+    DashColumn name;
+    name.key = "name";
+    name.label = "Name";
+    name.value = [](int row) { return QStringLiteral("Row %1").arg(row); };
+    DashColumn actions;
+    actions.key = "actions";
+    actions.minWidth = 120;
+    actions.createCell = [](QWidget *parent) {
+        auto *cell = new QWidget(parent);
+        auto *line = new QHBoxLayout(cell);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(new DashIconButton(QStringLiteral("pencil"), QStringLiteral("Edit")));
+        line->addWidget(new DashIconButton(QStringLiteral("trash-2"), QStringLiteral("Delete")));
+        return cell;
+    };
+    actions.bindCell = [](QWidget *, int, const DashCellContext &) {};
+    table->setColumns({name, actions});
+    table->setRows(3, [](int row) { return QVariant(row); });
+    window.show();
+    QApplication::processEvents();
+    DashTableGrid *grid = table->grid();
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        QWidget *cell = grid->cellWidget(row, "actions");
+        ASSERT_NE(cell, nullptr);
+        const int rowTop = row * DashTableGrid::kRowPitch + DashTableGrid::kHeaderHeight
+                           - grid->cellLayer()->geometry().top();
+        EXPECT_GE(cell->geometry().top(), rowTop);
+        EXPECT_LE(cell->geometry().bottom(), rowTop + DashTableGrid::kRowHeight - 1);
+        for (auto *button : cell->findChildren<DashIconButton *>())
+            EXPECT_TRUE(cell->rect().contains(button->geometry()));
+    }
 }
