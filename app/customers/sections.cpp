@@ -2,6 +2,7 @@
 
 #include "customers/data/details.h"
 #include "kit/equal_row.h"
+#include "kit/foundation/wrap_text.h"
 #include "selling/data/labels.h"
 #include "selling/people.h"
 #include "selling/phone_rule.h"
@@ -65,6 +66,17 @@ QLabel *textLabel(const QString &text, const design::VeltoTextStyle &style,
     if (const auto direction = kit::dashTextDirectionOf(text))
         label->setLayoutDirection(*direction);
     return label;
+}
+
+// A note may hold a long unbroken run (a link, a code): it wraps anywhere, never widening the
+// sheet.
+QWidget *noteText(const QString &text)
+{
+    auto *note = new kit::DashWrapText(text);
+    note->setObjectName(QStringLiteral("customer-notes-text"));
+    if (const auto direction = kit::dashTextDirectionOf(text))
+        note->setLayoutDirection(*direction);
+    return note;
 }
 
 QWidget *column(int spacing = 8)
@@ -186,7 +198,7 @@ QWidget *customerIdentity(platform::ProviderContainer &container, const api::Cus
         auto *notes = new selling::StatusNote(
             {textLabel(t(QStringLiteral("customers.notes")), design::DashType::small(),
                        colorsOf(holder).textMuted),
-             textLabel(*customer.notes, design::DashType::body())});
+             noteText(*customer.notes)});
         notes->setObjectName(QStringLiteral("customer-notes"));
         holder->layout()->addWidget(notes);
     }

@@ -14,6 +14,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/overlay_layer.h"
 #include "kit/foundation/wrap_layout.h"
+#include "kit/foundation/wrap_text.h"
 #include "kit/misc.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
@@ -95,11 +96,11 @@ CustomerSheet::CustomerSheet(platform::ProviderContainer &container, QString id,
     m_headerLayout->setContentsMargins(0, 0, 0, 0);
     m_titleBlock = new QVBoxLayout;
     auto *titleLine = new QHBoxLayout;
-    m_title = new QLabel;
+    // A name of one unbroken word wraps too, rather than widening the sheet.
+    m_title = new kit::DashWrapText;
     m_title->setObjectName(QStringLiteral("customer-sheet-title"));
-    m_title->setFont(design::DashType::sectionTitle().font());
+    m_title->setTextStyle(design::DashType::sectionTitle());
     m_title->setAccessibleDescription(QStringLiteral("heading"));
-    m_title->setWordWrap(true);
     titleLine->addWidget(m_title);
     m_pill = new QWidget;
     auto *pillLayout = new QHBoxLayout(m_pill);

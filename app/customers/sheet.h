@@ -23,6 +23,7 @@ class QLabel;
 class QVBoxLayout;
 
 namespace velto::kit {
+class DashWrapText;
 class DashButton;
 class DashOverlayRoute;
 } // namespace velto::kit
@@ -49,7 +50,7 @@ public:
 
     [[nodiscard]] const QString &shownId() const { return m_id; }
     [[nodiscard]] bool erasing() const { return m_erasing; }
-    [[nodiscard]] QLabel *titleLabel() const { return m_title; }
+    [[nodiscard]] kit::DashWrapText *titleLabel() const { return m_title; }
     // The buttons of the actions row, null when not offered.
     [[nodiscard]] kit::DashButton *editButton() const { return m_edit; }
     [[nodiscard]] kit::DashButton *mergeButton() const { return m_merge; }
@@ -86,7 +87,7 @@ private:
     PeopleAccess m_access;
 
     QHBoxLayout *m_headerLayout = nullptr;
-    QLabel *m_title = nullptr;
+    kit::DashWrapText *m_title = nullptr;
     QWidget *m_pill = nullptr;
     QWidget *m_phone = nullptr;
     QVBoxLayout *m_titleBlock = nullptr;

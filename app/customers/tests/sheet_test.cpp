@@ -1,6 +1,7 @@
 #include "customers/dialogs.h"
 #include "customers/sections.h"
 #include "customers/sheet.h"
+#include "kit/foundation/wrap_text.h"
 
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/ink.h"
@@ -25,6 +26,10 @@
 #include <QMainWindow>
 
 #include <QPointer>
+
+#include <QScrollArea>
+
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -266,6 +271,31 @@ TEST(CustomerSheetBookings, ABookingLeadsToItsLocalDay)
                                    std::make_shared<state::testing::TzTimePort>());
     EXPECT_EQ(bookingLocation(booking, format),
               QStringLiteral("/bookings?branchId=b1&date=2026-03-02&booking=bk+1"));
+}
+
+// A name of 120 letters and a note of 2,000 with no space among them wrap inside the sheet: it
+// keeps its width and nothing in it scrolls sideways.
+TEST_P(CustomerSheetTest, AnUnbrokenNameOrNoteNeverWidensTheSheet)
+{
+    SheetHarness harness(kAll, QString::fromLatin1(GetParam()));
+    const std::string name(120, 'M');
+    const std::string note(2000, 'n');
+    harness.answer(QStringLiteral("GET /customers/c1"), R"({"customer":{"id":"c1","name":")" + name
+                                                            + R"(","phone":"01012345678",
+        "notes":")" + note + R"(","orders_count":0,"total_spent":0,
+        "created_at":"2025-01-02T10:00:00Z","updated_at":"2025-01-02T10:00:00Z"},
+        "merged_from":[],"recent_orders":[]})");
+    CustomerSheet *sheet = harness.open();
+    ASSERT_TRUE(sheet);
+    settle();
+    ASSERT_EQ(sheet->titleLabel()->text(), QString::fromStdString(name));
+    ASSERT_TRUE(harness.find<QWidget>("customer-notes"));
+    const int shownWidth = sheet->width();
+    EXPECT_LE(sheet->minimumSizeHint().width(), shownWidth);
+    EXPECT_LE(sheet->titleLabel()->width(), shownWidth);
+    EXPECT_GT(sheet->titleLabel()->height(), sheet->titleLabel()->heightForWidth(4000));
+    for (auto *scroll : sheet->findChildren<QScrollArea *>())
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, CustomerSheetTest, ::testing::Values("en", "ar"));

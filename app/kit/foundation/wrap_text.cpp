@@ -1,0 +1,127 @@
+#include "kit/foundation/wrap_text.h"
+
+#include "design/theme.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace velto::kit {
+
+namespace {
+
+// Lays the text out in lines of `width`; answers the height they take.
+int layOut(QTextLayout &layout, int width, Qt::LayoutDirection direction)
+{
+    QTextOption option(Qt::AlignAbsolute | Qt::AlignTop
+                       | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(y));
+}
+
+} // namespace
+
+DashWrapText::DashWrapText(const QString &text, QWidget *parent)
+    : QWidget(parent)
+    , m_font(design::DashType::body().font())
+    , m_layout(std::make_unique<QTextLayout>())
+{
+    m_layout->setCacheEnabled(true);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setText(text);
+}
+
+DashWrapText::~DashWrapText() = default;
+
+void DashWrapText::setText(const QString &text)
+{
+    if (text == m_text && m_laidWidth >= 0)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    changed();
+}
+
+void DashWrapText::setTextStyle(const design::VeltoTextStyle &style)
+{
+    m_font = style.font();
+    changed();
+}
+
+void DashWrapText::setColor(std::optional<QColor> color)
+{
+    m_color = color;
+    update();
+}
+
+void DashWrapText::changed()
+{
+    m_laidWidth = -1;
+    m_measured.clear();
+    updateGeometry();
+    update();
+}
+
+int DashWrapText::heightForWidth(int width) const
+{
+    if (const auto found = m_measured.find(width); found != m_measured.end())
+        return found->second;
+    QTextLayout measure(m_text, m_font);
+    const int height
+        = std::max(layOut(measure, width, layoutDirection()), QFontMetrics(m_font).height());
+    if (m_measured.size() >= 8)
+        m_measured.clear();
+    m_measured.emplace(width, height);
+    return height;
+}
+
+QSize DashWrapText::sizeHint() const
+{
+    const int natural = QFontMetrics(m_font).horizontalAdvance(m_text) + 1;
+    const int width = std::min(natural, 480);
+    return {width, heightForWidth(width)};
+}
+
+QSize DashWrapText::minimumSizeHint() const
+{
+    // A few letters a line at the least.
+    const int width = std::min(sizeHint().width(), 4 * QFontMetrics(m_font).averageCharWidth());
+    return {width, heightForWidth(width)};
+}
+
+void DashWrapText::paintEvent(QPaintEvent *)
+{
+    if (width() != m_laidWidth) {
+        m_layout->setText(m_text);
+        m_layout->setFont(m_font);
+        layOut(*m_layout, width(), layoutDirection());
+        m_laidWidth = width();
+    }
+    QPainter painter(this);
+    painter.setPen(m_color.value_or(design::VeltoTheme::of(this).colors().text));
+    m_layout->draw(&painter, QPointF(0, 0));
+}
+
+void DashWrapText::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        changed();
+}
+
+} // namespace velto::kit
