@@ -121,6 +121,8 @@ void CapabilityText::paintEvent(QPaintEvent *)
     }
     const design::VeltoColors &colors = design::VeltoColors::of(this);
     QPainter painter(this);
+    // A row taller than its texts (its control's height) holds them in its middle.
+    painter.translate(0, std::max(0, (height() - m_laidHeight) / 2));
     painter.setPen(colors.text);
     m_labelLayout->draw(&painter, QPointF(0, design::VeltoSpace::sm));
     if (!m_hint.isEmpty()) {

@@ -1,5 +1,6 @@
 // A capability row's painted texts: they wrap rather than widen the row, take the height their
-// lines need at every width asked, and start at the right in right-to-left text.
+// lines need at every width asked, start at the right in right-to-left text and stand in the
+// middle of a taller row.
 #include "admin/capability_list.h"
 
 #include <QImage>
@@ -68,6 +69,27 @@ TEST(CapabilityTextTest, StartsAtTheRightInRightToLeftText)
             EXPECT_GT(first, 300);
         }
     }
+}
+
+// The row is as tall as its switch: one line of text stands in its middle, beside the switch,
+// not at its top.
+TEST(CapabilityTextTest, StandsInTheMiddleOfATallerRow)
+{
+    CapabilityText text(kLabel, {});
+    text.resize(600, 120);
+    QImage image(text.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    text.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int top = image.height();
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(bottom, 0);
+    EXPECT_LE(std::abs(top - (image.height() - 1 - bottom)), 8);
 }
 
 } // namespace
