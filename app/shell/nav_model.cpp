@@ -219,6 +219,19 @@ const state::NavGroup &settingsPaletteGroup()
     return group;
 }
 
+// A settings page whose path the sidebar lists under another name ("/settings" is "Settings" there
+// and "Appearance" in the settings rail) is still found by its settings name.
+QString settingsNameOf(const state::NavLeaf &listed, const state::Translator &t)
+{
+    for (const auto &settingsGroup : state::settingsNavGroups()) {
+        for (const auto &leaf : settingsGroup.leaves) {
+            if (leaf.path == listed.path && leaf.labelKey != listed.labelKey)
+                return tx(t, leaf.labelKey, leaf.label);
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 std::vector<PaletteGroup> paletteGroups(const std::vector<VisibleNavGroup> &navGroups,
@@ -253,7 +266,11 @@ std::vector<PaletteGroup> paletteGroups(const std::vector<VisibleNavGroup> &navG
         std::vector<std::pair<PaletteItem, double>> items;
         for (const auto *leaf : leaves) {
             PaletteItem item{leaf->path, tx(t, leaf->labelKey, leaf->label), leaf->glyph};
-            const double score = paletteScore(item.label + QLatin1Char(' ') + item.path, query);
+            const QString otherName = settingsNameOf(*leaf, t);
+            const double score = paletteScore(
+                item.label + QLatin1Char(' ')
+                    + (otherName.isEmpty() ? QString() : otherName + QLatin1Char(' ')) + item.path,
+                query);
             if (score > 0)
                 items.emplace_back(std::move(item), score);
         }

@@ -221,4 +221,16 @@ TEST(PaletteGroupsTest, AQueryFindsWordStartsOnly)
     }
 }
 
+// The sidebar lists "/settings" as "Settings"; the palette still finds it by its rail name.
+TEST(PaletteGroupsTest, FindsASidebarPathByItsSettingsName)
+{
+    const auto strings = std::make_shared<const state::Strings>(state::StringTables{{"en", {}}});
+    const state::Translator t(strings, QStringLiteral("en"));
+    const state::NavLeafVisible all = [](const state::NavLeaf &) { return true; };
+    const auto found = paletteGroups(visibleNavGroups(all), t, all, QStringLiteral("appear"));
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found[0].items[0].path, QStringLiteral("/settings"));
+    EXPECT_EQ(found[0].items[0].label, QStringLiteral("Settings"));
+}
+
 } // namespace
