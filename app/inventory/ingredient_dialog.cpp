@@ -218,6 +218,16 @@ void IngredientDialog::buildPars()
     heading->setFont(design::DashType::bodyMedium().font());
     column->addWidget(heading);
     column->addWidget(mutedLabel(t(QStringLiteral("inventory.catalog.perBranchParHint")), m_pars));
+    // One header line names the two columns; the inputs under it carry no label of their own.
+    auto *header = new QHBoxLayout;
+    header->setSpacing(8);
+    header->addStretch(1);
+    for (const char *key : {"inventory.catalog.parMin", "inventory.catalog.parMax"}) {
+        auto *label = mutedLabel(t(QString::fromLatin1(key)), m_pars);
+        label->setFixedWidth(kParInputWidth);
+        header->addWidget(label);
+    }
+    column->addLayout(header);
     for (const api::Branch &branch : m_branches) {
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
@@ -232,8 +242,13 @@ void IngredientDialog::buildPars()
                                  + (max ? QStringLiteral("max-") : QStringLiteral("min-"))
                                  + branch.id);
             field->setFixedWidth(kParInputWidth);
-            if (auto *input = qobject_cast<kit::DashTextField *>(field))
+            if (auto *input = qobject_cast<kit::DashTextField *>(field)) {
+                input->setBare(true);
                 input->input()->setTextDirection(Qt::LeftToRight);
+                input->input()->setLabel(branch.name + QStringLiteral(" · ")
+                                         + t(max ? QStringLiteral("inventory.catalog.parMax")
+                                                 : QStringLiteral("inventory.catalog.parMin")));
+            }
             m_form->setPlaceholder(key, state::kMissingText);
             row->addWidget(field, 0, Qt::AlignTop);
         }
