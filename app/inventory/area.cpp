@@ -34,14 +34,15 @@ shell::DashArea inventoryArea()
     area.routes = {
         inventoryPlaceholderRoute("/inventory/today", "nav.invToday", "Today"),
         pages::pageRoute<CountsPage>(QStringLiteral("/inventory/counts"), prefetchCounts),
-        shell::dashRoute(QStringLiteral("/inventory/counts/:stocktakeId"),
-                         [](const shell::DashRouteContext &context) -> QWidget * {
-                             auto &container = platform::widgets::containerOf(context.parent);
-                             return new CountEditorPage(
-                                 container, pages::routeNavigator(container),
-                                 context.pathParameters.value(QStringLiteral("stocktakeId")),
-                                 context.parent);
-                         }),
+        shell::dashRoute(
+            QStringLiteral("/inventory/counts/:stocktakeId"),
+            [](const shell::DashRouteContext &context) -> QWidget * {
+                auto &container = platform::widgets::containerOf(context.parent);
+                return new CountEditorPage(
+                    container, pages::routeNavigator(container),
+                    context.pathParameters.value(QStringLiteral("stocktakeId")), context.parent);
+            },
+            prefetchCountEditor),
         pages::pageRoute<IngredientsPage>(QStringLiteral("/inventory/ingredients"),
                                           prefetchIngredients),
         inventoryPlaceholderRoute("/inventory/purchasing", "nav.invPurchasing", "Purchasing"),

@@ -15,6 +15,7 @@
 #include "kit/select.h"
 #include "kit/toast.h"
 #include "pages/confirm.h"
+#include "pages/page_route.h"
 #include "shell/services.h"
 #include "state/catalog/ingredients.h"
 #include "state/data/stale_paths.h"
@@ -293,10 +294,16 @@ void CountEditor::buildBody(QWidget *content, QVBoxLayout *column, const state::
     m_error->setObjectName(QStringLiteral("count-error"));
     (void)new QVBoxLayout(m_error);
     m_body->addWidget(m_error);
-    auto *newItem = new kit::DashButton(t(QStringLiteral("inventory.stocktakes.newIngredient")));
+    auto *newItem = new kit::DashButton(t(QStringLiteral("inventory.catalog.newItem")));
+    newItem->setObjectName(QStringLiteral("count-empty-new-ingredient"));
     newItem->setVariant(kit::DashButtonVariant::Outline);
     newItem->setButtonSize(kit::DashButtonSize::Compact);
     newItem->setIcon(QStringLiteral("plus"));
+    // A count with nothing to count needs ingredients first: their page, warmed on intent.
+    shell::prefetchOnIntent(newItem, QStringLiteral("/inventory/ingredients"));
+    newItem->setAction([this] {
+        pages::routeNavigator(m_container)->go(QStringLiteral("/inventory/ingredients"));
+    });
     m_empty = new kit::DashEmptyState(t(QStringLiteral("inventory.stocktakes.nothingToCount")),
                                       t(QStringLiteral("inventory.stocktakes.nothingToCountHint")),
                                       QStringLiteral("clipboard-list"), newItem, true);

@@ -10,6 +10,14 @@ void prefetchCounts(state::DashPrefetcher &prefetcher, const state::Scope &scope
         prefetcher.warm(stocktakesProvider(*scope.branchId));
 }
 
+void prefetchCountEditor(state::DashPrefetcher &prefetcher, const state::Scope &scope)
+{
+    if (scope.orgId)
+        prefetcher.warm(state::inventoryCatalogProvider(*scope.orgId));
+    if (scope.branchId)
+        prefetcher.warm(stocktakesProvider(*scope.branchId));
+}
+
 void prefetchIngredients(state::DashPrefetcher &prefetcher, const state::Scope &scope)
 {
     if (!scope.orgId)

@@ -9,6 +9,9 @@ namespace velto::inventory {
 
 // The branch's counts.
 void prefetchCounts(state::DashPrefetcher &prefetcher, const state::Scope &scope);
+// A count's editor: the catalogue its lines are added from and the branch's counts it returns
+// to (the count itself is keyed by its id, which the scope does not hold).
+void prefetchCountEditor(state::DashPrefetcher &prefetcher, const state::Scope &scope);
 // The catalogue and the branches; the branch's stock.
 void prefetchIngredients(state::DashPrefetcher &prefetcher, const state::Scope &scope);
 // The settings and the ingredient categories.

@@ -29,8 +29,8 @@ TEST(InventoryArea, EveryRouteOfTheGroupOpensAPageAndTheBuiltOnesWarmTheirReads)
                                         "/inventory/counts/:stocktakeId", "/inventory/ingredients",
                                         "/inventory/purchasing", "/inventory/waste",
                                         "/inventory/transfers", "/inventory/settings"}));
-    EXPECT_EQ(warmed, (std::set<QString>{"/inventory/counts", "/inventory/ingredients",
-                                         "/inventory/settings"}));
+    EXPECT_EQ(warmed, (std::set<QString>{"/inventory/counts", "/inventory/counts/:stocktakeId",
+                                         "/inventory/ingredients", "/inventory/settings"}));
 }
 
 TEST(InventoryArea, APrefetchWarmsOnlyWhatItsScopeAllows)
@@ -47,6 +47,12 @@ TEST(InventoryArea, APrefetchWarmsOnlyWhatItsScopeAllows)
     for (const Row &row : {
              Row{"counts with a branch", prefetchCounts, true, true, {"/stocktakes/branches/b1"}},
              Row{"counts without one", prefetchCounts, true, false, {}},
+             Row{"a count's editor with a branch",
+                 prefetchCountEditor,
+                 true,
+                 true,
+                 {"/inventory/orgs/o1/catalog", "/stocktakes/branches/b1"}},
+             Row{"a count's editor without an organisation", prefetchCountEditor, false, false, {}},
              Row{"ingredients with a branch",
                  prefetchIngredients,
                  true,
