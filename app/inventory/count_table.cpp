@@ -243,11 +243,23 @@ void CountRowWidget::paintLine(QPainter &painter, Line &slot, const QRectF &box,
         slot.shaped.setTextFormat(Qt::PlainText);
         slot.shaped.setTextOption(option);
         slot.shaped.setPerformanceHint(QStaticText::AggressiveCaching);
-        slot.shaped.setText(
-            QFontMetricsF(slot.font).elidedText(slot.text.text, Qt::ElideRight, box.width()));
+        const QString cut
+            = QFontMetricsF(slot.font).elidedText(slot.text.text, Qt::ElideRight, box.width());
+        slot.shaped.setText(cut);
         slot.shaped.prepare(QTransform(), slot.font);
         slot.shapedWidth = box.width();
         slot.shapedDirection = direction;
+    }
+    if (direction == Qt::RightToLeft) {
+        // Shaped text lays a line out left to right whatever its option says, which turns a
+        // number and its Arabic unit around: right-to-left lines are drawn as laid out here.
+        QTextOption option(horizontal | Qt::AlignVCenter | Qt::AlignAbsolute);
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(direction);
+        painter.setFont(slot.font);
+        painter.setLayoutDirection(direction);
+        painter.drawText(box, slot.shaped.text(), option);
+        return;
     }
     const QSizeF size = slot.shaped.size();
     double x = box.left();
