@@ -43,8 +43,12 @@ DashPagination::DashPagination(QWidget *parent)
 
 void DashPagination::setPages(int page, int pageCount)
 {
+    // A table refreshes its pages on every sort or search; the same pages need no new controls.
+    if (m_shown && page == m_page && pageCount == m_pageCount)
+        return;
     m_page = page;
     m_pageCount = pageCount;
+    m_shown = true;
     refresh();
 }
 

@@ -34,6 +34,7 @@ private:
 
     int m_page = 0;
     int m_pageCount = 1;
+    bool m_shown = false;
     std::function<void(int)> m_onPage;
     std::function<void(int)> m_onIntent;
     QLabel *m_text;

@@ -31,11 +31,13 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QTextOption>
 #include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace velto::kit {
 
@@ -102,6 +104,96 @@ void paintSortMark(QPainter &painter, const QRectF &cell, double textWidth, Dash
     painter.restore();
 }
 
+// A band of the card's rounded shape filled: straight parts as rectangles and only the corners
+// as antialiased paths, which costs a fraction of filling the whole rounded path.
+void fillRounded(QPainter &painter, const QRectF &card, double radius, double top, double bottom,
+                 const QColor &color)
+{
+    const double r = radius;
+    const double mid0 = std::max(top, card.top() + r);
+    const double mid1 = std::min(bottom, card.bottom() - r);
+    if (mid1 > mid0)
+        painter.fillRect(QRectF(card.left(), mid0, card.width(), mid1 - mid0), color);
+    const auto band = [&](double y0, double y1) {
+        if (y1 > y0)
+            painter.fillRect(QRectF(card.left() + r, y0, card.width() - 2 * r, y1 - y0), color);
+    };
+    band(std::max(top, card.top()), std::min(bottom, card.top() + r));
+    band(std::max(top, card.bottom() - r), std::min(bottom, card.bottom()));
+    QPainterPath corners;
+    const QSizeF size(2 * r, 2 * r);
+    if (top < card.top() + r) {
+        corners.moveTo(card.left() + r, card.top() + r);
+        corners.arcTo(QRectF(card.topLeft(), size), 90, 90);
+        corners.closeSubpath();
+        corners.moveTo(card.right() - r, card.top() + r);
+        corners.arcTo(QRectF(QPointF(card.right() - 2 * r, card.top()), size), 0, 90);
+        corners.closeSubpath();
+    }
+    if (bottom > card.bottom() - r) {
+        corners.moveTo(card.left() + r, card.bottom() - r);
+        corners.arcTo(QRectF(QPointF(card.left(), card.bottom() - 2 * r), size), 180, 90);
+        corners.closeSubpath();
+        corners.moveTo(card.right() - r, card.bottom() - r);
+        corners.arcTo(QRectF(QPointF(card.right() - 2 * r, card.bottom() - 2 * r), size), 270, 90);
+        corners.closeSubpath();
+    }
+    if (!corners.isEmpty()) {
+        QPainterPath clip;
+        clip.addRect(QRectF(card.left(), top, card.width(), bottom - top));
+        painter.fillPath(corners.intersected(clip), color);
+    }
+}
+
+// The card's 1 px outline: its straight edges as rectangles, its corners as short arcs.
+void strokeRounded(QPainter &painter, const QRectF &card, double radius, const QColor &color)
+{
+    const double r = radius;
+    painter.fillRect(QRectF(card.left() + r, card.top(), card.width() - 2 * r, 1), color);
+    painter.fillRect(QRectF(card.left() + r, card.bottom() - 1, card.width() - 2 * r, 1), color);
+    painter.fillRect(QRectF(card.left(), card.top() + r, 1, card.height() - 2 * r), color);
+    painter.fillRect(QRectF(card.right() - 1, card.top() + r, 1, card.height() - 2 * r), color);
+    const QRectF inner = card.adjusted(0.5, 0.5, -0.5, -0.5);
+    const QSizeF size(2 * r - 1, 2 * r - 1);
+    QPainterPath arcs;
+    arcs.arcMoveTo(QRectF(inner.topLeft(), size), 90);
+    arcs.arcTo(QRectF(inner.topLeft(), size), 90, 90);
+    arcs.arcMoveTo(QRectF(QPointF(inner.right() - size.width(), inner.top()), size), 0);
+    arcs.arcTo(QRectF(QPointF(inner.right() - size.width(), inner.top()), size), 0, 90);
+    arcs.arcMoveTo(QRectF(QPointF(inner.left(), inner.bottom() - size.height()), size), 180);
+    arcs.arcTo(QRectF(QPointF(inner.left(), inner.bottom() - size.height()), size), 180, 90);
+    arcs.arcMoveTo(
+        QRectF(QPointF(inner.right() - size.width(), inner.bottom() - size.height()), size), 270);
+    arcs.arcTo(QRectF(QPointF(inner.right() - size.width(), inner.bottom() - size.height()), size),
+               270, 90);
+    painter.strokePath(arcs, QPen(color, 1));
+}
+
+// Draws the text in the cell as the option places it, shaped once when it fits; only a text too
+// wide for the cell is cut (with its ellipsis) and shaped again.
+void drawCellText(QPainter &painter, const QRectF &cell, const QString &text,
+                  const QTextOption &option, const std::function<QString(const QString &)> &wrap)
+{
+    QTextLayout layout(wrap ? wrap(text) : text, painter.font());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return;
+    }
+    line.setLineWidth(cell.width());
+    layout.endLayout();
+    if (line.naturalTextWidth() <= cell.width()) {
+        const double y = cell.top() + (cell.height() - line.height()) / 2.0;
+        layout.draw(&painter, QPointF(cell.left(), y));
+        return;
+    }
+    const QFontMetricsF metrics(painter.font());
+    const QString cut = metrics.elidedText(text, Qt::ElideRight, cell.width());
+    painter.drawText(cell, wrap ? wrap(cut) : cut, option);
+}
+
 } // namespace
 
 int DashTableGrid::headerColumnAt(const QPoint &point) const
@@ -150,15 +242,25 @@ void DashTableGrid::paintEvent(QPaintEvent *event)
     const double width = std::max(viewWidth, m_widths.total);
     const double scrollX = horizontalScrollBar()->value();
     const double scrollY = verticalScrollBar()->value();
+    const QRectF card(0, 0, viewWidth, viewport()->height());
+    const double radius = VeltoRadius::card;
+    QPainterPath frame;
     if (m_table->m_framed) {
-        QPainterPath frame;
-        frame.addRoundedRect(QRectF(0.5, 0.5, viewWidth - 1, viewport()->height() - 1),
-                             VeltoRadius::card, VeltoRadius::card);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(c.surface);
-        painter.drawPath(frame);
-        painter.setClipPath(frame);
+        frame.addRoundedRect(card, radius, radius);
+        const QRect exposedRect = event->rect();
+        fillRounded(painter, card, radius, exposedRect.top(), exposedRect.bottom() + 1, c.surface);
     }
+    // Only what reaches into a rounded corner needs the corner's clip; the rest is painted
+    // unclipped, which is much cheaper.
+    const auto clipCorners = [&](double top, double bottom) {
+        if (!m_table->m_framed)
+            return;
+        const bool corner = top < card.top() + radius || bottom > card.bottom() - radius;
+        if (corner)
+            painter.setClipPath(frame);
+        else
+            painter.setClipping(false);
+    };
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const double x0 = rtl ? -(width - viewWidth - scrollX) : -scrollX;
 
@@ -170,22 +272,21 @@ void DashTableGrid::paintEvent(QPaintEvent *event)
         = std::min(rows - 1, int((exposed.bottom() + scrollY - kHeaderHeight) / kRowPitch));
     for (int position = first; position <= last; ++position) {
         const double y = kHeaderHeight + position * kRowPitch - scrollY;
+        clipCorners(y, y + kRowPitch);
         paintRow(painter, position, y, x0, width);
         if (position < rows - 1)
             painter.fillRect(QRectF(0, y + kRowHeight, viewWidth, 1), c.divider);
     }
     // The header stays on top while the rows scroll under it.
-    painter.fillRect(QRectF(0, 0, viewWidth, kHeaderHeight),
-                     m_table->m_framed ? c.surface : c.canvas);
+    painter.setClipping(false);
+    if (m_table->m_framed)
+        fillRounded(painter, card, radius, 0, kHeaderHeight, c.surface);
+    else
+        painter.fillRect(QRectF(0, 0, viewWidth, kHeaderHeight), c.canvas);
     paintHeader(painter, x0, width);
     painter.fillRect(QRectF(0, kHeaderHeight - 1, viewWidth, 1), c.divider);
-    if (m_table->m_framed) {
-        painter.setClipping(false);
-        painter.setPen(QPen(c.divider, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(0.5, 0.5, viewWidth - 1, viewport()->height() - 1),
-                                VeltoRadius::card, VeltoRadius::card);
-    }
+    if (m_table->m_framed)
+        strokeRounded(painter, card, radius, c.divider);
 }
 
 void DashTableGrid::paintHeader(QPainter &painter, double x0, double width)
@@ -219,11 +320,12 @@ void DashTableGrid::paintHeader(QPainter &painter, double x0, double width)
         const bool sorted = sort && sort->column == m_visible[i]->key;
         const QRectF textCell
             = sorted ? cell.adjusted(rtl ? kSortMark : 0, 0, rtl ? 0 : -kSortMark, 0) : cell;
-        const QString shown = metrics.elidedText(label, Qt::ElideRight, textCell.width());
-        painter.drawText(textCell, shown, option);
+        drawCellText(painter, textCell, label, option, {});
         if (sorted)
-            paintSortMark(painter, textCell, metrics.horizontalAdvance(shown), align, rtl,
-                          sort->order == DashSortOrder::Descending, c.textMuted);
+            paintSortMark(painter, textCell,
+                          metrics.horizontalAdvance(
+                              metrics.elidedText(label, Qt::ElideRight, textCell.width())),
+                          align, rtl, sort->order == DashSortOrder::Descending, c.textMuted);
     }
 }
 
@@ -334,8 +436,6 @@ void DashTableGrid::paintCell(QPainter &painter, const DashColumn &column, const
     const QFont &font = column.numeric ? monoFont : bodyFont;
     painter.setFont(font);
     painter.setPen(c.text);
-    const QFontMetricsF metrics(font);
-    QString shown = metrics.elidedText(text, Qt::ElideRight, cell.width());
     Qt::Alignment h = Qt::AlignHCenter;
     const DashAlign align = column.effectiveAlign();
     if (align == DashAlign::Start)
@@ -346,13 +446,17 @@ void DashTableGrid::paintCell(QPainter &painter, const DashColumn &column, const
     QTextOption option(h | Qt::AlignVCenter | Qt::AlignAbsolute);
     option.setWrapMode(QTextOption::NoWrap);
     if (column.numeric) {
-        shown = dashFigure(shown);
-        option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        // A figure the kit would isolate left to right is the cell's whole paragraph: laying
+        // the paragraph out left to right shows it the same without the marks, which the font
+        // lacks and would send looking through fallback fonts.
+        const bool isolated = dashFigure(text).size() != text.size();
+        option.setTextDirection(isolated || !rtl ? Qt::LeftToRight : Qt::RightToLeft);
+        drawCellText(painter, cell, text, option, {});
     } else {
         option.setTextDirection(
             dashShownTextDirection(text, rtl ? Qt::RightToLeft : Qt::LeftToRight));
+        drawCellText(painter, cell, text, option, {});
     }
-    painter.drawText(cell, shown, option);
 }
 
 } // namespace velto::kit
