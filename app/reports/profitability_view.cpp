@@ -303,6 +303,41 @@ void ProfitabilityView::buildQuadrant(const platform::AsyncValue<api::MarginLedg
     m_bodyBox->addWidget(shown);
 }
 
+void ProfitabilityView::applyStrip(const api::MarginLedgerReport *report, bool waiting)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const api::LedgerTotals totals = report ? report->totals : api::LedgerTotals{};
+    std::vector<kit::DashLedgerItem> items(3);
+    items[0].id = QStringLiteral("revenue");
+    items[0].label = t(QStringLiteral("reports.profitability.revenue"));
+    items[0].value = double(totals.revenue);
+    items[0].format = kit::DashStatFormat::Money;
+    items[0].delta = changeOf(totals.revenue, totals.prevRevenue);
+    // Not the takings of the orders: the lines' own prices, before any order's discount.
+    items[0].caption = t(QStringLiteral("reports.profitability.revenueNote"));
+    items[1].id = QStringLiteral("margin");
+    items[1].label = t(QStringLiteral("reports.profitability.grossMargin"));
+    items[1].value = double(totals.marginKnown);
+    items[1].format = kit::DashStatFormat::Money;
+    items[1].tone = design::DashTone::Success;
+    items[1].delta = changeOf(totals.marginKnown, totals.prevMarginKnown);
+    if (totals.marginPct) {
+        state::TranslateOptions options;
+        options.args["pct"] = format.fmtPercent(*totals.marginPct / 100.0).toStdString();
+        items[1].caption = t(QStringLiteral("reports.profitability.shareOfRevenue"), options);
+    }
+    items[2].id = QStringLiteral("gap");
+    items[2].label = t(QStringLiteral("reports.profitability.belowTargetGap"));
+    items[2].value = double(totals.belowTargetGap);
+    items[2].format = kit::DashStatFormat::Money;
+    items[2].tone
+        = totals.belowTargetGap < 1 ? design::DashTone::Neutral : design::DashTone::Warning;
+    for (auto &item : items)
+        item.loading = waiting;
+    m_strip->setItems(std::move(items));
+}
+
 void ProfitabilityView::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
@@ -353,33 +388,7 @@ void ProfitabilityView::apply()
         buildHeader(*scope.orgId, scope.branchId, report, waiting);
     }
 
-    const api::LedgerTotals totals = report ? report->totals : api::LedgerTotals{};
-    std::vector<kit::DashLedgerItem> items(3);
-    items[0].id = QStringLiteral("revenue");
-    items[0].label = t(QStringLiteral("reports.profitability.revenue"));
-    items[0].value = double(totals.revenue);
-    items[0].format = kit::DashStatFormat::Money;
-    items[0].delta = changeOf(totals.revenue, totals.prevRevenue);
-    items[1].id = QStringLiteral("margin");
-    items[1].label = t(QStringLiteral("reports.profitability.grossMargin"));
-    items[1].value = double(totals.marginKnown);
-    items[1].format = kit::DashStatFormat::Money;
-    items[1].tone = design::DashTone::Success;
-    items[1].delta = changeOf(totals.marginKnown, totals.prevMarginKnown);
-    if (totals.marginPct) {
-        state::TranslateOptions options;
-        options.args["pct"] = format.fmtPercent(*totals.marginPct / 100.0).toStdString();
-        items[1].caption = t(QStringLiteral("reports.profitability.shareOfRevenue"), options);
-    }
-    items[2].id = QStringLiteral("gap");
-    items[2].label = t(QStringLiteral("reports.profitability.belowTargetGap"));
-    items[2].value = double(totals.belowTargetGap);
-    items[2].format = kit::DashStatFormat::Money;
-    items[2].tone
-        = totals.belowTargetGap < 1 ? design::DashTone::Neutral : design::DashTone::Warning;
-    for (auto &item : items)
-        item.loading = waiting;
-    m_strip->setItems(std::move(items));
+    applyStrip(report, waiting);
 
     const qint64 unknown = report ? report->rowsCostUnknown : 0;
     const QString body

@@ -74,6 +74,8 @@ private:
     void buildHeader(const QString &orgId, const std::optional<QString> &branchId,
                      const api::MarginLedgerReport *report, bool waiting);
     void buildLedger(const platform::AsyncValue<api::MarginLedgerReport> &value);
+    // The three figures: item sales, gross margin and the gap to the target.
+    void applyStrip(const api::MarginLedgerReport *report, bool waiting);
     void buildQuadrant(const platform::AsyncValue<api::MarginLedgerReport> &value);
     void bindColumns(double targetPct);
 
