@@ -61,29 +61,6 @@ QWidget *comboSection(const QString &title, const QString &description, QWidget 
     return box;
 }
 
-// The new form's scroll reaches its range over a few layout passes: the place is taken back as
-// the range grows to it, until it is reached, the user scrolls, or a second has passed.
-void comboScrollBackTo(QScrollBar *bar, int value)
-{
-    bar->setValue(value);
-    if (bar->value() == value)
-        return;
-    auto connections = std::make_shared<std::vector<QMetaObject::Connection>>();
-    const auto stop = [connections] {
-        for (const QMetaObject::Connection &connection : *connections)
-            QObject::disconnect(connection);
-        connections->clear();
-    };
-    connections->push_back(
-        QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar, value, stop](int, int max) {
-            bar->setValue(value);
-            if (max >= value)
-                stop();
-        }));
-    connections->push_back(QObject::connect(bar, &QScrollBar::actionTriggered, bar, stop));
-    QTimer::singleShot(1000, bar, stop);
-}
-
 QScrollArea *comboScroller(QWidget *content)
 {
     auto *scroll = new QScrollArea;

@@ -16,9 +16,13 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
+
+#include <memory>
+#include <vector>
 
 namespace velto::offers {
 
@@ -81,6 +85,27 @@ bool isInvalidMark(const QWidget *widget)
 QWidget *firstInvalid(QWidget *root)
 {
     return root ? firstIn(root) : nullptr;
+}
+
+void comboScrollBackTo(QScrollBar *bar, int value)
+{
+    bar->setValue(value);
+    if (bar->value() == value)
+        return;
+    auto connections = std::make_shared<std::vector<QMetaObject::Connection>>();
+    const auto stop = [connections] {
+        for (const QMetaObject::Connection &connection : *connections)
+            QObject::disconnect(connection);
+        connections->clear();
+    };
+    connections->push_back(
+        QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar, value, stop](int, int max) {
+            bar->setValue(value);
+            if (max >= value)
+                stop();
+        }));
+    connections->push_back(QObject::connect(bar, &QScrollBar::actionTriggered, bar, stop));
+    QTimer::singleShot(1000, bar, stop);
 }
 
 void scrollToFirstInvalid(QWidget *root)

@@ -13,6 +13,8 @@ class QBoxLayout;
 class QFrame;
 class QLabel;
 
+class QScrollBar;
+
 namespace velto::offers {
 
 // A field, a group or an error line that holds a problem; found in layout order.
@@ -23,6 +25,9 @@ void markInvalid(QWidget *widget, bool invalid = true);
 // Scrolls every scroll area around the first invalid mark under root so that it sits in the
 // middle of its view; nothing when there is none.
 void scrollToFirstInvalid(QWidget *root);
+// A form made again reaches its scroll range over a few layout passes: the place is taken back as
+// the range grows to it, until it is reached, the user scrolls, or a second has passed.
+void comboScrollBackTo(QScrollBar *bar, int value);
 
 // Tells assistive technology that a live region's text changed.
 void announceLive(QWidget *widget);

@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTimer>
 
@@ -168,7 +170,8 @@ void SlotsEditor::show(const QList<SlotDraft> &slotList, const MenuOptions &opti
     // The text field being typed in keeps the keyboard and its cursor across the rebuild.
     QString focusName;
     int cursor = -1;
-    for (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus);
+    // The window's own focus: a toast over it may hold the application's.
+    for (QWidget *focus = window()->focusWidget(); focus && isAncestorOf(focus);
          focus = focus->parentWidget()) {
         if (auto *input = qobject_cast<kit::DashTextInput *>(focus)) {
             focusName = input->objectName();
@@ -187,10 +190,16 @@ void SlotsEditor::show(const QList<SlotDraft> &slotList, const MenuOptions &opti
         return;
     }
     m_shape = shape;
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
+    // Made again (an error came or went with a key): the form keeps its place, as it does when
+    // the cards are edited in place.
+    QPointer<QScrollBar> bar;
+    for (QWidget *up = parentWidget(); up && !bar; up = up->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(up))
+            bar = scroll->verticalScrollBar();
+    const int kept = bar ? bar->value() : 0;
+    // The old cards go once the new ones hold the keyboard: hiding the field that has it first
+    // would hand it down the focus chain, and the scroll would follow it there.
+    QPointer<QWidget> previous = m_content;
     m_content = new QWidget;
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -223,6 +232,12 @@ void SlotsEditor::show(const QList<SlotDraft> &slotList, const MenuOptions &opti
                 line->setCursorPosition(std::min(cursor, int(line->text().size())));
         }
     }
+    if (previous) {
+        previous->hide();
+        previous->deleteLater();
+    }
+    if (bar && kept > 0)
+        comboScrollBackTo(bar, kept);
 }
 
 void SlotsEditor::editInPlace()

@@ -782,6 +782,50 @@ TEST(SlotsEditorTest, TypingInASlotFieldKeepsTheFieldAndTheScroll)
               -1);
 }
 
+// Once a save has shown the slots' errors, a key that clears one (a maximum typed back above
+// the minimum) makes the cards again: the form keeps its place and the field its keyboard.
+TEST(SlotsEditorTest, AKeyThatClearsAnErrorKeepsTheScroll)
+{
+    EditorHarness h(QStringLiteral("k1"));
+    h.window.resize(1280, 500);
+    ComboEditor *editor = h.open();
+    const QString key = editor->draft().slots_[0].key;
+    QScrollArea *scroll = nullptr;
+    for (QWidget *up = editor->slotsEditor(); up && !scroll; up = up->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(up);
+    ASSERT_TRUE(scroll);
+    const QString maxName = QStringLiteral("slot-max-") + key;
+    auto *max = editor->slotsEditor()->findChild<kit::DashTextInput *>(maxName);
+    ASSERT_TRUE(max);
+    max->focusEditor();
+    QTest::keyClick(max->editor(), Qt::Key_End);
+    QTest::keyClick(max->editor(), Qt::Key_Backspace);
+    QTest::keyClicks(max->editor(), QStringLiteral("0"));
+    settle();
+    editor->submit();
+    settle();
+    // The refused save's glide to the first error ends first.
+    QTest::qWait(400);
+    settle();
+    ASSERT_TRUE(editor->showErrors());
+    max = editor->slotsEditor()->findChild<kit::DashTextInput *>(maxName);
+    ASSERT_TRUE(max);
+    scroll->ensureWidgetVisible(max);
+    settle();
+    const int before = scroll->verticalScrollBar()->value();
+    ASSERT_GT(before, 0);
+    max->focusEditor();
+    QTest::keyClick(max->editor(), Qt::Key_End);
+    QTest::keyClick(max->editor(), Qt::Key_Backspace);
+    QTest::keyClicks(max->editor(), QStringLiteral("9"));
+    settle();
+    EXPECT_EQ(editor->draft().slots_[0].max, QStringLiteral("9"));
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), before);
+    auto *after = editor->slotsEditor()->findChild<kit::DashTextInput *>(maxName);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(h.window.focusWidget(), after->editor());
+}
+
 // The Arabic description reads from the right edge of its field, in an English editor too; the
 // text area's paragraphs stood at the left of the right-to-left field.
 TEST(ComboEditorTest, TheArabicDescriptionStandsAtTheRight)
