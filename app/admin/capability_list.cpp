@@ -6,6 +6,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/foundation/wrap_text.h"
 #include "kit/misc.h"
 
 #include "design/tokens/colors.h"
@@ -31,25 +32,6 @@ constexpr int kRowHeight = 56;
 // Wide enough for a word or two: the row wraps its texts rather than widening the page.
 constexpr int kTextMinWidth = 120;
 
-qreal layOutText(QTextLayout &layout, qreal width, Qt::LayoutDirection direction)
-{
-    // The start edge resolved here: the layout takes a leading alignment as the left.
-    QTextOption option(Qt::AlignAbsolute | Qt::AlignTop
-                       | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(direction);
-    layout.setTextOption(option);
-    qreal y = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
-    return y;
-}
-
 } // namespace
 
 CapabilityText::CapabilityText(QString label, QString hint, QWidget *parent)
@@ -73,11 +55,11 @@ CapabilityText::~CapabilityText() = default;
 int CapabilityText::layOut(QTextLayout &label, QTextLayout &hint, int width, int *hintTop) const
 {
     const qreal inner = qreal(std::max(width, 1));
-    qreal y = design::VeltoSpace::sm + layOutText(label, inner, layoutDirection());
+    qreal y = design::VeltoSpace::sm + kit::layOutWrapped(label, inner, layoutDirection());
     *hintTop = int(std::ceil(y));
     if (!m_hint.isEmpty()) {
         *hintTop += design::VeltoSpace::xxs;
-        y = *hintTop + layOutText(hint, inner, layoutDirection());
+        y = *hintTop + kit::layOutWrapped(hint, inner, layoutDirection());
     }
     return int(std::ceil(y)) + design::VeltoSpace::sm;
 }

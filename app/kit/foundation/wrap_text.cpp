@@ -11,11 +11,9 @@
 
 namespace velto::kit {
 
-namespace {
-
-// Lays the text out in lines of `width`; answers the height they take.
-int layOut(QTextLayout &layout, int width, Qt::LayoutDirection direction)
+qreal layOutWrapped(QTextLayout &layout, qreal width, Qt::LayoutDirection direction)
 {
+    // The start edge resolved here: the layout takes a leading alignment as the left.
     QTextOption option(Qt::AlignAbsolute | Qt::AlignTop
                        | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -24,12 +22,19 @@ int layOut(QTextLayout &layout, int width, Qt::LayoutDirection direction)
     qreal y = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(1, width));
+        line.setLineWidth(width);
         line.setPosition(QPointF(0, y));
         y += line.height();
     }
     layout.endLayout();
-    return int(std::ceil(y));
+    return y;
+}
+
+namespace {
+
+int layOut(QTextLayout &layout, int width, Qt::LayoutDirection direction)
+{
+    return int(std::ceil(layOutWrapped(layout, std::max(1, width), direction)));
 }
 
 } // namespace

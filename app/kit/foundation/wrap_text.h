@@ -16,6 +16,10 @@ class QTextLayout;
 
 namespace velto::kit {
 
+// Lays `layout` out in lines of `width` from the start edge of `direction`, wrapping at word
+// boundaries or anywhere in a longer word; answers the height the lines take.
+qreal layOutWrapped(QTextLayout &layout, qreal width, Qt::LayoutDirection direction);
+
 class DashWrapText : public QWidget
 {
 public:
