@@ -298,9 +298,7 @@ void BaseEditorDialog::follow()
                 auto *column = new QVBoxLayout(lines);
                 column->setContentsMargins(0, 0, 0, 0);
                 for (const api::RecipeBaseUsageSize &size : loaded->sizes) {
-                    const QString label = size.sizeLabel == u"one_size"
-                                              ? t(QStringLiteral("recipes.oneSize"))
-                                              : size.sizeLabel;
+                    const QString label = shownSizeLabel(t, size.sizeLabel);
                     auto *line = new QLabel(size.menuItemName + QStringLiteral(" · ") + label);
                     line->setObjectName(QStringLiteral("usage-") + size.sizeId);
                     column->addWidget(line);
