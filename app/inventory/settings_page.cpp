@@ -122,6 +122,8 @@ InventorySettingsPage::InventorySettingsPage(
     m_form = new pages::FormView(m_draft, t, QStringLiteral("inv-settings"));
     m_form->setOnChanged([this](const QString &) { refreshBar(); });
     m_form->setOnSubmit([this] { saveThreshold(); });
+    // One short percentage: the field stays narrow rather than spanning the card.
+    m_form->setMaximumWidth(192);
     auto *threshold = new QVBoxLayout;
     threshold->setContentsMargins(0, 0, 0, 0);
     threshold->addWidget(m_form);
