@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto::shell {
@@ -101,6 +102,8 @@ void PageFade::start()
         return;
     }
     m_animation->start();
+    if (m_style.firstFrameAt.count() > 0)
+        m_animation->setCurrentTime(int(std::min(m_style.firstFrameAt, m_style.duration).count()));
 }
 
 bool PageFade::eventFilter(QObject *watched, QEvent *event)

@@ -22,6 +22,8 @@ public:
         std::chrono::milliseconds duration{220};
         QEasingCurve curve{QEasingCurve::Linear};
         int rise = 0; // pixels the content comes up from
+        // How far into the fade its first frame is (0: its first frame is the whole veil).
+        std::chrono::milliseconds firstFrameAt{0};
     };
 
     // Starts the fade of the page when it is first shown; nothing under reduced motion.

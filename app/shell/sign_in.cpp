@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace velto::shell {
 
@@ -84,6 +85,9 @@ PageFade *playFadeUp(QWidget *child)
     style.duration = kFadeUp;
     style.curve = d::DashMotion::cubic(0.25, 1.0, 0.5, 1.0);
     style.rise = 6;
+    // The first frame is already a frame into the entrance: a first frame of the whole veil
+    // would show nothing and hold back the form's first sight by a frame.
+    style.firstFrameAt = std::chrono::milliseconds(16);
     return PageFade::play(child, style);
 }
 
@@ -479,17 +483,10 @@ void DashSignInPage::build()
     cornerRow->addWidget(new ThemeMenu(container, d::VeltoColors::of(this).textMuted, corner));
     cornerRow->addWidget(new LanguageToggle(container, d::VeltoColors::of(this).textMuted, corner));
     corner->adjustSize();
-    // Stands on every layout and paints in the first frame.
-    corner->installEventFilter(this);
     row->addWidget(m_formPanel, 1);
 
-    // The form enters from under a whole veil: the page's first frame has nothing of it to show,
-    // so it is made and laid out once that frame is up (see eventFilter). Without the entrance it
-    // shows at once.
-    if (d::DashMotion::of(kFadeUp).count() > 0)
-        m_column->hide();
-    else
-        buildForm();
+    // Made with the page, so that the page's first frame already shows it entering.
+    buildForm();
 }
 
 void DashSignInPage::buildForm()
@@ -650,24 +647,8 @@ void DashSignInPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     relayout();
-    if (!m_entered && !m_column->isHidden()) {
-        m_entered = true;
+    if (!std::exchange(m_entered, true))
         playFadeUp(m_column);
-    }
-}
-
-bool DashSignInPage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Paint && !m_entered && m_column->isHidden()) {
-        m_entered = true;
-        QTimer::singleShot(0, this, [this] {
-            buildForm();
-            applyTexts();
-            playFadeUp(m_column);
-            m_column->show();
-        });
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void DashSignInPage::paintEvent(QPaintEvent *)

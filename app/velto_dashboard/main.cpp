@@ -70,8 +70,7 @@ bool withinNamed(QObject *object, QLatin1String name)
 }
 
 // Runs an action a turn after the first frame that holds what the first screen shows: the sign-in
-// form (made on the turn after the page's first frame, so that frame holds none of it), else the
-// window's first frame.
+// form (a frame wholly under its veil would hold none of it), else the window's first frame.
 class FirstScreenWatch : public QObject
 {
 public:
@@ -248,12 +247,12 @@ void tourPages(std::vector<std::pair<const char *, QString>> pages)
 }
 
 // For the start-up benchmarks: says "painted" once the sign-in page has drawn its first frame;
-// with VELTO_BENCH_FIRST_PAINT=form once a frame holds its form (made on the turn after the page's
-// first frame, it enters under a fading veil); with VELTO_BENCH_FIRST_PAINT=home it then signs in
-// as the demo owner the way a user does and says "signing in" as it submits and "painted" once the
-// home page's revenue trend has drawn its first frame; with VELTO_BENCH_SIGN_IN=ready it signs in
-// once the demo service has seeded. With VELTO_SHOT=<path> it signs in the same way at 1280×800
-// and, once the home page has settled, saves a picture of the window to path and quits.
+// with VELTO_BENCH_FIRST_PAINT=form once a frame holds its form (it enters under a fading veil);
+// with VELTO_BENCH_FIRST_PAINT=home it then signs in as the demo owner the way a user does and says
+// "signing in" as it submits and "painted" once the home page's revenue trend has drawn its first
+// frame; with VELTO_BENCH_SIGN_IN=ready it signs in once the demo service has seeded. With
+// VELTO_SHOT=<path> it signs in the same way at 1280×800 and, once the home page has settled, saves
+// a picture of the window to path and quits.
 class FirstPaintProbe : public QObject
 {
 public:
@@ -331,7 +330,7 @@ private:
     {
         if (!page)
             return;
-        // The form is made on the turn after the page's first frame.
+        // A page without its form yet (a form made later) is asked again on the next turn.
         if (!page->findChild<QWidget *>(QStringLiteral("signin-email"))) {
             QTimer::singleShot(0, [page] { signInAsOwner(page); });
             return;

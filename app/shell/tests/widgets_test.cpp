@@ -623,7 +623,8 @@ TEST_F(ShellWidgetTest, SignInWordmarkStandsInTheMiddleOfTheForm)
 }
 
 // The form's entrance made its veil under a column already on screen and never showed it: the
-// form stood at full opacity from the first frame.
+// form stood at full opacity from the first frame. It is made with the page and its fade starts a
+// frame in, so the page's first frame already shows it coming through the veil.
 TEST_F(ShellWidgetTest, SignInFormEntersUnderAVeilThatThinsOut)
 {
     fixture.start(std::nullopt);
@@ -633,23 +634,15 @@ TEST_F(ShellWidgetTest, SignInFormEntersUnderAVeilThatThinsOut)
     page->resize(w->size());
     auto *column = page->findChild<QWidget *>(QStringLiteral("signin-column"));
     ASSERT_NE(column, nullptr);
-    w->show();
-    // The veiled form has nothing to show in the first frame: it is made and joins once that is
-    // up.
-    EXPECT_TRUE(column->isHidden());
-    EXPECT_EQ(page->emailField(), nullptr);
-    velto::platform::testing::settleUntil([&] { return PageFade::of(column) != nullptr; });
-    PageFade *fade = PageFade::of(column);
-    ASSERT_NE(fade, nullptr);
-    EXPECT_TRUE(column->isVisible());
     ASSERT_NE(page->emailField(), nullptr);
     EXPECT_EQ(page->emailField()->labelLine()->text(), QStringLiteral("Email address"));
+    w->show();
+    PageFade *fade = PageFade::of(column);
+    ASSERT_NE(fade, nullptr);
     fade->animation()->pause();
-    fade->animation()->setCurrentTime(0);
+    EXPECT_TRUE(column->isVisible());
     EXPECT_TRUE(fade->isVisible());
     EXPECT_EQ(fade->geometry(), column->rect());
-    // Wholly veiled, nothing under it is painted.
-    EXPECT_TRUE(fade->testAttribute(Qt::WA_OpaquePaintEvent));
     const QColor canvas = velto::design::VeltoColors::of(page).canvas;
     QWidget *heading = page->findChild<QWidget *>(QStringLiteral("signin-heading"));
     const auto headingInk = [&] {
@@ -661,6 +654,16 @@ TEST_F(ShellWidgetTest, SignInFormEntersUnderAVeilThatThinsOut)
                 ink += image.pixelColor(x, y) != canvas ? 1 : 0;
         return ink;
     };
+    // The first frame: part way through the veil, nothing skipped beyond the one frame.
+    EXPECT_GE(fade->animation()->currentTime(), 16);
+    EXPECT_LT(fade->animation()->currentTime(), 80);
+    EXPECT_GT(fade->opacity(), 0);
+    EXPECT_LT(fade->opacity(), 1);
+    EXPECT_FALSE(fade->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_GT(headingInk(), 0);
+    // At its very start the veil is whole and nothing under it is painted.
+    fade->animation()->setCurrentTime(0);
+    EXPECT_TRUE(fade->testAttribute(Qt::WA_OpaquePaintEvent));
     EXPECT_EQ(headingInk(), 0);
     fade->animation()->setCurrentTime(80);
     EXPECT_FALSE(fade->testAttribute(Qt::WA_OpaquePaintEvent));
