@@ -40,9 +40,10 @@ std::optional<boost::json::value> responseJson(const ApiResponse &response,
 namespace {
 
 // The block of the last answer parsed, kept for the next one: a fresh block of megabytes costs
-// page faults and heap consolidation on every answer. One block at most, and none above the cap.
-// It holds an answer's tree or its tokens.
-constexpr std::size_t kAnswerBlockCap = std::size_t(32) << 20;
+// page faults and heap consolidation on every answer. One block at most, and none above the cap:
+// a big list's block (tens of megabytes) would stay resident for the rest of the run for answers
+// that are mostly far smaller. It holds an answer's tree or its tokens.
+constexpr std::size_t kAnswerBlockCap = std::size_t(4) << 20;
 
 struct AnswerBlock
 {
@@ -181,6 +182,12 @@ QString responseText(const ApiResponse &response)
 }
 
 namespace detail {
+
+std::size_t spareAnswerBlockBytes()
+{
+    const std::lock_guard lock(answerBlockMutex());
+    return answerSpareBlock().data ? answerSpareBlock().size : 0;
+}
 
 void rethrowDecodeFailure(std::exception_ptr failure, int status, std::string_view operation)
 {

@@ -59,6 +59,9 @@ private:
 
 namespace detail {
 
+// The size of the parse block kept for the next answer; 0 when none is kept.
+[[nodiscard]] std::size_t spareAnswerBlockBytes();
+
 // Rethrows the failure of a decoder as decodeResponse reports it: decode failures get the
 // answer's status and {"operation"} before their details; type errors of the platform (a JSON
 // value of the wrong kind met outside the readers) become "Unexpected server data for

@@ -215,5 +215,37 @@ TEST(ApiAnswerTest, ResponseTextKeepsTheWholeBody)
     EXPECT_EQ(responseText(answerWithBody(200, QByteArray("a\0b", 3))).size(), 3);
 }
 
+// The parse block is kept for the next answer, but a big list's block is let go: it stayed
+// resident for the rest of the run.
+TEST(ApiAnswerTest, OnlyASmallParseBlockIsKeptForTheNextAnswer)
+{
+    const auto listOf = [](int count) {
+        QByteArray body = "[";
+        for (int i = 0; i < count; ++i)
+            body += (i ? ",\"" : "\"") + QByteArray::number(i) + QByteArray(40, 'x') + "\"";
+        return answerWithBody(200, body + "]");
+    };
+    const ApiResponse small = listOf(1000);
+    const auto sizeOf = [](const ApiResponse &answer) {
+        return decodeResponse(answer, "list",
+                              [](JsonArg value) { return value.get()->as_array().size(); });
+    };
+    EXPECT_EQ(sizeOf(small), 1000u);
+    const std::size_t kept = detail::spareAnswerBlockBytes();
+    EXPECT_GE(kept, std::size_t(small.body.size()));
+    // A list of some 7 MB parses in a block of three times that.
+    const ApiResponse big = listOf(160000);
+    EXPECT_EQ(sizeOf(big), 160000u);
+    EXPECT_LE(detail::spareAnswerBlockBytes(), std::size_t(4) << 20);
+    EXPECT_LT(detail::spareAnswerBlockBytes(), std::size_t(big.body.size()));
+    // The arena of the tokens reader gives back the same way.
+    {
+        AnswerArena arena(big);
+    }
+    EXPECT_LE(detail::spareAnswerBlockBytes(), std::size_t(4) << 20);
+    EXPECT_EQ(sizeOf(small), 1000u);
+    EXPECT_GE(detail::spareAnswerBlockBytes(), std::size_t(small.body.size()));
+}
+
 } // namespace
 } // namespace velto::api
