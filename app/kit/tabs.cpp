@@ -148,7 +148,6 @@ void DashTabStrip::rebuild()
 {
     m_buttons.clear();
     auto *row = new QWidget;
-    row->setAutoFillBackground(false);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, VeltoSpace::hairline);
     layout->setSpacing(0);
@@ -171,6 +170,9 @@ void DashTabStrip::rebuild()
     row->setStyleSheet(QStringLiteral("#dashTabStripRow { border-bottom: 1px solid %1; }")
                            .arg(design::VeltoColors::of(this).divider.name()));
     setWidget(row);
+    // setWidget turns the row's own fill on, in the default palette that no theme carries: after a
+    // switch to dark it stood as a light band under light text. The strip shows what is under it.
+    row->setAutoFillBackground(false);
 }
 
 DashSectionTabs::DashSectionTabs(QWidget *parent)

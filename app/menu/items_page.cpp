@@ -491,10 +491,6 @@ void MenuItemsPage::apply()
          {int(MenuTab::Categories), t(QStringLiteral("menu.categories")) + QLatin1Char(' ')
                                         + QString::number(m_allCategories.size())}},
         int(m_tab));
-    // The strip's scroll area fills its row with the default palette, which no theme carries
-    // (light grey under dark text): the row stands on the header's own fill instead.
-    if (QWidget *row = m_tabs->widget())
-        row->setAutoFillBackground(false);
     m_itemsBox->setVisible(m_tab == MenuTab::Items);
     m_addonsBox->setVisible(m_tab == MenuTab::Addons);
     m_categoriesBox->setVisible(m_tab == MenuTab::Categories);

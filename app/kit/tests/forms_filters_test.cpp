@@ -237,6 +237,12 @@ TEST(Tabs, ActiveSectionByPath)
     EXPECT_FALSE(strip.buttons()[1]->selected().value_or(false));
     strip.buttons()[1]->activate();
     EXPECT_EQ(selected, QVariant("costs"));
+    // The row shows what is under the strip: its own fill would be the default palette's, which
+    // no theme carries, and stays light after a switch to dark. Again after a rebuild.
+    ASSERT_NE(strip.widget(), nullptr);
+    EXPECT_FALSE(strip.widget()->autoFillBackground());
+    strip.setActive("sales");
+    EXPECT_FALSE(strip.widget()->autoFillBackground());
 }
 
 namespace {
