@@ -134,16 +134,8 @@ CountEditor::CountEditor(platform::ProviderContainer &container, QString stockta
     QPointer<CountEditor> self(this);
     m_guard = new shell::DashLeaveGuard(
         content,
-        [self]() -> QCoro::Task<bool> {
-            if (!self)
-                return pages::confirmLeaving(nullptr, {}, {}, {}, {});
-            const state::Translator tr = self->m_container.read(state::tProvider);
-            return pages::confirmLeaving(self.data(),
-                                         tr(QStringLiteral("inventory.stocktakes.leaveTitle")),
-                                         tr(QStringLiteral("inventory.stocktakes.leaveBody")),
-                                         tr(QStringLiteral("common.forms.leave")),
-                                         tr(QStringLiteral("common.forms.keepEditing")));
-        },
+        pages::leavingQuestion(this, m_container, QStringLiteral("inventory.stocktakes.leaveTitle"),
+                               QStringLiteral("inventory.stocktakes.leaveBody")),
         this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

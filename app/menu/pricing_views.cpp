@@ -439,19 +439,7 @@ QWidget *PricingPage::buildCards(const QList<ShownItem> *items, const QList<Show
 
 shell::DashLeaveGuard *PricingPage::makeLeaveGuard(QWidget *child)
 {
-    QPointer<PricingPage> self(this);
-    return new shell::DashLeaveGuard(
-        child,
-        [self]() -> QCoro::Task<bool> {
-            if (!self)
-                return pages::confirmLeaving(nullptr, {}, {}, {}, {});
-            const state::Translator t = self->m_container.read(state::tProvider);
-            return pages::confirmLeaving(self.data(), t(QStringLiteral("common.forms.leaveTitle")),
-                                         t(QStringLiteral("common.forms.leaveBody")),
-                                         t(QStringLiteral("common.forms.leave")),
-                                         t(QStringLiteral("common.forms.keepEditing")));
-        },
-        this);
+    return new shell::DashLeaveGuard(child, pages::leavingQuestion(this, m_container), this);
 }
 
 } // namespace velto::menu

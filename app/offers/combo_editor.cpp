@@ -87,19 +87,8 @@ ComboEditor::ComboEditor(platform::ProviderContainer &container,
     auto *content = new QWidget;
     m_layout = new QVBoxLayout(content);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    QPointer<ComboEditor> self(this);
-    m_leaveGuard = new shell::DashLeaveGuard(
-        content,
-        [self]() -> QCoro::Task<bool> {
-            if (!self)
-                return pages::confirmLeaving(nullptr, {}, {}, {}, {});
-            const state::Translator t = self->m_container.read(state::tProvider);
-            return pages::confirmLeaving(self.data(), t(QStringLiteral("common.forms.leaveTitle")),
-                                         t(QStringLiteral("common.forms.leaveBody")),
-                                         t(QStringLiteral("common.forms.leave")),
-                                         t(QStringLiteral("common.forms.keepEditing")));
-        },
-        this);
+    m_leaveGuard
+        = new shell::DashLeaveGuard(content, pages::leavingQuestion(this, m_container), this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_leaveGuard);

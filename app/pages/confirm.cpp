@@ -1,6 +1,8 @@
 #include "pages/confirm.h"
 
 #include "kit/overlays.h"
+#include "platform/provider_container.h"
+#include "state/i18n/providers.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -32,6 +34,22 @@ QCoro::Task<bool> confirmLeaving(QPointer<QWidget> page, QString title, QString 
     kit::DashRouteAwaiter answer = kit::dashRouteResult(route);
     const std::optional<QVariant> result = co_await answer;
     co_return result && result->toBool();
+}
+
+std::function<QCoro::Task<bool>()> leavingQuestion(QWidget *page,
+                                                   platform::ProviderContainer &container,
+                                                   QString titleKey, QString bodyKey)
+{
+    // The container outlives the page; it is read only while the page still stands.
+    return [self = QPointer<QWidget>(page), provided = &container, titleKey = std::move(titleKey),
+            bodyKey = std::move(bodyKey)]() -> QCoro::Task<bool> {
+        if (!self)
+            return confirmLeaving(nullptr, {}, {}, {}, {});
+        const state::Translator t = provided->read(state::tProvider);
+        return confirmLeaving(self.data(), t(titleKey), t(bodyKey),
+                              t(QStringLiteral("common.forms.leave")),
+                              t(QStringLiteral("common.forms.keepEditing")));
+    };
 }
 
 } // namespace velto::pages

@@ -10,6 +10,10 @@
 
 class QWidget;
 
+namespace velto::platform {
+class ProviderContainer;
+}
+
 namespace velto::pages {
 
 void confirmThen(QWidget *page, const QString &title, const QString &description,
@@ -20,5 +24,12 @@ void confirmThen(QWidget *page, const QString &title, const QString &description
 // dropped: true when the user chose to leave; true at once when the page has gone.
 QCoro::Task<bool> confirmLeaving(QPointer<QWidget> page, QString title, QString description,
                                  QString leaveLabel, QString stayLabel);
+
+// That question for `page` as a leave guard takes it, in the language the page's container holds
+// when it is asked; the form's title and body unless the page names its own.
+std::function<QCoro::Task<bool>()>
+leavingQuestion(QWidget *page, platform::ProviderContainer &container,
+                QString titleKey = QStringLiteral("common.forms.leaveTitle"),
+                QString bodyKey = QStringLiteral("common.forms.leaveBody"));
 
 } // namespace velto::pages
