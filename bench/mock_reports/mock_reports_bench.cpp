@@ -1,14 +1,17 @@
-// The reports demo's answers (sales, comparison, series, combined items, tellers) for the
+// The reports demo's answers (sales, comparison, series, combined items, tellers, margin ledger)
+// for the
 // all-branches id over the 30-day seed, each through MockServer::respond (routing, query and
-// access checks, the daily rollups, the answer written out), beside the same body computed by a direct loop over the same rows: the branches resolved
-// beforehand, the same rollups, the same sort and the same writer. Both bodies are checked equal
-// first. Prints each pair's medians and their ratio.
+// access checks, the daily rollups, the answer written out), beside the same body computed by a
+// direct loop over the same rows: the branches resolved beforehand, the same rollups, the same sort
+// and the same writer. Both bodies are checked equal first. Prints each pair's medians and their
+// ratio.
 
 #include "common/benchmarks.h"
 
 #include "mock/home/handlers.h"
 #include "mock/home/rollup.h"
 #include "mock/home/sales.h"
+#include "mock/reports/financial.h"
 #include "mock/reports/operations.h"
 #include "mock/reports/register.h"
 #include "mock/seed_ids.h"
@@ -151,7 +154,7 @@ void BM_Sales(benchmark::State &state)
             const home::Bound to = millisOf(kTo);
             const json::object report
                 = home::branchSalesReport(home::kAllBranches, QStringLiteral("All branches"), from,
-                                          s.rollups.of(db)->sumsIn(s.branchIds, from, to), to, 10);
+                                          s.rollups.of(db)->sumsIn(s.branchIds, from, to), to, 20);
             return QByteArray::fromStdString(json::serialize(report));
         });
 }
@@ -214,9 +217,8 @@ void BM_ItemsCombined(benchmark::State &state)
     pair(
         state, "items combined, all branches, 30 days",
         [&] {
-            return respondNow(s.server,
-                              "/reports/branches/" + home::kAllBranches + "/items-combined",
-                              window());
+            return respondNow(
+                s.server, "/reports/branches/" + home::kAllBranches + "/items-combined", window());
         },
         [&] {
             const json::array items = reports::combinedItems(
@@ -242,6 +244,34 @@ void BM_Tellers(benchmark::State &state)
         });
 }
 BENCHMARK(BM_Tellers)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void BM_MarginLedger(benchmark::State &state)
+{
+    Service &s = service();
+    // The organisation's seeded target, as the service's own store holds it.
+    const reports::MarginTargetStore targets;
+    pair(
+        state, "margin ledger, all branches, 30 days",
+        [&] {
+            return respondNow(s.server, "/insights/branches/" + home::kAllBranches + "/menu-margin",
+                              window());
+        },
+        [&] {
+            MockDb &db = s.context->db();
+            const home::Bound from = millisOf(kFrom);
+            const home::Bound to = millisOf(kTo);
+            const auto rollup = s.rollups.of(db);
+            const auto before = home::previousWindow(from, to, s.context->clock().nowMs());
+            const home::SalesSums previous
+                = before ? rollup->sumsIn(s.branchIds, before->first, before->second)
+                         : home::SalesSums{};
+            const json::object report = reports::marginLedgerReport(
+                home::kAllBranches, false, from, to, rollup->sumsIn(s.branchIds, from, to),
+                previous, targets.inForce(SeedIds::oakrunOrg(), home::kAllBranches));
+            return QByteArray::fromStdString(json::serialize(report));
+        });
+}
+BENCHMARK(BM_MarginLedger)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
