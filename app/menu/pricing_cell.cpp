@@ -228,7 +228,7 @@ PricingItemHead::PricingItemHead(const QString &name, const QString &icon, bool 
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     if (expandable) {
-        m_chevron = new kit::DashIcon(QStringLiteral("chevron-right"), 16);
+        m_chevron = new kit::DashIcon(kit::DashDirectionalIcon::forward(), 16);
         row->addWidget(m_chevron);
         setButtonRole(true);
         setExpanded(false);

@@ -317,6 +317,20 @@ TEST(PricingPage, AnAddOnInheritsTheBranchPriceInEveryChannel)
     EXPECT_EQ(h.priceEdit(kInStore, extra.id)->text(), QStringLiteral("12.34"));
 }
 
+// A closed item's chevron points to the line's end: to the left in Arabic, from the start.
+TEST(PricingPage, AClosedItemsChevronPointsToTheLinesEnd)
+{
+    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QWidget page;
+        page.setLayoutDirection(direction);
+        PricingItemHead head(QStringLiteral("Latte"), QStringLiteral("coffee"), true, &page);
+        const auto *chevron = head.findChild<kit::DashIcon *>();
+        ASSERT_NE(chevron, nullptr);
+        EXPECT_EQ(chevron->name(), direction == Qt::RightToLeft ? QStringLiteral("chevron-left")
+                                                                : QStringLiteral("chevron-right"));
+    }
+}
+
 TEST(PricingPage, ACardSaysWhetherItsCellHoldsItsOwnPriceOrWhatItInherits)
 {
     PricingHarness h(QStringLiteral("en"), 700);
