@@ -6,6 +6,7 @@
 
 #include "kit/controls.h"
 #include "kit/dates.h"
+#include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
@@ -226,7 +227,13 @@ void FormView::build(const state::FormField &field)
     if (entry.message && !field.hintKey.isEmpty() && field.kind != FieldKind::Switch)
         entry.message->setDescription(m_t(field.hintKey));
     entry.frame->setObjectName(name);
-    m_column->addWidget(entry.frame);
+    if (field.carded && field.kind == FieldKind::Switch) {
+        auto *card = new kit::DashCard(entry.frame, nullptr, design::VeltoSpace::lg);
+        card->setObjectName(name + QStringLiteral("-card"));
+        m_column->addWidget(card);
+    } else {
+        m_column->addWidget(entry.frame);
+    }
     m_entries.push_back(std::move(entry));
 }
 

@@ -8,6 +8,7 @@
 
 #include "api/exception.h"
 #include "kit/controls.h"
+#include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
@@ -307,6 +308,33 @@ TEST(FormView, SelectAndSwitchShowTheChoiceTheyStore)
     h.draft.reset();
     EXPECT_EQ(shape->value().toString(), QStringLiteral("rect"));
     EXPECT_FALSE(active->value());
+}
+
+// A switch declared to stand apart sits in a card of its own and still edits its draft.
+TEST(FormView, ASwitchInACardStandsApartAndStillEdits)
+{
+    state::FormSpec spec = tableForm();
+    for (auto &field : spec.fields) {
+        if (field.key == QStringLiteral("active"))
+            field.inCard();
+    }
+    Harness h(std::move(spec));
+    h.draft.load(record());
+    kit::DashSwitchField *active = h.view->switchField(QStringLiteral("active"));
+    ASSERT_TRUE(active);
+    const auto inCard = [&h](const QWidget *widget) {
+        for (const QWidget *up = widget->parentWidget(); up && up != h.view;
+             up = up->parentWidget()) {
+            if (qobject_cast<const kit::DashCard *>(up))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(inCard(active));
+    EXPECT_FALSE(inCard(h.view->textField(QStringLiteral("label"))));
+    active->toggle()->activate();
+    settle();
+    EXPECT_TRUE(h.draft.flag(QStringLiteral("active")));
 }
 
 TEST(FormView, LeavingADirtyDialogAsksFirst)

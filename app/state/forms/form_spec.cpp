@@ -98,6 +98,12 @@ FormField &FormField::hint(QString key)
     return *this;
 }
 
+FormField &FormField::inCard()
+{
+    carded = true;
+    return *this;
+}
+
 FormField &FormField::typing(std::function<bool(const QString &typed)> accepted)
 {
     accepts = std::move(accepted);

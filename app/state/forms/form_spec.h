@@ -103,8 +103,9 @@ struct FormField
     std::shared_ptr<const FormSpec> subForm; // SubForms
     FieldRead read;                          // the record's member by default
     FieldWrite write;                        // the wire member by kind and `empty` by default
-    bool sent = true; // false: kept in the draft only (a choice that shapes other fields)
-    QString hintKey;  // a line under the field (beside a switch) saying what it does
+    bool sent = true;    // false: kept in the draft only (a choice that shapes other fields)
+    QString hintKey;     // a line under the field (beside a switch) saying what it does
+    bool carded = false; // Switch: stands apart from the fields in a card of its own
     // What the field takes as it is typed; a keystroke or paste it refuses leaves the field as it
     // was. Number, money and percent fields take digits, separators and a sign by default.
     std::function<bool(const QString &typed)> accepts;
@@ -130,6 +131,7 @@ struct FormField
     FormField &amountRules(AmountRules rules);
     FormField &notSent();
     FormField &hint(QString key);
+    FormField &inCard();
     FormField &typing(std::function<bool(const QString &typed)> accepted);
     FormField &typingAs(std::function<std::optional<QString>(const QString &typed)> clean);
 

@@ -210,7 +210,8 @@ state::FormSpec adjustmentForm(bool pickPerson)
             })));
     spec.fields.push_back(
         state::switchField(QStringLiteral("recurring"), QStringLiteral("sulvane.everyMonth"))
-            .hint(QStringLiteral("sulvane.everyMonthHint")));
+            .hint(QStringLiteral("sulvane.everyMonthHint"))
+            .inCard());
     return spec;
 }
 
