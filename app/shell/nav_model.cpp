@@ -189,6 +189,9 @@ double paletteScore(const QString &label, const QString &query)
 
 namespace {
 
+// Above any path score (which is at most 4).
+constexpr double kNameFound = 4;
+
 // The settings pages the palette lists under "Settings": every settings leaf and the zone rings
 // (shown as Delivery is), leaving out the paths the sidebar already lists.
 const state::NavGroup &settingsPaletteGroup()
@@ -267,10 +270,13 @@ std::vector<PaletteGroup> paletteGroups(const std::vector<VisibleNavGroup> &navG
         for (const auto *leaf : leaves) {
             PaletteItem item{leaf->path, tx(t, leaf->labelKey, leaf->label), leaf->glyph};
             const QString otherName = settingsNameOf(*leaf, t);
-            const double score = paletteScore(
-                item.label + QLatin1Char(' ')
-                    + (otherName.isEmpty() ? QString() : otherName + QLatin1Char(' ')) + item.path,
+            // A name found beats a path found, and a path is scored from its own start: in
+            // Arabic, "settings" typed found "/settings/loyalty" above "/settings" because the
+            // shorter Arabic name put its path earlier in one joined text.
+            const double byName = paletteScore(
+                otherName.isEmpty() ? item.label : item.label + QLatin1Char(' ') + otherName,
                 query);
+            const double score = byName > 0 ? kNameFound + byName : paletteScore(item.path, query);
             if (score > 0)
                 items.emplace_back(std::move(item), score);
         }

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -231,6 +232,26 @@ TEST(PaletteGroupsTest, FindsASidebarPathByItsSettingsName)
     ASSERT_FALSE(found.empty());
     EXPECT_EQ(found[0].items[0].path, QStringLiteral("/settings"));
     EXPECT_EQ(found[0].items[0].label, QStringLiteral("Settings"));
+}
+
+// A page found by its name comes before one found only by its path; paths tie from their own
+// start. In Arabic the shorter name of Loyalty put "/settings/loyalty" ahead of "/settings".
+TEST(PaletteGroupsTest, ANameFoundBeatsAPathAndPathsTieFromTheirStart)
+{
+    const auto strings = std::make_shared<const state::Strings>(
+        state::StringTables{{"ar",
+                             {{"nav.settings", QString::fromUtf8("الإعدادات")},
+                              {"nav.loyalty", QString::fromUtf8("الولاء")}}}});
+    const state::Translator t(strings, QStringLiteral("ar"));
+    const state::NavLeafVisible all = [](const state::NavLeaf &) { return true; };
+    const auto typed = paletteGroups(visibleNavGroups(all), t, all, QStringLiteral("settings"));
+    const auto setup = std::find_if(typed.begin(), typed.end(), [](const PaletteGroup &group) {
+        return std::any_of(group.items.begin(), group.items.end(), [](const PaletteItem &item) {
+            return item.path == QLatin1String("/settings/loyalty");
+        });
+    });
+    ASSERT_NE(setup, typed.end());
+    EXPECT_EQ(setup->items[0].path, QStringLiteral("/settings"));
 }
 
 } // namespace
