@@ -26,6 +26,7 @@
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/format/dash_format.h"
+#include "state/format/size_names.h"
 #include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 #include "state/session/org_selection.h"
@@ -298,7 +299,7 @@ void BaseEditorDialog::follow()
                 auto *column = new QVBoxLayout(lines);
                 column->setContentsMargins(0, 0, 0, 0);
                 for (const api::RecipeBaseUsageSize &size : loaded->sizes) {
-                    const QString label = shownSizeLabel(t, size.sizeLabel);
+                    const QString label = state::sizeName(t, size.sizeLabel);
                     auto *line = new QLabel(size.menuItemName + QStringLiteral(" · ") + label);
                     line->setObjectName(QStringLiteral("usage-") + size.sizeId);
                     column->addWidget(line);

@@ -26,6 +26,7 @@
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/format/menu_text.h"
+#include "state/format/size_names.h"
 #include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 #include "state/scope/state.h"
@@ -71,9 +72,7 @@ QString itemSaveStepText(const state::Translator &t, const ItemSaveError &error)
         return t(QStringLiteral("menu.itemSave.sizes"));
     case ItemSaveStep::Recipe: {
         state::TranslateOptions size;
-        size.args["size"]
-            = state::sizeLabelText(error.sizeLabel(), t(QStringLiteral("recipes.oneSize")))
-                  .toStdString();
+        size.args["size"] = state::sizeName(t, error.sizeLabel()).toStdString();
         return t(QStringLiteral("menu.itemSave.recipe"), size);
     }
     case ItemSaveStep::Image:

@@ -32,6 +32,7 @@
 #include "state/data/query_cache.h"
 #include "state/exports/gather.h"
 #include "state/format/menu_text.h"
+#include "state/format/size_names.h"
 #include "state/i18n/providers.h"
 #include "state/memory/remembered_state.h"
 #include "state/scope/state.h"
@@ -72,7 +73,7 @@ QWidget *MenuItemsPage::itemFooter(int i)
     std::vector<kit::DashSkuCost> skus;
     const state::Translator t = m_container.read(state::tProvider);
     for (const api::SkuCost &sku : m_items[i].skuCosts)
-        skus.push_back({shownSizeLabel(t, sku.sizeLabel), sku.cost, sku.price, sku.costMissing});
+        skus.push_back({state::sizeName(t, sku.sizeLabel), sku.cost, sku.price, sku.costMissing});
     QWidget *cost = nullptr;
     try {
         cost = new kit::DashItemCostCell(

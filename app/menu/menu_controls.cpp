@@ -26,19 +26,6 @@ QString unitWord(const state::Translator &t, const QString &unit)
     return t(QStringLiteral("units.") + unit, options);
 }
 
-QString shownSizeLabel(const state::Translator &t, const QString &label)
-{
-    if (label == QLatin1String("one_size"))
-        return t(QStringLiteral("recipes.oneSize"));
-    static const QStringList common{QStringLiteral("Small"), QStringLiteral("Regular"),
-                                    QStringLiteral("Medium"), QStringLiteral("Large")};
-    const QString trimmed = label.trimmed();
-    for (const QString &name : common)
-        if (trimmed.compare(name, Qt::CaseInsensitive) == 0)
-            return t(QStringLiteral("menu.sizeNames.") + name.toLower());
-    return label;
-}
-
 std::vector<kit::DashOption> ingredientOptions(const QList<api::OrgIngredient> &ingredients,
                                                const state::Translator &t,
                                                const QSet<QString> &exclude)

@@ -23,9 +23,6 @@ namespace velto::menu {
 
 // The translated "units.<code>", the code itself when there is none.
 [[nodiscard]] QString unitWord(const state::Translator &t, const QString &unit);
-// A size's label as shown: the one-size item's word, the common size names (Small, Regular, Medium,
-// Large) in the language, any other label as it was typed.
-[[nodiscard]] QString shownSizeLabel(const state::Translator &t, const QString &label);
 // The active ingredients not excluded, in catalogue order: id, name, unit word, category.
 [[nodiscard]] std::vector<kit::DashOption>
 ingredientOptions(const QList<api::OrgIngredient> &ingredients, const state::Translator &t,

@@ -23,6 +23,7 @@
 #include "state/data/query_cache.h"
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
+#include "state/format/size_names.h"
 #include "state/i18n/providers.h"
 #include "state/memory/remembered_state.h"
 #include "state/ports/catalog.h"
@@ -311,7 +312,7 @@ void PricingPage::resizeEvent(QResizeEvent *event)
 QString PricingPage::sizeText(const api::SizeOut &size) const
 {
     const state::Translator t = m_container.read(state::tProvider);
-    return shownSizeLabel(t, size.label);
+    return state::sizeName(t, size.label);
 }
 
 void PricingPage::build(bool hasOrg)

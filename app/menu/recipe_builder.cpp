@@ -17,6 +17,7 @@
 #include "state/data/query_cache.h"
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
+#include "state/format/size_names.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
@@ -150,8 +151,7 @@ const state::DashFormat &RecipeBuilder::format()
 
 QString RecipeBuilder::sizeText(const QString &size) const
 {
-    return state::sizeLabelText(
-        size, m_container.read(state::tProvider)(QStringLiteral("recipes.oneSize")));
+    return state::sizeName(m_container.read(state::tProvider), size);
 }
 
 const api::OrgIngredient *RecipeBuilder::ingredientOf(const std::optional<QString> &id) const

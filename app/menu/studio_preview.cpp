@@ -11,6 +11,7 @@
 #include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
 #include "state/format/dash_format.h"
+#include "state/format/size_names.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
@@ -199,7 +200,7 @@ void StudioPreviewPanel::rebuildRows()
                                : (m_last ? m_last->sizeLabel : std::optional<QString>());
         for (const api::SizeOut &size : sizes) {
             auto *chip
-                = new kit::DashChoiceChip(shownSizeLabel(t, size.label), shown == size.label);
+                = new kit::DashChoiceChip(state::sizeName(t, size.label), shown == size.label);
             chip->setObjectName(QStringLiteral("preview-size-") + size.label);
             const QString label = size.label;
             chip->setOnTap([this, label] {

@@ -8,6 +8,7 @@
 #include "kit/select.h"
 #include "platform/widgets/providers.h"
 #include "state/format/dash_format.h"
+#include "state/format/size_names.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
@@ -177,9 +178,7 @@ QWidget *PoolEditor::row(int index, const std::optional<QString> &error)
         std::vector<kit::DashOption> options{
             kit::dashOption(QString(), t(QStringLiteral("deals.pool.anySize")))};
         for (const QString &label : sizes)
-            options.push_back(kit::dashOption(label, label == QLatin1String("one_size")
-                                                         ? t(QStringLiteral("combos.oneSize"))
-                                                         : label));
+            options.push_back(kit::dashOption(label, state::sizeName(t, label)));
         auto *size = new kit::DashSelect(std::move(options), t(QStringLiteral("deals.pool.size")));
         size->setObjectName(m_name + QStringLiteral("-size-") + entry.key);
         size->setTriggerWidth(144);

@@ -13,6 +13,7 @@
 #include "kit/foundation/number_text.h"
 #include "kit/select.h"
 #include "state/format/dash_format.h"
+#include "state/format/size_names.h"
 #include "state/i18n/providers.h"
 
 #include "design/theme.h"
@@ -322,7 +323,7 @@ BreakBox *SlotsEditor::choiceSizesBox(const ChoiceDraft &choice, const ChoiceErr
     std::vector<kit::DashOption> included{
         kit::dashOption(QString(), t(QStringLiteral("combos.choice.cheapest")))};
     for (const QString &label : sizes.labels)
-        included.push_back(kit::dashOption(label, sizeName(t, label)));
+        included.push_back(kit::dashOption(label, state::sizeName(t, label)));
     auto *includedSelect
         = new kit::DashSelect(std::move(included), t(QStringLiteral("combos.choice.includedSize")));
     includedSelect->setObjectName(QStringLiteral("choice-included-") + key);
@@ -380,7 +381,7 @@ QWidget *SlotsEditor::otherSizes(const ChoiceDraft &choice, const ChoiceErrors &
                 typed = s.surcharge;
         }
         auto *line = new QHBoxLayout;
-        auto *shown = new QLabel(sizeName(t, label));
+        auto *shown = new QLabel(state::sizeName(t, label));
         shown->setMinimumWidth(48);
         line->addWidget(shown);
         auto *extra = textInput(QStringLiteral("choice-size-%1-%2").arg(key, label), typed,
@@ -401,7 +402,7 @@ QWidget *SlotsEditor::otherSizes(const ChoiceDraft &choice, const ChoiceErrors &
             extra->setPlaceholder(t(QStringLiteral("combos.choice.difference")));
         }
         state::TranslateOptions sizeArg;
-        sizeArg.args["size"] = sizeName(t, label).toStdString();
+        sizeArg.args["size"] = state::sizeName(t, label).toStdString();
         extra->setLabel(t(QStringLiteral("combos.choice.sizeExtra"), sizeArg));
         const auto flag
             = [extra, label, bad = errors.badSizes.contains(label)](const QString &text) {

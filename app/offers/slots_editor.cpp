@@ -11,6 +11,7 @@
 #include "kit/foundation/number_text.h"
 #include "kit/select.h"
 #include "state/format/dash_format.h"
+#include "state/format/size_names.h"
 #include "state/i18n/providers.h"
 
 #include "design/theme.h"
@@ -32,11 +33,6 @@
 #include <limits>
 
 namespace velto::offers {
-
-QString sizeName(const state::Translator &t, const QString &label)
-{
-    return label == QLatin1String("one_size") ? t(QStringLiteral("combos.oneSize")) : label;
-}
 
 kit::DashTextInput *textInput(const QString &name, const QString &value, bool enabled,
                               const std::function<void()> &onSubmit)
@@ -506,7 +502,7 @@ void SlotsEditor::cardDefault(QVBoxLayout *column, const SlotDraft &slot, int in
         std::vector<kit::DashOption> sizes{
             kit::dashOption(QString(), t(QStringLiteral("combos.slots.includedSize")))};
         for (const SizeOption &size : chosen->sizes)
-            sizes.push_back(kit::dashOption(size.label, sizeName(t, size.label)));
+            sizes.push_back(kit::dashOption(size.label, state::sizeName(t, size.label)));
         auto *defaultSize
             = new kit::DashSelect(std::move(sizes), t(QStringLiteral("combos.slots.defaultSize")));
         defaultSize->setObjectName(QStringLiteral("slot-default-size-") + key);

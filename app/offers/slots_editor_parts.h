@@ -1,4 +1,4 @@
-// What the slot cards and their choice rows share: a size's shown name and a text field of a card.
+// What the slot cards and their choice rows share: a text field of a card.
 #pragma once
 
 #include "state/i18n/strings.h"
@@ -13,8 +13,6 @@ class DashTextInput;
 
 namespace velto::offers {
 
-// "one_size" reads as the one size's name; any other label as it is.
-[[nodiscard]] QString sizeName(const state::Translator &t, const QString &label);
 // A card's text field; the keyboard's done in it is the form's submit.
 [[nodiscard]] kit::DashTextInput *textInput(const QString &name, const QString &value, bool enabled,
                                             const std::function<void()> &onSubmit);

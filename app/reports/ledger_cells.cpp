@@ -9,6 +9,7 @@
 #include "kit/foundation/popover.h"
 #include "kit/misc.h"
 #include "kit/table_cells.h"
+#include "state/format/size_names.h"
 
 #include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
@@ -79,7 +80,8 @@ kit::DashColumn itemColumn(const state::Translator &t, const Rows &rows)
         name->setMaximumWidth(224);
         line->addWidget(name);
         if (row.sizeLabel != u"one_size")
-            line->addWidget(new kit::DashBadge(row.sizeLabel, design::DashTone::Neutral));
+            line->addWidget(
+                new kit::DashBadge(state::sizeName(t, row.sizeLabel), design::DashTone::Neutral));
         if (row.class_ && finClasses().contains(*row.class_)) {
             auto *pill = new kit::DashStatusPill(t(QStringLiteral("reports.class.") + *row.class_),
                                                  design::DashTone::Neutral);
@@ -414,7 +416,7 @@ QWidget *finQuadrantCard(const state::Translator &t, const state::DashFormat &fo
         const api::MarginLedgerRow &row = rowsCopy->at(point.row);
         QStringList lines{row.itemName};
         if (row.sizeLabel != u"one_size")
-            lines << row.sizeLabel;
+            lines << state::sizeName(t, row.sizeLabel);
         lines << t(QStringLiteral("reports.class.") + finClasses()[point.klass]);
         lines << t(QStringLiteral("reports.columns.sold")) + QStringLiteral(": ")
                      + state::ltr(format.fmtNumber(double(row.quantitySold)));

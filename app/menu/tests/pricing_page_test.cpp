@@ -18,6 +18,7 @@
 #include "kit/pinned_scroller.h"
 #include "mock/seed_ids.h"
 #include "shell/services.h"
+#include "state/format/size_names.h"
 #include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 #include "state/scope/state.h"
@@ -279,9 +280,9 @@ TEST(PricingPage, CommonSizeNamesShowInThePagesLanguage)
     }
     const state::Translator arabic(pages::testing::areaStrings(QStringLiteral("menu")),
                                    QStringLiteral("ar"));
-    EXPECT_EQ(shownSizeLabel(arabic, QStringLiteral("Extra hot 16oz")),
+    EXPECT_EQ(state::sizeName(arabic, QStringLiteral("Extra hot 16oz")),
               QStringLiteral("Extra hot 16oz"));
-    EXPECT_EQ(shownSizeLabel(arabic, QStringLiteral("large ")), QString::fromUtf8("كبير"));
+    EXPECT_EQ(state::sizeName(arabic, QStringLiteral("large ")), QString::fromUtf8("كبير"));
 }
 
 TEST(PricingPage, AnAddOnInheritsTheBranchPriceInEveryChannel)

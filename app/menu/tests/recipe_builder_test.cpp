@@ -245,7 +245,7 @@ TEST(RecipeBuilder, ScaleSwitchShowsItsTextAndATapOnTheTextTurnsItOn)
     {
         const char *language;
         const char16_t *text;
-    } cases[] = {{"en", u"Scale from Regular"}, {"ar", u"التحجيم من Regular"}};
+    } cases[] = {{"en", u"Scale from Regular"}, {"ar", u"التحجيم من عادي"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.language);
         BuilderHarness h(QString::fromLatin1(c.language));

@@ -4,6 +4,7 @@
 #include "state/authz/gates.h"
 #include "state/format/dash_format.h"
 #include "state/format/names.h"
+#include "state/format/size_names.h"
 #include "state/i18n/strings.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ QString poolText(const state::Translator &t, const QList<api::DealPoolEntry> &en
             text = options.itemName(entry.menuItemId).value_or(QStringLiteral("—"));
         }
         if (entry.sizeLabel && !entry.sizeLabel->isEmpty())
-            text += QStringLiteral(" (") + *entry.sizeLabel + QLatin1Char(')');
+            text += QStringLiteral(" (") + state::sizeName(t, *entry.sizeLabel) + QLatin1Char(')');
         texts.push_back(text);
     }
     return texts.join(t(QStringLiteral("combos.listSeparator")));

@@ -244,11 +244,6 @@ QString translatedName(const QString &name, const std::optional<QString> &arabic
     return arabic && language.startsWith(QLatin1String("ar")) ? *arabic : name;
 }
 
-QString sizeLabelText(const QString &label, const QString &oneSizeText)
-{
-    return label == QLatin1String("one_size") ? oneSizeText : label;
-}
-
 QString humanizeAddonType(const QString &type)
 {
     QString text = type;

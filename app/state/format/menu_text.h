@@ -68,8 +68,6 @@ struct DecimalEdit
 // The same given only the Arabic entry, none when it is absent or not text.
 [[nodiscard]] QString translatedName(const QString &name, const std::optional<QString> &arabic,
                                      const QString &language);
-// oneSizeText for the reserved label "one_size", the label otherwise.
-[[nodiscard]] QString sizeLabelText(const QString &label, const QString &oneSizeText);
 // "extra_cheese_type" → "Extra Cheese".
 [[nodiscard]] QString humanizeAddonType(const QString &type);
 

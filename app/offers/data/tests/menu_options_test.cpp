@@ -95,6 +95,7 @@ state::Translator words()
          QStringLiteral("Buy {{buy}} get {{get}} at {{percent}}% off")},
         {QStringLiteral("deals.pool.categoryNamed"), QStringLiteral("All {{name}}")},
         {QStringLiteral("combos.listSeparator"), QStringLiteral(", ")},
+        {QStringLiteral("sizes.large"), QString::fromUtf8("كبير")},
         {QStringLiteral("deals.fields.qty"), QStringLiteral("Quantity")},
         {QStringLiteral("errors.codes.DEAL_INVALID"), QStringLiteral("Check {{field}}")},
     };
@@ -181,6 +182,10 @@ TEST(DealTextsTest, RulesPoolsAndErrors)
     bakery.categoryId = QStringLiteral("c");
     EXPECT_EQ(poolText(t, {latte, unknown, bakery}, options),
               QStringLiteral("Latte (L), —, All Bakery"));
+    // A common size name reads in the language, not as the English label the item keeps.
+    api::DealPoolEntry large = latte;
+    large.sizeLabel = QStringLiteral("Large");
+    EXPECT_EQ(poolText(t, {large}, options), QString::fromUtf8("Latte (كبير)"));
     EXPECT_EQ(poolText(t, {}, options), QStringLiteral("—"));
 
     const auto invalid = [](const char *field) {

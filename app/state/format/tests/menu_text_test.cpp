@@ -177,10 +177,6 @@ TEST(MenuTextTest, CleansDecimalsAndPicksNames)
     EXPECT_EQ(translatedName(QStringLiteral("Latte"), emptyAr, QStringLiteral("en")),
               QStringLiteral("Latte"));
     EXPECT_EQ(arOf(boost::json::array{}), QString());
-    EXPECT_EQ(sizeLabelText(QStringLiteral("one_size"), QStringLiteral("One size")),
-              QStringLiteral("One size"));
-    EXPECT_EQ(sizeLabelText(QStringLiteral("One_size"), QStringLiteral("One size")),
-              QStringLiteral("One_size"));
     EXPECT_EQ(humanizeAddonType(QStringLiteral("extra_cheese_type")),
               QStringLiteral("Extra Cheese"));
     EXPECT_EQ(humanizeAddonType(QStringLiteral("milk_type")), QStringLiteral("Milk"));
