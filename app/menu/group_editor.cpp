@@ -6,6 +6,7 @@
 #include "menu/label_grid.h"
 #include "menu/menu_controls.h"
 
+#include "pages/form_view.h"
 #include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -38,60 +40,10 @@
 
 namespace velto::menu {
 
-namespace group_form {
-
-QLabel *smallText(const QString &text, std::optional<QColor> color)
-{
-    auto *label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setFont(design::DashType::small().font());
-    if (color) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, *color);
-        label->setPalette(palette);
-    }
-    return label;
-}
-
-void showError(QLabel *label, const GroupErrors &errors, const QString &key)
-{
-    const auto found = std::find_if(errors.begin(), errors.end(),
-                                    [&](const auto &entry) { return entry.first == key; });
-    label->setVisible(found != errors.end());
-    if (found != errors.end())
-        label->setText(found->second);
-}
-
-std::optional<QString> errorOf(const GroupErrors &errors, const QString &key)
-{
-    for (const auto &[errorKey, message] : errors) {
-        if (errorKey == key)
-            return message;
-    }
-    return std::nullopt;
-}
-
-// Writes a field's text only when it differs, so the caret stays where the user types.
-void syncText(kit::DashTextField *field, const QString &text)
-{
-    if (field->value() != text)
-        field->setValue(text);
-}
-
-void syncInput(kit::DashTextInput *input, const QString &text)
-{
-    if (input->text() != text)
-        input->setValue(text);
-}
-} // namespace group_form
-
 namespace {
 
-using group_form::errorOf;
-using group_form::showError;
 using group_form::smallText;
 using group_form::syncInput;
-using group_form::syncText;
 
 QLabel *heading(const QString &text)
 {
@@ -169,20 +121,18 @@ QCoro::Task<> runSave(QPointer<GroupEditorDialog> dialog, std::weak_ptr<bool> al
                       platform::ProviderContainer *container, GroupSaveInput input,
                       std::shared_ptr<GroupSaveProgress> progress,
                       std::function<void(const api::GroupOut &)> onSaved,
-                      std::function<void(std::optional<api::GroupOut>, QString)> done)
+                      std::function<void(std::optional<api::GroupOut>, std::exception_ptr)> done)
 {
-    const state::Translator t = container->read(state::tProvider);
     try {
         const api::GroupOut saved = co_await saveGroupDraft(*container, std::move(input), progress);
         // The caller hears of the saved group even when the dialog has closed meanwhile.
         if (onSaved)
             onSaved(saved);
         if (dialog && alive.lock())
-            done(saved, QString());
+            done(saved, nullptr);
     } catch (...) {
-        const QString error = state::requestErrorText(std::current_exception(), t);
         if (dialog && alive.lock())
-            done(std::nullopt, error);
+            done(std::nullopt, std::current_exception());
     }
 }
 
@@ -197,6 +147,7 @@ GroupEditorDialog::GroupEditorDialog(platform::ProviderContainer &container, Gro
     , m_args(std::move(args))
     , m_route(route)
     , m_watcher(this, container, [this] { build(); })
+    , m_formDraft(std::make_unique<state::FormDraft>(groupForm(), container.read(state::tProvider)))
 {
     setObjectName(QStringLiteral("group-editor"));
     const state::Translator t = container.read(state::tProvider);
@@ -220,7 +171,7 @@ GroupEditorDialog::GroupEditorDialog(platform::ProviderContainer &container, Gro
     m_cancel->setVariant(kit::DashButtonVariant::Outline);
     m_cancel->setAction([this] {
         if (m_route)
-            m_route->pop();
+            m_route->dismiss();
     });
     std::vector<QWidget *> actions{m_cancel};
     if (!m_args.readOnly) {
@@ -240,6 +191,8 @@ GroupEditorDialog::GroupEditorDialog(platform::ProviderContainer &container, Gro
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
+    pages::guardLeavingWhile(
+        route, this, [this] { return unsaved(); }, t);
     build();
 }
 
@@ -261,9 +214,7 @@ GroupMessages GroupEditorDialog::messages() const
     const state::Translator t = m_container.read(state::tProvider);
     GroupMessages m;
     m.required = t(QStringLiteral("common.requiredField"));
-    m.maxAtLeastOne = t(QStringLiteral("menu.groups.editor.maxAtLeastOne"));
     m.swapNeedsIngredient = t(QStringLiteral("menu.groups.editor.swapNeedsIngredient"));
-    m.swapNeedsCategory = t(QStringLiteral("menu.groups.editor.swapNeedsCategory"));
     m.duplicateIngredient = t(QStringLiteral("menu.groups.editor.duplicateIngredient"));
     m.qtyPositive = t(QStringLiteral("menu.groups.editor.qtyPositive"));
     m.priceMin = t(QStringLiteral("menu.groups.editor.priceMin"));
@@ -278,6 +229,26 @@ GroupErrors GroupEditorDialog::shownErrors() const
     return validateGroup(*m_draft, messages());
 }
 
+bool GroupEditorDialog::saving() const
+{
+    return m_formDraft->submitting();
+}
+
+bool GroupEditorDialog::unsaved() const
+{
+    if (!m_draft || m_args.readOnly)
+        return false;
+    return m_formDraft->dirty() || !m_baseDraft
+           || !sameOptions(m_draft->options, m_baseDraft->options);
+}
+
+kit::DashBilingualField *GroupEditorDialog::nameField() const
+{
+    return m_formView ? static_cast<kit::DashBilingualField *>(
+               m_formView->fieldWidget(QStringLiteral("name")))
+                      : nullptr;
+}
+
 OptionCard *GroupEditorDialog::card(int index) const
 {
     if (!m_draft || index < 0 || index >= m_draft->options.size())
@@ -290,8 +261,25 @@ void GroupEditorDialog::edit(const std::function<void(GroupDraft &)> &change)
     // Controls updated to show the draft report no edit.
     if (!m_draft || m_args.readOnly || m_refreshing)
         return;
-    m_touched = true;
-    change(*m_draft);
+    GroupDraft next = *m_draft;
+    change(next);
+    m_draft->options = next.options;
+    m_draft->isActive = next.isActive;
+    // The group's own fields are the form's: a change there is the user's edit of that field.
+    const QVariantMap values = groupFormValues(next);
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (m_formDraft->value(it.key()) != it.value())
+            m_formDraft->setValue(it.key(), it.value());
+    }
+    takeGroupForm(*m_formDraft, *m_draft);
+    refresh();
+}
+
+void GroupEditorDialog::formChanged()
+{
+    if (!m_draft)
+        return;
+    takeGroupForm(*m_formDraft, *m_draft);
     refresh();
 }
 
@@ -331,22 +319,42 @@ void GroupEditorDialog::build()
     else if (categories.hasError() && !categories.isLoading())
         seedCategories = QList<api::IngredientCategory>();
     m_categories = seedCategories.value_or(QList<api::IngredientCategory>());
+    if (m_formView) {
+        std::vector<kit::DashOption> options;
+        for (const api::IngredientCategory &category : m_categories)
+            options.push_back(kit::dashOption(category.id, category.name));
+        m_swapCategory->setOptions(std::move(options));
+    }
 
-    // Until the first edit a fresh answer of the group list seeds the drafts again.
+    // A fresh answer of the group list refills the form where the user has not typed, and the
+    // options while they are as seeded; edited options stay against the group they came from.
     const void *answer = m_args.group ? currentAnswer : nullptr;
-    if (!m_draft || (!m_touched && m_args.group && answer != m_seededAnswer)) {
-        if (std::optional<GroupDraft> draft = seedGroupDraft(group, seedCategories)) {
-            for (OptionDraft &option : draft->options)
-                option.key = QStringLiteral("k%1").arg(m_nextKey++);
-            m_draft = draft;
-            m_baseDraft = draft;
-            m_seededFrom = group;
+    if (!m_draft || (m_args.group && answer != m_seededAnswer)) {
+        if (std::optional<GroupDraft> seeded = seedGroupDraft(group, seedCategories)) {
+            const bool first = !m_draft;
+            if (first || !unsaved() || sameOptions(m_draft->options, m_baseDraft->options)) {
+                for (OptionDraft &option : seeded->options)
+                    option.key = QStringLiteral("k%1").arg(m_nextKey++);
+                if (!m_draft)
+                    m_draft = seeded;
+                m_draft->options = seeded->options;
+                m_draft->isActive = seeded->isActive;
+                m_baseDraft = seeded;
+                m_seededFrom = group;
+            }
             m_seededAnswer = answer;
+            if (!m_args.group)
+                m_formDraft->loadNew();
+            else if (first)
+                m_formDraft->load(groupFormRecord(*seeded));
+            else
+                m_formDraft->loadKeepingEdits(groupFormRecord(*seeded));
+            takeGroupForm(*m_formDraft, *m_draft);
         }
     }
     if (!m_draft)
         return;
-    if (!m_name)
+    if (!m_formView)
         buildForm();
     refresh();
 }
@@ -360,94 +368,26 @@ void GroupEditorDialog::buildForm()
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(20);
 
-    m_name = menuNameField(
-        t(QStringLiteral("common.name")),
-        [this](const QString &text) { edit([&](GroupDraft &d) { d.name = text; }); },
-        [this](const QString &text) { edit([&](GroupDraft &d) { d.nameAr = text; }); },
-        [this] { save(); });
-    m_name->setObjectName(QStringLiteral("group-name"));
-    for (kit::DashTextField *field : {m_name->english(), m_name->arabic()})
+    m_formView = new pages::FormView(*m_formDraft, t, QStringLiteral("group"));
+    m_formView->layout()->setSpacing(20);
+    m_formView->setOnChanged([this](const QString &) { formChanged(); });
+    kit::DashBilingualField *names = nameField();
+    for (kit::DashTextField *field : {names->english(), names->arabic()}) {
         field->input()->setInputEnabled(enabled);
-    form->addWidget(m_name);
+        field->input()->setOnSubmitted([this](const QString &) { save(); });
+    }
 
     m_effectSection = new QWidget;
     auto *effect = new QVBoxLayout(m_effectSection);
     effect->setContentsMargins(0, 0, 0, 0);
     effect->setSpacing(8);
-    effect->addWidget(heading(t(QStringLiteral("menu.groups.editor.effectLabel"))));
-    const auto addRow = [&](QWidget *content, GroupEffect value) {
-        auto *row = new EffectRow(content);
-        row->setOnTap([this, value] { edit([&](GroupDraft &d) { d.effect = value; }); });
-        effect->addWidget(row);
-        m_effectRows << row;
-    };
-    addRow(new QLabel(t(QStringLiteral("menu.groups.effect.none"))), GroupEffect::None);
-    addRow(new QLabel(t(QStringLiteral("menu.groups.effect.adds"))), GroupEffect::Adds);
-    auto *swapContent = new QWidget;
-    auto *swapLine = new QHBoxLayout(swapContent);
-    swapLine->setContentsMargins(0, 0, 0, 0);
-    swapLine->addWidget(new QLabel(t(QStringLiteral("menu.groups.effect.swapsPrefix"))));
-    m_swapCategory
-        = new kit::DashSelect({}, t(QStringLiteral("menu.groups.editor.swapCategoryPh")));
-    m_swapCategory->setPlaceholder(t(QStringLiteral("menu.groups.editor.swapCategoryPh")));
-    m_swapCategory->setSearchable(true, t(QStringLiteral("common.search")));
-    m_swapCategory->setEmptyText(t(QStringLiteral("common.noResults")));
-    m_swapCategory->setOnChanged([this](const QVariant &value) {
-        edit([&](GroupDraft &d) {
-            d.swapCategoryId = value.toString();
-            d.effect = GroupEffect::Swaps;
-        });
-    });
-    swapLine->addWidget(m_swapCategory);
-    swapLine->addWidget(new QLabel(t(QStringLiteral("menu.groups.effect.swapsSuffix"))));
-    swapLine->addStretch(1);
-    addRow(swapContent, GroupEffect::Swaps);
-    m_swapCategoryError = smallText(QString(), colors.danger);
-    effect->addWidget(m_swapCategoryError);
-    m_noneClears = smallText(t(QStringLiteral("menu.groups.editor.noneClears")), colors.textMuted);
-    effect->addWidget(m_noneClears);
-    form->addWidget(m_effectSection);
-
+    buildEffect(effect);
     m_pickSection = new QWidget;
     auto *pick = new QVBoxLayout(m_pickSection);
     pick->setContentsMargins(0, 0, 0, 0);
     pick->setSpacing(8);
-    pick->addWidget(heading(t(QStringLiteral("menu.groups.editor.pickLabel"))));
-    m_swapExactlyOne = smallText(t(QStringLiteral("menu.groups.editor.swapExactlyOne")));
-    pick->addWidget(m_swapExactlyOne);
-    m_pickControls = new QWidget;
-    auto *pickLine = new QHBoxLayout(m_pickControls);
-    pickLine->setContentsMargins(0, 0, 0, 0);
-    m_pick = new kit::DashSegmentedControl(
-        {kit::dashOption(int(PickKind::ExactlyOne),
-                         t(QStringLiteral("menu.groups.pick.exactlyOne"))),
-         kit::dashOption(int(PickKind::UpTo), t(QStringLiteral("menu.groups.pick.upTo"))),
-         kit::dashOption(int(PickKind::Any), t(QStringLiteral("menu.groups.pick.any")))});
-    m_pick->setLabel(t(QStringLiteral("menu.groups.editor.pickLabel")));
-    m_pick->setOnChanged([this](const QVariant &value) {
-        edit([&](GroupDraft &d) { d.pick = PickKind(value.toInt()); });
-    });
-    pickLine->addWidget(m_pick);
-    m_upTo = new kit::DashTextInput;
-    m_upTo->setFixedWidth(72);
-    m_upTo->setLabel(t(QStringLiteral("menu.groups.editor.upToCount")));
-    m_upTo->setOnChanged([this](const QString &typed) {
-        QString digits;
-        for (const QChar c : state::latinDigits(typed)) {
-            if (c.isDigit())
-                digits += c;
-        }
-        edit([&](GroupDraft &d) { d.upTo = digits; });
-        if (digits != typed)
-            m_upTo->setValue(digits);
-    });
-    m_upTo->setOnSubmitted([this](const QString &) { save(); });
-    pickLine->addWidget(m_upTo);
-    m_upToError = smallText(QString(), colors.danger);
-    pickLine->addWidget(m_upToError);
-    pickLine->addStretch(1);
-    pick->addWidget(m_pickControls);
-    form->addWidget(m_pickSection);
+    buildPick(pick);
+    form->addWidget(m_formView);
 
     auto *options = new QWidget;
     auto *optionsLayout = new QVBoxLayout(options);
@@ -501,45 +441,160 @@ void GroupEditorDialog::buildForm()
     m_form->show();
 }
 
+// The effect's choices, the swapped category inside the swap choice, and its error and note.
+void GroupEditorDialog::buildEffect(QVBoxLayout *effect)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+    const bool enabled = !m_args.readOnly;
+    effect->addWidget(heading(t(QStringLiteral("menu.groups.editor.effectLabel"))));
+    const auto addRow = [&](QWidget *content, GroupEffect value) {
+        auto *row = new EffectRow(content);
+        row->setOnTap([this, value] { edit([&](GroupDraft &d) { d.effect = value; }); });
+        effect->addWidget(row);
+        m_effectRows << row;
+    };
+    addRow(new QLabel(t(QStringLiteral("menu.groups.effect.none"))), GroupEffect::None);
+    addRow(new QLabel(t(QStringLiteral("menu.groups.effect.adds"))), GroupEffect::Adds);
+    auto *swapContent = new QWidget;
+    auto *swapLine = new QHBoxLayout(swapContent);
+    swapLine->setContentsMargins(0, 0, 0, 0);
+    swapLine->addWidget(new QLabel(t(QStringLiteral("menu.groups.effect.swapsPrefix"))));
+    m_swapCategory
+        = new kit::DashSelect({}, t(QStringLiteral("menu.groups.editor.swapCategoryPh")));
+    m_swapCategory->setPlaceholder(t(QStringLiteral("menu.groups.editor.swapCategoryPh")));
+    m_swapCategory->setSearchable(true, t(QStringLiteral("common.search")));
+    m_swapCategory->setEmptyText(t(QStringLiteral("common.noResults")));
+    std::vector<kit::DashOption> categories;
+    for (const api::IngredientCategory &category : m_categories)
+        categories.push_back(kit::dashOption(category.id, category.name));
+    m_swapCategory->setOptions(std::move(categories));
+    m_swapCategory->setSelectEnabled(enabled);
+    m_swapCategory->setOnChanged([this](const QVariant &value) {
+        edit([&](GroupDraft &d) {
+            d.swapCategoryId = value.toString();
+            d.effect = GroupEffect::Swaps;
+        });
+    });
+    addRow(swapContent, GroupEffect::Swaps);
+    m_swapCategoryError = smallText(QString(), colors.danger);
+    effect->addWidget(m_swapCategoryError);
+    m_noneClears = smallText(t(QStringLiteral("menu.groups.editor.noneClears")), colors.textMuted);
+    effect->addWidget(m_noneClears);
+
+    pages::FormEditor effectEditor;
+    effectEditor.widget = m_effectSection;
+    effectEditor.show = [this, enabled](const QVariant &value) {
+        const QString chosen[]
+            = {QStringLiteral("none"), QStringLiteral("adds"), QStringLiteral("swaps")};
+        for (int i = 0; i < 3; ++i)
+            static_cast<EffectRow *>(m_effectRows[i])
+                ->setChosen(value.toString() == chosen[i], enabled);
+    };
+    m_formView->setEditor(QStringLiteral("effect"), std::move(effectEditor));
+    // The category is its own field, shown inside the swap choice.
+    pages::FormEditor categoryEditor;
+    categoryEditor.widget = m_swapCategory;
+    categoryEditor.show = [this](const QVariant &value) {
+        const QScopedValueRollback<bool> showing(m_refreshing, true);
+        const QVariant shown = value.toString().isEmpty() ? QVariant() : value;
+        if (m_swapCategory->value() != shown)
+            m_swapCategory->setValue(shown);
+    };
+    categoryEditor.showError = [this](const std::optional<QString> &error) {
+        m_swapCategory->setInvalid(error.has_value());
+        m_swapCategoryError->setVisible(error.has_value());
+        m_swapCategoryError->setText(error.value_or(QString()));
+    };
+    m_formView->setEditor(QStringLiteral("swap_category_id"), std::move(categoryEditor));
+    swapLine->addWidget(m_formView->takeField(QStringLiteral("swap_category_id")));
+    swapLine->addWidget(new QLabel(t(QStringLiteral("menu.groups.effect.swapsSuffix"))));
+    swapLine->addStretch(1);
+}
+
+// The pick rule's choices and, for an up-to pick, its count and error.
+void GroupEditorDialog::buildPick(QVBoxLayout *pick)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+    const bool enabled = !m_args.readOnly;
+    pick->addWidget(heading(t(QStringLiteral("menu.groups.editor.pickLabel"))));
+    m_swapExactlyOne = smallText(t(QStringLiteral("menu.groups.editor.swapExactlyOne")));
+    pick->addWidget(m_swapExactlyOne);
+    m_pickControls = new QWidget;
+    auto *pickLine = new QHBoxLayout(m_pickControls);
+    pickLine->setContentsMargins(0, 0, 0, 0);
+    m_pick = new kit::DashSegmentedControl(
+        {kit::dashOption(int(PickKind::ExactlyOne),
+                         t(QStringLiteral("menu.groups.pick.exactlyOne"))),
+         kit::dashOption(int(PickKind::UpTo), t(QStringLiteral("menu.groups.pick.upTo"))),
+         kit::dashOption(int(PickKind::Any), t(QStringLiteral("menu.groups.pick.any")))});
+    m_pick->setLabel(t(QStringLiteral("menu.groups.editor.pickLabel")));
+    m_pick->setControlEnabled(enabled);
+    m_pick->setOnChanged([this](const QVariant &value) {
+        edit([&](GroupDraft &d) { d.pick = PickKind(value.toInt()); });
+    });
+    pickLine->addWidget(m_pick);
+    m_upTo = new kit::DashTextInput;
+    m_upTo->setFixedWidth(72);
+    m_upTo->setLabel(t(QStringLiteral("menu.groups.editor.upToCount")));
+    m_upTo->setInputEnabled(enabled);
+    // Digits only, of either script, kept in Latin ones.
+    m_upTo->setOnChanged([this](const QString &typed) {
+        QString digits;
+        for (const QChar c : state::latinDigits(typed)) {
+            if (c.isDigit())
+                digits += c;
+        }
+        edit([&](GroupDraft &d) { d.upTo = digits; });
+        if (digits != typed)
+            m_upTo->setValue(digits);
+    });
+    m_upTo->setOnSubmitted([this](const QString &) { save(); });
+    m_upToError = smallText(QString(), colors.danger);
+    pick->addWidget(m_pickControls);
+
+    pages::FormEditor pickEditor;
+    pickEditor.widget = m_pickSection;
+    pickEditor.show = [this](const QVariant &) {
+        const QScopedValueRollback<bool> showing(m_refreshing, true);
+        GroupDraft shown;
+        takeGroupForm(*m_formDraft, shown);
+        m_pick->setValue(int(shown.pick));
+    };
+    m_formView->setEditor(QStringLiteral("pick"), std::move(pickEditor));
+    pages::FormEditor countEditor;
+    countEditor.widget = m_upTo;
+    countEditor.show = [this](const QVariant &value) {
+        const QScopedValueRollback<bool> showing(m_refreshing, true);
+        syncInput(m_upTo, value.toString());
+    };
+    countEditor.showError = [this](const std::optional<QString> &error) {
+        m_upTo->setInvalid(error.has_value());
+        m_upToError->setVisible(error.has_value());
+        m_upToError->setText(error.value_or(QString()));
+    };
+    m_formView->setEditor(QStringLiteral("up_to"), std::move(countEditor));
+    pickLine->addWidget(m_formView->takeField(QStringLiteral("up_to")));
+    pickLine->addWidget(m_upToError);
+    pickLine->addStretch(1);
+}
+
 void GroupEditorDialog::refresh()
 {
-    if (!m_draft || !m_name)
+    if (!m_draft || !m_formView)
         return;
     m_refreshing = true;
     const auto done = qScopeGuard([this] { m_refreshing = false; });
     const state::Translator t = m_container.read(state::tProvider);
     const GroupDraft &draft = *m_draft;
     const GroupErrors errors = shownErrors();
-    const bool enabled = !m_args.readOnly;
 
-    syncText(m_name->english(), draft.name);
-    syncText(m_name->arabic(), draft.nameAr);
-    m_name->english()->setErrorText(errorOf(errors, QStringLiteral("name")));
-
-    const GroupEffect effects[] = {GroupEffect::None, GroupEffect::Adds, GroupEffect::Swaps};
-    for (int i = 0; i < 3; ++i)
-        static_cast<EffectRow *>(m_effectRows[i])->setChosen(draft.effect == effects[i], enabled);
-    std::vector<kit::DashOption> categories;
-    for (const api::IngredientCategory &category : m_categories)
-        categories.push_back(kit::dashOption(category.id, category.name));
-    m_swapCategory->setOptions(std::move(categories));
-    m_swapCategory->setValue(draft.swapCategoryId.isEmpty() ? QVariant()
-                                                            : QVariant(draft.swapCategoryId));
-    m_swapCategory->setSelectEnabled(enabled);
-    m_swapCategory->setInvalid(errorOf(errors, QStringLiteral("swap_category_id")).has_value());
-    showError(m_swapCategoryError, errors, QStringLiteral("swap_category_id"));
     m_noneClears->setVisible(m_args.group.has_value() && draft.effect == GroupEffect::None);
-
     const bool swaps = draft.effect == GroupEffect::Swaps;
     m_swapExactlyOne->setVisible(swaps);
     m_pickControls->setVisible(!swaps);
-    m_pick->setValue(int(draft.pick));
-    m_pick->setControlEnabled(enabled);
     m_upTo->setVisible(draft.pick == PickKind::UpTo);
-    syncInput(m_upTo, draft.upTo);
-    m_upTo->setInputEnabled(enabled);
-    m_upTo->setInvalid(errorOf(errors, QStringLiteral("up_to")).has_value());
-    showError(m_upToError, errors, QStringLiteral("up_to"));
 
     m_optionsHelp->setText(t(draft.effect == GroupEffect::None
                                  ? QStringLiteral("menu.groups.editor.noneHelp")
@@ -594,52 +649,73 @@ void GroupEditorDialog::refresh()
     }
     if (m_save) {
         m_save->setEnabled(true);
-        m_save->setLoading(m_saving);
+        m_save->setLoading(saving());
     }
 }
 
+// Scrolls an option's error into view and focuses its field.
 void GroupEditorDialog::reveal(const QString &errorKey)
 {
     const QStringList parts = errorKey.split(QLatin1Char('.'));
-    QWidget *target = nullptr;
-    if (parts.first() == QStringLiteral("options") && parts.size() >= 2) {
-        const int index = parts[1].toInt();
-        OptionCard *optionCard = card(index);
-        target = optionCard;
-        if (optionCard && parts.size() >= 4 && parts[2] == QStringLiteral("lines"))
-            target = optionCard->lineRow(parts[3].toInt());
-    } else if (errorKey == QStringLiteral("name")) {
-        target = m_name;
-    } else if (errorKey == QStringLiteral("swap_category_id")) {
-        target = m_effectSection;
-    } else if (errorKey == QStringLiteral("up_to")) {
-        target = m_pickSection;
+    if (parts.size() < 3 || parts.first() != QStringLiteral("options"))
+        return;
+    OptionCard *optionCard = card(parts[1].toInt());
+    QWidget *target = optionCard;
+    QWidget *focus = nullptr;
+    if (optionCard) {
+        const QString &member = parts[2];
+        if (member == QStringLiteral("lines") && parts.size() >= 5) {
+            const int line = parts[3].toInt();
+            target = optionCard->lineRow(line);
+            if (parts[4] == QStringLiteral("quantity"))
+                focus = optionCard->lineAmount(line);
+            else if (kit::DashSelect *ingredient = optionCard->lineIngredient(line))
+                focus = ingredient->trigger();
+        } else if (member == QStringLiteral("name")) {
+            focus = optionCard->names()->english()->input();
+        } else if (member == QStringLiteral("price")) {
+            focus = optionCard->price()->input();
+        } else if (member == QStringLiteral("swap_ingredient_id")) {
+            focus = optionCard->swapSelect()->trigger();
+        } else if (member == QStringLiteral("grid")) {
+            focus = optionCard->grid();
+        }
     }
     m_revealed = target;
     if (!target)
         return;
     QPointer<QWidget> guard(target);
-    QTimer::singleShot(0, this, [this, guard] {
+    QPointer<QWidget> focusGuard(focus);
+    QTimer::singleShot(0, this, [this, guard, focusGuard] {
         if (!guard)
             return;
         const int y = guard->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
         m_scroll->verticalScrollBar()->setValue(
             std::max(0, y - int(m_scroll->viewport()->height() * 0.1)));
+        if (focusGuard)
+            focusGuard->setFocus(Qt::OtherFocusReason);
     });
 }
 
 void GroupEditorDialog::save()
 {
-    if (!m_draft || m_saving || m_args.readOnly)
+    if (!m_draft || !m_formView || saving() || m_args.readOnly)
         return;
     m_submitted = true;
+    // The form's fields first (its first error is focused), then the options.
+    if (!m_formView->submit()) {
+        if (const std::optional<QString> key = m_formDraft->firstError())
+            m_revealed = m_formView->fieldWidget(*key);
+        refresh();
+        return;
+    }
     const GroupErrors errors = validateGroup(*m_draft, messages());
     if (!errors.isEmpty()) {
+        m_formDraft->submitFailed(nullptr);
         refresh();
         reveal(errors.first().first);
         return;
     }
-    m_saving = true;
     refresh();
     GroupSaveInput input;
     input.orgId = m_args.orgId;
@@ -650,14 +726,17 @@ void GroupEditorDialog::save()
     input.activeGroups = m_activeGroups;
     QPointer<GroupEditorDialog> self(this);
     runSave(self, m_alive, &m_container, std::move(input), m_progress, m_args.onSaved,
-            [self](std::optional<api::GroupOut> saved, QString error) {
-                self->m_saving = false;
+            [self](std::optional<api::GroupOut> saved, std::exception_ptr error) {
                 const state::Translator t = self->m_container.read(state::tProvider);
                 if (!saved) {
+                    // A refusal naming one of the form's fields shows under it; any other in a
+                    // toast.
+                    self->m_formView->failed(error);
                     self->refresh();
-                    kit::DashToast::error(self, error);
                     return;
                 }
+                self->m_formDraft->submitSucceeded();
+                self->m_baseDraft = self->m_draft;
                 kit::DashToast::success(self, t(QStringLiteral("common.savedChanges")));
                 if (self->m_route)
                     self->m_route->pop(QVariant(saved->id));

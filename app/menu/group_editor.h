@@ -1,8 +1,9 @@
 // The group editor: one scrolling form for a modifier group's names, its effect on stock, its pick
-// rule and its options (names, price, flags and, by the effect, the ingredient an option swaps in
-// or the lines it deducts, flat or per size label). Errors show after the first save attempt and
-// the first one is scrolled into view. Controls are made once per option and line and updated in
-// place as the draft changes.
+// rule (a declared form, `groupForm`) and its options (names, price, flags and, by the effect, the
+// ingredient an option swaps in or the lines it deducts, flat or per size label). Errors show
+// after the first save attempt and the first one is scrolled into view and focused; closing with
+// unsaved edits asks first. Controls are made once per option and line and updated in place as
+// the draft changes.
 #pragma once
 
 #include "menu/data/group_form.h"
@@ -38,6 +39,10 @@ class DashTextField;
 class DashTextInput;
 } // namespace velto::kit
 
+namespace velto::pages {
+class FormView;
+} // namespace velto::pages
+
 namespace velto::menu {
 
 class LabelGridEditor;
@@ -50,10 +55,13 @@ public:
                       kit::DashOverlayRoute *route, QWidget *parent = nullptr);
     ~GroupEditorDialog() override;
 
+    // The group as a save would send it: the form's fields and the editor's options.
     [[nodiscard]] const std::optional<GroupDraft> &draft() const { return m_draft; }
-    [[nodiscard]] bool touched() const { return m_touched; }
-    [[nodiscard]] bool saving() const { return m_saving; }
-    // The errors shown now: none before the first save attempt.
+    [[nodiscard]] state::FormDraft &form() const { return *m_formDraft; }
+    [[nodiscard]] bool saving() const;
+    // Edits a close would drop.
+    [[nodiscard]] bool unsaved() const;
+    // The options' errors shown now: none before the first save attempt.
     [[nodiscard]] GroupErrors shownErrors() const;
     // Every control edits the draft through this.
     void edit(const std::function<void(GroupDraft &)> &change);
@@ -61,7 +69,7 @@ public:
 
     [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
     [[nodiscard]] kit::DashButton *cancelButton() const { return m_cancel; }
-    [[nodiscard]] kit::DashBilingualField *nameField() const { return m_name; }
+    [[nodiscard]] kit::DashBilingualField *nameField() const;
     [[nodiscard]] OptionCard *card(int index) const;
     [[nodiscard]] QWidget *spinner() const { return m_spinner; }
     [[nodiscard]] QWidget *usageFooter() const { return m_footer; }
@@ -79,6 +87,9 @@ private:
     void seed();
     void refresh();
     void buildForm();
+    void buildEffect(QVBoxLayout *effect);
+    void buildPick(QVBoxLayout *pick);
+    void formChanged();
     void reveal(const QString &errorKey);
     [[nodiscard]] GroupMessages messages() const;
     [[nodiscard]] QStringList sizeLabels() const { return m_sizeLabels; }
@@ -90,13 +101,13 @@ private:
     platform::widgets::ProviderWatcher m_watcher;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
+    std::unique_ptr<state::FormDraft> m_formDraft;
+    pages::FormView *m_formView = nullptr;
     std::optional<GroupDraft> m_draft;
     std::optional<GroupDraft> m_baseDraft;
     std::optional<api::GroupOut> m_seededFrom;
     const void *m_seededAnswer = nullptr;
-    bool m_touched = false;
     bool m_submitted = false;
-    bool m_saving = false;
     bool m_refreshing = false;
     std::shared_ptr<GroupSaveProgress> m_progress = std::make_shared<GroupSaveProgress>();
     int m_nextKey = 0;
@@ -112,7 +123,6 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_form = nullptr;
     QWidget *m_spinner = nullptr;
-    kit::DashBilingualField *m_name = nullptr;
     QWidget *m_effectSection = nullptr;
     QList<QWidget *> m_effectRows;
     kit::DashSelect *m_swapCategory = nullptr;

@@ -1,5 +1,6 @@
 #include "menu/data/group_form.h"
 
+#include "menu/data/category_form.h"
 #include "menu/data/price_text.h"
 
 #include "state/format/menu_text.h"
@@ -171,12 +172,6 @@ GroupErrors validateGroup(const GroupDraft &draft, const GroupMessages &messages
             found->second = message;
     };
     const bool swaps = draft.effect == GroupEffect::Swaps;
-    if (draft.name.trimmed().isEmpty())
-        set(QStringLiteral("name"), messages.required);
-    if (!swaps && draft.pick == PickKind::UpTo && draft.upToCount() < 1)
-        set(QStringLiteral("up_to"), messages.maxAtLeastOne);
-    if (swaps && draft.swapCategoryId.isEmpty())
-        set(QStringLiteral("swap_category_id"), messages.swapNeedsCategory);
     for (qsizetype i = 0; i < draft.options.size(); ++i) {
         const OptionDraft &option = draft.options[i];
         const QString prefix = QStringLiteral("options.%1.").arg(i);
@@ -219,6 +214,150 @@ GroupErrors validateGroup(const GroupDraft &draft, const GroupMessages &messages
         }
     }
     return errors;
+}
+
+bool sameOptions(const QList<OptionDraft> &a, const QList<OptionDraft> &b)
+{
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const OptionDraft &x, const OptionDraft &y) {
+            return x.id == y.id && x.name == y.name && x.nameAr == y.nameAr && x.price == y.price
+                   && x.isActive == y.isActive && x.isDefault == y.isDefault
+                   && x.swapIngredientId == y.swapIngredientId && x.lines == y.lines
+                   && x.perSize == y.perSize;
+        });
+}
+
+namespace {
+
+const QString kEffect = QStringLiteral("effect");
+const QString kSwapCategory = QStringLiteral("swap_category_id");
+const QString kPick = QStringLiteral("pick");
+const QString kUpTo = QStringLiteral("up_to");
+
+QString effectValue(GroupEffect effect)
+{
+    switch (effect) {
+    case GroupEffect::None:
+        return QStringLiteral("none");
+    case GroupEffect::Swaps:
+        return QStringLiteral("swaps");
+    case GroupEffect::Adds:
+        break;
+    }
+    return QStringLiteral("adds");
+}
+
+GroupEffect effectOf(const QString &value)
+{
+    if (value == u"none")
+        return GroupEffect::None;
+    if (value == u"swaps")
+        return GroupEffect::Swaps;
+    return GroupEffect::Adds;
+}
+
+QString pickValue(PickKind pick)
+{
+    switch (pick) {
+    case PickKind::ExactlyOne:
+        return QStringLiteral("exactlyOne");
+    case PickKind::UpTo:
+        return QStringLiteral("upTo");
+    case PickKind::Any:
+        break;
+    }
+    return QStringLiteral("any");
+}
+
+PickKind pickOf(const QString &value)
+{
+    if (value == u"exactlyOne")
+        return PickKind::ExactlyOne;
+    if (value == u"upTo")
+        return PickKind::UpTo;
+    return PickKind::Any;
+}
+
+} // namespace
+
+state::FormSpec groupForm()
+{
+    const QVariantMap defaults = groupFormValues(GroupDraft{});
+    state::FormSpec spec;
+    spec.fields = {
+        menuNamesField(),
+        state::selectField(
+            kEffect, QStringLiteral("menu.groups.editor.effectLabel"),
+            {state::fieldOption(QStringLiteral("none"), QStringLiteral("menu.groups.effect.none")),
+             state::fieldOption(QStringLiteral("adds"), QStringLiteral("menu.groups.effect.adds")),
+             state::fieldOption(QStringLiteral("swaps"),
+                                QStringLiteral("menu.groups.effect.swapsPrefix"))})
+            .startingAt(defaults.value(kEffect)),
+        // Asked of a swap group only, which needs the category its ingredient comes from.
+        state::providerSelectField(kSwapCategory, {})
+            .check(
+                [](const QVariant &value, const state::FormDraft &draft) -> std::optional<QString> {
+                    if (draft.text(kEffect) == u"swaps" && value.toString().isEmpty())
+                        return QStringLiteral("menu.groups.editor.swapNeedsCategory");
+                    return std::nullopt;
+                }),
+        state::selectField(
+            kPick, QStringLiteral("menu.groups.editor.pickLabel"),
+            {state::fieldOption(QStringLiteral("exactlyOne"),
+                                QStringLiteral("menu.groups.pick.exactlyOne")),
+             state::fieldOption(QStringLiteral("upTo"), QStringLiteral("menu.groups.pick.upTo")),
+             state::fieldOption(QStringLiteral("any"), QStringLiteral("menu.groups.pick.any"))})
+            .startingAt(defaults.value(kPick)),
+        // The count of an up-to pick; a swap group is always exactly one.
+        state::textField(kUpTo, QStringLiteral("menu.groups.editor.upToCount"))
+            .startingAt(defaults.value(kUpTo))
+            .check(
+                [](const QVariant &value, const state::FormDraft &draft) -> std::optional<QString> {
+                    GroupDraft counted;
+                    counted.upTo = value.toString();
+                    if (draft.text(kEffect) != u"swaps" && draft.text(kPick) == u"upTo"
+                        && counted.upToCount() < 1)
+                        return QStringLiteral("menu.groups.editor.maxAtLeastOne");
+                    return std::nullopt;
+                }),
+    };
+    return spec;
+}
+
+boost::json::object groupFormRecord(const GroupDraft &draft)
+{
+    boost::json::object record;
+    record["name"] = draft.name.toStdString();
+    boost::json::object translations;
+    translations["ar"] = draft.nameAr.toStdString();
+    record["name_translations"] = std::move(translations);
+    record["effect"] = effectValue(draft.effect).toStdString();
+    record["swap_category_id"] = draft.swapCategoryId.toStdString();
+    record["pick"] = pickValue(draft.pick).toStdString();
+    record["up_to"] = draft.upTo.toStdString();
+    return record;
+}
+
+QVariantMap groupFormValues(const GroupDraft &draft)
+{
+    return {
+        {QStringLiteral("name"), QStringList{draft.name, draft.nameAr}},
+        {kEffect, effectValue(draft.effect)},
+        {kSwapCategory, draft.swapCategoryId},
+        {kPick, pickValue(draft.pick)},
+        {kUpTo, draft.upTo},
+    };
+}
+
+void takeGroupForm(const state::FormDraft &form, GroupDraft &draft)
+{
+    const QStringList names = form.value(QStringLiteral("name")).toStringList();
+    draft.name = names.value(0);
+    draft.nameAr = names.value(1);
+    draft.effect = effectOf(form.text(kEffect));
+    draft.swapCategoryId = form.text(kSwapCategory);
+    draft.pick = pickOf(form.text(kPick));
+    draft.upTo = form.text(kUpTo);
 }
 
 } // namespace velto::menu

@@ -1,6 +1,7 @@
-// The data side of the group editor: the editable drafts of a modifier group and its options,
-// their seeding from the service's group, and the validation of a draft into an ordered map of
-// errors. Typed numbers stay text until they are used, so a half-typed value survives.
+// The data side of the group editor: the group's own fields as one declared form, the editable
+// drafts of the group and its options, their seeding from the service's group, and the checks of
+// the options into an ordered map of errors. Typed numbers stay text until they are used, so a
+// half-typed value survives.
 #pragma once
 
 #include "menu/data/group_model.h"
@@ -8,9 +9,14 @@
 
 #include "api/client/inventory_catalog.h"
 #include "api/client/menu_groups.h"
+#include "state/forms/form_draft.h"
+#include "state/forms/form_spec.h"
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
+
+#include <boost/json/object.hpp>
 
 #include <optional>
 #include <utility>
@@ -72,9 +78,7 @@ struct GroupDraft
 struct GroupMessages
 {
     QString required;
-    QString maxAtLeastOne;
     QString swapNeedsIngredient;
-    QString swapNeedsCategory;
     QString duplicateIngredient;
     QString qtyPositive;
     QString priceMin;
@@ -89,6 +93,20 @@ using GroupErrors = QList<std::pair<QString, QString>>;
 [[nodiscard]] std::optional<GroupDraft>
 seedGroupDraft(const std::optional<api::GroupOut> &group,
                const std::optional<QList<api::IngredientCategory>> &categories);
+// The options' errors; the group's own fields are checked by their form.
 [[nodiscard]] GroupErrors validateGroup(const GroupDraft &draft, const GroupMessages &messages);
+// Whether two lists of options save the same (their cards' keys and label grids aside).
+[[nodiscard]] bool sameOptions(const QList<OptionDraft> &a, const QList<OptionDraft> &b);
+
+// The group's names, effect, swapped category, pick rule and its count as one form; the options
+// and the active flag are the editor's own. The fields hold texts: the effect "none", "adds" or
+// "swaps", the pick "exactlyOne", "upTo" or "any", the count as typed.
+[[nodiscard]] state::FormSpec groupForm();
+// The record the form reads: the draft's own fields as seeded from the stored group.
+[[nodiscard]] boost::json::object groupFormRecord(const GroupDraft &draft);
+// The draft's own fields as the form holds them.
+[[nodiscard]] QVariantMap groupFormValues(const GroupDraft &draft);
+// The form's values into the draft, which keeps its options and active flag.
+void takeGroupForm(const state::FormDraft &form, GroupDraft &draft);
 
 } // namespace velto::menu

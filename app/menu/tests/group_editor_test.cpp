@@ -1,5 +1,6 @@
 // The group editor against the demo service: seeding and reseeding, the price filter, the swap
-// and read-only forms, revealing the first error, and a save that closes with the stored group.
+// and read-only forms, revealing the first error, the form's checks and a refusal under its field,
+// one save at a time, the leave guard, and a save that closes with the stored group.
 #include "menu/data/menu_queries.h"
 #include "menu/data/tests/scale_rule.h"
 #include "menu/group_editor.h"
@@ -9,6 +10,7 @@
 #include "api/client/facade.h"
 #include "api/client/inventory.h"
 #include "api/client/menu.h"
+#include "api/exception.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/fields.h"
@@ -29,12 +31,40 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <QCoroTimer>
+
 #include <gtest/gtest.h>
 
 namespace velto::menu {
 namespace {
 
 using pages::testing::settle;
+
+// The demo service behind a transport that counts the writes and may refuse them; a write waits a
+// moment first, as over the network, so a second press can come while a save runs.
+struct CountingTransport : api::ApiTransport
+{
+    explicit CountingTransport(std::shared_ptr<mock::MockServer> server)
+        : server(std::move(server))
+    {}
+    QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
+    {
+        if (request.method != u"GET") {
+            writes << request.method + QLatin1Char(' ') + request.path;
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            if (refuse)
+                refuse();
+        }
+        co_return co_await server->send(std::move(request));
+    }
+    api::ApiStream stream(api::ApiRequest request) override
+    {
+        return server->stream(std::move(request));
+    }
+    std::shared_ptr<mock::MockServer> server;
+    QStringList writes;
+    std::function<void()> refuse;
+};
 
 struct EditorHarness : testing::MenuFixture
 {
@@ -43,6 +73,7 @@ struct EditorHarness : testing::MenuFixture
     std::shared_ptr<mock::MockServer> server
         = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
             mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed()));
+    std::shared_ptr<CountingTransport> transport = std::make_shared<CountingTransport>(server);
     QWidget *host = new QWidget;
     GroupEditorDialog *dialog = nullptr;
     QPointer<kit::DashOverlayRoute> route;
@@ -54,8 +85,8 @@ struct EditorHarness : testing::MenuFixture
         mock::inventory::registerIngredientCatalogMocks(*server, server->context().db());
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         scope.orgId = mock::SeedIds::oakrunOrg();
-        open(language,
-             {state::apiProvider.overrideWithValue(std::make_shared<api::DashboardApi>(server))});
+        open(language, {state::apiProvider.overrideWithValue(
+                           std::make_shared<api::DashboardApi>(transport))});
         show(host);
     }
     [[nodiscard]] api::DashboardApi api() const { return api::DashboardApi(server); }
@@ -282,10 +313,89 @@ TEST(GroupEditor, ASavedNewGroupCallsBackAndClosesTheDialog)
         d.options << option;
     });
     h.dialog->saveButton()->activate();
+    h.dialog->saveButton()->activate();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !h.route; }, 5000));
     settle();
     ASSERT_EQ(h.savedIds.size(), 1u);
+    EXPECT_EQ(h.transport->writes.count(QStringLiteral("POST /modifier-groups")), 1);
     EXPECT_FALSE(h.route);
     EXPECT_EQ(h.toastsOf(kit::DashToastKind::Success), 1);
+}
+
+TEST(GroupEditor, ABlankNameIsFocusedAndARefusalNamingTheNameShowsUnderItAfterOneSave)
+{
+    EditorHarness h;
+    h.openEditor(std::nullopt);
+    h.dialog->save();
+    settle();
+    kit::DashTextField *english = h.dialog->nameField()->english();
+    EXPECT_EQ(english->message(), QStringLiteral("This field is required"));
+    EXPECT_TRUE(english->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(h.dialog->revealed(), h.dialog->nameField());
+    EXPECT_TRUE(h.transport->writes.isEmpty());
+
+    h.dialog->edit([](GroupDraft &d) { d.name = QStringLiteral("Syrups"); });
+    EXPECT_FALSE(english->message().has_value());
+    h.transport->refuse = [] {
+        throw api::ApiException(422, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("taken"),
+                                boost::json::object{{"vars", {{"field", "name"}}}});
+    };
+    h.dialog->save();
+    h.dialog->save();
+    settle();
+    EXPECT_EQ(h.transport->writes.size(), 1);
+    EXPECT_TRUE(english->message().has_value());
+    EXPECT_FALSE(h.dialog->saving());
+    EXPECT_TRUE(h.route);
+    EXPECT_EQ(h.dialog->draft()->name, QStringLiteral("Syrups"));
+    EXPECT_TRUE(h.savedIds.empty());
+}
+
+TEST(GroupEditor, ClosingAsksOnlyWhileSomethingDiffersFromTheStoredGroup)
+{
+    EditorHarness h;
+    const api::GroupOut sweetness = h.storedGroup(u"sweetness");
+    h.openEditor(sweetness);
+    EXPECT_FALSE(h.dialog->unsaved());
+    h.dialog->edit([](GroupDraft &d) { d.name = QStringLiteral("Sugar"); });
+    EXPECT_TRUE(h.dialog->unsaved());
+    h.dialog->cancelButton()->activate();
+    settle();
+    ASSERT_TRUE(h.route);
+    EXPECT_FALSE(h.route->isFinished());
+    // Typed back to what is stored, and an option's change undone, there is nothing to lose.
+    h.dialog->edit([&](GroupDraft &d) { d.name = sweetness.name; });
+    const QString price = h.dialog->draft()->options[0].price;
+    h.dialog->edit([](GroupDraft &d) { d.options[0].price = QStringLiteral("99"); });
+    EXPECT_TRUE(h.dialog->unsaved());
+    h.dialog->edit([&](GroupDraft &d) { d.options[0].price = price; });
+    EXPECT_FALSE(h.dialog->unsaved());
+}
+
+TEST(GroupEditor, ANewerGroupRefillsOptionsAsSeededButKeepsEditedOnes)
+{
+    EditorHarness h;
+    const api::GroupOut sweetness = h.storedGroup(u"sweetness");
+    h.openEditor(sweetness);
+    const QString optionId = *h.dialog->draft()->options[0].id;
+    const auto repriceElsewhere = [&](qint64 piastres) {
+        api::PatchOptionRequest price;
+        price.price = piastres;
+        (void)platform::testing::runTask(h.api().menu().patchOption(price, optionId));
+        h.container->invalidate(modifierGroupsProvider(GroupsKey{true, *h.scope.orgId}));
+        settle();
+    };
+    // The name is typed; the options are as seeded and follow the newer group.
+    h.dialog->edit([](GroupDraft &d) { d.name = QStringLiteral("Sugar"); });
+    repriceElsewhere(700);
+    EXPECT_EQ(h.dialog->draft()->options[0].price, QStringLiteral("7"));
+    EXPECT_EQ(h.dialog->draft()->name, QStringLiteral("Sugar"));
+    EXPECT_EQ(h.dialog->nameField()->english()->value(), QStringLiteral("Sugar"));
+    // An edited option keeps its typing.
+    h.dialog->edit([](GroupDraft &d) { d.options[0].name = QStringLiteral("Half"); });
+    repriceElsewhere(900);
+    EXPECT_EQ(h.dialog->draft()->options[0].price, QStringLiteral("7"));
+    EXPECT_EQ(h.dialog->draft()->options[0].name, QStringLiteral("Half"));
 }
 
 TEST(LabelGrid, KeysMoveBetweenRowsEnterInTheLastRowSavesAndCellsAreCleaned)

@@ -1,8 +1,11 @@
 // The group editor's drafts: seeding from the service's group, defaults in single-choice groups,
-// and validation with its keys in the order the editor reveals them.
+// the group's own fields on their form, and validation with its keys in the order the editor
+// reveals them.
 #include "menu/data/group_form.h"
 
 #include "menu/data/tests/scale_rule.h"
+
+#include "state/forms/form_draft.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +13,7 @@ namespace velto::menu {
 namespace {
 
 const GroupMessages kMessages{QStringLiteral("required"),
-                              QStringLiteral("maxAtLeastOne"),
                               QStringLiteral("swapNeedsIngredient"),
-                              QStringLiteral("swapNeedsCategory"),
                               QStringLiteral("duplicateIngredient"),
                               QStringLiteral("qtyPositive"),
                               QStringLiteral("priceMin"),
@@ -104,6 +105,113 @@ TEST(GroupFormTest, DefaultsAndTypedCounts)
     EXPECT_EQ(draft.upToCount(), 0);
 }
 
+state::FormDraft groupFormDraft()
+{
+    return state::FormDraft(
+        groupForm(), state::Translator(std::make_shared<state::Strings>(state::StringTables{}),
+                                       QStringLiteral("en")));
+}
+
+TEST(GroupFormTest, TheFormChecksTheNameTheSwapCategoryAndTheUpToCount)
+{
+    const struct
+    {
+        const char *name;
+        GroupEffect effect;
+        PickKind pick;
+        const char *upTo;
+        const char *category;
+        const char *groupName;
+        std::optional<QString> firstError;
+    } cases[] = {
+        {"valid adds", GroupEffect::Adds, PickKind::UpTo, "2", "", "Extras", std::nullopt},
+        {"no name", GroupEffect::Adds, PickKind::Any, "1", "", "  ", QStringLiteral("name")},
+        {"up to nothing", GroupEffect::Adds, PickKind::UpTo, "", "", "Extras",
+         QStringLiteral("up_to")},
+        {"up to zero", GroupEffect::None, PickKind::UpTo, "0", "", "Extras",
+         QStringLiteral("up_to")},
+        // The count is asked of an up-to pick only.
+        {"any ignores the count", GroupEffect::Adds, PickKind::Any, "0", "", "Extras",
+         std::nullopt},
+        // A swap group is always exactly one: its count is not asked, its category is.
+        {"swap without category", GroupEffect::Swaps, PickKind::UpTo, "0", "", "Milk",
+         QStringLiteral("swap_category_id")},
+        {"swap with category", GroupEffect::Swaps, PickKind::UpTo, "0", "cat-milk", "Milk",
+         std::nullopt},
+        {"a category alone is not asked", GroupEffect::Adds, PickKind::Any, "1", "", "Extras",
+         std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        GroupDraft draft;
+        draft.name = QString::fromUtf8(c.groupName);
+        draft.effect = c.effect;
+        draft.pick = c.pick;
+        draft.upTo = QString::fromUtf8(c.upTo);
+        draft.swapCategoryId = QString::fromUtf8(c.category);
+        state::FormDraft form = groupFormDraft();
+        form.load(groupFormRecord(draft));
+        EXPECT_EQ(form.valid(), !c.firstError);
+        form.beginSubmit();
+        EXPECT_EQ(form.firstError(), c.firstError);
+    }
+}
+
+TEST(GroupFormTest, TheFormHoldsWhatTheDraftWasSeededWithAndGivesItBack)
+{
+    GroupDraft seeded;
+    seeded.name = QStringLiteral("Milk");
+    seeded.nameAr = QStringLiteral("حليب");
+    seeded.effect = GroupEffect::Swaps;
+    seeded.swapCategoryId = QStringLiteral("cat-milk");
+    seeded.pick = PickKind::UpTo;
+    seeded.upTo = QStringLiteral("3");
+    seeded.isActive = false;
+    seeded.options = {OptionDraft{}};
+    state::FormDraft form = groupFormDraft();
+    form.load(groupFormRecord(seeded));
+    EXPECT_FALSE(form.dirty());
+    GroupDraft back;
+    takeGroupForm(form, back);
+    EXPECT_EQ(back.name, seeded.name);
+    EXPECT_EQ(back.nameAr, seeded.nameAr);
+    EXPECT_EQ(back.effect, seeded.effect);
+    EXPECT_EQ(back.swapCategoryId, seeded.swapCategoryId);
+    EXPECT_EQ(back.pick, seeded.pick);
+    EXPECT_EQ(back.upTo, seeded.upTo);
+    // The options and the active flag are not the form's.
+    EXPECT_TRUE(back.isActive);
+    EXPECT_TRUE(back.options.isEmpty());
+
+    // A new group's form starts where a new draft does.
+    state::FormDraft fresh = groupFormDraft();
+    fresh.loadNew();
+    GroupDraft defaults;
+    defaults.name = QStringLiteral("x");
+    takeGroupForm(fresh, defaults);
+    EXPECT_EQ(defaults.effect, GroupDraft{}.effect);
+    EXPECT_EQ(defaults.pick, GroupDraft{}.pick);
+    EXPECT_EQ(defaults.upTo, GroupDraft{}.upTo);
+    EXPECT_TRUE(defaults.name.isEmpty());
+}
+
+TEST(GroupFormTest, OptionsSaveTheSameRegardlessOfTheirCardKeys)
+{
+    OptionDraft option;
+    option.key = QStringLiteral("k1");
+    option.name = QStringLiteral("Oat");
+    OptionDraft rekeyed = option;
+    rekeyed.key = QStringLiteral("k9");
+    EXPECT_TRUE(sameOptions({option}, {rekeyed}));
+    OptionDraft repriced = option;
+    repriced.price = QStringLiteral("5");
+    EXPECT_FALSE(sameOptions({option}, {repriced}));
+    OptionDraft relined = option;
+    relined.lines = {{QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("g"), {}}};
+    EXPECT_FALSE(sameOptions({option}, {relined}));
+    EXPECT_FALSE(sameOptions({option}, {option, option}));
+}
+
 TEST(GroupFormTest, ValidationKeysInRevealOrder)
 {
     GroupDraft draft;
@@ -129,8 +237,7 @@ TEST(GroupFormTest, ValidationKeysInRevealOrder)
         = {{QStringLiteral("a"), QStringLiteral("0"), QStringLiteral("g"), QStringLiteral("L")}};
     draft.options = {first, second, third};
     EXPECT_EQ(keys(validateGroup(draft, kMessages)),
-              (QStringList{QStringLiteral("up_to=maxAtLeastOne"),
-                           // The duplicate follows the line's quantity key.
+              (QStringList{// The duplicate follows the line's quantity key.
                            QStringLiteral("options.0.lines.1.quantity=qtyPositive"),
                            QStringLiteral("options.0.lines.1.ingredient_id=duplicateIngredient"),
                            QStringLiteral("options.0.lines.3.ingredient_id=required"),
@@ -141,11 +248,10 @@ TEST(GroupFormTest, ValidationKeysInRevealOrder)
                            QStringLiteral("options.2.price=priceMin"),
                            QStringLiteral("options.2.grid=qtyPositive")}));
 
-    // A swap group checks only names, prices, the category and each option's ingredient.
+    // A swap group checks only names, prices and each option's ingredient.
     draft.effect = GroupEffect::Swaps;
     EXPECT_EQ(keys(validateGroup(draft, kMessages)),
-              (QStringList{QStringLiteral("swap_category_id=swapNeedsCategory"),
-                           QStringLiteral("options.0.swap_ingredient_id=swapNeedsIngredient"),
+              (QStringList{QStringLiteral("options.0.swap_ingredient_id=swapNeedsIngredient"),
                            QStringLiteral("options.1.name=required"),
                            QStringLiteral("options.1.price=notANumber"),
                            QStringLiteral("options.1.swap_ingredient_id=swapNeedsIngredient"),
