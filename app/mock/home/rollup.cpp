@@ -4,7 +4,7 @@ namespace velto::mock::home {
 
 namespace {
 
-MockDayRollup<SalesSums>::Reading readingOf(MockSeed &seed,
+MockDayRollup<SalesSums>::Reading readingOf(std::shared_ptr<const OrderLines> lines,
                                             std::function<QString(const QString &)> zoneOf)
 {
     MockDayRollup<SalesSums>::Reading reading;
@@ -22,16 +22,18 @@ MockDayRollup<SalesSums>::Reading readingOf(MockSeed &seed,
             span.key = periodIn(at, QStringLiteral("daily"), timeZone->second);
             return span;
         };
-    reading.add = [seed = &seed](SalesSums &sums, const boost::json::object &row,
-                                 std::size_t position) { sums.add(row, position, seed); };
+    reading.add = [lines = std::move(lines)](SalesSums &sums, const boost::json::object &row,
+                                             std::size_t position) {
+        sums.add(row, position, lines.get());
+    };
     return reading;
 }
 
 } // namespace
 
-SalesRollup::SalesRollup(const MockRows &orders, MockSeed &seed,
+SalesRollup::SalesRollup(const MockRows &orders, std::shared_ptr<const OrderLines> lines,
                          const std::function<QString(const QString &)> &zoneOf)
-    : m_days(orders, readingOf(seed, zoneOf))
+    : m_days(orders, readingOf(std::move(lines), zoneOf))
 {}
 
 SalesSums SalesRollup::sumsIn(const std::vector<QString> &branchIds, Bound from, Bound to) const
@@ -76,12 +78,13 @@ std::shared_ptr<const SalesRollup> SalesRollupCache::of(MockDb &db)
 {
     MockTable &orders = db.table(QStringLiteral("orders"));
     const MockRows &rows = orders.rows();
-    if (m_rollup && m_revision == orders.revision())
+    const std::pair revisions{orders.revision(), storedLinesRevision(db)};
+    if (m_rollup && m_revisions == revisions)
         return m_rollup;
-    m_revision = orders.revision();
-    m_rollup = std::make_shared<const SalesRollup>(rows, db.seed(), [&db](const QString &branchId) {
-        return scopeZone(db, branchId, QString());
-    });
+    m_revisions = revisions;
+    m_rollup = std::make_shared<const SalesRollup>(
+        rows, std::make_shared<const OrderLines>(db),
+        [&db](const QString &branchId) { return scopeZone(db, branchId, QString()); });
     return m_rollup;
 }
 

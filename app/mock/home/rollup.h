@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace velto::mock::home {
@@ -20,8 +21,9 @@ namespace velto::mock::home {
 class SalesRollup
 {
 public:
-    // From the rows as they are now, in table order; each branch's days in zoneOf(branch id).
-    SalesRollup(const MockRows &orders, MockSeed &seed,
+    // From the rows as they are now, in table order, with their lines; each branch's days in
+    // zoneOf(branch id).
+    SalesRollup(const MockRows &orders, std::shared_ptr<const OrderLines> lines,
                 const std::function<QString(const QString &branchId)> &zoneOf);
 
     // The sums of the orders on the branches within [from, to] (ordersIn's orders), methods and
@@ -38,16 +40,17 @@ private:
     MockDayRollup<SalesSums> m_days;
 };
 
-// The rollup of a service's orders table, made again when the table's revision moved on.
+// The rollup of a service's orders table, made again when the table or the lines moved on.
 class SalesRollupCache
 {
 public:
-    // The rollup of the table now; built here when none matches the table's revision.
+    // The rollup of the table now; built here when none matches the revisions of the orders and
+    // of the stored lines.
     [[nodiscard]] std::shared_ptr<const SalesRollup> of(MockDb &db);
 
 private:
     std::shared_ptr<const SalesRollup> m_rollup;
-    quint64 m_revision = 0;
+    std::pair<quint64, quint64> m_revisions;
 };
 
 } // namespace velto::mock::home

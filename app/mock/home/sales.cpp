@@ -156,77 +156,6 @@ std::optional<std::pair<qint64, qint64>> previousWindow(Bound from, Bound to, qi
     return std::make_pair(*from - (end - *from), *from);
 }
 
-namespace {
-
-// What a line of MockSeed::orderItems says, read off the drawn line without building it; one
-// HomeLine per item and size, so a line takes its texts by reference.
-struct SeedLineTexts
-{
-    std::vector<std::vector<HomeLine>> bySize; // [item][size], quantity and sums left at 0
-};
-
-const SeedLineTexts &seedLineTexts()
-{
-    static const SeedLineTexts texts = [] {
-        SeedLineTexts out;
-        const auto all = seed::items();
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            const QString id = MockSeed::menuItemId(seedText(all[i].key));
-            const QString name = seedText(all[i].name);
-            std::vector<HomeLine> sizes;
-            for (std::size_t size = 0; size < all[i].sizes.size(); ++size)
-                sizes.push_back({id, sizeKeyOf(i, size), name, 0, 0, 0});
-            out.bySize.push_back(std::move(sizes));
-        }
-        return out;
-    }();
-    return texts;
-}
-
-} // namespace
-
-void visitLines(MockSeed &seed, const QString &orderId,
-                const std::function<void(const HomeLine &line)> &visit)
-{
-    const std::vector<MockSeed::Line> *lines = seed.orderLines(orderId);
-    if (!lines)
-        return;
-    const SeedLineTexts &texts = seedLineTexts();
-    HomeLine out;
-    for (const MockSeed::Line &line : *lines) {
-        const auto item = static_cast<std::size_t>(line.item);
-        const auto size = static_cast<std::size_t>(line.size);
-        const seed::SeedItem &row = seed::items()[item];
-        qint64 surcharges = 0;
-        qint64 addons = 0;
-        if (line.milk) {
-            surcharges += seed::milkGroup().options[static_cast<std::size_t>(*line.milk)].surcharge;
-            ++addons;
-        }
-        if (line.extra) {
-            surcharges
-                += seed::extrasGroup().options[static_cast<std::size_t>(*line.extra)].surcharge;
-            ++addons;
-        }
-        // Shares the item's texts: assigning a QString only takes a reference.
-        const HomeLine &named = texts.bySize[item][size];
-        out.menuItemId = named.menuItemId;
-        out.sizeKey = named.sizeKey;
-        out.itemName = named.itemName;
-        out.quantity = line.quantity;
-        out.lineTotal = (qint64(row.sizes[size].price) * 100 + surcharges * 100) * line.quantity;
-        out.addonUnits = addons * line.quantity;
-        visit(out);
-    }
-}
-
-std::vector<HomeLine> linesOf(MockSeed &seed, const QString &orderId)
-{
-    std::vector<HomeLine> out;
-    visitLines(seed, orderId, [&out](const HomeLine &line) { out.push_back(line); });
-    return out;
-}
-
 std::optional<std::size_t> seedItemIndex(const QString &menuItemId)
 {
     const auto &items = itemsById();
@@ -392,7 +321,7 @@ QString periodOf(qint64 instantMs, const QString &granularity, const QString &zo
     return periodIn(instantMs, granularity, reportTimeZone(zone));
 }
 
-std::map<QString, SalesSums> salesPeriods(MockSeed &seed, const MockRows &orders,
+std::map<QString, SalesSums> salesPeriods(const OrderLines &lines, const MockRows &orders,
                                           const QString &granularity, const QString &zone)
 {
     const QTimeZone timeZone = reportTimeZone(zone);
@@ -401,7 +330,7 @@ std::map<QString, SalesSums> salesPeriods(MockSeed &seed, const MockRows &orders
         const auto at = createdAtOf(*orders[i]);
         if (!at)
             continue;
-        periods[periodIn(*at, granularity, timeZone)].add(*orders[i], i, &seed);
+        periods[periodIn(*at, granularity, timeZone)].add(*orders[i], i, &lines);
     }
     return periods;
 }

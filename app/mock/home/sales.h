@@ -4,6 +4,7 @@
 #pragma once
 
 #include "mock/db.h"
+#include "mock/home/lines.h"
 
 #include <QSet>
 #include <QString>
@@ -23,16 +24,6 @@ struct SalesSums;
 struct ChannelSum;
 
 inline const QString kAllBranches = QStringLiteral("00000000-0000-0000-0000-000000000000");
-
-struct HomeLine
-{
-    QString menuItemId;
-    QString sizeKey; // the size label, "one_size" without one
-    QString itemName;
-    qint64 quantity = 0;
-    qint64 lineTotal = 0;
-    qint64 addonUnits = 0;
-};
 
 struct SalesTotals
 {
@@ -66,12 +57,6 @@ using Bound = std::optional<qint64>;
 // or when end is not after from.
 [[nodiscard]] std::optional<std::pair<qint64, qint64>> previousWindow(Bound from, Bound to,
                                                                       qint64 nowMs);
-// The seed's lines of an order; none for an order the seed did not draw.
-[[nodiscard]] std::vector<HomeLine> linesOf(MockSeed &seed, const QString &orderId);
-// The same lines handed to visit one by one, their texts the seed's own: the daily sums read
-// every order's lines and keep none.
-void visitLines(MockSeed &seed, const QString &orderId,
-                const std::function<void(const HomeLine &line)> &visit);
 // {"en", "ar"} of a seed item; an empty object outside the seed.
 [[nodiscard]] boost::json::object homeItemNames(const QString &menuItemId);
 
@@ -82,7 +67,8 @@ void visitLines(MockSeed &seed, const QString &orderId,
                                                     const SalesSums &sums, Bound to, qint64 limit,
                                                     const QSet<QString> &excluded = {});
 // The sums of the dated orders per period of the granularity in the zone, by walking the rows.
-[[nodiscard]] std::map<QString, SalesSums> salesPeriods(MockSeed &seed, const MockRows &orders,
+[[nodiscard]] std::map<QString, SalesSums> salesPeriods(const OrderLines &lines,
+                                                        const MockRows &orders,
                                                         const QString &granularity,
                                                         const QString &zone);
 // A point per period, in period order.

@@ -194,7 +194,7 @@ struct OrderFields
 
 } // namespace
 
-void SalesSums::add(const json::object &order, std::size_t position, MockSeed *seed)
+void SalesSums::add(const json::object &order, std::size_t position, const OrderLines *lines)
 {
     ++orders;
     const OrderFields fields(order);
@@ -260,13 +260,13 @@ void SalesSums::add(const json::object &order, std::size_t position, MockSeed *s
         methodOf(methods, method, {position, 0}).amount += totalAmount;
     }
 
-    if (!seed)
+    if (!lines)
         return;
     static const QString noId;
     // Bound, not copied: a copy would share the buffer and the next order's id would allocate.
     const QString &id = fields.id && fields.id->is_string() ? orderIdOf(textOf(fields.id)) : noId;
     std::size_t index = 0;
-    visitLines(*seed, id, [&](const HomeLine &line) {
+    lines->visit(id, [&](const HomeLine &line) {
         lineItems += line.quantity;
         addonUnits += line.addonUnits;
         ItemSum &sum = itemOf(line.menuItemId, line.sizeKey, line.itemName, {position, index++});
@@ -338,11 +338,11 @@ ItemSum &SalesSums::itemOf(const QString &menuItemId, const QString &sizeKey, co
     return items.back();
 }
 
-SalesSums salesSums(const MockRows &orders, MockSeed *seed)
+SalesSums salesSums(const MockRows &orders, const OrderLines *lines)
 {
     SalesSums sums;
     for (std::size_t i = 0; i < orders.size(); ++i)
-        sums.add(*orders[i], i, seed);
+        sums.add(*orders[i], i, lines);
     return sums;
 }
 

@@ -68,8 +68,8 @@ struct SalesSums
     // Every order added, counted or not.
     qint64 orders = 0;
 
-    // Adds one order met at that table position; with a seed, its seed lines too.
-    void add(const boost::json::object &order, std::size_t position, MockSeed *seed);
+    // Adds one order met at that table position; with lines, the order's lines too.
+    void add(const boost::json::object &order, std::size_t position, const OrderLines *lines);
     // Adds another set's sums.
     void add(const SalesSums &other);
     // Methods and items by where they were first met.
@@ -84,8 +84,8 @@ private:
     QHash<std::pair<QString, QString>, std::size_t> m_itemAt;
 };
 
-// The sums of rows in their order (their positions are their indices); lines only with a seed.
-[[nodiscard]] SalesSums salesSums(const MockRows &orders, MockSeed *seed);
+// The sums of rows in their order (their positions are their indices); lines only with lines.
+[[nodiscard]] SalesSums salesSums(const MockRows &orders, const OrderLines *lines);
 
 // Method → piastres as revenueByMethod answers it.
 [[nodiscard]] boost::json::object methodsJson(const SalesSums &sums);

@@ -123,6 +123,7 @@ json::array peakPoints(MockDb &db, const MockRows &orders, const QString &zone, 
 {
     const QTimeZone timeZone = home::reportTimeZone(zone);
     std::vector<home::SalesSums> buckets(hours ? 24 : 7);
+    const home::OrderLines lines(db);
     std::size_t position = 0;
     for (const MockRow &order : orders) {
         const auto at = home::createdAtOf(*order);
@@ -131,7 +132,7 @@ json::array peakPoints(MockDb &db, const MockRows &orders, const QString &zone, 
             continue;
         const QDateTime local = QDateTime::fromMSecsSinceEpoch(*at, timeZone);
         const int bucket = hours ? local.time().hour() : local.date().dayOfWeek() % 7;
-        buckets[std::size_t(bucket)].add(*order, position, &db.seed());
+        buckets[std::size_t(bucket)].add(*order, position, &lines);
     }
     qint64 revenue = 0, count = 0;
     for (const home::SalesSums &sums : buckets) {

@@ -2,8 +2,6 @@
 
 #include "mock/home/sales.h"
 #include "mock/response.h"
-#include "mock/seed.h"
-#include "mock/seed_tables.h"
 
 #include <QHash>
 
@@ -40,38 +38,27 @@ struct WaiterSum
 
 json::array addonSales(MockDb &db, const MockRows &orders, qint64 limit)
 {
-    MockSeed &seed = db.seed();
+    const home::OrderLines lines(db);
     std::vector<AddonSum> sums;
     QHash<QString, std::size_t> at;
-    const auto add = [&](const seed::SeedGroup &group, int index, qint64 quantity) {
-        const seed::SeedOption &option = group.options[std::size_t(index)];
-        const QString id = MockSeed::addonItemId(seedText(group.key), seedText(option.key));
-        auto found = at.constFind(id);
+    const auto add = [&](const home::HomeAddon &addon) {
+        const home::HomeAddonName &name = *addon.name;
+        auto found = at.constFind(name.id);
         if (found == at.constEnd()) {
-            found = at.insert(id, sums.size());
-            AddonSum fresh;
-            fresh.id = id;
-            fresh.name = seedText(option.name);
-            fresh.nameAr = seedText(option.nameAr);
-            fresh.type = seedText(group.addonType);
-            sums.push_back(std::move(fresh));
+            found = at.insert(name.id, sums.size());
+            sums.push_back({name.id, name.name, name.nameAr, name.type, 0, 0});
         }
         AddonSum &sum = sums[*found];
-        sum.quantity += quantity;
-        sum.revenue += qint64(option.surcharge) * 100 * quantity;
+        sum.quantity += addon.quantity;
+        sum.revenue += addon.revenue;
     };
     for (const MockRow &order : orders) {
         if (!home::isCounted(*order))
             continue;
-        const auto *lines = seed.orderLines(home::rowText(*order, "id"));
-        if (!lines)
-            continue;
-        for (const MockSeed::Line &line : *lines) {
-            if (line.milk)
-                add(seed::milkGroup(), *line.milk, line.quantity);
-            if (line.extra)
-                add(seed::extrasGroup(), *line.extra, line.quantity);
-        }
+        lines.visit(home::rowText(*order, "id"), [&](const home::HomeLine &line) {
+            for (const home::HomeAddon &addon : line.addons)
+                add(addon);
+        });
     }
     std::stable_sort(sums.begin(), sums.end(), [](const AddonSum &a, const AddonSum &b) {
         if (a.quantity != b.quantity)
@@ -99,7 +86,7 @@ json::array addonSales(MockDb &db, const MockRows &orders, qint64 limit)
 
 json::object waiterStats(MockDb &db, const MockRows &orders, std::optional<qint64> limit)
 {
-    MockSeed &seed = db.seed();
+    const home::OrderLines lines(db);
     std::vector<WaiterSum> sums;
     QHash<QString, std::size_t> at;
     qint64 total = 0;
@@ -127,8 +114,8 @@ json::object waiterStats(MockDb &db, const MockRows &orders, std::optional<qint6
         ++attributed;
         ++sum.orders;
         sum.revenue += home::moneyOf(*order, "total_amount");
-        home::visitLines(seed, home::rowText(*order, "id"),
-                         [&sum](const home::HomeLine &line) { sum.lineItems += line.quantity; });
+        lines.visit(home::rowText(*order, "id"),
+                    [&sum](const home::HomeLine &line) { sum.lineItems += line.quantity; });
     }
     std::stable_sort(sums.begin(), sums.end(),
                      [](const WaiterSum &a, const WaiterSum &b) { return a.revenue > b.revenue; });

@@ -1,5 +1,5 @@
-// The operations report's add-on and waiter answers: the add-ons sold on the window's seed lines
-// (milk and extras, by option), and each waiter's sold orders, revenue, items and voids with how
+// The operations report's add-on and waiter answers: the add-ons sold on the window's order lines
+// (by add-on), and each waiter's sold orders, revenue, items and voids with how
 // many of the window's orders carry a waiter at all.
 #pragma once
 

@@ -256,12 +256,13 @@ TEST(HomeMockSales, CreatedAtReadsTheSeedsFormAndAnyOtherIsoText)
 TEST(HomeMockSales, LinesSayWhatTheSeedsOrderLinesSay)
 {
     MockSeed seed;
+    const OrderLines source(seed);
     const json::array &orders = seed.orders();
     std::size_t compared = 0;
     for (std::size_t i = 0; i < orders.size(); i += 37) {
         const QString id = rowText(orders[i].as_object(), "id");
         const json::array items = seed.orderItems(id);
-        const std::vector<HomeLine> lines = linesOf(seed, id);
+        const std::vector<HomeLine> lines = source.of(id);
         ASSERT_EQ(lines.size(), items.size()) << id.toStdString();
         for (std::size_t l = 0; l < lines.size(); ++l) {
             const json::object &item = items[l].as_object();
@@ -279,7 +280,7 @@ TEST(HomeMockSales, LinesSayWhatTheSeedsOrderLinesSay)
         }
     }
     EXPECT_GT(compared, 200U);
-    EXPECT_TRUE(linesOf(seed, QStringLiteral("not-an-order")).empty());
+    EXPECT_TRUE(source.of(QStringLiteral("not-an-order")).empty());
 }
 
 TEST(HomeMockMargin, UnitCostsAreTheRecipesCosts)
@@ -337,7 +338,8 @@ TEST(HomeMockMargin, ThirtyDaysOfTradingRankMarginsAndPriceTheLatte)
     MockRows orders;
     for (const json::value &value : seed.orders())
         orders.push_back(std::make_shared<json::object>(value.as_object()));
-    const SalesSums sums = salesSums(orders, &seed);
+    const OrderLines lines(seed);
+    const SalesSums sums = salesSums(orders, &lines);
     const json::object watch
         = marginWatch(kAllBranches, ms(2026, 9, 8, 0), sums, SalesSums{}, ms(2026, 10, 8, 7));
     const json::array &top = watch.at("top").as_array();
@@ -433,14 +435,14 @@ TEST_F(HomeMockRollup, AnswersAreTheWalksForEveryPeriodPresetAndScope)
 
     SalesRollupCache cache;
     const auto rollup = cache.of(db);
-    MockSeed &seed = db.seed();
+    const OrderLines lines(db);
     const json::object branchRow = json::parse(R"({"id":"b","name":"Branch"})").as_object();
     for (const Window &window : windows) {
         for (const auto &[scopeName, branches] : scopes) {
             SCOPED_TRACE(std::string(window.name) + ", " + scopeName);
             const auto [from, to] = window.bounds;
             const MockRows rows = ordersIn(db, branches, from, to);
-            const SalesSums walked = salesSums(rows, &seed);
+            const SalesSums walked = salesSums(rows, &lines);
             const SalesSums rolled = rollup->sumsIn(branches, from, to);
             EXPECT_EQ(rolled.orders, qint64(rows.size()));
             EXPECT_EQ(json::serialize(branchSalesReport("b", "Branch", from, rolled, to, 100)),
@@ -459,7 +461,7 @@ TEST_F(HomeMockRollup, AnswersAreTheWalksForEveryPeriodPresetAndScope)
                     const QString z = QString::fromLatin1(zone);
                     EXPECT_EQ(json::serialize(
                                   salesTimeseries(rollup->periodsIn(branches, from, to, g, z))),
-                              json::serialize(salesTimeseries(salesPeriods(seed, rows, g, z))));
+                              json::serialize(salesTimeseries(salesPeriods(lines, rows, g, z))));
                 }
             }
         }
