@@ -5,6 +5,7 @@
 #include "api/client/customers.h"
 #include "mock/seed.h"
 #include "mock/selling/customers_mock.h"
+#include "mock/selling/deductions.h"
 #include "mock/selling/support.h"
 
 #include <algorithm>
@@ -173,8 +174,7 @@ MockResponse CustomersBackend::order(const MockRequest &request) const
     json::object answer = full.value_or(json::object{});
     for (const auto &entry : *row)
         answer.insert_or_assign(entry.key(), entry.value());
-    answer["items"]
-        = full && full->contains("items") ? full->at("items") : json::value(json::array{});
+    answer["items"] = orderLinesJson(*m_db, id);
     return MockResponse::ok(answer);
 }
 

@@ -112,4 +112,23 @@ json::object withDeductions(const json::object &line)
     return out;
 }
 
+json::array orderLinesJson(MockDb &db, const QString &orderId)
+{
+    const json::value *items = nullptr;
+    if (MockRow details = db.table(QStringLiteral("order_details")).find(orderId))
+        items = details->if_contains("items");
+    if (!items) {
+        if (MockRow order = db.table(QStringLiteral("orders")).find(orderId))
+            items = order->if_contains("items");
+    }
+    if (items && items->is_array())
+        return items->get_array();
+    json::array lines;
+    for (const json::value &line : db.seed().orderItems(orderId)) {
+        if (line.is_object())
+            lines.push_back(withDeductions(line.get_object()));
+    }
+    return lines;
+}
+
 } // namespace velto::mock::selling

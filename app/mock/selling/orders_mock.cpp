@@ -48,24 +48,7 @@ public:
     {
         if (const auto it = m_lines.find(orderId); it != m_lines.end())
             return it->second;
-        json::array lines;
-        const json::value *items = nullptr;
-        if (MockRow details = m_db.table(QStringLiteral("order_details")).find(orderId))
-            items = details->if_contains("items");
-        MockRow order;
-        if (!items) {
-            order = m_db.table(QStringLiteral("orders")).find(orderId);
-            if (order)
-                items = order->if_contains("items");
-        }
-        if (items && items->is_array()) {
-            lines = items->get_array();
-        } else {
-            for (const json::value &line : m_db.seed().orderItems(orderId)) {
-                if (line.is_object())
-                    lines.push_back(withDeductions(line.get_object()));
-            }
-        }
+        json::array lines = orderLinesJson(m_db, orderId);
         return m_lines.emplace(orderId, std::move(lines)).first->second;
     }
 

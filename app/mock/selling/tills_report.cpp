@@ -319,7 +319,7 @@ json::array tillDeductions(MockDb &db, const QString &tillId)
     for (const MockRow &order : orders) {
         const QString orderId = textAt(*order, "id");
         std::vector<UseLine> uses;
-        for (const json::value &value : db.seed().orderItems(orderId)) {
+        for (const json::value &value : orderLinesJson(db, orderId)) {
             if (!value.is_object())
                 continue;
             for (UseLine &use : lineUses(value.get_object()))

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -427,6 +428,37 @@ TEST(SellingTillsMockTest, EachIngredientDeductsUnderOneId)
     }
     EXPECT_EQ(idOfName["Full cream milk"], MenuSeedIds::ingredient(u"full_milk").toStdString());
     EXPECT_EQ(idOfName["Oat milk"], MenuSeedIds::ingredient(u"oat_milk").toStdString());
+}
+
+// A counter till sells only orders the demo makes as it starts, whose lines are stored in
+// "order_details", not drawn by the seed: read from the seed alone, its stock report was empty.
+TEST(SellingTillsMockTest, ACounterTillsStoredOrdersDeductTheirStock)
+{
+    SellingService service;
+    MockDb &db = service.db();
+    int tills = 0;
+    for (const MockRow &till : db.table(QStringLiteral("tills")).rows()) {
+        if (textAt(*till, "device_code") != u"T2")
+            continue;
+        const QString tillId = textAt(*till, "id");
+        std::set<QString> sold;
+        for (const MockRow &order : db.table(QStringLiteral("orders")).rows()) {
+            if (textAt(*order, "till_id") == tillId) {
+                EXPECT_FALSE(db.seed().orderLines(textAt(*order, "id")));
+                sold.insert(textAt(*order, "id"));
+            }
+        }
+        if (sold.empty())
+            continue; // the scenario's till closed without a sale
+        std::set<QString> deducted;
+        for (const json::value &value : tillDeductions(db, tillId))
+            deducted.insert(textAt(value.get_object(), "order_id"));
+        SCOPED_TRACE(tillId.toStdString());
+        EXPECT_FALSE(deducted.empty());
+        EXPECT_TRUE(std::includes(sold.begin(), sold.end(), deducted.begin(), deducted.end()));
+        ++tills;
+    }
+    EXPECT_GT(tills, 0);
 }
 
 TEST(SellingTillsMockTest, ForceCloseAndDelete)
