@@ -601,10 +601,7 @@ CountCells &CountEditor::cellsOf(CountRowWidget *row)
     cells->input = new kit::DashTextInput(QString(), row);
     cells->input->setTextDirection(Qt::LeftToRight);
     cells->input->setCharacterFilter(countNumberChar);
-    cells->input->setOnChanged([this, cells](const QString &typed) {
-        m_session->setCount(cells->id, typed);
-        lineEdited(cells->id);
-    });
+    cells->input->setOnChanged([this, cells](const QString &typed) { setCount(cells->id, typed); });
     // Shown with the row, so the row places it before it is first shown.
     cells->input->show();
     row->setCellWidget(2, cells->input);
@@ -699,6 +696,12 @@ void CountEditor::bindRow(CountRowWidget *row, int visibleIndex)
     // Widgets shown or hidden move the others and the cut of the name.
     if (shown() != before)
         row->placeWidgets();
+}
+
+void CountEditor::setCount(const QString &id, const QString &typed)
+{
+    m_session->setCount(id, typed);
+    lineEdited(id);
 }
 
 void CountEditor::setReason(const QString &id, const QString &code)

@@ -71,7 +71,8 @@ public:
     [[nodiscard]] design::VeltoClippedText *needReasonLabel() const { return m_needReason; }
     [[nodiscard]] const QList<CountRow> &rows() const { return m_rows; }
     [[nodiscard]] const QList<int> &visibleRows() const { return m_visible; }
-    // What a row's reason select does with a choice.
+    // What a row's count input and reason select do with a text or a choice.
+    void setCount(const QString &id, const QString &typed);
     void setReason(const QString &id, const QString &code);
 
 protected:

@@ -231,7 +231,7 @@ TEST(CountEditor, AFlaggedLineNeedsAReasonBeforeTheCountFinalisesIntoItsReport)
     CountEditor *editor = h.editor();
     // Count every line at its book, then one far off it.
     for (const CountRow &line : editor->rows())
-        editor->session().setCount(line.orgIngredientId, QString::number(line.bookQty));
+        editor->setCount(line.orgIngredientId, QString::number(line.bookQty));
     QLineEdit *field = h.input(0);
     ASSERT_TRUE(field);
     field->clear();

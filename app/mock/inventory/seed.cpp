@@ -122,12 +122,57 @@ constexpr InvOversold kOversold[] = {
     {"new-cairo", "house_blend", 2400},
 };
 
+// A variance fraction or reason of one line of a seed count, by ingredient key.
+struct InvLineVariance
+{
+    std::string_view ingredient;
+    double fraction;
+};
+struct InvLineReason
+{
+    std::string_view ingredient, reason;
+};
+
 struct InvCount
 {
     std::string_view key, branch, status, startedAt, person, finalizedAt;
     std::string_view scopeKind; // "full", "category" or "items"
     std::vector<std::string_view> scope;
     std::string_view note;
+    // By how much the shelf differs from the book on the lines that differ.
+    std::vector<InvLineVariance> variances;
+    std::vector<InvLineReason> reasons;
+    // An open or cancelled count's lines counted so far; empty means every line.
+    std::vector<std::string_view> countedSoFar;
+
+    double varianceOf(const QString &ingredient) const
+    {
+        for (const InvLineVariance &line : variances) {
+            if (QLatin1String(line.ingredient.data(), qsizetype(line.ingredient.size()))
+                == ingredient)
+                return line.fraction;
+        }
+        return 0;
+    }
+    std::string_view reasonOf(const QString &ingredient) const
+    {
+        for (const InvLineReason &line : reasons) {
+            if (QLatin1String(line.ingredient.data(), qsizetype(line.ingredient.size()))
+                == ingredient)
+                return line.reason;
+        }
+        return {};
+    }
+    bool countedYet(const QString &ingredient) const
+    {
+        if (countedSoFar.empty())
+            return true;
+        for (const std::string_view key : countedSoFar) {
+            if (QLatin1String(key.data(), qsizetype(key.size())) == ingredient)
+                return true;
+        }
+        return false;
+    }
 };
 
 const std::vector<InvCount> &countSpecs()
@@ -141,7 +186,15 @@ const std::vector<InvCount> &countSpecs()
          "2026-09-20T19:30:00.000Z",
          "full",
          {},
-         "End-of-month full count"},
+         "End-of-month full count",
+         {{"oat_milk", -0.08},
+          {"matcha", -0.12},
+          {"croissant_dough", -0.07},
+          {"sugar", 0.02},
+          {"house_blend", -0.03},
+          {"full_milk", 0.01}},
+         {{"oat_milk", "spoilage"}, {"matcha", "theft"}, {"croissant_dough", "miscount"}},
+         {}},
         {"zamalek-0927",
          "zamalek",
          "cancelled",
@@ -150,7 +203,10 @@ const std::vector<InvCount> &countSpecs()
          "",
          "category",
          {"bakery"},
-         "Started by mistake"},
+         "Started by mistake",
+         {{"croissant_dough", -0.05}},
+         {},
+         {"croissant_dough"}},
         {"zamalek-1004",
          "zamalek",
          "finalized",
@@ -159,7 +215,10 @@ const std::vector<InvCount> &countSpecs()
          "2026-10-04T20:10:00.000Z",
          "category",
          {"milk"},
-         ""},
+         "",
+         {{"full_milk", -0.06}, {"oat_milk", 0.04}},
+         {{"full_milk", "spoilage"}},
+         {}},
         {"maadi-0902",
          "maadi",
          "finalized",
@@ -167,8 +226,11 @@ const std::vector<InvCount> &countSpecs()
          "omar",
          "2026-09-02T19:45:00.000Z",
          "items",
-         {"full_milk", "whipped_cream"},
-         "Dairy spot check"},
+         {"full_milk", "heavy_cream"},
+         "Dairy spot check",
+         {{"full_milk", -0.02}},
+         {},
+         {}},
         {"maadi-0930",
          "maadi",
          "finalized",
@@ -177,7 +239,10 @@ const std::vector<InvCount> &countSpecs()
          "2026-09-30T20:45:00.000Z",
          "full",
          {},
-         ""},
+         "",
+         {{"heavy_cream", -0.09}, {"cocoa", 0.06}, {"turkish_coffee", -0.01}},
+         {{"heavy_cream", "spoilage"}, {"cocoa", "miscount"}},
+         {}},
         {"new-cairo-0912",
          "new-cairo",
          "finalized",
@@ -186,7 +251,10 @@ const std::vector<InvCount> &countSpecs()
          "2026-09-12T21:00:00.000Z",
          "full",
          {},
-         ""},
+         "",
+         {{"sugar", -0.1}, {"vanilla_syrup", -0.06}, {"house_blend", 0.02}},
+         {{"sugar", "breakage"}, {"vanilla_syrup", "spoilage"}},
+         {}},
         {"new-cairo-1008",
          "new-cairo",
          "in_progress",
@@ -195,7 +263,14 @@ const std::vector<InvCount> &countSpecs()
          "",
          "full",
          {},
-         ""},
+         "",
+         {{"house_blend", -0.125},
+          {"croissant_dough", -0.23},
+          {"oat_milk", 0.02},
+          {"hot_lid", 0.01}},
+         {{"house_blend", "miscount"}},
+         {"house_blend", "croissant_dough", "full_milk", "skimmed_milk", "oat_milk", "sugar",
+          "cup_12oz", "hot_lid", "vanilla_syrup"}},
     };
     return counts;
 }
@@ -438,14 +513,17 @@ WalkEnd walkPair(const InvBranch &branch, const CatalogEntry &entry, double pres
     for (const InvEvent &event : events) {
         const auto key = std::make_pair(text(event.count ? event.count->key : ""), entry.key);
         if (event.count && event.count->status != "finalized") {
-            // An open count holds what is there now; a cancelled one what was there then.
+            // An open count's book is what is there now; a cancelled one's what was there then.
             const bool live = event.count->status == "in_progress";
-            figures[key] = {live ? present : balance, std::nullopt, std::nullopt};
+            const double base = live ? present : balance;
+            std::optional<double> counted;
+            if (event.count->countedYet(entry.key))
+                counted = roundToUnit(unit, base * (1 + event.count->varianceOf(entry.key)));
+            figures[key] = {balance, base, counted};
             continue;
         }
         if (event.count) {
-            MockRandom share(QStringLiteral("inventory-count:") + key.first + u':' + entry.key);
-            const double variance = (share.nextDouble() - 0.5) * 0.08;
+            const double variance = event.count->varianceOf(entry.key);
             const double adjustment = roundToUnit(unit, balance * variance / (variance + 1));
             const double before = balance - adjustment;
             figures[key] = {before, before, balance};
@@ -455,6 +533,7 @@ WalkEnd walkPair(const InvBranch &branch, const CatalogEntry &entry, double pres
                 json::object row = movementRow(branch, entry, event.at, adjustment, "stock_count",
                                                "stocktake", cost);
                 row["source_id"] = jsonString(InvIds::stocktake(key.first));
+                row["reason"] = textOrNull(event.count->reasonOf(entry.key));
                 row["created_by"] = jsonString(SeedIds::user(text(event.count->person)));
                 row["created_by_name"] = jsonString(personName(event.count->person));
                 book(std::move(row), event.at);
@@ -562,8 +641,8 @@ json::object scopeOf(const InvCount &count)
     return scope;
 }
 
-// The counted quantity of a line: the book quantity off by a few percent, or nothing yet for an
-// open count's second half.
+// The count rows and their lines, each holding the walk's opening, book and counted figures with
+// the reason its count gave the line.
 void seedCounts(MockDb &db, const QString &org, const std::vector<CatalogEntry> &catalog,
                 const CountFigures &figures)
 {
@@ -591,23 +670,18 @@ void seedCounts(MockDb &db, const QString &org, const std::vector<CatalogEntry> 
                                   : json::value(jsonString(SeedIds::user(person)));
         row["created_at"] = count.startedAt;
         counts.insert(std::move(row), false);
-        const QString seedText = QStringLiteral("inventory-count:") + countKey;
-        MockRandom random(seedText);
-        int index = 0;
         for (const CatalogEntry &entry : catalog) {
-            if (!covers(count, entry) || excluded(branch, entry.key))
+            if (!covers(count, entry))
                 continue;
-            // The walk's figures: a finalized count's book and count, an open one's stock now.
+            // The walk's figures; a line the branch does not stock joins the count as new.
+            const bool stocked = !excluded(branch, entry.key);
             const auto walked = figures.find({countKey, entry.key});
-            const double book
-                = walked != figures.end() && walked->second[0] ? *walked->second[0] : 0.0;
-            const bool counted = count.status != "in_progress" || index++ % 2 == 0;
-            const double share = 1.0 + (random.nextDouble() - 0.5) * 0.08;
-            const QString unit = textAt(*entry.row, "unit");
-            const double countedQty
-                = count.status == "finalized" && walked != figures.end() && walked->second[2]
-                      ? *walked->second[2]
-                      : std::max(0.0, roundToUnit(unit, book * share));
+            const bool found = walked != figures.end();
+            const double opening = found && walked->second[0] ? *walked->second[0] : 0.0;
+            const double book = found && walked->second[1] ? *walked->second[1] : 0.0;
+            const json::value counted = stocked && found && walked->second[2]
+                                            ? json::value(*walked->second[2])
+                                            : json::value(nullptr);
             json::object item;
             item["id"] = jsonString(idOf({u"stocktake-item:", countKey, u":", entry.key}));
             item["stocktake_id"] = jsonString(id);
@@ -616,23 +690,23 @@ void seedCounts(MockDb &db, const QString &org, const std::vector<CatalogEntry> 
             item["unit"] = (*entry.row)["unit"];
             item["category_id"] = (*entry.row)["category_id"];
             item["category_name"] = (*entry.row)["category_name"];
-            item["opening_qty"] = book;
-            item["book_qty"]
-                = count.status == "finalized" ? json::value(book) : json::value(nullptr);
-            item["counted_qty"] = counted && count.status != "cancelled" ? json::value(countedQty)
-                                                                         : json::value(nullptr);
-            item["variance"] = count.status == "finalized" ? json::value(countedQty - book)
-                                                           : json::value(nullptr);
-            item["variance_reason"] = nullptr;
+            item["opening_qty"] = opening;
+            item["book_qty"] = book;
+            item["counted_qty"] = counted;
+            item["variance"] = counted.is_number() ? json::value(counted.as_double() - book)
+                                                   : json::value(nullptr);
+            item["variance_reason"] = counted.is_number() ? textOrNull(count.reasonOf(entry.key))
+                                                          : json::value(nullptr);
             // Whole piastres of the branch's cost, as the count answers value its lines.
             const json::value cost = branchCost(branch, entry);
             item["unit_cost"]
                 = cost.is_number()
                       ? json::value(std::int64_t(std::floor(cost.to_number<double>() + 0.5)))
                       : json::value(nullptr);
-            item["is_new"] = false;
-            item["counted_by"]
-                = counted ? json::value(jsonString(SeedIds::user(person))) : json::value(nullptr);
+            item["is_new"] = !stocked;
+            item["counted_by"] = counted.is_number()
+                                     ? json::value(jsonString(SeedIds::user(person)))
+                                     : json::value(nullptr);
             item["note"] = nullptr;
             item["created_at"] = count.startedAt;
             items.insert(std::move(item), false);

@@ -124,6 +124,12 @@ TEST(InventorySeedTest, SeededCountLinesCarryTheBranchCostInWholePiastres)
         const auto found
             = stock.find(branchOf[std::string(item->at("stocktake_id").as_string())] + "|"
                          + std::string(item->at("org_ingredient_id").as_string()));
+        // A line the branch does not stock is new to it and was never counted.
+        if (item->at("is_new").as_bool()) {
+            EXPECT_EQ(found, stock.end());
+            EXPECT_TRUE(item->at("counted_qty").is_null());
+            continue;
+        }
         ASSERT_NE(found, stock.end());
         const json::value &cost = found->second->at("cost_per_unit");
         if (!cost.is_number()) {

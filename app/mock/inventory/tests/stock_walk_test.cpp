@@ -100,6 +100,87 @@ TEST(InventoryStockWalk, CountsBookTheirVarianceAndDeliveriesExplainRises)
     }
 }
 
+// The seeded counts once held a drawn few percent on every line and no reasons, so no report
+// showed the spoilage or the theft its count recorded.
+TEST(InventoryStockWalk, SeededCountsHoldTheirLinesVariancesAndReasons)
+{
+    const testing::InventoryDemoService s;
+    const auto reportRow = [&](const char *count, const char *ingredient) -> json::object {
+        const json::value report = s.answer(
+            "GET", QStringLiteral("/stocktakes/") + InvIds::stocktake(QString::fromLatin1(count))
+                       + QStringLiteral("/variance-report"));
+        for (const json::value &row : report.at("rows").as_array()) {
+            if (textAt(row.as_object(), "org_ingredient_id")
+                == MenuSeedIds::ingredient(QString::fromLatin1(ingredient)))
+                return row.as_object();
+        }
+        ADD_FAILURE() << count << " has no line of " << ingredient;
+        return {};
+    };
+    struct Line
+    {
+        const char *count, *ingredient;
+        double fraction; // counted against book
+        const char *reason;
+    };
+    const Line lines[] = {
+        {"zamalek-0920", "oat_milk", -0.08, "spoilage"},
+        {"zamalek-0920", "matcha", -0.12, "theft"},
+        {"zamalek-0920", "croissant_dough", -0.07, "miscount"},
+        {"zamalek-0920", "sugar", 0.02, nullptr},
+        {"zamalek-0920", "ethiopia", 0, nullptr},
+        {"zamalek-1004", "full_milk", -0.06, "spoilage"},
+        {"maadi-0902", "heavy_cream", 0, nullptr},
+        {"maadi-0930", "cocoa", 0.06, "miscount"},
+        {"new-cairo-0912", "sugar", -0.1, "breakage"},
+    };
+    for (const Line &line : lines) {
+        SCOPED_TRACE(std::string(line.count) + " " + line.ingredient);
+        const json::object row = reportRow(line.count, line.ingredient);
+        if (row.empty())
+            continue;
+        const double book = row.at("book_qty").to_number<double>();
+        const double counted = row.at("counted_qty").to_number<double>();
+        // Within one step of the unit's rounding.
+        const double step = textAt(row, "unit") == u"pcs" ? 1 : 10;
+        EXPECT_NEAR(counted - book, line.fraction * book, step);
+        if (line.fraction == 0) {
+            EXPECT_EQ(counted, book);
+        }
+        EXPECT_EQ(textAt(row, "variance_reason"),
+                  line.reason ? QString::fromLatin1(line.reason) : QString());
+    }
+    // The movement a finalized count booked carries its line's reason.
+    bool booked = false;
+    for (const MockRow &row : s.db().table(QStringLiteral("stock_movements")).rows()) {
+        if (textAt(*row, "source_id") == InvIds::stocktake(u"zamalek-0920")
+            && textAt(*row, "org_ingredient_id") == MenuSeedIds::ingredient(u"matcha")) {
+            EXPECT_EQ(textAt(*row, "reason"), u"theft");
+            booked = true;
+        }
+    }
+    EXPECT_TRUE(booked);
+
+    // The open count holds the lines counted so far, off the present stock by their variance.
+    const json::value open
+        = s.answer("GET", QStringLiteral("/stocktakes/") + InvIds::stocktake(u"new-cairo-1008"));
+    std::map<QString, const json::object *> items;
+    for (const json::value &item : open.at("items").as_array())
+        items[textAt(item.as_object(), "org_ingredient_id")] = &item.as_object();
+    const json::object *blend = items[MenuSeedIds::ingredient(u"house_blend")];
+    const json::object *lid = items[MenuSeedIds::ingredient(u"hot_lid")];
+    const json::object *ice = items[MenuSeedIds::ingredient(u"ice")];
+    const json::object *hibiscus = items[MenuSeedIds::ingredient(u"hibiscus")];
+    ASSERT_TRUE(blend && lid && ice && hibiscus);
+    EXPECT_EQ(blend->at("counted_qty").to_number<double>(), 2100); // 2400 less 12.5 %
+    EXPECT_EQ(textAt(*blend, "variance_reason"), u"miscount");
+    EXPECT_TRUE(lid->at("counted_qty").is_number());
+    EXPECT_TRUE(ice->at("counted_qty").is_null());
+    // New Cairo stocks no hibiscus: a new line, not counted.
+    EXPECT_TRUE(hibiscus->at("is_new").as_bool());
+    EXPECT_TRUE(hibiscus->at("counted_qty").is_null());
+}
+
 } // namespace
 } // namespace velto::mock::inventory
 
