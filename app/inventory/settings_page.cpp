@@ -10,6 +10,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/form_fields.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/page.h"
 #include "kit/save_bar.h"
@@ -122,6 +123,9 @@ InventorySettingsPage::InventorySettingsPage(
     m_form = new pages::FormView(m_draft, t, QStringLiteral("inv-settings"));
     m_form->setOnChanged([this](const QString &) { refreshBar(); });
     m_form->setOnSubmit([this] { saveThreshold(); });
+    if (kit::DashTextField *field
+        = m_form->textField(QStringLiteral("stocktake_variance_threshold_pct")))
+        field->input()->setSuffix(QStringLiteral("%"));
     // One short percentage: the field stays narrow rather than spanning the card.
     m_form->setMaximumWidth(192);
     auto *threshold = new QVBoxLayout;

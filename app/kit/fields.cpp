@@ -330,6 +330,11 @@ void DashTextInput::applyStyle()
         styleEditor(e, style, design::VeltoColors::of(this));
     if (m_line && m_obscure)
         m_line->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
+    if (m_suffix) {
+        QPalette muted = m_suffix->palette();
+        muted.setColor(QPalette::WindowText, design::VeltoColors::of(this).textMuted);
+        m_suffix->setPalette(muted);
+    }
     refreshLabel();
 }
 
@@ -431,6 +436,22 @@ void DashTextInput::setTrailing(QWidget *trailing)
         trailing->setParent(m_trailingBox);
         static_cast<QHBoxLayout *>(m_trailingBox->layout())->addWidget(trailing);
     }
+    refreshClear();
+}
+
+void DashTextInput::setSuffix(const QString &suffix)
+{
+    if (!m_suffix && suffix.isEmpty())
+        return;
+    if (!m_suffix) {
+        m_suffix = new QLabel(m_trailingBox);
+        m_suffix->setFont(design::DashType::small().font());
+        // Before the clear button, so the unit stays beside the text.
+        static_cast<QHBoxLayout *>(m_trailingBox->layout())->insertWidget(0, m_suffix);
+    }
+    m_suffix->setText(suffix);
+    m_suffix->setVisible(!suffix.isEmpty());
+    applyStyle();
     refreshClear();
 }
 
@@ -552,7 +573,7 @@ void DashTextInput::refreshClear()
     // Looked up only for a button that shows: most inputs never offer one.
     if (show)
         m_clear->setSemanticLabel(dashStrings(this).clear());
-    m_trailingBox->setVisible(show || m_trailing);
+    m_trailingBox->setVisible(show || m_trailing || (m_suffix && !m_suffix->text().isEmpty()));
 }
 
 void DashTextInput::showEvent(QShowEvent *event)

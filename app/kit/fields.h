@@ -79,6 +79,8 @@ public:
     void setLabelShown(bool shown);
     void setIcon(const QString &icon);
     void setTrailing(QWidget *trailing);
+    // A unit after the text ("%"), muted, at the field's end; empty shows none.
+    void setSuffix(const QString &suffix);
     void setInvalid(bool invalid);
     void setInputEnabled(bool enabled);
     void setObscure(bool obscure);
@@ -105,6 +107,8 @@ public:
     [[nodiscard]] DashPressable *clearButton() const { return m_clear; }
     // The label above the field; null until it is first shown.
     [[nodiscard]] QLabel *labelLine() const { return m_labelLine; }
+    // The suffix after the text; null until one is set.
+    [[nodiscard]] QLabel *suffixLabel() const { return m_suffix; }
     void focusEditor(Qt::FocusReason reason = Qt::OtherFocusReason);
 
 protected:
@@ -120,6 +124,7 @@ private:
 
     DashFieldShell *m_shell;
     QLabel *m_labelLine = nullptr;
+    QLabel *m_suffix = nullptr;
     QLineEdit *m_line = nullptr;
     QPlainTextEdit *m_multi = nullptr;
     DashIcon *m_leadingIcon = nullptr;

@@ -13,6 +13,7 @@
 #include "kit/save_bar.h"
 #include "state/testing/fake_transport.h"
 
+#include <QLabel>
 #include <QMainWindow>
 
 #include <boost/json/parse.hpp>
@@ -79,6 +80,11 @@ TEST(InventorySettingsPage, ShowsTheStoredThresholdAndSendsTheTypedOne)
     Harness h;
     ASSERT_TRUE(h.threshold());
     EXPECT_EQ(h.threshold()->value(), QStringLiteral("5"));
+    // The figure is a percentage: the field says so after the text.
+    const QLabel *suffix = h.threshold()->input()->suffixLabel();
+    ASSERT_TRUE(suffix);
+    EXPECT_EQ(suffix->text(), QStringLiteral("%"));
+    EXPECT_TRUE(suffix->isVisible());
     EXPECT_FALSE(h.page->draft().dirty());
     h.threshold()->input()->setValue(QStringLiteral("7.5"));
     h.page->draft().setValue(QStringLiteral("stocktake_variance_threshold_pct"),
