@@ -20,6 +20,8 @@
 #include "mock/selling/tests/test_support.h"
 #include "mock/server.h"
 #include "platform/testing/run_task.h"
+#include "platform/widgets/router.h"
+#include "shell/router.h"
 #include "state/data/core_providers.h"
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
@@ -62,6 +64,16 @@ struct Harness : pages::testing::AreaFixture
     std::shared_ptr<mock::MockServer> server
         = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
             mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed()));
+    // Where the app's router is sent: the counts and the ingredients pages.
+    std::shared_ptr<platform::widgets::Router> router = [] {
+        platform::widgets::RouterConfig config;
+        config.initialLocation = QStringLiteral("/inventory/counts");
+        for (const char *path : {"/inventory/counts", "/inventory/ingredients"})
+            config.routes.push_back(platform::widgets::RouteNode::route(
+                QString::fromLatin1(path),
+                [](const platform::widgets::RouteState &) { return new QWidget; }));
+        return std::make_shared<platform::widgets::Router>(std::move(config));
+    }();
     QMainWindow window;
     CountsPage *page = nullptr;
 
@@ -77,7 +89,8 @@ struct Harness : pages::testing::AreaFixture
         start(language,
               {state::apiProvider.overrideWithValue(std::make_shared<api::DashboardApi>(server)),
                state::catalogPortProvider.overrideWithValue(
-                   std::shared_ptr<state::CatalogPort>(rules))});
+                   std::shared_ptr<state::CatalogPort>(rules)),
+               shell::dashRouterProvider.overrideWithValue(router)});
         window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
                                                                    : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
@@ -292,6 +305,43 @@ TEST(CountEditor, AStartedCountOpensItsEditor)
     ASSERT_TRUE(h.editor());
     EXPECT_GT(h.editor()->rows().size(), 10);
     EXPECT_FALSE(h.editor()->addSelect()->isVisible()); // a full count adds nothing by hand
+}
+
+// The empty count's New ingredient did nothing: it goes to the ingredients page.
+TEST(CountEditor, ACountWithNothingToCountLeadsToTheIngredients)
+{
+    Harness h(mock::SeedIds::zamalek());
+    // A category no ingredient is in, and a count of it.
+    const QString category = QStringLiteral("00000000-0000-4000-8000-0000000000e1");
+    boost::json::object row;
+    row["id"] = category.toStdString();
+    row["org_id"] = mock::SeedIds::oakrunOrg().toStdString();
+    row["slug"] = "empty_shelf";
+    row["name"] = "Empty shelf";
+    row["sort_order"] = 9;
+    row["is_packaging"] = false;
+    h.server->context().db().table(QStringLiteral("ingredient_categories")).insert(row, false);
+    api::ApiRequest start;
+    start.method = QStringLiteral("POST");
+    start.path = QStringLiteral("/stocktakes/branches/") + mock::SeedIds::zamalek();
+    start.body = boost::json::object{{"category_id", category.toStdString()}};
+    const mock::MockResponse started
+        = platform::testing::runTask(h.server->respond(std::move(start)));
+    ASSERT_EQ(started.status, 201) << started.body.toStdString();
+    const QString id = QString::fromStdString(
+        std::string(boost::json::parse(started.body.toStdString()).at("id").as_string()));
+
+    auto *editor = new CountEditor(*h.container, id, {});
+    h.window.setCentralWidget(editor);
+    Harness::wait(200);
+    ASSERT_TRUE(editor->rows().isEmpty());
+    auto *newItem
+        = editor->findChild<kit::DashButton *>(QStringLiteral("count-empty-new-ingredient"));
+    ASSERT_TRUE(newItem);
+    EXPECT_TRUE(newItem->isVisible());
+    newItem->activate();
+    Harness::wait(50);
+    EXPECT_EQ(h.router->location().path(), QStringLiteral("/inventory/ingredients"));
 }
 
 } // namespace count_editor_tests
