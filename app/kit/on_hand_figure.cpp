@@ -1,6 +1,7 @@
 #include "kit/on_hand_figure.h"
 
 #include "kit/display.h"
+#include "kit/foundation/l10n.h"
 
 #include "design/clipped_text.h"
 #include "design/theme.h"
@@ -19,7 +20,6 @@ OnHandFigure::OnHandFigure(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     layout->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-    m_text->setTextDirection(Qt::LeftToRight);
     layout->addWidget(m_text, 0, Qt::AlignTrailing);
     refresh();
 }
@@ -56,6 +56,9 @@ void OnHandFigure::changeEvent(QEvent *event)
 
 void OnHandFigure::refresh()
 {
+    // A figure reads left to right; one with an Arabic unit is a right-to-left line holding its
+    // isolated number, so the unit reads after the number.
+    m_text->setTextDirection(dashTextDirectionOf(m_figure).value_or(Qt::LeftToRight));
     m_text->setText(m_figure);
     if (m_below) {
         const design::VeltoTextStyle strong = design::DashType::monoStrong().withSize(m_style.size);

@@ -6,6 +6,8 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/display.h"
+#include "kit/on_hand_figure.h"
+#include "state/format/dash_format.h"
 
 #include "design/theme.h"
 #include "design/tokens/colors.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace velto::inventory {
@@ -111,6 +114,78 @@ TEST(CountTable, ALongNameIsCutBeforeThePillsThatEndItsLine)
     pill->hide();
     row->placeWidgets();
     EXPECT_EQ(row->shownText(0, 0), whole);
+}
+
+// Whether the painted line inside the box ends its ink with a narrow part at the left: the widest
+// blank run (the space) lies nearer the ink's left end than its right end.
+bool narrowPartAtTheLeft(const QImage &image, const QRect &box)
+{
+    const QColor ground = image.pixelColor(box.left() + 1, box.top() + 1);
+    std::vector<bool> inked;
+    for (int x = box.left(); x <= box.right(); ++x) {
+        bool any = false;
+        for (int y = box.top(); y < box.bottom() && !any; ++y) {
+            const QColor seen = image.pixelColor(x, y);
+            any = std::abs(seen.red() - ground.red()) + std::abs(seen.green() - ground.green())
+                      + std::abs(seen.blue() - ground.blue())
+                  > 90;
+        }
+        inked.push_back(any);
+    }
+    const auto first = std::find(inked.begin(), inked.end(), true);
+    const auto last = std::find(inked.rbegin(), inked.rend(), true);
+    if (first == inked.end())
+        return false;
+    const int left = int(first - inked.begin());
+    const int right = int(inked.size()) - 1 - int(last - inked.rbegin());
+    int gapAt = -1;
+    int gapWidth = 0;
+    for (int x = left; x <= right;) {
+        int end = x;
+        while (end <= right && !inked[std::size_t(end)])
+            ++end;
+        if (end - x > gapWidth) {
+            gapWidth = end - x;
+            gapAt = x;
+        }
+        x = end + 1;
+    }
+    return gapWidth > 0 && gapAt - left < right - (gapAt + gapWidth);
+}
+
+// In Arabic a quantity reads number first, right to left: the number at the right, its unit
+// after it at the left. The on-hand figure laid every figure out left to right, so the unit read
+// first; the count table's book line is painted by hand and must keep the same order.
+TEST(CountTable, AnArabicUnitReadsAfterItsNumberWhereverAQuantityIsShown)
+{
+    pages::testing::AreaFixture fixture(pages::testing::areaStrings(QStringLiteral("inventory")));
+    // A wide number and a one-letter unit, as quantities are written in Arabic.
+    const QString quantity = state::ltr(QStringLiteral("1000000")) + QStringLiteral(" \u063A");
+    {
+        SCOPED_TRACE("count table");
+        QWidget host;
+        host.setLayoutDirection(Qt::RightToLeft);
+        auto *row = new CountRowWidget(columns(), &host);
+        row->setGeometry(0, 0, 800, CountTable::kRowHeight);
+        host.resize(800, CountTable::kRowHeight);
+        row->setText(1, 0, {quantity, &design::DashType::mono(), CountInk::Text, false});
+        host.show();
+        settle();
+        EXPECT_TRUE(narrowPartAtTheLeft(row->grab().toImage(), row->cellRect(1)));
+    }
+    {
+        SCOPED_TRACE("on-hand figure");
+        QWidget host;
+        host.setLayoutDirection(Qt::RightToLeft);
+        auto *figure = new kit::OnHandFigure(&host);
+        figure->setValue(quantity, false, QString());
+        figure->setGeometry(0, 0, 240, 40);
+        host.resize(240, 40);
+        host.show();
+        settle();
+        const QImage image = figure->grab().toImage();
+        EXPECT_TRUE(narrowPartAtTheLeft(image, QRect(0, 0, image.width(), image.height())));
+    }
 }
 
 } // namespace count_table_tests
