@@ -44,7 +44,8 @@ using design::withAlpha;
 
 namespace {
 
-// A card cell drawn by the column's painter.
+// A card cell drawn by the column's painter, as wide as the column's text for the row: a card
+// places its fields at their hinted width, and without one a painted figure had no room at all.
 class PaintedCardCell : public QWidget
 {
 public:
@@ -55,6 +56,15 @@ public:
     {
         setMinimumHeight(VeltoSize::paintedCell);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        const QString text = column.value ? column.value(row) : QString();
+        const QFont font
+            = (column.numeric ? design::DashType::mono() : design::DashType::body()).font();
+        m_width = int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
+    }
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return QSize(std::max(m_width, VeltoSize::paintedCell), VeltoSize::paintedCell);
     }
 
 protected:
@@ -71,6 +81,7 @@ protected:
 private:
     std::function<void(QPainter &, const QRectF &, int, const DashCellContext &)> m_paint;
     int m_row;
+    int m_width = 0;
 };
 
 } // namespace

@@ -6,11 +6,15 @@
 #include "kit/table_cells.h"
 
 #include "design/clipped_text.h"
+#include "design/tokens/typography.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -571,6 +575,50 @@ TEST(TablePhoneCards, FieldsOfARowLineUpAtTheTop)
     auto *label = left->findChild<QLabel *>();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->height(), label->sizeHint().height());
+}
+
+// A card lays its fields out at their hinted widths: a painted figure had none, so the card
+// showed its label over nothing.
+TEST(TablePhoneCards, APaintedFigureHasTheWidthOfItsText)
+{
+    QWidget window;
+    window.resize(420, 900);
+    auto *table = new DashDataTable(&window);
+    table->setGeometry(0, 0, 420, 900);
+    DashColumn title;
+    title.key = "item";
+    title.label = "item";
+    title.phoneRole = DashPhoneRole::Title;
+    title.value = [](int) { return QStringLiteral("Latte"); };
+    DashColumn revenue;
+    revenue.key = "revenue";
+    revenue.label = "revenue";
+    revenue.numeric = true;
+    revenue.value = [](int) { return QStringLiteral("EGP 83,455.00"); };
+    int painted = 0;
+    revenue.paint
+        = [&painted](QPainter &painter, const QRectF &rect, int, const DashCellContext &) {
+              if (rect.width() > 0)
+                  ++painted;
+              painter.drawText(rect, QStringLiteral("EGP 83,455.00"));
+          };
+    table->setColumns({title, revenue});
+    table->setRows(1, [](int row) { return row; });
+    window.show();
+    QApplication::processEvents();
+    ASSERT_EQ(table->phoneCards().size(), 1u);
+    auto *field = table->phoneCards()[0]->findChild<QWidget *>("dashPhoneField:revenue");
+    ASSERT_NE(field, nullptr);
+    QWidget *cell = nullptr;
+    for (QWidget *child : field->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<QLabel *>(child))
+            cell = child;
+    ASSERT_NE(cell, nullptr);
+    const QFontMetricsF metrics(velto::design::DashType::mono().font());
+    EXPECT_GE(cell->width(), int(metrics.horizontalAdvance(QStringLiteral("EGP 83,455.00"))));
+    QImage image(cell->size(), QImage::Format_ARGB32_Premultiplied);
+    cell->render(&image);
+    EXPECT_GT(painted, 0);
 }
 
 TEST(TablePhoneCards, RolesPickTitleAndFields)
