@@ -11,6 +11,7 @@
 #include "kit/table_cells.h"
 #include "state/format/size_names.h"
 
+#include "design/clipped_text.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
 
@@ -61,26 +62,43 @@ QWidget *rowCell(QWidget *parent)
     return cell;
 }
 
+// The item's name on one line, its size, class and off-menu marks on a line under it: beside the
+// name they were cut at the column's width, or took a width that pushed the table sideways.
+QWidget *itemCell(QWidget *parent)
+{
+    auto *cell = new QWidget(parent);
+    auto *lines = new QVBoxLayout(cell);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(2);
+    return cell;
+}
+
 kit::DashColumn itemColumn(const state::Translator &t, const Rows &rows)
 {
     kit::DashColumn column;
     column.key = QStringLiteral("item");
     column.label = t(QStringLiteral("reports.columns.item"));
     column.flex = 4;
-    column.minWidth = 220;
+    column.minWidth = 160;
+    column.fitContentUpTo = 248;
     column.phoneRole = kit::DashPhoneRole::Title;
     column.value = [rows](int row) { return rows->at(row).itemName; };
-    column.createCell = rowCell;
+    column.createCell = itemCell;
     column.bindCell = [rows, t](QWidget *cell, int index, const kit::DashCellContext &) {
         kit::dashClearCell(cell);
-        auto *line = static_cast<QHBoxLayout *>(cell->layout());
+        auto *lines = static_cast<QVBoxLayout *>(cell->layout());
         const Row &row = rows->at(index);
-        QLabel *name = plainLabel(row.itemName);
-        name->setFont(design::DashType::bodyMedium().font());
+        // Names come from the service as users typed them; the clipped text draws them plain.
+        auto *name = new design::VeltoClippedText(row.itemName);
+        name->setObjectName(QStringLiteral("item-name"));
+        name->setTextStyle(design::DashType::bodyMedium());
         name->setMaximumWidth(224);
-        line->addWidget(name);
+        lines->addWidget(name);
+        auto *marks = new QHBoxLayout;
+        marks->setContentsMargins(0, 0, 0, 0);
+        marks->setSpacing(4);
         if (row.sizeLabel != u"one_size")
-            line->addWidget(
+            marks->addWidget(
                 new kit::DashBadge(state::sizeName(t, row.sizeLabel), design::DashTone::Neutral));
         if (row.class_ && finClasses().contains(*row.class_)) {
             auto *pill = new kit::DashStatusPill(t(QStringLiteral("reports.class.") + *row.class_),
@@ -92,12 +110,16 @@ kit::DashColumn itemColumn(const state::Translator &t, const Rows &rows)
             state::TranslateOptions options;
             options.args["popularity"] = plainNumber(row.popularityPct.value_or(0)).toStdString();
             pill->setToolTip(t(QStringLiteral("reports.class.tooltip"), options));
-            line->addWidget(pill);
+            marks->addWidget(pill);
         }
         if (!row.onMenu)
-            line->addWidget(new kit::DashBadge(t(QStringLiteral("reports.profitability.offMenu")),
-                                               design::DashTone::Neutral));
-        line->addStretch(1);
+            marks->addWidget(new kit::DashBadge(t(QStringLiteral("reports.profitability.offMenu")),
+                                                design::DashTone::Neutral));
+        marks->addStretch(1);
+        if (marks->count() > 1)
+            lines->addLayout(marks);
+        else
+            delete marks;
     };
     return column;
 }
@@ -111,6 +133,8 @@ kit::DashColumn soldColumn(const state::Translator &t, const state::DashFormat &
     column.numeric = true;
     column.flex = 2;
     column.minWidth = 96;
+    // A four-figure count with its change is wider than the least width.
+    column.fitContentUpTo = 144;
     column.value
         = [rows, format](int row) { return format.fmtNumber(double(rows->at(row).quantitySold)); };
     column.createCell = rowCell;
@@ -153,6 +177,8 @@ kit::DashColumn figureColumn(const char *key, const char *labelKey, const state:
     column.numeric = true;
     column.flex = flex;
     column.minWidth = minWidth;
+    // As wide as the widest figure shown, so the money columns fit beside each other at 1280.
+    column.fitContentUpTo = 168;
     column.value = [rows, text](int row) { return text(rows->at(row)); };
     column.paint = [rows, text, color](QPainter &painter, const QRectF &rect, int row,
                                        const kit::DashCellContext &context) {
@@ -169,7 +195,9 @@ kit::DashColumn flagsColumn(const state::Translator &t, const state::DashFormat 
     column.key = QStringLiteral("flags");
     column.label = t(QStringLiteral("reports.columns.flags"));
     column.flex = 4;
-    column.minWidth = 160;
+    column.minWidth = 96;
+    // Most rows carry one chip or none; a row with several widens the column.
+    column.fitContentUpTo = 240;
     column.value = [rows, t](int row) {
         QStringList labels;
         for (const api::Signal &signal : rows->at(row).flags)
@@ -223,13 +251,13 @@ std::vector<kit::DashColumn> ledgerColumns(const state::Translator &t,
     columns.push_back(figureColumn(
         "revenue", "reports.columns.revenue", t,
         [format](const Row &row) { return format.fmtMoney(double(row.revenue)); },
-        [text](const Row &, const kit::DashCellContext &c) { return text(c); }, 3, 150, rows));
+        [text](const Row &, const kit::DashCellContext &c) { return text(c); }, 3, 96, rows));
     columns.push_back(figureColumn(
         "cost", "reports.columns.cost", t,
         [format](const Row &row) {
             return row.cost ? format.fmtMoney(double(*row.cost)) : QStringLiteral("—");
         },
-        [text](const Row &, const kit::DashCellContext &c) { return text(c); }, 3, 150, rows));
+        [text](const Row &, const kit::DashCellContext &c) { return text(c); }, 3, 96, rows));
     columns.push_back(figureColumn(
         "margin", "reports.columns.margin", t,
         [format](const Row &row) {
@@ -238,7 +266,7 @@ std::vector<kit::DashColumn> ledgerColumns(const state::Translator &t,
         [](const Row &row, const kit::DashCellContext &c) {
             return row.margin && *row.margin < 0 ? c.colors->danger : c.colors->text;
         },
-        3, 150, rows));
+        3, 96, rows));
     columns.push_back(figureColumn(
         "marginPct", "reports.columns.marginPct", t,
         [pct](const Row &row) { return pct(row.marginPct); },
@@ -251,6 +279,9 @@ std::vector<kit::DashColumn> ledgerColumns(const state::Translator &t,
         [pct](const Row &row) { return pct(row.marginSharePct); },
         [](const Row &, const kit::DashCellContext &c) { return c.colors->textMuted; }, 2, 80,
         rows));
+    // Beside a sidebar at 1280 the eight columns do not fit even at their contents' widths: the
+    // share, which the quadrant and the export also give, makes room before the table scrolls.
+    columns.back().giveWay = 0;
     columns.push_back(flagsColumn(t, format, rows, actions));
     // Sorting a figure sorts by its value; a missing one goes last either way.
     const auto optional = [](std::optional<double> value) -> kit::DashSortKey {

@@ -12,6 +12,7 @@
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
 
+#include "design/clipped_text.h"
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
@@ -28,6 +29,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QScrollBar>
 
 #include <boost/json/parse.hpp>
 
@@ -120,6 +122,45 @@ TEST(FinancialPage, TheLedgerShowsItsFiguresAndFiltersInBothDirections)
         EXPECT_TRUE(view->shownRows().isEmpty());
         // Nothing to export once the filters leave no row.
         EXPECT_FALSE(view->ledgerExport()->button()->isActive());
+    }
+}
+
+// The item's size, class and off-menu marks stood beside its name in a column 220 wide and were
+// cut, and the columns' fixed widths made the ledger scroll sideways beside a sidebar at 1280.
+TEST(FinancialPage, TheLedgerFitsBesideTheSidebarWithNothingCut)
+{
+    const char *wide = R"({"branch_id":"b1","cost_basis":"snapshot","rows":[
+      {"menu_item_id":"m1","item_name":"Iced Spanish Latte","size_label":"Regular",
+       "class":"workhorse","quantity_sold":1543,"prev_quantity":800,"revenue":8345500,
+       "cost":1501938,"margin":6843562,"margin_pct":82.0,"margin_share_pct":6.0,
+       "popularity_pct":9,"on_menu":false,
+       "flags":[{"kind":"below_target","link":"pricing","params":{"margin_pct":60,"target_pct":65}}]},
+      {"menu_item_id":"m2","item_name":"Butter Croissant","size_label":"one_size","class":"star",
+       "quantity_sold":739,"prev_quantity":739,"revenue":5544000,"cost":1330200,"margin":4213800,
+       "margin_pct":76.0,"margin_share_pct":3.7,"popularity_pct":5,"on_menu":true,"flags":[]}],
+      "rows_cost_unknown":0,"target_pct":65,"target_source":"org",
+      "totals":{"revenue":13889500,"prev_revenue":0,"margin_known":11057362,
+       "prev_margin_known":0,"below_target_gap":0,"cost_known":2832138,
+       "revenue_cost_unknown":0,"margin_pct":79.6}})";
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        FinancialHarness h;
+        h.answer(QStringLiteral("GET /insights/branches/b1/menu-margin"), wide);
+        h.open(QString::fromLatin1(language));
+        // 1280 less the sidebar.
+        h.window.resize(1024, 900);
+        settle();
+        ProfitabilityView *view = h.profitability();
+        ASSERT_NE(view, nullptr);
+        kit::DashTableGrid *grid = view->ledger()->grid();
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+        auto *pill = h.find<QWidget>(QStringLiteral("class-m1-Regular"));
+        ASSERT_NE(pill, nullptr);
+        EXPECT_GE(pill->width(), pill->sizeHint().width());
+        EXPECT_GE(pill->parentWidget()->width(), pill->geometry().right());
+        for (auto *name :
+             grid->findChildren<design::VeltoClippedText *>(QStringLiteral("item-name")))
+            EXPECT_FALSE(name->isCut()) << name->text().toStdString();
     }
 }
 
