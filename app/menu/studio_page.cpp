@@ -2,6 +2,7 @@
 
 #include "kit/save_bar.h"
 #include "menu/data/menu_queries.h"
+#include "menu/data/studio_item_form.h"
 #include "menu/data/studio_queries.h"
 #include "menu/data/studio_steps.h"
 #include "menu/studio_grid.h"
@@ -12,6 +13,7 @@
 #include "menu/studio_sizes.h"
 #include "menu/studio_steps.h"
 
+#include "pages/confirm.h"
 #include "state/errors/request_error.h"
 
 #include "api/client/facade.h"
@@ -74,11 +76,19 @@ MenuStudioPage::MenuStudioPage(platform::ProviderContainer &container,
     , m_navigator(std::move(navigator))
     , m_itemId(std::move(itemId))
     , m_watcher(this, container, [this] { apply(); })
+    , m_itemForm(
+          std::make_unique<state::FormDraft>(studioItemForm(), container.read(state::tProvider)))
     , m_tab(std::move(tab))
 {
     setObjectName(QStringLiteral("menu-studio-page"));
-    m_outer = new QVBoxLayout(this);
+    auto *content = new QWidget;
+    m_outer = new QVBoxLayout(content);
     m_outer->setContentsMargins(0, 0, 0, 0);
+    m_leaveGuard
+        = new shell::DashLeaveGuard(content, pages::leavingQuestion(this, container), this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_leaveGuard);
     apply();
 }
 
@@ -321,8 +331,8 @@ void MenuStudioPage::buildStudio()
     column->setSpacing(0);
     const QString unsaved = t(QStringLiteral("menu.studio.unsaved"));
 
-    m_itemSection = new StudioItemSection(m_container);
-    m_itemSection->setOnChanged([this](ItemDraft draft) { setDraft(std::move(draft)); });
+    m_itemSection = new StudioItemSection(m_container, *m_itemForm);
+    m_itemSection->setOnChanged([this] { itemChanged(); });
     m_itemSection->setOnImagePicked(
         [this](kit::DashPickedFile file) { pickImage(std::move(file)); });
     m_itemSection->setOnImageRemoved([this] { removeImage(); });
@@ -395,7 +405,6 @@ void MenuStudioPage::buildStudio()
 
     // A rebuilt page (language, rights) shows the drafts it already holds.
     if (m_seededId) {
-        m_itemSection->setDraft(m_draft);
         showImage();
         m_grid->setBlocks(m_sizes, recipeDirtyKeys());
         m_optionsSection->setRows(m_options);
@@ -406,7 +415,6 @@ void MenuStudioPage::buildStudio()
 
 void MenuStudioPage::seed(const api::StudioAggregate &answer, bool fresh)
 {
-    const bool keepItem = !fresh && itemFieldsDirty();
     const bool keepImage = !fresh && (m_pickedImage || m_removeImage);
     const bool keepSizes = !fresh && sizesSectionDirty();
     const bool keepSteps = !fresh && stepsDirty();
@@ -425,13 +433,15 @@ void MenuStudioPage::seed(const api::StudioAggregate &answer, bool fresh)
     const QList<AttachDraft> modifiers = toAttachDrafts(answer);
     const QList<OptionRow> options = toOptionRows(answer);
 
-    if (!keepItem) {
-        m_draft = item;
-        m_seedItem = item;
-        m_pristine.item = item.sig();
-        if (m_itemSection)
-            m_itemSection->setDraft(m_draft);
+    // The basics refill where the user has not typed; a fresh seed drops the typing.
+    m_seedItem = item;
+    if (fresh) {
+        m_itemForm->load(studioItemRecord(item));
+        m_itemForm->reset();
+    } else {
+        m_itemForm->loadKeepingEdits(studioItemRecord(item));
     }
+    m_draft = studioItemOf(*m_itemForm, m_seedItem);
     if (!keepImage)
         dropStagedImage();
     if (!keepSizes) {
@@ -468,25 +478,39 @@ void MenuStudioPage::seedArabicDescription(const QString &text)
 {
     if (m_storedDescriptionAr == text || !m_seededId)
         return;
-    const bool clean = !itemFieldsDirty();
-    const std::optional<QString> before = m_storedDescriptionAr;
+    const QString before = m_storedDescriptionAr.value_or(QString());
+    const QString key = QStringLiteral("description");
+    const bool arabicUntyped = m_itemForm->value(key).toStringList().value(1) == before;
     m_storedDescriptionAr = text;
     m_seedItem.descriptionAr = text;
     m_seedItem.savedDescriptionAr = text;
-    m_draft.savedDescriptionAr = text;
-    // Untouched, the field shows what is stored; typing in it is kept.
-    if (clean || m_draft.descriptionAr == before.value_or(QString()))
-        m_draft.descriptionAr = text;
-    // The baseline is what is stored, edited or not.
-    m_pristine.item = m_seedItem.sig();
-    if (m_itemSection)
-        m_itemSection->setDraft(m_draft);
+    // The baseline is what is stored, edited or not; untyped, the field shows it, beside English
+    // typing too.
+    m_itemForm->loadKeepingEdits(studioItemRecord(m_seedItem));
+    if (arabicUntyped) {
+        QStringList both = m_itemForm->value(key).toStringList();
+        while (both.size() < 2)
+            both << QString();
+        both[1] = text;
+        m_itemForm->assign(key, both);
+    }
+    m_draft = studioItemOf(*m_itemForm, m_seedItem);
     refresh();
 }
 
 void MenuStudioPage::setDraft(ItemDraft draft)
 {
-    m_draft = std::move(draft);
+    const QVariantMap values = studioItemValues(draft);
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (m_itemForm->value(it.key()) != it.value())
+            m_itemForm->setValue(it.key(), it.value());
+    }
+    itemChanged();
+}
+
+void MenuStudioPage::itemChanged()
+{
+    m_draft = studioItemOf(*m_itemForm, m_seedItem);
     refresh();
 }
 
@@ -518,7 +542,7 @@ void MenuStudioPage::setModifiers(QList<AttachDraft> modifiers)
 
 bool MenuStudioPage::itemFieldsDirty() const
 {
-    return m_seededId && m_draft.sig() != m_pristine.item;
+    return m_seededId && m_itemForm->dirty();
 }
 
 bool MenuStudioPage::itemDirty() const
@@ -627,10 +651,11 @@ void MenuStudioPage::refresh()
         m_modifiersFrame->setDirty(modifiersDirty());
         m_optionsFrame->setDirty(optionsDirty());
     }
+    const int count = dirtyCount();
+    m_leaveGuard->setDirty(count > 0);
     if (!m_bar)
         return;
     // The bar shows itself while there are edits to save.
-    const int count = dirtyCount();
     const state::Translator t = m_container.read(state::tProvider);
     state::TranslateOptions counted;
     counted.count = count;

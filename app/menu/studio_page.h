@@ -3,7 +3,9 @@
 // own options) from one studio answer. The page
 // owns every draft and the baseline each section is compared with; a save sends one request per
 // unsaved section in a fixed order, each from the drafts taken when the save started, and moves
-// that section's baseline after its own request. A newer answer reseeds only clean sections.
+// that section's baseline after its own request. A newer answer reseeds only clean sections (the
+// basics, a declared form, refill the fields the user has not typed in). Leaving with unsaved
+// sections asks first.
 #pragma once
 
 #include "menu/data/recipe_dirty.h"
@@ -35,6 +37,14 @@ class DashSaveBar;
 class DashStatusPill;
 } // namespace velto::kit
 
+namespace velto::shell {
+class DashLeaveGuard;
+} // namespace velto::shell
+
+namespace velto::state {
+class FormDraft;
+} // namespace velto::state
+
 namespace velto::menu {
 
 class StudioItemSection;
@@ -51,7 +61,6 @@ class StudioSection;
 // What each section was last seeded or saved as.
 struct StudioPristine
 {
-    QString item;
     QString sizes;
     QMap<QString, QString> recipes;
     QString modifiers;
@@ -69,13 +78,15 @@ public:
                    QWidget *parent = nullptr, std::optional<QString> tab = std::nullopt);
     ~MenuStudioPage() override;
 
+    // The basics as a save sends them: the form's fields and the stored Arabic description.
     [[nodiscard]] const ItemDraft &draft() const { return m_draft; }
+    [[nodiscard]] state::FormDraft &itemForm() const { return *m_itemForm; }
     [[nodiscard]] const GridBlocks &sizes() const { return m_sizes; }
     [[nodiscard]] const QList<OptionRow> &options() const { return m_options; }
     [[nodiscard]] const QList<StepDraft> &steps() const { return m_steps; }
     [[nodiscard]] const QList<AttachDraft> &modifiers() const { return m_modifiers; }
     [[nodiscard]] const StudioPristine &pristine() const { return m_pristine; }
-    // The edits a section hands back.
+    // The edits a section hands back; the basics' fields go into their form as the user's edits.
     void setDraft(ItemDraft draft);
     void setSizes(GridBlocks sizes);
     void setOptions(QList<OptionRow> options);
@@ -136,6 +147,7 @@ private:
     void dropStagedImage();
     void showImage();
     void refresh();
+    void itemChanged();
     [[nodiscard]] bool itemFieldsDirty() const;
     [[nodiscard]] bool sizesDirty() const;
     [[nodiscard]] QString keepingQuery(const QString &path) const;
@@ -145,6 +157,7 @@ private:
     QString m_itemId;
     platform::widgets::ProviderWatcher m_watcher;
 
+    std::unique_ptr<state::FormDraft> m_itemForm;
     ItemDraft m_draft;
     std::optional<kit::DashPickedFile> m_pickedImage;
     bool m_removeImage = false;
@@ -172,6 +185,7 @@ private:
     QString m_stateKey;
 
     QVBoxLayout *m_outer;
+    shell::DashLeaveGuard *m_leaveGuard = nullptr;
     QWidget *m_stateView = nullptr;
     kit::DashPageScaffold *m_scaffold = nullptr;
     kit::DashStatusPill *m_inactive = nullptr;

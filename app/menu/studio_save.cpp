@@ -4,6 +4,7 @@
 
 #include "kit/save_bar.h"
 #include "menu/data/menu_queries.h"
+#include "menu/data/studio_item_form.h"
 #include "menu/data/studio_queries.h"
 #include "menu/data/studio_steps.h"
 #include "menu/studio_grid.h"
@@ -14,7 +15,9 @@
 #include "menu/studio_sizes.h"
 #include "menu/studio_steps.h"
 
+#include "pages/form_view.h"
 #include "state/errors/request_error.h"
+#include "state/forms/form_draft.h"
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
@@ -89,10 +92,19 @@ void MenuStudioPage::save()
     if (!m_studio || m_saving || !m_seededId)
         return;
     const state::Translator t = m_container.read(state::tProvider);
+    // The basics' own checks show under their fields, the first focused; the first problem of
+    // all the sections is told in a toast.
+    if (!m_itemForm->valid()) {
+        (void)m_itemForm->beginSubmit();
+        if (m_itemSection)
+            m_itemSection->formView()->focusFirstError();
+    }
     if (const auto problem = validateStudio(m_sizes, m_draft, m_options, m_steps, m_modifiers)) {
         kit::DashToast::error(this, studioProblemText(t, *problem));
         return;
     }
+    if (!m_itemForm->valid())
+        return;
     const state::Authz authz = m_container.read(state::authzProvider);
     SaveJob job;
     job.itemId = m_itemId;
@@ -128,6 +140,13 @@ QCoro::Task<> MenuStudioPage::runSave(QPointer<MenuStudioPage> self,
             co_await api->menu().updateMenuItem(itemPayload(job.draft, job.removeImage),
                                                 job.itemId);
         } catch (...) {
+            // A refusal naming one of the basics' fields shows under it too.
+            if (self) {
+                const std::optional<QString> field
+                    = self->m_itemForm->submitFailed(std::current_exception());
+                if (field && self->m_itemSection)
+                    self->m_itemSection->formView()->focusField(*field);
+            }
             saveFailed(self, t, t(QStringLiteral("menu.studio.basics.title")));
             co_return;
         }
@@ -145,8 +164,10 @@ QCoro::Task<> MenuStudioPage::runSave(QPointer<MenuStudioPage> self,
         }
     }
     if (job.itemDirty && self) {
-        self->m_pristine.item = job.draft.sig();
+        // What was sent is what is stored; typing since stays unsaved.
         self->m_seedItem = job.draft;
+        self->m_itemForm->load(studioItemRecord(job.draft));
+        self->m_draft = studioItemOf(*self->m_itemForm, self->m_seedItem);
         // A picture picked or removed while the save ran is still to be saved.
         const bool samePick = self->m_pickedImage.has_value() == job.pickedImage.has_value()
                               && (!job.pickedImage

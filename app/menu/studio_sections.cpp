@@ -15,6 +15,7 @@
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/uploader.h"
+#include "pages/form_view.h"
 #include "pages/image_pick.h"
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
@@ -219,9 +220,11 @@ bool StudioSection::dirty() const
     return !m_pill->isHidden();
 }
 
-StudioItemSection::StudioItemSection(platform::ProviderContainer &container, QWidget *parent)
+StudioItemSection::StudioItemSection(platform::ProviderContainer &container, state::FormDraft &form,
+                                     QWidget *parent)
     : QWidget(parent)
     , m_container(container)
+    , m_draft(form)
 {
     const state::Translator t = studioTranslator(container);
     setObjectName(QStringLiteral("studio-item-section"));
@@ -232,33 +235,44 @@ StudioItemSection::StudioItemSection(platform::ProviderContainer &container, QWi
     m_imageColumn = new QVBoxLayout(imageBox);
     m_imageColumn->setContentsMargins(0, 0, 0, 0);
     m_split->addWidget(imageBox, 0, Qt::AlignTop);
-    auto *fields = new QWidget;
-    auto *column = new QVBoxLayout(fields);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    m_split->addWidget(fields, 1);
 
-    m_name = new kit::DashBilingualField(t(QStringLiteral("common.name")));
-    m_name->english()->setOnChanged(
-        [this](const QString &text) { change([&](ItemDraft &d) { d.name = text; }); });
-    m_name->arabic()->setOnChanged(
-        [this](const QString &text) { change([&](ItemDraft &d) { d.nameAr = text; }); });
-    for (kit::DashTextField *field : {m_name->english(), m_name->arabic()})
+    // A view rebuilt with the page takes over the page's draft and shows what it holds.
+    m_form = new pages::FormView(form, t, QStringLiteral("studio"));
+    m_form->setOnChanged([this](const QString &) {
+        if (m_onChanged)
+            m_onChanged();
+    });
+    for (kit::DashTextField *field : {nameField()->english(), nameField()->arabic()})
         field->input()->setMaxLength(kMenuNameLength);
-    column->addWidget(m_name);
-
-    m_description = new kit::DashBilingualField(t(QStringLiteral("common.description")), true);
-    m_description->english()->setOnChanged(
-        [this](const QString &text) { change([&](ItemDraft &d) { d.description = text; }); });
-    m_description->arabic()->setOnChanged(
-        [this](const QString &text) { change([&](ItemDraft &d) { d.descriptionAr = text; }); });
-    column->addWidget(m_description);
+    for (kit::DashTextField *field : {descriptionField()->english(), descriptionField()->arabic()})
+        field->setMultiline(3, 8);
+    m_split->addWidget(m_form, 1);
 
     m_lower = new QWidget;
     auto *lower = new QBoxLayout(QBoxLayout::LeftToRight, m_lower);
     lower->setContentsMargins(0, 0, 0, 0);
     lower->setSpacing(16);
+    buildCategory(lower, t);
+    buildActive(lower, t);
+    static_cast<QVBoxLayout *>(m_form->layout())->addWidget(m_lower);
+    setCategories(std::nullopt, {}, t.language());
+    buildImageControl();
+}
 
+kit::DashBilingualField *StudioItemSection::nameField() const
+{
+    return static_cast<kit::DashBilingualField *>(m_form->fieldWidget(QStringLiteral("name")));
+}
+
+kit::DashBilingualField *StudioItemSection::descriptionField() const
+{
+    return static_cast<kit::DashBilingualField *>(
+        m_form->fieldWidget(QStringLiteral("description")));
+}
+
+// The category: a searchable select and the new-category button in one form field.
+void StudioItemSection::buildCategory(QBoxLayout *lower, const state::Translator &t)
+{
     auto *categoryField = new kit::DashFormField;
     categoryField->setLabel(t(QStringLiteral("common.category")));
     auto *categoryRow = new QWidget;
@@ -272,7 +286,7 @@ StudioItemSection::StudioItemSection(platform::ProviderContainer &container, QWi
     m_category->setEmptyText(t(QStringLiteral("common.noResults")));
     m_category->setExpand(true);
     m_category->setOnChanged([this](const QVariant &value) {
-        change([&](ItemDraft &d) { d.categoryId = value.toString(); });
+        m_draft.setValue(QStringLiteral("category_id"), value.toString());
     });
     categoryLine->addWidget(m_category, 1);
     m_newCategory
@@ -282,8 +296,24 @@ StudioItemSection::StudioItemSection(platform::ProviderContainer &container, QWi
     m_newCategory->setAction([this] { newCategory(); });
     categoryLine->addWidget(m_newCategory);
     categoryField->setInput(categoryRow, [this](bool invalid) { m_category->setInvalid(invalid); });
-    lower->addWidget(categoryField, 1);
 
+    pages::FormEditor editor;
+    editor.widget = categoryField;
+    editor.show = [this](const QVariant &value) {
+        const QVariant shown = value.toString().isEmpty() ? QVariant() : value;
+        if (m_category->value() != shown)
+            m_category->setValue(shown);
+    };
+    editor.showError = [categoryField](const std::optional<QString> &error) {
+        categoryField->setErrorText(error);
+    };
+    m_form->setEditor(QStringLiteral("category_id"), std::move(editor));
+    lower->addWidget(m_form->takeField(QStringLiteral("category_id")), 1);
+}
+
+// The active switch beside its name and hint, lined up with the select.
+void StudioItemSection::buildActive(QBoxLayout *lower, const state::Translator &t)
+{
     auto *activeBox = new QWidget;
     auto *activeRow = new QHBoxLayout(activeBox);
     activeRow->setContentsMargins(0, 24, 0, 0);
@@ -291,7 +321,7 @@ StudioItemSection::StudioItemSection(platform::ProviderContainer &container, QWi
     m_active = new kit::DashSwitch;
     m_active->setObjectName(QStringLiteral("studio-active"));
     m_active->setLabel(t(QStringLiteral("common.active")));
-    m_active->setOnChanged([this](bool on) { change([&](ItemDraft &d) { d.isActive = on; }); });
+    m_active->setOnChanged([this](bool on) { m_draft.setValue(QStringLiteral("is_active"), on); });
     activeRow->addWidget(m_active, 0, Qt::AlignTop);
     auto *activeTexts = new QVBoxLayout;
     activeTexts->setSpacing(2);
@@ -300,10 +330,15 @@ StudioItemSection::StudioItemSection(platform::ProviderContainer &container, QWi
     activeTexts->addWidget(activeLabel);
     activeTexts->addWidget(new StudioHint(t(QStringLiteral("menu.studio.basics.activeHint"))));
     activeRow->addLayout(activeTexts, 1);
-    lower->addWidget(activeBox, 1);
-    column->addWidget(m_lower);
-    setCategories(std::nullopt, {}, t.language());
-    buildImageControl();
+
+    pages::FormEditor editor;
+    editor.widget = activeBox;
+    editor.show = [this](const QVariant &value) {
+        if (m_active->value() != value.toBool())
+            m_active->setValue(value.toBool());
+    };
+    m_form->setEditor(QStringLiteral("is_active"), std::move(editor));
+    lower->addWidget(m_form->takeField(QStringLiteral("is_active")), 1);
 }
 
 void StudioItemSection::setOnImagePicked(std::function<void(kit::DashPickedFile)> onPicked)
@@ -394,20 +429,9 @@ void StudioItemSection::buildImageControl()
     m_imageColumn->addWidget(m_uploader, 0, Qt::AlignTop);
 }
 
-void StudioItemSection::setOnChanged(std::function<void(ItemDraft)> onChanged)
+void StudioItemSection::setOnChanged(std::function<void()> onChanged)
 {
     m_onChanged = std::move(onChanged);
-}
-
-void StudioItemSection::setDraft(const ItemDraft &draft)
-{
-    m_draft = draft;
-    m_name->english()->setValue(draft.name);
-    m_name->arabic()->setValue(draft.nameAr);
-    m_description->english()->setValue(draft.description);
-    m_description->arabic()->setValue(draft.descriptionAr);
-    m_category->setValue(draft.categoryId.isEmpty() ? QVariant() : QVariant(draft.categoryId));
-    m_active->setValue(draft.isActive);
 }
 
 void StudioItemSection::setCategories(const std::optional<QString> &orgId,
@@ -427,14 +451,15 @@ void StudioItemSection::setCategories(const std::optional<QString> &orgId,
         return;
     m_categoriesShape = shape;
     m_category->setOptions(std::move(options));
-    m_category->setValue(m_draft.categoryId.isEmpty() ? QVariant() : QVariant(m_draft.categoryId));
+    const QString chosen = m_draft.text(QStringLiteral("category_id"));
+    m_category->setValue(chosen.isEmpty() ? QVariant() : QVariant(chosen));
 }
 
 void StudioItemSection::setRights(bool mayEdit, bool mayCreateCategory)
 {
     m_mayEdit = mayEdit;
     m_mayCreateCategory = mayEdit && mayCreateCategory;
-    for (kit::DashBilingualField *both : {m_name, m_description})
+    for (kit::DashBilingualField *both : {nameField(), descriptionField()})
         for (kit::DashTextField *field : {both->english(), both->arabic()})
             field->input()->setInputEnabled(mayEdit);
     m_category->setSelectEnabled(mayEdit);
@@ -442,15 +467,6 @@ void StudioItemSection::setRights(bool mayEdit, bool mayCreateCategory)
     m_active->setControlEnabled(mayEdit);
     if (m_uploader)
         m_uploader->setEnabled(mayEdit);
-}
-
-void StudioItemSection::change(const std::function<void(ItemDraft &)> &edit)
-{
-    ItemDraft next = m_draft;
-    edit(next);
-    m_draft = next;
-    if (m_onChanged)
-        m_onChanged(next);
 }
 
 void StudioItemSection::newCategory()
@@ -462,9 +478,7 @@ void StudioItemSection::newCategory()
     route->onFinished([self](const std::optional<QVariant> &result) {
         if (!result || result->toString().isEmpty() || !self)
             return;
-        const QString id = result->toString();
-        self->change([&](ItemDraft &d) { d.categoryId = id; });
-        self->m_category->setValue(id);
+        self->m_draft.setValue(QStringLiteral("category_id"), result->toString());
     });
 }
 

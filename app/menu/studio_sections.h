@@ -1,8 +1,8 @@
 // The item studio's frames and its simpler sections: the titled section frame with its unsaved
 // pill, the hint line, the floating unsaved bar, the basics (names, description, category, active
-// flag) and the item's own options. A section holds no draft: it shows the one it is handed,
-// updates its inputs in place (so the focused one keeps its caret) and hands back a whole new
-// draft after every edit.
+// flag, on the page's declared form) and the item's own options. A section holds no draft: it
+// shows the one it is handed, updates its inputs in place (so the focused one keeps its caret)
+// and hands back the edit.
 #pragma once
 
 #include "menu/data/studio_drafts.h"
@@ -38,6 +38,14 @@ class DashStatusPill;
 class DashSwitch;
 class DashTextInput;
 } // namespace velto::kit
+
+namespace velto::pages {
+class FormView;
+} // namespace velto::pages
+
+namespace velto::state {
+class FormDraft;
+} // namespace velto::state
 
 namespace velto::menu {
 
@@ -123,25 +131,28 @@ struct StudioImageState
     bool removable = false;
 };
 
+// The basics: the page's item form (studio_item_form.h) and the item's picture.
 class StudioItemSection : public QWidget
 {
 public:
-    StudioItemSection(platform::ProviderContainer &container, QWidget *parent = nullptr);
+    StudioItemSection(platform::ProviderContainer &container, state::FormDraft &form,
+                      QWidget *parent = nullptr);
 
-    void setOnChanged(std::function<void(ItemDraft)> onChanged);
+    // Told after each change of the form.
+    void setOnChanged(std::function<void()> onChanged);
     // The section only stages a picked picture with the page; the page uploads it on save.
     void setOnImagePicked(std::function<void(kit::DashPickedFile)> onPicked);
     void setOnImageRemoved(std::function<void()> onRemoved);
     void setImage(const StudioImageState &image);
-    void setDraft(const ItemDraft &draft);
     void setCategories(const std::optional<QString> &orgId, const QList<api::Category> &categories,
                        const QString &language);
     // What the service would refuse is not offered: without the right to edit items every field
     // only shows, and a new category needs the right to make one.
     void setRights(bool mayEdit, bool mayCreateCategory);
 
-    [[nodiscard]] kit::DashBilingualField *nameField() const { return m_name; }
-    [[nodiscard]] kit::DashBilingualField *descriptionField() const { return m_description; }
+    [[nodiscard]] pages::FormView *formView() const { return m_form; }
+    [[nodiscard]] kit::DashBilingualField *nameField() const;
+    [[nodiscard]] kit::DashBilingualField *descriptionField() const;
     [[nodiscard]] kit::DashSelect *categorySelect() const { return m_category; }
     [[nodiscard]] kit::DashIconButton *newCategoryButton() const { return m_newCategory; }
     [[nodiscard]] kit::DashSwitch *activeSwitch() const { return m_active; }
@@ -151,7 +162,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void change(const std::function<void(ItemDraft &)> &edit);
+    void buildCategory(QBoxLayout *lower, const state::Translator &t);
+    void buildActive(QBoxLayout *lower, const state::Translator &t);
     void newCategory();
     void buildImageControl();
     void setRemoveRoutine();
@@ -160,17 +172,16 @@ private:
     [[nodiscard]] QString imageToken() const;
 
     platform::ProviderContainer &m_container;
-    std::function<void(ItemDraft)> m_onChanged;
-    ItemDraft m_draft;
+    state::FormDraft &m_draft;
+    pages::FormView *m_form;
+    std::function<void()> m_onChanged;
     std::optional<QString> m_orgId;
     bool m_mayEdit = true;
     bool m_mayCreateCategory = true;
     QString m_categoriesShape;
-    kit::DashBilingualField *m_name;
-    kit::DashBilingualField *m_description;
-    kit::DashSelect *m_category;
-    kit::DashIconButton *m_newCategory;
-    kit::DashSwitch *m_active;
+    kit::DashSelect *m_category = nullptr;
+    kit::DashIconButton *m_newCategory = nullptr;
+    kit::DashSwitch *m_active = nullptr;
     QWidget *m_lower;
     QBoxLayout *m_split;
     QVBoxLayout *m_imageColumn;

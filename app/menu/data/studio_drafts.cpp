@@ -83,13 +83,6 @@ QList<api::SizeOut> sortedSizes(QList<api::SizeOut> sizes)
 
 } // namespace
 
-QString ItemDraft::sig() const
-{
-    boost::json::array record{str(name),          str(nameAr),     str(description),
-                              str(descriptionAr), str(categoryId), isActive};
-    return sigOf(boost::json::array{record});
-}
-
 SizeBlock::SizeBlock(QString key, std::optional<QString> id, QString label,
                      std::optional<QString> baseId, QList<GridLine> lines, QString price,
                      std::optional<QString> savedLabel, std::optional<QString> savedPrice,

@@ -1,5 +1,6 @@
-// What the item studio edits: one immutable draft per section made from the studio answer, the
-// signatures that tell a section is unsaved, the bodies that save each section and the check
+// What the item studio edits: one immutable draft per section made from the studio answer (the
+// basics' fields on their declared form, studio_item_form.h), the signatures that tell a section
+// is unsaved, the bodies that save each section and the check
 // that runs before a save. Pure: no service call, no widget.
 #pragma once
 
@@ -29,8 +30,6 @@ struct ItemDraft
     // The stored Arabic description once the item itself was read; the studio answer lacks it,
     // and until it is known a save must not touch it.
     std::optional<QString> savedDescriptionAr;
-
-    [[nodiscard]] QString sig() const;
 };
 
 struct SavedCost

@@ -55,7 +55,7 @@ public:
         if (request.isMultipart())
             files = request.files;
         if (!failing.isEmpty() && line.contains(failing))
-            throw api::ApiException(500, std::nullopt, QStringLiteral("Refused"));
+            throw refusal.value_or(api::ApiException(500, std::nullopt, QStringLiteral("Refused")));
         api::ApiResponse response = co_await m_server->send(std::move(request));
         co_return response;
     }
@@ -76,6 +76,8 @@ public:
         return out;
     }
     QString failing;
+    // What the failing request throws; a plain 500 when none.
+    std::optional<api::ApiException> refusal;
     QStringList sent;
     // The parts of the last multipart request.
     QList<api::ApiFilePart> files;

@@ -23,7 +23,9 @@
 #include "mock/selling/tests/test_support.h"
 #include "mock/server.h"
 #include "platform/testing/run_task.h"
+#include "shell/services.h"
 #include "state/data/core_providers.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/testing/catalog_port.h"
 
@@ -406,6 +408,80 @@ TEST(MenuStudioPage, TheBasicsOfferOnlyWhatTheRightsAllow)
         EXPECT_EQ(basics->newCategoryButton()->isActive(), c.newCategory);
         EXPECT_EQ(basics->imageControl()->isEnabled(), c.edit);
     }
+}
+
+// The basics' own checks: a blank name says so under the field and takes the keyboard, beside
+// the toast, and nothing is sent.
+TEST(MenuStudioPage, ABlankNameIsShownUnderItsFieldFocusedAndNothingIsSent)
+{
+    StudioHarness h;
+    ItemDraft blank = h.page->draft();
+    blank.name = QStringLiteral("   ");
+    h.page->setDraft(blank);
+    h.page->save();
+    settle();
+    kit::DashTextField *english = h.page->itemSection()->nameField()->english();
+    EXPECT_EQ(english->message(), QStringLiteral("This field is required"));
+    EXPECT_TRUE(english->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
+    EXPECT_TRUE(h.wire->writes().isEmpty());
+    // Typed again, the message goes.
+    blank.name = QStringLiteral("Latte");
+    h.page->setDraft(blank);
+    EXPECT_FALSE(english->message().has_value());
+}
+
+// A refusal of the basics that names one of their fields shows under it, and the section stays
+// unsaved.
+TEST(MenuStudioPage, ARefusalNamingTheNameShowsUnderItAndKeepsTheTyping)
+{
+    StudioHarness h;
+    h.wire->failing = QStringLiteral("PATCH /menu-items/");
+    h.wire->refusal
+        = api::ApiException(422, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("taken"),
+                            boost::json::object{{"vars", {{"field", "name"}}}});
+    ItemDraft renamed = h.page->draft();
+    renamed.name = QStringLiteral("Flat white");
+    h.page->setDraft(renamed);
+    h.page->save();
+    settle();
+    EXPECT_TRUE(h.page->itemSection()->nameField()->english()->message().has_value());
+    EXPECT_EQ(h.page->draft().name, QStringLiteral("Flat white"));
+    EXPECT_TRUE(h.page->itemDirty());
+    EXPECT_FALSE(h.page->saving());
+}
+
+// A newer answer refills the basics' fields the user has not typed in and keeps the typed ones;
+// leaving asks while anything is unsaved.
+TEST(MenuStudioPage, ANewerAnswerRefillsUntypedBasicsAndLeavingAsksWhileUnsaved)
+{
+    StudioHarness h;
+    auto *guard = h.page->findChild<shell::DashLeaveGuard *>();
+    ASSERT_TRUE(guard);
+    EXPECT_FALSE(guard->dirty());
+    ItemDraft renamed = h.page->draft();
+    renamed.name = QStringLiteral("Flat white");
+    h.page->setDraft(renamed);
+    EXPECT_TRUE(guard->dirty());
+
+    api::UpdateMenuItemRequest elsewhere;
+    elsewhere.description = QStringLiteral("Steamed milk");
+    (void)platform::testing::runTask(h.api->menu().updateMenuItem(elsewhere, h.itemId));
+    h.container->invalidate(menuStudioProvider(h.itemId));
+    settle();
+    EXPECT_EQ(h.page->draft().name, QStringLiteral("Flat white"));
+    EXPECT_EQ(h.page->draft().description, QStringLiteral("Steamed milk"));
+    EXPECT_EQ(h.page->itemSection()->descriptionField()->english()->value(),
+              QStringLiteral("Steamed milk"));
+    // Only the typed name is unsaved: the description is what is stored now.
+    EXPECT_EQ(h.page->itemForm().dirtyCount(), 1);
+
+    h.page->discard();
+    settle();
+    EXPECT_FALSE(h.page->itemDirty());
+    EXPECT_FALSE(guard->dirty());
+    EXPECT_EQ(h.page->itemSection()->nameField()->english()->value(),
+              QStringLiteral("Caffè Latte"));
 }
 
 } // namespace

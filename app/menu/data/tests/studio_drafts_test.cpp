@@ -1,6 +1,7 @@
 // The studio's drafts: made from a studio answer, their signatures, the bodies of each section
 // with exactly their explicit nulls, and the order of the checks before a save.
 #include "menu/data/studio_drafts.h"
+#include "menu/data/studio_item_form.h"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -224,14 +225,37 @@ TEST(StudioDrafts, SignaturesCountWhatTheSaveSends)
     EXPECT_NE(sizesSig({block("r", "Regular", "12")}), sizesSig({block("r", "Regular ", "12")}));
     EXPECT_NE(sizesSig({block("r", "Regular", "12")}), sizesSig({block("r", "Regular", "12.0")}));
 
-    const ItemDraft latte = item("Latte");
-    ItemDraft seeded = latte;
-    seeded.savedDescriptionAr = QStringLiteral("x");
-    EXPECT_EQ(latte.sig(), seeded.sig());
     const OptionRow row = option("Shot", "");
     OptionRow renamed = row;
     renamed.name = QStringLiteral("Shot ");
     EXPECT_NE(optionsSig({row}), optionsSig({renamed}));
+}
+
+// The basics' form holds every field of the item as seeded, gives them back to the body's draft
+// with the stored Arabic description kept, and wants an English name.
+TEST(StudioDrafts, TheBasicsFormHoldsTheItemAndWantsAnEnglishName)
+{
+    ItemDraft seeded;
+    seeded.name = QStringLiteral("Latte");
+    seeded.nameAr = QStringLiteral("لاتيه");
+    seeded.description = QStringLiteral("Milk");
+    seeded.descriptionAr = QStringLiteral("حليب");
+    seeded.categoryId = QStringLiteral("c1");
+    seeded.isActive = false;
+    seeded.savedDescriptionAr = QStringLiteral("حليب");
+    state::FormDraft form(studioItemForm(),
+                          state::Translator(std::make_shared<state::Strings>(state::StringTables{}),
+                                            QStringLiteral("en")));
+    form.load(studioItemRecord(seeded));
+    EXPECT_FALSE(form.dirty());
+    const ItemDraft back = studioItemOf(form, seeded);
+    EXPECT_EQ(itemPayload(back, false).toJson(), itemPayload(seeded, false).toJson());
+    EXPECT_TRUE(form.valid());
+
+    form.setValue(QStringLiteral("name"), QStringList{QStringLiteral(" "), seeded.nameAr});
+    EXPECT_FALSE(form.valid());
+    EXPECT_EQ(form.firstCheckMessage(), QStringLiteral("common.requiredField"));
+    EXPECT_EQ(form.dirtyCount(), 1);
 }
 
 TEST(StudioDrafts, ItemBodySendsItsNullsAndKeepsAnUnknownArabicDescription)
