@@ -107,7 +107,8 @@ public:
     {
         std::map<QString, PreviewOffer> offered;
         std::map<QString, boost::json::object> fallbacks; // group id → its default option
-        boost::json::object defaultIds;                   // group id → its default's id
+        std::map<QString, QString> swapped; // swap group id → the recipe's ingredient it swaps
+        boost::json::object defaultIds;     // group id → its default's id
         boost::json::array warnings;
     };
     PreviewOffers previewOffers(const QString &itemId, const MockRows &recipe);

@@ -90,6 +90,7 @@ StudioBackend::PreviewOffers StudioBackend::previewOffers(const QString &itemId,
         // The default is the option matching the recipe's own line, whether or not the link
         // offers it: a group offering only "Oat milk" still swaps the drink's milk for oat.
         const QString targetIngredient = textAt(**target, "ingredient_id");
+        out.swapped[textAt(*group, "id")] = targetIngredient;
         for (const json::value &value : optionsOf(*group)) {
             if (!value.is_object() || !boolAt(value.get_object(), "is_active"))
                 continue;
@@ -126,11 +127,12 @@ StudioBackend::PreviewPicks StudioBackend::previewPicks(const MockRequest &reque
         const json::object &group = *found->second.group;
         const std::optional<QString> slug = swapSlugOf(group);
         const auto fallback = offers.fallbacks.find(textAt(group, "id"));
+        const auto swapped = offers.swapped.find(textAt(group, "id"));
         json::array optionRecipe;
         if (const json::value *r = option.if_contains("recipe"); r && r->is_array())
             optionRecipe = r->get_array();
         const qint64 price = intAt(option, "price");
-        if (!slug || fallback == offers.fallbacks.end()) {
+        if (!slug || swapped == offers.swapped.end()) {
             out.deltas += price;
             out.priceLines.push_back(
                 json::object{{"option_id", jsonString(id)},
@@ -143,15 +145,19 @@ StudioBackend::PreviewPicks StudioBackend::previewPicks(const MockRequest &reque
             }
             continue;
         }
-        const json::object &fallbackOption = fallback->second;
-        const qint64 delta = price - intAt(fallbackOption, "price");
+        // A swap group whose options match none of the recipe's lines has no default: its pick
+        // still takes the place of the drink's line, at the option's full price.
+        const bool hasDefault = fallback != offers.fallbacks.end();
+        const qint64 delta = price - (hasDefault ? intAt(fallback->second, "price") : 0);
+        const QString over = hasDefault ? textAt(fallback->second, "name")
+                                        : m_data.ingredientName(swapped->second);
         out.deltas += delta;
-        out.priceLines.push_back(json::object{
-            {"option_id", jsonString(id)},
-            {"name", valueAt(option, "name")},
-            {"price_delta", delta},
-            {"reason", jsonString(QStringLiteral("swap over ") + textAt(fallbackOption, "name"))}});
-        if (id != textAt(fallbackOption, "id") && !optionRecipe.empty()
+        out.priceLines.push_back(
+            json::object{{"option_id", jsonString(id)},
+                         {"name", valueAt(option, "name")},
+                         {"price_delta", delta},
+                         {"reason", jsonString(QStringLiteral("swap over ") + over)}});
+        if ((!hasDefault || id != textAt(fallback->second, "id")) && !optionRecipe.empty()
             && optionRecipe[0].is_object())
             out.swaps[*slug] = optionRecipe[0].get_object();
     }

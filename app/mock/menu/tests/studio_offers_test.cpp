@@ -224,6 +224,77 @@ TEST(StudioPreviewTest, AGroupOfferingOnlyOneOptionStillSwapsOverItsDefault)
 namespace velto::mock::menu::studio_offers_tests {
 namespace {
 
+// A swap group made by hand and attached offering only "Oat milk": the pick must swap the drink's
+// milk, priced over the group's default when it has one, never be added on top of the milk as an
+// option (0.14 of oat milk instead of its 180 ml in place of the full cream).
+TEST(StudioPreviewTest, AHandMadeSwapGroupOfferingOneOptionSwapsTheRecipesLine)
+{
+    const struct
+    {
+        const char *name;
+        bool withDefault;
+        const char *reason;
+    } rows[] = {
+        {"with a default option", true, "swap over Full cream"},
+        // No option matches the recipe's milk: no default, the full price, the line still swapped.
+        {"without a default option", false, "swap over Full cream milk"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        MenuService s;
+        const QString latte = MenuSeedIds::item(u"latte");
+        const json::value group = s.answer(
+            request("POST", "/modifier-groups",
+                    {{"name", "Milk choice"},
+                     {"selection_type", "single"},
+                     {"effect", "swaps"},
+                     {"swap_category_id", idText(MenuSeedIds::ingredientCategory(u"milk"))}}));
+        const QString groupId = QString::fromStdString(std::string(group.at("id").as_string()));
+        const auto option = [&](const char *name, qint64 price, const char16_t *ingredient) {
+            const json::value made = s.answer(
+                request("POST", QStringLiteral("/modifier-groups/") + groupId + "/options",
+                        {{"name", name}, {"price", price}, {"is_active", true}}));
+            const QString id = QString::fromStdString(std::string(made.at("id").as_string()));
+            api::ApiRequest recipe
+                = request("PUT", QStringLiteral("/modifier-options/") + id + "/recipe");
+            recipe.body = json::array{
+                json::object{{"ingredient_id", idText(MenuSeedIds::ingredient(ingredient))},
+                             {"quantity", 1},
+                             {"unit", "ml"}}};
+            (void)s.answer(recipe);
+            return id;
+        };
+        if (row.withDefault)
+            (void)option("Full cream", 0, u"full_milk");
+        const QString oat = option("Oat milk", 2500, u"oat_milk");
+        (void)s.answer(request(
+            "PUT", itemPath(latte, "/modifier-groups"),
+            {{"groups",
+              json::array{json::object{{"group_id", idText(groupId)},
+                                       {"included_option_ids", json::array{idText(oat)}}}}}}));
+
+        const json::value swapped = s.answer(
+            request("POST", itemPath(latte, "/preview"),
+                    {{"size_label", "Regular"}, {"option_ids", json::array{idText(oat)}}}));
+        const json::object &line = swapped.at("price").at("options").at(0).as_object();
+        EXPECT_EQ(line.at("reason").as_string(), row.reason);
+        EXPECT_EQ(line.at("price_delta").as_int64(), 2500);
+        int oatLines = 0;
+        for (const json::value &d : swapped.at("deductions").as_array()) {
+            EXPECT_NE(d.at("source"), json::value("option")) << json::serialize(d);
+            EXPECT_NE(d.at("ingredient_id").as_string(),
+                      MenuSeedIds::ingredient(u"full_milk").toStdString());
+            if (d.at("source") == json::value("swap")) {
+                ++oatLines;
+                EXPECT_EQ(d.at("ingredient_id").as_string(),
+                          MenuSeedIds::ingredient(u"oat_milk").toStdString());
+                EXPECT_EQ(d.at("quantity").to_number<double>(), 180);
+            }
+        }
+        EXPECT_EQ(oatLines, 1);
+    }
+}
+
 TEST(StudioPreviewTest, SwapsPriceOverTheDefaultAndSkipPackagingOnDineIn)
 {
     MenuService s;
