@@ -29,6 +29,7 @@ DashPinnedScroller::DashPinnedScroller(QWidget *pinned, QWidget *body, int bodyM
     row->addWidget(m_scroll, 1, Qt::AlignTop);
     m_body->setMinimumWidth(bodyMinWidth);
     m_body->installEventFilter(this);
+    m_scroll->installEventFilter(this);
     m_scroll->horizontalScrollBar()->installEventFilter(this);
     fitHeight();
 }
@@ -40,10 +41,25 @@ void DashPinnedScroller::setBodyMinWidth(int width)
 
 bool DashPinnedScroller::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_scroll && event->type() == QEvent::LayoutDirectionChange)
+        restartScroll();
     if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize
         || event->type() == QEvent::Show || event->type() == QEvent::Hide)
         fitHeight();
     return QWidget::eventFilter(watched, event);
+}
+
+// The scroll area places its body only when it scrolls or resizes, so after the direction changes
+// the body would stay where the old direction put it while the bar flips: back to the reading
+// start, with the body placed again by the scroll area itself.
+void DashPinnedScroller::restartScroll()
+{
+    QScrollBar *bar = m_scroll->horizontalScrollBar();
+    if (bar->maximum() <= bar->minimum())
+        return;
+    if (bar->value() == bar->minimum())
+        bar->setValue(bar->minimum() + 1);
+    bar->setValue(bar->minimum());
 }
 
 // The scroll area is as tall as the body and its scroll bar, so the page scrolls vertically.

@@ -28,6 +28,7 @@ protected:
 
 private:
     void fitHeight();
+    void restartScroll();
 
     QWidget *m_pinned;
     QWidget *m_body;
