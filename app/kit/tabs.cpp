@@ -97,6 +97,22 @@ private:
     QVariantAnimation *m_animation;
 };
 
+// The row of tabs with the hairline under the whole strip, in the divider colour of the theme it
+// paints in, so a live switch to dark changes it with the text.
+class TabRow : public QWidget
+{
+public:
+    TabRow() { setObjectName("dashTabStripRow"); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, height() - VeltoSpace::hairline, width(), VeltoSpace::hairline),
+                         design::VeltoColors::of(this).divider);
+    }
+};
+
 } // namespace
 
 DashTabStrip::DashTabStrip(QWidget *parent)
@@ -147,7 +163,7 @@ void DashTabStrip::setOnIntent(std::function<void(const QVariant &)> onIntent)
 void DashTabStrip::rebuild()
 {
     m_buttons.clear();
-    auto *row = new QWidget;
+    auto *row = new TabRow;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, VeltoSpace::hairline);
     layout->setSpacing(0);
@@ -165,10 +181,6 @@ void DashTabStrip::rebuild()
         m_buttons.push_back(button);
     }
     layout->addStretch(1);
-    // The hairline under the whole strip.
-    row->setObjectName("dashTabStripRow");
-    row->setStyleSheet(QStringLiteral("#dashTabStripRow { border-bottom: 1px solid %1; }")
-                           .arg(design::VeltoColors::of(this).divider.name()));
     setWidget(row);
     // setWidget turns the row's own fill on, in the default palette that no theme carries: after a
     // switch to dark it stood as a light band under light text. The strip shows what is under it.

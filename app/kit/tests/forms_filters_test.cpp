@@ -10,6 +10,7 @@
 #include "kit/tabs.h"
 #include "kit/uploader.h"
 
+#include "design/theme.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
 
@@ -243,6 +244,29 @@ TEST(Tabs, ActiveSectionByPath)
     EXPECT_FALSE(strip.widget()->autoFillBackground());
     strip.setActive("sales");
     EXPECT_FALSE(strip.widget()->autoFillBackground());
+}
+
+// The hairline under the tabs took the divider colour when the strip was built: after a live
+// switch to dark it stayed the light theme's line under dark tabs.
+TEST(Tabs, TheHairlineFollowsALiveThemeSwitch)
+{
+    velto::design::VeltoTheme::setCurrent(false);
+    DashTabStrip strip;
+    strip.setTabs({{"sales", "Sales"}, {"costs", "Costs"}}, "sales");
+    strip.resize(600, strip.sizeHint().height());
+    strip.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+    const auto line = [&] {
+        QApplication::processEvents();
+        const QImage shot = strip.grab().toImage();
+        // Past the tabs, on the strip's last pixel row.
+        return shot.pixelColor(shot.width() - 4, shot.height() - 1);
+    };
+    EXPECT_EQ(line(), velto::design::VeltoColors::light().divider);
+    velto::design::VeltoTheme::setCurrent(true);
+    EXPECT_EQ(line(), velto::design::VeltoColors::dark().divider);
+    velto::design::VeltoTheme::setCurrent(false);
+    EXPECT_EQ(line(), velto::design::VeltoColors::light().divider);
 }
 
 namespace {
