@@ -43,7 +43,7 @@ namespace {
 const QString kEditRight = QStringLiteral("menu.combos.edit");
 constexpr int kEconomicsWaitMs = 450;
 
-// What the slots and windows editors show of a draft, row keys included.
+// What the slots editor shows of a draft, row keys included.
 QString slotsFingerprint(const ComboDraft &draft)
 {
     ComboDraft only = ComboDraft::empty();
@@ -54,16 +54,6 @@ QString slotsFingerprint(const ComboDraft &draft)
         for (const ChoiceDraft &choice : slot.choices)
             out += QChar(0x1d) + choice.key;
     }
-    return out;
-}
-
-QString windowsFingerprint(const ComboDraft &draft)
-{
-    ComboDraft only = ComboDraft::empty();
-    only.windows = draft.windows;
-    QString out = only.fingerprint();
-    for (const WindowDraft &window : draft.windows)
-        out += QChar(0x1f) + window.key;
     return out;
 }
 
@@ -180,8 +170,8 @@ void ComboEditor::apply()
                         m_frameSignature.clear();
                         m_formDraft->reset();
                     }
-                    // The form refills while untouched and keeps its typing otherwise; the
-                    // slots and windows likewise, each compared with the newer record.
+                    // The form (windows too) refills while untouched and keeps its typing
+                    // otherwise; the slots likewise, compared with the newer record.
                     m_formDraft->load(combo->toJson());
                     const ComboDraft newer = ComboDraft::fromWire(*combo);
                     if (newer.fingerprint() != m_base.fingerprint()) {
@@ -365,19 +355,10 @@ void ComboEditor::refreshEditors()
         m_slotsSignature = slotsSignature;
         m_slotsEditor->show(m_v.slots_, options, errors, m_canEdit);
     }
-    QStringList branchKey;
-    for (const auto &[id, name] : options.branches())
-        branchKey << id << name;
-    const QString windowsSignature = windowsFingerprint(m_v) + QChar(0x1e)
-                                     + branchKey.join(QChar(0x1f)) + QString::number(m_showErrors);
-    if (windowsSignature != m_windowsSignature) {
-        m_windowsSignature = windowsSignature;
-        m_windowsEditor->show(m_v.windows, options.branches(), errors.windowErrors, m_canEdit);
-        bool invalid = false;
-        for (const auto &entry : errors.windowErrors)
-            invalid = invalid || entry.has_value();
-        markInvalid(m_windowsBox, invalid);
-    }
+    // The windows' cards follow the form; they rebuild only when what they show changed.
+    m_windowsEditor->setBranches(options.branches());
+    m_windowsEditor->setEditable(m_canEdit);
+    markInvalid(m_windowsBox, m_formDraft->error(QStringLiteral("windows")).has_value());
 }
 
 void ComboEditor::refreshPriceCheck()
@@ -473,7 +454,7 @@ void ComboEditor::submit()
     const bool formValid = m_formView->submit();
     if (!formValid || !partsValid) {
         if (formValid)
-            m_formDraft->submitFailed(nullptr); // held back by the slots or windows
+            m_formDraft->submitFailed(nullptr); // held back by the slots
         const state::Translator t = m_container.read(state::tProvider);
         kit::DashToast::error(this, t(QStringLiteral("combos.fixErrors")));
         refresh();

@@ -1,9 +1,9 @@
 // The combo editor ("/menu/combos/:comboId", "new" for a new combo): names, price, category,
-// descriptions, active switch and picture on the combo's declared form; the slots; the sale
-// windows; links to branch prices and channels; beside them the live price check. The form's
-// draft and the slots and windows (held next to those they were loaded from, compared by their
-// fingerprints) say whether anything is unsaved, which drives the floating save bar. A refresh
-// from elsewhere never overwrites edits in progress.
+// descriptions, active switch, picture and sale windows on the combo's declared form; the slots;
+// links to branch prices and channels; beside them the live price check. The form's draft and
+// the slots (held next to those they were loaded from, compared by their fingerprints) say
+// whether anything is unsaved, which drives the floating save bar. A refresh from elsewhere
+// never overwrites edits in progress.
 #pragma once
 
 #include "offers/data/combo_draft.h"
@@ -64,7 +64,7 @@ public:
                 QWidget *parent = nullptr);
     ~ComboEditor() override;
 
-    // Replaces the slots and windows being edited, as their editors do.
+    // Replaces the slots being edited, as their editor does.
     void set(const ComboDraft &draft);
     // Back to the newest loaded combo.
     void discard();
@@ -173,7 +173,6 @@ private:
     ComboPriceCheck *m_priceCheck = nullptr;
     kit::DashSaveBar *m_saveBar = nullptr;
     QString m_slotsSignature;
-    QString m_windowsSignature;
     QString m_categorySignature;
     bool m_wide = false;
     bool m_imageBeside = false;

@@ -105,7 +105,6 @@ void ComboEditor::buildForm()
     const int keptScroll
         = m_scaffold && m_mainScroll ? m_mainScroll->verticalScrollBar()->value() : 0;
     m_slotsSignature.clear();
-    m_windowsSignature.clear();
     m_categorySignature.clear();
     delete m_saveBar;
     m_saveBar = nullptr;
@@ -232,16 +231,14 @@ void ComboEditor::buildEditors()
         set(next);
     });
     m_slotsEditor->setOnSubmit([this] { submit(); });
-    m_windowsEditor = new WindowsEditor(m_container);
-    m_windowsEditor->setOnChanged([this](const QList<WindowDraft> &windows) {
-        ComboDraft next = m_v;
-        next.windows = windows;
-        set(next);
-    });
+    // The windows are the form's list of sub-forms, shown in a section of their own.
+    m_windowsEditor = new WindowsEditor(m_container, *m_formDraft);
+    m_formView->setEditor(QStringLiteral("windows"), m_windowsEditor->formEditor(),
+                          m_windowsEditor->entryFocus());
     m_windowsBox = new QWidget;
     auto *windowsColumn = new QVBoxLayout(m_windowsBox);
     windowsColumn->setContentsMargins(0, 0, 0, 0);
-    windowsColumn->addWidget(m_windowsEditor);
+    windowsColumn->addWidget(m_formView->takeField(QStringLiteral("windows")));
 }
 
 QWidget *ComboEditor::buildLinks()

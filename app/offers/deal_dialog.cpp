@@ -166,11 +166,10 @@ void DealDialog::build()
     column->addWidget(limit, 0, Qt::AlignLeading);
 
     column->addWidget(sectionTitle(t(QStringLiteral("combos.sections.availability"))));
-    m_windows = new WindowsEditor(m_container);
-    m_windows->setOnChanged([this](const QList<WindowDraft> &windows) {
-        edit([&windows](DealDraft &d) { d.windows = windows; });
-    });
-    column->addWidget(m_windows);
+    // The windows are the form's list of sub-forms.
+    m_windows = new WindowsEditor(m_container, *m_form);
+    m_view->setEditor(QStringLiteral("windows"), m_windows->formEditor(), m_windows->entryFocus());
+    column->addWidget(m_view->takeField(QStringLiteral("windows")));
 
     buildBranches(column);
     column->addWidget(m_view->takeField(QStringLiteral("active")));
@@ -279,7 +278,7 @@ void DealDialog::edit(const std::function<void(DealDraft &)> &change)
     rebuildNumbers();
 }
 
-// The controls that show more than their own text: pools, windows, branches, the kind's fields.
+// The controls that show more than their own text: pools, branches, the kind's fields.
 void DealDialog::rebuildNumbers()
 {
     const state::Translator t = m_container.read(state::tProvider);
@@ -297,7 +296,8 @@ void DealDialog::rebuildNumbers()
     const MenuOptions options = m_container.read(menuOptionsProvider);
     m_pool->show(m_draft.pool, options, errors.pool, m_canEdit);
     m_rewardPool->show(m_draft.rewardPool, options, errors.rewardPool, m_canEdit);
-    m_windows->show(m_draft.windows, options.branches(), errors.windows, m_canEdit);
+    m_windows->setBranches(options.branches());
+    m_windows->setEditable(m_canEdit);
 
     while (QLayoutItem *item = m_branchRows->takeAt(0)) {
         if (QWidget *widget = item->widget())
@@ -408,7 +408,7 @@ void DealDialog::submit()
     const bool formValid = m_view->submit();
     if (!formValid || !listsValid) {
         if (formValid)
-            m_form->submitFailed(nullptr); // held back by a pool or window
+            m_form->submitFailed(nullptr); // held back by a pool
         rebuildNumbers();
         return;
     }

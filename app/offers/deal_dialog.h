@@ -1,7 +1,7 @@
 // The dialog that creates or edits a deal: names, kind and numbers with the rule in words, the
 // pool, the reward pool of a buy-and-get deal, the limit per order, the sale windows, the
-// per-branch switches and the deal's own switch. Names, kind, numbers and switches are the
-// deal's declared form (dealForm); the pools, windows and branch switches its own lists. A save
+// per-branch switches and the deal's own switch. Names, kind, numbers, switches and windows are
+// the deal's declared form (dealForm); the pools and branch switches its own lists. A save
 // writes the deal, then each changed branch switch in turn. Without the right to edit it shows
 // the same read-only.
 #pragma once

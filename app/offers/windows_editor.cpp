@@ -1,6 +1,7 @@
 #include "offers/windows_editor.h"
 
 #include "offers/data/offers_format.h"
+#include "offers/data/sale_windows.h"
 #include "offers/error_text.h"
 
 #include "kit/buttons.h"
@@ -12,6 +13,7 @@
 #include "kit/time.h"
 #include "platform/clock.h"
 #include "platform/widgets/providers.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
@@ -25,6 +27,8 @@
 #include <QTimeZone>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <boost/json/serialize.hpp>
 
 #include <chrono>
 
@@ -55,6 +59,11 @@ QDate appToday(platform::ProviderContainer &container)
     return QDateTime::fromMSecsSinceEpoch(epochMs, zone).date();
 }
 
+QString textOf(const QVariantMap &window, const char *key)
+{
+    return window.value(QLatin1String(key)).toString();
+}
+
 QLabel *caption(const QString &text)
 {
     auto *label = new QLabel(text);
@@ -64,38 +73,103 @@ QLabel *caption(const QString &text)
 
 } // namespace
 
-WindowsEditor::WindowsEditor(platform::ProviderContainer &container, QWidget *parent)
+WindowsEditor::WindowsEditor(platform::ProviderContainer &container, state::FormDraft &draft,
+                             QWidget *parent)
     : QWidget(parent)
     , m_container(container)
+    , m_draft(draft)
     , m_column(new QVBoxLayout(this))
 {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(12);
 }
 
-void WindowsEditor::change(QList<WindowDraft> windows)
+pages::FormEditor WindowsEditor::formEditor()
 {
-    // The owner hands the list back, which rebuilds this editor: not from inside a control's
-    // own callback.
-    QTimer::singleShot(0, this, [this, windows = std::move(windows)] {
-        if (m_onChanged)
-            m_onChanged(windows);
+    QPointer<WindowsEditor> self(this);
+    return {this,
+            [self](const QVariant &) {
+                if (self)
+                    self->refresh();
+            },
+            // Each window's errors show under its own fields.
+            [self](const std::optional<QString> &) {
+                if (self)
+                    self->refresh();
+            }};
+}
+
+pages::FocusEntry WindowsEditor::entryFocus()
+{
+    QPointer<WindowsEditor> self(this);
+    return [self](int index, const QString &key) -> QWidget * {
+        return self ? self->focusEntry(index, key) : nullptr;
+    };
+}
+
+void WindowsEditor::setBranches(QList<std::pair<QString, QString>> branches)
+{
+    m_branches = std::move(branches);
+    refresh();
+}
+
+void WindowsEditor::setEditable(bool editable)
+{
+    m_enabled = editable;
+    refresh();
+}
+
+void WindowsEditor::change(QVariantList windows)
+{
+    // The view hands the list back, which rebuilds this editor: not from inside a control's own
+    // callback.
+    QPointer<WindowsEditor> self(this);
+    QTimer::singleShot(0, this, [self, windows = std::move(windows)] {
+        if (self)
+            self->m_draft.setValue(QStringLiteral("windows"), windows);
     });
 }
 
-void WindowsEditor::show(const QList<WindowDraft> &windows,
-                         const QList<std::pair<QString, QString>> &branches,
-                         const QList<std::optional<WindowErrors>> &errors, bool enabled)
+void WindowsEditor::edit(int index, const QString &key, const QVariant &value)
 {
+    QVariantList next = m_windows;
+    if (index < 0 || index >= next.size())
+        return;
+    QVariantMap window = next[index].toMap();
+    window.insert(key, value);
+    next[index] = window;
+    change(std::move(next));
+}
+
+// Rebuilds the cards only when what they show changed: the windows, their errors, the branches,
+// the language or the editable state.
+void WindowsEditor::refresh()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const QVariantList windows = m_draft.value(QStringLiteral("windows")).toList();
+    QStringList parts{t.language(), QString::number(m_enabled)};
+    for (const auto &[id, name] : m_branches)
+        parts << id << name;
+    for (int i = 0; i < windows.size(); ++i) {
+        parts << QString::fromStdString(boost::json::serialize(
+            state::FormDraft::entryBody(*saleWindowForm(), windows[i].toMap())));
+        for (const state::FormField &field : saleWindowForm()->fields)
+            parts
+                << m_draft.entryError(QStringLiteral("windows"), i, field.key).value_or(QString());
+    }
+    const QString signature = parts.join(QChar(0x1f));
+    if (signature == m_signature)
+        return;
+    m_signature = signature;
     m_windows = windows;
-    m_branches = branches;
-    m_enabled = enabled;
+    m_controls.clear();
     while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
-    const state::Translator t = m_container.read(state::tProvider);
     if (windows.isEmpty()) {
         auto *always = new kit::DashEmptyState(t(QStringLiteral("combos.windows.always")),
                                                t(QStringLiteral("combos.windows.alwaysHint")),
@@ -104,35 +178,54 @@ void WindowsEditor::show(const QList<WindowDraft> &windows,
         m_column->addWidget(always);
     }
     for (int i = 0; i < windows.size(); ++i)
-        m_column->addWidget(card(i, i < errors.size() ? errors[i] : std::nullopt));
-    if (enabled) {
+        m_column->addWidget(card(i));
+    if (m_enabled) {
         auto *add = new kit::DashButton(t(QStringLiteral("combos.windows.add")));
         add->setObjectName(QStringLiteral("windows-add"));
         add->setVariant(kit::DashButtonVariant::Outline);
         add->setIcon(QStringLiteral("plus"));
         add->setAction([this] {
-            QList<WindowDraft> next = m_windows;
-            next.push_back(WindowDraft::empty());
-            change(next);
+            QVariantList next = m_windows;
+            next.push_back(newSaleWindow());
+            change(std::move(next));
         });
         m_column->addWidget(add, 0, Qt::AlignLeading);
     }
 }
 
-QWidget *WindowsEditor::card(int index, const std::optional<WindowErrors> &errors)
+void WindowsEditor::errorLine(QVBoxLayout *column, int index, const char *key)
 {
+    if (const auto error = m_draft.entryError(QStringLiteral("windows"), index, QLatin1String(key)))
+        column->addWidget(offersErrorText(this, *error));
+}
+
+QWidget *WindowsEditor::focusEntry(int index, const QString &key)
+{
+    QWidget *control = m_controls.value(QString::number(index) + u'/' + key);
+    if (!control)
+        return nullptr;
+    if (auto *time = qobject_cast<kit::DashTimeField *>(control))
+        time->input()->focusEditor(Qt::OtherFocusReason);
+    else if (auto *date = qobject_cast<kit::DashDateField *>(control))
+        date->trigger()->setFocus(Qt::OtherFocusReason);
+    else if (auto *select = qobject_cast<kit::DashSelect *>(control))
+        select->trigger()->setFocus(Qt::OtherFocusReason);
+    else
+        control->setFocus(Qt::OtherFocusReason);
+    return control;
+}
+
+QWidget *WindowsEditor::card(int index)
+{
+    using namespace window_keys;
     const state::Translator t = m_container.read(state::tProvider);
-    const WindowDraft window = m_windows[index];
-    const auto edit = [this, index](std::function<void(WindowDraft &)> apply) {
-        QList<WindowDraft> next = m_windows;
-        apply(next[index]);
-        change(next);
-    };
+    const QVariantMap window = m_windows[index].toMap();
+    const QString name = QString::number(index);
     auto *inner = new QWidget;
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
     auto *card = new kit::DashCard(inner, nullptr, 16);
-    card->setObjectName(QStringLiteral("window-") + window.key);
+    card->setObjectName(QStringLiteral("window-") + name);
     column->setSpacing(10);
 
     state::TranslateOptions numbered;
@@ -146,122 +239,182 @@ QWidget *WindowsEditor::card(int index, const std::optional<WindowErrors> &error
     if (m_enabled) {
         auto *remove = new kit::DashIconButton(QStringLiteral("trash-2"),
                                                t(QStringLiteral("combos.windows.remove")));
-        remove->setObjectName(QStringLiteral("window-remove-") + window.key);
+        remove->setObjectName(QStringLiteral("window-remove-") + name);
         remove->setAction([this, index] {
-            QList<WindowDraft> next = m_windows;
+            QVariantList next = m_windows;
             next.removeAt(index);
-            change(next);
+            change(std::move(next));
         });
         head->addWidget(remove);
     }
     column->addLayout(head);
+    addDays(column, index);
+    addHours(column, index);
+    addDates(column, index);
+    addBranch(column, index);
+    return card;
+}
 
+void WindowsEditor::addDays(QVBoxLayout *column, int index)
+{
+    using namespace window_keys;
+    const state::Translator t = m_container.read(state::tProvider);
+    const QVariantMap window = m_windows[index].toMap();
+    const QString name = QString::number(index);
+    const auto control = [this, &name](const char *key, QWidget *widget) {
+        m_controls.insert(name + u'/' + QLatin1String(key), widget);
+    };
     column->addWidget(caption(t(QStringLiteral("combos.windows.days"))));
     auto *days = new QHBoxLayout;
     days->setSpacing(6);
     static const char *const names[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
+    const qint64 weekdays = textOf(window, kWeekdays).toLongLong();
     for (int bit = 0; bit < 7; ++bit) {
-        const bool set = (window.weekdays & (qint64{1} << bit)) != 0;
+        const bool set = (weekdays & (qint64{1} << bit)) != 0;
         auto *chip = new kit::DashChoiceChip(
             t(QStringLiteral("combos.windows.day.") + QLatin1String(names[bit])), set);
-        chip->setObjectName(QStringLiteral("window-day-%1-%2").arg(window.key).arg(bit));
+        chip->setObjectName(QStringLiteral("window-day-%1-%2").arg(name).arg(bit));
         chip->setMinimumSize(44, 44);
         chip->setPressEnabled(m_enabled);
-        chip->setOnTap(
-            [edit, bit] { edit([bit](WindowDraft &w) { w.weekdays ^= qint64{1} << bit; }); });
+        chip->setOnTap([this, index, weekdays, bit] {
+            edit(index, QLatin1String(kWeekdays), QString::number(weekdays ^ (qint64{1} << bit)));
+        });
+        if (bit == 0)
+            control(kWeekdays, chip);
         days->addWidget(chip);
     }
-    const bool everyDay = (window.weekdays & 127) == 127;
+    const bool everyDay = (weekdays & 127) == 127;
     auto *allDays = new kit::DashButton(t(everyDay ? QStringLiteral("combos.windows.clearDays")
                                                    : QStringLiteral("combos.windows.everyDay")));
     allDays->setVariant(kit::DashButtonVariant::Ghost);
     allDays->setEnabled(m_enabled);
-    allDays->setAction([edit, everyDay] {
-        edit([everyDay](WindowDraft &w) { w.weekdays = everyDay ? 0 : 127; });
+    allDays->setAction([this, index, everyDay] {
+        edit(index, QLatin1String(kWeekdays), QString::number(everyDay ? 0 : 127));
     });
     days->addWidget(allDays);
     days->addStretch(1);
     column->addLayout(days);
-    if (errors && errors->days)
-        column->addWidget(offersErrorText(this, t(*errors->days)));
+    errorLine(column, index, kWeekdays);
+}
 
+void WindowsEditor::addHours(QVBoxLayout *column, int index)
+{
+    using namespace window_keys;
+    const state::Translator t = m_container.read(state::tProvider);
+    const QVariantMap window = m_windows[index].toMap();
+    const QString name = QString::number(index);
+    const auto control = [this, &name](const char *key, QWidget *widget) {
+        m_controls.insert(name + u'/' + QLatin1String(key), widget);
+    };
+    const auto invalid = [this, index](const char *key) {
+        return m_draft.entryError(QStringLiteral("windows"), index, QLatin1String(key)).has_value();
+    };
     column->addWidget(caption(t(QStringLiteral("combos.windows.hours"))));
     auto *hours = new QHBoxLayout;
+    const QStringList range = window.value(QLatin1String(kHours)).toStringList();
     for (const bool start : {true, false}) {
         auto *field = new kit::DashTimeField;
-        field->setObjectName(
-            QStringLiteral("window-%1-%2")
-                .arg(start ? QStringLiteral("from") : QStringLiteral("to"), window.key));
+        field->setObjectName(QStringLiteral("window-%1-%2")
+                                 .arg(start ? QStringLiteral("from") : QStringLiteral("to"), name));
         field->setLabel(
             t(start ? QStringLiteral("combos.windows.from") : QStringLiteral("combos.windows.to")));
-        const QString value = start ? window.startsAt : window.endsAt;
+        const QString value = range.value(start ? 0 : 1);
         field->setValue(value.isEmpty() ? std::nullopt : std::optional(value));
         field->setClearable(true);
         field->setFieldEnabled(m_enabled);
-        if (!start)
-            field->setInvalid(errors && errors->hours);
-        field->setOnChanged([edit, start](const QString &typed) {
-            const QString kept = hhmm(typed).value_or(QString());
-            edit([start, kept](WindowDraft &w) { (start ? w.startsAt : w.endsAt) = kept; });
+        if (!start) {
+            field->setInvalid(invalid(kHours));
+            control(kHours, field);
+        }
+        field->setOnChanged([this, index, range, start](const QString &typed) {
+            QStringList next{range.value(0), range.value(1)};
+            next[start ? 0 : 1] = hhmm(typed).value_or(QString());
+            edit(index, QLatin1String(kHours), next);
         });
         hours->addWidget(field, 1);
     }
     column->addLayout(hours);
-    if (errors && errors->hours) {
-        column->addWidget(offersErrorText(this, t(*errors->hours)));
-    } else if (!window.startsAt.isEmpty() && !window.endsAt.isEmpty()
-               && window.endsAt < window.startsAt) {
+    if (invalid(kHours)) {
+        errorLine(column, index, kHours);
+    } else if (!range.value(0).isEmpty() && !range.value(1).isEmpty()
+               && range.value(1) < range.value(0)) {
         column->addWidget(caption(t(QStringLiteral("combos.windows.crossesMidnight"))));
     }
+}
 
+void WindowsEditor::addDates(QVBoxLayout *column, int index)
+{
+    using namespace window_keys;
+    const state::Translator t = m_container.read(state::tProvider);
+    const QVariantMap window = m_windows[index].toMap();
+    const QString name = QString::number(index);
+    const auto control = [this, &name](const char *key, QWidget *widget) {
+        m_controls.insert(name + u'/' + QLatin1String(key), widget);
+    };
+    const auto invalid = [this, index](const char *key) {
+        return m_draft.entryError(QStringLiteral("windows"), index, QLatin1String(key)).has_value();
+    };
     column->addWidget(caption(t(QStringLiteral("combos.windows.dates"))));
     auto *dates = new QHBoxLayout;
     const QDate today = appToday(m_container);
     for (const bool from : {true, false}) {
+        const char *key = from ? kFrom : kTo;
         auto *field = new kit::DashDateField;
         field->setLabel(t(from ? QStringLiteral("combos.windows.fromDate")
                                : QStringLiteral("combos.windows.toDate")));
-        field->setValue(dayOf(from ? window.validFrom : window.validTo));
+        field->setValue(dayOf(textOf(window, key)));
         field->setToday(today);
         field->setFieldEnabled(m_enabled);
-        if (!from)
-            field->setInvalid(errors && errors->dates);
-        field->setOnChanged([edit, from](const QDate &date) {
-            const QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
-            edit([from, text](WindowDraft &w) { (from ? w.validFrom : w.validTo) = text; });
+        field->setInvalid(invalid(key));
+        control(key, field);
+        field->setOnChanged([this, index, key](const QDate &date) {
+            edit(index, QLatin1String(key), date.toString(QStringLiteral("yyyy-MM-dd")));
         });
         dates->addWidget(field, 1);
     }
-    if (m_enabled && (!window.validFrom.isEmpty() || !window.validTo.isEmpty())) {
+    if (m_enabled && (!textOf(window, kFrom).isEmpty() || !textOf(window, kTo).isEmpty())) {
         auto *clear = new kit::DashButton(t(QStringLiteral("combos.windows.clearDates")));
         clear->setVariant(kit::DashButtonVariant::Ghost);
-        clear->setAction([edit] {
-            edit([](WindowDraft &w) {
-                w.validFrom.clear();
-                w.validTo.clear();
-            });
+        clear->setAction([this, index] {
+            QVariantList next = m_windows;
+            QVariantMap cleared = next[index].toMap();
+            cleared.insert(QLatin1String(kFrom), QString());
+            cleared.insert(QLatin1String(kTo), QString());
+            next[index] = cleared;
+            change(std::move(next));
         });
         dates->addWidget(clear);
     }
     column->addLayout(dates);
-    if (errors && errors->dates)
-        column->addWidget(offersErrorText(this, t(*errors->dates)));
+    errorLine(column, index, kFrom);
+    errorLine(column, index, kTo);
+}
 
+void WindowsEditor::addBranch(QVBoxLayout *column, int index)
+{
+    using namespace window_keys;
+    const state::Translator t = m_container.read(state::tProvider);
+    const QVariantMap window = m_windows[index].toMap();
+    const QString name = QString::number(index);
+    const auto control = [this, &name](const char *key, QWidget *widget) {
+        m_controls.insert(name + u'/' + QLatin1String(key), widget);
+    };
     std::vector<kit::DashOption> branchOptions{
         kit::dashOption(QString(), t(QStringLiteral("combos.windows.allBranches")))};
-    for (const auto &[id, name] : m_branches)
-        branchOptions.push_back(kit::dashOption(id, name));
+    for (const auto &[id, branchName] : m_branches)
+        branchOptions.push_back(kit::dashOption(id, branchName));
     auto *branch
         = new kit::DashSelect(std::move(branchOptions), t(QStringLiteral("combos.windows.branch")));
-    branch->setObjectName(QStringLiteral("window-branch-") + window.key);
-    branch->setValue(window.branchId);
+    branch->setObjectName(QStringLiteral("window-branch-") + name);
+    branch->setValue(textOf(window, kBranch));
     branch->setSelectEnabled(m_enabled);
-    branch->setOnChanged([edit](const QVariant &value) {
-        edit([id = value.toString()](WindowDraft &w) { w.branchId = id; });
+    branch->setOnChanged([this, index](const QVariant &value) {
+        edit(index, QLatin1String(kBranch), value.toString());
     });
+    control(kBranch, branch);
     column->addWidget(caption(t(QStringLiteral("combos.windows.branch"))));
     column->addWidget(branch);
-    return card;
+    errorLine(column, index, kBranch);
 }
 
 } // namespace velto::offers

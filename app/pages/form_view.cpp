@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QTimer>
 
 #include <QVBoxLayout>
 #include <algorithm>
@@ -42,6 +43,7 @@ struct FormView::Entry
     kit::DashTimeFormField *time = nullptr;
     kit::DashTimeFormField *timeEnd = nullptr;
     FormEditor editor;
+    FocusEntry focusEntry;
 };
 
 namespace {
@@ -294,6 +296,14 @@ void FormView::setOptions(const QString &key, std::vector<kit::DashOption> optio
         }
 }
 
+void FormView::setEditor(const QString &key, FormEditor editor, FocusEntry focusEntry)
+{
+    setEditor(key, std::move(editor));
+    for (Entry &entry : m_entries)
+        if (entry.key == key)
+            entry.focusEntry = std::move(focusEntry);
+}
+
 void FormView::setEditor(const QString &key, FormEditor editor)
 {
     for (Entry &entry : m_entries) {
@@ -509,11 +519,23 @@ void FormView::focusField(const QString &key)
     for (const Entry &entry : m_entries) {
         if (entry.key != key || !entry.frame)
             continue;
-        for (QWidget *up = parentWidget(); up; up = up->parentWidget())
-            if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
-                scroll->ensureWidgetVisible(entry.frame);
-                break;
+        QScrollArea *scroll = nullptr;
+        for (QWidget *up = parentWidget(); up && !scroll; up = up->parentWidget())
+            scroll = qobject_cast<QScrollArea *>(up);
+        if (scroll)
+            scroll->ensureWidgetVisible(entry.frame);
+        if (entry.focusEntry) {
+            if (const auto first = m_draft.firstEntryError(key)) {
+                QPointer<QWidget> target = entry.focusEntry(first->first, first->second);
+                // A row just rebuilt has its place only once its layout ran.
+                QPointer<QScrollArea> area(scroll);
+                QTimer::singleShot(0, this, [area, target] {
+                    if (area && target)
+                        area->ensureWidgetVisible(target);
+                });
+                continue;
             }
+        }
         if (entry.text)
             entry.text->input()->focusEditor(Qt::OtherFocusReason);
         else if (entry.bilingual)

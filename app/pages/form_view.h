@@ -51,6 +51,11 @@ struct FormEditor
     std::function<void(const std::optional<QString> &error)> showError;
 };
 
+// How the rows of a list of sub-forms focus one entry's field, answering the widget to scroll
+// to: a save the checks or the service refuse lands on that row's field. The rows show each
+// entry's own errors (`FormDraft::entryError`).
+using FocusEntry = std::function<QWidget *(int index, const QString &entryKey)>;
+
 // Escape, the barrier, close and cancel of the route ask before leaving while `dirty()` holds;
 // for a dialog whose unsaved state is more than one form's.
 void guardLeavingWhile(kit::DashOverlayRoute *route, QWidget *context, std::function<bool()> dirty,
@@ -71,6 +76,7 @@ public:
     // The choices of a ProviderSelect (or a Select's, replaced).
     void setOptions(const QString &key, std::vector<kit::DashOption> options);
     void setEditor(const QString &key, FormEditor editor);
+    void setEditor(const QString &key, FormEditor editor, FocusEntry focusEntry);
     void setFieldVisible(const QString &key, bool visible);
     void setFieldEnabled(const QString &key, bool enabled);
     void setDescription(const QString &key, const QString &description);

@@ -123,6 +123,7 @@ state::FormSpec comboForm()
             .wireName(QStringLiteral("is_active"))
             .startingAt(true)
             .hint(QStringLiteral("combos.activeHint")),
+        saleWindowsField(),
     };
     return spec;
 }
@@ -237,8 +238,6 @@ ComboDraft ComboDraft::fromWire(const api::Combo &combo)
         }
         draft.slots_.push_back(std::move(slotDraft));
     }
-    for (const api::SaleWindow &window : combo.windows)
-        draft.windows.push_back(WindowDraft::fromWire(window));
     return draft;
 }
 
@@ -247,8 +246,8 @@ api::ComboWrite ComboDraft::toWire(const state::FormDraft &general) const
     api::ComboWrite out = state::requestOf<api::ComboWrite>(general.body());
     for (qsizetype i = 0; i < slots_.size(); ++i)
         out.slots_.push_back(slots_[i].toWire(i));
-    for (const WindowDraft &window : windows)
-        out.windows.push_back(window.toWire());
+    // Each window's empty members go as null, which the body's own reading drops.
+    out.windows = saleWindowsOf(general.value(QStringLiteral("windows")));
     return out;
 }
 
@@ -282,14 +281,8 @@ QString ComboDraft::fingerprint() const
             {"choices", std::move(choices)},
         });
     }
-    json::array windowList;
-    for (const WindowDraft &window : windows)
-        windowList.push_back(json::array{text(window.branchId), window.weekdays,
-                                         text(window.startsAt), text(window.endsAt),
-                                         text(window.validFrom), text(window.validTo)});
     const json::object print{
         {"slots", std::move(slotList)},
-        {"windows", std::move(windowList)},
     };
     return QString::fromStdString(json::serialize(print));
 }

@@ -1,7 +1,7 @@
-// A combo as its editor holds it: the general fields declared once (comboForm), and the slots
-// and sale windows that are the combo's own, every field as typed so half-typed numbers survive
-// rebuilds, read from and written to the service's records only at the edges; the fingerprint
-// that says whether the slots or windows changed, and the body of the live price check.
+// A combo as its editor holds it: the general fields and sale windows declared once
+// (comboForm), and the slots that are the combo's own, every field as typed so half-typed
+// numbers survive rebuilds, read from and written to the service's records only at the edges;
+// the fingerprint that says whether the slots changed, and the body of the live price check.
 #pragma once
 
 #include "api/client/menu_combos.h"
@@ -70,19 +70,19 @@ struct SlotDraft
            const std::optional<QList<ChoiceDraft>> &only = std::nullopt) const;
 };
 
-// The combo's general fields: names, price, category, descriptions and the active switch. Text
-// is held as typed (a name of spaces is unsaved, and refused) and sent trimmed.
+// The combo's general fields: names, price, category, descriptions, the active switch and the
+// sale windows. Text is held as typed (a name of spaces is unsaved, and refused) and sent
+// trimmed.
 [[nodiscard]] state::FormSpec comboForm();
 
-// The slots and sale windows of a combo, beside its general fields' form.
+// The slots of a combo, beside its form.
 struct ComboDraft
 {
     QList<SlotDraft> slots_;
-    QList<WindowDraft> windows;
 
     [[nodiscard]] static ComboDraft empty();
     [[nodiscard]] static ComboDraft fromWire(const api::Combo &combo);
-    // The create and update request: the form's general fields with these slots and windows;
+    // The create and update request: the form's fields and windows with these slots;
     // sent only after validation passed.
     [[nodiscard]] api::ComboWrite toWire(const state::FormDraft &general) const;
     // Compact JSON of every typed field in order; row keys are left out, so two reads of the

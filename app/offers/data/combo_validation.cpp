@@ -80,11 +80,9 @@ bool SlotErrors::isEmpty() const
 
 bool ComboErrors::isEmpty() const
 {
-    return !slots_
-           && std::all_of(slotErrors.begin(), slotErrors.end(),
-                          [](const SlotErrors &e) { return e.isEmpty(); })
-           && std::all_of(windowErrors.begin(), windowErrors.end(),
-                          [](const std::optional<WindowErrors> &e) { return !e || e->isEmpty(); });
+    return !slots_ && std::all_of(slotErrors.begin(), slotErrors.end(), [](const SlotErrors &e) {
+        return e.isEmpty();
+    });
 }
 
 ComboErrors validateCombo(const ComboDraft &draft)
@@ -94,11 +92,6 @@ ComboErrors validateCombo(const ComboDraft &draft)
         errors.slots_ = QStringLiteral("combos.errors.slotsRequired");
     for (const SlotDraft &slot : draft.slots_)
         errors.slotErrors.push_back(validateSlot(slot));
-    for (const WindowDraft &window : draft.windows) {
-        const WindowErrors windowErrors = validateWindow(window);
-        errors.windowErrors.push_back(windowErrors.isEmpty() ? std::nullopt
-                                                             : std::optional(windowErrors));
-    }
     return errors;
 }
 

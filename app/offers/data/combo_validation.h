@@ -1,4 +1,4 @@
-// The combo editor's checks of its slots and windows before a save (the general fields are its
+// The combo editor's checks of its slots before a save (the general fields are its
 // form's): every problem as a text key beside the field that has it, nothing sent while any
 // remains; and whether the draft is a fixed bundle.
 #pragma once
@@ -38,7 +38,6 @@ struct ComboErrors
 {
     std::optional<QString> slots_;
     QList<SlotErrors> slotErrors;
-    QList<std::optional<WindowErrors>> windowErrors;
 
     [[nodiscard]] bool isEmpty() const;
 };

@@ -149,6 +149,7 @@ state::FormSpec dealForm()
         state::switchField(QStringLiteral("active"), QStringLiteral("deals.fields.active"))
             .wireName(QStringLiteral("is_active"))
             .startingAt(true),
+        saleWindowsField(),
     };
     return spec;
 }
@@ -240,8 +241,6 @@ DealDraft DealDraft::fromWire(const api::DealRule &rule)
         draft.pool.push_back(PoolEntryDraft::fromWire(entry));
     for (const api::DealPoolEntry &entry : rule.rewardPool)
         draft.rewardPool.push_back(PoolEntryDraft::fromWire(entry));
-    for (const api::SaleWindow &window : rule.windows)
-        draft.windows.push_back(WindowDraft::fromWire(window));
     for (const api::DealBranchOverride &entry : rule.branchOverrides)
         draft.branches = withBranchState(draft.branches, entry.branchId,
                                          entry.isActive ? BranchState::On : BranchState::Off);
@@ -275,8 +274,8 @@ api::DealWrite DealDraft::toWire(const state::FormDraft &general, qint64 sort) c
         for (const PoolEntryDraft &entry : rewardPool)
             out.rewardPool.push_back(entry.toWire());
     }
-    for (const WindowDraft &window : windows)
-        out.windows.push_back(window.toWire());
+    // Each window's empty members go as null, which the body's own reading drops.
+    out.windows = saleWindowsOf(general.value(QStringLiteral("windows")));
     out.explicitNulls = {QStringLiteral("price"), QStringLiteral("get_qty"),
                          QStringLiteral("get_percent"), QStringLiteral("max_per_order")};
     return out;
@@ -290,15 +289,11 @@ QString DealDraft::fingerprint() const
             out.push_back(api::writeModel(entry.toWire()));
         return out;
     };
-    json::array windowList;
-    for (const WindowDraft &window : windows)
-        windowList.push_back(api::writeModel(window.toWire()));
     json::array branchList;
     for (const auto &[id, state] : branches)
         branchList.push_back(json::array{json::string(id.toStdString()), int(state)});
     const json::object print{{"pool", entries(pool)},
                              {"reward_pool", entries(rewardPool)},
-                             {"windows", std::move(windowList)},
                              {"branches", std::move(branchList)}};
     return QString::fromStdString(json::serialize(print));
 }
@@ -307,9 +302,7 @@ bool DealErrors::isEmpty() const
 {
     const auto none = [](const std::optional<QString> &error) { return !error; };
     return !poolEmpty && !rewardEmpty && std::all_of(pool.begin(), pool.end(), none)
-           && std::all_of(rewardPool.begin(), rewardPool.end(), none)
-           && std::all_of(windows.begin(), windows.end(),
-                          [](const std::optional<WindowErrors> &e) { return !e || e->isEmpty(); });
+           && std::all_of(rewardPool.begin(), rewardPool.end(), none);
 }
 
 DealErrors validateDeal(const DealDraft &draft, const state::FormDraft &general)
@@ -324,11 +317,6 @@ DealErrors validateDeal(const DealDraft &draft, const state::FormDraft &general)
             errors.rewardEmpty = QStringLiteral("deals.errors.rewardEmpty");
         for (const PoolEntryDraft &entry : draft.rewardPool)
             errors.rewardPool.push_back(poolError(entry));
-    }
-    for (const WindowDraft &window : draft.windows) {
-        const WindowErrors windowErrors = validateWindow(window);
-        errors.windows.push_back(windowErrors.isEmpty() ? std::nullopt
-                                                        : std::optional(windowErrors));
     }
     return errors;
 }

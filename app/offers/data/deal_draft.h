@@ -1,6 +1,6 @@
 // A deal as its dialog holds it: the general fields declared once (dealForm: names, kind, counts
-// and price as typed, the reward switch and the active switch), and the pools, sale windows and
-// branch switches that are the deal's own, read from and written to the service's deal only at
+// and price as typed, the reward switch, the active switch and the sale windows), and the pools
+// and branch switches that are the deal's own, read from and written to the service's deal only at
 // the edges; the checks of those lists, one text key per faulty entry; and the per-branch switch
 // requests a save sends beside the deal itself.
 #pragma once
@@ -59,7 +59,6 @@ struct DealDraft
 {
     QList<PoolEntryDraft> pool;
     QList<PoolEntryDraft> rewardPool; // kept while the reward switch is off, sent only while on
-    QList<WindowDraft> windows;
     BranchStates branches;
 
     [[nodiscard]] static DealDraft empty();
@@ -76,7 +75,6 @@ struct DealErrors
     std::optional<QString> poolEmpty, rewardEmpty;
     QList<std::optional<QString>> pool;
     QList<std::optional<QString>> rewardPool;
-    QList<std::optional<WindowErrors>> windows;
 
     [[nodiscard]] bool isEmpty() const;
 };

@@ -1,10 +1,14 @@
 #include "offers/data/sale_windows.h"
 
 #include "offers/data/offers_format.h"
+#include "state/forms/form_body.h"
+#include "state/forms/form_draft.h"
 
 #include <atomic>
 
 namespace velto::offers {
+
+namespace json = boost::json;
 
 QString newOffersKey(const QString &prefix)
 {
@@ -12,61 +16,109 @@ QString newOffersKey(const QString &prefix)
     return prefix + QLatin1Char('-') + QString::number(counter.fetch_add(1));
 }
 
-WindowDraft WindowDraft::empty()
+namespace {
+
+QString textAt(const json::object &record, const char *key)
 {
-    WindowDraft draft;
-    draft.key = newOffersKey(QStringLiteral("w"));
-    return draft;
+    const json::value *value = record.if_contains(key);
+    if (!value || !value->is_string())
+        return {};
+    return QString::fromUtf8(value->get_string().data(), qsizetype(value->get_string().size()));
 }
 
-WindowDraft WindowDraft::fromWire(const api::SaleWindow &window)
+qint64 maskOf(const QVariant &value)
 {
-    WindowDraft draft = empty();
-    draft.branchId = window.branchId.value_or(QString());
-    draft.weekdays = window.weekdays.value_or(127);
-    draft.startsAt = hhmm(window.startsAt.value_or(QString())).value_or(QString());
-    draft.endsAt = hhmm(window.endsAt.value_or(QString())).value_or(QString());
-    draft.validFrom = window.validFrom.value_or(QString());
-    draft.validTo = window.validTo.value_or(QString());
-    return draft;
+    bool ok = false;
+    const qint64 mask = value.toString().trimmed().toLongLong(&ok);
+    return ok ? mask : 0;
 }
 
-api::SaleWindow WindowDraft::toWire() const
+state::FormSpec windowSpec()
 {
-    api::SaleWindow out;
-    const std::optional<QString> start = hhmm(startsAt);
-    const std::optional<QString> end = hhmm(endsAt);
-    if (start && end) {
-        out.startsAt = start;
-        out.endsAt = end;
-    }
-    if (!branchId.isEmpty())
-        out.branchId = branchId;
-    out.weekdays = weekdays;
-    if (!validFrom.isEmpty())
-        out.validFrom = validFrom;
-    if (!validTo.isEmpty())
-        out.validTo = validTo;
-    out.explicitNulls
-        = {QStringLiteral("branch_id"),  QStringLiteral("starts_at"), QStringLiteral("ends_at"),
-           QStringLiteral("valid_from"), QStringLiteral("valid_to"),  QStringLiteral("weekdays")};
+    using state::FormDraft;
+    state::FormSpec spec;
+    spec.fields = {
+        state::providerSelectField(QLatin1String(window_keys::kBranch),
+                                   QStringLiteral("combos.windows.branch"))
+            .wireName(QStringLiteral("branch_id"))
+            .emptyAs(state::EmptyAs::Null),
+        state::numberField(QLatin1String(window_keys::kWeekdays),
+                           QStringLiteral("combos.windows.days"))
+            .startingAt(QStringLiteral("127"))
+            .readWith([](const json::object &record) -> QVariant {
+                const json::value *value = record.if_contains("weekdays");
+                return QString::number(value && value->is_int64() ? value->get_int64() : 127);
+            })
+            .check([](const QVariant &value, const FormDraft &) -> std::optional<QString> {
+                if ((maskOf(value) & 127) == 0)
+                    return QStringLiteral("combos.errors.noDays");
+                return std::nullopt;
+            }),
+        state::timeRangeField(QLatin1String(window_keys::kHours),
+                              QStringLiteral("combos.windows.hours"))
+            .wireName(QStringLiteral("starts_at"), QStringLiteral("ends_at"))
+            .emptyAs(state::EmptyAs::Null)
+            .readWith([](const json::object &record) -> QVariant {
+                return QStringList{hhmm(textAt(record, "starts_at")).value_or(QString()),
+                                   hhmm(textAt(record, "ends_at")).value_or(QString())};
+            })
+            .check([](const QVariant &value, const FormDraft &) -> std::optional<QString> {
+                const QStringList parts = value.toStringList();
+                const std::optional<QString> start = hhmm(parts.value(0));
+                const std::optional<QString> end = hhmm(parts.value(1));
+                if (start.has_value() != end.has_value())
+                    return QStringLiteral("combos.errors.hoursPair");
+                if (start && *start == *end)
+                    return QStringLiteral("combos.errors.hoursSame");
+                return std::nullopt;
+            }),
+        state::dateField(QLatin1String(window_keys::kFrom),
+                         QStringLiteral("combos.windows.fromDate"))
+            .emptyAs(state::EmptyAs::Null),
+        state::dateField(QLatin1String(window_keys::kTo), QStringLiteral("combos.windows.toDate"))
+            .emptyAs(state::EmptyAs::Null)
+            .check([](const QVariant &value, const FormDraft &draft) -> std::optional<QString> {
+                const QString from = draft.text(QLatin1String(window_keys::kFrom));
+                const QString to = value.toString();
+                if (!from.isEmpty() && !to.isEmpty() && from > to)
+                    return QStringLiteral("combos.errors.datesOrder");
+                return std::nullopt;
+            }),
+    };
+    return spec;
+}
+
+} // namespace
+
+std::shared_ptr<const state::FormSpec> saleWindowForm()
+{
+    static const std::shared_ptr<const state::FormSpec> spec
+        = std::make_shared<const state::FormSpec>(windowSpec());
+    return spec;
+}
+
+state::FormField saleWindowsField()
+{
+    return state::subFormsField(QStringLiteral("windows"),
+                                QStringLiteral("combos.sections.availability"), saleWindowForm())
+        .entryIndexFrom(QStringLiteral("window_index"));
+}
+
+QVariantMap newSaleWindow()
+{
+    QVariantMap entry;
+    for (const state::FormField &field : saleWindowForm()->fields)
+        entry.insert(field.key, field.initial.isNull() ? field.emptyValue() : field.initial);
+    return entry;
+}
+
+QList<api::SaleWindow> saleWindowsOf(const QVariant &entries)
+{
+    QList<api::SaleWindow> out;
+    for (const QVariant &entry : entries.toList())
+        out.push_back(state::requestOf<api::SaleWindow>(
+            state::FormDraft::entryBody(*saleWindowForm(), entry.toMap())));
     return out;
-}
-
-WindowErrors validateWindow(const WindowDraft &draft)
-{
-    WindowErrors errors;
-    if ((draft.weekdays & 127) == 0)
-        errors.days = QStringLiteral("combos.errors.noDays");
-    const std::optional<QString> start = hhmm(draft.startsAt);
-    const std::optional<QString> end = hhmm(draft.endsAt);
-    if (start.has_value() != end.has_value())
-        errors.hours = QStringLiteral("combos.errors.hoursPair");
-    else if (start && *start == *end)
-        errors.hours = QStringLiteral("combos.errors.hoursSame");
-    if (!draft.validFrom.isEmpty() && !draft.validTo.isEmpty() && draft.validFrom > draft.validTo)
-        errors.dates = QStringLiteral("combos.errors.datesOrder");
-    return errors;
 }
 
 } // namespace velto::offers

@@ -1,46 +1,40 @@
-// The sale windows combos and deals share: the editable window with its wire forms and checks,
-// and the local keys every offers draft gives its rows.
+// The sale windows combos and deals share, declared once as a list of sub-forms of the offer's
+// form (days, hours, dates, branch), with their checks and wire members; and the local keys
+// every offers draft gives its rows.
 #pragma once
 
 #include "api/client/menu_items.h"
+#include "state/forms/form_spec.h"
 
+#include <QList>
 #include <QString>
+#include <QVariant>
 
-#include <optional>
+#include <memory>
 
 namespace velto::offers {
 
 // prefix + "-" + a counter shared by every prefix: unique while the app runs.
 [[nodiscard]] QString newOffersKey(const QString &prefix);
 
-struct WindowErrors
-{
-    std::optional<QString> days;
-    std::optional<QString> hours;
-    std::optional<QString> dates;
+// The members of one window's entry in the form.
+namespace window_keys {
+inline constexpr char kBranch[] = "branch";     // branch id, empty: every branch
+inline constexpr char kWeekdays[] = "weekdays"; // day mask as text, bit 0 Sunday
+inline constexpr char kHours[] = "hours";       // {start, end} as "HH:MM", both empty for all day
+inline constexpr char kFrom[] = "valid_from";   // "YYYY-MM-DD" or empty
+inline constexpr char kTo[] = "valid_to";
+} // namespace window_keys
 
-    [[nodiscard]] bool isEmpty() const { return !days && !hours && !dates; }
-};
-
-// One sale window as edited: every field kept as typed; the key only keeps its card in place.
-struct WindowDraft
-{
-    QString key;
-    QString branchId; // empty: every branch
-    qint64 weekdays = 127;
-    QString startsAt; // "HH:MM" or empty
-    QString endsAt;
-    QString validFrom; // "YYYY-MM-DD" or empty
-    QString validTo;
-
-    [[nodiscard]] static WindowDraft empty();
-    [[nodiscard]] static WindowDraft fromWire(const api::SaleWindow &window);
-    // Both times or neither; every key but "id" always sent, null for an empty value.
-    [[nodiscard]] api::SaleWindow toWire() const;
-};
-
-// No day, one time without the other or two equal times, dates in the wrong order. A start after
-// the end is a window past midnight.
-[[nodiscard]] WindowErrors validateWindow(const WindowDraft &draft);
+// One window: no day, one time without the other or two equal times, and dates in the wrong
+// order are refused under their field. A start after the end is a window past midnight. Every
+// member goes to the service, null for an empty one.
+[[nodiscard]] std::shared_ptr<const state::FormSpec> saleWindowForm();
+// The offer's "windows" field; the service's "window_index" places a refusal under its row.
+[[nodiscard]] state::FormField saleWindowsField();
+// A new window: every day, all day, every branch.
+[[nodiscard]] QVariantMap newSaleWindow();
+// The windows as the service's write models take them.
+[[nodiscard]] QList<api::SaleWindow> saleWindowsOf(const QVariant &entries);
 
 } // namespace velto::offers

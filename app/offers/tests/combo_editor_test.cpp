@@ -915,8 +915,10 @@ TEST(WindowsEditorTest, TheDatePickersMarkTheAppsTodayNotTheMachines)
                                   kit::DashKitFormats(QStringLiteral("en"), QStringLiteral("EGP"),
                                                       std::make_shared<SaturdayWeeks>()),
                                   {}));
-    auto *windows = new WindowsEditor(*h.container, &root);
-    windows->show({WindowDraft::empty()}, {}, {}, true);
+    state::FormDraft form(comboForm(), h.container->read(state::tProvider));
+    form.setValue(QStringLiteral("windows"), QVariantList{newSaleWindow()});
+    auto *windows = new WindowsEditor(*h.container, form, &root);
+    windows->formEditor().show(form.value(QStringLiteral("windows")));
     root.show();
     const QList<kit::DashDateField *> fields = windows->findChildren<kit::DashDateField *>();
     ASSERT_EQ(fields.size(), 2);

@@ -334,6 +334,54 @@ TEST(DealsPageTest, ARefusalNamingAFieldShowsUnderItAndOneSaveRunsAtATime)
     EXPECT_EQ(dialog->form().text(QStringLiteral("name")), QStringLiteral("Pair deal"));
 }
 
+// The service refuses one sale window's hours: the refusal shows under that window's hours,
+// naming the field as the user reads it, not under the first window nor in a toast.
+TEST(DealsPageTest, AWindowsRefusalShowsUnderThatWindow)
+{
+    DealsHarness h(QStringLiteral("/menu/deals?edit=d1"));
+    h.routes[QStringLiteral("PUT /deals/d1")] = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(
+            400, QStringLiteral("DEAL_INVALID"), QStringLiteral("Check window 2 (ends_at)."),
+            boost::json::object{{"vars", {{"window_index", 1}, {"field", "ends_at"}}}});
+    };
+    h.open();
+    DealDialog *dialog = h.page->dialog();
+    ASSERT_TRUE(dialog);
+    QVariantMap evening = newSaleWindow();
+    evening.insert(QStringLiteral("hours"),
+                   QStringList{QStringLiteral("18:00"), QStringLiteral("23:00")});
+    dialog->form().setValue(QStringLiteral("windows"), QVariantList{newSaleWindow(), evening});
+    settle();
+    dialog->submit();
+    settle();
+    const auto puts = h.sent(QStringLiteral("PUT"), QStringLiteral("/deals/d1"));
+    ASSERT_EQ(puts.size(), 1u);
+    const boost::json::object body = boost::json::parse(bodyOf(puts[0])).as_object();
+    const boost::json::array &sentWindows = body.at("windows").as_array();
+    ASSERT_EQ(sentWindows.size(), 2u);
+    EXPECT_EQ(sentWindows[1].at("starts_at"), "18:00");
+    EXPECT_TRUE(sentWindows[0].at("starts_at").is_null());
+
+    const state::Translator t = h.container->read(state::tProvider);
+    state::TranslateOptions named;
+    named.args["field"] = t(QStringLiteral("combos.windows.hours")).toStdString();
+    const QString expected = t(QStringLiteral("errors.codes.DEAL_INVALID"), named);
+    EXPECT_EQ(dialog->form().entryError(QStringLiteral("windows"), 1, QStringLiteral("hours")),
+              expected);
+    EXPECT_FALSE(dialog->form().entryError(QStringLiteral("windows"), 0, QStringLiteral("hours")));
+    const auto shownIn = [&](const char *card) {
+        QWidget *window = dialog->findChild<QWidget *>(QLatin1String(card));
+        if (!window)
+            return false;
+        for (QLabel *label : window->findChildren<QLabel *>())
+            if (label->text() == expected && label->isVisibleTo(dialog))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(shownIn("window-1"));
+    EXPECT_FALSE(shownIn("window-0"));
+}
+
 // A refused save shows the pool again with its errors: one row of add buttons, under the rows,
 // where the earlier row's buttons stayed behind and overlapped the new ones.
 TEST(DealsPageTest, ARefusedSaveShowsThePoolsAddButtonsOnce)

@@ -15,10 +15,12 @@
 #include "kit/select.h"
 #include "state/forms/form_draft.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <boost/json.hpp>
 
@@ -351,6 +353,218 @@ TEST(FormView, LeavingADirtyDialogAsksFirst)
     h.draft.reset();
     route->dismiss();
     EXPECT_TRUE(!alive || alive->isFinished());
+}
+
+// A list of sub-forms: rows of tables, each with its label, seats and a row key that only
+// places the row. The page makes the rows' editor; this one is one line edit per field with
+// its error under it, rebuilt from the draft as a page's editor is.
+state::FormSpec roomForm()
+{
+    auto row = std::make_shared<state::FormSpec>();
+    row->fields = {
+        state::textField(QStringLiteral("key"), QStringLiteral("common.name")).notSent(),
+        state::textField(QStringLiteral("label"), QStringLiteral("common.name")).required(),
+        state::numberField(QStringLiteral("seats"), QStringLiteral("common.type")).range(1, 20),
+    };
+    state::FormSpec spec;
+    spec.fields = {
+        state::textField(QStringLiteral("name"), QStringLiteral("common.name")),
+        state::subFormsField(QStringLiteral("tables"), QStringLiteral("common.type"), row)
+            .entryIndexFrom(QStringLiteral("table_index")),
+    };
+    return spec;
+}
+
+QVariantMap tableRow(const QString &key, const QString &label, const QString &seats)
+{
+    return {{QStringLiteral("key"), key},
+            {QStringLiteral("label"), label},
+            {QStringLiteral("seats"), seats}};
+}
+
+struct RowsEditor
+{
+    explicit RowsEditor(state::FormDraft &form)
+        : draft(form)
+    {}
+
+    state::FormDraft &draft;
+    QWidget *widget = new QWidget;
+    QVBoxLayout *column = new QVBoxLayout(widget);
+    // Each row's line edit and error line by "index/key".
+    QHash<QString, QLineEdit *> inputs;
+    QHash<QString, QLabel *> errors;
+
+    void show()
+    {
+        // Later: the edit that rebuilds the rows comes from one of them.
+        while (QLayoutItem *item = column->takeAt(0)) {
+            item->widget()->hide();
+            item->widget()->deleteLater();
+            delete item;
+        }
+        inputs.clear();
+        errors.clear();
+        const QVariantList rows = draft.value(QStringLiteral("tables")).toList();
+        for (int i = 0; i < rows.size(); ++i) {
+            for (const char *key : {"label", "seats"}) {
+                const QString name = QString::number(i) + u'/' + QLatin1String(key);
+                auto *input = new QLineEdit(rows[i].toMap().value(QLatin1String(key)).toString());
+                auto *error
+                    = new QLabel(draft.entryError(QStringLiteral("tables"), i, QLatin1String(key))
+                                     .value_or(QString()));
+                QObject::connect(
+                    input, &QLineEdit::textEdited, input, [this, i, key](const QString &typed) {
+                        QVariantList next = draft.value(QStringLiteral("tables")).toList();
+                        QVariantMap row = next[i].toMap();
+                        row.insert(QLatin1String(key), typed);
+                        next[i] = row;
+                        draft.setValue(QStringLiteral("tables"), next);
+                    });
+                column->addWidget(input);
+                column->addWidget(error);
+                inputs.insert(name, input);
+                errors.insert(name, error);
+            }
+        }
+    }
+
+    FormEditor editor()
+    {
+        return {widget, [this](const QVariant &) { show(); },
+                [this](const std::optional<QString> &) { show(); }};
+    }
+
+    FocusEntry focus()
+    {
+        return [this](int index, const QString &key) -> QWidget * {
+            QLineEdit *input = inputs.value(QString::number(index) + u'/' + key);
+            if (input)
+                input->setFocus(Qt::OtherFocusReason);
+            return input;
+        };
+    }
+
+    [[nodiscard]] QString error(int index, const char *key) const
+    {
+        const QLabel *label = errors.value(QString::number(index) + u'/' + QLatin1String(key));
+        return label ? label->text() : QStringLiteral("<no row>");
+    }
+};
+
+struct RoomHarness
+{
+    Harness h{roomForm()};
+    RowsEditor rows{h.draft};
+
+    RoomHarness()
+    {
+        h.view->setEditor(QStringLiteral("tables"), rows.editor(), rows.focus());
+        h.draft.load(
+            json::parse(R"({"name":"Hall","tables":[{"label":"T1","seats":4}]})").as_object());
+        settle();
+    }
+
+    void setRows(QVariantList list) { h.draft.setValue(QStringLiteral("tables"), std::move(list)); }
+};
+
+TEST(FormViewSubForms, RowsAddAndRemoveAndEachEntrySendsItsMembers)
+{
+    RoomHarness r;
+    ASSERT_EQ(r.rows.inputs.size(), 2);
+    EXPECT_EQ(r.rows.inputs.value(QStringLiteral("0/label"))->text(), QStringLiteral("T1"));
+    // A row key that only places the row is no edit.
+    QVariantList keyed = r.h.draft.value(QStringLiteral("tables")).toList();
+    QVariantMap first = keyed[0].toMap();
+    first.insert(QStringLiteral("key"), QStringLiteral("row-9"));
+    keyed[0] = first;
+    r.setRows(keyed);
+    EXPECT_FALSE(r.h.draft.dirty());
+
+    r.setRows(
+        {first, tableRow(QStringLiteral("row-10"), QStringLiteral("T2"), QStringLiteral("2"))});
+    EXPECT_TRUE(r.h.draft.dirty());
+    EXPECT_EQ(r.rows.inputs.size(), 4);
+    EXPECT_EQ(json::value(r.h.draft.body().at("tables")),
+              json::parse(R"([{"label":"T1","seats":4},{"label":"T2","seats":2}])"));
+
+    // Removing the first row leaves the second's values, not the first's.
+    r.setRows({tableRow(QStringLiteral("row-10"), QStringLiteral("T2"), QStringLiteral("2"))});
+    EXPECT_EQ(r.rows.inputs.value(QStringLiteral("0/label"))->text(), QStringLiteral("T2"));
+    EXPECT_EQ(json::value(r.h.draft.body().at("tables")),
+              json::parse(R"([{"label":"T2","seats":2}])"));
+}
+
+TEST(FormViewSubForms, ARowsFailingCheckShowsUnderThatRowAndFocusesItsField)
+{
+    RoomHarness r;
+    r.setRows({tableRow({}, QStringLiteral("T1"), QStringLiteral("4")),
+               tableRow({}, QStringLiteral("T2"), QStringLiteral("40"))});
+    EXPECT_FALSE(r.h.view->submit());
+    settle();
+    EXPECT_EQ(r.rows.error(0, "seats"), QString());
+    EXPECT_EQ(r.rows.error(1, "seats"), english()(QStringLiteral("common.forms.between"), [] {
+                  state::TranslateOptions options;
+                  options.args["min"] = "1";
+                  options.args["max"] = "20";
+                  return options;
+              }()));
+    EXPECT_EQ(r.rows.error(1, "label"), QString());
+    EXPECT_EQ(r.h.window.focusWidget(), r.rows.inputs.value(QStringLiteral("1/seats")));
+
+    // Mended, the form sends.
+    r.setRows({tableRow({}, QStringLiteral("T1"), QStringLiteral("4")),
+               tableRow({}, QStringLiteral("T2"), QStringLiteral("4"))});
+    EXPECT_TRUE(r.h.view->submit());
+}
+
+TEST(FormViewSubForms, ARefusalNamingARowLandsUnderThatRowsField)
+{
+    struct Row
+    {
+        const char *name;
+        json::object vars;
+        std::optional<QString> placed;
+        int index;
+    };
+    const Row rows[] = {
+        {"the second row's seats",
+         {{"table_index", 1}, {"field", "seats"}},
+         QStringLiteral("tables"),
+         1},
+        {"the first row's label",
+         {{"table_index", 0}, {"field", "label"}},
+         QStringLiteral("tables"),
+         0},
+        // No such row: the refusal is told, not placed under a row that is not the one meant.
+        {"a row past the end", {{"table_index", 5}, {"field", "seats"}}, std::nullopt, -1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        RoomHarness r;
+        r.setRows({tableRow({}, QStringLiteral("T1"), QStringLiteral("4")),
+                   tableRow({}, QStringLiteral("T2"), QStringLiteral("2"))});
+        ASSERT_TRUE(r.h.view->submit());
+        const api::ApiException refusal(400, QStringLiteral("ROOM_INVALID"),
+                                        QStringLiteral("Check the table"),
+                                        json::object{{"vars", row.vars}});
+        EXPECT_EQ(r.h.view->failed(std::make_exception_ptr(refusal)), row.placed);
+        settle();
+        const char *field = row.vars.at("field").as_string().c_str();
+        for (int index = 0; index < 2; ++index)
+            EXPECT_EQ(r.rows.error(index, field).isEmpty(), index != row.index) << index;
+        if (!row.placed)
+            continue;
+        EXPECT_EQ(r.h.window.focusWidget(),
+                  r.rows.inputs.value(QString::number(row.index) + u'/' + QLatin1String(field)));
+        // The list's error stands for its rows: the form's first error is the list.
+        EXPECT_EQ(r.h.draft.firstError(), QStringLiteral("tables"));
+        // An edit of the rows takes the refusal away.
+        QTest::keyClicks(r.rows.inputs.value(QStringLiteral("0/label")), QStringLiteral("x"));
+        settle();
+        EXPECT_FALSE(
+            r.h.draft.entryError(QStringLiteral("tables"), row.index, QLatin1String(field)));
+    }
 }
 
 } // namespace

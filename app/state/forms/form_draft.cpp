@@ -211,10 +211,29 @@ bool sameValue(const FormField &field, const QVariant &a, const QVariant &b)
         if (field.trimmed)
             return a.toString().trimmed() == b.toString().trimmed();
         break;
+    case FieldKind::SubForms: {
+        // Entries compare by what they send: a member kept only to place a row is no edit.
+        if (!field.subForm)
+            break;
+        const QVariantList left = a.toList();
+        const QVariantList right = b.toList();
+        if (left.size() != right.size())
+            return false;
+        for (qsizetype i = 0; i < left.size(); ++i)
+            if (FormDraft::entryBody(*field.subForm, left[i].toMap())
+                != FormDraft::entryBody(*field.subForm, right[i].toMap()))
+                return false;
+        return true;
+    }
     default:
         break;
     }
     return a == b;
+}
+
+QString entryRefusalKey(const QString &key, int index, const QString &entryKey)
+{
+    return key + QChar(0x1f) + QString::number(index) + QChar(0x1f) + entryKey;
 }
 
 struct CheckText
@@ -327,6 +346,7 @@ void FormDraft::loadNew()
     m_touched = false;
     m_tried = false;
     m_refusals.clear();
+    m_entryRefusals.clear();
     changed({});
 }
 
@@ -404,6 +424,7 @@ bool FormDraft::setValue(const QString &key, const QVariant &value)
     m_values.insert(key, value);
     m_touched = true;
     m_refusals.remove(key);
+    dropEntryRefusals(key);
     changed(key);
     return true;
 }
@@ -423,6 +444,7 @@ void FormDraft::reset()
     m_touched = false;
     m_tried = false;
     m_refusals.clear();
+    m_entryRefusals.clear();
     changed({});
 }
 
@@ -509,7 +531,85 @@ std::optional<QString> FormDraft::error(const QString &key) const
 {
     if (const auto refusal = m_refusals.constFind(key); refusal != m_refusals.constEnd())
         return *refusal;
-    return m_tried ? checkMessage(key) : std::nullopt;
+    if (m_tried)
+        if (auto message = checkMessage(key))
+            return message;
+    // A refusal under one of its entries stands for the list, as an entry's check does.
+    if (const auto entry = firstEntryError(key))
+        return entryError(key, entry->first, entry->second);
+    return std::nullopt;
+}
+
+std::optional<QString> FormDraft::entryCheck(const FormField &field, int index,
+                                             const QString &entryKey) const
+{
+    const QVariantList entries = m_values.value(field.key).toList();
+    if (!field.subForm || index < 0 || index >= entries.size())
+        return std::nullopt;
+    FormDraft sub(*field.subForm, m_t);
+    const QVariantMap values = entries[index].toMap();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        sub.assign(it.key(), it.value());
+    return sub.checkMessage(entryKey);
+}
+
+std::optional<QString> FormDraft::entryError(const QString &key, int index,
+                                             const QString &entryKey) const
+{
+    if (const auto refusal = m_entryRefusals.constFind(entryRefusalKey(key, index, entryKey));
+        refusal != m_entryRefusals.constEnd())
+        return *refusal;
+    const FormField *field = m_spec.field(key);
+    if (!m_tried || !field)
+        return std::nullopt;
+    return entryCheck(*field, index, entryKey);
+}
+
+std::optional<std::pair<int, QString>> FormDraft::firstEntryError(const QString &key) const
+{
+    const FormField *field = m_spec.field(key);
+    if (!field || !field->subForm)
+        return std::nullopt;
+    const int count = int(m_values.value(key).toList().size());
+    for (int index = 0; index < count; ++index)
+        for (const FormField &sub : field->subForm->fields)
+            if ((m_tried && entryCheck(*field, index, sub.key))
+                || m_entryRefusals.contains(entryRefusalKey(key, index, sub.key)))
+                return std::pair(index, sub.key);
+    return std::nullopt;
+}
+
+std::optional<QString> FormDraft::placeInEntry(const json::object &vars, const QString &messageKey,
+                                               TranslateOptions options, const QString &fallback)
+{
+    const json::value *named = vars.if_contains("field");
+    if (!named || !named->is_string())
+        return std::nullopt;
+    for (const FormField &field : m_spec.fields) {
+        if (field.kind != FieldKind::SubForms || !field.subForm || field.entryIndexVar.isEmpty())
+            continue;
+        const json::value *index = member(vars, field.entryIndexVar);
+        if (!index || !index->is_int64())
+            continue;
+        const int count = int(m_values.value(field.key).toList().size());
+        const FormField *sub = field.subForm->fieldByWire(textOf(named));
+        if (!sub || index->get_int64() < 0 || index->get_int64() >= count)
+            continue;
+        // The message names the entry's field as the user reads it, not its wire member.
+        options.args["field"] = m_t(sub->labelKey).toStdString();
+        m_entryRefusals.insert(entryRefusalKey(field.key, int(index->get_int64()), sub->key),
+                               m_t.exists(messageKey) ? m_t(messageKey, options) : fallback);
+        return field.key;
+    }
+    return std::nullopt;
+}
+
+void FormDraft::dropEntryRefusals(const QString &key)
+{
+    const QString prefix = key + QChar(0x1f);
+    m_entryRefusals.removeIf([&prefix](const QHash<QString, QString>::iterator &it) {
+        return it.key().startsWith(prefix);
+    });
 }
 
 bool FormDraft::valid() const
@@ -531,6 +631,7 @@ bool FormDraft::beginSubmit()
         return false;
     m_tried = true;
     m_refusals.clear();
+    m_entryRefusals.clear();
     if (!valid()) {
         changed({});
         return false;
@@ -561,13 +662,18 @@ std::optional<QString> FormDraft::submitFailed(const std::exception_ptr &failure
                 break;
             }
         }
+        bool inEntry = false;
+        if (!placed) {
+            placed = placeInEntry(options.args, messageKey, options, refusal->message());
+            inEntry = placed.has_value();
+        }
         if (!placed) {
             const json::value *named = options.args.if_contains("field");
             if (named && named->is_string())
                 if (const FormField *field = m_spec.fieldByWire(textOf(named)))
                     placed = field->key;
         }
-        if (placed)
+        if (placed && !inEntry)
             m_refusals.insert(*placed, m_t.exists(messageKey) ? m_t(messageKey, options)
                                                               : refusal->message());
     }
@@ -581,6 +687,7 @@ void FormDraft::submitSucceeded(const std::optional<json::object> &saved)
     m_touched = false;
     m_tried = false;
     m_refusals.clear();
+    m_entryRefusals.clear();
     if (saved) {
         m_touched = false;
         load(*saved);

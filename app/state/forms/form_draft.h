@@ -26,6 +26,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace velto::state {
 
@@ -79,6 +80,12 @@ public:
     // The first field, in declared order, with an error to show.
     [[nodiscard]] std::optional<QString> firstError() const;
     [[nodiscard]] bool tried() const { return m_tried; }
+    // One entry's field of a list of sub-forms: a refusal placed there, else that field's check
+    // once a save was tried.
+    [[nodiscard]] std::optional<QString> entryError(const QString &key, int index,
+                                                    const QString &entryKey) const;
+    // The list's first entry field, in entry then declared order, with an error to show.
+    [[nodiscard]] std::optional<std::pair<int, QString>> firstEntryError(const QString &key) const;
 
     // Shows the checks' messages; answers whether the form may be sent. False too while a save
     // runs: a second press sends nothing.
@@ -105,12 +112,19 @@ private:
     void changed(const QString &key);
     [[nodiscard]] QVariant readField(const FormField &field,
                                      const boost::json::object &record) const;
+    [[nodiscard]] std::optional<QString> entryCheck(const FormField &field, int index,
+                                                    const QString &entryKey) const;
+    std::optional<QString> placeInEntry(const boost::json::object &vars, const QString &messageKey,
+                                        TranslateOptions options, const QString &fallback);
+    void dropEntryRefusals(const QString &key);
 
     FormSpec m_spec;
     Translator m_t;
     QHash<QString, QVariant> m_base;
     QHash<QString, QVariant> m_values;
     QHash<QString, QString> m_refusals;
+    // Refusals under one entry's field, by entryRefusalKey.
+    QHash<QString, QString> m_entryRefusals;
     bool m_new = true;
     bool m_touched = false;
     bool m_tried = false;

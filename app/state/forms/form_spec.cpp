@@ -98,6 +98,12 @@ FormField &FormField::hint(QString key)
     return *this;
 }
 
+FormField &FormField::entryIndexFrom(QString variable)
+{
+    entryIndexVar = std::move(variable);
+    return *this;
+}
+
 FormField &FormField::inCard()
 {
     carded = true;

@@ -101,8 +101,11 @@ struct FormField
     std::vector<FieldOption> options; // Select
     AmountRules amount;               // Money
     std::shared_ptr<const FormSpec> subForm; // SubForms
-    FieldRead read;                          // the record's member by default
-    FieldWrite write;                        // the wire member by kind and `empty` by default
+    // SubForms: the refusal's variable naming the entry ("window_index"), whose "field" then
+    // names a member of that entry.
+    QString entryIndexVar;
+    FieldRead read;      // the record's member by default
+    FieldWrite write;    // the wire member by kind and `empty` by default
     bool sent = true;    // false: kept in the draft only (a choice that shapes other fields)
     QString hintKey;     // a line under the field (beside a switch) saying what it does
     bool carded = false; // Switch: stands apart from the fields in a card of its own
@@ -129,6 +132,7 @@ struct FormField
     FormField &readWith(FieldRead function);
     FormField &writeWith(FieldWrite function);
     FormField &amountRules(AmountRules rules);
+    FormField &entryIndexFrom(QString variable);
     FormField &notSent();
     FormField &hint(QString key);
     FormField &inCard();

@@ -78,8 +78,13 @@ TEST(ComboDraftTest, ReadsTheServicesComboInSortOrder)
     ASSERT_EQ(category.sizeSurcharges.size(), 2);
     EXPECT_EQ(category.sizeSurcharges[0].surcharge, QStringLiteral("0"));
     EXPECT_EQ(category.sizeSurcharges[1].surcharge, QStringLiteral("2.5"));
-    EXPECT_EQ(draft.windows[0].startsAt, QStringLiteral("09:05"));
-    EXPECT_EQ(draft.windows[0].weekdays, 127);
+    // The windows are the form's: a service time read as the fields show it, no days as every day.
+    const QVariantList windows = general.value(QStringLiteral("windows")).toList();
+    ASSERT_EQ(windows.size(), 1);
+    const QVariantMap window = windows[0].toMap();
+    EXPECT_EQ(window.value(QStringLiteral("hours")).toStringList(),
+              (QStringList{QStringLiteral("09:05"), QStringLiteral("11:00")}));
+    EXPECT_EQ(window.value(QStringLiteral("weekdays")).toString(), QStringLiteral("127"));
 
     // Two reads agree; one typed character does not.
     EXPECT_EQ(draft.fingerprint(), ComboDraft::fromWire(wireCombo()).fingerprint());
@@ -109,9 +114,7 @@ TEST(ComboDraftTest, WritesTheRequestWithItsNulls)
                              {QStringLiteral("B"), QStringLiteral("x")},
                              {QStringLiteral("C"), QStringLiteral("5")}};
     slot.choices = {choice};
-    WindowDraft window = WindowDraft::empty();
-    window.startsAt = QStringLiteral("10:00"); // only one time: neither is sent
-    draft.windows = {window};
+    general.setValue(QStringLiteral("windows"), QVariantList{newSaleWindow()});
 
     const json::object wire = api::writeModel(draft.toWire(general));
     EXPECT_EQ(wire.at("name"), "Box");
@@ -132,6 +135,7 @@ TEST(ComboDraftTest, WritesTheRequestWithItsNulls)
     const json::object &windowWire = wire.at("windows").as_array()[0].as_object();
     for (const char *key : {"branch_id", "starts_at", "ends_at", "valid_from", "valid_to"})
         EXPECT_TRUE(windowWire.at(key).is_null()) << key;
+    EXPECT_EQ(windowWire.at("weekdays"), 127);
     EXPECT_FALSE(windowWire.contains("id"));
 }
 
@@ -305,35 +309,67 @@ TEST(ComboValidationTest, FixedBundles)
     EXPECT_FALSE(isFixedDraft({category}));
 }
 
-TEST(SaleWindowsTest, ChecksAndKeys)
+TEST(SaleWindowsTest, EachWindowsCheckStandsUnderItsOwnField)
 {
-    const auto errorsOf = [](auto edit) {
-        WindowDraft draft = WindowDraft::empty();
-        edit(draft);
-        return validateWindow(draft);
+    struct Row
+    {
+        const char *name;
+        QVariantMap changes;
+        const char *field; // nullptr: the window passes
+        const char *message;
     };
-    EXPECT_TRUE(errorsOf([](WindowDraft &) {}).isEmpty());
-    EXPECT_EQ(errorsOf([](WindowDraft &d) { d.weekdays = 0; }).days,
-              QStringLiteral("combos.errors.noDays"));
-    EXPECT_EQ(errorsOf([](WindowDraft &d) { d.startsAt = QStringLiteral("10:00"); }).hours,
-              QStringLiteral("combos.errors.hoursPair"));
-    EXPECT_EQ(errorsOf([](WindowDraft &d) {
-                  d.startsAt = QStringLiteral("10:00");
-                  d.endsAt = QStringLiteral("10:00");
-              }).hours,
-              QStringLiteral("combos.errors.hoursSame"));
-    EXPECT_TRUE(errorsOf([](WindowDraft &d) {
-                    d.startsAt = QStringLiteral("22:00");
-                    d.endsAt = QStringLiteral("02:00");
-                }).isEmpty());
-    EXPECT_EQ(errorsOf([](WindowDraft &d) {
-                  d.validFrom = QStringLiteral("2025-03-10");
-                  d.validTo = QStringLiteral("2025-03-09");
-              }).dates,
-              QStringLiteral("combos.errors.datesOrder"));
-    EXPECT_TRUE(
-        errorsOf([](WindowDraft &d) { d.validTo = QStringLiteral("2025-03-09"); }).isEmpty());
+    const QStringList oneTime{QStringLiteral("10:00"), QString()};
+    const QStringList sameTimes{QStringLiteral("10:00"), QStringLiteral("10:00")};
+    const Row rows[] = {
+        {"a new window", {}, nullptr, nullptr},
+        {"no day",
+         {{QStringLiteral("weekdays"), QStringLiteral("0")}},
+         "weekdays",
+         "combos.errors.noDays"},
+        {"one time only", {{QStringLiteral("hours"), oneTime}}, "hours", "combos.errors.hoursPair"},
+        {"equal times", {{QStringLiteral("hours"), sameTimes}}, "hours", "combos.errors.hoursSame"},
+        // A start after the end runs past midnight.
+        {"past midnight",
+         {{QStringLiteral("hours"), QStringList{QStringLiteral("22:00"), QStringLiteral("02:00")}}},
+         nullptr,
+         nullptr},
+        {"dates in the wrong order",
+         {{QStringLiteral("valid_from"), QStringLiteral("2025-03-10")},
+          {QStringLiteral("valid_to"), QStringLiteral("2025-03-09")}},
+         "valid_to",
+         "combos.errors.datesOrder"},
+        {"a last day alone",
+         {{QStringLiteral("valid_to"), QStringLiteral("2025-03-09")}},
+         nullptr,
+         nullptr},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        state::FormDraft general = generalDraft();
+        general.setValue(QStringLiteral("name"), QStringLiteral("Box"));
+        general.setValue(QStringLiteral("price"), QStringLiteral("90"));
+        QVariantMap faulty = newSaleWindow();
+        for (auto it = row.changes.begin(); it != row.changes.end(); ++it)
+            faulty.insert(it.key(), it.value());
+        // The faulty window second: its error must not land on the first.
+        general.setValue(QStringLiteral("windows"), QVariantList{newSaleWindow(), faulty});
+        EXPECT_EQ(general.beginSubmit(), row.field == nullptr);
+        for (const state::FormField &field : saleWindowForm()->fields) {
+            EXPECT_FALSE(general.entryError(QStringLiteral("windows"), 0, field.key));
+            const bool expected = row.field && field.key == QLatin1String(row.field);
+            EXPECT_EQ(general.entryError(QStringLiteral("windows"), 1, field.key),
+                      expected ? std::optional(QString::fromLatin1(row.message)) : std::nullopt)
+                << field.key.toStdString();
+        }
+        if (row.field) {
+            EXPECT_EQ(general.firstEntryError(QStringLiteral("windows")),
+                      std::pair(1, QString::fromLatin1(row.field)));
+        }
+    }
+}
 
+TEST(SaleWindowsTest, RowKeysAreUnique)
+{
     const QString first = newOffersKey(QStringLiteral("w"));
     const QString second = newOffersKey(QStringLiteral("s"));
     EXPECT_NE(first.mid(2), second.mid(2));
