@@ -171,7 +171,7 @@ private:
     WindowsEditor *m_windowsEditor = nullptr;
     QWidget *m_windowsBox = nullptr;
     ComboPriceCheck *m_priceCheck = nullptr;
-    kit::DashSaveBar *m_saveBar = nullptr;
+    QPointer<kit::DashSaveBar> m_saveBar;
     QString m_slotsSignature;
     QString m_categorySignature;
     bool m_wide = false;

@@ -309,8 +309,9 @@ void ComboEditor::buildSaveBar()
     if (!m_canEdit)
         return;
     const state::Translator t = m_container.read(state::tProvider);
+    // Over the sections' column, clear of its scrollbar and of the price check beside it.
     m_saveBar = new kit::DashSaveBar(
-        this,
+        m_mainScroll,
         {t(QStringLiteral("combos.unsaved")), t(QStringLiteral("combos.notSavedYet")),
          t(QStringLiteral("combos.allSaved")), t(QStringLiteral("combos.discard")),
          t(isNew() ? QStringLiteral("combos.create") : QStringLiteral("common.save"))},

@@ -885,6 +885,31 @@ TEST(ComboEditorTest, ThePriceCheckMovesBesideTheSectionsAt1024)
     }
 }
 
+// The floating save bar stood over the sections' scrollbar where the two columns meet.
+TEST(ComboEditorTest, TheSaveBarLeavesTheSectionsScrollbarClear)
+{
+    // Just wide enough for the price check beside the sections, as beside the sidebar at 1280.
+    for (const int width : {1040, 700}) {
+        SCOPED_TRACE(width);
+        EditorHarness h(QStringLiteral("k1"));
+        h.window.resize(width, 500);
+        ComboEditor *editor = h.open();
+        QScrollArea *scroll = nullptr;
+        for (QWidget *up = editor->slotsEditor(); up && !scroll; up = up->parentWidget())
+            scroll = qobject_cast<QScrollArea *>(up);
+        ASSERT_TRUE(scroll);
+        QWidget *bar = editor->saveBar();
+        ASSERT_TRUE(bar);
+        QScrollBar *rail = scroll->verticalScrollBar();
+        ASSERT_TRUE(rail->isVisible());
+        const QRect barRect(bar->mapTo(&h.window, QPoint()), bar->size());
+        const QRect railRect(rail->mapTo(&h.window, QPoint()), rail->size());
+        EXPECT_FALSE(barRect.intersects(railRect));
+        // Whole inside the page, above its bottom edge.
+        EXPECT_TRUE(QRect(editor->mapTo(&h.window, QPoint()), editor->size()).contains(barRect));
+    }
+}
+
 // Weeks from Saturday, which is all a month grid asks of the calendar rules.
 class SaturdayWeeks : public kit::DashRulesPort
 {
