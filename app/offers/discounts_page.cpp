@@ -21,6 +21,7 @@
 #include "kit/table.h"
 #include "kit/table_cells.h"
 #include "kit/toast.h"
+#include "state/authz/state.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
@@ -234,15 +235,21 @@ DiscountsPage::DiscountsPage(platform::ProviderContainer &container,
     actions.minWidth = 120;
     actions.searchable = false;
     actions.createCell = rowCell;
+    // Only what the user's rights allow: the service refuses the rest.
+    actions.shownWhen = [this] { return m_canEdit || m_canDelete; };
     actions.bindCell
         = [this, tr](QWidget *cell, const api::Discount &row, const kit::DashCellContext &context) {
               kit::dashClearCell(cell);
               const state::Translator words = tr();
-              auto *edit = new kit::DashIconButton(QStringLiteral("pencil"),
-                                                   words(QStringLiteral("common.edit")), cell);
-              edit->setObjectName(QStringLiteral("discount-edit-") + row.id);
-              edit->setAction([this, id = row.id] { openEdit(id); });
-              cell->layout()->addWidget(edit);
+              if (m_canEdit) {
+                  auto *edit = new kit::DashIconButton(QStringLiteral("pencil"),
+                                                       words(QStringLiteral("common.edit")), cell);
+                  edit->setObjectName(QStringLiteral("discount-edit-") + row.id);
+                  edit->setAction([this, id = row.id] { openEdit(id); });
+                  cell->layout()->addWidget(edit);
+              }
+              if (!m_canDelete)
+                  return;
               auto *remove = new kit::DashIconButton(QStringLiteral("trash-2"),
                                                      words(QStringLiteral("common.delete")), cell);
               remove->setObjectName(QStringLiteral("discount-delete-") + row.id);
@@ -285,7 +292,10 @@ DiscountsPage::DiscountsPage(platform::ProviderContainer &container,
     };
     spec.rowKey = [](const api::Discount &row) { return QVariant(row.id); };
     spec.rowLabel = [tr](const api::Discount &row) { return nameIn(tr(), row); };
-    spec.onRowTap = [this](const api::Discount &row) { openEdit(row.id); };
+    spec.onRowTap = [this](const api::Discount &row) {
+        if (m_canEdit)
+            openEdit(row.id);
+    };
     spec.onRowIntent = [this](const api::Discount &) {
         if (m_orgId)
             state::DashPrefetcher(m_container).warm(discountsProvider(*m_orgId));
@@ -306,7 +316,10 @@ DiscountsPage::DiscountsPage(platform::ProviderContainer &container,
     edit.record = [this](const QString &value) {
         if (!m_orgId)
             return pages::AddressRecord::Loading;
-        return pages::listedRecordOf(value, m_listed, true);
+        // An id opens only for a user who may edit; "new" only for one who may create.
+        if (!m_canEdit && value != QLatin1String("new"))
+            return pages::AddressRecord::Absent;
+        return pages::listedRecordOf(value, m_listed, m_canCreate);
     };
     edit.open = [this](const QString &value) { return openDialog(value); };
     m_edit = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(edit));
@@ -327,6 +340,7 @@ void DiscountsPage::buildFrame()
     create->setIcon(QStringLiteral("plus"));
     create->setVariant(kit::DashButtonVariant::Primary);
     create->setAction([this] { openEdit(QStringLiteral("new")); });
+    m_create = create;
 
     // The page scrolls inside the frame like the other list pages.
     m_content = new QWidget;
@@ -407,6 +421,12 @@ void DiscountsPage::apply()
     const state::Translator t = m_watcher.watch(state::tProvider);
     (void)m_watcher.watch(state::formatProvider);
     m_orgId = m_watcher.watch(state::orgIdProvider);
+    const state::Authz authz = m_watcher.watch(state::authzProvider);
+    m_canCreate = authz.can(QStringLiteral("discounts.create"));
+    m_canEdit = authz.can(QStringLiteral("discounts.edit"));
+    m_canDelete = authz.can(QStringLiteral("discounts.delete"));
+    if (m_create)
+        m_create->setVisible(m_canCreate);
     if (!m_orgId) {
         findChild<kit::DashPageScaffold *>()->hide();
         m_noOrg->show();

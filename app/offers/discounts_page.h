@@ -85,6 +85,10 @@ private:
     QVBoxLayout *m_countersHost = nullptr;
     kit::DashLedgerStrip *m_counters = nullptr;
     kit::DashExportButton *m_export = nullptr;
+    QWidget *m_create = nullptr;
+    bool m_canCreate = false;
+    bool m_canEdit = false;
+    bool m_canDelete = false;
 };
 
 } // namespace velto::offers

@@ -276,7 +276,7 @@ void TillsPage::apply()
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
     (void)m_watcher.watch(state::formatProvider);
-    (void)m_watcher.watch(state::authzProvider);
+    const state::Authz authz = m_watcher.watch(state::authzProvider);
     const bool branch = scope.branchId.has_value();
     platform::AsyncValue<QList<api::Till>> open;
     platform::AsyncValue<api::OpenBillsNotice> notice;
@@ -303,7 +303,7 @@ void TillsPage::apply()
     m_history->setCount(QString::number(shown ? shown->total : qint64(m_rows.size())));
     m_export->setEnabled(!m_rows.isEmpty() && !m_exporting);
     m_export->setLoading(m_exporting);
-    m_openTill->setVisible(branch && !m_currentTill);
+    m_openTill->setVisible(branch && !m_currentTill && authz.can(QStringLiteral("till.open")));
 }
 
 void TillsPage::rebuildKpis(const std::vector<kit::DashLedgerItem> &items,
@@ -349,7 +349,9 @@ std::vector<kit::DashMenuItem> TillsPage::rowMenu(const api::Till &till)
 {
     const state::Authz authz = m_container.read(state::authzProvider);
     const bool open = till.status.value() == QStringLiteral("open");
-    const bool current = open && m_currentTill && m_currentTill->id == till.id;
+    // The user's own open till, for a user who may work a till; the service refuses the rest.
+    const bool current = open && m_currentTill && m_currentTill->id == till.id
+                         && authz.can(QStringLiteral("till.operate"));
     const state::Translator t = m_container.read(state::tProvider);
     const auto item = [&t](const QString &labelKey, const QString &icon, bool destructive,
                            std::function<void()> onTap, std::function<void()> onIntent) {

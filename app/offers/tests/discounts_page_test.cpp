@@ -52,10 +52,14 @@ struct Harness : pages::testing::AreaFixture
     DiscountsPage *page = nullptr;
     std::string list;
 
-    explicit Harness(const QString &location = QStringLiteral("/discounts"))
+    explicit Harness(const QString &location = QStringLiteral("/discounts"),
+                     QList<QString> caps
+                     = {QStringLiteral("discounts.read"), QStringLiteral("discounts.create"),
+                        QStringLiteral("discounts.edit"), QStringLiteral("discounts.delete")})
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("offers")))
         , navigator(std::make_shared<pages::testing::FakeNavigator>(location))
     {
+        capabilities = std::move(caps);
         list = "[" + discountJson("d1", "Late Order", "fixed", 1250, true, "اعتذار") + ","
                + discountJson("d2", "Student", "percentage", 0.15, false) + "]";
         routes[QStringLiteral("GET /discounts")]
@@ -106,6 +110,41 @@ TEST(DiscountsPageTest, CountsSearchesAndPagesTheList)
     EXPECT_EQ(h.page->shownRows(), 0);
     // The counters count the whole list, not the search.
     EXPECT_EQ(h.page->counters()->cards()[0]->spec().value, 12);
+}
+
+// A branch manager (no create or delete) and a reader were offered New discount, edit and
+// delete, each then refused by the service; the address opened the dialog too.
+TEST(DiscountsPageTest, OnlyWhatTheRightsAllowIsOffered)
+{
+    struct Row
+    {
+        const char *name;
+        QList<QString> caps;
+        bool create, edit, remove;
+    };
+    const Row rows[] = {
+        {"a branch manager",
+         {QStringLiteral("discounts.read"), QStringLiteral("discounts.edit")},
+         false,
+         true,
+         false},
+        {"a reader", {QStringLiteral("discounts.read")}, false, false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const char *address : {"/discounts?edit=new", "/discounts?edit=d1"}) {
+            Harness h(QLatin1String(address), row.caps);
+            h.open();
+            const bool editing = QLatin1String(address).endsWith(QLatin1String("d1"));
+            EXPECT_EQ(h.page->dialog() != nullptr, editing ? row.edit : row.create) << address;
+            EXPECT_EQ(h.page->findChild<QWidget *>(QStringLiteral("discounts-new"))->isVisible(),
+                      row.create);
+            EXPECT_EQ(h.page->findChild<QWidget *>(QStringLiteral("discount-edit-d1")) != nullptr,
+                      row.edit);
+            EXPECT_EQ(h.page->findChild<QWidget *>(QStringLiteral("discount-delete-d1")) != nullptr,
+                      row.remove);
+        }
+    }
 }
 
 TEST(DiscountsPageTest, TheEditParameterOpensAndClosesTheDialog)

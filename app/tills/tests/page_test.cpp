@@ -157,7 +157,7 @@ TEST_P(TillsPageTest, ListsTheBranchsTillsWithFiltersFromTheAddress)
 TEST_P(TillsPageTest, ACurrentTillHidesOpenTillAndOnlyItsRowOffersCashAndClose)
 {
     PageHarness harness(QString::fromLatin1(GetParam()));
-    harness.capabilities = {QStringLiteral("till.force_close")};
+    harness.capabilities = {QStringLiteral("till.force_close"), QStringLiteral("till.operate")};
     harness.open();
     EXPECT_TRUE(harness.page->currentTill());
     EXPECT_FALSE(harness.page->openTillButton()->isVisible());
@@ -171,7 +171,7 @@ TEST_P(TillsPageTest, WithoutAnOpenTillTheBranchOffersOpeningOneAndDeleteFollows
 {
     PageHarness harness(QString::fromLatin1(GetParam()));
     harness.answer(QStringLiteral("GET /tills/branches/b1/current"), testing::preFillJson());
-    harness.capabilities = {QStringLiteral("till.delete")};
+    harness.capabilities = {QStringLiteral("till.delete"), QStringLiteral("till.open")};
     harness.open();
     EXPECT_FALSE(harness.page->currentTill());
     EXPECT_TRUE(harness.page->openTillButton()->isVisible());
@@ -179,6 +179,25 @@ TEST_P(TillsPageTest, WithoutAnOpenTillTheBranchOffersOpeningOneAndDeleteFollows
               (QStringList{"tills.viewReport", "common.delete"}));
     EXPECT_EQ(harness.menuOf(QStringLiteral("t2")),
               (QStringList{"tills.viewReport", "common.delete"}));
+}
+
+// A reader of tills was offered opening one, and on the till open in her name cash movements
+// and the close, each then refused by the service.
+TEST_P(TillsPageTest, AReaderIsOfferedNeitherOpeningNorWorkingATill)
+{
+    {
+        PageHarness harness(QString::fromLatin1(GetParam()));
+        harness.capabilities = {QStringLiteral("till.read")};
+        harness.open();
+        ASSERT_TRUE(harness.page->currentTill());
+        EXPECT_EQ(harness.menuOf(QStringLiteral("t1")), (QStringList{"tills.viewReport"}));
+    }
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.answer(QStringLiteral("GET /tills/branches/b1/current"), testing::preFillJson());
+    harness.capabilities = {QStringLiteral("till.read")};
+    harness.open();
+    ASSERT_FALSE(harness.page->currentTill());
+    EXPECT_FALSE(harness.page->openTillButton()->isVisible());
 }
 
 TEST_P(TillsPageTest, AllBranchesShowTheHistoryAloneForTheNilBranch)
