@@ -127,6 +127,8 @@ private:
     kit::DashButton *m_create = nullptr;
     kit::DashButton *m_settings = nullptr;
     bool m_exporting = false;
+    bool m_canCreate = false;
+    bool m_canEdit = false;
     pages::ShownValues m_statsShown;
     // The stat cards whose figures have counted up: made again for new totals, they show them
     // at once.

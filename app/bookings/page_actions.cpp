@@ -148,6 +148,9 @@ void BookingsPage::cancel(const api::BookingView &booking)
 
 void BookingsPage::openDialog(const std::optional<api::BookingView> &booking)
 {
+    // Every way in (a row, a block, a link, the new button) asks the same rights.
+    if (!(booking ? m_canEdit : m_canCreate))
+        return;
     if (const auto branch = m_container.read(selling::sellBranchIdProvider))
         showBookingDialog(this, m_container, booking, *branch, m_date);
 }

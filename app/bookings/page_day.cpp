@@ -29,6 +29,7 @@
 #include "kit/table_cells.h"
 #include "kit/toast.h"
 #include "platform/clock.h"
+#include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/i18n/providers.h"
@@ -118,6 +119,7 @@ void BookingsPage::applyNeedsTable(const QList<api::BookingView> &day)
                                   + QStringLiteral(" · ") + QString::number(booking.partySize));
         button->setObjectName(QStringLiteral("needs-table-") + booking.id);
         button->setButtonSize(kit::DashButtonSize::Compact);
+        button->setEnabled(m_canEdit);
         button->setAction([this, booking] { openDialog(booking); });
         button->setOnIntent([this, booking] { warmDialog(booking); });
         row->addWidget(button);
@@ -250,11 +252,15 @@ void BookingsPage::apply()
     const state::Translator t = m_watcher.watch(state::tProvider);
     (void)m_watcher.watch(state::formatProvider);
     m_branch = m_watcher.watch(selling::sellBranchIdProvider);
+    const state::Authz authz = m_watcher.watch(state::authzProvider);
+    m_canCreate = authz.can(QStringLiteral("bookings.create"));
+    m_canEdit = authz.can(QStringLiteral("bookings.edit"));
     m_gate->setVisible(!m_branch);
     m_content->setVisible(m_branch.has_value());
     m_export->setVisible(m_branch.has_value());
-    m_create->setVisible(m_branch.has_value());
-    m_settings->setVisible(m_branch.has_value());
+    // Only what the user's rights allow: the service refuses the rest.
+    m_create->setVisible(m_branch.has_value() && m_canCreate);
+    m_settings->setVisible(m_branch.has_value() && m_canEdit);
     if (!m_branch)
         return;
     const auto settings = m_watcher.watch(bookingSettingsProvider(*m_branch));

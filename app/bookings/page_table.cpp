@@ -284,7 +284,8 @@ void BookingsPage::buildRowMenu()
                 };
                 return entry;
             };
-            if (isActiveBooking(booking)) {
+            const bool mayEdit = m_canEdit;
+            if (mayEdit && isActiveBooking(booking)) {
                 auto edit = item("common.edit", "pencil", &BookingsPage::openDialog);
                 edit.onIntent = [self, booking] {
                     if (self)
@@ -292,13 +293,13 @@ void BookingsPage::buildRowMenu()
                 };
                 items.push_back(edit);
             }
-            if (booking.status == QLatin1String("confirmed")) {
+            if (mayEdit && booking.status == QLatin1String("confirmed")) {
                 items.push_back(item("bookings.seat", "armchair", &BookingsPage::seat));
                 items.push_back(item("bookings.noShow", "user-x", &BookingsPage::noShow));
             }
-            if (booking.status == QLatin1String("seated"))
+            if (mayEdit && booking.status == QLatin1String("seated"))
                 items.push_back(item("bookings.complete", "check", &BookingsPage::complete));
-            if (isActiveBooking(booking)) {
+            if (mayEdit && isActiveBooking(booking)) {
                 items.push_back(kit::DashMenuItem::separator());
                 auto cancelItem = item("bookings.cancelBooking", "x-circle", &BookingsPage::cancel);
                 cancelItem.destructive = true;

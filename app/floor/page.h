@@ -127,6 +127,7 @@ private:
     std::shared_ptr<QString> m_lastSaveText;
     FloorViewport m_viewport;
     bool m_editing = false;
+    bool m_mayEditLayout = false;
     std::optional<QString> m_section;
     // An area just made and chosen, with the areas listed when it was made: until an answer
     // other than that list comes, its absence there is not a reason to drop the choice.

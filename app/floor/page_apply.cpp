@@ -27,6 +27,7 @@
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "platform/clock.h"
+#include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/data/stale_paths.h"
@@ -68,6 +69,10 @@ void FloorBody::apply()
     const auto tables = m_watcher.watch(selling::floorTablesProvider(m_branchId));
     const auto tickets = m_watcher.watch(floorOpenTicketsProvider(m_branchId));
     const auto transfers = m_watcher.watch(floorTransfersProvider(m_branchId));
+    m_mayEditLayout
+        = m_watcher.watch(state::authzProvider).can(QStringLiteral("floor.layout.edit"));
+    if (!m_mayEditLayout)
+        m_editing = false;
 
     m_sections = sections.value() ? *sections.value() : QList<api::FloorSection>();
     std::stable_sort(m_sections.begin(), m_sections.end(),
@@ -151,6 +156,7 @@ void FloorBody::apply()
     m_lock->setVariant(m_editing ? kit::DashButtonVariant::Primary
                                  : kit::DashButtonVariant::Outline);
     m_lock->setChecked(m_editing);
+    m_lock->setVisible(m_mayEditLayout);
     const FloorSaveState saveState = m_geometry->state();
     m_saveIndicator->setVisible(m_editing && saveState != FloorSaveState::Idle);
     if (m_saveIndicator->isVisibleTo(this))

@@ -143,7 +143,8 @@ QCoro::Task<> runPaste(QPointer<FloorBody> body, platform::ProviderContainer *co
 
 void FloorBody::setEditing(bool editing)
 {
-    if (m_editing == editing)
+    // Arranging the floor is for those who may change its layout; the service refuses the rest.
+    if (m_editing == editing || (editing && !m_mayEditLayout))
         return;
     m_editing = editing;
     changed();

@@ -49,7 +49,9 @@ struct BookingsHarness : pages::testing::AreaFixture
         : AreaFixture(pages::testing::bundledAreaStrings())
         , navigator(std::make_shared<pages::testing::FakeNavigator>(location))
     {
-        capabilities = QList<QString>{QStringLiteral("bookings.read")};
+        capabilities
+            = QList<QString>{QStringLiteral("bookings.read"), QStringLiteral("bookings.create"),
+                             QStringLiteral("bookings.edit")};
         routes[QStringLiteral("GET /bookings")] = [this](const api::ApiRequest &request) {
             const QString branch = pages::testing::queryValue(request, QStringLiteral("branch_id"));
             const QString date = pages::testing::queryValue(request, QStringLiteral("date"));
@@ -222,6 +224,51 @@ TEST(BookingsList, OnlyActiveRowsOpenTheDialog)
             table->grid()->activateRow(position);
             settle();
             EXPECT_EQ(dialogShown(), active);
+        }
+    }
+}
+
+// A teller (no create) and a reader were offered New booking, the settings and a row's edit,
+// each then refused by the service.
+TEST(BookingsList, OnlyWhatTheRightsAllowIsOffered)
+{
+    struct Row
+    {
+        const char *name;
+        QList<QString> caps;
+        bool create, edit;
+    };
+    const Row rows[] = {
+        {"a teller",
+         {QStringLiteral("bookings.read"), QStringLiteral("bookings.edit")},
+         false,
+         true},
+        {"a reader", {QStringLiteral("bookings.read")}, false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        BookingsHarness harness(QStringLiteral("en"));
+        harness.capabilities = row.caps;
+        harness.start(QStringLiteral("en"));
+        platform::widgets::setProviderContainer(&harness.window, harness.container.get());
+        harness.open();
+        EXPECT_EQ(harness.window.findChild<QWidget *>(QStringLiteral("bookings-new"))->isVisible(),
+                  row.create);
+        EXPECT_EQ(
+            harness.window.findChild<QWidget *>(QStringLiteral("bookings-settings"))->isVisible(),
+            row.edit);
+        kit::DashDataTable *table = harness.page->table();
+        for (int position = 0; position < int(table->shown().size()); ++position) {
+            const api::BookingView &booking = harness.page->shown()[table->shown()[position]];
+            if (!isActiveBooking(booking))
+                continue;
+            table->grid()->activateRow(position);
+            settle();
+            bool shown = false;
+            for (auto *dialog :
+                 harness.window.findChildren<QWidget *>(QStringLiteral("booking-dialog")))
+                shown = shown || dialog->isVisible();
+            EXPECT_EQ(shown, row.edit);
         }
     }
 }

@@ -67,6 +67,12 @@ std::string sectionJson(const char *id, const char *name, int ordering)
                 "created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"})";
 }
 
+const QList<QString> kFloorRights{
+    QStringLiteral("floor.layout.read"),    QStringLiteral("floor.layout.create"),
+    QStringLiteral("floor.layout.edit"),    QStringLiteral("floor.layout.delete"),
+    QStringLiteral("floor.transfers.read"), QStringLiteral("floor.transfers.edit"),
+    QStringLiteral("tickets.read"),         QStringLiteral("tickets.edit")};
+
 struct FloorHarness : pages::testing::AreaFixture
 {
     std::vector<std::string> sections{sectionJson("s1", "Main hall", 0),
@@ -80,9 +86,10 @@ struct FloorHarness : pages::testing::AreaFixture
     explicit FloorHarness(const QString &language = QStringLiteral("en"),
                           const std::string &transfers = R"({"server_time":"2026-05-12T10:00:00Z",
                                                              "transfers":[]})",
-                          bool customerLinks = false)
+                          bool customerLinks = false, QList<QString> rights = kFloorRights)
         : AreaFixture(pages::testing::bundledAreaStrings())
     {
+        capabilities = rights;
         routes[QStringLiteral("GET /floor/sections")] = [this](const api::ApiRequest &) {
             std::string list;
             for (const auto &section : sections)
@@ -120,7 +127,7 @@ struct FloorHarness : pages::testing::AreaFixture
                   };
         std::vector<platform::Override> extra;
         if (customerLinks) {
-            capabilities = QList<QString>{QStringLiteral("customers.view")};
+            capabilities->push_back(QStringLiteral("customers.view"));
             shell::CustomerSheetOpener opener;
             opener.open = [](QWidget *, const QString &, bool, std::optional<QString>,
                              std::function<void()>) {};
@@ -272,6 +279,22 @@ TEST_P(FloorPageTest, EditingPressesSelectDragAndMarquee)
     harness.canvas().release(Qt::NoModifier);
     settle();
     EXPECT_EQ(harness.selection(), QSet<QString>({"t1", "t2"}));
+}
+
+// A reader of the floor was offered the layout's lock and its shortcut, and every change made
+// there was then refused by the service.
+TEST_P(FloorPageTest, OnlyThoseWhoMayChangeTheLayoutCanUnlockIt)
+{
+    FloorHarness harness(QString::fromLatin1(GetParam()), R"({"server_time":"2026-05-12T10:00:00Z",
+                                                             "transfers":[]})",
+                         false, {QStringLiteral("floor.layout.read")});
+    FloorBody &body = harness.body();
+    EXPECT_FALSE(harness.window.findChild<QWidget *>(QStringLiteral("floor-lock"))->isVisible());
+    body.setEditing(true);
+    QTest::keyClick(&harness.canvas(), Qt::Key_E, Qt::ControlModifier);
+    settle();
+    EXPECT_FALSE(body.editing());
+    EXPECT_FALSE(harness.window.findChild<QWidget *>(QStringLiteral("floor-toolbar"))->isVisible());
 }
 
 TEST_P(FloorPageTest, HandlesResizeAboutTheAnchorAndRotateInSteps)
