@@ -179,6 +179,8 @@ int main(int argc, char **argv)
     mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
     pages::testing::AreaFixture fixture(
         pages::testing::areaStrings(QStringLiteral("menu")));
+    // The owner's right to edit prices: without it every field is disabled and a key does nothing.
+    fixture.capabilities = QList<QString>{QStringLiteral("menu.items.edit")};
     fixture.scope.orgId = mock::SeedIds::oakrunOrg();
     fixture.scope.branchId = mock::SeedIds::heliopolis();
     api::Branch heliopolis;
@@ -208,6 +210,17 @@ int main(int argc, char **argv)
         return 1;
     }
     QLineEdit *field = page->cell(cells[cells.size() / 2])->priceField()->lineEdit();
+    {
+        // A key the field does not take would time nothing.
+        const QString before = field->text();
+        (void)keystroke(field, Qt::Key_5);
+        const bool took = field->text() != before;
+        (void)keystroke(field, Qt::Key_Backspace);
+        if (!took || field->text() != before) {
+            std::fprintf(stderr, "the price field did not take the keystroke\n");
+            return 1;
+        }
+    }
     std::vector<double> pageFlipping;
     std::vector<double> pageStaying;
     std::vector<double> bareFlipping;
