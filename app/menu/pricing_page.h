@@ -153,6 +153,8 @@ private:
     [[nodiscard]] shell::DashLeaveGuard *makeLeaveGuard(QWidget *child);
     void refreshCell(CellRef &ref);
     void refreshHeads();
+    // Only the heads of the item or add-on the target belongs to: a key changes one cell.
+    void refreshHeadsOf(const QString &targetId);
     void refreshBar();
     void finishSave(const QList<PricingCellResult> &results);
     [[nodiscard]] AddonOverrideMaps addonOverrides(const QString &branchId, bool watch);

@@ -134,7 +134,9 @@ TEST(PricingPage, TheMatrixPinsTheItemColumnAtTheStartSideInEitherDirection)
 TEST(PricingPage, AnEditMarksItsCellItsItemAndTheBarUntilTypedBack)
 {
     PricingHarness h;
+    const QString cortado = mock::MenuSeedIds::item(u"cortado");
     h.page->toggle(h.latte);
+    h.page->toggle(cortado);
     settle();
     ASSERT_NE(h.priceEdit(kInStore, h.regular), nullptr);
     EXPECT_EQ(h.page->sizeLabels(h.latte),
@@ -146,6 +148,8 @@ TEST(PricingPage, AnEditMarksItsCellItsItemAndTheBarUntilTypedBack)
     EXPECT_EQ(h.toneOf(kPickup, h.regular), changed);
     EXPECT_NE(h.toneOf(kInStore, h.regular), changed);
     EXPECT_TRUE(h.page->itemHead(h.latte)->dirty());
+    // A key marks the head of its own item only.
+    EXPECT_FALSE(h.page->itemHead(cortado)->dirty());
     ASSERT_TRUE(h.page->unsavedBar()->isVisible());
     EXPECT_EQ(h.page->unsavedBar()->message(), QStringLiteral("1 unsaved change"));
     // The keystroke changed the cell in place.
