@@ -180,7 +180,7 @@ void PricingPage::set(const PricingColumn &column, const PricingTarget &target,
     m_drafts.set(column, target, available, std::move(price));
     if (auto found = m_cells.find(pricingCellKey(column, target.targetId)); found != m_cells.end())
         refreshCell(*found);
-    refreshHeadsOf(target.targetId);
+    refreshHeads(&target.targetId);
     refreshBar();
 }
 
@@ -189,7 +189,7 @@ void PricingPage::clear(const PricingColumn &column, const PricingTarget &target
     m_drafts.clear(column, target);
     if (auto found = m_cells.find(pricingCellKey(column, target.targetId)); found != m_cells.end())
         refreshCell(*found);
-    refreshHeadsOf(target.targetId);
+    refreshHeads(&target.targetId);
     refreshBar();
 }
 
@@ -752,35 +752,19 @@ void PricingPage::refreshCell(CellRef &ref)
     }
 }
 
-void PricingPage::refreshHeads()
+void PricingPage::refreshHeads(const QString *ofTarget)
 {
-    for (auto it = m_heads.begin(); it != m_heads.end(); ++it) {
-        HeadRef &ref = it.value();
-        if (!ref.head)
-            continue;
-        if (ref.item) {
-            const QList<PricingTarget> *targets = m_drafts.itemTargets(it.key());
-            ref.head->setDirty(targets && m_drafts.anyDirty(*targets));
-        } else {
-            ref.head->setDirty(m_drafts.anyDirty(ref.targets));
-        }
-    }
-}
-
-void PricingPage::refreshHeadsOf(const QString &targetId)
-{
-    const auto holds = [&targetId](const QList<PricingTarget> *targets) {
-        return targets && std::any_of(targets->begin(), targets->end(),
-                                      [&](const PricingTarget &t) { return t.targetId == targetId; });
-    };
     for (auto it = m_heads.begin(); it != m_heads.end(); ++it) {
         HeadRef &ref = it.value();
         if (!ref.head)
             continue;
         const QList<PricingTarget> *targets
             = ref.item ? m_drafts.itemTargets(it.key()) : &ref.targets;
-        if (holds(targets))
-            ref.head->setDirty(m_drafts.anyDirty(*targets));
+        if (ofTarget && (!targets || std::none_of(targets->begin(), targets->end(), [&](auto &t) {
+                return t.targetId == *ofTarget;
+            })))
+            continue;
+        ref.head->setDirty(targets && m_drafts.anyDirty(*targets));
     }
 }
 

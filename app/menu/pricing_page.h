@@ -152,9 +152,8 @@ private:
     void refreshDrafts();
     [[nodiscard]] shell::DashLeaveGuard *makeLeaveGuard(QWidget *child);
     void refreshCell(CellRef &ref);
-    void refreshHeads();
-    // Only the heads of the item or add-on the target belongs to: a key changes one cell.
-    void refreshHeadsOf(const QString &targetId);
+    // With a target, only the heads holding it: a key changes one cell.
+    void refreshHeads(const QString *ofTarget = nullptr);
     void refreshBar();
     void finishSave(const QList<PricingCellResult> &results);
     [[nodiscard]] AddonOverrideMaps addonOverrides(const QString &branchId, bool watch);
