@@ -230,10 +230,11 @@ void PricingPage::save()
         refreshDrafts();
     if (pending.isEmpty())
         return;
-    if (const auto label = firstInvalidLabel(pending)) {
+    if (const std::optional<PendingCell> invalid = firstInvalidCell(pending)) {
         state::TranslateOptions named;
-        named.args["name"] = label->toStdString();
+        named.args["name"] = invalid->label.toStdString();
         kit::DashToast::error(this, t(QStringLiteral("menu.pricing.invalidPriceFor"), named));
+        revealCell(invalid->key);
         return;
     }
     m_saving = true;

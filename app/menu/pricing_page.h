@@ -151,6 +151,8 @@ private:
     // After an edit: the cells' drafts and tones, the heads' marks and the bar.
     void refreshDrafts();
     [[nodiscard]] shell::DashLeaveGuard *makeLeaveGuard(QWidget *child);
+    // A cell on screen is scrolled to and takes the keyboard; one not shown stays as it is.
+    void revealCell(const QString &key);
     void refreshCell(CellRef &ref);
     // With a target, only the heads holding it: a key changes one cell.
     void refreshHeads(const QString *ofTarget = nullptr);

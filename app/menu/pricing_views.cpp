@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
@@ -435,6 +436,17 @@ QWidget *PricingPage::buildCards(const QList<ShownItem> *items, const QList<Show
         }
     }
     return list;
+}
+
+void PricingPage::revealCell(const QString &key)
+{
+    PricingCellControl *control = cell(key);
+    if (!control)
+        return;
+    for (QWidget *up = control->parentWidget(); up; up = up->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(up))
+            scroll->ensureWidgetVisible(control);
+    control->priceField()->focusEditor(Qt::OtherFocusReason);
 }
 
 shell::DashLeaveGuard *PricingPage::makeLeaveGuard(QWidget *child)

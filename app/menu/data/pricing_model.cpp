@@ -114,12 +114,12 @@ QList<PendingCell> collectPending(const QList<PricingTarget> &targets, const QSt
     return out;
 }
 
-std::optional<QString> firstInvalidLabel(const QList<PendingCell> &cells)
+std::optional<PendingCell> firstInvalidCell(const QList<PendingCell> &cells)
 {
     for (const PendingCell &cell : cells) {
         const QString price = cell.draft.price.trimmed();
         if (!price.isEmpty() && !readPrice(price).ok())
-            return cell.label;
+            return cell;
     }
     return std::nullopt;
 }

@@ -114,7 +114,8 @@ using UnitPriceRule
                                                 const QString &label,
                                                 const QHash<QString, PricingDraft> &drafts,
                                                 const QSet<QString> &cleared);
-[[nodiscard]] std::optional<QString> firstInvalidLabel(const QList<PendingCell> &cells);
+// The first pending cell whose price does not read as one.
+[[nodiscard]] std::optional<PendingCell> firstInvalidCell(const QList<PendingCell> &cells);
 [[nodiscard]] std::optional<CellPlan> planCell(const PendingCell &cell, const QString &branchId);
 // The item's sizes as the rule's JSON text, asked once for the label.
 [[nodiscard]] std::optional<qint64> unitPrice(const QList<UnitPriceRow> &rows, const QString &label,

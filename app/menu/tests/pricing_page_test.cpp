@@ -25,6 +25,7 @@
 
 #include "design/theme.h"
 
+#include <QApplication>
 #include <QCoroTask>
 #include <QLabel>
 #include <QLineEdit>
@@ -236,6 +237,26 @@ TEST(PricingPage, AnUnreadablePriceStopsTheWholeSaveNamingItsItem)
     ASSERT_EQ(h.toasts().size(), 1u);
     EXPECT_EQ(h.toasts().front().first, kit::DashToastKind::Error);
     EXPECT_EQ(h.toasts().front().second, QString::fromUtf8("Check the price of Caffè Latte"));
+}
+
+// The unreadable price the toast names is the cell that takes the keyboard.
+TEST(PricingPage, TheFirstUnreadablePriceTakesTheKeyboard)
+{
+    PricingHarness h;
+    h.page->toggle(h.latte);
+    settle();
+    h.type(kInStore, h.regular, QStringLiteral("40"));
+    h.type(kInStore, h.large, QStringLiteral("1,2"));
+    PricingCellControl *large = h.page->cell(pricingCellKey(kInStore, h.large));
+    ASSERT_TRUE(large);
+    // The keyboard is elsewhere when the save is asked for.
+    h.priceEdit(kInStore, h.regular)->setFocus(Qt::OtherFocusReason);
+    settle();
+    ASSERT_FALSE(large->priceField()->isAncestorOf(QApplication::focusWidget()));
+    h.page->save();
+    settle();
+    EXPECT_TRUE(large->priceField()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(h.puts().isEmpty());
 }
 
 TEST(PricingPage, AFailedCellKeepsItsDraftAndTheToastSaysWhatWasStored)

@@ -160,11 +160,14 @@ TEST(PricingModelTest, PendingCellsBecomeRequests)
     }
     const QList<PendingCell> cells{pending(kInStore, {}, {}, {true, QStringLiteral("5")}),
                                    pending(kOutside, {}, {}, {true, QStringLiteral("abc")})};
-    EXPECT_EQ(firstInvalidLabel(cells), QStringLiteral("Latte"));
+    const std::optional<PendingCell> invalid = firstInvalidCell(cells);
+    ASSERT_TRUE(invalid);
+    EXPECT_EQ(invalid->key, cells[1].key);
+    EXPECT_EQ(invalid->label, QStringLiteral("Latte"));
     for (const char *typed : {"1e20", "12abc", "7.555", "-5"})
-        EXPECT_EQ(firstInvalidLabel({pending(kInStore, {}, {}, {true, QString::fromUtf8(typed)})}),
-                  QStringLiteral("Latte"))
+        EXPECT_TRUE(firstInvalidCell({pending(kInStore, {}, {}, {true, QString::fromUtf8(typed)})}))
             << typed;
+    EXPECT_FALSE(firstInvalidCell({cells[0]}));
 }
 
 TEST(PricingModelTest, OnlyDirtyDraftsArePending)
