@@ -167,6 +167,7 @@ void DashDataTable::setColumns(std::vector<DashColumn> columns)
 {
     m_columns = std::move(columns);
     m_sortStale = true;
+    m_sortKeysRead = false;
     refresh();
 }
 
@@ -191,6 +192,7 @@ void DashDataTable::setRows(int count, std::function<QVariant(int)> rowKey)
     m_rowKey = std::move(rowKey);
     m_keys = std::move(keys);
     m_sortStale = true;
+    m_sortKeysRead = false;
     if (m_pendingPage && count > 0) {
         m_page = *m_pendingPage;
         m_pendingPage.reset();

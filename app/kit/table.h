@@ -9,6 +9,7 @@
 #include "design/tokens/spacing.h"
 #include "kit/display.h"
 #include "kit/table_sort.h"
+#include "kit/table_texts.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -257,6 +258,10 @@ private:
     std::optional<DashSort> m_sort;
     std::vector<int> m_sortedRows;
     bool m_sortStale = true;
+    // The keys of the column last sorted by, read while the rows and columns stay as set.
+    std::vector<DashSortKey> m_sortKeys;
+    QString m_sortKeysColumn;
+    bool m_sortKeysRead = false;
     bool m_restored = false;
 
     std::vector<int> m_processed;
@@ -382,6 +387,7 @@ private:
 
     DashDataTable *m_table;
     DashTableWidths m_widths;
+    DashShapedTexts m_texts;
     std::vector<const DashColumn *> m_visible;
     // The minimum each of the table's visible columns asks for with the rows now shown.
     std::vector<double> m_minimums;

@@ -31,7 +31,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QScrollBar>
-#include <QTextLayout>
+#include <QStaticText>
 #include <QTextOption>
 #include <QVariantAnimation>
 
@@ -169,29 +169,28 @@ void strokeRounded(QPainter &painter, const QRectF &card, double radius, const Q
     painter.strokePath(arcs, QPen(color, 1));
 }
 
-// Draws the text in the cell as the option places it, shaped once when it fits; only a text too
-// wide for the cell is cut (with its ellipsis) and shaped again.
+// Draws the text in the cell as the option places it, shaped once and kept while it fits; only a
+// text too wide for the cell is cut (with its ellipsis) and shaped again.
 void drawCellText(QPainter &painter, const QRectF &cell, const QString &text,
-                  const QTextOption &option, const std::function<QString(const QString &)> &wrap)
+                  const QTextOption &option, DashShapedTexts &texts, DashShapedTexts::Font kind)
 {
-    QTextLayout layout(wrap ? wrap(text) : text, painter.font());
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) {
-        layout.endLayout();
+    if (text.isEmpty())
         return;
-    }
-    line.setLineWidth(cell.width());
-    layout.endLayout();
-    if (line.naturalTextWidth() <= cell.width()) {
-        const double y = cell.top() + (cell.height() - line.height()) / 2.0;
-        layout.draw(&painter, QPointF(cell.left(), y));
+    const QStaticText &shaped = texts.shaped(kind, painter.font(), text, option.textDirection());
+    const QSizeF size = shaped.size();
+    if (size.width() <= cell.width()) {
+        const Qt::Alignment h = option.alignment() & Qt::AlignHorizontal_Mask;
+        double x = cell.left();
+        if (h & Qt::AlignRight)
+            x = cell.right() - size.width();
+        else if (h & Qt::AlignHCenter)
+            x = cell.center().x() - size.width() / 2.0;
+        const double y = cell.top() + (cell.height() - size.height()) / 2.0;
+        painter.drawStaticText(QPointF(x, y), shaped);
         return;
     }
     const QFontMetricsF metrics(painter.font());
-    const QString cut = metrics.elidedText(text, Qt::ElideRight, cell.width());
-    painter.drawText(cell, wrap ? wrap(cut) : cut, option);
+    painter.drawText(cell, metrics.elidedText(text, Qt::ElideRight, cell.width()), option);
 }
 
 } // namespace
@@ -320,7 +319,7 @@ void DashTableGrid::paintHeader(QPainter &painter, double x0, double width)
         const bool sorted = sort && sort->column == m_visible[i]->key;
         const QRectF textCell
             = sorted ? cell.adjusted(rtl ? kSortMark : 0, 0, rtl ? 0 : -kSortMark, 0) : cell;
-        drawCellText(painter, textCell, label, option, {});
+        drawCellText(painter, textCell, label, option, m_texts, DashShapedTexts::Font::Heading);
         if (sorted)
             paintSortMark(painter, textCell,
                           metrics.horizontalAdvance(
@@ -451,11 +450,11 @@ void DashTableGrid::paintCell(QPainter &painter, const DashColumn &column, const
         // lacks and would send looking through fallback fonts.
         const bool isolated = dashFigure(text).size() != text.size();
         option.setTextDirection(isolated || !rtl ? Qt::LeftToRight : Qt::RightToLeft);
-        drawCellText(painter, cell, text, option, {});
+        drawCellText(painter, cell, text, option, m_texts, DashShapedTexts::Font::Mono);
     } else {
         option.setTextDirection(
             dashShownTextDirection(text, rtl ? Qt::RightToLeft : Qt::LeftToRight));
-        drawCellText(painter, cell, text, option, {});
+        drawCellText(painter, cell, text, option, m_texts, DashShapedTexts::Font::Body);
     }
 }
 

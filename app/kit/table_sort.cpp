@@ -49,25 +49,30 @@ const std::vector<int> &DashDataTable::sortedRows()
         std::iota(m_sortedRows.begin(), m_sortedRows.end(), 0);
         return m_sortedRows;
     }
-    // Each row's key is read once; the sort compares the read keys.
-    std::vector<DashSortKey> keys;
-    keys.reserve(std::size_t(count));
-    for (int row = 0; row < count; ++row) {
-        if (column->sortKey) {
-            keys.push_back(column->sortKey(row));
-            continue;
-        }
-        QString text = column->value(row);
-        if (column->numeric) {
-            if (const auto figure = dashFigureValue(text))
-                keys.emplace_back(*figure);
-            else
-                keys.emplace_back(std::monostate{});
-        } else {
-            keys.emplace_back(std::move(text));
+    // Each row's key is read once and kept until the rows or columns are set again: pressing the
+    // same header again, or coming back to a column, sorts the keys already read.
+    if (!m_sortKeysRead || m_sortKeysColumn != column->key) {
+        m_sortKeysRead = true;
+        m_sortKeysColumn = column->key;
+        m_sortKeys.clear();
+        m_sortKeys.reserve(std::size_t(count));
+        for (int row = 0; row < count; ++row) {
+            if (column->sortKey) {
+                m_sortKeys.push_back(column->sortKey(row));
+                continue;
+            }
+            QString text = column->value(row);
+            if (column->numeric) {
+                if (const auto figure = dashFigureValue(text))
+                    m_sortKeys.emplace_back(*figure);
+                else
+                    m_sortKeys.emplace_back(std::monostate{});
+            } else {
+                m_sortKeys.emplace_back(std::move(text));
+            }
         }
     }
-    m_sortedRows = dashSortedRows(keys, m_sort->order);
+    m_sortedRows = dashSortedRows(m_sortKeys, m_sort->order);
     return m_sortedRows;
 }
 

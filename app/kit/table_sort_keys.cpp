@@ -11,7 +11,8 @@ namespace {
 // Keys of one kind, made once before sorting so each comparison is cheap.
 struct Prepared
 {
-    std::vector<int> numbers;
+    // Each number beside its row, so the sort compares them where they lie.
+    std::vector<std::pair<double, int>> numbers;
     std::vector<int> texts;
     std::vector<int> absent;
 };
@@ -19,10 +20,11 @@ struct Prepared
 Prepared split(const std::vector<DashSortKey> &keys)
 {
     Prepared out;
+    out.numbers.reserve(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const DashSortKey &key = keys[i];
         if (const auto *number = std::get_if<double>(&key); number && !std::isnan(*number))
-            out.numbers.push_back(int(i));
+            out.numbers.emplace_back(*number, int(i));
         else if (const auto *text = std::get_if<QString>(&key); text && !text->isEmpty())
             out.texts.push_back(int(i));
         else
@@ -77,11 +79,15 @@ std::vector<int> dashSortedRows(const std::vector<DashSortKey> &keys, DashSortOr
 {
     Prepared parts = split(keys);
     const bool descending = order == DashSortOrder::Descending;
-    std::stable_sort(parts.numbers.begin(), parts.numbers.end(), [&](int a, int b) {
-        const double x = std::get<double>(keys[std::size_t(a)]);
-        const double y = std::get<double>(keys[std::size_t(b)]);
-        return descending ? y < x : x < y;
-    });
+    std::stable_sort(
+        parts.numbers.begin(), parts.numbers.end(),
+        [descending](const std::pair<double, int> &a, const std::pair<double, int> &b) {
+            return descending ? b.first < a.first : a.first < b.first;
+        });
+    std::vector<int> numbers;
+    numbers.reserve(parts.numbers.size());
+    for (const auto &[number, row] : parts.numbers)
+        numbers.push_back(row);
     if (!parts.texts.empty()) {
         std::vector<QString> folded;
         folded.reserve(parts.texts.size());
@@ -102,8 +108,8 @@ std::vector<int> dashSortedRows(const std::vector<DashSortKey> &keys, DashSortOr
     std::vector<int> rows;
     rows.reserve(keys.size());
     // Numbers before texts ascending, texts before numbers descending; none last both ways.
-    const auto &first = descending ? parts.texts : parts.numbers;
-    const auto &second = descending ? parts.numbers : parts.texts;
+    const auto &first = descending ? parts.texts : numbers;
+    const auto &second = descending ? numbers : parts.texts;
     rows.insert(rows.end(), first.begin(), first.end());
     rows.insert(rows.end(), second.begin(), second.end());
     rows.insert(rows.end(), parts.absent.begin(), parts.absent.end());

@@ -149,6 +149,15 @@ TEST(TableSort, HeaderPressCyclesAndSearchKeepsTheText)
     h.table->setQuery(QString());
     h.table->setRows(int(h.names.size()), [&h](int i) { return h.names[i]; });
     EXPECT_EQ(namesInOrder(*h.table, h.names), (QStringList{"e", "d", "c", "b", "a"}));
+    // The keys a sort read are kept for the next presses only while the rows stay as set: rows
+    // set again while unsorted are read afresh by the next press, not sorted by the old keys.
+    h.table->pressHeader("total");
+    h.table->pressHeader("total");
+    ASSERT_FALSE(h.table->sort());
+    h.totals = QStringList{"1", "2", "3", "4", "5"};
+    h.table->setRows(int(h.names.size()), [&h](int i) { return h.names[i]; });
+    h.table->pressHeader("total");
+    EXPECT_EQ(namesInOrder(*h.table, h.names), given);
 }
 
 TEST(TableSort, TheSortIsRememberedWithTheTable)
