@@ -160,7 +160,7 @@ BENCHMARK(BM_TableSearch)->Unit(benchmark::kMillisecond);
 
 // A header press sorting 5,000 rows by a money column and painting the first page, beside the
 // same work done bare: a stable sort of the same keys taken out beforehand and the page's cells
-// drawn one text each. Each pair's frames alternate which goes first.
+// and headings drawn one text each. Each pair's frames alternate which goes first.
 void BM_TableSortPress(benchmark::State &state)
 {
     constexpr int kSorted = 5000;
@@ -207,6 +207,8 @@ void BM_TableSortPress(benchmark::State &state)
     for (int i = 0; i < kSorted; ++i)
         keys.emplace_back(double((*lines)[std::size_t(i)].revenue), i);
     const QFont font = grid->font();
+    const QString headings[]
+        = {QStringLiteral("ITEM"), QStringLiteral("BRANCH"), QStringLiteral("REVENUE")};
     std::vector<double> pressMs, bareMs;
     bool descending = false;
     const auto press = [&] {
@@ -217,7 +219,9 @@ void BM_TableSortPress(benchmark::State &state)
         timer.start();
         table->pressHeader("revenue");
         frame.fill(Qt::white);
-        grid->viewport()->render(&frame);
+        // As a window paints it: the viewport over what is under it, without the fill of its
+        // window background that render adds by default and a window never paints.
+        grid->viewport()->render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
         pressMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         benchmark::DoNotOptimize(frame.bits());
     };
@@ -232,6 +236,11 @@ void BM_TableSortPress(benchmark::State &state)
         QPainter painter(&frame);
         painter.setFont(font);
         const double width = frame.width() / 3.0;
+        // The headings are cells the press paints too.
+        for (int c = 0; c < 3; ++c)
+            painter.drawText(QRectF(c * width + 16, 0, width - 32, DashTableGrid::kHeaderHeight),
+                             (c == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                             headings[c]);
         for (int row = 0; row < kPage; ++row) {
             const Line &line = (*lines)[std::size_t(order[std::size_t(row)].second)];
             const double y = DashTableGrid::kHeaderHeight + row * DashTableGrid::kRowPitch;
@@ -261,10 +270,11 @@ void BM_TableSortPress(benchmark::State &state)
     const double baseline = velto::bench::medianOf(bareMs);
     state.counters["median_ms"] = median;
     state.counters["bare_median_ms"] = baseline;
-    std::printf("kit_table header press sorting %d rows by money, first page of %d painted: "
-                "median %.2f ms; stable_sort of the keys and the page's cells one text each "
-                "(baseline) %.2f ms, %.2fx; target <= 1.5x\n",
-                kSorted, kPage, median, baseline, baseline > 0 ? median / baseline : 0.0);
+    std::printf(
+        "kit_table header press sorting %d rows by money, first page of %d painted: "
+        "median %.2f ms; stable_sort of the keys and the page's cells and headings one text each "
+        "(baseline) %.2f ms, %.2fx; target <= 1.5x\n",
+        kSorted, kPage, median, baseline, baseline > 0 ? median / baseline : 0.0);
 }
 BENCHMARK(BM_TableSortPress)->Iterations(100)->Unit(benchmark::kMillisecond);
 
