@@ -354,8 +354,9 @@ void paintFloor(QPainter &painter, const QSizeF &size, const FloorScene &scene,
         paintGrid(painter, view, size, style);
     }
 
+    // No smooth image hint for the stamps: they land on whole device pixels unscaled, and the
+    // hint turns off the raster engine's plain image blend for every one of them.
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const FloorTableVisual &visual : scene.visuals) {
         const GeoItem &g = visual.geo;
         const QImage *image = cache ? cache->glyph(visual, style, z, ratio) : nullptr;
@@ -375,8 +376,11 @@ void paintFloor(QPainter &painter, const QSizeF &size, const FloorScene &scene,
         painter.translate(centre);
         painter.rotate(g.rot);
         painter.translate(-g.w * z / 2, -g.h * z / 2);
-        if (!image)
+        if (!image) {
+            // Drawn turned straight onto the floor: its shadow image is resampled.
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
             paintTableGlyph(painter, visual, style, z);
+        }
         if (selected) {
             QPainterPath outline;
             outline.addRect(QRectF(-4 * z, -4 * z, (g.w + 8) * z, (g.h + 8) * z));
