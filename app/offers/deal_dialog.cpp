@@ -136,7 +136,12 @@ void DealDialog::build()
         spec.submitKey = QStringLiteral("deal-submit");
         spec.onSubmit = [this] { submit(); };
     }
-    const pages::DialogFrame frame = pages::buildDialogFrame(this, m_route, std::move(spec));
+    pages::DialogFrame frame = pages::buildDialogFrame(this, m_route, std::move(spec));
+    // Read-only, the frame's main action has nothing to do: no blank button beside Close.
+    if (!m_canEdit) {
+        frame.submit->hide();
+        frame.submit = nullptr;
+    }
     m_submit = frame.submit;
     // Escape, the barrier, close and cancel ask before dropping edits.
     if (m_canEdit)

@@ -279,6 +279,23 @@ TEST(DealsPageTest, TheColumnsFitBesideTheSidebarWithTheRowButtonsWhole)
     }
 }
 
+// Read-only, the deal opens with Close alone: the frame's main action stood beside it as an
+// empty button.
+TEST(DealsPageTest, AReadOnlyDealOffersCloseAlone)
+{
+    DealsHarness h(QStringLiteral("/menu/deals?edit=d1"), {QStringLiteral("menu.items.read")});
+    h.open();
+    DealDialog *dialog = h.page->dialog();
+    ASSERT_TRUE(dialog);
+    QStringList shown;
+    for (auto *button : dialog->findChildren<kit::DashButton *>())
+        if (button->isVisibleTo(dialog) && button->label().isEmpty()
+            && button->iconName().isEmpty())
+            shown << button->objectName();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u',').toStdString();
+    EXPECT_FALSE(dialog->findChild<QWidget *>(QStringLiteral("windows-add")));
+}
+
 TEST(DealsPageTest, ANewDealWithoutTheRightOpensNothing)
 {
     DealsHarness h(QStringLiteral("/menu/deals?edit=new"), {QStringLiteral("menu.items.read")});
