@@ -526,10 +526,12 @@ void PayrollBody::approve()
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
     const int days = daysStillToCome(shown.period->endDate, teamTodayIsoOf(m_container));
-    QString message = t(QStringLiteral("sulvaneOps.approveTotals"),
-                        textArgs({{"people", QString::number(shown.stats.people)},
-                                  {"net", format.fmtMoney(double(shown.stats.net))}}))
-                      + u' ' + t(QStringLiteral("sulvane.approveHint"));
+    // A count of people reads in the plural its language gives it ("1 person").
+    state::TranslateOptions totals = textArgs({{"people", QString::number(shown.stats.people)},
+                                               {"net", format.fmtMoney(double(shown.stats.net))}});
+    totals.count = double(shown.stats.people);
+    QString message = t(QStringLiteral("sulvaneOps.approveTotals"), totals) + u' '
+                      + t(QStringLiteral("sulvane.approveHint"));
     if (days > 0) {
         state::TranslateOptions count;
         count.count = days;

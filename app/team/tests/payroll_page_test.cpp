@@ -142,6 +142,18 @@ TEST(PayrollPage, ApprovingAsksThenGeneratesOnceAndMarksTheStaffReadsStale)
     settle();
     auto *dialog = h.window.findChild<kit::DashConfirmDialog *>();
     ASSERT_NE(dialog, nullptr);
+    // The count of people picks its plural form (the text had "1 people").
+    const state::Translator t = h.container->read(state::tProvider);
+    state::TranslateOptions one;
+    one.args["people"] = "1";
+    one.args["net"] = "EGP 1.00";
+    one.count = 1;
+    EXPECT_EQ(t(QStringLiteral("sulvaneOps.approveTotals"), one),
+              QStringLiteral("1 person, EGP 1.00 net."));
+    bool counted = false;
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        counted = counted || label->text().contains(QStringLiteral("2 people, EGP 12,000.00 net."));
+    EXPECT_TRUE(counted);
     static_cast<kit::DashButton *>(dialog->confirmButton())->activate();
     settle();
     EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/staff/payroll/periods/oct/generate"))
