@@ -3,6 +3,7 @@
 #include "menu/category_dialog.h"
 #include "menu/data/items_writes.h"
 #include "menu/data/menu_queries.h"
+#include "menu/data/packaging_data.h"
 #include "menu/data/price_text.h"
 #include "menu/menu_controls.h"
 #include "menu/recipe_builder.h"
@@ -147,9 +148,12 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     for (kit::DashTextField *field : {descriptions()->english(), descriptions()->arabic()})
         field->setMultiline(2, 5);
     m_form->setPlaceholder(QStringLiteral("category_id"), t(QStringLiteral("menu.selectCategory")));
-    m_form->setOnChanged([this](const QString &) {
+    m_form->setOnChanged([this](const QString &key) {
         m_item = newItemOf(formValues(), std::move(m_item));
         m_save->setLoading(saving());
+        // The packaging rule of each size may follow the category.
+        if (key == QLatin1String("category_id") && m_builder)
+            m_builder->pricesChanged();
     });
     column->addWidget(m_form);
 
@@ -377,6 +381,8 @@ void MenuItemDialog::apply()
     const auto ingredients = m_watcher.watch(state::inventoryCatalogProvider(m_item.orgId));
     const auto addons = m_watcher.watch(addonItemsProvider(m_item.orgId));
     const auto groups = m_watcher.watch(modifierGroupsProvider(GroupsKey{false, m_item.orgId}));
+    const auto packaging = m_watcher.watch(packagingRulesProvider(m_item.orgId));
+    m_packagingRules = packaging.value() ? *packaging.value() : QList<api::PackagingRuleOut>();
     m_categories = categories.value() ? *categories.value() : QList<api::Category>();
     m_ingredients = ingredients.value() ? *ingredients.value() : QList<api::OrgIngredient>();
     m_addons = addons.value() ? *addons.value() : QList<api::AddonItem>();
@@ -430,6 +436,14 @@ void MenuItemDialog::refreshRecipe()
                              [rules](const QString &json, const QString &label) {
                                  return rules->unitPrice(json, label);
                              });
+    };
+    spec.packagingFor = [self](const QString &size, const QList<RecipeDraftRow> &own) {
+        if (!self)
+            return QList<RecipeDraftRow>();
+        const api::PackagingRuleOut *rule
+            = packagingRuleFor(self->m_packagingRules, std::nullopt,
+                               self->m_item.categoryId.value_or(QString()), size);
+        return packagingRows(rule, size, own);
     };
     spec.live = true;
     spec.packagingLater = true;

@@ -8,6 +8,7 @@
 #include "menu/data/item_create.h"
 
 #include "api/client/inventory_catalog.h"
+#include "api/client/menu_bases.h"
 
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
@@ -147,6 +148,7 @@ private:
     QList<api::OrgIngredient> m_ingredients;
     QList<api::AddonItem> m_addons;
     std::optional<QList<api::GroupOut>> m_groups;
+    QList<api::PackagingRuleOut> m_packagingRules;
     bool m_groupsFailed = false;
     bool m_groupsLoading = false;
     QString m_categoriesShown;

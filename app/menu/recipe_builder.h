@@ -55,9 +55,13 @@ struct RecipeBuilderSpec
     // Standalone: the cleaned lines and the lines the save drops.
     std::function<QCoro::Task<void>(QList<CleanRow>, QList<RemovedLine>)> onSave;
     bool live = false;
-    // The item is not saved yet, so no packaging rule has added its lines: each size's estimate
-    // is marked as one made before packaging.
+    // The item is not saved yet, so the service has applied no packaging rule: each size's figure
+    // is marked as an estimate, with a note that it holds the packaging to come.
     bool packagingLater = false;
+    // The lines a packaging rule will add to a size, given the size's own rows; they count in the
+    // size's estimate so that it is the cost the item shows once saved.
+    std::function<QList<RecipeDraftRow>(const QString &size, const QList<RecipeDraftRow> &own)>
+        packagingFor;
     std::function<void(QList<CleanRow>)> onChanged;
     bool canCreateIngredient = false;
 };

@@ -125,9 +125,11 @@ void RecipeBuilder::refreshSection(SectionRef &section, const design::VeltoColor
         return;
     const state::DashFormat &format = this->format();
     const state::Translator &t = translator();
+    const QList<RecipeDraftRow> packaging
+        = m_spec.packagingFor ? m_spec.packagingFor(section.size, m_rows) : QList<RecipeDraftRow>();
     const std::optional<state::RecipeCost> estimate = recipeSizeEstimate(
         *m_rules, m_rows, [this](const std::optional<QString> &id) { return ingredientOf(id); },
-        section.size, &m_lines);
+        section.size, &m_lines, packaging);
     // Before packaging applies the figure is an estimate and says so, as the studio's does.
     const QString mark = m_spec.packagingLater ? QStringLiteral("≈ ") : QString();
     recipeShown(section.estimate,

@@ -4,6 +4,8 @@
 #include "state/format/menu_text.h"
 #include "state/query/service_read.h"
 
+#include <QSet>
+
 namespace velto::menu {
 
 namespace {
@@ -28,6 +30,58 @@ QCoro::Task<QList<api::MenuItemWithCosts>> loadItemOptions(platform::Ref ref, QS
 }
 
 } // namespace
+
+const api::PackagingRuleOut *packagingRuleFor(const QList<api::PackagingRuleOut> &rules,
+                                              const std::optional<QString> &itemId,
+                                              const QString &categoryId, const QString &sizeLabel)
+{
+    const api::PackagingRuleOut *best = nullptr;
+    int bestScore = -1;
+    for (const api::PackagingRuleOut &rule : rules) {
+        if (!rule.isActive)
+            continue;
+        if (rule.matchItemId && (!itemId || *rule.matchItemId != *itemId))
+            continue;
+        if (rule.matchCategoryId && *rule.matchCategoryId != categoryId)
+            continue;
+        if (rule.matchSizeLabel && *rule.matchSizeLabel != sizeLabel)
+            continue;
+        const int score = (rule.matchItemId ? 4 : 0) + (rule.matchCategoryId ? 2 : 0)
+                          + (rule.matchSizeLabel ? 1 : 0);
+        if (score > bestScore || (score == bestScore && rule.sort < best->sort)) {
+            best = &rule;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+QList<RecipeDraftRow> packagingRows(const api::PackagingRuleOut *rule, const QString &sizeLabel,
+                                    const QList<RecipeDraftRow> &own)
+{
+    QList<RecipeDraftRow> rows;
+    if (!rule)
+        return rows;
+    QSet<QString> taken;
+    for (const RecipeDraftRow &row : own)
+        if (row.sizeLabel == sizeLabel && row.orgIngredientId)
+            taken.insert(*row.orgIngredientId);
+    int id = -1;
+    for (const api::PackagingRuleLineOut &line : rule->lines) {
+        if (line.ingredientId.isEmpty() || taken.contains(line.ingredientId))
+            continue;
+        taken.insert(line.ingredientId);
+        RecipeDraftRow row;
+        row.id = id--;
+        row.sizeLabel = sizeLabel;
+        row.orgIngredientId = line.ingredientId;
+        row.ingredientName = line.ingredientName;
+        row.ingredientUnit = line.unit;
+        row.quantity = line.usableQuantity;
+        rows << row;
+    }
+    return rows;
+}
 
 const MenuQuery<QList<api::PackagingRuleOut>, QString> packagingRulesProvider{
     "packagingRulesProvider", loadRules, platform::kAutoDispose};

@@ -7,6 +7,7 @@
 
 #include "menu/data/grid_model.h"
 #include "menu/data/menu_queries.h"
+#include "menu/data/recipe_model.h"
 
 #include <QList>
 #include <QString>
@@ -34,5 +35,18 @@ extern const MenuQuery<QList<api::MenuItemWithCosts>, QString> packagingItemOpti
 [[nodiscard]] api::CreatePackagingRuleRequest
 ruleRequest(const QString &name, const QString &categoryId, const QString &sizeLabel,
             const QString &itemId, bool active, const GridBlocks &blocks);
+
+// The active rule the service puts on a size, as it picks it: of the rules whose criteria all match
+// (an empty one matches anything; a new item matches no item criterion), the one naming the item,
+// then the category, then the size label, then the lowest sort; none when no rule matches.
+[[nodiscard]] const api::PackagingRuleOut *
+packagingRuleFor(const QList<api::PackagingRuleOut> &rules, const std::optional<QString> &itemId,
+                 const QString &categoryId, const QString &sizeLabel);
+// The lines the rule adds to a size whose own rows are `own`, as rows of that size at their usable
+// quantities: an ingredient the size already holds is left to the size's own line. Ids are
+// negative, apart from every row a builder numbers.
+[[nodiscard]] QList<RecipeDraftRow> packagingRows(const api::PackagingRuleOut *rule,
+                                                  const QString &sizeLabel,
+                                                  const QList<RecipeDraftRow> &own);
 
 } // namespace velto::menu

@@ -62,11 +62,10 @@ std::optional<qint64> recipeLineCost(state::CatalogPort &rules,
                           recipeCostLine(rules, ingredient, unit, state::jsParseFloat(quantity)));
 }
 
-std::optional<state::RecipeCost> recipeSizeEstimate(state::CatalogPort &rules,
-                                                    const QList<RecipeDraftRow> &rows,
-                                                    const IngredientLookup &lookup,
-                                                    const std::optional<QString> &size,
-                                                    RecipeLineCache *cache)
+std::optional<state::RecipeCost>
+recipeSizeEstimate(state::CatalogPort &rules, const QList<RecipeDraftRow> &rows,
+                   const IngredientLookup &lookup, const std::optional<QString> &size,
+                   RecipeLineCache *cache, const QList<RecipeDraftRow> &extra)
 {
     QList<state::CostLine> lines;
     for (const RecipeDraftRow &row : rows) {
@@ -77,6 +76,10 @@ std::optional<state::RecipeCost> recipeSizeEstimate(state::CatalogPort &rules,
                         : recipeCostLine(rules, ingredient, row.ingredientUnit,
                                          state::jsParseFloat(row.quantity)));
     }
+    for (const RecipeDraftRow &row : extra)
+        if (!size || row.sizeLabel == *size)
+            lines << recipeCostLine(rules, lookup(row.orgIngredientId), row.ingredientUnit,
+                                    state::jsParseFloat(row.quantity));
     if (lines.isEmpty())
         return std::nullopt;
     return recipeCostOf(rules, lines);

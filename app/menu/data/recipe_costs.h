@@ -54,10 +54,13 @@ private:
 [[nodiscard]] std::optional<qint64> recipeLineCost(state::CatalogPort &rules,
                                                    const state::CostLine &line);
 // None without rows (of `size`, when one is given); a blank or unreadable row makes the estimate
-// incomplete. With a cache, only the rows it does not hold as they are now are converted.
-[[nodiscard]] std::optional<state::RecipeCost> recipeSizeEstimate(
-    state::CatalogPort &rules, const QList<RecipeDraftRow> &rows, const IngredientLookup &lookup,
-    const std::optional<QString> &size = std::nullopt, RecipeLineCache *cache = nullptr);
+// incomplete. With a cache, only the rows it does not hold as they are now are converted. The
+// extra rows (a packaging rule's, which no cache keeps) count as well.
+[[nodiscard]] std::optional<state::RecipeCost>
+recipeSizeEstimate(state::CatalogPort &rules, const QList<RecipeDraftRow> &rows,
+                   const IngredientLookup &lookup,
+                   const std::optional<QString> &size = std::nullopt,
+                   RecipeLineCache *cache = nullptr, const QList<RecipeDraftRow> &extra = {});
 // None unless the estimate is complete and the price at least 1.
 [[nodiscard]] std::optional<double> recipeMargin(state::CatalogPort &rules,
                                                  const std::optional<state::RecipeCost> &estimate,

@@ -15,6 +15,8 @@
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
+#include "mock/seed_ids.h"
+#include "state/format/dash_format.h"
 #include "state/ports/catalog.h"
 #include "state/scope/state.h"
 
@@ -285,26 +287,59 @@ TEST(MenuItemDialog, TheRecipeBuilderHasASectionPerLabelledSize)
 }
 
 // The builder's Regular "EGP 24.66 / 74 %" stood beside "EGP 27.06 / 71.5 %" on the card and in
-// the studio, which add the packaging rules' lines: before the item is saved no rule has applied,
-// so the figure is marked as an estimate made before packaging.
-TEST(MenuItemDialog, TheBuildersEstimateSaysItIsBeforePackaging)
+// the studio, which hold the packaging rules' lines: the estimate left them out. It counts the
+// lines of the rule each size will get, so the figure before the save is the one after it.
+TEST(MenuItemDialog, TheBuildersEstimateIsTheCostTheSavedItemShows)
 {
     ItemDialogHarness h;
-    MenuItemDialog *dialog = h.openDialog();
+    MenuItemDialog *dialog = h.openDialog(mock::MenuSeedIds::category(u"hot"));
     ASSERT_NE(dialog, nullptr);
+    ItemDialogHarness::typeInto(dialog->names()->english(), QStringLiteral("Packed latte"));
+    dialog->addSize();
+    settle();
+    ASSERT_EQ(dialog->item().sizes.size(), 2);
+    const QStringList labels{QStringLiteral("Regular"), QStringLiteral("Large")};
+    for (int i = 0; i < 2; ++i) {
+        const int key = dialog->item().sizes[i].key;
+        ItemDialogHarness::typeInto(dialog->labelField(key), labels[i]);
+        ItemDialogHarness::typeInto(dialog->priceField(key), QStringLiteral("95"));
+    }
+    settle();
     RecipeBuilder *builder = dialog->recipeBuilder();
-    builder->addRow(builder->baseSize());
+    ASSERT_EQ(builder->sectionCount(), 2);
+    QStringList before;
+    for (int i = 0; i < 2; ++i) {
+        builder->addRow(labels[i]);
+        settle();
+        const int row = builder->rows().back().id;
+        builder->pickIngredient(row, mock::MenuSeedIds::ingredient(u"full_milk"));
+        builder->typeQuantity(row, QStringLiteral("180"));
+        settle();
+        // Marked as an estimate until the service has applied the rule.
+        const QString shown = builder->estimateText(i);
+        ASSERT_TRUE(shown.startsWith(QStringLiteral("≈ "))) << shown.toStdString();
+        before << shown.mid(2);
+    }
+    // A dish's category has no cup rule: the same line costs less there.
+    dialog->chooseCategory(mock::MenuSeedIds::category(u"dessert"));
     settle();
-    ASSERT_FALSE(builder->rows().isEmpty());
-    const int row = builder->rows().back().id;
-    const QList<api::OrgIngredient> ingredients = h.service.ingredients();
-    ASSERT_FALSE(ingredients.isEmpty());
-    builder->pickIngredient(row, ingredients.front().id);
-    builder->typeQuantity(row, QStringLiteral("10"));
+    EXPECT_NE(builder->estimateText(0).mid(2), before[0]);
+    dialog->chooseCategory(mock::MenuSeedIds::category(u"hot"));
     settle();
-    EXPECT_TRUE(builder->estimateText(0).startsWith(QStringLiteral("≈ ")))
-        << builder->estimateText(0).toStdString();
-    EXPECT_NE(builder->findChild<QLabel *>(QStringLiteral("recipe-packaging-later-0")), nullptr);
+    EXPECT_EQ(builder->estimateText(0).mid(2), before[0]);
+
+    dialog->save();
+    settle();
+    const auto page = h.service.run(h.service.api->menu().listMenuCatalog(
+        h.service.org, 100, std::nullopt, QStringLiteral("Packed latte")));
+    ASSERT_EQ(page.data.size(), 1);
+    const state::DashFormat format = h.container->read(state::formatProvider);
+    QStringList after;
+    for (const QString &label : labels)
+        for (const api::SkuCost &sku : page.data.front().skuCosts)
+            if (sku.sizeLabel == label && sku.cost)
+                after << format.fmtMoney(double(*sku.cost));
+    EXPECT_EQ(after, before);
 }
 
 TEST(MenuItemDialog, ASaveStoresTheItemAndCloses)

@@ -1,4 +1,4 @@
-// A packaging rule's summary line and the body of its save.
+// A packaging rule's summary line, the body of its save, and the rule a size gets with its lines.
 #include "menu/data/packaging_data.h"
 
 #include <boost/json/parse.hpp>
@@ -60,6 +60,96 @@ TEST(PackagingData, TheSaveSendsEveryCriterionAndOnlyNumberedLines)
                                QStringLiteral(" Large "), QStringLiteral("i1"), false, {})),
               boost::json::parse(R"({"is_active":false,"lines":[],"match_category_id":"c1",
                   "match_item_id":"i1","match_size_label":"Large","name":"Iced"})"));
+}
+
+api::PackagingRuleOut rule(const char *id, std::optional<QString> item,
+                           std::optional<QString> category, std::optional<QString> size,
+                           qint64 sort = 0, bool active = true)
+{
+    api::PackagingRuleOut out;
+    out.id = QString::fromLatin1(id);
+    out.matchItemId = std::move(item);
+    out.matchCategoryId = std::move(category);
+    out.matchSizeLabel = std::move(size);
+    out.sort = sort;
+    out.isActive = active;
+    return out;
+}
+
+TEST(PackagingData, TheRuleASizeGetsIsTheMostSpecificMatch)
+{
+    const QString hot = QStringLiteral("hot");
+    const QString regular = QStringLiteral("Regular");
+    const QList<api::PackagingRuleOut> rules{
+        rule("any", std::nullopt, std::nullopt, std::nullopt),
+        rule("hot", std::nullopt, hot, std::nullopt),
+        rule("hot-regular-late", std::nullopt, hot, regular, 5),
+        rule("hot-regular", std::nullopt, hot, regular, 1),
+        rule("regular", std::nullopt, std::nullopt, regular),
+        rule("latte", QStringLiteral("latte"), std::nullopt, std::nullopt),
+        rule("paused", std::nullopt, hot, QStringLiteral("Large"), 0, false),
+    };
+    const struct
+    {
+        const char *name;
+        std::optional<QString> item;
+        const char *category;
+        const char *size;
+        const char *chosen;
+    } rows[] = {
+        // Category and size beat either alone; of two equal matches the lower sort.
+        {"category and size", std::nullopt, "hot", "Regular", "hot-regular"},
+        {"category only", std::nullopt, "hot", "Small", "hot"},
+        {"size only", std::nullopt, "iced", "Regular", "regular"},
+        {"nothing but the catch-all", std::nullopt, "iced", "Small", "any"},
+        // An inactive rule never applies.
+        {"inactive rule", std::nullopt, "hot", "Large", "hot"},
+        // The item criterion outranks the rest, and a new item has no id to match it.
+        {"the item's own rule", QStringLiteral("latte"), "hot", "Regular", "latte"},
+        {"a new item", std::nullopt, "juice", "Small", "any"},
+        // The size label matches exactly.
+        {"size label's case", std::nullopt, "iced", "regular", "any"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const api::PackagingRuleOut *found = packagingRuleFor(
+            rules, row.item, QString::fromLatin1(row.category), QString::fromLatin1(row.size));
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->id, QString::fromLatin1(row.chosen));
+    }
+    EXPECT_EQ(packagingRuleFor({rules.last()}, std::nullopt, hot, QStringLiteral("Large")),
+              nullptr);
+}
+
+TEST(PackagingData, ARulesLinesLeaveTheSizesOwnIngredientsToItsLines)
+{
+    api::PackagingRuleOut cups = rule("cups", std::nullopt, std::nullopt, std::nullopt);
+    for (const char *ingredient : {"cup", "lid", "cup"}) {
+        api::PackagingRuleLineOut line;
+        line.ingredientId = QString::fromLatin1(ingredient);
+        line.unit = QStringLiteral("pcs");
+        line.quantity = QStringLiteral("1.000");
+        line.usableQuantity = QStringLiteral("0.9");
+        cups.lines << line;
+    }
+    RecipeDraftRow ownLid;
+    ownLid.id = 1;
+    ownLid.sizeLabel = QStringLiteral("Regular");
+    ownLid.orgIngredientId = QStringLiteral("lid");
+    RecipeDraftRow otherSize = ownLid;
+    otherSize.id = 2;
+    otherSize.sizeLabel = QStringLiteral("Large");
+    otherSize.orgIngredientId = QStringLiteral("cup");
+    const QList<RecipeDraftRow> rows
+        = packagingRows(&cups, QStringLiteral("Regular"), {ownLid, otherSize});
+    // The lid is the size's own; a line repeated in the rule counts once; another size's row
+    // takes nothing away.
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].orgIngredientId, QStringLiteral("cup"));
+    EXPECT_EQ(rows[0].sizeLabel, QStringLiteral("Regular"));
+    EXPECT_EQ(rows[0].quantity, QStringLiteral("0.9"));
+    EXPECT_LT(rows[0].id, 0);
+    EXPECT_TRUE(packagingRows(nullptr, QStringLiteral("Regular"), {}).isEmpty());
 }
 
 } // namespace
