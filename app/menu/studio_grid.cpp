@@ -1,5 +1,6 @@
 #include "menu/studio_grid.h"
 
+#include "menu/data/packaging_data.h"
 #include "menu/menu_controls.h"
 #include "menu/studio_column_menu.h"
 #include "menu/studio_cost_fix.h"
@@ -190,6 +191,28 @@ void StudioRecipeGrid::setSwapGroups(const QList<SwapGroup> &groups)
     if (std::equal(groups.begin(), groups.end(), m_swapGroups.begin(), m_swapGroups.end(), same))
         return;
     m_swapGroups = groups;
+    rebuild();
+}
+
+void StudioRecipeGrid::setPackaging(const QList<api::PackagingRuleOut> &rules,
+                                    const std::optional<QString> &itemId, const QString &categoryId)
+{
+    QString shown = itemId.value_or(QString()) + QChar(1) + categoryId;
+    for (const api::PackagingRuleOut &rule : rules) {
+        shown += QChar(2) + rule.id + QChar(1) + QString::number(int(rule.isActive))
+                 + QString::number(rule.sort) + QChar(1) + rule.matchItemId.value_or(QString())
+                 + QChar(1) + rule.matchCategoryId.value_or(QString()) + QChar(1)
+                 + rule.matchSizeLabel.value_or(QString());
+        for (const api::PackagingRuleLineOut &line : rule.lines)
+            shown += QChar(3) + line.ingredientId + QChar(1) + line.usableQuantity + line.unit;
+    }
+    if (shown == m_packagingShown)
+        return;
+    m_packagingShown = shown;
+    m_costs.setPackaging([rules, itemId, categoryId](const SizeBlock &block) {
+        return packagingLines(packagingRuleFor(rules, itemId, categoryId, block.label),
+                              block.lines);
+    });
     rebuild();
 }
 

@@ -10,6 +10,7 @@
 #include "menu/data/studio_drafts.h"
 
 #include "api/client/inventory_catalog.h"
+#include "api/client/menu_bases.h"
 #include "platform/provider_container.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
@@ -59,6 +60,10 @@ public:
     void setBaseNames(const QHash<QString, QString> &names);
     // The attached groups whose options swap ingredients, for the swappable badge of a row.
     void setSwapGroups(const QList<SwapGroup> &groups);
+    // The organisation's packaging rules and what they match the item by, for the estimate of a
+    // size not saved yet.
+    void setPackaging(const QList<api::PackagingRuleOut> &rules,
+                      const std::optional<QString> &itemId, const QString &categoryId);
 
     [[nodiscard]] kit::DashTextInput *priceInput(const QString &blockKey) const;
     [[nodiscard]] kit::DashTextInput *labelInput(const QString &blockKey) const;
@@ -128,6 +133,7 @@ private:
     QList<api::OrgIngredient> m_ingredients;
     IngredientIndex m_index;
     ColumnCosts m_costs;
+    QString m_packagingShown;
     bool m_canEdit = false;
     std::optional<QString> m_followed;
     QHash<QString, QString> m_baseNames;

@@ -1,6 +1,7 @@
 #include "menu/studio_sizes.h"
 
 #include "menu/data/menu_queries.h"
+#include "menu/data/packaging_data.h"
 #include "menu/data/studio_drafts.h"
 #include "menu/data/studio_links.h"
 #include "menu/studio_grid.h"
@@ -80,10 +81,14 @@ void StudioSizesSection::apply()
             link = *loaded.value();
     }
     QList<api::RecipeBaseOut> bases;
+    QList<api::PackagingRuleOut> packaging;
     if (orgId) {
         const auto loaded = m_watcher.watch(recipeBasesProvider(*orgId));
         if (loaded.value())
             bases = *loaded.value();
+        const auto rules = m_watcher.watch(packagingRulesProvider(*orgId));
+        if (rules.value())
+            packaging = *rules.value();
     }
 
     std::optional<QString> followedName;
@@ -97,6 +102,7 @@ void StudioSizesSection::apply()
     m_grid->setAccess(canEdit, followedName);
     m_grid->setBaseNames(baseNames);
     m_grid->setSwapGroups(studioSwapGroups(*m_studio));
+    m_grid->setPackaging(packaging, m_itemId, m_studio->categoryId.value_or(QString()));
 
     QList<SavedSizeBase> saved;
     for (const GridBlockPtr &block : std::as_const(m_blocks)) {

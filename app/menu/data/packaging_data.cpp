@@ -56,6 +56,23 @@ const api::PackagingRuleOut *packagingRuleFor(const QList<api::PackagingRuleOut>
     return best;
 }
 
+QList<GridLine> packagingLines(const api::PackagingRuleOut *rule, const QList<GridLine> &lines)
+{
+    QList<GridLine> out;
+    if (!rule)
+        return out;
+    QSet<QString> taken;
+    for (const GridLine &line : lines)
+        taken.insert(line.ingredientId);
+    for (const api::PackagingRuleLineOut &line : rule->lines) {
+        if (line.ingredientId.isEmpty() || taken.contains(line.ingredientId))
+            continue;
+        taken.insert(line.ingredientId);
+        out << GridLine{line.ingredientId, line.usableQuantity, line.unit, LineSource::Rule};
+    }
+    return out;
+}
+
 QList<RecipeDraftRow> packagingRows(const api::PackagingRuleOut *rule, const QString &sizeLabel,
                                     const QList<RecipeDraftRow> &own)
 {

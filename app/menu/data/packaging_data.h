@@ -45,6 +45,10 @@ packagingRuleFor(const QList<api::PackagingRuleOut> &rules, const std::optional<
 // The lines the rule adds to a size whose own rows are `own`, as rows of that size at their usable
 // quantities: an ingredient the size already holds is left to the size's own line. Ids are
 // negative, apart from every row a builder numbers.
+// The same for a studio column's lines: the rule's lines, of source rule at their usable
+// quantities, whose ingredient none of `lines` holds.
+[[nodiscard]] QList<GridLine> packagingLines(const api::PackagingRuleOut *rule,
+                                             const QList<GridLine> &lines);
 [[nodiscard]] QList<RecipeDraftRow> packagingRows(const api::PackagingRuleOut *rule,
                                                   const QString &sizeLabel,
                                                   const QList<RecipeDraftRow> &own);

@@ -65,6 +65,12 @@ void ColumnCosts::setCatalogue(const IngredientIndex *ingredients, qint64 revisi
     m_estimates.clear();
 }
 
+void ColumnCosts::setPackaging(std::function<QList<GridLine>(const SizeBlock &block)> packaging)
+{
+    m_packaging = std::move(packaging);
+    m_estimates.clear();
+}
+
 const std::optional<state::RecipeCost> &ColumnCosts::estimateOf(state::CatalogPort &rules,
                                                                 const SizeBlock &block)
 {
@@ -108,7 +114,14 @@ ColumnCost ColumnCosts::of(state::CatalogPort &rules, const SizeBlock &block, bo
         = !block.id || recipeDirty || block.price != block.savedPrice.value_or(QString());
     std::optional<state::RecipeCost> cost;
     if (estimated) {
-        cost = estimateOf(rules, block);
+        const QList<GridLine> packaging
+            = !block.id && m_packaging ? m_packaging(block) : QList<GridLine>();
+        if (packaging.isEmpty()) {
+            cost = estimateOf(rules, block);
+        } else {
+            const GridBlockPtr packed = block.withLines(block.lines + packaging);
+            cost = estimateOf(rules, static_cast<const SizeBlock &>(*packed));
+        }
     } else if (block.savedCost && block.savedCost->piastres) {
         cost = state::RecipeCost{*block.savedCost->piastres, !block.savedCost->incomplete};
     }

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace velto::menu {
@@ -50,6 +51,9 @@ class ColumnCosts
 public:
     // A new catalogue (or a new revision of it) drops the kept estimates.
     void setCatalogue(const IngredientIndex *ingredients, qint64 revision);
+    // The lines a packaging rule will add to a column the service has not saved yet: they count
+    // in its estimate, which is then the cost the saved column shows.
+    void setPackaging(std::function<QList<GridLine>(const SizeBlock &block)> packaging);
     [[nodiscard]] ColumnCost of(state::CatalogPort &rules, const SizeBlock &block,
                                 bool recipeDirty);
     // Estimates computed rather than found, and lines converted rather than kept.
@@ -69,6 +73,7 @@ private:
     [[nodiscard]] const std::optional<state::RecipeCost> &estimateOf(state::CatalogPort &rules,
                                                                      const SizeBlock &block);
 
+    std::function<QList<GridLine>(const SizeBlock &block)> m_packaging;
     const IngredientIndex *m_ingredients = nullptr;
     qint64 m_revision = -1;
     QHash<QString, Kept> m_estimates;

@@ -58,6 +58,37 @@ TEST(MenuStudioPage, SeedsTheItemAndShowsItsSizesWithCosts)
     EXPECT_TRUE(cost.contains(QStringLiteral("EGP"))) << cost.toStdString();
 }
 
+// A new size's "≈ EGP 16.44 · 76.5 %" became "EGP 18.54 · 73.5 %" once saved: the service added
+// the packaging rule's cup and lid, which the estimate had left out.
+TEST(MenuStudioPage, ANewSizesEstimateIsTheCostItShowsOnceSaved)
+{
+    StudioHarness h;
+    const qsizetype before = h.page->sizes().size();
+    h.page->grid()->addSizeButton()->activate();
+    settle();
+    ASSERT_EQ(h.page->sizes().size(), before + 1);
+    const QString key = h.page->sizes().back()->key;
+    StudioHarness::type(h.page->grid()->labelInput(key), QStringLiteral("Small"));
+    StudioHarness::type(h.page->grid()->priceInput(key), QStringLiteral("70"));
+    QString firstOwn;
+    for (const GridRow &row : buildGridRows(h.page->sizes()))
+        if (firstOwn.isEmpty() && row.source == LineSource::Own)
+            firstOwn = row.rowKey;
+    ASSERT_FALSE(firstOwn.isEmpty());
+    kit::DashTextInput *quantity = h.page->grid()->quantityInput(firstOwn, key);
+    ASSERT_NE(quantity, nullptr);
+    StudioHarness::type(quantity, QStringLiteral("120"));
+    const QString estimate = h.page->grid()->costText(key);
+    ASSERT_TRUE(estimate.startsWith(QStringLiteral("≈ "))) << estimate.toStdString();
+
+    h.page->save();
+    settle();
+    const SizeBlock *saved = h.block(QStringLiteral("Small"));
+    ASSERT_NE(saved, nullptr);
+    ASSERT_TRUE(saved->id.has_value());
+    EXPECT_EQ(h.page->grid()->costText(saved->key), estimate.mid(2));
+}
+
 TEST(MenuStudioPage, APriceEditMarksTheSizesAndEstimatesThatColumnOnly)
 {
     StudioHarness h;
