@@ -303,11 +303,13 @@ void CountEditor::buildBody(QWidget *content, QVBoxLayout *column, const state::
     m_body->addWidget(m_empty);
     std::vector<CountColumn> columns{
         {t(QStringLiteral("inventory.stocktakes.ingredient")), std::nullopt, false},
-        {t(QStringLiteral("inventory.stocktakes.bookStock")), 160, true},
-        {t(QStringLiteral("inventory.stocktakes.counted")), 144, true},
-        {t(QStringLiteral("inventory.stocktakes.difference")), 128, true},
-        {t(QStringLiteral("inventory.stocktakes.value")), 136, true},
-        {t(QStringLiteral("inventory.stocktakes.reason")), 200, false},
+        // Narrow enough that the lines fit beside the sidebar at 1280, each still holding its
+        // widest text ("Not counted", a five-figure value, "Supplier short").
+        {t(QStringLiteral("inventory.stocktakes.bookStock")), 128, true},
+        {t(QStringLiteral("inventory.stocktakes.counted")), 112, true},
+        {t(QStringLiteral("inventory.stocktakes.difference")), 112, true},
+        {t(QStringLiteral("inventory.stocktakes.value")), 128, true},
+        {t(QStringLiteral("inventory.stocktakes.reason")), 168, false},
     };
     m_table = new CountTable(std::move(columns),
                              [this](CountRowWidget *row, int index) { bindRow(row, index); });

@@ -147,7 +147,8 @@ void addStockColumns(std::vector<pages::ListColumn<api::OrgIngredient>> &columns
     onHand.key = QStringLiteral("on_hand");
     onHand.label = t(QStringLiteral("inventory.catalog.onHand"));
     onHand.searchable = false;
-    onHand.minWidth = 144;
+    // At its least as the others are, so a branch's seven columns fit beside the sidebar at 1280.
+    onHand.minWidth = 120;
     onHand.shownWhen = branchShown;
     // The figure over its pill, both at the cell's end, so neither is cut when space is short.
     onHand.numeric = true;

@@ -150,7 +150,8 @@ struct Harness : pages::testing::AreaFixture
 TEST(CountEditor, TheOpenCountOfABranchIsItsEditorInBothDirections)
 {
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
-        for (const int width : {1280, 700}) {
+        // 993 leaves the page the room it has in a 1280 window, beside the sidebar.
+        for (const int width : {993, 700}) {
             SCOPED_TRACE((language + QString::number(width)).toStdString());
             Harness h(mock::SeedIds::newCairo(), language, width);
             ASSERT_TRUE(h.editor());
@@ -164,7 +165,8 @@ TEST(CountEditor, TheOpenCountOfABranchIsItsEditorInBothDirections)
                       std::size_t(h.editor()->rows().size()));
             const QString progress = h.editor()->progressLabel()->text();
             EXPECT_TRUE(progress.contains(QString::number(h.editor()->rows().size())));
-            // The columns do not fit 700: the table scrolls sideways instead of cutting them.
+            // The columns fit beside the sidebar at 1280; at 700 the table scrolls sideways
+            // instead of cutting them.
             EXPECT_EQ(h.editor()->table()->contentWidth()
                           > h.editor()->table()->viewport()->width(),
                       width == 700);

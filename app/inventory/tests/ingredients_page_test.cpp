@@ -17,6 +17,7 @@
 #include "state/testing/fake_transport.h"
 
 #include <QMainWindow>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ struct Harness : pages::testing::AreaFixture
     IngredientsPage *page = nullptr;
 
     explicit Harness(const QString &language = QStringLiteral("en"), bool branch = true,
-                     bool org = true)
+                     bool org = true, int width = 1280)
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("inventory")))
     {
         answer(QStringLiteral("GET /inventory/orgs/o1/catalog"),
@@ -71,7 +72,7 @@ struct Harness : pages::testing::AreaFixture
         window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
                                                                    : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
-        window.resize(1280, 800);
+        window.resize(width, 800);
         page = new IngredientsPage(*container, std::make_shared<pages::testing::FakeNavigator>(
                                                    QStringLiteral("/inventory/ingredients")));
         window.setCentralWidget(page);
@@ -98,10 +99,13 @@ TEST(IngredientsPage, ABranchAddsItsStockAndMarksWhatIsBelowZero)
 {
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
         SCOPED_TRACE(language.toStdString());
-        Harness h(language);
+        // 993 leaves the table the 945 it has in a 1280 window, beside the sidebar.
+        Harness h(language, true, true, 993);
         EXPECT_EQ(h.visibleIds(), (QStringList{"oat", "full", "cups"}));
         EXPECT_EQ(h.columns(), (QStringList{"name", "category_name", "cost_per_unit",
                                             "supplier_name", "on_hand", "par", "status"}));
+        // All seven fit there: nothing scrolls sideways.
+        EXPECT_EQ(h.page->table()->grid()->horizontalScrollBar()->maximum(), 0);
         EXPECT_TRUE(
             h.window.findChild<kit::DashStatusPill *>(QStringLiteral("ingredient-below-zero-oat")));
         EXPECT_FALSE(h.window.findChild<kit::DashStatusPill *>(
