@@ -361,7 +361,7 @@ private:
         const QString book = quantityText(format, t, line.bookQty, line.unit);
         row->setText(1, 0,
                      {book, &design::DashType::mono(), CountInk::Text,
-                      kit::dashTextDirectionOf(book) != Qt::RightToLeft});
+                      kit::dashParagraphDirectionOf(book) != Qt::RightToLeft});
         row->setText(
             2, 0,
             figure(line.countedQty ? format.fmtNumber(*line.countedQty) : state::kMissingText));

@@ -658,7 +658,7 @@ void CountEditor::bindRow(CountRowWidget *row, int visibleIndex)
         const QString book = quantityText(format, t, line.bookQty, line.unit);
         row->setText(1, 0,
                      {book, &design::DashType::mono(), CountInk::Text,
-                      kit::dashTextDirectionOf(book) != Qt::RightToLeft});
+                      kit::dashParagraphDirectionOf(book) != Qt::RightToLeft});
         const bool moved = movedSinceStart(line.bookQty, line.openingQty);
         row->setText(1, 1,
                      {moved ? t(QStringLiteral("inventory.stocktakes.atStart"),

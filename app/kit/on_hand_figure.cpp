@@ -58,7 +58,7 @@ void OnHandFigure::refresh()
 {
     // A figure reads left to right; one with an Arabic unit is a right-to-left line holding its
     // isolated number, so the unit reads after the number.
-    m_text->setTextDirection(dashTextDirectionOf(m_figure).value_or(Qt::LeftToRight));
+    m_text->setTextDirection(dashParagraphDirectionOf(m_figure).value_or(Qt::LeftToRight));
     m_text->setText(m_figure);
     if (m_below) {
         const design::VeltoTextStyle strong = design::DashType::monoStrong().withSize(m_style.size);

@@ -6,6 +6,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/display.h"
+#include "kit/foundation/l10n.h"
 #include "kit/on_hand_figure.h"
 #include "state/format/dash_format.h"
 
@@ -154,37 +155,44 @@ bool narrowPartAtTheLeft(const QImage &image, const QRect &box)
 }
 
 // In Arabic a quantity reads number first, right to left: the number at the right, its unit
-// after it at the left. The on-hand figure laid every figure out left to right, so the unit read
-// first; the count table's book line is painted by hand and must keep the same order.
+// after it at the left. The on-hand figure laid every figure out left to right, and a negative
+// one's left-to-right mark still made its line left to right, so the unit read first; the count
+// table's book line is painted by hand and must keep the same order.
 TEST(CountTable, AnArabicUnitReadsAfterItsNumberWhereverAQuantityIsShown)
 {
     pages::testing::AreaFixture fixture(pages::testing::areaStrings(QStringLiteral("inventory")));
-    // A wide number and a one-letter unit, as quantities are written in Arabic.
-    const QString quantity = state::ltr(QStringLiteral("1000000")) + QStringLiteral(" \u063A");
-    {
-        SCOPED_TRACE("count table");
-        QWidget host;
-        host.setLayoutDirection(Qt::RightToLeft);
-        auto *row = new CountRowWidget(columns(), &host);
-        row->setGeometry(0, 0, 800, CountTable::kRowHeight);
-        host.resize(800, CountTable::kRowHeight);
-        row->setText(1, 0, {quantity, &design::DashType::mono(), CountInk::Text, false});
-        host.show();
-        settle();
-        EXPECT_TRUE(narrowPartAtTheLeft(row->grab().toImage(), row->cellRect(1)));
-    }
-    {
-        SCOPED_TRACE("on-hand figure");
-        QWidget host;
-        host.setLayoutDirection(Qt::RightToLeft);
-        auto *figure = new kit::OnHandFigure(&host);
-        figure->setValue(quantity, false, QString());
-        figure->setGeometry(0, 0, 240, 40);
-        host.resize(240, 40);
-        host.show();
-        settle();
-        const QImage image = figure->grab().toImage();
-        EXPECT_TRUE(narrowPartAtTheLeft(image, QRect(0, 0, image.width(), image.height())));
+    const state::DashFormat arabic(QStringLiteral("ar"), "Africa/Cairo", nullptr);
+    for (const double amount : {1000000.0, -1000000.0}) {
+        SCOPED_TRACE(amount);
+        // A wide number and a one-letter unit, as quantities are written in Arabic.
+        const QString quantity = state::ltr(arabic.fmtNumber(amount)) + QStringLiteral(" \u063A");
+        {
+            SCOPED_TRACE("count table");
+            QWidget host;
+            host.setLayoutDirection(Qt::RightToLeft);
+            auto *row = new CountRowWidget(columns(), &host);
+            row->setGeometry(0, 0, 800, CountTable::kRowHeight);
+            host.resize(800, CountTable::kRowHeight);
+            row->setText(1, 0,
+                         {quantity, &design::DashType::mono(), CountInk::Text,
+                          kit::dashParagraphDirectionOf(quantity) != Qt::RightToLeft});
+            host.show();
+            settle();
+            EXPECT_TRUE(narrowPartAtTheLeft(row->grab().toImage(), row->cellRect(1)));
+        }
+        {
+            SCOPED_TRACE("on-hand figure");
+            QWidget host;
+            host.setLayoutDirection(Qt::RightToLeft);
+            auto *figure = new kit::OnHandFigure(&host);
+            figure->setValue(quantity, amount < 0, QString());
+            figure->setGeometry(0, 0, 240, 30);
+            host.resize(240, 40);
+            host.show();
+            settle();
+            const QImage image = figure->grab().toImage();
+            EXPECT_TRUE(narrowPartAtTheLeft(image, QRect(0, 0, image.width(), 30)));
+        }
     }
 }
 

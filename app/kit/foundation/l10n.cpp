@@ -484,6 +484,34 @@ std::optional<Qt::LayoutDirection> dashTextDirectionOf(const QString &text)
     return std::nullopt;
 }
 
+std::optional<Qt::LayoutDirection> dashParagraphDirectionOf(const QString &text)
+{
+    int isolated = 0;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u >= 0x2066 && u <= 0x2068) {
+            ++isolated;
+            continue;
+        }
+        if (u == 0x2069) {
+            isolated = std::max(0, isolated - 1);
+            continue;
+        }
+        if (isolated > 0)
+            continue;
+        switch (c.direction()) {
+        case QChar::DirL:
+            return Qt::LeftToRight;
+        case QChar::DirR:
+        case QChar::DirAL:
+            return Qt::RightToLeft;
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
 Qt::LayoutDirection dashShownTextDirection(const QString &text, Qt::LayoutDirection around)
 {
     if (const auto strong = dashTextDirectionOf(text))

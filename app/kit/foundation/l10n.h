@@ -215,6 +215,9 @@ private:
 [[nodiscard]] QString dashFigure(const QString &text);
 // The direction of the first strongly directional character; none when there is none.
 [[nodiscard]] std::optional<Qt::LayoutDirection> dashTextDirectionOf(const QString &text);
+// The direction a paragraph of the text takes: its first strong character's, isolated runs left
+// out (an Arabic quantity's isolated number may begin with a left-to-right mark).
+[[nodiscard]] std::optional<Qt::LayoutDirection> dashParagraphDirectionOf(const QString &text);
 // The direction to lay a shown text out in: its first strong character's; else left to right
 // when it holds digits (a phone's or a code's groups would read backwards in a right-to-left
 // line); else the surrounding direction.

@@ -162,6 +162,12 @@ TEST(KitFormats, FigureIsolationAndDirection)
     EXPECT_FALSE(dashTextDirectionOf("123"));
     EXPECT_EQ(dashTextDirectionOf("12 abc"), Qt::LeftToRight);
     EXPECT_EQ(dashTextDirectionOf("12 مرحبا"), Qt::RightToLeft);
+    // A paragraph leaves its isolated runs out: an Arabic quantity whose isolated number starts
+    // with a left-to-right mark is still a right-to-left line; a wholly isolated one has none.
+    const QString lrm(QChar(0x200E));
+    EXPECT_EQ(dashParagraphDirectionOf(kLri + lrm + "-350" + kPdi + " مل"), Qt::RightToLeft);
+    EXPECT_EQ(dashParagraphDirectionOf(kLri + "5 ml" + kPdi + " x"), Qt::LeftToRight);
+    EXPECT_FALSE(dashParagraphDirectionOf(kLri + "-350 ml" + kPdi));
     // A shown text without letters: digits read left to right whatever the line around them
     // (a phone's groups came out "8787 068 118 20+"); nothing else follows the line.
     struct Shown
