@@ -366,7 +366,7 @@ double CountEditor::threshold() const
 void CountEditor::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // A narrow toolbar stacks its controls, each the full width.
+    // A narrow toolbar stacks its controls.
     const bool narrow = width() < 640 + 32;
     const auto direction = narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
     if (m_tools->direction() != direction) {
@@ -374,6 +374,11 @@ void CountEditor::resizeEvent(QResizeEvent *event)
         m_search->setFixedWidth(narrow ? QWIDGETSIZE_MAX : 256);
         if (narrow)
             m_search->setMinimumWidth(0);
+        // Stacked, the category keeps its width at the line's start; the add select (224
+        // wide) takes the full width.
+        m_tools->setAlignment(m_category, narrow ? Qt::AlignLeading : Qt::Alignment());
+        m_add->setExpand(narrow);
+        m_add->setTriggerWidth(narrow ? std::nullopt : std::optional<double>(224));
     }
 }
 
