@@ -172,7 +172,7 @@ void ComboEditor::apply()
                     }
                     // The form (windows too) refills while untouched and keeps its typing
                     // otherwise; the slots likewise, compared with the newer record.
-                    m_formDraft->load(combo->toJson());
+                    loadOfferRecord(*m_formDraft, combo->toJson(), t);
                     const ComboDraft newer = ComboDraft::fromWire(*combo);
                     if (newer.fingerprint() != m_base.fingerprint()) {
                         if (m_v.fingerprint() == m_base.fingerprint())

@@ -386,7 +386,7 @@ void DealDialog::followList()
         // likewise, compared from now on with the newer record.
         if (untouched())
             m_form->reset();
-        m_form->load(listed.toJson());
+        loadOfferRecord(*m_form, listed.toJson(), m_container.read(state::tProvider));
         const DealDraft newer = DealDraft::fromWire(listed);
         if (m_draft.fingerprint() == m_base.fingerprint())
             m_draft = newer;

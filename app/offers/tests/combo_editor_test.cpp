@@ -243,6 +243,31 @@ TEST(ComboEditorTest, ARefreshReplacesAnUntouchedFormAndWaitsForADiscardOtherwis
     EXPECT_EQ(name->text(), QStringLiteral("Lunch v3"));
 }
 
+// Untouched windows take a newer record's while the typing elsewhere stays, as the slots do: the
+// form kept the old windows and a save sent them back over the newer ones.
+TEST(ComboEditorTest, ANewerRecordsWindowsReplaceUntouchedOnesBesideTyping)
+{
+    EditorHarness h(QStringLiteral("k1"));
+    ComboEditor *editor = h.open();
+    ASSERT_TRUE(editor);
+    h.type(QStringLiteral("combo-description"), QStringLiteral("with fries"));
+    std::string newer = comboJson("k1", "Lunch", 9000);
+    const std::string none = R"("windows":[])";
+    newer.replace(
+        newer.find(none), none.size(),
+        R"("windows":[{"id":"w1","weekdays":65,"starts_at":"18:00:00","ends_at":"23:00:00"}])");
+    h.combo = newer;
+    h.container->invalidate(comboProvider(QStringLiteral("k1")));
+    settle();
+    EXPECT_EQ(editor->form().text(QStringLiteral("description")), QStringLiteral("with fries"));
+    const QVariantList windows = editor->form().value(QStringLiteral("windows")).toList();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(windows[0].toMap().value(QStringLiteral("weekdays")).toString(),
+              QStringLiteral("65"));
+    EXPECT_FALSE(editor->form().dirty(QStringLiteral("windows")));
+    EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("window-0")));
+}
+
 TEST(ComboEditorTest, SavingSendsOnlyAValidChangedDraft)
 {
     {
