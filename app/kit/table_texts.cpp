@@ -9,7 +9,7 @@ namespace {
 
 // A table shows a few pages of texts at a time; past this many the oldest are not worth the
 // memory a long scroll would pile up.
-constexpr qsizetype kKept = 4096;
+constexpr qsizetype kKept = 1024;
 
 } // namespace
 
