@@ -48,6 +48,9 @@ kit::DashColumn tvColumn(const char *key, const QString &label, std::function<QS
     column.value = std::move(value);
     column.numeric = numeric;
     column.minWidth = minWidth;
+    // A figure is never cut, whatever the least width.
+    if (numeric)
+        column.fitContentUpTo = 200;
     return column;
 }
 

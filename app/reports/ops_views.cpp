@@ -84,8 +84,12 @@ kit::DashColumn opsColumn(const char *key, const QString &label, std::function<Q
     column.numeric = numeric;
     column.flex = flex;
     column.minWidth = minWidth;
-    if (!numeric)
+    if (numeric) {
+        // A figure is never cut: a revenue of six figures was wider than the least width.
+        column.fitContentUpTo = 200;
+    } else {
         column.phoneRole = kit::DashPhoneRole::Title;
+    }
     return column;
 }
 

@@ -8,6 +8,7 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/chart_hbars.h"
 #include "kit/select.h"
@@ -19,6 +20,7 @@
 #include "state/testing/gateways.h"
 #include "state/testing/till_port.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMainWindow>
 
@@ -161,6 +163,34 @@ TEST(OperationsPage, TellersDrawTheTenRichestAndListEveryOne)
     EXPECT_EQ(again.back().headers.value(state::kExportHeaderName), state::kExportHeaderValue);
     ASSERT_EQ(h.files->saved.size(), 1u);
     EXPECT_EQ(QString::fromUtf8(h.files->saved.front().bytes).count(QStringLiteral("Teller ")), 15);
+}
+
+// A teller's six-figure revenue was cut to "EGP 318,968..." in a column held at its least width
+// beside a wide name column.
+TEST(OperationsPage, ATellersFiguresStandWhole)
+{
+    OperationsHarness h;
+    h.answer(QStringLiteral("GET /reports/branches/b1/tellers"),
+             R"([{"teller_id":"t1","teller_name":"Hassan Tarek","orders":1390,
+                  "revenue":31896800,"avg_order_value":22947,"voided":17,"shifts":29}])");
+    h.open();
+    h.window.resize(1024, 900);
+    h.page->selectTab(QStringLiteral("tellers"));
+    settle();
+    auto *view = dynamic_cast<OpsListView *>(h.page->tabView());
+    ASSERT_NE(view, nullptr);
+    kit::DashTableGrid *grid = view->table()->grid();
+    const QFontMetricsF metrics(design::DashType::mono().font());
+    const auto &columns = grid->shownColumns();
+    ASSERT_FALSE(columns.empty());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (!columns[i]->numeric)
+            continue;
+        SCOPED_TRACE(columns[i]->key.toStdString());
+        const double text = metrics.horizontalAdvance(columns[i]->value(0));
+        // The cell's text stands inside 12 of padding at either side.
+        EXPECT_GE(grid->widths().widths[i] - 24, text);
+    }
 }
 
 TEST(OperationsPage, TheOverviewOffersTheExcludedItemsOnItsItemsFigure)
