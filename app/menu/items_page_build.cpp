@@ -391,6 +391,7 @@ QWidget *MenuItemsPage::buildAddonsGrid(const state::Translator &t)
                 return switchAddonInBranch(c, branch, id, price, on);
             });
         toggle->setObjectName(QStringLiteral("branch-switch-") + id);
+        toggle->setEnabled(m_rights.editItems);
         layout->addWidget(toggle);
         return footer;
     };

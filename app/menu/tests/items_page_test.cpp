@@ -675,6 +675,25 @@ TEST(MenuItemsPage, WhatTheRightsRefuseIsNotOffered)
     ASSERT_NE(title, nullptr);
     title->startEditing();
     EXPECT_FALSE(title->editing());
+    // The branch switches of items and of add-ons alike (the add-ons' were left on).
+    const auto branchSwitches = [](ItemsHarness &harness) {
+        harness.page->setTab(MenuTab::Addons);
+        settle();
+        QList<QWidget *> found;
+        for (kit::DashEditableCardGrid *grid :
+             {harness.page->itemsGrid(), harness.page->addonsGrid()}) {
+            EXPECT_FALSE(grid->cards().empty());
+            if (grid->cards().empty())
+                continue;
+            for (QWidget *child : grid->cards().front()->findChildren<QWidget *>())
+                if (child->objectName().startsWith(QStringLiteral("branch-switch-")))
+                    found << child;
+        }
+        EXPECT_EQ(found.size(), 2);
+        return found;
+    };
+    for (QWidget *toggle : branchSwitches(h))
+        EXPECT_FALSE(toggle->isEnabled()) << toggle->objectName().toStdString();
 
     // The owner keeps every one of them.
     ItemsHarness owner;
@@ -685,6 +704,8 @@ TEST(MenuItemsPage, WhatTheRightsRefuseIsNotOffered)
     ownTitle->startEditing();
     EXPECT_TRUE(ownTitle->editing());
     ownTitle->cancelEdit();
+    for (QWidget *toggle : branchSwitches(owner))
+        EXPECT_TRUE(toggle->isEnabled()) << toggle->objectName().toStdString();
 }
 
 // A live theme switch left the shown tab's cards in the old fill under the new text colour.
