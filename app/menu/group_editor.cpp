@@ -285,7 +285,8 @@ void GroupEditorDialog::formChanged()
 
 void GroupEditorDialog::build()
 {
-    (void)m_watcher.watch(state::tProvider);
+    // The form's messages follow a language switch.
+    m_formDraft->setTranslator(m_watcher.watch(state::tProvider));
     const QString org = m_args.orgId;
     std::optional<api::GroupOut> group = m_args.group;
     const void *currentAnswer = nullptr;

@@ -105,6 +105,8 @@ void MenuStudioPage::showState(QWidget *view)
 void MenuStudioPage::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
+    // The basics' messages follow a language switch.
+    m_itemForm->setTranslator(t);
     const std::optional<QString> orgId = m_watcher.watch(state::orgIdProvider);
     const state::Authz authz = m_watcher.watch(state::authzProvider);
     const bool canEdit = authz.can(kStudioEditItems);

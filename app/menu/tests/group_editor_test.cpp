@@ -23,6 +23,7 @@
 #include "mock/server.h"
 #include "platform/testing/run_task.h"
 #include "state/data/core_providers.h"
+#include "state/i18n/providers.h"
 #include "state/testing/catalog_port.h"
 
 #include <QApplication>
@@ -80,8 +81,9 @@ struct EditorHarness : testing::MenuFixture
     std::vector<QString> savedIds;
     int managed = 0;
 
-    explicit EditorHarness(const QString &language = QStringLiteral("en"))
+    explicit EditorHarness(const QString &language = QStringLiteral("en"), bool live = false)
     {
+        liveLanguage = live;
         mock::inventory::registerIngredientCatalogMocks(*server, server->context().db());
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         scope.orgId = mock::SeedIds::oakrunOrg();
@@ -349,6 +351,25 @@ TEST(GroupEditor, ABlankNameIsFocusedAndARefusalNamingTheNameShowsUnderItAfterOn
     EXPECT_TRUE(h.route);
     EXPECT_EQ(h.dialog->draft()->name, QStringLiteral("Syrups"));
     EXPECT_TRUE(h.savedIds.empty());
+}
+
+// A message shown under a field follows a language switch made while the editor is open.
+TEST(GroupEditor, AShownMessageFollowsALanguageSwitch)
+{
+    EditorHarness h(QStringLiteral("en"), true);
+    platform::testing::runTask(h.container->notifier(state::localeProvider).set("en"));
+    settle();
+    h.openEditor(std::nullopt);
+    h.dialog->save();
+    settle();
+    kit::DashTextField *english = h.dialog->nameField()->english();
+    ASSERT_EQ(english->message(), QStringLiteral("This field is required"));
+    platform::testing::runTask(h.container->notifier(state::localeProvider).set("ar"));
+    settle();
+    ASSERT_TRUE(english->message().has_value());
+    EXPECT_NE(english->message(), QStringLiteral("This field is required"));
+    EXPECT_EQ(english->message(),
+              h.container->read(state::tProvider)(QStringLiteral("common.requiredField")));
 }
 
 TEST(GroupEditor, ClosingAsksOnlyWhileSomethingDiffersFromTheStoredGroup)

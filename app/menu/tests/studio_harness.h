@@ -106,10 +106,11 @@ struct StudioHarness : testing::MenuFixture
                            std::optional<QList<QString>> caps
                            = QList<QString>{QStringLiteral("menu.items.read"),
                                             QStringLiteral("menu.items.edit")},
-                           const QString &failing = {})
+                           const QString &failing = {}, bool live = false)
         : MenuFixture(std::move(caps))
     {
         wire->failing = failing;
+        liveLanguage = live;
         mock::inventory::registerIngredientCatalogMocks(*server, server->context().db());
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         scope.orgId = mock::SeedIds::oakrunOrg();

@@ -462,6 +462,31 @@ TEST(MenuStudioPage, ABlankNameIsShownUnderItsFieldFocusedAndNothingIsSent)
     EXPECT_FALSE(english->message().has_value());
 }
 
+// The basics' message follows a language switch, which builds the page again.
+TEST(MenuStudioPage, TheBasicsMessageFollowsALanguageSwitch)
+{
+    StudioHarness h(
+        QStringLiteral("Caffè Latte"), QStringLiteral("en"),
+        QList<QString>{QStringLiteral("menu.items.read"), QStringLiteral("menu.items.edit")}, {},
+        true);
+    platform::testing::runTask(h.container->notifier(state::localeProvider).set("en"));
+    settle();
+    ItemDraft blank = h.page->draft();
+    blank.name.clear();
+    h.page->setDraft(blank);
+    h.page->save();
+    settle();
+    ASSERT_EQ(h.page->itemSection()->nameField()->english()->message(),
+              QStringLiteral("This field is required"));
+    platform::testing::runTask(h.container->notifier(state::localeProvider).set("ar"));
+    settle();
+    ASSERT_TRUE(h.page->itemSection());
+    EXPECT_EQ(h.page->itemSection()->nameField()->english()->message(),
+              h.container->read(state::tProvider)(QStringLiteral("common.requiredField")));
+    EXPECT_NE(h.page->itemSection()->nameField()->english()->message(),
+              QStringLiteral("This field is required"));
+}
+
 // A refusal of the basics that names one of their fields shows under it, and the section stays
 // unsaved.
 TEST(MenuStudioPage, ARefusalNamingTheNameShowsUnderItAndKeepsTheTyping)
