@@ -353,6 +353,32 @@ TEST(GroupEditor, ABlankNameIsFocusedAndARefusalNamingTheNameShowsUnderItAfterOn
     EXPECT_TRUE(h.savedIds.empty());
 }
 
+// The count and the swapped category are the editor's own inputs inside the form: a save they
+// stop gives them the keyboard as well as the message.
+TEST(GroupEditor, AStoppingCountOrCategoryTakesTheKeyboard)
+{
+    EditorHarness h;
+    h.openEditor(std::nullopt);
+    h.dialog->edit([](GroupDraft &d) {
+        d.name = QStringLiteral("Syrups");
+        d.pick = PickKind::UpTo;
+        d.upTo = QStringLiteral("0");
+    });
+    h.dialog->save();
+    settle();
+    auto *count = h.dialog->findChild<kit::DashTextInput *>(QStringLiteral("group-up_to"));
+    ASSERT_TRUE(count);
+    EXPECT_TRUE(count->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(h.dialog->form().error(QStringLiteral("up_to")),
+              QStringLiteral("Allow at least one"));
+
+    h.dialog->edit([](GroupDraft &d) { d.effect = GroupEffect::Swaps; });
+    h.dialog->save();
+    settle();
+    EXPECT_TRUE(h.dialog->swapCategory()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(h.transport->writes.isEmpty());
+}
+
 // A message shown under a field follows a language switch made while the editor is open.
 TEST(GroupEditor, AShownMessageFollowsALanguageSwitch)
 {
