@@ -105,7 +105,7 @@ countsColumns(platform::ProviderContainer &container, std::function<bool()> show
         return progress.isEmpty() ? label : label + QStringLiteral(" · ") + progress;
     };
     scope.flex = 2;
-    scope.minWidth = 168;
+    scope.minWidth = 152;
     scope.createCell = countCell;
     scope.bindCell = [tr](QWidget *cell, const api::Stocktake &row,
                           const kit::DashCellContext &context) {
@@ -133,7 +133,7 @@ countsColumns(platform::ProviderContainer &container, std::function<bool()> show
         return row.startedByName.value_or(QString()).isEmpty() ? state::kMissingText
                                                                : *row.startedByName;
     };
-    by.minWidth = 120;
+    by.minWidth = 112;
     by.giveWay = 2;
     columns.push_back(by);
 
@@ -164,6 +164,8 @@ countsColumns(platform::ProviderContainer &container, std::function<bool()> show
     // The columns fit a 1280 window beside the sidebar; narrower, the finish and the starter
     // give way before the list scrolls sideways.
     finalized.minWidth = 144;
+    // An Arabic finish ("13 سبتمبر، 12:00 ص") is wider than the English one it was sized for.
+    finalized.fitContentUpTo = 176;
     finalized.giveWay = 1;
     finalized.searchable = false;
     columns.push_back(finalized);

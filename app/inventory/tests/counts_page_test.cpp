@@ -5,14 +5,18 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
 #include "kit/display.h"
 #include "kit/table.h"
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +41,7 @@ struct Harness : pages::testing::AreaFixture
     CountsPage *page = nullptr;
 
     Harness(const std::string &branchCounts, const QString &language = QStringLiteral("en"),
-            bool branch = true)
+            bool branch = true, int width = 1280)
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("inventory")))
     {
         answer(QStringLiteral("GET /stocktakes/branches/b1"), branchCounts);
@@ -52,7 +56,7 @@ struct Harness : pages::testing::AreaFixture
         window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
                                                                    : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
-        window.resize(1280, 800);
+        window.resize(width, 800);
         page = new CountsPage(*container, std::make_shared<pages::testing::FakeNavigator>(
                                               QStringLiteral("/inventory/counts")));
         window.setCentralWidget(page);
@@ -115,6 +119,31 @@ TEST(CountsPage, WithoutABranchEveryBranchsCountsShowWithTheirBranch)
     ASSERT_EQ(h.page->table()->processed().size(), 2u);
     EXPECT_EQ(h.cell(0, QStringLiteral("branch_name")), QStringLiteral("Zamalek"));
     EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/stocktakes/branches/b1")).empty());
+}
+
+// The finish column was sized for English: in Arabic a finish after midnight was cut.
+TEST(CountsPage, AFinishShowsWholeInBothLanguagesAt1280)
+{
+    std::string finished = countJson("s1", "finalized", "full", "Karim Adel");
+    const std::string unset = R"("finalized_at":null)";
+    finished.replace(finished.find(unset), unset.size(),
+                     R"("finalized_at":"2026-09-12T21:00:00Z")");
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        // A branch's counts, in the room a 1280 window leaves beside the sidebar.
+        Harness h("[" + finished + "]", language, true, 993);
+        const kit::DashTableGrid *grid = h.page->table()->grid();
+        const std::vector<const kit::DashColumn *> &shown = grid->shownColumns();
+        std::size_t at = shown.size();
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            at = shown[i]->key == u"finalized_at" ? i : at;
+        ASSERT_LT(at, shown.size());
+        const QString text = h.cell(0, QStringLiteral("finalized_at"));
+        const double needed = QFontMetricsF(design::DashType::body().font()).horizontalAdvance(text)
+                              + 2 * design::VeltoSpace::lg;
+        EXPECT_GE(grid->widths().widths.at(at), needed) << text.toStdString();
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    }
 }
 
 } // namespace counts_tests
