@@ -12,6 +12,7 @@
 #include "shell/services.h"
 #include "state/data/core_providers.h"
 #include "state/errors/request_error.h"
+#include "state/format/size_names.h"
 #include "state/i18n/providers.h"
 
 #include "design/tokens/colors.h"
@@ -86,7 +87,7 @@ std::vector<kit::DashColumn> repricingColumns(const state::Translator &t,
     columns.back().phoneRole = kit::DashPhoneRole::Title;
     columns.back().createCell = lineCell;
     columns.back().bindCell
-        = [rows](QWidget *cell, int index, const kit::DashCellContext &context) {
+        = [rows, t](QWidget *cell, int index, const kit::DashCellContext &context) {
               QHBoxLayout *line = clearedLine(cell);
               const auto &row = rows->at(index);
               if (row.belowCost) {
@@ -98,7 +99,8 @@ std::vector<kit::DashColumn> repricingColumns(const state::Translator &t,
               }
               line->addWidget(insightLabel(row.itemName, design::DashType::bodyMedium()));
               if (row.sizeLabel != u"one_size") {
-                  QLabel *size = insightLabel(row.sizeLabel, design::DashType::small());
+                  QLabel *size
+                      = insightLabel(state::sizeName(t, row.sizeLabel), design::DashType::small());
                   if (context.colors)
                       setInk(size, context.colors->textMuted);
                   line->addWidget(size);
@@ -170,14 +172,15 @@ std::vector<kit::DashColumn> decisionColumns(const state::Translator &t,
                              [rows](int row) { return rows->at(row).itemName; }));
     columns.back().phoneRole = kit::DashPhoneRole::Title;
     columns.back().createCell = lineCell;
-    columns.back().bindCell = [rows](QWidget *cell, int index, const kit::DashCellContext &) {
+    columns.back().bindCell = [rows, t](QWidget *cell, int index, const kit::DashCellContext &) {
         QHBoxLayout *line = clearedLine(cell);
         const auto &row = rows->at(index);
         QLabel *name = insightLabel(row.itemName, design::DashType::bodyMedium());
         name->setMinimumWidth(0);
         line->addWidget(name, 1);
         if (row.sizeLabel != u"one_size")
-            line->addWidget(new kit::DashBadge(row.sizeLabel, design::DashTone::Neutral));
+            line->addWidget(
+                new kit::DashBadge(state::sizeName(t, row.sizeLabel), design::DashTone::Neutral));
     };
     columns.push_back(
         column("signal", t(QStringLiteral("reports.decisions.signal")), 1, 130, false,

@@ -248,6 +248,27 @@ TEST(FinancialInsights, RepricingForAllBranchesWithItsCoverageAndHint)
     }
 }
 
+// A suggestion's size reads in the interface language, as the menu names it.
+TEST(FinancialInsights, ARepricingSizeIsNamedInArabic)
+{
+    FinancialHarness h;
+    QByteArray answer(kRepricing);
+    answer.replace("\"one_size\"", "\"Large\"");
+    h.answer(QStringLiteral("GET /insights/branches/b1/repricing"), answer.toStdString());
+    h.open(QStringLiteral("ar"));
+    h.profitability()->setInnerTab(QStringLiteral("repricing"));
+    settle();
+    auto *tab = dynamic_cast<FinRepricingTab *>(h.profitability()->innerView());
+    ASSERT_NE(tab, nullptr);
+    const QString large = h.container->read(state::tProvider)(QStringLiteral("sizes.large"));
+    ASSERT_NE(large, QStringLiteral("Large"));
+    QStringList shown;
+    for (QLabel *label : tab->findChildren<QLabel *>())
+        shown << label->text();
+    EXPECT_TRUE(shown.contains(large)) << shown.join(u'|').toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Large")));
+}
+
 TEST(FinancialInsights, TheInnerTabIsRememberedAndAFailedRepricingOffersARetry)
 {
     FinancialHarness h;
