@@ -77,6 +77,7 @@ public:
 
     void setChild(QWidget *child);
     void setCardSelected(bool selected);
+    [[nodiscard]] bool isCardSelected() const { return m_selected; }
     [[nodiscard]] QColor fillColor() const;
     [[nodiscard]] QColor borderColor() const;
 

@@ -166,6 +166,7 @@ DashDataTable::~DashDataTable() = default;
 void DashDataTable::setColumns(std::vector<DashColumn> columns)
 {
     m_columns = std::move(columns);
+    ++m_cardLook;
     m_sortStale = true;
     m_sortKeysRead = false;
     refresh();
@@ -190,6 +191,9 @@ void DashDataTable::setRows(int count, std::function<QVariant(int)> rowKey)
     }
     m_rowCount = count;
     m_rowKey = std::move(rowKey);
+    // The page's own cards may show more than the column texts tell.
+    if (m_phoneCard)
+        ++m_cardLook;
     m_keys = std::move(keys);
     m_sortStale = true;
     m_sortKeysRead = false;
@@ -236,20 +240,23 @@ void DashDataTable::setEmpty(QWidget *empty)
 void DashDataTable::setOnRowTap(std::function<void(int)> onRowTap)
 {
     m_onRowTap = std::move(onRowTap);
+    ++m_cardLook;
     refresh();
 }
 
 void DashDataTable::setOnRowIntent(std::function<void(int)> onRowIntent)
 {
     m_onRowIntent = std::move(onRowIntent);
+    ++m_cardLook;
 }
 
 void DashDataTable::setActiveKey(const QVariant &key)
 {
     m_activeKey = key;
     m_grid->sync();
+    // Only the look changes: made again, the tapped card that held the focus was deleted.
     if (m_bodyKind == 3)
-        fillPhoneList();
+        markActiveCards();
 }
 
 void DashDataTable::setActions(std::vector<DashTableAction> actions, double width)
@@ -258,6 +265,7 @@ void DashDataTable::setActions(std::vector<DashTableAction> actions, double widt
     m_actionsCreate = {};
     m_actionsBind = {};
     m_actionsWidth = width;
+    ++m_cardLook;
     refresh();
 }
 
@@ -269,6 +277,7 @@ void DashDataTable::setActionsCell(
     m_actionsCreate = std::move(create);
     m_actionsBind = std::move(bind);
     m_actionsWidth = width;
+    ++m_cardLook;
     refresh();
 }
 
@@ -326,6 +335,7 @@ void DashDataTable::setFramed(bool framed)
 void DashDataTable::setPhoneCard(std::function<QWidget *(int)> phoneCard)
 {
     m_phoneCard = std::move(phoneCard);
+    ++m_cardLook;
     refresh();
 }
 
@@ -392,6 +402,7 @@ void DashDataTable::toggleColumn(const QString &key)
         m_hidden.erase(key);
     else
         m_hidden.insert(key);
+    ++m_cardLook;
     remember();
     refresh();
 }
@@ -418,6 +429,7 @@ void DashDataTable::remember()
 void DashDataTable::restore()
 {
     m_restored = true;
+    ++m_cardLook;
     const std::shared_ptr<DashPageBucket> bucket = DashPageStorage::bucketOf(this);
     if (!bucket)
         return;
@@ -475,6 +487,7 @@ void DashDataTable::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LocaleChange || event->type() == QEvent::LayoutDirectionChange) {
+        ++m_cardLook;
         m_bodyKind = -1;
         refresh();
     }
@@ -613,6 +626,7 @@ void DashDataTable::rebuildBody()
     if (kind == 0) {
         m_body = m_grid;
     } else if (kind == 3) {
+        m_phoneSlots.clear();
         m_body = new QWidget(m_bodyHost);
         m_body->setObjectName("dashTablePhoneList");
         auto *list = new QVBoxLayout(m_body);
@@ -640,6 +654,18 @@ void DashDataTable::refresh()
     const DashKitStrings strings = dashStrings(this);
     const bool showLoadMore
         = m_loadMoreSpec && !m_error && !m_shown.empty() && m_loadMoreSpec->hasMore;
+    // The last Load more leaves no button: the focus goes on to the first row it brought, not
+    // to the next control in the window (the page's top).
+    if (!showLoadMore && m_loadMore->hasFocus() && m_bodyKind == 3) {
+        for (std::size_t i = m_firstAppended; i > 0 && i < m_phoneSlots.size(); ++i) {
+            QWidget *card = m_phoneSlots[i].card;
+            if (card && card->focusPolicy() != Qt::NoFocus) {
+                card->show();
+                card->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
     m_loadMore->setVisible(showLoadMore);
     if (showLoadMore) {
         m_loadMore->setLabel(strings.loadMore());

@@ -219,6 +219,10 @@ private:
     void remember();
     void restore();
     void fillPhoneList();
+    // Gives the cards in place the selected look of the active row.
+    void markActiveCards();
+    // The texts a row's card shows: a card whose row still reads the same is kept.
+    [[nodiscard]] QString cardSignature(int row) const;
     QWidget *buildPhoneCard(int row);
     QWidget *buildCardCell(const DashColumn &column, int row, bool title);
 
@@ -282,6 +286,20 @@ private:
     DashButton *m_loadMore;
     DashPagination *m_pagination;
     int m_bodyKind = -1;
+    // The phone cards by shown position, so a refresh keeps those that still show their row.
+    struct PhoneSlot
+    {
+        int row = -1;
+        QVariant key;
+        QString signature;
+        QPointer<QWidget> card;
+    };
+    std::vector<PhoneSlot> m_phoneSlots;
+    // Bumped by what changes every card (columns, actions, taps, language); older cards go.
+    int m_cardLook = 0;
+    int m_slotsLook = -1;
+    // Where the cards the last append added begin (0 when the list was made whole).
+    std::size_t m_firstAppended = 0;
 };
 
 // The virtualised grid: header, placeholder rows or rows, painted for the visible range only.

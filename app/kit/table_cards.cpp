@@ -193,12 +193,48 @@ QWidget *DashDataTable::buildPhoneCard(int row)
     return card;
 }
 
+QString DashDataTable::cardSignature(int row) const
+{
+    QString signature;
+    for (const DashColumn &column : m_columns) {
+        if (column.value)
+            signature += column.value(row);
+        signature += QChar(0x1f);
+    }
+    return signature;
+}
+
+void DashDataTable::markActiveCards()
+{
+    for (const PhoneSlot &slot : m_phoneSlots)
+        if (auto *card = qobject_cast<DashCard *>(slot.card.data()))
+            card->setCardSelected(isActiveRow(slot.row));
+}
+
 void DashDataTable::fillPhoneList()
 {
     if (!m_body)
         return;
     QLayout *list = m_body->layout();
-    while (QLayoutItem *item = list->takeAt(0)) {
+    // The cards whose rows still read the same stay where they are: made again, the focused one
+    // was deleted and the focus, and the page's scroll with it, fell to the next control; rows
+    // a Load more appends only add cards.
+    std::size_t kept = 0;
+    int keptCards = 0;
+    if (!m_loading && m_slotsLook == m_cardLook) {
+        for (; kept < m_phoneSlots.size() && kept < m_shown.size(); ++kept) {
+            const PhoneSlot &slot = m_phoneSlots[kept];
+            const int row = m_shown[kept];
+            const QVariant key = m_rowKey ? m_keys[std::size_t(row)] : QVariant(row);
+            if (slot.row != row || slot.key != key || slot.signature != cardSignature(row))
+                break;
+            if (slot.card)
+                ++keptCards;
+        }
+    }
+    m_phoneSlots.resize(kept);
+    while (list->count() > keptCards) {
+        QLayoutItem *item = list->takeAt(keptCards);
         if (QWidget *w = item->widget()) {
             w->hide();
             w->deleteLater();
@@ -206,14 +242,28 @@ void DashDataTable::fillPhoneList()
         delete item;
     }
     if (m_loading) {
+        m_phoneSlots.clear();
+        m_firstAppended = 0;
         for (int i = 0; i < 4; ++i)
             list->addWidget(
                 new DashSkeleton(std::nullopt, VeltoSize::phoneCardPlaceholder, VeltoRadius::card));
         return;
     }
-    for (const int row : m_shown)
-        if (QWidget *card = buildPhoneCard(row))
-            list->addWidget(card);
+    m_slotsLook = m_cardLook;
+    markActiveCards();
+    if (kept == 0 || m_shown.size() > kept)
+        m_firstAppended = kept;
+    for (std::size_t i = kept; i < m_shown.size(); ++i) {
+        const int row = m_shown[i];
+        PhoneSlot slot;
+        slot.row = row;
+        slot.key = m_rowKey ? m_keys[std::size_t(row)] : QVariant(row);
+        slot.signature = cardSignature(row);
+        slot.card = buildPhoneCard(row);
+        if (slot.card)
+            list->addWidget(slot.card);
+        m_phoneSlots.push_back(std::move(slot));
+    }
 }
 
 } // namespace velto::kit
