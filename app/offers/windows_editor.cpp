@@ -261,9 +261,6 @@ void WindowsEditor::addDays(QVBoxLayout *column, int index)
     const state::Translator t = m_container.read(state::tProvider);
     const QVariantMap window = m_windows[index].toMap();
     const QString name = QString::number(index);
-    const auto control = [this, &name](const char *key, QWidget *widget) {
-        m_controls.insert(name + u'/' + QLatin1String(key), widget);
-    };
     column->addWidget(caption(t(QStringLiteral("combos.windows.days"))));
     auto *days = new QHBoxLayout;
     days->setSpacing(6);
@@ -280,7 +277,7 @@ void WindowsEditor::addDays(QVBoxLayout *column, int index)
             edit(index, QLatin1String(kWeekdays), QString::number(weekdays ^ (qint64{1} << bit)));
         });
         if (bit == 0)
-            control(kWeekdays, chip);
+            keepControl(index, kWeekdays, chip);
         days->addWidget(chip);
     }
     const bool everyDay = (weekdays & 127) == 127;
@@ -303,12 +300,6 @@ void WindowsEditor::addHours(QVBoxLayout *column, int index)
     const state::Translator t = m_container.read(state::tProvider);
     const QVariantMap window = m_windows[index].toMap();
     const QString name = QString::number(index);
-    const auto control = [this, &name](const char *key, QWidget *widget) {
-        m_controls.insert(name + u'/' + QLatin1String(key), widget);
-    };
-    const auto invalid = [this, index](const char *key) {
-        return m_draft.entryError(QStringLiteral("windows"), index, QLatin1String(key)).has_value();
-    };
     column->addWidget(caption(t(QStringLiteral("combos.windows.hours"))));
     auto *hours = new QHBoxLayout;
     const QStringList range = window.value(QLatin1String(kHours)).toStringList();
@@ -323,8 +314,8 @@ void WindowsEditor::addHours(QVBoxLayout *column, int index)
         field->setClearable(true);
         field->setFieldEnabled(m_enabled);
         if (!start) {
-            field->setInvalid(invalid(kHours));
-            control(kHours, field);
+            field->setInvalid(entryInvalid(index, kHours));
+            keepControl(index, kHours, field);
         }
         field->setOnChanged([this, index, range, start](const QString &typed) {
             QStringList next{range.value(0), range.value(1)};
@@ -334,7 +325,7 @@ void WindowsEditor::addHours(QVBoxLayout *column, int index)
         hours->addWidget(field, 1);
     }
     column->addLayout(hours);
-    if (invalid(kHours)) {
+    if (entryInvalid(index, kHours)) {
         errorLine(column, index, kHours);
     } else if (!range.value(0).isEmpty() && !range.value(1).isEmpty()
                && range.value(1) < range.value(0)) {
@@ -347,13 +338,6 @@ void WindowsEditor::addDates(QVBoxLayout *column, int index)
     using namespace window_keys;
     const state::Translator t = m_container.read(state::tProvider);
     const QVariantMap window = m_windows[index].toMap();
-    const QString name = QString::number(index);
-    const auto control = [this, &name](const char *key, QWidget *widget) {
-        m_controls.insert(name + u'/' + QLatin1String(key), widget);
-    };
-    const auto invalid = [this, index](const char *key) {
-        return m_draft.entryError(QStringLiteral("windows"), index, QLatin1String(key)).has_value();
-    };
     column->addWidget(caption(t(QStringLiteral("combos.windows.dates"))));
     auto *dates = new QHBoxLayout;
     const QDate today = appToday(m_container);
@@ -365,8 +349,8 @@ void WindowsEditor::addDates(QVBoxLayout *column, int index)
         field->setValue(dayOf(textOf(window, key)));
         field->setToday(today);
         field->setFieldEnabled(m_enabled);
-        field->setInvalid(invalid(key));
-        control(key, field);
+        field->setInvalid(entryInvalid(index, key));
+        keepControl(index, key, field);
         field->setOnChanged([this, index, key](const QDate &date) {
             edit(index, QLatin1String(key), date.toString(QStringLiteral("yyyy-MM-dd")));
         });
@@ -396,9 +380,6 @@ void WindowsEditor::addBranch(QVBoxLayout *column, int index)
     const state::Translator t = m_container.read(state::tProvider);
     const QVariantMap window = m_windows[index].toMap();
     const QString name = QString::number(index);
-    const auto control = [this, &name](const char *key, QWidget *widget) {
-        m_controls.insert(name + u'/' + QLatin1String(key), widget);
-    };
     std::vector<kit::DashOption> branchOptions{
         kit::dashOption(QString(), t(QStringLiteral("combos.windows.allBranches")))};
     for (const auto &[id, branchName] : m_branches)
@@ -411,10 +392,20 @@ void WindowsEditor::addBranch(QVBoxLayout *column, int index)
     branch->setOnChanged([this, index](const QVariant &value) {
         edit(index, QLatin1String(kBranch), value.toString());
     });
-    control(kBranch, branch);
+    keepControl(index, kBranch, branch);
     column->addWidget(caption(t(QStringLiteral("combos.windows.branch"))));
     column->addWidget(branch);
     errorLine(column, index, kBranch);
+}
+
+void WindowsEditor::keepControl(int index, const char *key, QWidget *widget)
+{
+    m_controls.insert(QString::number(index) + u'/' + QLatin1String(key), widget);
+}
+
+bool WindowsEditor::entryInvalid(int index, const char *key) const
+{
+    return m_draft.entryError(QStringLiteral("windows"), index, QLatin1String(key)).has_value();
 }
 
 } // namespace velto::offers

@@ -48,6 +48,8 @@ private:
     void addHours(QVBoxLayout *column, int index);
     void addDates(QVBoxLayout *column, int index);
     void addBranch(QVBoxLayout *column, int index);
+    void keepControl(int index, const char *key, QWidget *widget);
+    [[nodiscard]] bool entryInvalid(int index, const char *key) const;
     void errorLine(QVBoxLayout *column, int index, const char *key);
     QWidget *focusEntry(int index, const QString &key);
 

@@ -468,18 +468,29 @@ QString dashFigure(const QString &text)
     return ltr(text);
 }
 
+namespace {
+
+// The direction a strong character sets; none for a weak or neutral one.
+std::optional<Qt::LayoutDirection> strongDirectionOf(QChar c)
+{
+    switch (c.direction()) {
+    case QChar::DirL:
+        return Qt::LeftToRight;
+    case QChar::DirR:
+    case QChar::DirAL:
+        return Qt::RightToLeft;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 std::optional<Qt::LayoutDirection> dashTextDirectionOf(const QString &text)
 {
     for (const QChar c : text) {
-        switch (c.direction()) {
-        case QChar::DirL:
-            return Qt::LeftToRight;
-        case QChar::DirR:
-        case QChar::DirAL:
-            return Qt::RightToLeft;
-        default:
-            break;
-        }
+        if (const auto direction = strongDirectionOf(c))
+            return direction;
     }
     return std::nullopt;
 }
@@ -499,15 +510,8 @@ std::optional<Qt::LayoutDirection> dashParagraphDirectionOf(const QString &text)
         }
         if (isolated > 0)
             continue;
-        switch (c.direction()) {
-        case QChar::DirL:
-            return Qt::LeftToRight;
-        case QChar::DirR:
-        case QChar::DirAL:
-            return Qt::RightToLeft;
-        default:
-            break;
-        }
+        if (const auto direction = strongDirectionOf(c))
+            return direction;
     }
     return std::nullopt;
 }

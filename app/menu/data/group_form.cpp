@@ -234,19 +234,6 @@ const QString kSwapCategory = QStringLiteral("swap_category_id");
 const QString kPick = QStringLiteral("pick");
 const QString kUpTo = QStringLiteral("up_to");
 
-QString effectValue(GroupEffect effect)
-{
-    switch (effect) {
-    case GroupEffect::None:
-        return QStringLiteral("none");
-    case GroupEffect::Swaps:
-        return QStringLiteral("swaps");
-    case GroupEffect::Adds:
-        break;
-    }
-    return QStringLiteral("adds");
-}
-
 GroupEffect effectOf(const QString &value)
 {
     if (value == u"none")
@@ -279,6 +266,19 @@ PickKind pickOf(const QString &value)
 }
 
 } // namespace
+
+QString effectName(GroupEffect effect)
+{
+    switch (effect) {
+    case GroupEffect::None:
+        return QStringLiteral("none");
+    case GroupEffect::Swaps:
+        return QStringLiteral("swaps");
+    case GroupEffect::Adds:
+        break;
+    }
+    return QStringLiteral("adds");
+}
 
 state::FormSpec groupForm()
 {
@@ -331,7 +331,7 @@ boost::json::object groupFormRecord(const GroupDraft &draft)
     boost::json::object translations;
     translations["ar"] = draft.nameAr.toStdString();
     record["name_translations"] = std::move(translations);
-    record["effect"] = effectValue(draft.effect).toStdString();
+    record["effect"] = effectName(draft.effect).toStdString();
     record["swap_category_id"] = draft.swapCategoryId.toStdString();
     record["pick"] = pickValue(draft.pick).toStdString();
     record["up_to"] = draft.upTo.toStdString();
@@ -342,7 +342,7 @@ QVariantMap groupFormValues(const GroupDraft &draft)
 {
     return {
         {QStringLiteral("name"), QStringList{draft.name, draft.nameAr}},
-        {kEffect, effectValue(draft.effect)},
+        {kEffect, effectName(draft.effect)},
         {kSwapCategory, draft.swapCategoryId},
         {kPick, pickValue(draft.pick)},
         {kUpTo, draft.upTo},

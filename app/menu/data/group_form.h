@@ -101,6 +101,9 @@ seedGroupDraft(const std::optional<api::GroupOut> &group,
 // The group's names, effect, swapped category, pick rule and its count as one form; the options
 // and the active flag are the editor's own. The fields hold texts: the effect "none", "adds" or
 // "swaps", the pick "exactlyOne", "upTo" or "any", the count as typed.
+// The wire name of an effect: "none", "adds" or "swaps".
+[[nodiscard]] QString effectName(GroupEffect effect);
+
 [[nodiscard]] state::FormSpec groupForm();
 // The record the form reads: the draft's own fields as seeded from the stored group.
 [[nodiscard]] boost::json::object groupFormRecord(const GroupDraft &draft);

@@ -73,19 +73,6 @@ qint64 priceMinorUnits(const QString &typed)
     return state::readAmount(typed, rules).piastres.value_or(0);
 }
 
-QString effectName(GroupEffect effect)
-{
-    switch (effect) {
-    case GroupEffect::None:
-        return QStringLiteral("none");
-    case GroupEffect::Swaps:
-        return QStringLiteral("swaps");
-    case GroupEffect::Adds:
-        break;
-    }
-    return QStringLiteral("adds");
-}
-
 namespace {
 
 // A new group as the draft has it; a choice group takes a legacy add-on type no active group uses.

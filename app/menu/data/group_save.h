@@ -43,7 +43,6 @@ struct GroupSaveProgress
 
 // Minor units of a typed price: floor(value × 100 + 0.5); an empty text is 0.
 [[nodiscard]] qint64 priceMinorUnits(const QString &typed);
-[[nodiscard]] QString effectName(GroupEffect effect);
 
 // Sends the requests one at a time; the first failure is rethrown. Answers the group as the
 // organisation's active list has it after the save, else as the last group request answered.
