@@ -21,10 +21,21 @@ AddonOverrideMaps addonOverrideMaps(const QList<api::BranchAddonOverride> &branc
     return maps;
 }
 
+PricingDraft PricingDrafts::typedOr(const QString &key, const ResolvedCell &cell) const
+{
+    PricingDraft pristine = pristineDraft(cell);
+    // A text typed over an older stored value gives way to the newer one.
+    const auto typed = m_typed.constFind(key);
+    if (typed != m_typed.constEnd() && typed->over == pristine)
+        pristine.price = typed->text;
+    return pristine;
+}
+
 PricingDraft PricingDrafts::draftFor(const PricingColumn &column, const PricingTarget &target) const
 {
-    const auto found = m_drafts.constFind(pricingCellKey(column, target.targetId));
-    return found != m_drafts.constEnd() ? *found : pristineDraft(target.resolve(column));
+    const QString key = pricingCellKey(column, target.targetId);
+    const auto found = m_drafts.constFind(key);
+    return found != m_drafts.constEnd() ? *found : typedOr(key, target.resolve(column));
 }
 
 void PricingDrafts::set(const PricingColumn &column, const PricingTarget &target,
@@ -32,19 +43,26 @@ void PricingDrafts::set(const PricingColumn &column, const PricingTarget &target
 {
     const QString key = pricingCellKey(column, target.targetId);
     const ResolvedCell cell = target.resolve(column);
-    const PricingDraft base = m_drafts.value(key, pristineDraft(cell));
+    const auto found = m_drafts.constFind(key);
+    const PricingDraft base = found != m_drafts.constEnd() ? *found : typedOr(key, cell);
     const PricingDraft next{available.value_or(base.available), price.value_or(base.price)};
     m_cleared.remove(key);
-    if (isDirtyCell(next, cell))
+    m_typed.remove(key);
+    if (isDirtyCell(next, cell)) {
         m_drafts.insert(key, next);
-    else
-        m_drafts.remove(key);
+        return;
+    }
+    m_drafts.remove(key);
+    const PricingDraft pristine = pristineDraft(cell);
+    if (next.price != pristine.price)
+        m_typed.insert(key, TypedText{pristine, next.price});
 }
 
 void PricingDrafts::clear(const PricingColumn &column, const PricingTarget &target)
 {
     const QString key = pricingCellKey(column, target.targetId);
     m_drafts.insert(key, PricingDraft{target.resolve(column).inheritedAvailable, QString()});
+    m_typed.remove(key);
     m_cleared.insert(key);
 }
 
@@ -62,6 +80,7 @@ bool PricingDrafts::anyDirty(const QList<PricingTarget> &targets) const
 void PricingDrafts::discard()
 {
     m_drafts.clear();
+    m_typed.clear();
     m_cleared.clear();
 }
 

@@ -47,10 +47,12 @@ public:
     [[nodiscard]] const QSet<QString> &clearedKeys() const { return m_cleared; }
     [[nodiscard]] int count() const { return int(m_drafts.size()); }
 
-    // The cell's draft, else its pristine draft.
+    // The cell's draft, else its pristine draft with the text last typed into it.
     [[nodiscard]] PricingDraft draftFor(const PricingColumn &column,
                                         const PricingTarget &target) const;
-    // An edit of one cell: a draft that equals what is stored is dropped.
+    // An edit of one cell: a draft that would store nothing new is dropped, but a text that
+    // reads as the stored amount ("12.00", "12." over 12) is kept as typed until what is stored
+    // changes.
     void set(const PricingColumn &column, const PricingTarget &target,
              std::optional<bool> available, std::optional<QString> price);
     // Asks for the column's own override to be removed.
@@ -76,7 +78,16 @@ public:
     void settle(const QList<PricingCellResult> &results);
 
 private:
+    // A clean cell's text as typed, beside the pristine draft it was typed over.
+    struct TypedText
+    {
+        PricingDraft over;
+        QString text;
+    };
+    [[nodiscard]] PricingDraft typedOr(const QString &key, const ResolvedCell &cell) const;
+
     QHash<QString, PricingDraft> m_drafts;
+    QHash<QString, TypedText> m_typed;
     QSet<QString> m_cleared;
     QList<std::pair<QString, std::pair<QString, QList<PricingTarget>>>> m_items;
     QList<api::AddonItem> m_addons;

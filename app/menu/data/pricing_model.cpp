@@ -89,9 +89,15 @@ PricingDraft pristineDraft(const ResolvedCell &cell)
 
 bool isDirtyCell(const PricingDraft &draft, const ResolvedCell &cell)
 {
-    const PricingDraft pristine = pristineDraft(cell);
-    return draft.price.trimmed() != pristine.price.trimmed()
-           || draft.available != pristine.available;
+    if (draft.available != cell.available)
+        return true;
+    // By amount, not by text: "12.00" or "١٢" over a stored 12 is no change; a text that reads
+    // as no amount always is one, so it is never dropped unsaved.
+    const QString typed = draft.price.trimmed();
+    if (typed.isEmpty())
+        return cell.priceOverridden;
+    const state::TypedAmount amount = readPrice(typed);
+    return !amount.ok() || !cell.priceOverridden || *amount.piastres != cell.price;
 }
 
 QList<PendingCell> collectPending(const QList<PricingTarget> &targets, const QString &label,

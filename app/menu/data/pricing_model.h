@@ -109,6 +109,8 @@ using UnitPriceRule
                                        const PricingOverride &branch,
                                        const PricingOverride &channel);
 [[nodiscard]] PricingDraft pristineDraft(const ResolvedCell &cell);
+// Whether the draft would change what is stored: its availability, or its price text read as an
+// amount (blank: no own price; a text that reads as none is always a change).
 [[nodiscard]] bool isDirtyCell(const PricingDraft &draft, const ResolvedCell &cell);
 [[nodiscard]] QList<PendingCell> collectPending(const QList<PricingTarget> &targets,
                                                 const QString &label,

@@ -83,10 +83,15 @@ struct PricingHarness : testing::MenuFixture
         QLineEdit *edit = priceEdit(column, target);
         ASSERT_NE(edit, nullptr);
         edit->selectAll();
+        // The test's key table has only Latin keys: other digits arrive as one typed insert.
+        const bool latin
+            = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
         if (text.isEmpty())
             QTest::keyClick(edit, Qt::Key_Backspace);
-        else
+        else if (latin)
             QTest::keyClicks(edit, text);
+        else
+            edit->insert(text);
         settle(4);
     }
     [[nodiscard]] QStringList puts() const
@@ -170,6 +175,43 @@ TEST(PricingPage, AnEditMarksItsCellItsItemAndTheBarUntilTypedBack)
     EXPECT_EQ(h.page->drafts().count(), 0);
     EXPECT_FALSE(h.page->unsavedBar()->isVisible());
     EXPECT_FALSE(h.page->itemHead(h.latte)->dirty());
+}
+
+// A cell was dirty by its text: "40.00" retyped over a stored 40 showed the bar and the dot, and
+// "40." put the cell back to "40" as it was typed, so "40.5" became "405".
+TEST(PricingPage, ACellRetypedToItsStoredAmountIsNoEditAndKeepsItsText)
+{
+    PricingHarness h;
+    h.page->toggle(h.latte);
+    settle();
+    h.type(kInStore, h.regular, QStringLiteral("40"));
+    h.page->save();
+    settle();
+    ASSERT_EQ(h.priceEdit(kInStore, h.regular)->text(), QStringLiteral("40"));
+    const QColor changed = design::VeltoTheme::of(h.page).colors().warningSoft;
+
+    const struct
+    {
+        const char *typed;
+        bool dirty;
+    } cases[] = {{"40.00", false}, {"40.", false}, {"٤٠", false}, // Arabic-Indic 40
+                 {"40.5", true},   {"", true},     {"40.0", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromUtf8(c.typed);
+        h.type(kInStore, h.regular, typed);
+        EXPECT_EQ(h.priceEdit(kInStore, h.regular)->text(), typed);
+        EXPECT_EQ(h.page->unsavedBar()->isVisible(), c.dirty);
+        EXPECT_EQ(h.page->itemHead(h.latte)->dirty(), c.dirty);
+        EXPECT_EQ(h.toneOf(kInStore, h.regular) == changed, c.dirty);
+        EXPECT_EQ(h.page->drafts().count(), c.dirty ? 1 : 0);
+    }
+    // "40.5" sent as typed through "40." is 40.50 pounds.
+    h.type(kInStore, h.regular, QStringLiteral("40.5"));
+    h.page->save();
+    settle();
+    const QString body = h.service.writeBodies().last();
+    EXPECT_NE(body.indexOf(QStringLiteral("\"price\":4050")), -1) << body.toStdString();
 }
 
 TEST(PricingPage, SavingStoresEveryPendingCellAndDropsTheirDrafts)

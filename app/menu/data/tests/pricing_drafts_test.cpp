@@ -51,15 +51,52 @@ TEST(PricingDrafts, AnEditTypedBackToTheStoredValueLeavesNoDraft)
     drafts.set(kStoreCol, target, std::nullopt, QStringLiteral("31"));
     EXPECT_EQ(drafts.count(), 1);
     EXPECT_EQ(drafts.draftFor(kStoreCol, target).price, QStringLiteral("31"));
-    // The column's own 3000 piastres read "30"; blanks around it do not count.
+    // The column's own 3000 piastres read "30"; blanks around it do not count, and the text
+    // stays as typed.
     drafts.set(kStoreCol, target, std::nullopt, QStringLiteral(" 30 "));
     EXPECT_EQ(drafts.count(), 0);
-    EXPECT_EQ(drafts.draftFor(kStoreCol, target).price, QStringLiteral("30"));
+    EXPECT_EQ(drafts.draftFor(kStoreCol, target).price, QStringLiteral(" 30 "));
     // Hiding and showing again is no change either.
     drafts.set(kPickupCol, target, false, std::nullopt);
     EXPECT_EQ(drafts.count(), 1);
     drafts.set(kPickupCol, target, true, std::nullopt);
     EXPECT_EQ(drafts.count(), 0);
+}
+
+// Typing "30.5" over a stored 30 passes through "30.", which reads as 30: the draft was dropped
+// and the cell's text put back to "30" mid-typing, so the next key made "305".
+TEST(PricingDrafts, ATextReadingAsTheStoredAmountIsKeptAsTypedButIsNoChange)
+{
+    PricingDrafts drafts;
+    const PricingTarget target = sizeTarget();
+    const QString key = pricingCellKey(kStoreCol, target.targetId);
+    for (const QString &typed :
+         {QStringLiteral("3"), QStringLiteral("30"), QStringLiteral("30.")}) {
+        drafts.set(kStoreCol, target, std::nullopt, typed);
+        EXPECT_EQ(drafts.draftFor(kStoreCol, target).price, typed);
+    }
+    EXPECT_EQ(drafts.count(), 0);
+    EXPECT_FALSE(drafts.anyDirty({target}));
+    drafts.set(kStoreCol, target, std::nullopt, QStringLiteral("30.5"));
+    EXPECT_EQ(drafts.drafts().value(key), (PricingDraft{true, QStringLiteral("30.5")}));
+    EXPECT_TRUE(drafts.anyDirty({target}));
+
+    // Hiding a cell that holds "30.00" keeps the text; showing it again is no change.
+    drafts.set(kStoreCol, target, std::nullopt, QStringLiteral("30.00"));
+    drafts.set(kStoreCol, target, false, std::nullopt);
+    EXPECT_EQ(drafts.drafts().value(key), (PricingDraft{false, QStringLiteral("30.00")}));
+    drafts.set(kStoreCol, target, true, std::nullopt);
+    EXPECT_EQ(drafts.count(), 0);
+    EXPECT_EQ(drafts.draftFor(kStoreCol, target).price, QStringLiteral("30.00"));
+
+    // A newer stored price replaces the retyped text of an unchanged cell.
+    PricingTarget newer = target;
+    newer.branch.price = 3300;
+    EXPECT_EQ(drafts.draftFor(kStoreCol, newer), (PricingDraft{true, QStringLiteral("33")}));
+    EXPECT_FALSE(isDirtyCell(drafts.draftFor(kStoreCol, newer), newer.resolve(kStoreCol)));
+    // Discard forgets the typed text.
+    drafts.discard();
+    EXPECT_EQ(drafts.draftFor(kStoreCol, target).price, QStringLiteral("30"));
 }
 
 TEST(PricingDrafts, AClearedChannelPriceIsADraftUntilEditedBack)

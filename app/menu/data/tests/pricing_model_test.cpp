@@ -83,6 +83,34 @@ TEST(PricingModelTest, DraftsAndTypedPrices)
               QStringLiteral("25"));
 }
 
+// A cell is dirty by the amount its text reads to, not by the text: a retyped "12.00" over a
+// stored 12 was counted as an unsaved change.
+TEST(PricingModelTest, ACellIsDirtyWhenItsTextReadsToAnotherAmount)
+{
+    const ResolvedCell own = resolveCell(kInStore, 2500, {std::nullopt, 1200}, {});
+    const ResolvedCell inherited = resolveCell(kInStore, 1200, {}, {});
+    const struct
+    {
+        const char *typed;
+        bool ownDirty;       // over a stored own price of 12
+        bool inheritedDirty; // over an inherited 12
+    } cases[] = {
+        {"12", false, true},     {"12.00", false, true}, {"12.", false, true},
+        {" 12.0 ", false, true}, {"١٢", false, true}, // Arabic-Indic "12"
+        {"١٢٫٠", false, true},                        // "12٫0"
+        {"12.5", true, true},    {"12.01", true, true},  {"", true, false},
+        {"abc", true, true},     {"12.001", true, true}, {"-12", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromUtf8(c.typed);
+        EXPECT_EQ(isDirtyCell(PricingDraft{true, typed}, own), c.ownDirty);
+        EXPECT_EQ(isDirtyCell(PricingDraft{true, typed}, inherited), c.inheritedDirty);
+    }
+    // The same amount with the availability changed still is an edit.
+    EXPECT_TRUE(isDirtyCell(PricingDraft{false, QStringLiteral("12.00")}, own));
+}
+
 PendingCell pending(PricingColumn column, PricingOverride branch, PricingOverride channel,
                     PricingDraft draft, bool cleared = false)
 {
