@@ -6,6 +6,7 @@
 #include "menu/menu_controls.h"
 #include "menu/pricing_cell.h"
 
+#include "platform/provider.h"
 #include "shell/services.h"
 #include "state/errors/request_error.h"
 
@@ -55,6 +56,17 @@ constexpr int kBarRoom = 64;
 
 const QString kItems = QStringLiteral("items");
 const QString kAddons = QStringLiteral("addons");
+
+// The page last made: a language switch makes the page again while the old one still stands, and
+// the new one keeps which items the old one had open.
+struct LastPricingPage
+{
+    QPointer<PricingPage> page;
+};
+
+const platform::Provider<std::shared_ptr<LastPricingPage>> lastPricingPageProvider{
+    "menuLastPricingPageProvider",
+    [](const platform::Ref &) { return std::make_shared<LastPricingPage>(); }};
 
 QCoro::Task<> finishPricingSave(QPointer<PricingPage> page, QPointer<QWidget> host,
                                 platform::ProviderContainer *container, QList<PendingCell> pending,
@@ -127,6 +139,13 @@ PricingPage::PricingPage(platform::ProviderContainer &container, QWidget *parent
                 if (m_content)
                     apply();
             }});
+    m_madeIn = container.read(state::tProvider).language();
+    const std::shared_ptr<LastPricingPage> last = container.read(lastPricingPageProvider);
+    if (const PricingPage *previous = last->page;
+        previous && previous->m_madeIn != m_madeIn && previous->m_tab == m_tab
+        && previous->m_branchId == container.read(state::currentScopeProvider).branchId)
+        m_openItems = previous->m_openItems;
+    last->page = this;
     apply();
 }
 
@@ -732,49 +751,6 @@ void PricingPage::retarget(const QList<ShownItem> *items, const QList<ShownAddon
                 head->targets = {row.target};
         }
     }
-}
-
-void PricingPage::refreshCell(CellRef &ref)
-{
-    if (!ref.control)
-        return;
-    const ResolvedCell resolved = ref.target.resolve(ref.column);
-    const PricingDraft draft = m_drafts.draftFor(ref.column, ref.target);
-    const bool dirty = isDirtyCell(draft, resolved);
-    ref.control->setState(resolved, draft, dirty, m_currency);
-    if (ref.frame) {
-        const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
-        QColor tone = ref.tone;
-        if (dirty)
-            tone = colors.warningSoft;
-        else if (!draft.available)
-            tone = colors.dangerSoft;
-        ref.frame->setTone(tone);
-    }
-}
-
-void PricingPage::refreshHeads(const QString *ofTarget)
-{
-    for (auto it = m_heads.begin(); it != m_heads.end(); ++it) {
-        HeadRef &ref = it.value();
-        if (!ref.head)
-            continue;
-        const QList<PricingTarget> *targets
-            = ref.item ? m_drafts.itemTargets(it.key()) : &ref.targets;
-        if (ofTarget && (!targets || std::none_of(targets->begin(), targets->end(), [&](auto &t) {
-                return t.targetId == *ofTarget;
-            })))
-            continue;
-        ref.head->setDirty(targets && m_drafts.anyDirty(*targets));
-    }
-}
-
-void PricingPage::refreshDrafts()
-{
-    for (CellRef &ref : m_cells)
-        refreshCell(ref);
-    refreshHeads();
-    refreshBar();
 }
 
 void PricingPage::refreshBar()

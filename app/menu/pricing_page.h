@@ -178,6 +178,7 @@ private:
     QString m_addonsSearch;
     PricingDrafts m_drafts;
     QSet<QString> m_openItems;
+    QString m_madeIn; // the language the page was made in
     bool m_saving = false;
     std::optional<api::PaginatedMenuItems> m_lastItemsPage;
     std::optional<api::PaginatedAddonItems> m_lastAddonsPage;

@@ -1,5 +1,5 @@
 // What the pricing page shows: the matrix with its pinned item column at width, and the cards of
-// a narrow window, each priced cell a control kept by its key.
+// a narrow window, each priced cell a control kept by its key and refreshed in place after an edit.
 #include "menu/pricing_page.h"
 
 #include "kit/save_bar.h"
@@ -436,6 +436,49 @@ QWidget *PricingPage::buildCards(const QList<ShownItem> *items, const QList<Show
         }
     }
     return list;
+}
+
+void PricingPage::refreshCell(CellRef &ref)
+{
+    if (!ref.control)
+        return;
+    const ResolvedCell resolved = ref.target.resolve(ref.column);
+    const PricingDraft draft = m_drafts.draftFor(ref.column, ref.target);
+    const bool dirty = isDirtyCell(draft, resolved);
+    ref.control->setState(resolved, draft, dirty, m_currency);
+    if (ref.frame) {
+        const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+        QColor tone = ref.tone;
+        if (dirty)
+            tone = colors.warningSoft;
+        else if (!draft.available)
+            tone = colors.dangerSoft;
+        ref.frame->setTone(tone);
+    }
+}
+
+void PricingPage::refreshHeads(const QString *ofTarget)
+{
+    for (auto it = m_heads.begin(); it != m_heads.end(); ++it) {
+        HeadRef &ref = it.value();
+        if (!ref.head)
+            continue;
+        const QList<PricingTarget> *targets
+            = ref.item ? m_drafts.itemTargets(it.key()) : &ref.targets;
+        if (ofTarget && (!targets || std::none_of(targets->begin(), targets->end(), [&](auto &t) {
+                return t.targetId == *ofTarget;
+            })))
+            continue;
+        ref.head->setDirty(targets && m_drafts.anyDirty(*targets));
+    }
+}
+
+void PricingPage::refreshDrafts()
+{
+    for (CellRef &ref : m_cells)
+        refreshCell(ref);
+    refreshHeads();
+    refreshBar();
 }
 
 void PricingPage::revealCell(const QString &key)

@@ -9,6 +9,7 @@
 #include "menu/tests/menu_fixture.h"
 
 #include "menu/data/menu_queries.h"
+#include "menu/data/studio_queries.h"
 #include "menu/data/tests/logged_service.h"
 
 #include "api/client/menu.h"
@@ -54,8 +55,10 @@ struct PricingHarness : testing::MenuFixture
     PricingPage *page = nullptr;
 
     explicit PricingHarness(const QString &language = QStringLiteral("en"), int width = 1280,
-                            bool withOrg = true, std::optional<QList<QString>> caps = std::nullopt)
+                            bool withOrg = true, std::optional<QList<QString>> caps = std::nullopt,
+                            bool live = false)
     {
+        liveLanguage = live;
         if (caps)
             capabilities = std::move(caps);
         scope.orgId = withOrg ? std::optional(mock::SeedIds::oakrunOrg()) : std::nullopt;
@@ -77,6 +80,15 @@ struct PricingHarness : testing::MenuFixture
     {
         PricingCellControl *cell = page->cell(pricingCellKey(column, target));
         return cell ? cell->priceField()->lineEdit() : nullptr;
+    }
+    // A language switch as the app makes it: the shell makes the page again while the old one
+    // still stands.
+    void switchLanguage(const char *language)
+    {
+        platform::testing::runTask(container->notifier(state::localeProvider).set(language));
+        settle();
+        page = new PricingPage(*container);
+        show(page);
     }
     void type(const PricingColumn &column, const QString &target, const QString &text)
     {
@@ -212,6 +224,39 @@ TEST(PricingPage, ACellRetypedToItsStoredAmountIsNoEditAndKeepsItsText)
     settle();
     const QString body = h.service.writeBodies().last();
     EXPECT_NE(body.indexOf(QStringLiteral("\"price\":4050")), -1) << body.toStdString();
+}
+
+// A live switch between English and Arabic closed every open item of the matrix.
+TEST(PricingPage, OpenItemsStayOpenAcrossALanguageSwitchAndARefresh)
+{
+    PricingHarness h(QStringLiteral("en"), 1280, true, std::nullopt, true);
+    const QString cortado = mock::MenuSeedIds::item(u"cortado");
+    h.page->toggle(h.latte);
+    settle();
+    ASSERT_NE(h.priceEdit(kInStore, h.regular), nullptr);
+    for (const char *language : {"ar", "en"}) {
+        SCOPED_TRACE(language);
+        h.switchLanguage(language);
+        EXPECT_EQ(h.container->read(state::tProvider).language(), QString::fromLatin1(language));
+        EXPECT_TRUE(h.page->isOpen(h.latte));
+        EXPECT_FALSE(h.page->isOpen(cortado));
+        EXPECT_EQ(h.page->sizeLabels(h.latte).size(), 2);
+        EXPECT_NE(h.priceEdit(kInStore, h.large), nullptr);
+    }
+    // Fresh data of the same items keeps them open.
+    MenuCatalogQuery key;
+    key.orgId = *h.scope.orgId;
+    h.container->invalidate(menuCatalogProvider(key));
+    h.container->invalidate(menuStudioProvider(h.latte));
+    settle();
+    EXPECT_TRUE(h.page->isOpen(h.latte));
+    EXPECT_NE(h.priceEdit(kInStore, h.regular), nullptr);
+
+    // Made again in the same language, as on coming back to the page, nothing is open.
+    h.page = new PricingPage(*h.container);
+    h.show(h.page);
+    EXPECT_FALSE(h.page->isOpen(h.latte));
+    EXPECT_EQ(h.priceEdit(kInStore, h.regular), nullptr);
 }
 
 TEST(PricingPage, SavingStoresEveryPendingCellAndDropsTheirDrafts)
