@@ -19,6 +19,8 @@
 #include <QTextDocument>
 #include <QTextOption>
 
+#include <algorithm>
+
 namespace velto::kit {
 
 using design::VeltoSize;
@@ -281,11 +283,36 @@ void DashTextInput::buildEditor()
             m_line->setMaxLength(m_maxLength);
         m_line->setAttribute(Qt::WA_MacShowFocusRect, false);
         m_line->setTextMargins(0, VeltoSpace::md, 0, VeltoSpace::md);
+        // The text before each edit (an edit is told only its result, before the text change).
+        m_lineNow = m_value;
+        connect(m_line, &QLineEdit::textChanged, this,
+                [this](const QString &now) { m_lineNow = now; });
         connect(m_line, &QLineEdit::textEdited, this, [this](const QString &edited) {
             QString text = edited;
             if (m_accepts) {
-                // Typed and pasted characters outside the field's class are dropped; the cursor
-                // keeps its place among the kept ones.
+                // What the edit put in: the text between what it kept before and after.
+                const QString before = m_lineNow;
+                int head = 0;
+                while (head < before.size() && head < edited.size()
+                       && before.at(head) == edited.at(head))
+                    ++head;
+                int tail = 0;
+                while (tail < before.size() - head && tail < edited.size() - head
+                       && before.at(before.size() - 1 - tail)
+                              == edited.at(edited.size() - 1 - tail))
+                    ++tail;
+                const QString inserted = edited.mid(head, edited.size() - head - tail);
+                const bool foreign = std::any_of(inserted.begin(), inserted.end(),
+                                                 [this](QChar c) { return !m_accepts(c); });
+                if (inserted.size() > 1 && foreign) {
+                    // A paste with letters in it is refused whole: stripped, "1e300" read 1300.
+                    const int cursor = head;
+                    m_line->setText(before);
+                    m_line->setCursorPosition(std::min(cursor, int(before.size())));
+                    return;
+                }
+                // A typed key outside the field's class is dropped; the cursor keeps its place
+                // among the kept characters.
                 const int cursor = m_line->cursorPosition();
                 QString kept;
                 int keptBeforeCursor = 0;

@@ -95,7 +95,8 @@ public:
     void setClearable(bool clearable);
     void setSelectAllOnFocus(bool selectAll);
     void setTextDirection(std::optional<Qt::LayoutDirection> direction);
-    // Only characters it accepts get in, typed or pasted; none lets everything in.
+    // Only characters it accepts get in: a typed key outside them is dropped, a paste holding
+    // any is refused whole. None lets everything in.
     void setCharacterFilter(std::function<bool(QChar)> accepts) { m_accepts = std::move(accepts); }
 
     [[nodiscard]] QString text() const;
@@ -134,6 +135,7 @@ private:
     QString m_value;
     std::function<void(const QString &)> m_onChanged;
     std::function<bool(QChar)> m_accepts;
+    QString m_lineNow;
     std::function<void(const QString &)> m_onSubmitted;
     std::function<void(bool)> m_onFocusChange;
     KeyHandler m_onKey;

@@ -220,23 +220,57 @@ TEST(TextInput, KeyHandlerSeesKeysFirst)
     EXPECT_EQ(changes, 1);
 }
 
-// A filtered field drops what it does not take, typed or pasted, and keeps the cursor among the
-// characters it kept.
-TEST(TextInput, CharacterFilterDropsTypedAndPastedCharacters)
+// A filtered field drops a typed key it does not take and keeps the cursor among the characters
+// it kept; a paste holding any such character is refused whole, so "1e300" never reads 1300.
+TEST(TextInput, CharacterFilterDropsTypedKeysAndRefusesForeignPastes)
 {
+    const auto numberChar = [](QChar c) {
+        return (c.isDigit() && c.digitValue() >= 0) || c == u'.' || c == QChar(0x066B);
+    };
+    {
+        DashTextInput input;
+        input.setCharacterFilter(numberChar);
+        QStringList reported;
+        input.setOnChanged([&](const QString &text) { reported << text; });
+        QTest::keyClicks(input.lineEdit(), "1a2");
+        EXPECT_EQ(input.text(), "12");
+        EXPECT_EQ(reported.last(), "12");
+    }
+    struct Case
+    {
+        const char *name;
+        QString pasted;
+        QString shown;
+    };
+    const std::vector<Case> cases{
+        {"exponent", "1e300", "7"},
+        {"letters after digits", "12abc", "7"},
+        {"Arabic-Indic digits and decimal mark", QString::fromUtf8("١٢٫٥"),
+         QString::fromUtf8("١٢٫٥7")},
+        {"plain decimal", "12.5", "12.57"},
+        {"one character", "x", "7"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DashTextInput input;
+        input.setCharacterFilter(numberChar);
+        QStringList reported;
+        input.setOnChanged([&](const QString &text) { reported << text; });
+        QTest::keyClicks(input.lineEdit(), "7");
+        input.lineEdit()->setCursorPosition(0);
+        QApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(input.lineEdit(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(input.text(), c.shown);
+        EXPECT_EQ(reported.last(), input.text() == "7" ? QString("7") : c.shown);
+    }
+    // Pasted over a selection, a refused paste leaves the selected text in place.
     DashTextInput input;
-    input.setCharacterFilter([](QChar c) { return c.isDigit() || c == u'.'; });
-    QStringList reported;
-    input.setOnChanged([&](const QString &text) { reported << text; });
-    QTest::keyClicks(input.lineEdit(), "1a2");
-    EXPECT_EQ(input.text(), "12");
-    input.lineEdit()->setCursorPosition(1);
-    QApplication::clipboard()->setText("x.5 y");
+    input.setCharacterFilter(numberChar);
+    QTest::keyClicks(input.lineEdit(), "45");
+    input.lineEdit()->selectAll();
+    QApplication::clipboard()->setText("1e3");
     QTest::keyClick(input.lineEdit(), Qt::Key_V, Qt::ControlModifier);
-    QTest::keyClick(input.lineEdit(), Qt::Key_Z);
-    EXPECT_EQ(input.text(), "1.52");
-    EXPECT_EQ(input.lineEdit()->cursorPosition(), 3);
-    EXPECT_EQ(reported.last(), "1.52");
+    EXPECT_EQ(input.text(), "45");
 }
 
 TEST(SearchInput, DebounceEscapeAndOwnerReset)
