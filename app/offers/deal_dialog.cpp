@@ -126,7 +126,10 @@ void DealDialog::build()
 {
     const state::Translator t = m_container.read(state::tProvider);
     pages::DialogFrameSpec spec;
-    spec.title = t(m_deal ? QStringLiteral("deals.edit") : QStringLiteral("deals.new"));
+    // Someone who may only read is not told they edit.
+    spec.title = t(!m_deal     ? QStringLiteral("deals.new")
+                   : m_canEdit ? QStringLiteral("deals.edit")
+                               : QStringLiteral("deals.viewTitle"));
     spec.description = t(QStringLiteral("deals.dialogHint"));
     spec.cancelLabel
         = t(m_canEdit ? QStringLiteral("common.cancel") : QStringLiteral("common.close"));

@@ -93,6 +93,9 @@ TEST(DealsPageTest, ListsByOrderAndOpensTheDialogOfTheAddress)
     ASSERT_TRUE(h.page->dialog());
     EXPECT_EQ(h.page->dialog()->dealId(), QStringLiteral("d1"));
     EXPECT_EQ(h.page->dialog()->form().text(QStringLiteral("price")), QStringLiteral("150"));
+    auto *surface = h.page->dialog()->findChild<kit::DashSurface *>();
+    ASSERT_TRUE(surface);
+    EXPECT_EQ(surface->title(), QStringLiteral("Edit deal"));
     h.page->dialog()->closeDialog();
     settle();
     EXPECT_FALSE(h.page->dialog());
@@ -287,6 +290,10 @@ TEST(DealsPageTest, AReadOnlyDealOffersCloseAlone)
     h.open();
     DealDialog *dialog = h.page->dialog();
     ASSERT_TRUE(dialog);
+    // Its title says what it is, not that the user edits it.
+    auto *surface = dialog->findChild<kit::DashSurface *>();
+    ASSERT_TRUE(surface);
+    EXPECT_EQ(surface->title(), QStringLiteral("Deal details"));
     QStringList shown;
     for (auto *button : dialog->findChildren<kit::DashButton *>())
         if (button->isVisibleTo(dialog) && button->label().isEmpty()
