@@ -570,10 +570,25 @@ void DashShell::applyScope(const platform::Location &location)
 
 void DashShell::watchScroll()
 {
-    if (m_scroll)
-        m_scroll->verticalScrollBar()->disconnect(this);
-    m_scroll = m_page ? m_page->findChild<QAbstractScrollArea *>() : nullptr;
     if (m_scroll) {
+        m_scroll->verticalScrollBar()->disconnect(this);
+        m_scroll->disconnect(this);
+    }
+    // The page's scroll area in use: a page that replaces its loading skeleton hides the
+    // skeleton's, and the footer then follows the one that took its place.
+    m_scroll = nullptr;
+    if (m_page) {
+        const auto areas = m_page->findChildren<QAbstractScrollArea *>();
+        for (QAbstractScrollArea *area : areas)
+            if (!area->isHidden() && area->isVisibleTo(m_page)) {
+                m_scroll = area;
+                break;
+            }
+        if (!m_scroll && !areas.isEmpty())
+            m_scroll = areas.front();
+    }
+    if (m_scroll) {
+        connect(m_scroll, &QObject::destroyed, this, [this] { rewatchScroll(); });
         auto *bar = m_scroll->verticalScrollBar();
         connect(bar, &QScrollBar::valueChanged, this, [this] { updateFooter(); });
         connect(bar, &QScrollBar::rangeChanged, this, [this] { updateFooter(); });
@@ -625,8 +640,22 @@ bool DashShell::handleKey(QKeyEvent *event)
     return false;
 }
 
+void DashShell::rewatchScroll()
+{
+    if (m_rewatchQueued)
+        return;
+    m_rewatchQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rewatchQueued = false;
+        watchScroll();
+        updateFooter();
+    });
+}
+
 bool DashShell::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Hide && watched == m_scroll)
+        rewatchScroll();
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()
         && static_cast<QWidget *>(watched)->window() == window()) {
         // One delivery per key: the event reaches the focus widget and then its parents.

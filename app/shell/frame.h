@@ -123,6 +123,8 @@ private:
     void applyLayout();
     void applyScope(const platform::Location &location);
     void watchScroll();
+    // Picks the page's scroll area again once the one followed is hidden or deleted.
+    void rewatchScroll();
     void updateFooter();
     void placeOverlays();
 
@@ -143,6 +145,7 @@ private:
     QWidget *m_drawer = nullptr;
     DashFooter *m_footer = nullptr;
     QPointer<QAbstractScrollArea> m_scroll;
+    bool m_rewatchQueued = false;
     kit::DashPageRefresh *m_refresh;
     std::shared_ptr<state::BranchRealtime> m_held;
     platform::ProviderSubscription m_live;
