@@ -610,6 +610,9 @@ QWidget *DashEditableCardGrid::buildCard(int index)
             column->addWidget(footer);
         }
     }
+    // A card is stretched to its row's tallest; the spare height goes below its contents so
+    // fields and footers in one row stay in line.
+    column->addStretch(1);
     if (m_spec.onWarm) {
         // The card's intent: resting the pointer on it or pressing it prefetches the record.
         auto *intent = new QTimer(card);

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -406,6 +407,79 @@ TEST(EditableCardGrid, TheTitleTakesTheLinesItsTextNeeds)
         EXPECT_LE(title->height(), std::max(44, most));
         EXPECT_GT(title->height(), int(metrics.lineSpacing() * (c.lines - 1)));
     }
+}
+
+TEST(EditableCardGrid, ContentsInOneRowStayInLineWhenCardsDifferInHeight)
+{
+    // The shorter card of a row had its contents spread over the row's height, so its fields and
+    // footer sat lower than its neighbour's.
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    DashEditableGridSpec spec;
+    spec.titleField.key = "name";
+    spec.titleField.label = "Name";
+    spec.titleField.valueOf = [](int index) { return QVariant(QString("Item %1").arg(index)); };
+    spec.leading = [](int) {
+        auto *tile = new QWidget;
+        tile->setFixedSize(44, 44);
+        return tile;
+    };
+    DashEditableField price;
+    price.key = "base_price";
+    price.label = "Price";
+    price.type = DashEditableType::Money;
+    price.valueOf = [](int) { return QVariant(qint64(4500)); };
+    DashEditableField category;
+    category.key = "category";
+    category.label = "Category";
+    category.type = DashEditableType::Select;
+    DashOption bakery;
+    bakery.value = QStringLiteral("bakery");
+    bakery.label = QStringLiteral("Bakery");
+    category.options = {bakery};
+    category.valueOf = [](int) { return QVariant(QStringLiteral("bakery")); };
+    DashEditableField active;
+    active.key = "is_active";
+    active.label = "Active";
+    active.type = DashEditableType::Boolean;
+    active.valueOf = [](int) { return QVariant(true); };
+    spec.fields = {price, category, active};
+    // Footers of one and of three lines, as an item with one size beside one with three.
+    spec.footer = [](int index) -> QWidget * {
+        auto *lines = new QWidget;
+        lines->setObjectName(QStringLiteral("footer"));
+        auto *column = new QVBoxLayout(lines);
+        column->setContentsMargins(0, 0, 0, 0);
+        for (int i = 0; i < (index == 1 ? 3 : 1); ++i)
+            column->addWidget(new QLabel(QStringLiteral("Regular EGP 19.50")));
+        return lines;
+    };
+    auto *grid = new DashEditableCardGrid(spec, &window);
+    column->addWidget(grid);
+    window.resize(800, 600);
+    window.show();
+    grid->setItems(2);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->columns(), 2);
+    ASSERT_EQ(grid->cards().size(), 2u);
+    auto titleTop = [&](int index) {
+        QWidget *card = grid->cards()[std::size_t(index)];
+        for (DashPressable *face : card->findChildren<DashPressable *>())
+            if (face->accessibleName().startsWith(QStringLiteral("Name: ")))
+                return face->mapTo(card, QPoint(0, 0)).y();
+        return -1;
+    };
+    // The row is as tall as the taller card, so the shorter one has spare height.
+    EXPECT_EQ(grid->cards()[0]->height(), grid->cards()[1]->height());
+    EXPECT_GT(grid->cards()[1]->sizeHint().height(), grid->cards()[0]->sizeHint().height() + 20);
+    ASSERT_GE(titleTop(0), 0);
+    const auto footerTop = [&](int index) {
+        QWidget *card = grid->cards()[std::size_t(index)];
+        return card->findChild<QWidget *>(QStringLiteral("footer"))->mapTo(card, QPoint(0, 0)).y();
+    };
+    // Both cards hold the same fields, so their footers start at the same height too.
+    EXPECT_EQ(footerTop(0), footerTop(1));
+    EXPECT_EQ(titleTop(0), titleTop(1));
 }
 
 TEST(EditableCardGrid, CardsShowMoneyInTheScopeOfTheirWindow)
