@@ -497,7 +497,7 @@ kit::DashOverlayRoute *showCustomerSheet(QWidget *context, platform::ProviderCon
         [&container, id, options](kit::DashOverlayRoute *route) {
             return new CustomerSheet(container, id, options, route);
         },
-        672);
+        672, true);
 }
 
 } // namespace velto::customers

@@ -74,6 +74,10 @@ protected:
         const design::VeltoColors &c = design::VeltoColors::of(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        if (m_mode == DashSurfaceMode::FullScreen) {
+            painter.fillRect(rect(), c.canvas);
+            return;
+        }
         if (m_mode == DashSurfaceMode::Panel) {
             painter.fillRect(rect(), c.canvas);
             const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -223,8 +227,10 @@ DashOverlayRoute *showDashDialog(QWidget *context, const DashOverlayBuilder &bui
         route, false);
 }
 
-QRect dashSidePanelRect(const QSize &host, int width, bool rightToLeft)
+QRect dashSidePanelRect(const QSize &host, int width, bool rightToLeft, bool fullScreenOnPhone)
 {
+    if (fullScreenOnPhone && DashBreakpoints::isPhoneWidth(host.width()))
+        return QRect(QPoint(0, 0), host);
     const int w = std::clamp(width, 0, int(host.width() * 0.9));
     return rightToLeft ? QRect(0, 0, w, host.height())
                        : QRect(host.width() - w, 0, w, host.height());
@@ -258,15 +264,19 @@ std::vector<QRect> dashOpenSidePanels(QWidget *window)
     return panels;
 }
 
-DashOverlayRoute *showDashSidePanel(QWidget *context, const DashOverlayBuilder &builder, int width)
+DashOverlayRoute *showDashSidePanel(QWidget *context, const DashOverlayBuilder &builder, int width,
+                                    bool fullScreenOnPhone)
 {
     auto *route = new DashOverlayRoute(context);
-    auto *frame = new OverlayFrame(builder(route), DashSurfaceMode::Panel, context);
+    // The mode is read once by the content as it builds, so it follows the width at opening.
+    const bool full = fullScreenOnPhone && DashBreakpoints::isPhone(context);
+    auto *frame = new OverlayFrame(
+        builder(route), full ? DashSurfaceMode::FullScreen : DashSurfaceMode::Panel, context);
     const bool rtl = context->layoutDirection() == Qt::RightToLeft;
     return pushOverlay(
         context, frame, true,
-        [width, rtl](const QSize &host, const QSize &) {
-            return dashSidePanelRect(host, width, rtl);
+        [width, rtl, full](const QSize &host, const QSize &) {
+            return dashSidePanelRect(host, width, rtl, full);
         },
         route, true);
 }

@@ -106,15 +106,19 @@ using DashOverlayBuilder = std::function<QWidget *(DashOverlayRoute *route)>;
 DashOverlayRoute *showDashDialog(QWidget *context, const DashOverlayBuilder &builder,
                                  bool barrierDismissible = true,
                                  int width = design::VeltoSize::dialog);
+// With `fullScreenOnPhone`, a panel opened in a phone-wide window fills it, in full-screen mode.
 DashOverlayRoute *showDashSidePanel(QWidget *context, const DashOverlayBuilder &builder,
-                                    int width = design::VeltoSize::sidePanel);
+                                    int width = design::VeltoSize::sidePanel,
+                                    bool fullScreenOnPhone = false);
 // Resolves to true when confirmed, false when cancelled or dismissed.
 DashOverlayRoute *showDashConfirm(QWidget *context, const QString &title, const QString &message,
                                   const QString &confirmLabel, const QString &cancelLabel = {},
                                   bool destructive = false);
 
-// Side panel geometry: at the end edge, full height, width clamped to 90 % of the host.
-[[nodiscard]] QRect dashSidePanelRect(const QSize &host, int width, bool rightToLeft);
+// Side panel geometry: at the end edge, full height, width clamped to 90 % of the host; the whole
+// host with `fullScreenOnPhone` while the host is phone-wide.
+[[nodiscard]] QRect dashSidePanelRect(const QSize &host, int width, bool rightToLeft,
+                                      bool fullScreenOnPhone = false);
 // The side panels open on the window, in its coordinates (their titles stand at their top).
 [[nodiscard]] std::vector<QRect> dashOpenSidePanels(QWidget *window);
 

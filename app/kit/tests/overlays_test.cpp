@@ -176,6 +176,49 @@ TEST(Overlays, SidePanelGeometry)
     EXPECT_EQ(dashSidePanelRect(QSize(1200, 800), 480, true), QRect(0, 0, 480, 800));
 }
 
+TEST(Overlays, SidePanelFillsAPhoneOnlyWhenAskedTo)
+{
+    struct Case
+    {
+        const char *name;
+        int windowWidth;
+        bool fullScreenOnPhone;
+        bool fills;
+    };
+    const std::vector<Case> cases = {
+        {"phone, asked", 700, true, true},
+        {"phone, not asked", 700, false, false},
+        {"desktop, asked", 1200, true, false},
+    };
+    velto::design::DashMotion::setReduced(true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OverlayWindow w(c.windowWidth);
+        DashSurface *surface = nullptr;
+        showDashSidePanel(
+            &w.window,
+            [&](DashOverlayRoute *route) {
+                DashSurfaceSpec spec;
+                spec.title = "Customer";
+                spec.body = new QLabel("body");
+                surface = new DashSurface(spec, route);
+                return surface;
+            },
+            672, c.fullScreenOnPhone);
+        ASSERT_TRUE(surface);
+        const QRect shown = w.layer()->top()->surface()->geometry();
+        if (c.fills) {
+            EXPECT_EQ(shown, QRect(QPoint(0, 0), w.window.size()));
+            EXPECT_EQ(surface->mode(), DashSurfaceMode::FullScreen);
+        } else {
+            EXPECT_EQ(shown, dashSidePanelRect(w.window.size(), 672, false));
+            EXPECT_LE(shown.width(), int(c.windowWidth * 0.9));
+            EXPECT_EQ(surface->mode(), DashSurfaceMode::Panel);
+        }
+    }
+    velto::design::DashMotion::setReduced(false);
+}
+
 TEST(Overlays, SurfaceAdaptsToItsScope)
 {
     OverlayWindow w;
