@@ -23,8 +23,10 @@
 #include <memory>
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace velto::kit {
@@ -168,7 +170,11 @@ public:
     [[nodiscard]] QLabel *costText() const { return m_cost; }
     [[nodiscard]] LabelGridEditor *grid() const { return m_grid; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void placeHead();
     void editOption(const std::function<void(OptionDraft &)> &change);
     void syncLines(const OptionDraft &option, const GroupErrors &errors);
 
@@ -180,6 +186,12 @@ private:
     kit::DashSwitch *m_active = nullptr;
     kit::DashSwitch *m_default = nullptr;
     kit::DashIconButton *m_remove = nullptr;
+    QWidget *m_activeBox = nullptr;
+    QWidget *m_defaultBox = nullptr;
+    QVBoxLayout *m_head = nullptr;
+    QHBoxLayout *m_first = nullptr;
+    QSpacerItem *m_headGap = nullptr;
+    std::optional<bool> m_stacked;
     QWidget *m_swapBox = nullptr;
     kit::DashSelect *m_swap = nullptr;
     QLabel *m_swapError = nullptr;

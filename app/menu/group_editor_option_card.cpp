@@ -70,8 +70,12 @@ OptionCard::OptionCard(GroupEditorDialog *dialog, QString key)
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(10);
 
+    auto *head = new QVBoxLayout;
+    head->setSpacing(8);
+    m_head = head;
     auto *first = new QHBoxLayout;
     first->setSpacing(8);
+    m_first = first;
     m_names = new kit::DashBilingualField(t(QStringLiteral("common.name")));
     m_names->english()->setPlaceholder(t(QStringLiteral("menu.groups.editor.optionNamePh")));
     m_names->arabic()->setLabel(t(QStringLiteral("menu.groups.editor.arabicName")));
@@ -104,15 +108,17 @@ OptionCard::OptionCard(GroupEditorDialog *dialog, QString key)
     m_active = new kit::DashSwitch;
     m_active->setOnChanged(
         [this](bool on) { editOption([&](OptionDraft &option) { option.isActive = on; }); });
-    first->addWidget(labelledSwitch(m_active, t(QStringLiteral("common.active"))), 0,
-                     Qt::AlignVCenter);
+    m_activeBox = labelledSwitch(m_active, t(QStringLiteral("common.active")));
+    first->addWidget(m_activeBox, 0, Qt::AlignVCenter);
     m_default = new kit::DashSwitch;
     m_default->setOnChanged([this](bool on) {
         const int index = m_index;
         m_dialog->edit([&](GroupDraft &draft) { draft.setDefault(index, on); });
     });
-    first->addWidget(labelledSwitch(m_default, t(QStringLiteral("menu.groups.editor.isDefault"))),
-                     0, Qt::AlignVCenter);
+    m_defaultBox = labelledSwitch(m_default, t(QStringLiteral("menu.groups.editor.isDefault")));
+    first->addWidget(m_defaultBox, 0, Qt::AlignVCenter);
+    m_headGap = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    first->addSpacerItem(m_headGap);
     m_remove = new kit::DashIconButton(QStringLiteral("trash-2"),
                                        t(QStringLiteral("menu.groups.editor.removeOption")));
     m_remove->setVariant(kit::DashButtonVariant::Ghost);
@@ -123,7 +129,8 @@ OptionCard::OptionCard(GroupEditorDialog *dialog, QString key)
         m_dialog->edit([&](GroupDraft &draft) { draft.options.removeAt(index); });
     });
     first->addWidget(m_remove, 0, Qt::AlignVCenter);
-    column->addLayout(first);
+    head->addLayout(first);
+    column->addLayout(head);
 
     m_swapBox = new QWidget;
     auto *swap = new QVBoxLayout(m_swapBox);
@@ -310,6 +317,38 @@ void OptionCard::update(const OptionDraft &option, int index, const GroupDraft &
         return;
     }
     syncLines(option, errors);
+}
+
+void OptionCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeHead();
+}
+
+void OptionCard::placeHead()
+{
+    // The names share the first line while they fit beside the price and switches; in a narrow
+    // dialog they take a line of their own above them, so the card never outgrows the dialog.
+    const int spacing = m_first->spacing();
+    const int rest = m_price->width() + m_activeBox->sizeHint().width()
+                     + m_defaultBox->sizeHint().width() + m_remove->sizeHint().width()
+                     + 4 * spacing;
+    const QMargins margins = contentsMargins() + layout()->contentsMargins();
+    const int inner = width() - margins.left() - margins.right();
+    const bool stacked = inner - rest < m_names->minimumSizeHint().width();
+    if (m_stacked && *m_stacked == stacked)
+        return;
+    m_stacked = stacked;
+    m_first->removeWidget(m_names);
+    m_head->removeWidget(m_names);
+    if (stacked)
+        m_head->insertWidget(0, m_names);
+    else
+        m_first->insertWidget(0, m_names, 1);
+    // The gap pushes remove to the end only when the names no longer fill the line.
+    m_headGap->changeSize(0, 0, stacked ? QSizePolicy::Expanding : QSizePolicy::Fixed,
+                          QSizePolicy::Minimum);
+    m_first->invalidate();
 }
 
 void OptionCard::syncLines(const OptionDraft &option, const GroupErrors &errors)

@@ -30,6 +30,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <QCoroTimer>
@@ -219,6 +221,41 @@ TEST(GroupEditor, ASwapGroupShowsOnlyTheExactlyOneNoteAndAnIngredientPerOption)
     h.dialog->edit([](GroupDraft &d) { d.swapCategoryId.clear(); });
     EXPECT_EQ(h.dialog->swapHint()->text(),
               QStringLiteral("Choose the category whose ingredient is swapped."));
+}
+
+TEST(GroupEditor, OptionCardsFitTheDialogAtAnyWidth)
+{
+    // At 700 wide the names, price and switches on one line made the option cards wider than the
+    // dialog, which then scrolled sideways.
+    struct Case
+    {
+        const char *language;
+        int width;
+        bool narrow;
+    };
+    const std::vector<Case> cases
+        = {{"en", 700, true}, {"ar", 700, true}, {"en", 1280, false}, {"ar", 1280, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.width));
+        EditorHarness h(QString::fromLatin1(c.language));
+        h.window.resize(c.width, 800);
+        settle();
+        h.openEditor(h.storedGroup(u"sweetness"));
+        settle();
+        auto *scroll = h.dialog->findChild<QScrollArea *>();
+        ASSERT_TRUE(scroll);
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+        OptionCard *card = h.dialog->card(0);
+        ASSERT_TRUE(card);
+        EXPECT_LE(card->minimumSizeHint().width(), scroll->viewport()->width());
+        const QRect names(card->names()->mapTo(card, QPoint(0, 0)), card->names()->size());
+        const QRect price(card->price()->mapTo(card, QPoint(0, 0)), card->price()->size());
+        // In the narrow dialog the names take their own line above the price.
+        if (c.narrow) {
+            EXPECT_LT(names.bottom(), price.top());
+        }
+        EXPECT_GE(card->rect().right(), std::max(names.right(), price.right()));
+    }
 }
 
 TEST(GroupEditor, ChoosingASwapCategoryWhileAddingSwitchesTheEffectToSwaps)
