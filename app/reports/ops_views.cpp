@@ -20,11 +20,16 @@
 #include "state/scope/state.h"
 
 #include "design/tokens/colors.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace velto::reports {
 
@@ -74,6 +79,9 @@ kit::DashChartCard *opsCard(const QString &title, QWidget *body, const char *nam
     return card;
 }
 
+// The width the table keeps beside a sorted column's heading for its mark.
+constexpr double kOpsSortMark = 14;
+
 kit::DashColumn opsColumn(const char *key, const QString &label, std::function<QString(int)> value,
                           bool numeric, int flex = 1, double minWidth = 120)
 {
@@ -83,7 +91,12 @@ kit::DashColumn opsColumn(const char *key, const QString &label, std::function<Q
     column.value = std::move(value);
     column.numeric = numeric;
     column.flex = flex;
-    column.minWidth = minWidth;
+    // A heading is never cut: "Items per order" stood in a column held at its least width. It is
+    // shown in capitals inside the cell's padding, with room for the sort mark.
+    const QFontMetricsF heading(design::DashType::tableHeader().font());
+    const double headingWidth = std::ceil(heading.horizontalAdvance(label.toUpper()))
+                                + 2 * design::VeltoSpace::lg + kOpsSortMark;
+    column.minWidth = std::max(minWidth, headingWidth);
     if (numeric) {
         // A figure is never cut: a revenue of six figures was wider than the least width.
         column.fitContentUpTo = 200;

@@ -8,6 +8,7 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/chart_hbars.h"
@@ -190,6 +191,32 @@ TEST(OperationsPage, ATellersFiguresStandWhole)
         const double text = metrics.horizontalAdvance(columns[i]->value(0));
         // The cell's text stands inside 12 of padding at either side.
         EXPECT_GE(grid->widths().widths[i] - 24, text);
+    }
+}
+
+// "Items per order" was cut to "ITEMS PER O…" at 1280 in a column held at its least width.
+TEST(OperationsPage, WaiterHeadingsStandWhole)
+{
+    OperationsHarness h;
+    h.answer(QStringLiteral("GET /reports/branches/b1/waiters"),
+             R"({"attributed_orders":1,"total_orders":1,"waiters":[{"waiter_id":"w1",
+                 "waiter_name":"Amr Fathy","orders":1,"revenue":48500,"avg_order_value":48500,
+                 "line_items":4,"avg_items_per_order":4,"voided":0}]})");
+    h.open();
+    // The page's width in a 1280 window beside the sidebar.
+    h.window.resize(1024, 900);
+    h.page->selectTab(QStringLiteral("waiters"));
+    settle();
+    auto *view = dynamic_cast<OpsListView *>(h.page->tabView());
+    ASSERT_NE(view, nullptr);
+    kit::DashTableGrid *grid = view->table()->grid();
+    const QFontMetricsF metrics(design::DashType::tableHeader().font());
+    const auto &columns = grid->shownColumns();
+    ASSERT_EQ(columns.size(), 7u);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        SCOPED_TRACE(columns[i]->key.toStdString());
+        const double text = metrics.horizontalAdvance(columns[i]->label.toUpper());
+        EXPECT_GE(grid->widths().widths[i] - 2 * design::VeltoSpace::lg, text);
     }
 }
 
