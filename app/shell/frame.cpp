@@ -337,6 +337,10 @@ DashShell::DashShell(platform::ProviderContainer &container,
 
 DashShell::~DashShell()
 {
+    // The page's scroll area dies with the children, after this shell is no longer one: it must
+    // not call back into it.
+    if (m_scroll)
+        m_scroll->disconnect(this);
     m_refresh->dispose();
     if (m_held)
         m_held->release();
