@@ -6,6 +6,7 @@
 
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/foundation/l10n.h"
 #include "kit/misc.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
@@ -369,7 +370,10 @@ void FinRepricingTab::apply()
     } else {
         *rows = report->suggestions;
         state::TranslateOptions options;
-        options.args["target"] = format.fmtPercent(report->targetPct / 100.0).toStdString();
+        // Isolated: in Arabic the figure stands before a colon and another figure, and the
+        // paragraph's order moved its "%" to the wrong side.
+        options.args["target"]
+            = kit::dashFigure(format.fmtPercent(report->targetPct / 100.0)).toStdString();
         options.args["costed"] = report->skusConsidered - report->skusCostUnknown;
         options.args["total"] = report->skusConsidered;
         auto *coverage = new QLabel(t(QStringLiteral("reports.repricing.coverage"), options));

@@ -267,6 +267,11 @@ TEST(FinancialInsights, ARepricingSizeIsNamedInArabic)
         shown << label->text();
     EXPECT_TRUE(shown.contains(large)) << shown.join(u'|').toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("Large")));
+    // The target before its colon reads as one left-to-right figure.
+    auto *coverage = h.find<QLabel>(QStringLiteral("fin-repricing-coverage"));
+    ASSERT_NE(coverage, nullptr);
+    EXPECT_TRUE(coverage->text().contains(QChar(0x2066) + QStringLiteral("68")))
+        << coverage->text().toStdString();
 }
 
 TEST(FinancialInsights, TheInnerTabIsRememberedAndAFailedRepricingOffersARetry)
