@@ -8,6 +8,7 @@
 
 #include "bookings/timeline.h"
 #include "kit/equal_row.h"
+#include "pages/list_page.h"
 #include "selling/customer_link.h"
 #include "selling/data/branch.h"
 #include "selling/data/labels.h"
@@ -53,6 +54,9 @@
 namespace velto::bookings {
 
 namespace {
+
+const QString kFilter = QStringLiteral("filter");
+const QString kActive = QStringLiteral("active");
 
 api::ApiDateTime clockNow(platform::ProviderContainer &container)
 {
@@ -186,9 +190,6 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
     scroll->setWidget(holder);
     outer->addWidget(scroll, 1);
 
-    buildColumns(t);
-    buildRowMenu();
-
     m_refresh = new QTimer(this);
     m_refresh->setInterval(30000);
     connect(m_refresh, &QTimer::timeout, this, [this] {
@@ -200,14 +201,15 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
     m_refresh->start();
 
     m_memory = std::make_unique<state::DashRememberedState>(
-        container, state::DashRememberedState::Page{
-                       QStringLiteral("sell.bookings"),
-                       [this] {
-                           return QVariantMap{{QStringLiteral("date"), m_date},
-                                              {QStringLiteral("view"), m_view},
-                                              {QStringLiteral("filter"), m_filter}};
-                       },
-                       [this](const state::DashMemo &memo) { restore(memo); }});
+        container,
+        state::DashRememberedState::Page{QStringLiteral("sell.bookings"),
+                                         [this] {
+                                             QVariantMap values = m_list->remembered();
+                                             values.insert(QStringLiteral("date"), m_date);
+                                             values.insert(QStringLiteral("view"), m_view);
+                                             return values;
+                                         },
+                                         [this](const state::DashMemo &memo) { restore(memo); }});
     apply();
 }
 
@@ -254,60 +256,73 @@ QWidget *BookingsPage::buildHeader(const state::Translator &t)
     return headerBar;
 }
 
-// The filter strip, scrolling sideways on a narrow page, above the day's table.
+// The day's list: its filter above the table. The page's memory keeps the filter with the day
+// and the view, so the list keeps no memory of its own (it is not started).
 QWidget *BookingsPage::buildList(const state::Translator &t)
 {
+    pages::ListField filter;
+    filter.key = kFilter;
+    filter.asSegments = true;
+    // Unset is the default, the active bookings.
+    filter.allLabel = bookingFilterLabel(t, kActive);
+    for (const QString &key : bookingFilters())
+        if (key != kActive)
+            filter.choices.push_back({key, bookingFilterLabel(t, key)});
+    filter.objectName = QStringLiteral("bookings-filter");
+
+    List::Spec spec;
+    spec.name = QStringLiteral("bookings");
+    spec.fields = {filter};
+    spec.columns = listColumns(t);
+    spec.provider = &bookingDayProvider;
+    spec.key = [this](const pages::ListFilters &, int) { return dayKey(); };
+    spec.rows = [this](const QList<api::BookingView> &day) {
+        const QList<api::BookingView> rows = filterBookings(day, this->filter());
+        return std::vector<api::BookingView>(rows.begin(), rows.end());
+    };
+    spec.rowKey = [](const api::BookingView &booking) { return QVariant(booking.id); };
+    spec.rowLabel = [](const api::BookingView &booking) { return booking.guestName; };
+    // Only a confirmed or seated booking opens for editing; other rows do nothing when pressed.
+    spec.onRowTap = [this](const api::BookingView &booking) {
+        if (isActiveBooking(booking))
+            openDialog(booking);
+    };
+    spec.onRowIntent = [this](const api::BookingView &booking) {
+        if (isActiveBooking(booking))
+            warmDialog(booking);
+    };
+    spec.rowMenu = [this](const api::BookingView &booking) { return rowMenu(booking); };
+    spec.rowName = QStringLiteral("booking");
+    spec.emptyTitle = t(QStringLiteral("bookings.emptyDay"));
+    spec.emptyBody = t(QStringLiteral("bookings.emptyHint"));
+    spec.emptyIcon = QStringLiteral("calendar-clock");
+    spec.emptyName = QStringLiteral("bookings-empty");
+    spec.pageSize = 50;
+    spec.hideColumnMenu = true;
+    m_emptyDay = true;
+    m_list = std::make_unique<List>(m_container, m_watcher, m_navigator, std::move(spec),
+                                    [this] { changed(); });
+
     m_listBox = new QWidget;
     auto *listLayout = new QVBoxLayout(m_listBox);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(12);
-    std::vector<kit::DashOption> filters;
-    for (const QString &key : bookingFilters())
-        filters.push_back(kit::dashOption(key, bookingFilterLabel(t, key)));
-    m_filterSwitch = new kit::DashSegmentedControl(std::move(filters));
-    m_filterSwitch->setObjectName(QStringLiteral("bookings-filter"));
-    m_filterSwitch->setOnChanged([this](const QVariant &value) { setFilter(value.toString()); });
-    // The seven filters keep their whole labels and scroll sideways on a narrow page.
-    auto *filterScroll = new QScrollArea;
-    filterScroll->setObjectName(QStringLiteral("bookings-filter-scroll"));
-    filterScroll->setFrameShape(QFrame::NoFrame);
-    filterScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    filterScroll->setWidgetResizable(true);
-    filterScroll->viewport()->setAutoFillBackground(false);
-    auto *strip = new QWidget;
-    auto *stripRow = new QHBoxLayout(strip);
-    stripRow->setContentsMargins(0, 0, 0, 0);
-    m_filterSwitch->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    stripRow->addWidget(m_filterSwitch);
-    stripRow->addStretch(1);
-    filterScroll->setWidget(strip);
-    const auto fitHeight = [filterScroll, strip] {
-        QScrollBar *bar = filterScroll->horizontalScrollBar();
-        filterScroll->setFixedHeight(strip->sizeHint().height()
-                                     + (bar->maximum() > 0 ? bar->sizeHint().height() : 0));
-    };
-    QObject::connect(filterScroll->horizontalScrollBar(), &QScrollBar::rangeChanged, filterScroll,
-                     fitHeight);
-    fitHeight();
-    listLayout->addWidget(filterScroll);
-    m_table = new kit::DashDataTable;
-    m_table->setObjectName(QStringLiteral("bookings-table"));
-    m_table->setPageSize(50);
-    m_table->setHideColumnMenu(true);
-    // Only a confirmed or seated booking opens for editing; other rows do nothing when pressed.
-    m_table->setOnRowTap([this](int row) {
-        if (row >= 0 && row < m_rows.size() && isActiveBooking(m_rows[row]))
-            openDialog(m_rows[row]);
-    });
-    m_table->setOnRowIntent([this](int row) {
-        if (row >= 0 && row < m_rows.size() && isActiveBooking(m_rows[row]))
-            warmDialog(m_rows[row]);
-    });
-    listLayout->addWidget(m_table, 1);
+    listLayout->addWidget(m_list->filterBar());
+    listLayout->addWidget(m_list->table(), 1);
     return m_listBox;
 }
 
 BookingsPage::~BookingsPage() = default;
+
+QString BookingsPage::filter() const
+{
+    return m_list->filters().value(kFilter).value_or(kActive);
+}
+
+kit::DashDataTable *BookingsPage::table() const
+{
+    return m_list->table();
+}
 
 QString BookingsPage::today() const
 {
@@ -331,8 +346,7 @@ void BookingsPage::restore(const state::DashMemo &memo)
     m_view = values.value(QStringLiteral("view")).toString() == QLatin1String("timeline")
                  ? QStringLiteral("timeline")
                  : QStringLiteral("list");
-    const QString filter = values.value(QStringLiteral("filter")).toString();
-    m_filter = bookingFilters().contains(filter) ? filter : QStringLiteral("active");
+    m_list->restore(memo);
 }
 
 void BookingsPage::changed()
@@ -360,8 +374,7 @@ void BookingsPage::setFilter(const QString &filter)
 {
     if (!bookingFilters().contains(filter))
         return;
-    m_filter = filter;
-    changed();
+    m_list->set(kFilter, filter == kActive ? std::nullopt : std::optional<QString>(filter));
 }
 
 void BookingsPage::refetchDay()

@@ -19,11 +19,18 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTimer;
 class QVBoxLayout;
 
+namespace velto::pages {
+template<typename Row> struct ListColumn;
+template<typename Row, typename Key, typename Answer> class ListPage;
+} // namespace velto::pages
+
 namespace velto::kit {
+struct DashMenuItem;
 class DashDataTable;
 class DashSegmentedControl;
 class DashButton;
@@ -57,11 +64,12 @@ public:
 
     [[nodiscard]] const QString &date() const { return m_date; }
     [[nodiscard]] const QString &view() const { return m_view; }
-    [[nodiscard]] const QString &filter() const { return m_filter; }
+    [[nodiscard]] QString filter() const;
     [[nodiscard]] QString today() const;
     [[nodiscard]] std::optional<BookingDayKey> dayKey() const;
-    [[nodiscard]] const QList<api::BookingView> &shown() const { return m_rows; }
-    [[nodiscard]] kit::DashDataTable *table() const { return m_table; }
+    // The rows the list shows, under its filter.
+    [[nodiscard]] const QList<api::BookingView> &shown() const { return m_shown; }
+    [[nodiscard]] kit::DashDataTable *table() const;
     [[nodiscard]] BookingsTimeline *timeline() const { return m_timeline; }
 
     void setDate(const QString &date);
@@ -78,15 +86,17 @@ public:
     [[nodiscard]] bool exporting() const { return m_exporting; }
 
 private:
+    using List = pages::ListPage<api::BookingView, BookingDayKey, QList<api::BookingView>>;
+
     void apply();
     QWidget *buildHeader(const state::Translator &t);
     QWidget *buildList(const state::Translator &t);
-    void buildColumns(const state::Translator &t);
-    void buildRowMenu();
+    std::vector<pages::ListColumn<api::BookingView>> listColumns(const state::Translator &t);
+    std::vector<kit::DashMenuItem> rowMenu(const api::BookingView &booking);
     void buildDayBar(QVBoxLayout *layout);
     void applyStats(const QList<api::BookingView> &day, bool awaiting);
     void applyNeedsTable(const QList<api::BookingView> &day);
-    void applyList(const platform::AsyncValue<QList<api::BookingView>> &day);
+    void applyList(const QList<api::BookingView> &day);
     void applyTimeline(const platform::AsyncValue<QList<api::BookingView>> &day,
                        const platform::AsyncValue<QList<api::FloorTable>> &tables,
                        const DayWindow &window);
@@ -104,22 +114,22 @@ private:
     std::unique_ptr<state::DashRememberedState> m_memory;
     QString m_date;
     QString m_view = QStringLiteral("list");
-    QString m_filter = QStringLiteral("active");
     api::ApiDateTime m_now;
     std::optional<QString> m_branch;
-    QList<api::BookingView> m_rows;
+    std::unique_ptr<List> m_list;
+    QList<api::BookingView> m_shown;
 
     QWidget *m_gate = nullptr;
     QWidget *m_content = nullptr;
     kit::DashButton *m_today = nullptr;
     kit::DashDateField *m_dateField = nullptr;
     kit::DashSegmentedControl *m_viewSwitch = nullptr;
-    kit::DashSegmentedControl *m_filterSwitch = nullptr;
     QWidget *m_onlineOff = nullptr;
     kit::OpsEqualRow *m_stats = nullptr;
     QWidget *m_needsTable = nullptr;
     QWidget *m_listBox = nullptr;
-    kit::DashDataTable *m_table = nullptr;
+    // Which empty state the table shows: none on the day, or none under the filter.
+    std::optional<bool> m_emptyDay;
     QWidget *m_timelineBox = nullptr;
     BookingsTimeline *m_timeline = nullptr;
     QTimer *m_refresh = nullptr;
@@ -134,7 +144,6 @@ private:
     // at once.
     QSet<QString> m_statsCounted;
     pages::ShownValues m_needsShown;
-    pages::ShownValues m_listShown;
     pages::ShownValues m_timelineShown;
 };
 

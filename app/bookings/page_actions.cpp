@@ -90,7 +90,7 @@ void BookingsPage::exportDay()
     apply();
     QPointer<BookingsPage> self(this);
     auto task
-        = exportBookingDay(QPointer<QWidget>(this), &m_container, *m_branch, m_date, m_filter);
+        = exportBookingDay(QPointer<QWidget>(this), &m_container, *m_branch, m_date, filter());
     QCoro::connect(std::move(task), this, [self] {
         if (!self)
             return;

@@ -8,6 +8,7 @@
 
 #include "bookings/timeline.h"
 #include "kit/equal_row.h"
+#include "pages/list_page.h"
 #include "selling/customer_link.h"
 #include "selling/data/branch.h"
 #include "selling/data/labels.h"
@@ -131,42 +132,25 @@ void BookingsPage::applyNeedsTable(const QList<api::BookingView> &day)
     m_needsTable->layout()->addWidget(box);
 }
 
-void BookingsPage::applyList(const platform::AsyncValue<QList<api::BookingView>> &day)
+// The list follows the day whichever view shows, so its rows and the table's count are never
+// a day behind when the list comes back.
+void BookingsPage::applyList(const QList<api::BookingView> &day)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    const QList<api::BookingView> all = day.value() ? *day.value() : QList<api::BookingView>();
-    m_rows = filterBookings(all, m_filter);
-    // The table's count changes with the rows: any refresh below (loading, error, empty) reads
-    // the cells, and the old count past the new rows' end crashed after a day with more rows.
-    m_table->setRows(int(m_rows.size()), [this](int row) { return QVariant(m_rows[row].id); });
-    m_filterSwitch->setValue(m_filter);
-    QStringList shown{
-        t.language(),
-        m_filter,
-        QString::number(state::awaitingFirst(day)),
-        QString::number(day.hasError() && !day.isRetrying()),
-        QString::number(day.isLoading()),
-        QString::number(
-            std::chrono::floor<std::chrono::minutes>(m_now).time_since_epoch().count())};
-    for (const api::BookingView &booking : m_rows)
-        shown << booking.toString();
-    if (!m_listShown.changed(shown))
-        return;
-    m_table->setLoading(state::awaitingFirst(day));
-    if (day.hasError() && !day.isRetrying() && !day.value()) {
-        m_table->setError(
-            state::requestErrorText(day.error(), t), [this] { refetchDay(); }, day.isLoading());
-    } else {
-        m_table->setError(std::nullopt);
+    const bool emptyDay = day.isEmpty();
+    if (m_emptyDay != emptyDay) {
+        m_emptyDay = emptyDay;
+        auto *empty = new kit::DashEmptyState(t(emptyDay ? QStringLiteral("bookings.emptyDay")
+                                                         : QStringLiteral("bookings.emptyFilter")),
+                                              emptyDay ? t(QStringLiteral("bookings.emptyHint"))
+                                                       : QString(),
+                                              QStringLiteral("calendar-clock"));
+        empty->setObjectName(QStringLiteral("bookings-empty"));
+        m_list->table()->setEmpty(empty);
     }
-    const bool emptyDay = all.isEmpty();
-    auto *empty = new kit::DashEmptyState(
-        t(emptyDay ? QStringLiteral("bookings.emptyDay") : QStringLiteral("bookings.emptyFilter")),
-        emptyDay ? t(QStringLiteral("bookings.emptyHint")) : QString(),
-        QStringLiteral("calendar-clock"));
-    empty->setObjectName(QStringLiteral("bookings-empty"));
-    m_table->setEmpty(empty);
-    m_table->setRowLabel([this](int row) { return m_rows[row].guestName; });
+    m_list->apply();
+    const std::vector<api::BookingView> &rows = m_list->rows();
+    m_shown = QList<api::BookingView>(rows.begin(), rows.end());
 }
 
 void BookingsPage::applyTimeline(const platform::AsyncValue<QList<api::BookingView>> &day,
@@ -286,9 +270,8 @@ void BookingsPage::apply()
     const bool list = m_view != QLatin1String("timeline");
     m_listBox->setVisible(list);
     m_timelineBox->setVisible(!list);
-    if (list)
-        applyList(day);
-    else
+    applyList(all);
+    if (!list)
         applyTimeline(day, tables, dayWindow(settings.value(), m_date));
     followLink(day);
 }

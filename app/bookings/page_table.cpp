@@ -1,5 +1,7 @@
 #include "bookings/page.h"
 
+#include "pages/list_page.h"
+
 #include "bookings/data/bookings_queries.h"
 #include "bookings/dialog.h"
 #include "bookings/export.h"
@@ -111,24 +113,26 @@ QWidget *contactLine(const api::BookingView &booking, const selling::PhoneRule &
 } // namespace
 
 // The table's columns: time, guest with its marks, party, tables and status.
-void BookingsPage::buildColumns(const state::Translator &t)
+std::vector<pages::ListColumn<api::BookingView>>
+BookingsPage::listColumns(const state::Translator &t)
 {
-    // The columns read the rows shown; the table repaints when they change.
+    using Column = pages::ListColumn<api::BookingView>;
     const auto format = [this] { return m_container.read(state::formatProvider); };
-    std::vector<kit::DashColumn> columns;
-    kit::DashColumn time;
+    const auto tr = [this] { return m_container.read(state::tProvider); };
+    std::vector<Column> columns;
+    Column time;
     time.key = QStringLiteral("time");
     time.label = t(QStringLiteral("bookings.time"));
-    time.value = [this, format](int row) {
-        return format().fmtTime(state::Instant(m_rows[row].startsAt));
+    time.text = [format](const api::BookingView &booking) {
+        return format().fmtTime(state::Instant(booking.startsAt));
     };
     time.numeric = true;
     time.align = kit::DashAlign::Start;
     time.minWidth = 120;
     time.createCell = [](QWidget *parent) { return lineStack(parent, 0); };
-    time.bindCell = [this, format](QWidget *cell, int row, const kit::DashCellContext &context) {
+    time.bindCell = [format, tr](QWidget *cell, const api::BookingView &booking,
+                                 const kit::DashCellContext &context) {
         kit::dashClearCell(cell);
-        const api::BookingView &booking = m_rows[row];
         const state::DashFormat shown = format();
         auto *starts = new design::VeltoClippedText(
             kit::dashFigure(shown.fmtTime(state::Instant(booking.startsAt))), cell);
@@ -137,26 +141,26 @@ void BookingsPage::buildColumns(const state::Translator &t)
         state::TranslateOptions until;
         until.args["time"]
             = kit::dashFigure(shown.fmtTime(state::Instant(booking.endsAt))).toStdString();
-        auto *ends = new design::VeltoClippedText(
-            m_container.read(state::tProvider)(QStringLiteral("bookings.until"), until), cell);
+        auto *ends
+            = new design::VeltoClippedText(tr()(QStringLiteral("bookings.until"), until), cell);
         ends->setObjectName(QStringLiteral("booking-until"));
         ends->setTextStyle(design::DashType::small());
         ends->setColor(mutedOf(cell, context));
         cell->layout()->addWidget(ends);
     };
     columns.push_back(time);
-    kit::DashColumn guest;
+    Column guest;
     guest.key = QStringLiteral("guest");
     guest.label = t(QStringLiteral("bookings.guest"));
-    guest.value = [this](int row) { return m_rows[row].guestName; };
+    guest.text = [](const api::BookingView &booking) { return booking.guestName; };
     guest.flex = 3;
     guest.minWidth = 240;
     guest.phoneRole = kit::DashPhoneRole::Title;
     guest.createCell = [](QWidget *parent) { return lineStack(parent, 2); };
-    guest.bindCell = [this](QWidget *cell, int row, const kit::DashCellContext &context) {
+    guest.bindCell = [this, tr](QWidget *cell, const api::BookingView &booking,
+                                const kit::DashCellContext &context) {
         kit::dashClearCell(cell);
-        const api::BookingView &booking = m_rows[row];
-        const state::Translator tr = m_container.read(state::tProvider);
+        const state::Translator shown = tr();
         auto *marks = new QWidget(cell);
         auto *marksRow = new QHBoxLayout(marks);
         marksRow->setContentsMargins(0, 0, 0, 0);
@@ -169,15 +173,15 @@ void BookingsPage::buildColumns(const state::Translator &t)
             link->button()->setMinimumHeight(0);
         marksRow->addWidget(link);
         if (booking.source == QLatin1String("public"))
-            marksRow->addWidget(new kit::DashBadge(tr(QStringLiteral("bookings.online")),
+            marksRow->addWidget(new kit::DashBadge(shown(QStringLiteral("bookings.online")),
                                                    design::DashTone::Neutral, marks));
         if (isLateBooking(booking, m_now)) {
-            auto *late = new kit::DashStatusPill(tr(QStringLiteral("bookings.late")),
+            auto *late = new kit::DashStatusPill(shown(QStringLiteral("bookings.late")),
                                                  design::DashTone::Warning, marks);
             late->setObjectName(QStringLiteral("booking-late"));
             marksRow->addWidget(late);
         } else if (isHeldBooking(booking, m_now)) {
-            auto *due = new kit::DashStatusPill(tr(QStringLiteral("bookings.dueNow")),
+            auto *due = new kit::DashStatusPill(shown(QStringLiteral("bookings.dueNow")),
                                                 design::DashTone::Warning, marks);
             due->setIcon(QStringLiteral("calendar-clock"));
             marksRow->addWidget(due);
@@ -189,19 +193,18 @@ void BookingsPage::buildColumns(const state::Translator &t)
             contactLine(booking, selling::phoneRuleOf(m_container), mutedOf(cell, context), cell));
     };
     columns.push_back(guest);
-    kit::DashColumn party;
+    Column party;
     party.key = QStringLiteral("party");
     party.label = t(QStringLiteral("bookings.party"));
-    party.value = [this](int row) { return QString::number(m_rows[row].partySize); };
+    party.text = [](const api::BookingView &booking) { return QString::number(booking.partySize); };
     party.numeric = true;
     party.minWidth = 80;
     columns.push_back(party);
-    kit::DashColumn tables;
+    Column tables;
     tables.key = QStringLiteral("tables");
     tables.label = t(QStringLiteral("bookings.tables"));
-    tables.value = [this](int row) {
-        return bookingTablesText(m_container.read(state::tProvider), m_rows[row]);
-    };
+    tables.text
+        = [tr](const api::BookingView &booking) { return bookingTablesText(tr(), booking); };
     tables.flex = 2;
     tables.minWidth = 120;
     tables.createCell = [](QWidget *parent) {
@@ -210,109 +213,84 @@ void BookingsPage::buildColumns(const state::Translator &t)
         cellLayout->setContentsMargins(0, 0, 0, 0);
         return cell;
     };
-    tables.bindCell = [this](QWidget *cell, int row, const kit::DashCellContext &) {
-        kit::dashClearCell(cell);
-        const api::BookingView &booking = m_rows[row];
-        const state::Translator tr = m_container.read(state::tProvider);
-        if (booking.needsTable) {
-            auto *pill = new kit::DashStatusPill(tr(QStringLiteral("bookings.needsTable")),
-                                                 design::DashTone::Warning, cell);
-            pill->setObjectName(QStringLiteral("booking-needs-table"));
-            cell->layout()->addWidget(pill);
-        } else {
-            cell->layout()->addWidget(
-                new design::VeltoClippedText(bookingTablesText(tr, booking), cell));
-        }
-        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
-    };
+    tables.bindCell
+        = [tr](QWidget *cell, const api::BookingView &booking, const kit::DashCellContext &) {
+              kit::dashClearCell(cell);
+              const state::Translator shown = tr();
+              if (booking.needsTable) {
+                  auto *pill = new kit::DashStatusPill(shown(QStringLiteral("bookings.needsTable")),
+                                                       design::DashTone::Warning, cell);
+                  pill->setObjectName(QStringLiteral("booking-needs-table"));
+                  cell->layout()->addWidget(pill);
+              } else {
+                  cell->layout()->addWidget(
+                      new design::VeltoClippedText(bookingTablesText(shown, booking), cell));
+              }
+              static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
+          };
     columns.push_back(tables);
-    kit::DashColumn status;
+    Column status;
     status.key = QStringLiteral("status");
     status.label = t(QStringLiteral("common.status"));
-    status.value = [this](int row) {
-        return selling::bookingStatusLabel(m_container.read(state::tProvider), m_rows[row].status);
+    status.text = [tr](const api::BookingView &booking) {
+        return selling::bookingStatusLabel(tr(), booking.status);
     };
     status.minWidth = 120;
     status.createCell = guest.createCell;
-    status.bindCell = [this](QWidget *cell, int row, const kit::DashCellContext &) {
-        kit::dashClearCell(cell);
-        cell->layout()->addWidget(selling::bookingStatusPill(m_container.read(state::tProvider),
-                                                             m_rows[row].status, cell));
-        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
-    };
+    status.bindCell
+        = [tr](QWidget *cell, const api::BookingView &booking, const kit::DashCellContext &) {
+              kit::dashClearCell(cell);
+              cell->layout()->addWidget(selling::bookingStatusPill(tr(), booking.status, cell));
+              static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
+          };
     columns.push_back(status);
-    m_table->setColumns(std::move(columns));
+    return columns;
 }
 
-// Each row's actions menu, offering what the booking's status allows.
-void BookingsPage::buildRowMenu()
+// A row's menu, offering what the booking's status allows. Each entry keeps the booking it was
+// made for: the rows may be replaced while the menu is open.
+std::vector<kit::DashMenuItem> BookingsPage::rowMenu(const api::BookingView &booking)
 {
-    m_table->setActionsCell(
-        [](QWidget *parent) {
-            auto *cell = new QWidget(parent);
-            auto *cellLayout = new QHBoxLayout(cell);
-            cellLayout->setContentsMargins(0, 0, 0, 0);
-            auto *more
-                = new kit::DashIconButton(QStringLiteral("more-horizontal"), QString(), cell);
-            more->setObjectName(QStringLiteral("booking-actions"));
-            more->setVariant(kit::DashButtonVariant::Ghost);
-            more->setIconSizePx(16);
-            auto *menu = new kit::DashMenu(more, {});
-            menu->setObjectName(QStringLiteral("booking-actions-menu"));
-            menu->setWidth(224);
-            menu->setAlign(kit::DashPopoverAlign::End);
-            more->setAction([menu] { menu->controller()->toggle(); });
-            cellLayout->addWidget(more, 0, Qt::AlignCenter);
-            return cell;
-        },
-        [this](QWidget *cell, int row, const kit::DashCellContext &) {
-            const api::BookingView booking = m_rows[row];
-            const state::Translator tr = m_container.read(state::tProvider);
-            auto *more = cell->findChild<kit::DashIconButton *>(QStringLiteral("booking-actions"));
-            more->setAccessibleName(tr(QStringLiteral("common.actions")));
-            cell->setObjectName(QStringLiteral("booking-actions-") + booking.id);
-            auto *menu = more->findChild<kit::DashMenu *>(QStringLiteral("booking-actions-menu"));
-            std::vector<kit::DashMenuItem> items;
-            QPointer<BookingsPage> self(this);
-            const auto item = [&](const char *key, const char *icon, auto run) {
-                kit::DashMenuItem entry;
-                entry.label = tr(QString::fromLatin1(key));
-                entry.icon = QString::fromLatin1(icon);
-                entry.onTap = [self, booking, run] {
-                    if (self)
-                        (self->*run)(booking);
-                };
-                return entry;
-            };
-            const bool mayEdit = m_canEdit;
-            if (mayEdit && isActiveBooking(booking)) {
-                auto edit = item("common.edit", "pencil", &BookingsPage::openDialog);
-                edit.onIntent = [self, booking] {
-                    if (self)
-                        self->warmDialog(booking);
-                };
-                items.push_back(edit);
-            }
-            if (mayEdit && booking.status == QLatin1String("confirmed")) {
-                items.push_back(item("bookings.seat", "armchair", &BookingsPage::seat));
-                items.push_back(item("bookings.noShow", "user-x", &BookingsPage::noShow));
-            }
-            if (mayEdit && booking.status == QLatin1String("seated"))
-                items.push_back(item("bookings.complete", "check", &BookingsPage::complete));
-            if (mayEdit && isActiveBooking(booking)) {
-                items.push_back(kit::DashMenuItem::separator());
-                auto cancelItem = item("bookings.cancelBooking", "x-circle", &BookingsPage::cancel);
-                cancelItem.destructive = true;
-                items.push_back(cancelItem);
-            } else {
-                kit::DashMenuItem shown;
-                shown.label = selling::bookingStatusLabel(tr, booking.status);
-                shown.enabled = false;
-                items.push_back(shown);
-            }
-            menu->setItems(std::move(items));
-        },
-        60);
+    const state::Translator tr = m_container.read(state::tProvider);
+    std::vector<kit::DashMenuItem> items;
+    QPointer<BookingsPage> self(this);
+    const auto item = [&](const char *key, const char *icon, auto run) {
+        kit::DashMenuItem entry;
+        entry.label = tr(QString::fromLatin1(key));
+        entry.icon = QString::fromLatin1(icon);
+        entry.onTap = [self, booking, run] {
+            if (self)
+                (self->*run)(booking);
+        };
+        return entry;
+    };
+    const bool mayEdit = m_canEdit;
+    if (mayEdit && isActiveBooking(booking)) {
+        auto edit = item("common.edit", "pencil", &BookingsPage::openDialog);
+        edit.onIntent = [self, booking] {
+            if (self)
+                self->warmDialog(booking);
+        };
+        items.push_back(edit);
+    }
+    if (mayEdit && booking.status == QLatin1String("confirmed")) {
+        items.push_back(item("bookings.seat", "armchair", &BookingsPage::seat));
+        items.push_back(item("bookings.noShow", "user-x", &BookingsPage::noShow));
+    }
+    if (mayEdit && booking.status == QLatin1String("seated"))
+        items.push_back(item("bookings.complete", "check", &BookingsPage::complete));
+    if (mayEdit && isActiveBooking(booking)) {
+        items.push_back(kit::DashMenuItem::separator());
+        auto cancelItem = item("bookings.cancelBooking", "x-circle", &BookingsPage::cancel);
+        cancelItem.destructive = true;
+        items.push_back(cancelItem);
+    } else {
+        kit::DashMenuItem shown;
+        shown.label = selling::bookingStatusLabel(tr, booking.status);
+        shown.enabled = false;
+        items.push_back(shown);
+    }
+    return items;
 }
 
 } // namespace velto::bookings

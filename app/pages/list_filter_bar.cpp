@@ -1,11 +1,14 @@
 #include "pages/list_filter_bar.h"
 
+#include "kit/controls.h"
 #include "kit/fields.h"
 #include "kit/filters.h"
 #include "kit/misc.h"
 #include "kit/select.h"
 
 #include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -24,6 +27,50 @@ std::optional<QVariant> choiceVariant(const std::optional<QString> &value)
     return value ? std::optional<QVariant>(*value) : std::nullopt;
 }
 
+// Holds a control at its whole width while the bar has room, and scrolls it sideways, as tall
+// as the control and its bar, when the bar is narrower.
+class SidewaysStrip : public QScrollArea
+{
+public:
+    SidewaysStrip()
+    {
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        viewport()->setAutoFillBackground(false);
+        connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fitHeight(); });
+    }
+
+    void hold(QWidget *control)
+    {
+        auto *strip = new QWidget;
+        auto *row = new QHBoxLayout(strip);
+        row->setContentsMargins(0, 0, 0, 0);
+        control->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        row->addWidget(control);
+        row->addStretch(1);
+        setWidget(strip);
+        fitHeight();
+    }
+
+    // Its content's width: a scroll area's own hint stops at a few hundred pixels.
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return widget() ? QSize(widget()->sizeHint().width(), height()) : QScrollArea::sizeHint();
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override { return QSize(0, height()); }
+
+private:
+    void fitHeight()
+    {
+        if (!widget())
+            return;
+        QScrollBar *bar = horizontalScrollBar();
+        setFixedHeight(widget()->sizeHint().height()
+                       + (bar->maximum() > 0 ? bar->sizeHint().height() : 0));
+    }
+};
+
 } // namespace
 
 ListFilterBar::ListFilterBar(std::vector<ListField> fields, QWidget *parent)
@@ -38,7 +85,13 @@ ListFilterBar::ListFilterBar(std::vector<ListField> fields, QWidget *parent)
         m_slots.push_back(std::move(slot));
     }
     for (Slot &slot : m_slots) {
-        if (slot.field.choicesOf) {
+        if (slot.field.asSegments) {
+            auto *strip = new SidewaysStrip;
+            strip->setObjectName(slot.field.objectName + QStringLiteral("-scroll"));
+            slot.control = makeControl(slot);
+            strip->hold(slot.control);
+            slot.host = strip;
+        } else if (slot.field.choicesOf) {
             // The select is remade in its place when its choices change.
             slot.host = new QWidget;
             auto *row = new QHBoxLayout(slot.host);
@@ -76,6 +129,10 @@ QWidget *ListFilterBar::makeControl(Slot &slot)
         break;
     }
     case ListFieldKind::Choice: {
+        if (field.asSegments) {
+            control = makeSegments(slot);
+            break;
+        }
         std::vector<kit::DashOption> options;
         for (const ListChoice &choice : slot.choices)
             options.push_back(kit::dashOption(choice.value, choice.label));
@@ -117,6 +174,28 @@ QWidget *ListFilterBar::makeControl(Slot &slot)
     return control;
 }
 
+QWidget *ListFilterBar::makeSegments(Slot &slot)
+{
+    const QString key = slot.field.key;
+    // The unset choice is the empty value, which the filters read as unset.
+    std::vector<kit::DashOption> options{kit::dashOption(QString(), slot.field.allLabel)};
+    for (const ListChoice &choice : slot.choices)
+        options.push_back(kit::dashOption(choice.value, choice.label));
+    auto *segments = new kit::DashSegmentedControl(std::move(options));
+    segments->setLabel(slot.field.label);
+    segments->setOnChanged([this, key](const QVariant &value) {
+        if (m_onChange)
+            m_onChange(key, value.toString());
+    });
+    segments->setOnIntent([this, key](const QVariant &value) {
+        if (m_onIntent)
+            m_onIntent(key, value.toString());
+    });
+    slot.segmentsValue = m_filters.value(key).value_or(QString());
+    segments->setValue(slot.segmentsValue);
+    return segments;
+}
+
 void ListFilterBar::apply(const ListFilters &filters)
 {
     m_filters = filters;
@@ -128,7 +207,10 @@ void ListFilterBar::apply(const ListFilters &filters)
                 slot.choices = std::move(choices);
                 slot.control->deleteLater();
                 slot.control = makeControl(slot);
-                slot.host->layout()->addWidget(slot.control);
+                if (slot.field.asSegments)
+                    static_cast<SidewaysStrip *>(slot.host)->hold(slot.control);
+                else
+                    slot.host->layout()->addWidget(slot.control);
             }
         }
         if (slot.field.shownWhen)
@@ -138,8 +220,18 @@ void ListFilterBar::apply(const ListFilters &filters)
             // A search box keeps what is being typed; restoreSearches() sets it.
             break;
         case ListFieldKind::Choice:
-            static_cast<kit::DashFilterSelect *>(slot.control)
-                ->setValue(choiceVariant(filters.value(key)));
+            if (slot.field.asSegments) {
+                // The control remakes its segments on every value: only a change is shown, so
+                // a segment under the pointer or the focus stays.
+                const QString value = filters.value(key).value_or(QString());
+                if (value != slot.segmentsValue) {
+                    slot.segmentsValue = value;
+                    static_cast<kit::DashSegmentedControl *>(slot.control)->setValue(value);
+                }
+            } else {
+                static_cast<kit::DashFilterSelect *>(slot.control)
+                    ->setValue(choiceVariant(filters.value(key)));
+            }
             break;
         case ListFieldKind::Toggle:
             if (slot.field.asSwitch)

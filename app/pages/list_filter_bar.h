@@ -28,7 +28,8 @@ public:
     // Puts remembered texts into the search boxes.
     void restoreSearches(const ListFilters &filters);
 
-    // The field's control (a DashSearchInput, DashFilterSelect or DashFilterToggle), or null.
+    // The field's control (a DashSearchInput, DashFilterSelect, DashSegmentedControl,
+    // DashFilterToggle or DashFilterSwitch), or null.
     [[nodiscard]] QWidget *control(const QString &key) const;
     template<typename W> [[nodiscard]] W *control(const QString &key) const
     {
@@ -52,8 +53,10 @@ private:
         QWidget *host = nullptr; // what the bar lays out; the control sits in it
         QWidget *control = nullptr;
         std::vector<ListChoice> choices;
+        QString segmentsValue; // what segments show: empty for the unset choice
     };
     QWidget *makeControl(Slot &slot);
+    QWidget *makeSegments(Slot &slot);
     void fitSearches();
 
     std::vector<Slot> m_slots;

@@ -42,6 +42,9 @@ struct ListField
     double width = 0; // a select's least width, a search box's width
     QString objectName;
     bool asSwitch = false; // a toggle drawn as a labelled switch row, not a check chip
+    // A choice drawn as a segmented control, its unset choice (`allLabel`) first; on a bar
+    // narrower than its labels it scrolls sideways rather than cutting them.
+    bool asSegments = false;
     // The field is shown, and its value kept, only while this holds.
     std::function<bool(const ListFilters &)> shownWhen;
 };
