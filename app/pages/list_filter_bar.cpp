@@ -183,13 +183,17 @@ QWidget *ListFilterBar::makeSegments(Slot &slot)
         options.push_back(kit::dashOption(choice.value, choice.label));
     auto *segments = new kit::DashSegmentedControl(std::move(options));
     segments->setLabel(slot.field.label);
-    segments->setOnChanged([this, key](const QVariant &value) {
+    const auto read = [](const QVariant &value) {
+        const QString text = value.toString();
+        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    };
+    segments->setOnChanged([this, key, read](const QVariant &value) {
         if (m_onChange)
-            m_onChange(key, value.toString());
+            m_onChange(key, read(value));
     });
-    segments->setOnIntent([this, key](const QVariant &value) {
+    segments->setOnIntent([this, key, read](const QVariant &value) {
         if (m_onIntent)
-            m_onIntent(key, value.toString());
+            m_onIntent(key, read(value));
     });
     slot.segmentsValue = m_filters.value(key).value_or(QString());
     segments->setValue(slot.segmentsValue);

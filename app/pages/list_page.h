@@ -363,9 +363,15 @@ private:
                 const state::Translator t = m_container.read(state::tProvider);
                 auto *more = cell->findChild<kit::DashIconButton *>(name);
                 more->setAccessibleName(t(QStringLiteral("common.actions")));
-                if (m_spec.rowKey)
-                    cell->setObjectName(name + QLatin1Char('-') + m_spec.rowKey(shown).toString());
                 auto *menu = more->findChild<kit::DashMenu *>(name + QStringLiteral("-menu"));
+                if (m_spec.rowKey) {
+                    const QString cellName
+                        = name + QLatin1Char('-') + m_spec.rowKey(shown).toString();
+                    // A menu left open over another row would act on the row it was opened for.
+                    if (cell->objectName() != cellName && menu->controller()->isOpen())
+                        menu->controller()->close();
+                    cell->setObjectName(cellName);
+                }
                 menu->setItems(m_spec.rowMenu(shown));
             },
             60);

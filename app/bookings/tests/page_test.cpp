@@ -11,6 +11,8 @@
 #include "kit/foundation/l10n.h"
 
 #include "kit/buttons.h"
+#include "kit/foundation/popover.h"
+#include "kit/foundation/press.h"
 #include "kit/table.h"
 #include "state/data/core_providers.h"
 #include "state/exports/gather.h"
@@ -335,6 +337,96 @@ TEST_P(BookingsPageTest, ARowShowsItsEndTheGuestsContactAndAMissingTable)
     EXPECT_EQ(texts("booking-notes"), QStringList{QStringLiteral("· Window seat, please")});
     EXPECT_EQ(harness.page->findChildren<QWidget *>(QStringLiteral("booking-needs-table")).size(),
               1);
+}
+
+// A row's menu is open when the day's rows are replaced (another device seated a new arrival
+// first): the table shows the new rows, and the open menu, now over another booking's row, is
+// closed rather than left acting on a booking the row no longer shows.
+TEST_P(BookingsPageTest, RowsReplacedWhileARowMenuIsOpen)
+{
+    BookingsHarness harness(QString::fromLatin1(GetParam()));
+    harness.open();
+    auto *cell = harness.page->findChild<QWidget *>(QStringLiteral("booking-actions-k1"));
+    ASSERT_TRUE(cell);
+    auto *menu = cell->findChild<kit::DashMenu *>(QStringLiteral("booking-actions-menu"));
+    ASSERT_TRUE(menu);
+    menu->controller()->open();
+    settle();
+    ASSERT_TRUE(menu->controller()->isOpen());
+
+    harness.routes[QStringLiteral("GET /bookings")] = [](const api::ApiRequest &) {
+        return state::testing::jsonAnswer("["
+                                          + bookingJson("k7", "confirmed", "2026-05-12T12:00:00Z",
+                                                        "2026-05-12T13:00:00Z", R"(["t1"])")
+                                          + ","
+                                          + bookingJson("k1", "seated", "2026-05-12T17:00:00Z",
+                                                        "2026-05-12T19:00:00Z", R"(["t1","t2"])")
+                                          + "]");
+    };
+    harness.container->invalidate(bookingDayProvider({QStringLiteral("b1"), harness.page->date()}));
+    settle();
+    ASSERT_EQ(harness.page->shown().size(), 2);
+    EXPECT_EQ(harness.page->shown()[0].id, QStringLiteral("k7"));
+    EXPECT_FALSE(menu->controller()->isOpen());
+
+    // The menus now offer what each row's booking allows: seating k7, completing k1.
+    const auto labels = [&](const QString &id) {
+        auto *now = harness.page->findChild<QWidget *>(QStringLiteral("booking-actions-") + id);
+        EXPECT_TRUE(now);
+        auto *rowMenu
+            = now ? now->findChild<kit::DashMenu *>(QStringLiteral("booking-actions-menu"))
+                  : nullptr;
+        QStringList out;
+        if (!rowMenu)
+            return out;
+        rowMenu->controller()->open();
+        settle();
+        for (auto *row : rowMenu->surface()->findChildren<kit::DashPressable *>())
+            out << row->accessibleName();
+        rowMenu->controller()->close();
+        settle();
+        return out;
+    };
+    const state::Translator t = harness.container->read(state::tProvider);
+    EXPECT_TRUE(labels(QStringLiteral("k7")).contains(t(QStringLiteral("bookings.seat"))));
+    const QStringList seated = labels(QStringLiteral("k1"));
+    EXPECT_TRUE(seated.contains(t(QStringLiteral("bookings.complete"))));
+    EXPECT_FALSE(seated.contains(t(QStringLiteral("bookings.seat"))));
+
+    // A day emptied under an open menu takes the menu with its row.
+    auto *last = harness.page->findChild<QWidget *>(QStringLiteral("booking-actions-k7"))
+                     ->findChild<kit::DashMenu *>(QStringLiteral("booking-actions-menu"));
+    last->controller()->open();
+    settle();
+    harness.routes[QStringLiteral("GET /bookings")]
+        = [](const api::ApiRequest &) { return state::testing::jsonAnswer("[]"); };
+    harness.container->invalidate(bookingDayProvider({QStringLiteral("b1"), harness.page->date()}));
+    settle();
+    EXPECT_TRUE(harness.page->shown().isEmpty());
+    EXPECT_FALSE(last->controller()->isOpen());
+}
+
+// The filter is kept with the day and the view: leaving the page and coming back shows them.
+TEST(BookingsList, TheFilterIsRememberedWithTheDayAndTheView)
+{
+    BookingsHarness harness(QStringLiteral("en"));
+    harness.open();
+    harness.page->setFilter(QStringLiteral("all"));
+    harness.page->setDate(QStringLiteral("2026-05-11"));
+    harness.page->setView(QStringLiteral("timeline"));
+    settle();
+    harness.open();
+    EXPECT_EQ(harness.page->filter(), QStringLiteral("all"));
+    EXPECT_EQ(harness.page->date(), QStringLiteral("2026-05-11"));
+    EXPECT_EQ(harness.page->view(), QStringLiteral("timeline"));
+    harness.page->setView(QStringLiteral("list"));
+    harness.page->setDate(QStringLiteral("2026-05-12"));
+    settle();
+    EXPECT_EQ(harness.page->shown().size(), 2);
+    harness.page->setFilter(QStringLiteral("active"));
+    harness.open();
+    EXPECT_EQ(harness.page->filter(), QStringLiteral("active"));
+    EXPECT_EQ(harness.page->shown().size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, BookingsPageTest, ::testing::Values("en", "ar"));

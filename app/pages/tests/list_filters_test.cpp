@@ -1,10 +1,13 @@
 #include "pages/list_filter_bar.h"
 #include "pages/list_filters.h"
 
+#include "kit/controls.h"
 #include "kit/filters.h"
 #include "state/memory/list_memory.h"
 
 #include <QCoreApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <QTest>
 
@@ -184,6 +187,78 @@ TEST(ListFilterBarTest, AToggleDrawnAsASwitchShowsItsValueAndFlipsFromAnywhereOn
     EXPECT_EQ(changes[0], std::nullopt);
     bar.apply(ListFilters{});
     EXPECT_FALSE(row->control()->value());
+}
+
+// A choice drawn as segments: its unset choice first, a press reports the value (none for the
+// unset choice), and showing the same filters again keeps the segments, which the control
+// otherwise remakes, losing the one under the pointer or the focus.
+TEST(ListFilterBarTest, SegmentsShowTheChoiceAndAreRemadeOnlyWhenItChanges)
+{
+    auto fields = sampleFields();
+    fields[1].asSegments = true;
+    fields[1].allLabel = QStringLiteral("Any");
+    fields[1].objectName = QStringLiteral("filter-type");
+    ListFilterBar bar(fields);
+    std::vector<std::optional<QString>> changes;
+    bar.setOnChange(
+        [&](const QString &, const std::optional<QString> &value) { changes.push_back(value); });
+    auto *segments = bar.control<kit::DashSegmentedControl>(QStringLiteral("type"));
+    ASSERT_NE(segments, nullptr);
+    EXPECT_EQ(segments->objectName(), QStringLiteral("filter-type"));
+    const auto checked = [&] {
+        std::vector<bool> out;
+        for (const kit::DashPressable *segment : segments->segments())
+            out.push_back(segment->checked().value_or(false));
+        return out;
+    };
+    ASSERT_EQ(segments->segments().size(), 3u);
+    EXPECT_EQ(checked(), (std::vector<bool>{true, false, false}));
+
+    ListFilters delivery;
+    delivery.set(QStringLiteral("type"), QStringLiteral("delivery"));
+    bar.apply(delivery);
+    EXPECT_EQ(checked(), (std::vector<bool>{false, false, true}));
+    const kit::DashPressable *shown = segments->segments()[2];
+    bar.apply(delivery);
+    EXPECT_EQ(segments->segments()[2], shown);
+
+    segments->segments()[1]->activate();
+    segments->segments()[0]->activate();
+    EXPECT_EQ(changes,
+              (std::vector<std::optional<QString>>{QStringLiteral("dine_in"), std::nullopt}));
+    bar.apply(ListFilters{});
+    EXPECT_EQ(checked(), (std::vector<bool>{true, false, false}));
+}
+
+// On a bar narrower than its labels the segments keep their whole width and scroll sideways,
+// the strip as tall as the control and its scroll bar; with room, the strip is the control's
+// width and no taller than it.
+TEST(ListFilterBarTest, SegmentsScrollSidewaysOnANarrowBar)
+{
+    ListField status;
+    status.key = QStringLiteral("status");
+    status.asSegments = true;
+    status.allLabel = QStringLiteral("Active bookings");
+    for (const char *label : {"All of them", "Confirmed", "Seated", "Completed", "No show"})
+        status.choices.push_back({QString::fromLatin1(label), QString::fromLatin1(label)});
+    ListFilterBar bar({status});
+    auto *segments = bar.control<kit::DashSegmentedControl>(QStringLiteral("status"));
+    auto *strip = bar.findChild<QScrollArea *>();
+    ASSERT_TRUE(segments && strip);
+    const int whole = segments->sizeHint().width();
+    for (const int width : {whole / 2, whole + 200}) {
+        SCOPED_TRACE(width);
+        bar.resize(width, 200);
+        bar.show();
+        QCoreApplication::processEvents();
+        EXPECT_GE(segments->width(), whole);
+        const bool narrow = width < whole;
+        EXPECT_EQ(strip->width(), narrow ? width : whole);
+        EXPECT_EQ(strip->horizontalScrollBar()->maximum() > 0, narrow);
+        EXPECT_EQ(strip->height(),
+                  segments->height()
+                      + (narrow ? strip->horizontalScrollBar()->sizeHint().height() : 0));
+    }
 }
 
 } // namespace
