@@ -14,6 +14,8 @@
 #include "pages/dialog_frame.h"
 #include "pages/form_view.h"
 #include "state/errors/request_error.h"
+#include "state/forms/form_body.h"
+#include "state/forms/form_draft.h"
 
 #include "api/codec.h"
 #include "kit/buttons.h"
@@ -47,6 +49,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <boost/json/object.hpp>
+
 #include <QCoroTask>
 
 namespace velto::bookings {
@@ -57,19 +61,6 @@ constexpr int kDialogWidth = 672;
 
 using dialog_parts::dialogLabel;
 using dialog_parts::wide;
-
-// Two controls side by side from a window 640 wide, one above the other below it.
-QWidget *pair(QWidget *context, QWidget *a, QWidget *b)
-{
-    auto *box = new QWidget;
-    auto *layout
-        = new QBoxLayout(wide(context) ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
-    layout->addWidget(a, 1, Qt::AlignTop);
-    layout->addWidget(b, 1, Qt::AlignTop);
-    return box;
-}
 
 QWidget *switchRow(const QString &title, const std::optional<QString> &subtitle,
                    kit::DashSwitch *toggle, QLabel **subtitleLabel = nullptr)
@@ -94,31 +85,50 @@ QWidget *switchRow(const QString &title, const std::optional<QString> &subtitle,
 
 QCoro::Task<> runSave(QPointer<BookingDialog> dialog, QPointer<kit::DashOverlayRoute> route,
                       platform::ProviderContainer *container, std::optional<QString> editingId,
-                      api::CreateBookingRequest create, api::UpdateBookingRequest update,
-                      std::function<void(std::optional<QString>)> finished)
+                      boost::json::object body,
+                      std::function<void(const std::exception_ptr &)> finished)
 {
     const state::Translator t = container->read(state::tProvider);
     const state::StaleMarker bookingsStale(*container, stale::bookings());
     const auto api = container->read(state::apiProvider);
     try {
         if (editingId)
-            (void)co_await api->bookings().updateBooking(*editingId, std::move(update));
+            (void)co_await api->bookings().updateBooking(
+                *editingId, state::requestOf<api::UpdateBookingRequest>(body));
         else
-            (void)co_await api->bookings().createBooking(std::move(create));
+            (void)co_await api->bookings().createBooking(
+                state::requestOf<api::CreateBookingRequest>(body));
     } catch (...) {
-        const QString text = state::requestErrorText(std::current_exception(), t);
         if (dialog)
-            finished(text);
+            finished(std::current_exception());
         co_return;
     }
     bookingsStale();
     if (!dialog)
         co_return;
-    finished(std::nullopt);
+    finished(nullptr);
     kit::DashToast::success(dialog, t(editingId ? QStringLiteral("bookings.updated")
                                                 : QStringLiteral("bookings.created")));
     if (route)
         route->pop();
+}
+
+// A line in the error colour under a block the form cannot give a field frame.
+QLabel *errorLabel(QWidget *context, const QString &name)
+{
+    auto *label = dialogLabel(QString(), design::DashType::small());
+    label->setObjectName(name);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, design::VeltoTheme::of(context).colors().errorText());
+    label->setPalette(palette);
+    label->hide();
+    return label;
+}
+
+void showError(QLabel *label, const std::optional<QString> &error)
+{
+    label->setText(error.value_or(QString()));
+    label->setVisible(error.has_value());
 }
 
 } // namespace
@@ -132,6 +142,9 @@ BookingDialog::BookingDialog(platform::ProviderContainer &container, QString bra
     , m_date(std::move(date))
     , m_entry(std::move(booking))
     , m_route(route)
+    , m_draft(std::make_unique<state::FormDraft>(
+          bookingForm(selling::phoneRuleOf(container), m_date, m_entry.has_value()),
+          container.read(state::tProvider)))
     , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("booking-dialog"));
@@ -139,6 +152,8 @@ BookingDialog::BookingDialog(platform::ProviderContainer &container, QString bra
     const state::DashFormat format = container.read(state::formatProvider);
     m_zone = format.timezone();
     const bool edit = m_entry.has_value();
+    if (m_entry)
+        m_draft->load(bookingRecord(format.rules(), m_zone, *m_entry));
 
     pages::DialogFrameSpec spec;
     spec.title
@@ -154,103 +169,93 @@ BookingDialog::BookingDialog(platform::ProviderContainer &container, QString bra
     m_submit = frame.submit;
     if (frame.cancel)
         frame.cancel->setObjectName(QStringLiteral("booking-cancel"));
-    QVBoxLayout *column = frame.column;
 
-    // The date shows its label above it as the party beside it does, so the two line up.
-    auto *dateBox = new kit::DashDateFormField;
-    dateBox->setLabel(t(QStringLiteral("bookings.date")));
-    m_dateField = dateBox->field();
-    m_dateField->setObjectName(QStringLiteral("booking-date"));
-    m_dateField->setLabel(t(QStringLiteral("bookings.date")));
+    m_form = new pages::FormView(*m_draft, t, QStringLiteral("booking"));
+    buildFields(t, format, edit);
+    m_form->setOnChanged([this](const QString &key) { edited(key); });
+    frame.column->addWidget(m_form);
+    frame.column->addWidget(buildTablesCard(t, edit));
+    m_errorLine = errorLabel(this, QStringLiteral("booking-error"));
+    frame.column->addWidget(m_errorLine);
+
+    // The guest's confirmation is a choice about sending, not part of the booking: dropping it
+    // alone loses nothing.
+    QPointer<BookingDialog> self(this);
+    pages::guardLeavingWhile(
+        route, this,
+        [self] {
+            if (!self || self->m_draft->submitting())
+                return false;
+            return self->m_draft->dirtyCount()
+                   > (self->m_draft->dirty(QStringLiteral("confirm")) ? 1 : 0);
+        },
+        t);
+    apply();
+}
+
+BookingDialog::~BookingDialog() = default;
+
+// The declared fields in the kit's shapes: the date and party, guest, section and length side
+// by side, the start as the time block.
+void BookingDialog::buildFields(const state::Translator &t, const state::DashFormat &format,
+                                bool edit)
+{
+    auto *dateBox = qobject_cast<kit::DashDateFormField *>(m_form->fieldWidget(QStringLiteral("date")));
+    dateBox->setObjectName(QStringLiteral("booking-date-field"));
+    kit::DashDateField *date = dateBox->field();
+    date->setObjectName(QStringLiteral("booking-date"));
+    date->setLabel(t(QStringLiteral("bookings.date")));
     const QString today
         = serviceToday(format.rules(),
                        epochMs(std::chrono::time_point_cast<std::chrono::microseconds>(
-                           container.read(platform::clockProvider)->now())),
+                           m_container.read(platform::clockProvider)->now())),
                        m_zone);
     if (const auto todayParts = parts(today))
-        m_dateField->setToday(QDate(todayParts->year, todayParts->month, todayParts->day));
-    m_dateField->setDisablePast(!edit);
-    m_dateField->setOnChanged(
-        [this](const QDate &day) { setDay(bookingYmd(day.year(), day.month(), day.day())); });
-    m_party = new kit::DashTextField;
-    m_party->setObjectName(QStringLiteral("booking-party"));
-    m_party->setLabel(t(QStringLiteral("bookings.party")));
-    m_party->input()->setTextDirection(Qt::LeftToRight);
-    m_party->setOnChanged([this](const QString &text) { setParty(text); });
-    column->addWidget(pair(this, dateBox, m_party));
+        date->setToday(QDate(todayParts->year, todayParts->month, todayParts->day));
+    date->setDisablePast(!edit);
 
-    column->addWidget(buildTimeSection(t));
+    kit::DashTextField *phone = m_form->textField(QStringLiteral("phone"));
+    phone->setPlaceholder(QStringLiteral("01x xxxx xxxx"));
+    phone->input()->setTextDirection(Qt::LeftToRight);
+    kit::DashTextField *notes = m_form->textField(QStringLiteral("notes"));
+    notes->setPlaceholder(t(QStringLiteral("bookings.notesPlaceholder")));
+    notes->setMultiline(2, 4);
 
-    m_name = new kit::DashTextField;
-    m_name->setObjectName(QStringLiteral("booking-name"));
-    m_name->setLabel(t(QStringLiteral("bookings.guestName")));
-    m_name->setOnChanged([this](const QString &text) { setName(text); });
-    m_phone = new kit::DashTextField;
-    m_phone->setObjectName(QStringLiteral("booking-phone"));
-    m_phone->setLabel(t(QStringLiteral("bookings.phone")));
-    m_phone->setPlaceholder(QStringLiteral("01x xxxx xxxx"));
-    m_phone->input()->setTextDirection(Qt::LeftToRight);
-    m_phone->input()->setMaxLength(32);
-    m_phone->setOnChanged([this](const QString &text) { setPhone(text); });
-    column->addWidget(pair(this, m_name, m_phone));
-
-    m_section = new kit::DashSelectField({}, t(QStringLiteral("bookings.section")));
-    m_section->setObjectName(QStringLiteral("booking-section"));
-    m_section->select()->setPlaceholder(t(QStringLiteral("bookings.anySection")));
-    m_section->select()->setOnChanged([this](const QVariant &value) {
+    kit::DashSelect *section = m_form->selectField(QStringLiteral("section"))->select();
+    section->setPlaceholder(t(QStringLiteral("bookings.anySection")));
+    section->setOnIntent([this](const QVariant &value) {
         const QString id = value.toString();
-        setSection(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
-    });
-    m_section->select()->setOnIntent([this](const QVariant &value) {
-        const QString id = value.toString();
-        if (const auto key
-            = availabilityKeyOf(m_branchId, m_values,
-                                m_editing ? std::optional<QString>(m_editing->id) : std::nullopt,
-                                id.isEmpty() ? std::nullopt : std::optional<QString>(id)))
+        if (const auto key = availabilityKeyOf(
+                m_branchId, values(), m_entry ? std::optional<QString>(m_entry->id) : std::nullopt,
+                id.isEmpty() ? std::nullopt : std::optional<QString>(id)))
             state::DashPrefetcher(m_container).warm(bookingAvailabilityProvider(*key));
     });
-    m_duration = new kit::DashTextField;
-    m_duration->setObjectName(QStringLiteral("booking-duration"));
-    m_duration->setLabel(t(QStringLiteral("bookings.duration")));
-    m_duration->input()->setTextDirection(Qt::LeftToRight);
-    m_duration->setOnChanged([this](const QString &text) {
-        if (m_applying)
-            return;
-        m_values.duration = text;
-        apply();
-    });
-    column->addWidget(pair(this, m_section, m_duration));
 
-    m_notes = new kit::DashTextField;
-    m_notes->setObjectName(QStringLiteral("booking-notes"));
-    m_notes->setLabel(t(QStringLiteral("bookings.notes")));
-    m_notes->setPlaceholder(t(QStringLiteral("bookings.notesPlaceholder")));
-    m_notes->setMultiline(2, 4);
-    m_notes->setOnChanged([this](const QString &text) {
-        if (m_applying)
-            return;
-        m_values.notes = text;
-        apply();
-    });
-    column->addWidget(m_notes);
+    QWidget *time = buildTimeSection(t);
+    m_form->setEditor(QStringLiteral("start"),
+                      {time, [](const QVariant &) {},
+                       [this](const std::optional<QString> &error) {
+                           showError(m_startError, error);
+                       }});
+    kit::DashTextInput *custom = m_customTime;
+    m_form->setEditor(QStringLiteral("customTime"),
+                      {custom,
+                       [custom](const QVariant &value) {
+                           if (custom->text() != value.toString())
+                               custom->setValue(value.toString());
+                       },
+                       {}});
+    // The typed time stands in the time block's row; the form still shows what it holds there.
+    QWidget *customWidget = m_form->takeField(QStringLiteral("customTime"));
+    customWidget->setObjectName(QStringLiteral("booking-custom-time"));
+    m_customRow->insertWidget(0, customWidget);
 
-    column->addWidget(buildTablesCard(t, edit));
-
-    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
-    m_errorLine = dialogLabel(QString(), design::DashType::small());
-    m_errorLine->setObjectName(QStringLiteral("booking-error"));
-    QPalette errorPalette = m_errorLine->palette();
-    errorPalette.setColor(QPalette::WindowText, colors.errorText());
-    m_errorLine->setPalette(errorPalette);
-    m_errorLine->hide();
-    column->addWidget(m_errorLine);
-
-    QPointer<BookingDialog> self(this);
-    pages::guardLeavingWhile(
-        route, this, [self] { return self && !self->m_busy && self->m_values != self->m_seeded; },
-        t);
-    seed(m_entry);
-    apply();
+    // A window 640 wide holds the pairs side by side; the form is the dialog's width less its
+    // margins.
+    constexpr int kPairWidth = 560;
+    m_form->placeSideBySide({QStringLiteral("date"), QStringLiteral("party")}, kPairWidth);
+    m_form->placeSideBySide({QStringLiteral("name"), QStringLiteral("phone")}, kPairWidth);
+    m_form->placeSideBySide({QStringLiteral("section"), QStringLiteral("duration")}, kPairWidth);
 }
 
 // The time block: its title with the busy mark, the offered slots, a typed time and the warning
@@ -274,21 +279,19 @@ QWidget *BookingDialog::buildTimeSection(const state::Translator &t)
     m_slotsBox->setContentsMargins(0, 0, 0, 0);
     timeColumn->addWidget(offered);
     auto *custom = new QHBoxLayout;
+    m_customRow = custom;
     m_customTime = new kit::DashTextInput;
-    m_customTime->setObjectName(QStringLiteral("booking-custom-time"));
     m_customTime->setPlaceholder(QStringLiteral("19:30"));
     m_customTime->setTextDirection(Qt::LeftToRight);
     m_customTime->setAccessibleName(t(QStringLiteral("bookings.customTime")));
     m_customTime->setFixedWidth(112);
-    m_customTime->setOnChanged([this](const QString &text) {
-        if (!m_applying)
-            m_values.customTime = text;
-    });
-    custom->addWidget(m_customTime);
+    // Typing only keeps the text; "Use time" makes it the start.
+    m_customTime->setOnChanged(
+        [this](const QString &text) { m_draft->setValue(QStringLiteral("customTime"), text); });
     auto *use = new kit::DashButton(t(QStringLiteral("bookings.useTime")));
     use->setObjectName(QStringLiteral("booking-use-time"));
     use->setButtonSize(kit::DashButtonSize::Compact);
-    use->setAction([this] { useCustomTime(m_values.customTime); });
+    use->setAction([this] { useCustomTime(m_draft->text(QStringLiteral("customTime"))); });
     custom->addWidget(use);
     m_chosen = dialogLabel(QString(), design::DashType::small(), true);
     m_chosen->setObjectName(QStringLiteral("booking-chosen"));
@@ -309,7 +312,28 @@ QWidget *BookingDialog::buildTimeSection(const state::Translator &t)
     warningText->setPalette(warningPalette);
     warningRow->addWidget(warningText, 1);
     timeColumn->addWidget(m_fullWarning);
+    m_startError = errorLabel(this, QStringLiteral("booking-start-error"));
+    timeColumn->addWidget(m_startError);
     return time;
+}
+
+// A switch row of the tables card as the editor of its declared switch: the switch tells the tap
+// and shows what the form holds.
+QWidget *BookingDialog::switchEditor(const QString &key, const QString &title,
+                                     const std::optional<QString> &subtitle, const QString &name,
+                                     QLabel **subtitleLabel)
+{
+    auto *toggle = new kit::DashSwitch;
+    toggle->setObjectName(name);
+    toggle->setOnChanged([this, key](bool on) { m_draft->setValue(key, on); });
+    QWidget *row = switchRow(title, subtitle, toggle, subtitleLabel);
+    m_form->setEditor(key, {row,
+                            [toggle](const QVariant &value) {
+                                if (toggle->value() != value.toBool())
+                                    toggle->setValue(value.toBool());
+                            },
+                            {}});
+    return m_form->takeField(key);
 }
 
 // The tables card: the manual choice with its grid, the override and, for a new booking, the
@@ -322,77 +346,59 @@ QWidget *BookingDialog::buildTablesCard(const state::Translator &t, bool edit)
     auto *tablesColumn = new QVBoxLayout(tablesHolder);
     tablesColumn->setContentsMargins(0, 0, 0, 0);
     tablesColumn->setSpacing(10);
-    m_manual = new kit::DashSwitch;
-    m_manual->setObjectName(QStringLiteral("booking-manual-tables"));
-    m_manual->setOnChanged([this](bool on) { setManualTables(on); });
-    tablesColumn->addWidget(
-        switchRow(t(QStringLiteral("bookings.chooseTables")), QString(), m_manual, &m_autoHint));
+    tablesColumn->addWidget(switchEditor(QStringLiteral("manualTables"),
+                                         t(QStringLiteral("bookings.chooseTables")), QString(),
+                                         QStringLiteral("booking-manual-tables"), &m_autoHint));
     m_autoHint->setObjectName(QStringLiteral("booking-auto-hint"));
     auto *grid = new QWidget;
-    m_tablesBox = new QVBoxLayout(grid);
-    m_tablesBox->setContentsMargins(0, 0, 0, 0);
-    tablesColumn->addWidget(grid);
-    m_force = new kit::DashSwitch;
-    m_force->setObjectName(QStringLiteral("booking-force"));
-    m_force->setOnChanged([this](bool on) { setForce(on); });
-    tablesColumn->addWidget(switchRow(t(QStringLiteral("bookings.force")),
-                                      t(QStringLiteral("bookings.forceHint")), m_force));
-    if (!edit) {
-        m_confirmSwitch = new kit::DashSwitch;
-        m_confirmSwitch->setObjectName(QStringLiteral("booking-confirmation"));
-        m_confirmSwitch->setOnChanged([this](bool on) {
-            if (m_applying)
-                return;
-            m_confirm = on;
-            m_confirmSwitch->setValue(on);
-            apply();
-        });
-        tablesColumn->addWidget(switchRow(t(QStringLiteral("bookings.sendConfirmation")),
-                                          std::nullopt, m_confirmSwitch));
-    }
+    auto *gridColumn = new QVBoxLayout(grid);
+    gridColumn->setContentsMargins(0, 0, 0, 0);
+    gridColumn->setSpacing(6);
+    m_tablesBox = new QVBoxLayout;
+    gridColumn->addLayout(m_tablesBox);
+    m_tablesError = errorLabel(this, QStringLiteral("booking-tables-error"));
+    gridColumn->addWidget(m_tablesError);
+    // The ticks are drawn from the form's list in apply().
+    m_form->setEditor(QStringLiteral("tables"),
+                      {grid, [](const QVariant &) {},
+                       [this](const std::optional<QString> &error) {
+                           showError(m_tablesError, error);
+                       }});
+    tablesColumn->addWidget(m_form->takeField(QStringLiteral("tables")));
+    tablesColumn->addWidget(switchEditor(QStringLiteral("force"),
+                                         t(QStringLiteral("bookings.force")),
+                                         t(QStringLiteral("bookings.forceHint")),
+                                         QStringLiteral("booking-force")));
+    if (!edit)
+        tablesColumn->addWidget(switchEditor(QStringLiteral("confirm"),
+                                             t(QStringLiteral("bookings.sendConfirmation")),
+                                             std::nullopt, QStringLiteral("booking-confirmation")));
     tables->setChild(tablesHolder);
     return tables;
 }
 
-void BookingDialog::seed(const std::optional<api::BookingView> &booking)
+BookingFormValues BookingDialog::values() const
 {
-    const state::DashFormat format = m_container.read(state::formatProvider);
-    m_editing = booking;
-    m_values = seedBookingForm(format.rules(), m_zone, selling::phoneRuleOf(m_container),
-                               m_branchId, m_date, booking);
-    m_seeded = m_values;
-    showValues();
+    return bookingValuesOf(*m_draft);
 }
 
-void BookingDialog::showValues()
+bool BookingDialog::busy() const
 {
-    const bool applying = std::exchange(m_applying, true);
-    if (const auto ymd = parts(m_values.day))
-        m_dateField->setValue(QDate(ymd->year, ymd->month, ymd->day));
-    const auto show = [](kit::DashTextField *field, const QString &value) {
-        if (field->value() != value)
-            field->setValue(value);
-    };
-    show(m_party, m_values.party);
-    show(m_name, m_values.name);
-    show(m_phone, m_values.phone);
-    show(m_duration, m_values.duration);
-    show(m_notes, m_values.notes);
-    m_customTime->setValue(m_values.customTime);
-    m_manual->setValue(m_values.manualTables);
-    m_force->setValue(m_values.force);
-    if (m_confirmSwitch)
-        m_confirmSwitch->setValue(m_confirm);
-    m_section->select()->setValue(m_values.section.value_or(QString()));
-    m_applying = applying;
+    return m_draft->submitting();
+}
+
+bool BookingDialog::confirmGuest() const
+{
+    return m_draft->flag(QStringLiteral("confirm"));
 }
 
 std::optional<api::SlotAvailability> BookingDialog::matchingSlot() const
 {
-    if (!m_values.picked)
+    const auto picked = values().picked;
+    if (!picked)
         return std::nullopt;
     for (const api::SlotAvailability &slot : m_slots)
-        if (slot.startsAt == *m_values.picked)
+        if (slot.startsAt == *picked)
             return slot;
     return std::nullopt;
 }
@@ -410,26 +416,26 @@ void BookingDialog::apply()
 void BookingDialog::applyNow()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
-    (void)m_watcher.watch(state::formatProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
     const auto settings = m_watcher.watch(bookingSettingsProvider(m_branchId));
     const auto tables = m_watcher.watch(selling::floorTablesProvider(m_branchId));
     const auto sections = m_watcher.watch(selling::floorSectionsProvider(m_branchId));
 
-    // An untouched edit follows the booking's live changes.
-    if (m_entry && !m_busy && m_values == m_seeded) {
+    // An untouched edit follows the booking's live changes; a save on its way holds it still.
+    if (m_entry && !m_draft->submitting() && !m_draft->touched()) {
         const auto day = m_watcher.watch(bookingDayProvider({m_branchId, m_date}));
         if (const auto *list = day.value())
             for (const api::BookingView &booking : *list)
                 if (booking.id == m_entry->id) {
-                    if (!m_editing || booking.toString() != m_editing->toString())
-                        seed(booking);
+                    m_draft->load(bookingRecord(format.rules(), m_zone, booking));
                     break;
                 }
     }
 
-    m_duration->setPlaceholder(settings.value()
-                                   ? QString::number(settings.value()->defaultDurationMinutes)
-                                   : QStringLiteral("90"));
+    m_form->setPlaceholder(QStringLiteral("duration"),
+                           settings.value()
+                               ? QString::number(settings.value()->defaultDurationMinutes)
+                               : QStringLiteral("90"));
     std::vector<kit::DashOption> options{
         kit::dashOption(QString(), t(QStringLiteral("bookings.anySection")))};
     if (const auto *list = sections.value())
@@ -440,15 +446,14 @@ void BookingDialog::applyNow()
         optionsShown << option.value.toString() + option.label;
     if (optionsShown != m_sectionsShown) {
         m_sectionsShown = optionsShown;
-        m_section->select()->setOptions(std::move(options));
+        m_form->setOptions(QStringLiteral("section"), std::move(options));
     }
-    if (m_section->select()->value().toString() != m_values.section.value_or(QString()))
-        m_section->select()->setValue(m_values.section.value_or(QString()));
     m_offered = selling::activeTablesByLabel(tables.value());
 
-    const auto key = availabilityKeyOf(
-        m_branchId, m_values, m_editing ? std::optional<QString>(m_editing->id) : std::nullopt,
-        m_values.section);
+    const BookingFormValues shown = values();
+    const auto key = availabilityKeyOf(m_branchId, shown,
+                                       m_entry ? std::optional<QString>(m_entry->id) : std::nullopt,
+                                       shown.section);
     platform::AsyncValue<api::AvailabilityResponse> answer
         = platform::AsyncValue<api::AvailabilityResponse>::data({});
     if (key)
@@ -458,148 +463,119 @@ void BookingDialog::applyNow()
 
     m_errorLine->setVisible(m_error.has_value());
     m_errorLine->setText(m_error.value_or(QString()));
-    if (m_tried) {
-        const selling::PhoneRule rule = selling::phoneRuleOf(m_container);
-        m_name->setErrorText(nameError(t, m_values.name));
-        m_phone->setErrorText(phoneError(t, rule, m_values.phone));
-    }
-    m_submit->setLoading(m_busy);
+    m_submit->setLoading(m_draft->submitting());
+}
+
+// The form's change, as its fields report it: a new day drops the start.
+void BookingDialog::edited(const QString &key)
+{
+    if (key == QStringLiteral("date") && !m_applying)
+        m_draft->setValue(QStringLiteral("start"), QString());
+    apply();
 }
 
 void BookingDialog::setDay(const QString &day)
 {
-    if (m_applying)
-        return;
-    if (day == m_values.day)
-        return;
-    m_values.day = day;
-    m_values.picked.reset();
-    apply();
+    m_draft->setValue(QStringLiteral("date"), day);
 }
 
 void BookingDialog::setParty(const QString &party)
 {
-    if (m_applying)
-        return;
-    // Digits only.
-    QString digits;
-    for (const QChar c : party)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits += c;
-    if (digits != party)
-        m_party->setValue(digits);
-    m_values.party = digits;
-    apply();
+    // As typed: the field keeps only what it takes.
+    const state::FormField *field = m_draft->spec().field(QStringLiteral("party"));
+    if (!field->accepts || field->accepts(party))
+        m_draft->setValue(QStringLiteral("party"), party);
 }
 
 void BookingDialog::pick(const api::ApiDateTime &startsAt)
 {
-    m_values.picked = startsAt;
-    apply();
+    m_draft->setValue(QStringLiteral("start"), api::encDateTime(startsAt));
 }
 
 void BookingDialog::useCustomTime(const QString &text)
 {
-    m_values.customTime = text;
+    m_draft->setValue(QStringLiteral("customTime"), text);
     const state::DashFormat format = m_container.read(state::formatProvider);
-    const auto at = isCustomTime(text) ? localInstant(format.rules(), m_values.day, text, m_zone)
+    const auto at = isCustomTime(text) ? localInstant(format.rules(), values().day, text, m_zone)
                                        : std::nullopt;
     if (!at) {
         m_error = m_container.read(state::tProvider)(QStringLiteral("bookings.errTime"));
-    } else {
-        m_error.reset();
-        m_values.picked = api::ApiDateTime(std::chrono::milliseconds(*at));
-    }
-    apply();
-}
-
-void BookingDialog::setSection(const std::optional<QString> &section)
-{
-    if (m_applying)
-        return;
-    m_values.section = section;
-    apply();
-}
-
-void BookingDialog::setManualTables(bool manual)
-{
-    if (m_applying)
-        return;
-    m_values.manualTables = manual;
-    // The switch only tells the tap; the grid opens with it shown on.
-    m_manual->setValue(manual);
-    apply();
-}
-
-void BookingDialog::tickTable(const QString &id, bool ticked)
-{
-    if (ticked)
-        m_values.tableIds.append(id);
-    else
-        m_values.tableIds.removeAll(id);
-    apply();
-}
-
-void BookingDialog::setForce(bool force)
-{
-    if (m_applying)
-        return;
-    m_values.force = force;
-    m_force->setValue(force);
-    apply();
-}
-
-void BookingDialog::setName(const QString &name)
-{
-    if (m_applying)
-        return;
-    m_values.name = name;
-    apply();
-}
-
-void BookingDialog::setPhone(const QString &phone)
-{
-    if (m_applying)
-        return;
-    m_values.phone = phone;
-    apply();
-}
-
-void BookingDialog::submit()
-{
-    if (m_busy)
-        return;
-    const state::Translator t = m_container.read(state::tProvider);
-    const selling::PhoneRule rule = selling::phoneRuleOf(m_container);
-    m_tried = true;
-    if (nameError(t, m_values.name) || phoneError(t, rule, m_values.phone)) {
         apply();
         return;
     }
     m_error.reset();
-    if (!m_values.picked) {
+    if (!m_draft->setValue(QStringLiteral("start"),
+                           api::encDateTime(api::ApiDateTime(std::chrono::milliseconds(*at)))))
+        apply();
+}
+
+void BookingDialog::tickTable(const QString &id, bool ticked)
+{
+    QVariantList entries = m_draft->value(QStringLiteral("tables")).toList();
+    if (ticked)
+        entries.append(QVariantMap{{QStringLiteral("id"), id}});
+    else
+        entries.removeIf([&id](const QVariant &entry) {
+            return entry.toMap().value(QStringLiteral("id")).toString() == id;
+        });
+    m_draft->setValue(QStringLiteral("tables"), entries);
+}
+
+void BookingDialog::setName(const QString &name)
+{
+    m_draft->setValue(QStringLiteral("name"), name);
+}
+
+void BookingDialog::setPhone(const QString &phone)
+{
+    m_draft->setValue(QStringLiteral("phone"), phone);
+}
+
+void BookingDialog::submit()
+{
+    if (m_draft->submitting())
+        return;
+    // The guest's fields first, each under its field; then the start and the party, which the
+    // dialog's line tells.
+    if (!m_draft->valid()) {
+        (void)m_form->submit();
+        return;
+    }
+    const state::Translator t = m_container.read(state::tProvider);
+    const BookingFormValues shown = values();
+    m_error.reset();
+    if (!shown.picked)
         m_error = t(QStringLiteral("bookings.errSlot"));
-        apply();
-        return;
-    }
-    if (partyOf(m_values.party) <= 0) {
+    else if (partyOf(shown.party) <= 0)
         m_error = t(QStringLiteral("bookings.errParty"));
+    if (m_error || !m_form->submit()) {
         apply();
         return;
     }
-    m_busy = true;
-    apply();
+    boost::json::object body = m_draft->body();
+    if (!m_entry)
+        body["branch_id"] = m_branchId.toStdString();
     QPointer<BookingDialog> self(this);
     runSave(self, m_route, &m_container,
-            m_editing ? std::optional<QString>(m_editing->id) : std::nullopt,
-            createRequestOf(rule, m_branchId, m_values, m_confirm), updateRequestOf(rule, m_values),
-            [self](std::optional<QString> error) {
-                if (!self)
-                    return;
-                self->m_busy = false;
-                self->m_error = std::move(error);
-                self->apply();
+            m_entry ? std::optional<QString>(m_entry->id) : std::nullopt, std::move(body),
+            [self](const std::exception_ptr &failure) {
+                if (self)
+                    self->finish(failure);
             });
+}
+
+void BookingDialog::finish(const std::exception_ptr &failure)
+{
+    if (!failure) {
+        m_draft->submitSucceeded();
+        return;
+    }
+    // A refusal meant for a field shows under it; any other in the dialog's line.
+    if (const auto placed = m_draft->submitFailed(failure))
+        m_form->focusField(*placed);
+    else
+        m_error = state::requestErrorText(failure, m_container.read(state::tProvider));
+    apply();
 }
 
 kit::DashOverlayRoute *showBookingDialog(QWidget *context, platform::ProviderContainer &container,

@@ -15,29 +15,30 @@
 #include <QString>
 #include <QWidget>
 
+#include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
 namespace velto::kit {
 class DashButton;
-class DashDateField;
 class DashOverlayRoute;
-class DashSelectField;
-class DashSwitch;
-class DashTextField;
 class DashTextInput;
 } // namespace velto::kit
 
+namespace velto::pages {
+class FormView;
+} // namespace velto::pages
+
 namespace velto::state {
+class DashFormat;
+class FormDraft;
 class Translator;
 } // namespace velto::state
-
-namespace velto::kit {
-class OpsEqualRow;
-} // namespace velto::kit
 
 namespace velto::bookings {
 
@@ -47,31 +48,34 @@ public:
     BookingDialog(platform::ProviderContainer &container, QString branchId, QString date,
                   std::optional<api::BookingView> booking, kit::DashOverlayRoute *route,
                   QWidget *parent = nullptr);
+    ~BookingDialog() override;
 
-    [[nodiscard]] const BookingFormValues &values() const { return m_values; }
+    [[nodiscard]] BookingFormValues values() const;
+    [[nodiscard]] const state::FormDraft &draft() const { return *m_draft; }
     [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
-    [[nodiscard]] bool busy() const { return m_busy; }
-    [[nodiscard]] bool confirmGuest() const { return m_confirm; }
+    [[nodiscard]] bool busy() const;
+    [[nodiscard]] bool confirmGuest() const;
     // The form's edits, as its fields make them.
     void setDay(const QString &day);
     void setParty(const QString &party);
     void pick(const api::ApiDateTime &startsAt);
     void useCustomTime(const QString &text);
-    void setSection(const std::optional<QString> &section);
-    void setManualTables(bool manual);
     void tickTable(const QString &id, bool ticked);
-    void setForce(bool force);
     void setName(const QString &name);
     void setPhone(const QString &phone);
     void submit();
 
 private:
+    void buildFields(const state::Translator &t, const state::DashFormat &format, bool edit);
     QWidget *buildTimeSection(const state::Translator &t);
     QWidget *buildTablesCard(const state::Translator &t, bool edit);
-    void seed(const std::optional<api::BookingView> &booking);
+    QWidget *switchEditor(const QString &key, const QString &title,
+                          const std::optional<QString> &subtitle, const QString &name,
+                          QLabel **subtitleLabel = nullptr);
+    void edited(const QString &key);
+    void finish(const std::exception_ptr &failure);
     void apply();
     void applyNow();
-    void showValues();
     void applySlots(const platform::AsyncValue<api::AvailabilityResponse> &answer);
     void applyTables();
     [[nodiscard]] std::optional<api::SlotAvailability> matchingSlot() const;
@@ -81,15 +85,10 @@ private:
     QString m_date;
     std::optional<api::BookingView> m_entry;
     QPointer<kit::DashOverlayRoute> m_route;
+    std::unique_ptr<state::FormDraft> m_draft;
     platform::widgets::ProviderWatcher m_watcher;
     std::string m_zone;
-    std::optional<api::BookingView> m_editing;
-    BookingFormValues m_values;
-    BookingFormValues m_seeded;
-    bool m_confirm = true;
-    bool m_busy = false;
     std::optional<QString> m_error;
-    bool m_tried = false;
     QList<api::SlotAvailability> m_slots;
     QList<api::FloorTable> m_offered;
     QString m_slotsShown;
@@ -97,23 +96,17 @@ private:
     QStringList m_sectionsShown;
     bool m_applying = false;
 
-    kit::DashDateField *m_dateField = nullptr;
-    kit::DashTextField *m_party = nullptr;
+    pages::FormView *m_form = nullptr;
     QWidget *m_slotsBusy = nullptr;
     QVBoxLayout *m_slotsBox = nullptr;
     kit::DashTextInput *m_customTime = nullptr;
+    QHBoxLayout *m_customRow = nullptr;
     QLabel *m_chosen = nullptr;
     QWidget *m_fullWarning = nullptr;
-    kit::DashTextField *m_name = nullptr;
-    kit::DashTextField *m_phone = nullptr;
-    kit::DashSelectField *m_section = nullptr;
-    kit::DashTextField *m_duration = nullptr;
-    kit::DashTextField *m_notes = nullptr;
-    kit::DashSwitch *m_manual = nullptr;
+    QLabel *m_startError = nullptr;
     QLabel *m_autoHint = nullptr;
     QVBoxLayout *m_tablesBox = nullptr;
-    kit::DashSwitch *m_force = nullptr;
-    kit::DashSwitch *m_confirmSwitch = nullptr;
+    QLabel *m_tablesError = nullptr;
     QLabel *m_errorLine = nullptr;
     kit::DashButton *m_submit = nullptr;
 };

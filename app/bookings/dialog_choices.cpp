@@ -180,12 +180,13 @@ void BookingDialog::applySlots(const platform::AsyncValue<api::AvailabilityRespo
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
     m_slots = answer.value() ? answer.value()->timeSlots : QList<api::SlotAvailability>();
+    const BookingFormValues values = this->values();
     const bool awaiting = state::awaitingFirst(answer);
     m_slotsBusy->setVisible(answer.isLoading());
     const auto matching = matchingSlot();
     QStringList shown{t.language(), QString::number(awaiting), QString::number(wide(this))};
-    if (m_values.picked)
-        shown << QString::number(epochMs(*m_values.picked));
+    if (values.picked)
+        shown << QString::number(epochMs(*values.picked));
     for (const api::SlotAvailability &slot : m_slots)
         shown << slot.toString();
     const QString key = shown.join(QChar(0x1F));
@@ -202,7 +203,7 @@ void BookingDialog::applySlots(const platform::AsyncValue<api::AvailabilityRespo
             for (const api::SlotAvailability &slot : m_slots) {
                 const api::ApiDateTime at = slot.startsAt;
                 auto *button = new SlotButton(format.fmtTime(state::Instant(at)),
-                                              m_values.picked == at, !slot.available,
+                                              values.picked == at, !slot.available,
                                               t(QStringLiteral("bookings.slotFull")), [self, at] {
                                                   if (self)
                                                       self->pick(at);
@@ -221,25 +222,26 @@ void BookingDialog::applySlots(const platform::AsyncValue<api::AvailabilityRespo
             m_slotsBox->addWidget(none);
         }
     }
-    if (m_values.picked) {
+    if (values.picked) {
         QString line
             = selling::translateWith(t, QStringLiteral("bookings.chosen"),
-                                     {{"time", format.fmtTime(state::Instant(*m_values.picked))}});
+                                     {{"time", format.fmtTime(state::Instant(*values.picked))}});
         if (!matching)
             line += QStringLiteral(" · ") + t(QStringLiteral("bookings.offGrid"));
         m_chosen->setText(line);
     } else {
         m_chosen->clear();
     }
-    m_fullWarning->setVisible(matching && !matching->available && !m_values.manualTables);
+    m_fullWarning->setVisible(matching && !matching->available && !values.manualTables);
 }
 
 void BookingDialog::applyTables()
 {
     const state::Translator t = m_container.read(state::tProvider);
-    m_autoHint->setText(tablesHint(t, m_values, m_offered, matchingSlot()));
-    QStringList shown{QString::number(m_values.manualTables),
-                      m_values.tableIds.join(QLatin1Char(',')), QString::number(wide(this))};
+    const BookingFormValues values = this->values();
+    m_autoHint->setText(tablesHint(t, values, m_offered, matchingSlot()));
+    QStringList shown{QString::number(values.manualTables), values.tableIds.join(QLatin1Char(',')),
+                      QString::number(wide(this))};
     for (const api::FloorTable &table : m_offered)
         shown << table.id + table.label + QString::number(table.seats);
     const QString key = shown.join(QChar(0x1F));
@@ -251,13 +253,13 @@ void BookingDialog::applyTables()
             widget->deleteLater();
         delete item;
     }
-    if (!m_values.manualTables)
+    if (!values.manualTables)
         return;
     std::vector<QWidget *> ticks;
     QPointer<BookingDialog> self(this);
     for (const api::FloorTable &table : m_offered) {
         const QString id = table.id;
-        auto *tick = new TableTick(table, m_values.tableIds.contains(id), [self, id](bool on) {
+        auto *tick = new TableTick(table, values.tableIds.contains(id), [self, id](bool on) {
             if (self)
                 self->tickTable(id, on);
         });

@@ -7,7 +7,14 @@
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
 
+#include "api/codec.h"
+
 #include <QRegularExpression>
+
+#include <boost/json/array.hpp>
+#include <boost/json/value.hpp>
+
+#include <algorithm>
 
 #include <chrono>
 #include <limits>
@@ -42,15 +49,6 @@ QString guestPhoneToWire(const selling::PhoneRule &rule, const QString &text)
     return text.trimmed();
 }
 
-GuestValues guestValuesOf(const selling::PhoneRule &rule,
-                          const std::optional<api::BookingView> &booking)
-{
-    if (!booking)
-        return {};
-    return {booking->guestName, booking->notes.value_or(QString()),
-            selling::formatPhoneInput(rule, booking->guestPhone)};
-}
-
 AvailabilityKey bookingDialogOpenKey(state::TimePort &rules, const std::string &zone,
                                      const QString &branchId, const QString &date,
                                      const std::optional<api::BookingView> &booking)
@@ -61,30 +59,174 @@ AvailabilityKey bookingDialogOpenKey(state::TimePort &rules, const std::string &
             booking->partySize, booking->sectionId};
 }
 
-BookingFormValues seedBookingForm(state::TimePort &rules, const std::string &zone,
-                                  const selling::PhoneRule &phone, const QString &branchId,
-                                  const QString &date,
-                                  const std::optional<api::BookingView> &booking)
+namespace {
+
+QString textOf(const boost::json::value *value)
 {
-    const AvailabilityKey key = bookingDialogOpenKey(rules, zone, branchId, date, booking);
-    const GuestValues guest = guestValuesOf(phone, booking);
+    if (!value || !value->is_string())
+        return {};
+    return QString::fromUtf8(value->get_string().data(), qsizetype(value->get_string().size()));
+}
+
+// Whole numbers only, in Latin or Arabic-Indic digits.
+bool digitsOnly(const QString &typed)
+{
+    return std::all_of(typed.begin(), typed.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || (u >= 0x0660 && u <= 0x0669)
+               || (u >= 0x06F0 && u <= 0x06F9);
+    });
+}
+
+std::optional<QString> guestNameCheck(const QVariant &value, const state::FormDraft &)
+{
+    if (value.toString().trimmed().isEmpty())
+        return QStringLiteral("bookings.errName");
+    return std::nullopt;
+}
+
+std::shared_ptr<const state::FormSpec> tableEntry()
+{
+    state::FormSpec entry;
+    entry.fields = {state::textField(QStringLiteral("id"), {})};
+    return std::make_shared<const state::FormSpec>(std::move(entry));
+}
+
+} // namespace
+
+state::FormSpec bookingForm(const selling::PhoneRule &phone, const QString &date, bool editing)
+{
+    state::FormSpec spec;
+    spec.fields = {
+        // The day and the typed time shape the start; only the start is sent.
+        state::dateField(QStringLiteral("date"), QStringLiteral("bookings.date"))
+            .wireName(QStringLiteral("day"))
+            .startingAt(date)
+            .notSent(),
+        state::numberField(QStringLiteral("party"), QStringLiteral("bookings.party"))
+            .wireName(QStringLiteral("party_size"))
+            .startingAt(QStringLiteral("2"))
+            .typing(digitsOnly),
+        state::textField(QStringLiteral("start"), QStringLiteral("bookings.time"))
+            .wireName(QStringLiteral("starts_at")),
+        state::textField(QStringLiteral("customTime"), QStringLiteral("bookings.customTime"))
+            .wireName(QStringLiteral("custom_time"))
+            .untrimmed()
+            .notSent(),
+        state::textField(QStringLiteral("name"), QStringLiteral("bookings.guestName"))
+            .wireName(QStringLiteral("guest_name"))
+            .check(guestNameCheck),
+        state::textField(QStringLiteral("phone"), QStringLiteral("bookings.phone"))
+            .wireName(QStringLiteral("guest_phone"))
+            .maxLength(32)
+            .readWith([phone](const boost::json::object &record) -> QVariant {
+                const QString wire = textOf(record.if_contains("guest_phone"));
+                return selling::formatPhoneInput(
+                    phone, wire.isEmpty() ? std::nullopt : std::optional<QString>(wire));
+            })
+            .writeWith([phone](boost::json::object &body, const QVariant &value) {
+                body["guest_phone"] = guestPhoneToWire(phone, value.toString()).toStdString();
+            })
+            .check([phone](const QVariant &value,
+                           const state::FormDraft &) -> std::optional<QString> {
+                const QString text = value.toString();
+                if (text.trimmed().isEmpty())
+                    return QStringLiteral("bookings.errPhoneRequired");
+                if (!selling::isValidPhone(phone, text))
+                    return QStringLiteral("bookings.errPhone");
+                return std::nullopt;
+            }),
+        state::providerSelectField(QStringLiteral("section"), QStringLiteral("bookings.section"))
+            .wireName(QStringLiteral("section_id"))
+            .emptyAs(state::EmptyAs::Null),
+        state::numberField(QStringLiteral("duration"), QStringLiteral("bookings.duration"))
+            .wireName(QStringLiteral("duration_minutes"))
+            .emptyAs(state::EmptyAs::Null)
+            .typing(digitsOnly),
+        state::textField(QStringLiteral("notes"), QStringLiteral("bookings.notes"))
+            .untrimmed()
+            .emptyAs(editing ? state::EmptyAs::Value : state::EmptyAs::Null),
+        // The ticked tables in the order they were ticked, each an entry of its id.
+        state::subFormsField(QStringLiteral("tables"), QStringLiteral("bookings.chooseTables"),
+                             tableEntry())
+            .wireName(QStringLiteral("table_ids"))
+            .readWith([](const boost::json::object &record) -> QVariant {
+                QVariantList entries;
+                if (const auto *ids = record.if_contains("table_ids"); ids && ids->is_array())
+                    for (const boost::json::value &id : ids->get_array())
+                        entries.append(QVariantMap{{QStringLiteral("id"), textOf(&id)}});
+                return entries;
+            })
+            .writeWith([](boost::json::object &body, const QVariant &value) {
+                boost::json::array ids;
+                for (const QVariant &entry : value.toList())
+                    ids.emplace_back(entry.toMap().value(QStringLiteral("id")).toString().toStdString());
+                body["table_ids"] = std::move(ids);
+            }),
+        // After the tables: chosen by the service, the list the tables wrote goes as null, and an
+        // empty hand choice stays an empty list.
+        state::switchField(QStringLiteral("manualTables"), QStringLiteral("bookings.chooseTables"))
+            .readWith([](const boost::json::object &record) -> QVariant {
+                const auto *needs = record.if_contains("needs_table");
+                const auto *ids = record.if_contains("table_ids");
+                return (needs && needs->is_bool() && needs->get_bool())
+                       || (ids && ids->is_array() && !ids->get_array().empty());
+            })
+            .writeWith([](boost::json::object &body, const QVariant &value) {
+                if (!value.toBool())
+                    body["table_ids"] = nullptr;
+            }),
+        // An edit stands on what the service already holds, so it books even without room.
+        state::switchField(QStringLiteral("force"), QStringLiteral("bookings.force"))
+            .hint(QStringLiteral("bookings.forceHint"))
+            .readWith([](const boost::json::object &) -> QVariant { return true; }),
+    };
+    if (!editing)
+        spec.fields.push_back(state::switchField(QStringLiteral("confirm"),
+                                                 QStringLiteral("bookings.sendConfirmation"))
+                                  .wireName(QStringLiteral("send_confirmation"))
+                                  .startingAt(true));
+    return spec;
+}
+
+boost::json::object bookingRecord(state::TimePort &rules, const std::string &zone,
+                                  const api::BookingView &booking)
+{
+    boost::json::object record = booking.toJson();
+    const std::int64_t starts = epochMs(booking.startsAt);
+    record["day"] = serviceToday(rules, starts, zone).toStdString();
+    record["custom_time"] = localHHMM(rules, starts, zone).toStdString();
+    record["duration_minutes"]
+        = std::chrono::duration_cast<std::chrono::minutes>(booking.endsAt - booking.startsAt)
+              .count();
+    return record;
+}
+
+BookingFormValues bookingValuesOf(const state::FormDraft &draft)
+{
     BookingFormValues values;
-    values.day = key.date;
-    values.party = QString::number(key.partySize);
-    values.section = key.sectionId;
-    values.name = guest.name;
-    values.phone = guest.phone;
-    values.notes = guest.notes;
-    if (!booking)
-        return values;
-    values.picked = booking->startsAt;
-    values.customTime = localHHMM(rules, epochMs(booking->startsAt), zone);
-    values.duration = QString::number(
-        std::chrono::duration_cast<std::chrono::minutes>(booking->endsAt - booking->startsAt)
-            .count());
-    values.manualTables = booking->needsTable || !booking->tableIds.isEmpty();
-    values.tableIds = booking->tableIds;
-    values.force = true;
+    values.day = draft.text(QStringLiteral("date"));
+    values.party = draft.text(QStringLiteral("party"));
+    const QString start = draft.text(QStringLiteral("start"));
+    if (!start.isEmpty()) {
+        try {
+            values.picked = api::decDateTime(boost::json::value(start.toStdString()), "starts_at");
+        } catch (const std::exception &) {
+            // Only slots and typed times fill the start; anything else is no start.
+        }
+    }
+    values.customTime = draft.text(QStringLiteral("customTime"));
+    values.duration = draft.text(QStringLiteral("duration"));
+    const QString section = draft.text(QStringLiteral("section"));
+    if (!section.isEmpty())
+        values.section = section;
+    values.manualTables = draft.flag(QStringLiteral("manualTables"));
+    for (const QVariant &entry : draft.value(QStringLiteral("tables")).toList())
+        values.tableIds << entry.toMap().value(QStringLiteral("id")).toString();
+    values.force = draft.flag(QStringLiteral("force"));
+    values.name = draft.text(QStringLiteral("name"));
+    values.phone = draft.text(QStringLiteral("phone"));
+    values.notes = draft.text(QStringLiteral("notes"));
     return values;
 }
 
@@ -135,87 +277,6 @@ QString tablesHint(const state::Translator &t, const BookingFormValues &values,
                                       {{"tables", labels.join(QStringLiteral(" + "))}});
     }
     return t(QStringLiteral("bookings.autoHint"));
-}
-
-std::optional<QString> nameError(const state::Translator &t, const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return t(QStringLiteral("bookings.errName"));
-    return std::nullopt;
-}
-
-std::optional<QString> phoneError(const state::Translator &t, const selling::PhoneRule &rule,
-                                  const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return t(QStringLiteral("bookings.errPhoneRequired"));
-    if (!selling::isValidPhone(rule, text))
-        return t(QStringLiteral("bookings.errPhone"));
-    return std::nullopt;
-}
-
-namespace {
-
-std::optional<qint64> durationOf(const QString &duration)
-{
-    if (duration.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 minutes = duration.toLongLong(&ok);
-    return ok ? std::optional<qint64>(minutes) : std::nullopt;
-}
-
-} // namespace
-
-api::CreateBookingRequest createRequestOf(const selling::PhoneRule &rule, const QString &branchId,
-                                          const BookingFormValues &values, bool sendConfirmation)
-{
-    api::CreateBookingRequest request;
-    request.branchId = branchId;
-    request.durationMinutes = durationOf(values.duration);
-    if (!request.durationMinutes)
-        request.explicitNulls.append(QStringLiteral("duration_minutes"));
-    request.force = values.force;
-    request.guestName = values.name.trimmed();
-    request.guestPhone = guestPhoneToWire(rule, values.phone);
-    if (values.notes.isEmpty())
-        request.explicitNulls.append(QStringLiteral("notes"));
-    else
-        request.notes = values.notes;
-    request.partySize = partyOf(values.party);
-    request.sectionId = values.section;
-    if (!values.section)
-        request.explicitNulls.append(QStringLiteral("section_id"));
-    request.sendConfirmation = sendConfirmation;
-    request.startsAt = values.picked.value_or(api::ApiDateTime());
-    if (values.manualTables)
-        request.tableIds = values.tableIds;
-    else
-        request.explicitNulls.append(QStringLiteral("table_ids"));
-    return request;
-}
-
-api::UpdateBookingRequest updateRequestOf(const selling::PhoneRule &rule,
-                                          const BookingFormValues &values)
-{
-    api::UpdateBookingRequest request;
-    request.durationMinutes = durationOf(values.duration);
-    if (!request.durationMinutes)
-        request.explicitNulls.append(QStringLiteral("duration_minutes"));
-    request.force = values.force;
-    request.guestName = values.name.trimmed();
-    request.guestPhone = guestPhoneToWire(rule, values.phone);
-    request.notes = values.notes;
-    request.partySize = partyOf(values.party);
-    request.sectionId = values.section;
-    if (!values.section)
-        request.explicitNulls.append(QStringLiteral("section_id"));
-    request.startsAt = values.picked;
-    if (values.manualTables)
-        request.tableIds = values.tableIds;
-    else
-        request.explicitNulls.append(QStringLiteral("table_ids"));
-    return request;
 }
 
 } // namespace velto::bookings

@@ -1,12 +1,14 @@
-// The booking dialog apart from its widgets: the slot availability query and its key, the form's
-// values seeded from a booking, the custom time, the guest's wire and form shapes, the hints
-// about tables and the create and update requests.
+// The booking dialog apart from its widgets: the slot availability query and its key, the
+// declared form and the booking as it reads it, the custom time, the guest's phone on the wire
+// and the hints about tables.
 #pragma once
 
 #include "selling/data/phone.h"
 
 #include "api/client/bookings.h"
 #include "api/client/reservations.h"
+#include "state/forms/form_draft.h"
+#include "state/forms/form_spec.h"
 #include "state/i18n/strings.h"
 #include "state/ports/time.h"
 
@@ -16,6 +18,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <boost/json/object.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -50,22 +54,25 @@ extern const platform::Family<platform::FutureProvider<api::AvailabilityResponse
 // The rule's canonical digits, else the text trimmed.
 [[nodiscard]] QString guestPhoneToWire(const selling::PhoneRule &rule, const QString &text);
 
-struct GuestValues
-{
-    QString name;
-    QString notes;
-    QString phone;
-};
-[[nodiscard]] GuestValues guestValuesOf(const selling::PhoneRule &rule,
-                                        const std::optional<api::BookingView> &booking);
-
 // The availability key a dialog opens with: a new booking asks for two on the page's day in any
 // section; an edit for its own party, day and section, leaving itself out.
 [[nodiscard]] AvailabilityKey bookingDialogOpenKey(state::TimePort &rules, const std::string &zone,
                                                    const QString &branchId, const QString &date,
                                                    const std::optional<api::BookingView> &booking);
 
-// What the form holds; two are equal when every field is.
+// The booking dialog's form: the day and party, the start (an offered slot or a typed time), the
+// guest, the section, the length, the notes and the table choice, as the service reads them. A
+// new booking starts on the page's day for two, with the guest told; an edit sends its notes
+// as typed, the empty text too.
+[[nodiscard]] state::FormSpec bookingForm(const selling::PhoneRule &phone, const QString &date,
+                                          bool editing);
+// The booking as the form reads it: its own members with the day, the clock time and the length
+// in whole minutes in the scope's zone.
+[[nodiscard]] boost::json::object bookingRecord(state::TimePort &rules, const std::string &zone,
+                                                const api::BookingView &booking);
+
+// What the form holds, read as the booking's own rules (the availability key, the table hint)
+// take it.
 struct BookingFormValues
 {
     QString day;
@@ -80,13 +87,9 @@ struct BookingFormValues
     QString name;
     QString phone;
     QString notes;
-    bool operator==(const BookingFormValues &) const = default;
 };
+[[nodiscard]] BookingFormValues bookingValuesOf(const state::FormDraft &draft);
 
-[[nodiscard]] BookingFormValues seedBookingForm(state::TimePort &rules, const std::string &zone,
-                                                const selling::PhoneRule &phone,
-                                                const QString &branchId, const QString &date,
-                                                const std::optional<api::BookingView> &booking);
 // The party as a whole number, 0 when it does not read as one.
 [[nodiscard]] qint64 partyOf(const QString &party);
 // None without a day or a party above 0.
@@ -99,16 +102,5 @@ availabilityKeyOf(const QString &branchId, const BookingFormValues &values,
 [[nodiscard]] QString tablesHint(const state::Translator &t, const BookingFormValues &values,
                                  const QList<api::FloorTable> &offered,
                                  const std::optional<api::SlotAvailability> &matching);
-
-[[nodiscard]] std::optional<QString> nameError(const state::Translator &t, const QString &text);
-[[nodiscard]] std::optional<QString>
-phoneError(const state::Translator &t, const selling::PhoneRule &rule, const QString &text);
-
-[[nodiscard]] api::CreateBookingRequest createRequestOf(const selling::PhoneRule &rule,
-                                                        const QString &branchId,
-                                                        const BookingFormValues &values,
-                                                        bool sendConfirmation);
-[[nodiscard]] api::UpdateBookingRequest updateRequestOf(const selling::PhoneRule &rule,
-                                                        const BookingFormValues &values);
 
 } // namespace velto::bookings
