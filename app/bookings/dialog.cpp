@@ -200,7 +200,8 @@ BookingDialog::~BookingDialog() = default;
 void BookingDialog::buildFields(const state::Translator &t, const state::DashFormat &format,
                                 bool edit)
 {
-    auto *dateBox = qobject_cast<kit::DashDateFormField *>(m_form->fieldWidget(QStringLiteral("date")));
+    auto *dateBox
+        = qobject_cast<kit::DashDateFormField *>(m_form->fieldWidget(QStringLiteral("date")));
     dateBox->setObjectName(QStringLiteral("booking-date-field"));
     kit::DashDateField *date = dateBox->field();
     date->setObjectName(QStringLiteral("booking-date"));
@@ -232,19 +233,17 @@ void BookingDialog::buildFields(const state::Translator &t, const state::DashFor
     });
 
     QWidget *time = buildTimeSection(t);
-    m_form->setEditor(QStringLiteral("start"),
-                      {time, [](const QVariant &) {},
-                       [this](const std::optional<QString> &error) {
-                           showError(m_startError, error);
-                       }});
+    m_form->setEditor(QStringLiteral("start"), {time, [](const QVariant &) {},
+                                                [this](const std::optional<QString> &error) {
+                                                    showError(m_startError, error);
+                                                }});
     kit::DashTextInput *custom = m_customTime;
-    m_form->setEditor(QStringLiteral("customTime"),
-                      {custom,
-                       [custom](const QVariant &value) {
-                           if (custom->text() != value.toString())
-                               custom->setValue(value.toString());
-                       },
-                       {}});
+    m_form->setEditor(QStringLiteral("customTime"), {custom,
+                                                     [custom](const QVariant &value) {
+                                                         if (custom->text() != value.toString())
+                                                             custom->setValue(value.toString());
+                                                     },
+                                                     {}});
     // The typed time stands in the time block's row; the form still shows what it holds there.
     QWidget *customWidget = m_form->takeField(QStringLiteral("customTime"));
     customWidget->setObjectName(QStringLiteral("booking-custom-time"));
@@ -359,16 +358,14 @@ QWidget *BookingDialog::buildTablesCard(const state::Translator &t, bool edit)
     m_tablesError = errorLabel(this, QStringLiteral("booking-tables-error"));
     gridColumn->addWidget(m_tablesError);
     // The ticks are drawn from the form's list in apply().
-    m_form->setEditor(QStringLiteral("tables"),
-                      {grid, [](const QVariant &) {},
-                       [this](const std::optional<QString> &error) {
-                           showError(m_tablesError, error);
-                       }});
+    m_form->setEditor(QStringLiteral("tables"), {grid, [](const QVariant &) {},
+                                                 [this](const std::optional<QString> &error) {
+                                                     showError(m_tablesError, error);
+                                                 }});
     tablesColumn->addWidget(m_form->takeField(QStringLiteral("tables")));
-    tablesColumn->addWidget(switchEditor(QStringLiteral("force"),
-                                         t(QStringLiteral("bookings.force")),
-                                         t(QStringLiteral("bookings.forceHint")),
-                                         QStringLiteral("booking-force")));
+    tablesColumn->addWidget(
+        switchEditor(QStringLiteral("force"), t(QStringLiteral("bookings.force")),
+                     t(QStringLiteral("bookings.forceHint")), QStringLiteral("booking-force")));
     if (!edit)
         tablesColumn->addWidget(switchEditor(QStringLiteral("confirm"),
                                              t(QStringLiteral("bookings.sendConfirmation")),
@@ -432,10 +429,9 @@ void BookingDialog::applyNow()
                 }
     }
 
-    m_form->setPlaceholder(QStringLiteral("duration"),
-                           settings.value()
-                               ? QString::number(settings.value()->defaultDurationMinutes)
-                               : QStringLiteral("90"));
+    m_form->setPlaceholder(QStringLiteral("duration"), settings.value() ? QString::number(
+                                                           settings.value()->defaultDurationMinutes)
+                                                                        : QStringLiteral("90"));
     std::vector<kit::DashOption> options{
         kit::dashOption(QString(), t(QStringLiteral("bookings.anySection")))};
     if (const auto *list = sections.value())

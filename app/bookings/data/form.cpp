@@ -127,15 +127,15 @@ state::FormSpec bookingForm(const selling::PhoneRule &phone, const QString &date
             .writeWith([phone](boost::json::object &body, const QVariant &value) {
                 body["guest_phone"] = guestPhoneToWire(phone, value.toString()).toStdString();
             })
-            .check([phone](const QVariant &value,
-                           const state::FormDraft &) -> std::optional<QString> {
-                const QString text = value.toString();
-                if (text.trimmed().isEmpty())
-                    return QStringLiteral("bookings.errPhoneRequired");
-                if (!selling::isValidPhone(phone, text))
-                    return QStringLiteral("bookings.errPhone");
-                return std::nullopt;
-            }),
+            .check(
+                [phone](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                    const QString text = value.toString();
+                    if (text.trimmed().isEmpty())
+                        return QStringLiteral("bookings.errPhoneRequired");
+                    if (!selling::isValidPhone(phone, text))
+                        return QStringLiteral("bookings.errPhone");
+                    return std::nullopt;
+                }),
         state::providerSelectField(QStringLiteral("section"), QStringLiteral("bookings.section"))
             .wireName(QStringLiteral("section_id"))
             .emptyAs(state::EmptyAs::Null),
@@ -160,7 +160,8 @@ state::FormSpec bookingForm(const selling::PhoneRule &phone, const QString &date
             .writeWith([](boost::json::object &body, const QVariant &value) {
                 boost::json::array ids;
                 for (const QVariant &entry : value.toList())
-                    ids.emplace_back(entry.toMap().value(QStringLiteral("id")).toString().toStdString());
+                    ids.emplace_back(
+                        entry.toMap().value(QStringLiteral("id")).toString().toStdString());
                 body["table_ids"] = std::move(ids);
             }),
         // After the tables: chosen by the service, the list the tables wrote goes as null, and an

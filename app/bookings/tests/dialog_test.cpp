@@ -6,6 +6,7 @@
 #include "state/testing/till_port.h"
 
 #include "api/codec.h"
+#include "api/exception.h"
 #include "design/tokens/typography.h"
 #include "kit/controls.h"
 #include "kit/dates.h"
@@ -298,6 +299,141 @@ TEST_P(BookingDialogTest, LeavingWithTypedEditsAsksFirst)
     cancel->activate();
     settle();
     EXPECT_TRUE(harness.window.findChild<QWidget *>(QStringLiteral("booking-dialog")));
+}
+
+const char *kTables = R"([
+  {"id":"t1","label":"T1","seats":4,"is_active":true,"branch_id":"b1","org_id":"o1",
+   "created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z","pos_x":0,"pos_y":0,
+   "width":60,"height":60,"rotation":0,"shape":"rect","status":"free"},
+  {"id":"t2","label":"T2","seats":2,"is_active":true,"branch_id":"b1","org_id":"o1",
+   "created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z","pos_x":0,"pos_y":0,
+   "width":60,"height":60,"rotation":0,"shape":"rect","status":"free"},
+  {"id":"t3","label":"T3","seats":6,"is_active":true,"branch_id":"b1","org_id":"o1",
+   "created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z","pos_x":0,"pos_y":0,
+   "width":60,"height":60,"rotation":0,"shape":"rect","status":"free"}])";
+
+// A new booking ready to send: the guest named and a start typed.
+void fillNewBooking(BookingDialog *dialog)
+{
+    dialog->setName(QStringLiteral("Salma"));
+    dialog->setPhone(QStringLiteral("01012345678"));
+    dialog->useCustomTime(QStringLiteral("20:00"));
+    settle();
+}
+
+// The ticked tables of an edit come back as the dialog shows them, and a changed choice goes out
+// in the order it was ticked; the switch had shown off over an open grid.
+TEST_P(BookingDialogTest, HandChosenTablesRoundTrip)
+{
+    DialogHarness harness(QString::fromLatin1(GetParam()));
+    harness.answer(QStringLiteral("GET /floor/tables"), kTables);
+    std::string day = dayJson(4);
+    day.replace(day.find(R"("table_ids":[])"), 14, R"("table_ids":["t2","t1"])");
+    harness.answer(QStringLiteral("GET /bookings"), day);
+    harness.answer(QStringLiteral("PATCH /bookings/k1"), day.substr(1, day.size() - 2));
+    api::BookingView booking = harness.edited();
+    booking.tableIds = {QStringLiteral("t2"), QStringLiteral("t1")};
+    BookingDialog *dialog = harness.open(booking);
+    ASSERT_TRUE(dialog);
+    auto *manual = dialog->findChild<kit::DashSwitch *>(QStringLiteral("booking-manual-tables"));
+    ASSERT_TRUE(manual);
+    EXPECT_TRUE(manual->value());
+    const auto tick = [dialog](const char *id) {
+        return dialog->findChild<kit::DashPressable *>(QStringLiteral("booking-table-")
+                                                       + QLatin1String(id));
+    };
+    ASSERT_TRUE(tick("t1") && tick("t2") && tick("t3"));
+    EXPECT_EQ(tick("t1")->checked(), true);
+    EXPECT_EQ(tick("t2")->checked(), true);
+    EXPECT_EQ(tick("t3")->checked(), false);
+
+    tick("t3")->activate();
+    settle();
+    tick("t2")->activate();
+    settle();
+    EXPECT_EQ(dialog->values().tableIds, QStringList({"t1", "t3"}));
+    EXPECT_EQ(tick("t3")->checked(), true);
+    EXPECT_EQ(tick("t2")->checked(), false);
+    dialog->submit();
+    settle();
+    const auto sent = harness.sent(QStringLiteral("PATCH"), QStringLiteral("/bookings/k1"));
+    ASSERT_EQ(sent.size(), 1u);
+    const auto body = boost::json::parse(pages::testing::bodyOf(sent[0])).as_object();
+    EXPECT_EQ(body.at("table_ids"), boost::json::parse(R"(["t1","t3"])"));
+    EXPECT_EQ(body.at("party_size").to_number<qint64>(), 4);
+    EXPECT_FALSE(body.contains("branch_id"));
+}
+
+// Two presses before the answer send one booking; the dialog closes on the answer.
+TEST_P(BookingDialogTest, TwoPressesSendOneBooking)
+{
+    DialogHarness harness(QString::fromLatin1(GetParam()));
+    BookingDialog *dialog = harness.open(std::nullopt);
+    ASSERT_TRUE(dialog);
+    fillNewBooking(dialog);
+    auto *submit = dialog->findChild<kit::DashPressable *>(QStringLiteral("booking-submit"));
+    ASSERT_TRUE(submit);
+    dialog->submit();
+    EXPECT_TRUE(dialog->busy());
+    submit->activate();
+    dialog->submit();
+    settle();
+    const auto sent = harness.sent(QStringLiteral("POST"), QStringLiteral("/bookings"));
+    ASSERT_EQ(sent.size(), 1u);
+    const auto body = boost::json::parse(pages::testing::bodyOf(sent[0])).as_object();
+    EXPECT_EQ(body.at("branch_id").as_string(), "b1");
+    EXPECT_EQ(body.at("guest_phone").as_string(), "201012345678");
+    EXPECT_TRUE(body.at("send_confirmation").as_bool());
+    EXPECT_FALSE(harness.window.findChild<QWidget *>(QStringLiteral("booking-dialog")));
+}
+
+// A refusal that names a field lands under it and leaves the dialog's line empty; one that names
+// none is told in the line. Either way the dialog stays, ready to send again.
+TEST_P(BookingDialogTest, ARefusalNamingAFieldShowsUnderIt)
+{
+    const struct
+    {
+        const char *name;
+        api::ApiException refusal;
+        bool underPhone;
+    } rows[] = {
+        {"the phone named",
+         api::ApiException(
+             400, QStringLiteral("VALIDATION"), QStringLiteral("phone looks invalid"),
+             boost::json::object{{"vars", boost::json::object{{"field", "guest_phone"}}}}),
+         true},
+        {"no field", api::ApiException(409, std::nullopt, QStringLiteral("No table seats 2")),
+         false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        DialogHarness harness(QString::fromLatin1(GetParam()));
+        harness.routes[QStringLiteral("POST /bookings")]
+            = [&row](const api::ApiRequest &) -> api::ApiResponse { throw row.refusal; };
+        BookingDialog *dialog = harness.open(std::nullopt);
+        ASSERT_TRUE(dialog);
+        fillNewBooking(dialog);
+        dialog->submit();
+        settle();
+        auto *phone = dialog->findChild<kit::DashTextField *>(QStringLiteral("booking-phone"));
+        ASSERT_TRUE(phone);
+        auto *line = dialog->findChild<QLabel *>(QStringLiteral("booking-error"));
+        ASSERT_TRUE(line);
+        EXPECT_EQ(!phone->messageWidget()->isHidden(), row.underPhone);
+        if (row.underPhone) {
+            EXPECT_EQ(phone->messageWidget()->text(), QStringLiteral("phone looks invalid"));
+        }
+        EXPECT_EQ(line->isHidden(), row.underPhone);
+        EXPECT_EQ(dialog->error().has_value(), !row.underPhone);
+        EXPECT_FALSE(dialog->busy());
+        // Typing in the refused field takes its refusal away.
+        dialog->setPhone(QStringLiteral("01012345679"));
+        settle();
+        EXPECT_TRUE(phone->messageWidget()->isHidden());
+        dialog->submit();
+        settle();
+        EXPECT_EQ(harness.sent(QStringLiteral("POST"), QStringLiteral("/bookings")).size(), 2u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, BookingDialogTest, ::testing::Values("en", "ar"));

@@ -1,7 +1,7 @@
 #include "bookings/data/form.h"
 
-#include "state/testing/till_port.h"
 #include "state/forms/form_body.h"
+#include "state/testing/till_port.h"
 #include "state/testing/time_port.h"
 
 #include "api/codec.h"
