@@ -2,6 +2,8 @@
 
 #include <boost/json/serialize.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <string>
 
 namespace velto::customers {
@@ -51,6 +53,19 @@ void write(std::string &out, const boost::json::value &value, int depth)
         out += '\n';
         indent(depth);
         out += ']';
+        return;
+    }
+    if (value.is_double()) {
+        // Boost writes 30.0911 as 3.00911E1; figures read as a person writes them, the shortest
+        // text that reads back to the same number.
+        const double number = value.get_double();
+        if (!std::isfinite(number)) {
+            out += "null";
+            return;
+        }
+        char buffer[32];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, number);
+        out.append(buffer, written.ptr);
         return;
     }
     out += boost::json::serialize(value);

@@ -12,6 +12,8 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace velto::customers {
@@ -350,6 +352,29 @@ TEST(CustomerForms, PrettyJsonIndentsByTwoInOrder)
     EXPECT_EQ(prettyJson(value),
               QStringLiteral("{\n  \"b\": 1,\n  \"a\": {\n    \"x\": [\n      1,\n      {}\n    "
                              "],\n    \"y\": []\n  },\n  \"c\": \"t\\\"q\"\n}"));
+}
+
+// A pass's branch locations showed as "latitude": 3.00911E1, Boost's own spelling of a double.
+TEST(CustomerForms, PrettyJsonWritesFiguresAsPlainDecimals)
+{
+    const struct
+    {
+        const char *json;
+        const char *shown;
+    } cases[] = {
+        {"30.0911", "30.0911"}, {"-31.2569", "-31.2569"},
+        {"0.5", "0.5"},         {"30.0", "30"}, // a whole double reads as a whole number
+        {"1e300", "1e+300"},    {"12", "12"},
+        {"-7", "-7"},           {"18446744073709551615", "18446744073709551615"},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.json);
+        EXPECT_EQ(prettyJson(boost::json::parse(row.json)), QString::fromLatin1(row.shown));
+        // What is shown still reads back as the same number.
+        EXPECT_EQ(boost::json::parse(row.shown).to_number<double>(),
+                  boost::json::parse(row.json).to_number<double>());
+    }
+    EXPECT_EQ(prettyJson(boost::json::value(std::nan(""))), QStringLiteral("null"));
 }
 
 } // namespace
