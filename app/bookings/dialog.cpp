@@ -4,6 +4,7 @@
 
 #include "bookings/data/bookings_queries.h"
 #include "bookings/data/day.h"
+#include "bookings/data/form_lists.h"
 
 #include "kit/equal_row.h"
 #include "selling/dashes.h"
@@ -507,14 +508,12 @@ void BookingDialog::useCustomTime(const QString &text)
 
 void BookingDialog::tickTable(const QString &id, bool ticked)
 {
-    QVariantList entries = m_draft->value(QStringLiteral("tables")).toList();
+    QStringList ids = textsOf(m_draft->value(QStringLiteral("tables")));
     if (ticked)
-        entries.append(QVariantMap{{QStringLiteral("id"), id}});
+        ids.append(id);
     else
-        entries.removeIf([&id](const QVariant &entry) {
-            return entry.toMap().value(QStringLiteral("id")).toString() == id;
-        });
-    m_draft->setValue(QStringLiteral("tables"), entries);
+        ids.removeAll(id);
+    m_draft->setValue(QStringLiteral("tables"), textListValue(ids));
 }
 
 void BookingDialog::setName(const QString &name)

@@ -1,6 +1,7 @@
 #include "bookings/settings_dialog.h"
 
 #include "bookings/data/bookings_queries.h"
+#include "bookings/data/form_lists.h"
 #include "bookings/data/settings.h"
 #include "bookings/data/settings_form.h"
 
@@ -169,10 +170,9 @@ void BookingSettingsDialog::apply()
         // The fields write themselves over the copy as they change: the copy comes last.
         m_draft->setTranslator(t);
         m_draft->load(settings.value()->toJson());
-        m_working = *settings.value();
         m_stateShown.clear();
     }
-    const QString state = m_working                      ? QStringLiteral("form")
+    const QString state = m_seededFrom.value()           ? QStringLiteral("form")
                           : state::failedFirst(settings) ? QStringLiteral("failed")
                                                          : QStringLiteral("loading");
     const QString shown = state + t.language() + QString::number(settings.isLoading());
@@ -181,6 +181,9 @@ void BookingSettingsDialog::apply()
         clear(m_body);
         m_form = nullptr;
         m_fields = nullptr;
+        m_hoursBox = nullptr;
+        m_blackoutsBox = nullptr;
+        m_add = nullptr;
         if (state == QLatin1String("form")) {
             buildForm();
         } else if (state == QLatin1String("failed")) {
@@ -202,27 +205,29 @@ void BookingSettingsDialog::apply()
 
 bool BookingSettingsDialog::dirty() const
 {
-    return m_listsEdited || m_draft->touched();
+    return m_draft->touched();
 }
 
-void BookingSettingsDialog::syncWorking()
+std::optional<api::BookingSettings> BookingSettingsDialog::working() const
 {
-    if (!m_working)
-        return;
-    // The declared fields over the copy that holds the week and the blackout dates.
-    boost::json::object merged = m_working->toJson();
+    const api::BookingSettings *seeded = m_seededFrom.value();
+    if (!seeded)
+        return std::nullopt;
+    // The declared fields over the answer, which also holds the branch.
+    boost::json::object merged = seeded->toJson();
     for (const auto &member : m_draft->body())
         merged[member.key()] = member.value();
-    m_working = api::BookingSettings::fromJson(merged);
+    return api::BookingSettings::fromJson(merged);
 }
 
 void BookingSettingsDialog::refresh()
 {
     m_save->setLoading(m_draft->submitting());
-    m_save->setPressEnabled(m_working.has_value());
-    if (m_add && m_working)
-        m_add->setPressEnabled(
-            m_blackoutPick && !m_working->blackoutDates.contains(kit::dashYmd(*m_blackoutPick)));
+    m_save->setPressEnabled(m_seededFrom.value() != nullptr);
+    if (m_add)
+        m_add->setPressEnabled(m_blackoutPick
+                               && !textsOf(m_draft->value(QStringLiteral("blackout_dates")))
+                                       .contains(kit::dashYmd(*m_blackoutPick)));
 }
 
 void BookingSettingsDialog::buildForm()
@@ -235,10 +240,7 @@ void BookingSettingsDialog::buildForm()
     const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
 
     m_fields = new pages::FormView(*m_draft, t, QStringLiteral("settings"));
-    m_fields->setOnChanged([this](const QString &) {
-        syncWorking();
-        refresh();
-    });
+    m_fields->setOnChanged([this](const QString &) { refresh(); });
     for (const char *key : {"enabled", "require_otp"}) {
         const QString name = QLatin1String(key);
         kit::DashSwitchField *field = m_fields->switchField(name);
@@ -263,8 +265,10 @@ void BookingSettingsDialog::buildForm()
     hoursColumn->addWidget(hoursCard);
     hoursColumn->addWidget(
         settingsLabel(t(QStringLiteral("bookings.hoursHint")), design::DashType::small(), true));
-    column->addWidget(hours);
-    buildHours();
+    m_hoursShown.clear();
+    m_fields->setEditor(QStringLiteral("hours"),
+                        {hours, [this](const QVariant &) { showHours(); }, {}});
+    column->addWidget(m_fields->takeField(QStringLiteral("hours")));
 
     buildFigures();
     column->addWidget(m_fields);
@@ -305,8 +309,10 @@ void BookingSettingsDialog::buildForm()
     wrapLayout->addWidget(m_add);
     blackoutColumn->addWidget(settingsLabel(t(QStringLiteral("bookings.blackoutsHint")),
                                             design::DashType::small(), true));
-    column->addWidget(blackouts);
-    buildBlackouts();
+    m_blackoutsShown.clear();
+    m_fields->setEditor(QStringLiteral("blackout_dates"),
+                        {blackouts, [this](const QVariant &) { showBlackouts(); }, {}});
+    column->addWidget(m_fields->takeField(QStringLiteral("blackout_dates")));
     Q_UNUSED(colors);
     m_body->addWidget(m_form);
 }
@@ -352,15 +358,29 @@ void BookingSettingsDialog::buildFigures()
         m_fields->placeSideBySide({keys.at(i), keys.at(i + 1)}, kFiguresSideBySide);
 }
 
+// The rows stand while their boxes are typed in; a day opened or closed lays them out again.
+void BookingSettingsDialog::showHours()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    QString shown = t.language();
+    for (const api::HoursEntry &day : hoursOf(m_draft->value(QStringLiteral("hours"))))
+        shown += QString::number(day.dow);
+    if (shown == m_hoursShown)
+        return;
+    m_hoursShown = shown;
+    buildHours();
+}
+
 void BookingSettingsDialog::buildHours()
 {
-    if (!m_hoursBox || !m_working)
+    if (!m_hoursBox)
         return;
     const state::Translator t = m_container.read(state::tProvider);
     clear(m_hoursBox);
+    const QList<api::HoursEntry> hours = hoursOf(m_draft->value(QStringLiteral("hours")));
     for (qint64 dow = 0; dow < 7; ++dow) {
         std::optional<api::HoursEntry> entry;
-        for (const api::HoursEntry &day : m_working->hours)
+        for (const api::HoursEntry &day : hours)
             if (day.dow == dow)
                 entry = day;
         const QString dayName = dayNameOf(t, dow);
@@ -400,17 +420,12 @@ void BookingSettingsDialog::buildHours()
                 input->setAccessibleName(
                     dayName + QLatin1Char(' ')
                     + (opening ? QStringLiteral("12:00") : QStringLiteral("23:00")));
-                const api::HoursEntry kept = *entry;
-                input->setOnChanged([this, kept, opening, dow](const QString &text) {
-                    api::HoursEntry changed = kept;
-                    for (const api::HoursEntry &day : m_working->hours)
+                input->setOnChanged([this, opening, dow](const QString &text) {
+                    QList<api::HoursEntry> week = hoursOf(m_draft->value(QStringLiteral("hours")));
+                    for (api::HoursEntry &day : week)
                         if (day.dow == dow)
-                            changed = day;
-                    (opening ? changed.open : changed.close) = text;
-                    // The row keeps its boxes while one is typed in.
-                    edit([dow, changed](api::BookingSettings &s) {
-                        s.hours = withHours(s.hours, dow, changed);
-                    });
+                            (opening ? day.open : day.close) = text;
+                    m_draft->setValue(QStringLiteral("hours"), hoursValue(week));
                 });
                 return input;
             };
@@ -433,16 +448,25 @@ void BookingSettingsDialog::buildHours()
     }
 }
 
+void BookingSettingsDialog::showBlackouts()
+{
+    const QStringList dates = textsOf(m_draft->value(QStringLiteral("blackout_dates")));
+    if (dates == m_blackoutsShown && !m_blackoutsShown.isEmpty())
+        return;
+    m_blackoutsShown = dates;
+    buildBlackouts();
+}
+
 void BookingSettingsDialog::buildBlackouts()
 {
-    if (!m_blackoutsBox || !m_working)
+    if (!m_blackoutsBox)
         return;
     const state::Translator t = m_container.read(state::tProvider);
     clear(m_blackoutsBox);
     auto *chips = new QWidget;
     auto *wrap = new kit::DashWrapLayout(chips, 8, 8);
     wrap->setContentsMargins(0, 0, 0, 0);
-    for (const QString &date : m_working->blackoutDates) {
+    for (const QString &date : m_blackoutsShown) {
         auto *chip = new QWidget;
         chip->setObjectName(QStringLiteral("blackout-") + date);
         chip->setLayoutDirection(Qt::LeftToRight);
@@ -453,8 +477,9 @@ void BookingSettingsDialog::buildBlackouts()
                                                t(QStringLiteral("bookings.removeBlackout")));
         remove->setVariant(kit::DashButtonVariant::Ghost);
         remove->setAction([this, date] {
-            edit([date](api::BookingSettings &s) { s.blackoutDates.removeAll(date); });
-            buildBlackouts();
+            QStringList dates = textsOf(m_draft->value(QStringLiteral("blackout_dates")));
+            dates.removeAll(date);
+            m_draft->setValue(QStringLiteral("blackout_dates"), textListValue(dates));
         });
         row->addWidget(remove);
         wrap->addWidget(chip);
@@ -462,24 +487,11 @@ void BookingSettingsDialog::buildBlackouts()
     m_blackoutsBox->addWidget(chips);
 }
 
-void BookingSettingsDialog::edit(const std::function<void(api::BookingSettings &)> &change)
-{
-    if (!m_working)
-        return;
-    m_listsEdited = true;
-    change(*m_working);
-    refresh();
-}
-
 void BookingSettingsDialog::setHours(qint64 dow, const std::optional<api::HoursEntry> &entry)
 {
-    edit([dow, entry](api::BookingSettings &s) { s.hours = withHours(s.hours, dow, entry); });
-    // Rebuilt after the toggle's own handler has returned.
-    QPointer<BookingSettingsDialog> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->buildHours();
-    });
+    m_draft->setValue(
+        QStringLiteral("hours"),
+        hoursValue(withHours(hoursOf(m_draft->value(QStringLiteral("hours"))), dow, entry)));
 }
 
 void BookingSettingsDialog::pickBlackout(const std::optional<QDate> &day)
@@ -490,24 +502,33 @@ void BookingSettingsDialog::pickBlackout(const std::optional<QDate> &day)
 
 void BookingSettingsDialog::addBlackout()
 {
-    if (!m_working || !m_blackoutPick)
+    if (!m_seededFrom.value() || !m_blackoutPick)
         return;
     const QString day = kit::dashYmd(*m_blackoutPick);
-    if (m_working->blackoutDates.contains(day))
+    const QStringList dates = textsOf(m_draft->value(QStringLiteral("blackout_dates")));
+    if (dates.contains(day))
         return;
-    edit([day](api::BookingSettings &s) { s.blackoutDates = withBlackout(s.blackoutDates, day); });
     m_blackoutPick.reset();
-    buildBlackouts();
+    m_draft->setValue(QStringLiteral("blackout_dates"), textListValue(withBlackout(dates, day)));
     refresh();
 }
 
 void BookingSettingsDialog::save()
 {
-    if (!m_working || !m_fields || !m_fields->submit())
+    if (!m_seededFrom.value() || !m_fields || !m_fields->submit())
         return;
     refresh();
+    std::optional<api::BookingSettings> read;
+    try {
+        read = working();
+    } catch (...) {
+        // A member of the wrong kind fails as a refused save does.
+        m_fields->failed(std::current_exception());
+        refresh();
+        return;
+    }
     QPointer<BookingSettingsDialog> self(this);
-    const api::BookingSettings sent = *m_working;
+    const api::BookingSettings sent = *read;
     runSettingsSave(self, m_route, &m_container, sent, [self, sent](std::exception_ptr failure) {
         if (!self)
             return;

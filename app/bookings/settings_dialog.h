@@ -44,9 +44,9 @@ public:
                           kit::DashOverlayRoute *route, QWidget *parent = nullptr);
     ~BookingSettingsDialog() override;
 
-    [[nodiscard]] const std::optional<api::BookingSettings> &working() const { return m_working; }
+    // The settings as the form holds them; none until the first answer.
+    [[nodiscard]] std::optional<api::BookingSettings> working() const;
     [[nodiscard]] bool dirty() const;
-    void edit(const std::function<void(api::BookingSettings &)> &change);
     void setHours(qint64 dow, const std::optional<api::HoursEntry> &entry);
     void pickBlackout(const std::optional<QDate> &day);
     void addBlackout();
@@ -57,22 +57,22 @@ private:
     void buildForm();
     void buildFigures();
     void buildHours();
-    void syncWorking();
+    void showHours();
     void buildBlackouts();
+    void showBlackouts();
     void refresh();
 
     platform::ProviderContainer &m_container;
     QString m_branchId;
     QPointer<kit::DashOverlayRoute> m_route;
-    // The declared fields (switches, slot, figures); the week and the blackout dates are edited
-    // in m_working, which the fields are written over as they change.
     std::unique_ptr<state::FormDraft> m_draft;
     platform::widgets::ProviderWatcher m_watcher;
+    // The answer the form was last filled from; the members no field holds go back as it has them.
     platform::AsyncValue<api::BookingSettings> m_seededFrom;
-    std::optional<api::BookingSettings> m_working;
-    bool m_listsEdited = false;
     std::optional<QDate> m_blackoutPick;
     QString m_stateShown;
+    QString m_hoursShown;
+    QStringList m_blackoutsShown;
 
     QVBoxLayout *m_body = nullptr;
     QWidget *m_form = nullptr;

@@ -1,6 +1,7 @@
 #include "bookings/data/form.h"
 
 #include "bookings/data/day.h"
+#include "bookings/data/form_lists.h"
 
 #include "selling/data/labels.h"
 
@@ -85,13 +86,6 @@ std::optional<QString> guestNameCheck(const QVariant &value, const state::FormDr
     return std::nullopt;
 }
 
-std::shared_ptr<const state::FormSpec> tableEntry()
-{
-    state::FormSpec entry;
-    entry.fields = {state::textField(QStringLiteral("id"), {})};
-    return std::make_shared<const state::FormSpec>(std::move(entry));
-}
-
 } // namespace
 
 state::FormSpec bookingForm(const selling::PhoneRule &phone, const QString &date, bool editing)
@@ -146,24 +140,9 @@ state::FormSpec bookingForm(const selling::PhoneRule &phone, const QString &date
         state::textField(QStringLiteral("notes"), QStringLiteral("bookings.notes"))
             .untrimmed()
             .emptyAs(editing ? state::EmptyAs::Value : state::EmptyAs::Null),
-        // The ticked tables in the order they were ticked, each an entry of its id.
-        state::subFormsField(QStringLiteral("tables"), QStringLiteral("bookings.chooseTables"),
-                             tableEntry())
-            .wireName(QStringLiteral("table_ids"))
-            .readWith([](const boost::json::object &record) -> QVariant {
-                QVariantList entries;
-                if (const auto *ids = record.if_contains("table_ids"); ids && ids->is_array())
-                    for (const boost::json::value &id : ids->get_array())
-                        entries.append(QVariantMap{{QStringLiteral("id"), textOf(&id)}});
-                return entries;
-            })
-            .writeWith([](boost::json::object &body, const QVariant &value) {
-                boost::json::array ids;
-                for (const QVariant &entry : value.toList())
-                    ids.emplace_back(
-                        entry.toMap().value(QStringLiteral("id")).toString().toStdString());
-                body["table_ids"] = std::move(ids);
-            }),
+        // The ticked tables in the order they were ticked.
+        textListField(QStringLiteral("tables"), QStringLiteral("bookings.chooseTables"),
+                      QStringLiteral("table_ids")),
         // After the tables: chosen by the service, the list the tables wrote goes as null, and an
         // empty hand choice stays an empty list.
         state::switchField(QStringLiteral("manualTables"), QStringLiteral("bookings.chooseTables"))
@@ -222,8 +201,7 @@ BookingFormValues bookingValuesOf(const state::FormDraft &draft)
     if (!section.isEmpty())
         values.section = section;
     values.manualTables = draft.flag(QStringLiteral("manualTables"));
-    for (const QVariant &entry : draft.value(QStringLiteral("tables")).toList())
-        values.tableIds << entry.toMap().value(QStringLiteral("id")).toString();
+    values.tableIds = textsOf(draft.value(QStringLiteral("tables")));
     values.force = draft.flag(QStringLiteral("force"));
     values.name = draft.text(QStringLiteral("name"));
     values.phone = draft.text(QStringLiteral("phone"));

@@ -1,8 +1,11 @@
 #include "bookings/data/settings_form.h"
 
+#include "bookings/data/form_lists.h"
 #include "bookings/data/settings.h"
 
 #include <boost/json/object.hpp>
+
+#include <memory>
 
 namespace velto::bookings {
 
@@ -35,6 +38,17 @@ void putNumber(boost::json::object &body, const QString &key, std::optional<qint
         body[name] = *value;
     else
         body[name] = nullptr;
+}
+
+std::shared_ptr<const state::FormSpec> hoursEntry()
+{
+    state::FormSpec entry;
+    entry.fields = {
+        state::numberField(QStringLiteral("dow"), {}),
+        state::textField(QStringLiteral("open"), {}).untrimmed(),
+        state::textField(QStringLiteral("close"), {}).untrimmed(),
+    };
+    return std::make_shared<const state::FormSpec>(std::move(entry));
 }
 
 state::FormField figureField(const Figure &figure)
@@ -77,6 +91,9 @@ state::FormSpec bookingSettingsForm()
             .hint(QStringLiteral("bookings.enabledHint")),
         state::switchField(QStringLiteral("require_otp"), QStringLiteral("bookings.requireOtp"))
             .hint(QStringLiteral("bookings.requireOtpHint")),
+        // The clock texts go as typed; the service reads them.
+        state::subFormsField(QStringLiteral("hours"), QStringLiteral("bookings.hours"),
+                             hoursEntry()),
         state::selectField(QStringLiteral("slot_minutes"), QStringLiteral("bookings.slot"),
                            {{QStringLiteral("15"), {}, QStringLiteral("15")},
                             {QStringLiteral("30"), {}, QStringLiteral("30")},
@@ -87,7 +104,32 @@ state::FormSpec bookingSettingsForm()
     };
     for (const Figure &figure : kFigures)
         spec.fields.push_back(figureField(figure));
+    spec.fields.push_back(textListField(QStringLiteral("blackout_dates"),
+                                        QStringLiteral("bookings.blackouts"),
+                                        QStringLiteral("blackout_dates")));
     return spec;
+}
+
+QList<api::HoursEntry> hoursOf(const QVariant &value)
+{
+    QList<api::HoursEntry> hours;
+    for (const QVariant &entry : value.toList()) {
+        const QVariantMap day = entry.toMap();
+        hours.append(api::HoursEntry{day.value(QStringLiteral("close")).toString(),
+                                     day.value(QStringLiteral("dow")).toString().toLongLong(),
+                                     day.value(QStringLiteral("open")).toString()});
+    }
+    return hours;
+}
+
+QVariant hoursValue(const QList<api::HoursEntry> &hours)
+{
+    QVariantList entries;
+    for (const api::HoursEntry &day : hours)
+        entries.append(QVariantMap{{QStringLiteral("dow"), QString::number(day.dow)},
+                                   {QStringLiteral("open"), day.open},
+                                   {QStringLiteral("close"), day.close}});
+    return entries;
 }
 
 } // namespace velto::bookings

@@ -208,6 +208,71 @@ TEST_P(BookingSettingsDialogTest, AnUnreadableHourIsRefusedInTheUsersWords)
     EXPECT_EQ(harness.dialog->working()->hours.value(0).open, QStringLiteral("25:00"));
 }
 
+// The week and the blackout dates are the form's own fields: what their rows show is what the
+// save sends, an edit of either keeps a refetch away and asks before leaving.
+TEST_P(BookingSettingsDialogTest, TheWeekAndTheBlackoutsGoOutAsShown)
+{
+    SettingsHarness harness(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(harness.dialog && harness.dialog->working());
+    const auto row = [&](int dow) {
+        return harness.dialog->findChild<QWidget *>(QStringLiteral("settings-hours-")
+                                                    + QString::number(dow));
+    };
+    ASSERT_TRUE(row(2));
+    EXPECT_FALSE(row(2)->findChild<QWidget *>(QStringLiteral("hours-open")));
+    row(2)->findChild<kit::DashCheckbox *>()->activate();
+    settle();
+    // Tuesday opens with the default hours, between Monday and any later day.
+    auto *open = row(2)->findChild<QWidget *>(QStringLiteral("hours-open"));
+    ASSERT_TRUE(open);
+    type(open, QStringLiteral("11:30"));
+    settle();
+    // The row keeps its boxes while they are typed in.
+    EXPECT_EQ(row(2)->findChild<QWidget *>(QStringLiteral("hours-open")), open);
+
+    const auto chip = [&](const char *date) {
+        return harness.dialog->findChild<QWidget *>(QStringLiteral("blackout-")
+                                                    + QLatin1String(date));
+    };
+    auto *add
+        = harness.dialog->findChild<kit::DashButton *>(QStringLiteral("settings-blackout-add"));
+    ASSERT_TRUE(add);
+    for (const QDate day : {QDate(2026, 7, 1), QDate(2026, 6, 1), QDate(2026, 8, 1)}) {
+        harness.dialog->pickBlackout(day);
+        harness.dialog->addBlackout();
+        settle();
+    }
+    ASSERT_TRUE(chip("2026-06-01") && chip("2026-07-01") && chip("2026-08-01"));
+    // A listed date cannot be added twice.
+    harness.dialog->pickBlackout(QDate(2026, 6, 1));
+    settle();
+    EXPECT_FALSE(add->isActive());
+    chip("2026-07-01")->findChild<kit::DashIconButton *>()->activate();
+    settle();
+    EXPECT_FALSE(chip("2026-07-01"));
+
+    // The service's newer answer does not overwrite what was typed.
+    harness.maxParty = 14;
+    harness.refetch();
+    EXPECT_EQ(harness.dialog->working()->maxParty, 10);
+    auto *cancel
+        = harness.dialog->findChild<kit::DashPressable *>(QStringLiteral("settings-cancel"));
+    ASSERT_TRUE(cancel);
+    cancel->activate();
+    settle();
+    EXPECT_TRUE(harness.window.findChild<QWidget *>(QStringLiteral("booking-settings-dialog")));
+
+    harness.dialog->save();
+    settle();
+    const auto sent = harness.sent(QStringLiteral("PUT"), QStringLiteral("/bookings/settings"));
+    ASSERT_EQ(sent.size(), 1u);
+    const auto body = boost::json::parse(pages::testing::bodyOf(sent[0])).as_object();
+    EXPECT_EQ(body.at("hours"), boost::json::parse(R"([{"close":"23:00","dow":1,"open":"12:00"},
+                                                      {"close":"23:00","dow":2,"open":"11:30"}])"));
+    EXPECT_EQ(body.at("blackout_dates"), boost::json::parse(R"(["2026-06-01","2026-08-01"])"));
+    EXPECT_EQ(body.at("branch_id").as_string(), "b1");
+}
+
 TEST(BookingSettingsData, TheFirstDayWhoseHoursDoNotRead)
 {
     const auto day = [](qint64 dow, const char *open, const char *close) {
