@@ -299,7 +299,7 @@ QWidget *BookingsPage::buildList(const state::Translator &t)
     spec.emptyName = QStringLiteral("bookings-empty");
     spec.pageSize = 50;
     spec.hideColumnMenu = true;
-    m_emptyDay = true;
+    m_emptyShown = std::pair(true, false);
     m_list = std::make_unique<List>(m_container, m_watcher, m_navigator, std::move(spec),
                                     [this] { changed(); });
 

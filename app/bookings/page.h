@@ -128,8 +128,9 @@ private:
     kit::OpsEqualRow *m_stats = nullptr;
     QWidget *m_needsTable = nullptr;
     QWidget *m_listBox = nullptr;
-    // Which empty state the table shows: none on the day, or none under the filter.
-    std::optional<bool> m_emptyDay;
+    // Which empty state the table shows: none on the day (and whether it offers a new booking),
+    // or none under the filter.
+    std::optional<std::pair<bool, bool>> m_emptyShown;
     QWidget *m_timelineBox = nullptr;
     BookingsTimeline *m_timeline = nullptr;
     QTimer *m_refresh = nullptr;

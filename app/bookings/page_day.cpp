@@ -138,13 +138,23 @@ void BookingsPage::applyList(const QList<api::BookingView> &day)
 {
     const state::Translator t = m_container.read(state::tProvider);
     const bool emptyDay = day.isEmpty();
-    if (m_emptyDay != emptyDay) {
-        m_emptyDay = emptyDay;
+    const std::pair shown(emptyDay, emptyDay && m_canCreate);
+    if (m_emptyShown != shown) {
+        m_emptyShown = shown;
+        kit::DashButton *create = nullptr;
+        if (shown.second) {
+            create = new kit::DashButton(t(QStringLiteral("bookings.new")));
+            create->setObjectName(QStringLiteral("bookings-empty-new"));
+            create->setIcon(QStringLiteral("plus"));
+            create->setVariant(kit::DashButtonVariant::Primary);
+            create->setAction([this] { openDialog(std::nullopt); });
+            create->setOnIntent([this] { warmDialog(std::nullopt); });
+        }
         auto *empty = new kit::DashEmptyState(t(emptyDay ? QStringLiteral("bookings.emptyDay")
                                                          : QStringLiteral("bookings.emptyFilter")),
                                               emptyDay ? t(QStringLiteral("bookings.emptyHint"))
                                                        : QString(),
-                                              QStringLiteral("calendar-clock"));
+                                              QStringLiteral("calendar-clock"), create);
         empty->setObjectName(QStringLiteral("bookings-empty"));
         m_list->table()->setEmpty(empty);
     }

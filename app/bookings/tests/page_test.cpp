@@ -406,6 +406,48 @@ TEST_P(BookingsPageTest, RowsReplacedWhileARowMenuIsOpen)
     EXPECT_FALSE(last->controller()->isOpen());
 }
 
+// A day without bookings offers a new one from its empty state to a user who may create one; a
+// filter that hides every booking of the day only says so.
+TEST(BookingsList, AnEmptyDayOffersANewBookingToWhoMayCreateOne)
+{
+    // Empty states the table no longer shows stay behind it, hidden.
+    const auto shownEmpty = [](QWidget *page) -> QWidget * {
+        for (auto *empty : page->findChildren<QWidget *>(QStringLiteral("bookings-empty")))
+            if (empty->isVisible())
+                return empty;
+        return nullptr;
+    };
+    for (const bool mayCreate : {true, false}) {
+        SCOPED_TRACE(mayCreate);
+        BookingsHarness harness(QStringLiteral("en"));
+        if (!mayCreate)
+            harness.capabilities = QList<QString>{QStringLiteral("bookings.read")};
+        harness.start(QStringLiteral("en"));
+        platform::widgets::setProviderContainer(&harness.window, harness.container.get());
+        harness.open(QStringLiteral("2026-05-13"));
+        QWidget *empty = shownEmpty(harness.page);
+        ASSERT_TRUE(empty);
+        auto *create = empty->findChild<kit::DashButton *>(QStringLiteral("bookings-empty-new"));
+        EXPECT_EQ(create != nullptr, mayCreate);
+        if (create) {
+            create->activate();
+            settle();
+            bool shown = false;
+            for (auto *dialog :
+                 harness.window.findChildren<QWidget *>(QStringLiteral("booking-dialog")))
+                shown = shown || dialog->isVisible();
+            EXPECT_TRUE(shown);
+        }
+    }
+    BookingsHarness harness(QStringLiteral("en"));
+    harness.open();
+    harness.page->setFilter(QStringLiteral("cancelled"));
+    settle();
+    QWidget *empty = shownEmpty(harness.page);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->findChild<QWidget *>(QStringLiteral("bookings-empty-new")), nullptr);
+}
+
 // The filter is kept with the day and the view: leaving the page and coming back shows them.
 TEST(BookingsList, TheFilterIsRememberedWithTheDayAndTheView)
 {
