@@ -47,7 +47,9 @@ public:
         auto *row = new QHBoxLayout(strip);
         row->setContentsMargins(0, 0, 0, 0);
         control->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        row->addWidget(control);
+        // At the top: centred, it kept the offset of a moment when its scroll bar was coming and
+        // the strip was taller, and showed cut at the bottom once the bar had gone.
+        row->addWidget(control, 0, Qt::AlignTop);
         row->addStretch(1);
         setWidget(strip);
         fitHeight();

@@ -246,7 +246,8 @@ TEST(ListFilterBarTest, SegmentsScrollSidewaysOnANarrowBar)
     auto *strip = bar.findChild<QScrollArea *>();
     ASSERT_TRUE(segments && strip);
     const int whole = segments->sizeHint().width();
-    for (const int width : {whole / 2, whole + 200}) {
+    // Wide, narrow, then wide again: the strip gives its scroll bar's height back.
+    for (const int width : {whole + 200, whole / 2, whole + 200}) {
         SCOPED_TRACE(width);
         bar.resize(width, 200);
         bar.show();
