@@ -3,6 +3,7 @@
 #include "selling/dashes.h"
 
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/wrap_text.h"
 #include "kit/misc.h"
 
 #include "state/format/dash_format.h"
@@ -214,6 +215,8 @@ StatusNote::StatusNote(const std::vector<QWidget *> &notes, QWidget *parent)
         layout->addWidget(note);
         if (auto *label = qobject_cast<QLabel *>(note))
             spoken << label->text();
+        else if (auto *wrapped = dynamic_cast<kit::DashWrapText *>(note))
+            spoken << wrapped->text();
     }
     // Read out as a whole when it changes.
     setAccessibleDescription(spoken.join(QLatin1Char(' ')));
@@ -226,10 +229,15 @@ void StatusNote::paintEvent(QPaintEvent *)
 
 QWidget *noteText(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setFont(design::DashType::body().font());
-    return label;
+    // A note names customers, and a name may be one word longer than the line: it wraps anywhere
+    // rather than widening what holds the note.
+    auto *note = new kit::DashWrapText(text, parent);
+    note->setTextStyle(design::DashType::body());
+    // Its least size is a few letters a line, very tall for a long note; a layout that sizes by
+    // the least height (a dialog's scrolling body) then left that much blank. One line is the
+    // least, and the height for the width given is what it takes.
+    note->setMinimumHeight(QFontMetrics(design::DashType::body().font()).height());
+    return note;
 }
 
 design::VeltoClippedText *mutedText(const QString &text, bool small, QWidget *parent)

@@ -511,6 +511,47 @@ TEST(CustomerDialogs, MergeTurnsOnceWhenTheServiceKeepsTheMember)
     EXPECT_EQ(survivor, QStringLiteral("c1"));
 }
 
+// A duplicate named by one unbroken 120-letter word: the notes naming it once a record is picked
+// widened the merge dialog's body into a sideways scroll.
+TEST(CustomerDialogs, MergeNotesWrapAnUnbrokenName)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        DialogHarness harness(kAll, language);
+        harness.answer(QStringLiteral("GET /customers"),
+                       R"([{"id":"c2","name":"Mona A","is_member":true,"orders_count":0,
+                            "total_spent":0,"created_at":"2026-01-01T10:00:00Z",
+                            "updated_at":"2026-01-01T10:00:00Z"}])");
+        api::Customer duplicate;
+        duplicate.id = QStringLiteral("c1");
+        duplicate.name = QString(120, QLatin1Char('W'));
+        duplicate.isMember = true;
+        showMergeDialog(harness.window.centralWidget(), *harness.container, duplicate, {});
+        auto *dialog = harness.dialog<MergeDialog>("merge-dialog");
+        ASSERT_TRUE(dialog);
+        dialog->picker()->activate();
+        settle();
+        auto *row
+            = harness.window.findChild<kit::DashPressable *>(QStringLiteral("merge-option-c2"));
+        ASSERT_TRUE(row);
+        row->activate();
+        settle();
+        auto *note = harness.find<QWidget>("status-note");
+        ASSERT_TRUE(note);
+        // The note still reads out whole, the long name in it.
+        EXPECT_TRUE(note->accessibleDescription().contains(duplicate.name));
+        EXPECT_LE(note->minimumSizeHint().width(), dialog->width());
+        // It stands right under the picker, as tall as its lines: its least height had left a
+        // blank the height of a few letters a line between them.
+        const QWidget *picker = dialog->picker();
+        const int pickerBottom = picker->mapTo(dialog, QPoint(0, picker->height())).y();
+        EXPECT_LE(note->mapTo(dialog, QPoint()).y() - pickerBottom, 40);
+        EXPECT_LE(note->height(), note->heightForWidth(note->width()) + 40);
+        for (auto *scroll : dialog->findChildren<QScrollArea *>())
+            EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    }
+}
+
 // The merge options open as tall as their rows up to the popover's 360, inside the window in
 // both directions and at 700 wide, each row's phone whole: the popover had opened a row and a
 // half tall with the phones cut.
