@@ -104,12 +104,15 @@ struct Colours
 class Formats
 {
 public:
-    Formats(lxw_workbook *wb, const Colours &c)
+    Formats(lxw_workbook *wb, const Colours &c, bool rtl)
         : wb_(wb)
         , c_(c)
     {
-        title
-            = make(16, true, c.brand, std::nullopt, LXW_ALIGN_RIGHT, LXW_ALIGN_VERTICAL_CENTER, {});
+        // The logo stands at A1's start, the left edge of a left-to-right sheet and the right edge
+        // of a right-to-left one; the title keeps to the far side. Excel's left and right are the
+        // page's, whatever the sheet's direction.
+        title = make(16, true, c.brand, std::nullopt, rtl ? LXW_ALIGN_LEFT : LXW_ALIGN_RIGHT,
+                     LXW_ALIGN_VERTICAL_CENTER, {});
         format_set_indent(title, 2);
         subtitle = make(9, false, c.muted, std::nullopt, LXW_ALIGN_CENTER,
                         LXW_ALIGN_VERTICAL_CENTER, {});
@@ -719,7 +722,7 @@ write_workbook(const WorkbookSpec &spec, std::optional<std::span<const std::uint
     if (auto ok = check_lxw(workbook_set_properties(wb.get(), &props), "document properties"); !ok)
         return base::fail(ok.error());
 
-    Formats formats(wb.get(), colours);
+    Formats formats(wb.get(), colours, spec.rtl);
     std::vector<std::string> used;
     for (std::size_t i = 0; i < spec.sheets.size(); ++i)
         if (auto ok = write_sheet(wb.get(), formats, spec, i, used, image, scale); !ok)

@@ -232,6 +232,39 @@ TEST(WorkbookWriter, SheetOfOnlyANameHasSixColumnsAndHeaderInRowSeven)
         "1");
 }
 
+// The horizontal alignment of a cell's style, as Excel reads it: the page's left or right.
+std::string horizontal_of(const std::vector<std::uint8_t> &file, const pugi::xml_node &cell)
+{
+    auto styles = xml_part(file, "xl/styles.xml");
+    std::vector<pugi::xml_node> xfs;
+    for (auto xf : styles.child("styleSheet").child("cellXfs").children("xf"))
+        xfs.push_back(xf);
+    return xfs.at(cell.attribute("s").as_uint()).child("alignment").attribute("horizontal").value();
+}
+
+// An Arabic workbook's title stood at the right edge, where a right-to-left sheet puts its first
+// column and so the logo: the two overlapped. The title keeps to the side away from the logo.
+TEST(WorkbookWriter, TitleKeepsAwayFromTheLogoInBothDirections)
+{
+    const struct
+    {
+        const char *description;
+        const char *horizontal;
+    } cases[] = {
+        {R"({"sheets":[{"name":"S","title":"T"}]})", "right"},
+        {R"({"rtl":false,"sheets":[{"name":"S","title":"T"}]})", "right"},
+        {R"({"rtl":true,"sheets":[{"name":"S","title":"T"}]})", "left"},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.description);
+        const auto file = written(row.description);
+        const auto sheet = xml_part(file, "xl/worksheets/sheet1.xml");
+        const pugi::xml_node title = cell_at(sheet, "A1");
+        ASSERT_TRUE(title);
+        EXPECT_EQ(horizontal_of(file, title), row.horizontal);
+    }
+}
+
 TEST(WorkbookWriter, TabNames)
 {
     struct Case
